@@ -1,0 +1,74 @@
+// The base of every undoable edit, and MacroCommand, which groups edits into one undo
+// step. Commands are owned by the UndoHistory once performed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace commands
+{
+
+/** What the user interface selects after an undo or redo; -1 means "no change". */
+struct EditLocus
+{
+    std::int32_t instrument = -1;
+    std::int32_t b = -1;
+    std::int32_t c = -1;
+    std::int32_t d = -1;
+
+    bool operator== (const EditLocus&) const = default;
+};
+
+class Command
+{
+public:
+    virtual ~Command() = default;
+
+    /** Applies the edit. Must be callable again after undo() (that is how redo works). */
+    virtual void perform() = 0;
+    virtual void undo() = 0;
+
+    /** Memory held by the command that counts against the undo budget. */
+    virtual std::uint64_t getSizeInBytes() const { return 0; }
+    virtual EditLocus getLocus() const { return {}; }
+
+    /** Shown after "Undid: " and "Redid: " and in the undo/redo tooltips. */
+    virtual std::string getName() const = 0;
+};
+
+class MacroCommand : public Command
+{
+public:
+    explicit MacroCommand (std::string macroName) : name (std::move (macroName)) {}
+
+    /** Appends a child; adding does not perform it. */
+    void add (std::unique_ptr<Command> child)
+    {
+        if (child != nullptr)
+            children.push_back (std::move (child));
+    }
+
+    bool isEmpty() const noexcept { return children.empty(); }
+
+    void perform() override
+    {
+        for (auto& child : children)
+            child->perform();
+    }
+
+    void undo() override
+    {
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            (*it)->undo();
+    }
+
+    std::string getName() const override { return name; }
+
+private:
+    std::vector<std::unique_ptr<Command>> children;
+    std::string name;
+};
+
+} // namespace commands

@@ -1,0 +1,245 @@
+// The song document: plain records held by value (song, tracks, patterns of 7-byte cells,
+// instruments, samples, key regions, envelopes). The processor owns one Song; the message
+// thread edits it through commands and the structural operations declared here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace core
+{
+
+enum class ModuleStyle : std::uint8_t { Quor = 0, Authentic = 1 };
+enum class AmigaResampling : std::uint8_t { Off = 0, A500 = 1, A1200 = 2 };
+enum class CompatProfile : std::uint8_t { Native = 0, Xm = 1, Mod = 2, S3m = 3, It = 4 };
+enum class RootSource : std::uint8_t { None = 0, Metadata = 1, Detected = 3, User = 4 };
+enum class TempoSource : std::uint8_t { None = 0, Metadata = 1, FileName = 2, LengthEstimate = 3 };
+
+/** One cell: one note column in one row. */
+struct NoteColumn
+{
+    static constexpr std::uint8_t emptyNote = 255;
+    static constexpr std::uint8_t keyOff = 254;
+    static constexpr std::uint8_t noVolume = 255;
+
+    std::uint8_t note = emptyNote;
+    std::uint8_t instrument = 0;
+    std::uint8_t volume = noVolume;
+    std::uint8_t effect = 0;
+    std::uint8_t param = 0;
+    std::uint8_t effect2 = 0;
+    std::uint8_t param2 = 0;
+
+    bool isEmpty() const noexcept
+    {
+        return note == emptyNote && instrument == 0 && volume == noVolume
+            && effect == 0 && param == 0 && effect2 == 0 && param2 == 0;
+    }
+
+    bool operator== (const NoteColumn& o) const noexcept
+    {
+        return note == o.note && instrument == o.instrument && volume == o.volume && effect == o.effect
+            && param == o.param && effect2 == o.effect2 && param2 == o.param2;
+    }
+    bool operator!= (const NoteColumn& o) const noexcept { return ! (*this == o); }
+};
+
+static_assert (sizeof (NoteColumn) == 7, "a cell is seven bytes");
+
+struct Track
+{
+    std::string name;
+    std::uint8_t defaultVolume = 127;
+    bool muted = false;
+    bool soloed = false;
+    std::int32_t color = 0;
+    float pan = 0.5f;
+    std::uint8_t foldState = 0;
+    std::uint8_t noteColumns = 1;
+    std::uint8_t visibleColumns = 1;
+
+    bool operator== (const Track&) const = default;
+};
+
+using PatternRow = std::vector<NoteColumn>;
+
+struct Pattern
+{
+    std::string name;
+    std::int32_t playLength = 0;
+    std::map<std::int32_t, std::string> bookmarks;
+    std::vector<PatternRow> rows;
+
+    Pattern() = default;
+    Pattern (int numRows, int numColumns);
+
+    /** playLength when it is positive, else the number of rows. */
+    int getEffectiveLength() const noexcept;
+    int getNumRows() const noexcept { return (int) rows.size(); }
+
+    void resize (int numRows, int numColumns);
+    int getNumColumns() const noexcept;
+    NoteColumn& getCell (int row, int column) { return rows[(size_t) row][(size_t) column]; }
+    const NoteColumn& getCell (int row, int column) const { return rows[(size_t) row][(size_t) column]; }
+    void insertColumn (int index);
+    void removeColumn (int index);
+    bool hasContentOnOddRows() const;
+    void halveRows();
+    void doubleRows();
+
+    bool operator== (const Pattern&) const = default;
+};
+
+struct KeyRegion
+{
+    std::int32_t sampleIndex = 0;
+    std::uint8_t lowNote = 0;
+    std::uint8_t highNote = 127;
+
+    bool operator== (const KeyRegion&) const = default;
+};
+
+struct EnvelopePoint
+{
+    std::int32_t tick = 0;
+    float value = 0.0f;
+
+    bool operator== (const EnvelopePoint&) const = default;
+};
+
+struct Envelope
+{
+    std::vector<EnvelopePoint> points;
+    bool enabled = false;
+    bool sustainEnabled = false;
+    bool loopEnabled = false;
+    std::uint8_t sustainPoint = 0;
+    std::uint8_t loopStart = 0;
+    std::uint8_t loopEnd = 0;
+
+    bool operator== (const Envelope&) const = default;
+};
+
+struct AutoVibrato
+{
+    std::uint8_t type = 0;
+    std::uint8_t sweep = 0;
+    std::uint8_t depth = 0;
+    std::uint8_t rate = 0;
+
+    bool operator== (const AutoVibrato&) const = default;
+};
+
+struct Sample
+{
+    std::string name;
+    std::vector<float> frames;
+    std::int32_t channels = 1;
+    double sampleRate = 44100.0;
+    std::uint8_t loopType = 0;
+    std::uint32_t loopStart = 0;
+    std::uint32_t loopEnd = 0;
+    std::uint8_t rootNote = 60;
+    float fineTuning = 0.0f;
+    float tuneSemitones = 0.0f;
+    bool keyTracking = true;
+    RootSource rootSource = RootSource::None;
+    float rootConfidence = 0.0f;
+    float detectedBpm = 0.0f;
+    TempoSource bpmSource = TempoSource::None;
+    float bpmConfidence = 0.0f;
+    float defaultPan = 0.5f;
+    bool defaultPanSet = false;
+    float defaultVolume = 1.0f;
+    bool moduleSample = false;
+    std::int32_t colourSeed = -1;
+
+    /** Number of whole frames held (frames / channels). */
+    std::size_t getNumFrames() const noexcept
+    {
+        return channels > 0 ? frames.size() / (std::size_t) channels : 0;
+    }
+
+    bool operator== (const Sample&) const = default;
+};
+
+struct Instrument
+{
+    std::string name;
+    std::vector<Sample> samples;
+    std::vector<KeyRegion> regions;
+    Envelope volumeEnvelope;
+    Envelope panEnvelope;
+    std::uint16_t fadeout = 0;
+    AutoVibrato autoVibrato;
+
+    Instrument() = default;
+    Instrument (const Instrument&) = default;            // a full, independent copy
+    Instrument (Instrument&&) noexcept = default;
+    Instrument& operator= (const Instrument&) = default;
+    Instrument& operator= (Instrument&&) noexcept = default;
+
+    /** Sample index of the first region covering the note, or -1. */
+    std::int32_t findSampleForNote (std::uint8_t note) const noexcept;
+
+    bool operator== (const Instrument&) const = default;
+};
+
+struct Song
+{
+    static constexpr int maxNoteColumns = 10;
+
+    std::string name = "Untitled";
+    double bpm = 120.0;
+    std::int32_t lpb = 4;
+    std::int32_t ticksPerRow = 0;
+    float moduleGain = 1.0f;
+    ModuleStyle moduleStyle = ModuleStyle::Quor;
+    bool effectMemory = true;
+    CompatProfile compatProfile = CompatProfile::Native;
+    AmigaResampling amigaResampling = AmigaResampling::Off;
+    bool loopPattern = false;
+    bool loopSequence = false;
+    bool loopWholeSong = false;
+    std::vector<Track> tracks;
+    std::vector<Pattern> patterns;
+    std::vector<Instrument> instruments;
+    std::vector<std::int32_t> sequence;
+    std::int32_t seqLoopStart = -1;
+    std::int32_t seqLoopEnd = -1;
+
+    Song() = default;
+    Song (const Song&) = default;
+    Song (Song&&) noexcept = default;
+    Song& operator= (const Song&) = default;
+    Song& operator= (Song&&) noexcept = default;
+
+    // Queries
+    int getFirstColumnOfTrack (int track) const noexcept;
+    int getTotalNoteColumns() const noexcept;
+    int getColumnIndex (int track, int column) const noexcept;
+    bool noteColumnHasContent (int track, int column) const;
+    bool isValidTrack (int track) const noexcept { return track >= 0 && track < (int) tracks.size(); }
+    bool isValidPattern (int pattern) const noexcept { return pattern >= 0 && pattern < (int) patterns.size(); }
+
+    // Track operations: each keeps every pattern row as wide as the tracks' note columns.
+    void addTrack (const std::string& trackName);
+    void insertTrack (int index, const std::string& trackName);
+    void removeTrack (int index);
+    void removeLastTrack();
+    void moveTrack (int from, int to);
+    void duplicateTrack (int index);
+    void setNoteColumnCount (int track, int count);
+    void setVisibleColumns (int track, int count);
+
+    // Pattern operations
+    int addPattern (int rows);
+    void setPatternLength (int pattern, int rows);
+    void removePattern (int pattern);
+
+    bool operator== (const Song&) const = default;
+};
+
+} // namespace core

@@ -1,0 +1,35 @@
+#include "platform/Platform.h"
+
+#include <unistd.h>
+
+namespace platform
+{
+std::uint64_t getPhysicalMemoryBytes()
+{
+    const long pages = ::sysconf (_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf (_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return (std::uint64_t) pages * (std::uint64_t) pageSize;
+}
+
+std::uint32_t getMillisecondCounter()
+{
+    return juce::Time::getMillisecondCounter();
+}
+
+juce::File getUserDataFolder (const juce::String& subFolder)
+{
+    auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    if (subFolder.isEmpty())
+        return base;
+    auto folder = base.getChildFile (subFolder);
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File getTempFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
+} // namespace platform

@@ -1,0 +1,22 @@
+// The few things the system asks of the operating system, behind one small interface:
+// physical memory, a millisecond clock, the user's data folders and key state.
+#pragma once
+
+#include <cstdint>
+#include <juce_core/juce_core.h>
+
+namespace platform
+{
+/** Total physical memory of the machine in bytes (0 when it cannot be read). */
+std::uint64_t getPhysicalMemoryBytes();
+
+/** A millisecond counter that wraps at 2^32, for activity times and pacing. */
+std::uint32_t getMillisecondCounter();
+
+/** The user's application data folder (on Linux ~/.config), created on demand when
+    `subFolder` is given; e.g. getUserDataFolder ("QuorNote"). */
+juce::File getUserDataFolder (const juce::String& subFolder = {});
+
+/** The system's temporary folder. */
+juce::File getTempFolder();
+} // namespace platform

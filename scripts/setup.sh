@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building and testing QuorNote needs, and fetches the
+# tracker modules the tests play. Safe to run again: it does nothing when all is present.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+    build-essential cmake ninja-build pkg-config ccache git
+    juce-modules-source
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+    libfreetype-dev libfontconfig-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
+    libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth openmpt123
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Real modules for the importer and playback tests, taken from Debian's game data packages.
+# They stay in an ignored folder and are never committed.
+data="$here/testdata"
+fetch_modules() {
+    local pkg="$1" pattern="$2"
+    local stamp="$data/.$pkg"
+    [ -f "$stamp" ] && return 0
+    local tmp
+    tmp="$(mktemp -d)"
+    if (cd "$tmp" && apt-get download -qq "$pkg" >/dev/null 2>&1); then
+        dpkg-deb -x "$tmp"/*.deb "$tmp/x"
+        mkdir -p "$data/modules"
+        find "$tmp/x" -type f -iname "$pattern" -exec cp -n {} "$data/modules/" \;
+        touch "$stamp"
+    else
+        echo "setup: could not download $pkg; tests that need its modules will be skipped"
+    fi
+    rm -rf "$tmp"
+}
+
+if [ "${QUOR_SKIP_TESTDATA:-0}" != 1 ]; then
+    mkdir -p "$data"
+    [ -n "$(ls /var/lib/apt/lists/*Packages 2>/dev/null | head -1)" ] || apt-get update -qq
+    fetch_modules tecnoballz-data '*.mod'
+    fetch_modules gweled '*.s3m'
+    fetch_modules ceferino-data '*.xm'
+    fetch_modules pingus-data '*.it'
+fi

@@ -1,0 +1,124 @@
+#include "core/UndoHistory.h"
+
+#include <gtest/gtest.h>
+
+using commands::Command;
+using commands::MacroCommand;
+using commands::UndoHistory;
+
+namespace
+{
+/** Appends its tag to a shared log on perform and "-tag" on undo. */
+struct LoggingCommand : Command
+{
+    LoggingCommand (std::vector<std::string>& l, std::string t, std::uint64_t bytes = 0, int* destroyed = nullptr)
+        : log (l), tag (std::move (t)), size (bytes), destroyCount (destroyed) {}
+    ~LoggingCommand() override { if (destroyCount != nullptr) ++*destroyCount; }
+
+    void perform() override { log.push_back (tag); }
+    void undo() override { log.push_back ("-" + tag); }
+    std::uint64_t getSizeInBytes() const override { return size; }
+    commands::EditLocus getLocus() const override { return { 3, -1, -1, -1 }; }
+    std::string getName() const override { return "Edit " + tag; }
+
+    std::vector<std::string>& log;
+    std::string tag;
+    std::uint64_t size;
+    int* destroyCount;
+};
+} // namespace
+
+TEST (UndoHistory, PerformUndoRedoMoveTheSameCommand)
+{
+    std::vector<std::string> log;
+    UndoHistory history;
+    auto owned = std::make_unique<LoggingCommand> (log, "a");
+    auto* raw = owned.get();
+
+    history.perform (std::move (owned));
+    EXPECT_EQ (history.getUndoName(), "Edit a");
+    EXPECT_EQ (history.getUndoLocus().instrument, 3);
+    history.undo();
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_EQ (history.getRedoName(), "Edit a");
+    history.redo();
+    EXPECT_EQ (log, (std::vector<std::string> { "a", "-a", "a" }));
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    EXPECT_EQ (raw->tag, "a"); // still the very object that was undone
+}
+
+TEST (UndoHistory, EmptyStacksDoNothingAndReportNothing)
+{
+    UndoHistory history;
+    history.undo();
+    history.redo();
+    EXPECT_EQ (history.getUndoName(), "");
+    EXPECT_EQ (history.getRedoName(), "");
+    EXPECT_EQ (history.getUndoLocus(), (commands::EditLocus { -1, -1, -1, -1 }));
+    EXPECT_EQ (history.getRedoLocus(), (commands::EditLocus { -1, -1, -1, -1 }));
+}
+
+TEST (UndoHistory, NewEditClearsTheRedoStack)
+{
+    std::vector<std::string> log;
+    UndoHistory history;
+    history.perform (std::make_unique<LoggingCommand> (log, "a"));
+    history.undo();
+    ASSERT_TRUE (history.canRedo());
+    history.perform (std::make_unique<LoggingCommand> (log, "b"));
+    EXPECT_FALSE (history.canRedo());
+}
+
+TEST (UndoHistory, KeepsAtMostTwoHundredEntriesDroppingTheOldest)
+{
+    std::vector<std::string> log;
+    int destroyed = 0;
+    UndoHistory history;
+    for (int i = 0; i < 201; ++i)
+        history.perform (std::make_unique<LoggingCommand> (log, std::to_string (i), 0, &destroyed));
+
+    EXPECT_EQ (history.getNumUndoEntries(), 200u);
+    EXPECT_EQ (destroyed, 1);
+    for (int i = 0; i < 200; ++i)
+        history.undo();
+    EXPECT_EQ (log.back(), "-1"); // command 0 is gone
+}
+
+TEST (UndoHistory, ByteBudgetTrimsOldestButKeepsTheNewest)
+{
+    std::vector<std::string> log;
+    UndoHistory history (100);
+    for (int i = 0; i < 3; ++i)
+        history.perform (std::make_unique<LoggingCommand> (log, "s" + std::to_string (i), 60));
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    EXPECT_EQ (history.getUndoName(), "Edit s2");
+
+    history.perform (std::make_unique<LoggingCommand> (log, "huge", 500));
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    EXPECT_EQ (history.getUndoName(), "Edit huge");
+    EXPECT_EQ (history.getTotalSize(), 500u);
+}
+
+TEST (UndoHistory, BudgetIsATenthOfMemoryWithinBounds)
+{
+    constexpr std::uint64_t mb = 1024ull * 1024;
+    EXPECT_EQ (UndoHistory::budgetForPhysicalMemory (0), 256 * mb);
+    EXPECT_EQ (UndoHistory::budgetForPhysicalMemory (8192 * mb), 8192 * mb / 10);
+    EXPECT_EQ (UndoHistory::budgetForPhysicalMemory (64 * 1024 * mb), 2048 * mb);
+}
+
+TEST (MacroCommand, PerformsInOrderUndoesInReverseAndCountsNoBytes)
+{
+    std::vector<std::string> log;
+    auto macro = std::make_unique<MacroCommand> ("Stamp rhythm");
+    for (auto tag : { "A", "B", "C" })
+        macro->add (std::make_unique<LoggingCommand> (log, tag, 1000));
+    EXPECT_TRUE (log.empty());
+    EXPECT_EQ (macro->getSizeInBytes(), 0u);
+
+    UndoHistory history;
+    history.perform (std::move (macro));
+    history.undo();
+    EXPECT_EQ (log, (std::vector<std::string> { "A", "B", "C", "-C", "-B", "-A" }));
+    EXPECT_EQ (history.getRedoName(), "Stamp rhythm");
+}

@@ -80,6 +80,16 @@ inline void checkPerformUndoRedo (const CommandCase& c)
     EXPECT_TRUE (song == expected) << "redo";
 }
 
+/** Performs and undoes a command that must not touch the song (it no longer fits it). */
+inline void checkLeavesSongAlone (commands::Command& command, const core::Song& song)
+{
+    const auto before = song;
+    command.perform();
+    EXPECT_TRUE (song == before) << "perform";
+    command.undo();
+    EXPECT_TRUE (song == before) << "undo";
+}
+
 /** Songs smaller than filledSong in every direction: fewer tracks, rows and patterns. */
 inline std::vector<std::pair<std::string, core::Song>> shrunkSongs()
 {

@@ -148,12 +148,9 @@ TEST (PatternCommands, RangeEditOutsideThePatternOrWithAShortBlockDoesNothing)
     for (size_t i = 0; i < makers.size(); ++i)
     {
         SCOPED_TRACE (i);
-        auto command = makers[i]();
-        command->perform();
-        EXPECT_TRUE (song == original);
-        command->undo();
-        EXPECT_TRUE (song == original);
+        testsongs::checkLeavesSongAlone (*makers[i](), song);
     }
+    EXPECT_TRUE (song == original);
 }
 
 TEST (PatternCommands, CellEditsOfAChangedSongDoNothing)
@@ -165,14 +162,9 @@ TEST (PatternCommands, CellEditsOfAChangedSongDoNothing)
 
     song.removeTrack (1);      // the note's track is now one column wide
     song.removePattern (1);    // the range's and the rescale's pattern is gone
-    const auto changed = song;
 
     for (Command* command : std::initializer_list<Command*> { &note, &range, &rescale })
-    {
-        command->perform();
-        command->undo();
-    }
-    EXPECT_TRUE (song == changed);
+        testsongs::checkLeavesSongAlone (*command, song);
 }
 
 TEST (PatternCommands, HalvingResolutionKeepsOneLineAndDoublingStopsAt256)
@@ -267,12 +259,11 @@ TEST (PatternCommands, SequenceNamingAMissingPatternIsNotWritten)
     auto song = makeSong ({ 1 }, 8, 2);
     const auto original = song;
 
-    SetSequenceCommand command (song, song.sequence, -1, -1, { 0, 2 }, 0, 1);
-    command.perform();
-    EXPECT_TRUE (song == original);
+    SetSequenceCommand missing (song, { 0, 2 }, 0, 1, { 0, 2 }, 0, 1);
+    testsongs::checkLeavesSongAlone (missing, song);
 
-    SetSequenceCommand empty (song, song.sequence, -1, -1, {}, -1, -1);
-    empty.perform();
+    SetSequenceCommand empty (song, {}, -1, -1, {}, -1, -1);
+    testsongs::checkLeavesSongAlone (empty, song);
     EXPECT_TRUE (song == original);
 }
 

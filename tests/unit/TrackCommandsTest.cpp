@@ -144,12 +144,8 @@ TEST (TrackCommands, MuteSoloBuiltForOtherTracksDoesNothing)
     auto song = makeSong ({ 1, 1, 1, 1 }, 4, 1);
     auto command = makeSetTrackMuteSoloCommand (song, { 1, 1, 1, 1 }, { 0, 0, 0, 0 });
     song.addTrack ("Fifth");
-    const auto before = song;
 
-    command->perform();
-    EXPECT_TRUE (song == before);
-    command->undo();
-    EXPECT_TRUE (song == before);
+    testsongs::checkLeavesSongAlone (*command, song);
 }
 
 TEST (TrackCommands, HeaderEditsOfAMissingTrackDoNothing)
@@ -175,11 +171,9 @@ TEST (TrackCommands, HeaderEditsOfAMissingTrackDoNothing)
     for (auto& edit : edits)
     {
         SCOPED_TRACE (edit->getName());
-        edit->perform();
-        EXPECT_TRUE (song == original);
-        edit->undo();
-        EXPECT_TRUE (song == original);
+        testsongs::checkLeavesSongAlone (*edit, song);
     }
+    EXPECT_TRUE (song == original);
 }
 
 TEST (TrackCommands, DeleteUndoneAfterTheSongShrankInsertsNothingOutOfPlace)

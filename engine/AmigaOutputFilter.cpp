@@ -1,0 +1,82 @@
+#include "engine/AmigaOutputFilter.h"
+
+#include <cmath>
+
+namespace engine
+{
+
+namespace { constexpr double pi = 3.141592653589793; }
+
+OnePole onePoleCoefficients (double sampleRate, double cutoff) noexcept
+{
+    if (cutoff >= sampleRate / 2.0)
+        cutoff = sampleRate / 2.0 - 1.0;
+
+    const double pole = std::exp (-2.0 * pi * cutoff / sampleRate);
+    return { (float) (1.0 - pole), (float) pole };
+}
+
+void AmigaOutputFilter::prepare (double newSampleRate, std::uint8_t newModel) noexcept
+{
+    a500LowPass = newModel == 1 ? 1 : 0;
+
+    const auto lp = onePoleCoefficients (newSampleRate, 4420.971);
+    lowPassGain = lp.gain;
+    lowPassPole = lp.pole;
+
+    const auto hp = onePoleCoefficients (newSampleRate, newModel == 2 ? 5.319 : 5.128);
+    highPassGain = hp.gain;
+    highPassPole = hp.pole;
+
+    // Second-order bilinear low-pass of the LED filter (Q about 0.66).
+    double fc = 3090.533;
+    if (newSampleRate / 2.0 <= fc)
+        fc = newSampleRate / 2.0 - 1.0;
+    const double k = 1.0 / std::tan (pi * fc / newSampleRate);
+    const double c = k * 1.5146351622552918;
+    const double n = 1.0 / (c + 1.0 + k * k);
+    ledB0 = (float) n;
+    ledB1 = (float) (2.0 * n);
+    ledA1 = (float) (2.0 * (1.0 - k * k) * n);
+    ledA2 = (float) ((1.0 - c + k * k) * n);
+
+    sides[0] = sides[1] = Side {};
+    sampleRate = newSampleRate;
+    model = newModel;
+}
+
+float AmigaOutputFilter::processSample (Side& s, float x) noexcept
+{
+    s.highPass = highPassPole * s.highPass + highPassGain * x;
+    x -= s.highPass;
+
+    if (a500LowPass)
+    {
+        s.lowPass = lowPassGain * x + lowPassPole * s.lowPass;
+        x = s.lowPass;
+    }
+
+    if (ledOn)
+    {
+        const float y = ledB1 * s.x1 + ledB0 * x + ledB0 * s.x2 - ledA1 * s.y1 - ledA2 * s.y2;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+        x = y;
+    }
+    return x;
+}
+
+void AmigaOutputFilter::process (float* left, float* right, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (left != nullptr)
+            left[i] = processSample (sides[0], left[i]);
+        if (right != nullptr)
+            right[i] = processSample (sides[1], right[i]);
+    }
+}
+
+} // namespace engine

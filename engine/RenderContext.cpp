@@ -1,0 +1,288 @@
+#include "engine/RenderContext.h"
+
+#include "engine/RenderMath.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+std::uint32_t activityClockMs() noexcept
+{
+    return juce::Time::getMillisecondCounter();
+}
+
+//==============================================================================
+Voice* RenderContext::voiceOf (int channel) const noexcept
+{
+    if (channelVoice == nullptr || channels == nullptr || channel < 0 || channel >= numChannels)
+        return nullptr;
+
+    auto* v = channelVoice[channel];
+    if (v != nullptr && (v->owner != channel || v->generation != channels[channel].voiceGeneration))
+    {
+        channelVoice[channel] = nullptr;
+        return nullptr;
+    }
+    return v;
+}
+
+void RenderContext::attachVoice (int channel, Voice& voice) noexcept
+{
+    if (channelVoice == nullptr || channels == nullptr || channel < 0 || channel >= numChannels)
+        return;
+
+    voice.owner = channel;
+    channels[channel].voiceGeneration = voice.generation;
+    channelVoice[channel] = &voice;
+}
+
+double RenderContext::currentTempo() const noexcept
+{
+    return usableTempo (bpm != nullptr ? *bpm : 120.0);
+}
+
+bool RenderContext::isAmiga() const noexcept
+{
+    if (! isAuthentic())
+        return false;
+    const auto profile = (core::CompatProfile) snapshot->compatProfile;
+    return profile == core::CompatProfile::Mod || profile == core::CompatProfile::S3m;
+}
+
+double RenderContext::periodConstantFor (const SnapshotSample& sample, int note) const noexcept
+{
+    if (! isAmiga())
+        return 0.0;
+    // Note 48 is Amiga period 856; period x step stays the same whatever the note.
+    return 856.0 * std::exp2 ((48.0 - note) / 12.0) * pitchRatio (sample, (std::uint8_t) note, sampleRate, 0.0, 0.0);
+}
+
+//==============================================================================
+RenderContext::NoteStart RenderContext::triggerNote (int k, int n, int instrumentNumber, std::uint8_t cellVolume)
+{
+    if (snapshot == nullptr || channels == nullptr || voices == nullptr || k < 0 || k >= numChannels)
+        return NoteStart::noSample;
+
+    const int instrumentIndex = instrumentNumber - 1;
+    if (instrumentIndex < 0 || instrumentIndex >= (int) snapshot->instruments.size() || n < 0 || n >= 120)
+        return NoteStart::noSample;
+
+    const auto& instrument = snapshot->instruments[(std::size_t) instrumentIndex];
+    const auto* shared = instrument.sampleForNote (n);
+    if (shared == nullptr || (*shared)->getNumFrames() == 0)
+        return NoteStart::noSample;
+
+    const auto& sample = **shared;
+    auto& ch = channels[k];
+
+    const double step = pitchRatio (sample, (std::uint8_t) n, sampleRate, sample.fineTune, ch.finetune * 0.0625);
+
+    const float noteVolume = cellVolume == 255 ? sample.volume : (float) std::min<int> (cellVolume, 127) / 127.0f;
+    const int track = snapshot->trackOfColumn (k);
+    const bool hasTrack = track >= 0 && track < (int) snapshot->tracks.size();
+    const float gain = (hasTrack ? snapshot->tracks[(std::size_t) track].volume : 1.0f) * noteVolume;
+
+    const float pan = ch.panSet ? ch.pan
+                    : sample.panSet ? sample.pan
+                    : hasTrack ? snapshot->tracks[(std::size_t) track].pan
+                    : 0.5f;
+    float panL, panR;
+    panGains (pan, panL, panR);
+
+    // A new note never cuts the old one dead: it fades while the new one fades in.
+    if (auto* previous = voiceOf (k))
+        previous->release();
+    if (channelVoice != nullptr)
+        channelVoice[k] = nullptr;
+
+    auto* voice = findFreeVoice (voices);
+    if (voice == nullptr)
+        return NoteStart::dropped;
+
+    ch.sample = *shared;
+    voice->start (*shared, step, gain, panL, panR);
+    voice->instrument = instrumentIndex;
+    voice->note = (std::uint8_t) n;
+    voice->nearestFrame = snapshot->amigaResampling != 0 ? 1 : 0;
+
+    ch.noteStep = step;
+    ch.noteGain = gain;
+    ch.notePanLeft = panL;
+    ch.notePanRight = panR;
+    ch.notePan = pan;
+    ch.instrument = instrumentIndex;
+    ch.note = (std::uint8_t) n;
+
+    const auto frames = sample.getNumFrames();
+    if (sample.loopStart > 0 && sample.loopStart < frames && ! sample.moduleSample)
+        voice->position = (double) sample.loopStart;   // a native sample plays its marked region
+
+    attachVoice (k, *voice);
+    if (playback != nullptr)
+    {
+        const auto now = activityClockMs();
+        playback->noteTrackActivity (track, now);
+        playback->noteInstrumentActivity (instrumentIndex, now);
+    }
+
+    prepareVoice (*voice, instrument, pan);
+
+    ch.baseStep = step;
+    ch.periodConstant = periodConstantFor (sample, n);
+    ch.arpeggioTick = 0;
+    ch.volume = gain;
+    return NoteStart::started;
+}
+
+void RenderContext::prepareVoice (Voice& voice, const SnapshotInstrument& instrument, float pan) const
+{
+    const double ticksPerSample = currentTempo() / (sampleRate * 2.5);
+
+    if (instrument.volumeEnvelope.enabled)
+    {
+        voice.volumeEnvelope = instrument.volumeEnvelope;
+        voice.volumeEnvelope.sanitise();
+    }
+    else
+    {
+        voice.volumeEnvelope.points.clear();
+        voice.volumeEnvelope.enabled = voice.volumeEnvelope.sustainEnabled = voice.volumeEnvelope.loopEnabled = 0;
+    }
+    voice.volumeEnvelopeOn = instrument.volumeEnvelope.enabled;
+    voice.keyHeld = 1;
+    voice.volumeEnvelopePosition = 0.0;
+    voice.volumeEnvelopeValue = 1.0f;
+    voice.fadeoutLevel = 1.0f;
+    voice.fadeoutStep = instrument.fadeout != 0 ? (float) (instrument.fadeout / 32768.0 * ticksPerSample) : 0.0f;
+    voice.envelopeTicksPerSample = ticksPerSample;
+
+    if (instrument.panEnvelope.enabled)
+    {
+        voice.panEnvelope = instrument.panEnvelope;
+        voice.panEnvelope.sanitise();
+        voice.panEnvelopeOn = 1;
+        voice.panKeyHeld = 1;
+        voice.panEnvelopePosition = 0.0;
+        voice.panEnvelopeValue = 0.5f;
+    }
+
+    voice.pan = pan;
+
+    if (instrument.vibratoRate != 0 && instrument.vibratoDepth != 0)
+    {
+        voice.autoVibratoDepth = (float) instrument.vibratoDepth / 64.0f;
+        voice.autoVibratoRate = (float) (instrument.vibratoRate * ticksPerSample / 16384.0);
+        voice.autoVibratoWaveform = instrument.vibratoWaveform;
+        voice.autoVibratoSweep = instrument.vibratoSweep != 0 ? (int) (instrument.vibratoSweep / ticksPerSample) : 0;
+        voice.autoVibratoAge = 0;
+        voice.autoVibratoPhase = 0.0f;
+    }
+
+    voice.fadeOnRelease = isAuthentic() ? 1 : 0;
+}
+
+Voice* RenderContext::startNote (int instrumentIndex, int note, float velocity, int offsetFrames, std::uint8_t oneShot)
+{
+    if (snapshot == nullptr || voices == nullptr || instrumentIndex < 0 || instrumentIndex >= (int) snapshot->instruments.size())
+        return nullptr;
+
+    const auto& instrument = snapshot->instruments[(std::size_t) instrumentIndex];
+    const auto* shared = instrument.sampleForNote (note);
+    if (shared == nullptr || (*shared)->getNumFrames() == 0)
+        return nullptr;
+
+    const auto& sample = **shared;
+    const double step = pitchRatio (sample, (std::uint8_t) note, sampleRate, sample.fineTune, 0.0);
+    const float pan = sample.panSet ? sample.pan : 0.5f;
+    const float gain = std::clamp (velocity, 0.0f, 1.0f) * sample.volume;
+
+    auto* voice = findFreeVoice (voices);
+    if (voice == nullptr)
+        return nullptr;
+
+    float panL, panR;
+    panGains (pan, panL, panR);
+    voice->start (*shared, step, gain, panL, panR);
+    voice->instrument = instrumentIndex;
+    voice->note = (std::uint8_t) note;
+    voice->ignoreLoop = oneShot ? 1 : 0;
+
+    if (playback != nullptr)
+        playback->noteInstrumentActivity (instrumentIndex, activityClockMs());
+
+    const auto frames = sample.getNumFrames();
+    if (offsetFrames != 0)
+    {
+        if (frames >= 2 && offsetFrames > 0 && (std::size_t) offsetFrames < frames)
+            voice->position = (double) offsetFrames;
+    }
+    else if (! oneShot && ! sample.moduleSample && sample.loopStart > 0 && sample.loopStart < frames)
+    {
+        voice->position = (double) sample.loopStart;
+    }
+
+    const double ticksPerSample = currentTempo() / (sampleRate * 2.5);
+    // Live notes fade out at half the speed of sequenced ones.
+    voice->setVolumeEnvelope (instrument.volumeEnvelope.enabled ? &instrument.volumeEnvelope : nullptr,
+                              instrument.fadeout != 0 ? (float) (instrument.fadeout / 65536.0 * ticksPerSample) : 0.0f);
+    voice->envelopeTicksPerSample = ticksPerSample;
+
+    // The pan envelope and auto-vibrato as for a sequenced note; fadeOnRelease and nearestFrame
+    // stay clear: live notes always interpolate and never take the Authentic fadeout.
+    if (instrument.panEnvelope.enabled)
+    {
+        voice->panEnvelope = instrument.panEnvelope;
+        voice->panEnvelope.sanitise();
+        voice->panEnvelopeOn = 1;
+        voice->panKeyHeld = 1;
+        voice->panEnvelopePosition = 0.0;
+        voice->panEnvelopeValue = 0.5f;
+    }
+    if (instrument.vibratoRate != 0 && instrument.vibratoDepth != 0)
+    {
+        voice->autoVibratoDepth = (float) instrument.vibratoDepth / 64.0f;
+        voice->autoVibratoRate = (float) (instrument.vibratoRate * ticksPerSample / 16384.0);
+        voice->autoVibratoWaveform = instrument.vibratoWaveform;
+        voice->autoVibratoSweep = instrument.vibratoSweep != 0 ? (int) (instrument.vibratoSweep / ticksPerSample) : 0;
+    }
+    voice->pan = pan;
+    return voice;
+}
+
+void RenderContext::retrigger (int k)
+{
+    if (channels == nullptr || voices == nullptr || k < 0 || k >= numChannels)
+        return;
+
+    auto& ch = channels[k];
+    if (auto* voice = voiceOf (k); voice != nullptr && voice->active)
+    {
+        voice->restartInPlace();
+        return;
+    }
+
+    if (ch.sample == nullptr)
+        return;
+
+    auto* voice = findFreeVoice (voices);
+    if (voice == nullptr)
+        return;
+
+    voice->start (ch.sample, ch.noteStep, ch.noteGain, ch.notePanLeft, ch.notePanRight);
+    voice->instrument = ch.instrument;
+    voice->note = ch.note;
+    if (snapshot != nullptr && ch.instrument >= 0 && ch.instrument < (int) snapshot->instruments.size())
+        prepareVoice (*voice, snapshot->instruments[(std::size_t) ch.instrument], ch.notePan);
+
+    const auto frames = ch.sample->getNumFrames();
+    if (ch.sample->loopStart > 0 && ch.sample->loopStart < frames)
+        voice->position = (double) ch.sample->loopStart;
+
+    attachVoice (k, *voice);
+}
+
+} // namespace engine

@@ -1,0 +1,82 @@
+// The set of pointers to one renderer's state (snapshot, channels, voices, timing, tempo, position,
+// random generator) that the live block and the offline renderer hand to the shared render routines.
+#pragma once
+
+#include "engine/ChannelState.h"
+#include "engine/PlaybackState.h"
+#include "engine/RowTiming.h"
+#include "engine/SongSnapshot.h"
+#include "engine/Voice.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace engine
+{
+
+class MetronomeClick;
+
+/** Owns nothing; absent entries are null and every routine checks them. */
+struct RenderContext
+{
+    const SongSnapshot* snapshot = nullptr;
+    ChannelState* channels = nullptr;           // [numChannels]
+    Voice** channelVoice = nullptr;             // [numChannels]
+    Voice* voices = nullptr;                    // [numVoices]
+    RowTiming* timing = nullptr;
+    double* bpm = nullptr;
+    std::int32_t* linesPerBeat = nullptr;
+    double sampleRate = 44100.0;
+    std::int32_t* ticksPerRow = nullptr;
+    std::int32_t* sequencePosition = nullptr;
+    std::int32_t* row = nullptr;
+    std::int32_t* loopBackRow = nullptr;
+    std::int32_t* loopCount = nullptr;
+    std::int32_t* patternDelay = nullptr;
+    std::int32_t* delayRow = nullptr;
+    float* globalVolume = nullptr;
+    float* globalVolumeSlide = nullptr;
+    std::uint32_t* random = nullptr;
+    std::uint8_t* ledFilter = nullptr;
+    PlaybackState* playback = nullptr;          // live only
+    std::atomic<std::int32_t>* queuedSlot = nullptr;   // live only
+    MetronomeClick* metronome = nullptr;        // live only
+
+    //==============================================================================
+    /** The voice channel k plays, or null. A reference to a voice that has since been started for
+        another note (or by another channel) is dropped here rather than followed. */
+    Voice* voiceOf (int channel) const noexcept;
+
+    /** Makes the voice channel k's own. */
+    void attachVoice (int channel, Voice& voice) noexcept;
+
+    /** Result of starting a note from a cell. */
+    enum class NoteStart { noSample, dropped, started };
+
+    /** The note start of a cell: note n of instrument number i (1-based) with cell volume v
+        (255 = the sample's volume) on channel k. Releases the channel's previous voice. */
+    NoteStart triggerNote (int channel, int note, int instrumentNumber, std::uint8_t cellVolume);
+
+    /** Envelopes, fadeout, auto-vibrato and pan of a sequenced note. */
+    void prepareVoice (Voice& voice, const SnapshotInstrument& instrument, float pan) const;
+
+    /** Starts a live note (instrument index 0-based); returns its voice or null. */
+    Voice* startNote (int instrument, int note, float velocity, int offsetFrames, std::uint8_t oneShot);
+
+    /** Starts channel k's note again: in place when its voice still sounds, else on a fresh voice. */
+    void retrigger (int channel);
+
+    /** Tempo as the envelope clock uses it (120 when there is no usable one). */
+    double currentTempo() const noexcept;
+
+    /** Step of the Amiga period clock for the channel's note, 0 outside the Authentic Mod/S3m play. */
+    double periodConstantFor (const SnapshotSample& sample, int note) const noexcept;
+
+    bool isAuthentic() const noexcept { return snapshot != nullptr && snapshot->isAuthentic(); }
+    bool isAmiga() const noexcept;
+};
+
+/** Millisecond clock of the activity times. */
+std::uint32_t activityClockMs() noexcept;
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/RowTiming.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+double usableTempo (double bpm) noexcept
+{
+    return std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0;
+}
+
+int usableLinesPerBeat (int linesPerBeat) noexcept
+{
+    return linesPerBeat >= 1 ? linesPerBeat : 4;
+}
+
+int RowTiming::effectiveTicksPerRow (int linesPerBeat, int ticksPerRowSetting) noexcept
+{
+    if (ticksPerRowSetting >= 1)
+        return ticksPerRowSetting;
+    return std::max (1, (int) std::lround (24.0 / (double) usableLinesPerBeat (linesPerBeat)));
+}
+
+void RowTiming::update (double sampleRate, double bpm, int linesPerBeat, int ticksPerRowSetting) noexcept
+{
+    const int lines = usableLinesPerBeat (linesPerBeat);
+    samplesPerRow = sampleRate > 0.0 && std::isfinite (sampleRate)
+                      ? sampleRate * 60.0 / ((double) lines * usableTempo (bpm))
+                      : 0.0;
+    ticksPerRow = effectiveTicksPerRow (lines, ticksPerRowSetting);
+    samplesPerTick = samplesPerRow / (double) ticksPerRow;
+}
+
+int RowTiming::collectEvents (int blockLength, int* offsets, int* ticks) noexcept
+{
+    if (! (samplesPerTick > 0.0))
+        return 0;
+
+    if (tickCounter >= ticksPerRow)
+        tickCounter = 0;
+
+    int count = 0;
+    double t = tickPhase;
+    while (t < (double) blockLength && count < maxEventsPerBlock)
+    {
+        offsets[count] = std::max (0, (int) t);
+        ticks[count] = tickCounter;
+        ++count;
+        if (++tickCounter >= ticksPerRow)
+            tickCounter = 0;
+        t += samplesPerTick;
+    }
+
+    tickPhase = t - (double) blockLength;
+    return count;
+}
+
+} // namespace engine

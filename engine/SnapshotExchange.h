@@ -1,0 +1,58 @@
+// Lock-free hand-over of song snapshots from the message thread (the only writer) to the audio
+// thread (the only reader) through three slots. A member of the processor.
+#pragma once
+
+#include "engine/SongSnapshot.h"
+
+#include <array>
+#include <atomic>
+
+namespace core { struct Song; }
+
+namespace engine
+{
+
+/** Three snapshot slots: one the audio thread renders from, one the message thread builds into,
+    and the one in between, which holds the latest publication.
+
+    The slot in between and its "fresh" mark live in one atomic word, so a hand-over in either
+    direction is a single exchange: the writer can never pick a slot that the reader is about to
+    take, and the reader never allocates, frees or waits. A publication that the audio thread has
+    not taken yet is simply replaced by the next one. */
+class SnapshotExchange
+{
+public:
+    SnapshotExchange() = default;
+
+    /** Message thread only: builds a snapshot of the song and makes it the latest. The snapshot
+        that was in the writer's slot is destroyed here, on the message thread. */
+    void publish (const core::Song& song);
+
+    /** Message thread only: hands over a snapshot built elsewhere. */
+    void publish (SongSnapshot&& snapshot);
+
+    /** Audio thread only, once at the start of a block: takes the latest publication if there is
+        one; true when a new snapshot was taken. */
+    bool acquire() noexcept;
+
+    /** Audio thread only: the snapshot to render from until the next successful acquire. */
+    const SongSnapshot& current() const noexcept { return slots[(std::size_t) inUse]; }
+
+    /** The slot indices, for tests and diagnostics. */
+    int getInUseSlot() const noexcept { return inUse; }
+    int getWriterSlot() const noexcept { return writer; }
+    int getLatestSlot() const noexcept;
+
+private:
+    static constexpr int slotMask = 3;
+    static constexpr int freshFlag = 4;
+
+    std::array<SongSnapshot, 3> slots;
+    std::atomic<int> middle { 2 };     // slot index | freshFlag when published and not yet taken
+    int writer = 1;                    // message thread only
+    int inUse = 0;                     // audio thread only
+
+    static_assert (std::atomic<int>::is_always_lock_free);
+};
+
+} // namespace engine

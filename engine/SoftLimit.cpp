@@ -1,0 +1,32 @@
+#include "engine/SoftLimit.h"
+
+#include <cmath>
+
+namespace engine
+{
+
+float softLimitSample (float x) noexcept
+{
+    constexpr float knee = 0.8f;
+    constexpr float width = 0.95f - 0.8f;   // 0.14999998 in single precision, on purpose
+
+    const float a = std::abs (x);
+    if (! (a > knee))
+        return x;
+
+    const float limited = knee + width * std::tanh ((a - knee) / width);
+    return x < 0.0f ? -limited : limited;
+}
+
+void softLimit (float* left, float* right, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (left != nullptr)
+            left[i] = softLimitSample (left[i]);
+        if (right != nullptr)
+            right[i] = softLimitSample (right[i]);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,150 @@
+// The immutable copy of a song that the renderers read, with its shared sample data.
+// Built on the message thread; owned by the SnapshotExchange (live) or by the export (offline).
+#pragma once
+
+#include "core/Song.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine
+{
+
+struct Voice;
+
+/** One sample's audio and playback settings; never changed after construction, shared by every
+    snapshot instrument, channel and voice that refers to it (the last holder frees it). */
+struct SnapshotSample
+{
+    std::vector<float> frames;          // interleaved by channel
+    std::int32_t channels = 1;
+    double sampleRate = 44100.0;
+    std::uint8_t loopType = 0;          // 0 none, 1 forward, 2 ping-pong
+    std::uint32_t loopStart = 0;
+    std::uint32_t loopEnd = 0;          // exclusive
+    std::uint8_t rootNote = 60;
+    float fineTune = 0.0f;              // semitones
+    float tune = 0.0f;                  // semitones
+    std::uint8_t keyTracking = 1;
+    float pan = 0.5f;
+    std::uint8_t panSet = 0;
+    float volume = 1.0f;
+    std::uint8_t moduleSample = 0;
+
+    SnapshotSample() = default;
+    explicit SnapshotSample (const core::Sample&);
+
+    std::size_t getNumFrames() const noexcept
+    {
+        return frames.size() / (std::size_t) std::max (channels, 1);
+    }
+};
+
+using SharedSample = std::shared_ptr<const SnapshotSample>;
+
+/** Envelope points (tick, value) with the six settings bytes. Sustain and loop indices always lie
+    within the points: a copy made from outside input is passed through sanitise() first. */
+struct SnapshotEnvelope
+{
+    std::vector<std::pair<std::int32_t, float>> points;
+    std::uint8_t enabled = 0;
+    std::uint8_t sustainEnabled = 0;
+    std::uint8_t loopEnabled = 0;
+    std::uint8_t sustainPoint = 0;
+    std::uint8_t loopStart = 0;
+    std::uint8_t loopEnd = 0;
+
+    SnapshotEnvelope() = default;
+    explicit SnapshotEnvelope (const core::Envelope&);
+
+    /** Clamps sustain and loop indices to the points; switches sustain or loop off when there is
+        no point to refer to or the loop runs backwards. */
+    void sanitise() noexcept;
+};
+
+struct SnapshotPattern
+{
+    std::int32_t rows = 0;
+    std::int32_t columns = 0;
+    std::vector<core::NoteColumn> cells;   // row-major: r * columns + c
+
+    SnapshotPattern() = default;
+    explicit SnapshotPattern (const core::Pattern&);
+
+    const core::NoteColumn& cell (int row, int column) const noexcept
+    {
+        return cells[(std::size_t) row * (std::size_t) columns + (std::size_t) column];
+    }
+};
+
+struct SnapshotTrack
+{
+    std::uint8_t muted = 0;     // effective mute (mute or another track's solo)
+    float volume = 1.0f;
+    float pan = 0.5f;
+};
+
+struct SnapshotInstrument
+{
+    static constexpr std::uint8_t noSample = 255;
+
+    std::vector<SharedSample> samples;
+    std::array<std::uint8_t, 120> noteMap {};
+    SnapshotEnvelope volumeEnvelope;
+    SnapshotEnvelope panEnvelope;
+    std::uint16_t fadeout = 0;
+    std::uint8_t vibratoWaveform = 0;
+    std::uint8_t vibratoSweep = 0;
+    std::uint8_t vibratoDepth = 0;
+    std::uint8_t vibratoRate = 0;
+
+    /** The sample a note plays, or null when the note maps to none. */
+    const SharedSample* sampleForNote (int note) const noexcept
+    {
+        if (note < 0 || note >= (int) noteMap.size())
+            return nullptr;
+        const auto index = noteMap[(std::size_t) note];
+        if (index == noSample || index >= samples.size() || samples[index] == nullptr)
+            return nullptr;
+        return &samples[index];
+    }
+};
+
+struct SongSnapshot
+{
+    double bpm = 120.0;
+    std::int32_t linesPerBeat = 4;
+    std::int32_t ticksPerRow = 0;
+    float moduleGain = 1.0f;
+    std::uint8_t moduleStyle = 0;
+    std::uint8_t effectMemory = 1;
+    std::uint8_t compatProfile = 0;
+    std::uint8_t amigaResampling = 0;
+    std::uint8_t loopPattern = 0;
+    std::uint8_t loopSequence = 0;
+    std::uint8_t loopWholeSong = 0;
+    std::vector<SnapshotPattern> patterns;
+    std::vector<SnapshotInstrument> instruments;
+    std::vector<SnapshotTrack> tracks;
+    std::vector<std::int32_t> sequence;
+    std::int32_t seqLoopStart = -1;
+    std::int32_t seqLoopEnd = -1;
+    std::vector<std::int32_t> columnTrack;
+    std::vector<std::uint8_t> columnVisible;
+
+    int trackOfColumn (int column) const noexcept;
+    bool isColumnVisible (int column) const noexcept;
+    float defaultPanFor (const Voice* voice) const noexcept;
+    int countSequenceRows() const noexcept;
+
+    bool isAuthentic() const noexcept { return moduleStyle == (std::uint8_t) core::ModuleStyle::Authentic; }
+};
+
+SnapshotInstrument makeSnapshotInstrument (const core::Instrument&);
+SongSnapshot buildSongSnapshot (const core::Song&);
+
+} // namespace engine

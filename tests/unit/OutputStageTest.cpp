@@ -1,0 +1,118 @@
+#include "engine/AmigaOutputFilter.h"
+#include "engine/MetronomeClick.h"
+#include "engine/SoftLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+TEST (SoftLimit, TransparentBelowTheKneeAndBelowFullScaleAbove)
+{
+    EXPECT_EQ (engine::softLimitSample (0.8f), 0.8f);
+    EXPECT_EQ (engine::softLimitSample (-0.8f), -0.8f);
+    EXPECT_EQ (engine::softLimitSample (0.3f), 0.3f);
+    EXPECT_NEAR (engine::softLimitSample (1.0f), 0.9305f, 0.0005f);
+    EXPECT_NEAR (engine::softLimitSample (-1.0f), -0.9305f, 0.0005f);
+    EXPECT_LE (engine::softLimitSample (10.0f), 0.95f);
+    EXPECT_GT (engine::softLimitSample (10.0f), 0.949f);
+
+    float l[] = { 0.5f, 1.0f }, r[] = { -2.0f, 0.0f };
+    engine::softLimit (l, r, 2);
+    EXPECT_EQ (l[0], 0.5f);
+    EXPECT_LT (l[1], 0.94f);
+    EXPECT_GT (r[0], -0.95f);
+}
+
+TEST (AmigaOutputFilter, CoefficientsPerModel)
+{
+    const double sr = 44100.0;
+    const double twoPi = 6.283185307179586;
+
+    engine::AmigaOutputFilter a500;
+    a500.prepare (sr, 1);
+    EXPECT_EQ (a500.a500LowPass, 1);
+    EXPECT_FLOAT_EQ (a500.lowPassPole, (float) std::exp (-twoPi * 4420.971 / sr));
+    EXPECT_FLOAT_EQ (a500.lowPassGain, (float) (1.0 - std::exp (-twoPi * 4420.971 / sr)));
+    EXPECT_FLOAT_EQ (a500.highPassPole, (float) std::exp (-twoPi * 5.128 / sr));
+
+    engine::AmigaOutputFilter a1200;
+    a1200.prepare (sr, 2);
+    EXPECT_EQ (a1200.a500LowPass, 0);
+    EXPECT_FLOAT_EQ (a1200.highPassPole, (float) std::exp (-twoPi * 5.319 / sr));
+
+    // The LED filter: a bilinear low-pass at 3090.533 Hz with unity gain at DC.
+    const double k = 1.0 / std::tan (3.141592653589793 * 3090.533 / sr);
+    const double c = k * 1.5146351622552918;
+    const double n = 1.0 / (c + 1.0 + k * k);
+    EXPECT_FLOAT_EQ (a500.ledB0, (float) n);
+    EXPECT_FLOAT_EQ (a500.ledB1, (float) (2 * n));
+    EXPECT_FLOAT_EQ (a500.ledA1, (float) (2 * (1 - k * k) * n));
+    EXPECT_FLOAT_EQ (a500.ledA2, (float) ((1 - c + k * k) * n));
+    EXPECT_NEAR ((2 * a500.ledB0 + a500.ledB1) / (1 + a500.ledA1 + a500.ledA2), 1.0f, 1e-4f);
+}
+
+TEST (AmigaOutputFilter, CutoffsAreLimitedBelowNyquist)
+{
+    const auto coeffs = engine::onePoleCoefficients (6000.0, 4420.971);
+    EXPECT_FLOAT_EQ (coeffs.pole, (float) std::exp (-6.283185307179586 * 2999.0 / 6000.0));
+
+    engine::AmigaOutputFilter f;
+    f.prepare (6000.0, 1);
+    const double k = 1.0 / std::tan (3.141592653589793 * 2999.0 / 6000.0);
+    const double n = 1.0 / (k * 1.5146351622552918 + 1.0 + k * k);
+    EXPECT_FLOAT_EQ (f.ledB0, (float) n);
+}
+
+TEST (AmigaOutputFilter, HighPassRemovesDcAndLedSwitchMatters)
+{
+    engine::AmigaOutputFilter f;
+    f.prepare (44100.0, 2);
+    std::vector<float> l (44100 * 2, 0.5f), r (l);
+    f.process (l.data(), r.data(), (int) l.size());
+    EXPECT_LT (std::abs (l.back()), 0.01f);
+
+    // A Nyquist-rate tone passes the A1200 without LED, and is damped with it.
+    engine::AmigaOutputFilter open, led;
+    open.prepare (44100.0, 2);
+    led.prepare (44100.0, 2);
+    led.setLedOn (true);
+    std::vector<float> a (2048), b (2048);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = b[i] = (i % 2) ? 0.5f : -0.5f;
+    open.process (a.data(), nullptr, 2048);
+    led.process (b.data(), nullptr, 2048);
+    EXPECT_GT (std::abs (a[2000]), 0.4f);
+    EXPECT_LT (std::abs (b[2000]), 0.01f);
+}
+
+TEST (MetronomeClick, LengthAndAttackFollowTheRate)
+{
+    engine::MetronomeClick click;
+    click.start (1000.0, 1.0f, 44100.0, 0.03);
+    EXPECT_EQ (click.getLength(), 1323);
+    EXPECT_EQ (click.getAttack(), 64);
+    click.start (1000.0, 1.0f, 8000.0, 0.03);
+    EXPECT_EQ (click.getLength(), 240);
+    EXPECT_EQ (click.getAttack(), 30);
+}
+
+TEST (MetronomeClick, RisesThenDecaysToSilenceAcrossBlocks)
+{
+    engine::MetronomeClick click;
+    click.start (2000.0, 1.0f, 44100.0, 0.03);
+    std::vector<float> l (2000, 0.0f), r (2000, 0.0f);
+    click.render (l.data(), r.data(), 1000);
+    EXPECT_TRUE (click.isSounding());
+    click.render (l.data() + 1000, r.data() + 1000, 1000);
+    EXPECT_FALSE (click.isSounding());
+
+    float peak = 0.0f;
+    for (auto v : l)
+        peak = std::max (peak, std::abs (v));
+    EXPECT_LT (peak, 1.0f);
+    EXPECT_GT (peak, 0.8f);
+    for (size_t i = 1323; i < l.size(); ++i)
+        EXPECT_EQ (l[i], 0.0f);
+    EXPECT_EQ (l, r);
+}

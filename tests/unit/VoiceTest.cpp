@@ -1,0 +1,353 @@
+#include "EngineTestHelpers.h"
+#include "engine/Voice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using enginetest::makeInstrument;
+using enginetest::makeSample;
+
+namespace
+{
+
+engine::SharedSample share (const core::Sample& s)
+{
+    return std::make_shared<const engine::SnapshotSample> (s);
+}
+
+std::vector<float> renderMono (engine::Voice& v, int count)
+{
+    std::vector<float> out ((size_t) count, 0.0f);
+    v.render (out.data(), nullptr, count);
+    return out;
+}
+
+} // namespace
+
+TEST (Voice, RootNoteReproducesTheSampleAfterTheAttack)
+{
+    enginetest::TestRenderer r;
+    core::Song song;
+    song.instruments.push_back (makeInstrument (makeSample (2000)));
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+
+    auto* v = ctx.startNote (0, 60, 1.0f, 0, 0);
+    ASSERT_NE (v, nullptr);
+    EXPECT_EQ (v->step, 1.0);
+    v->panLeft = v->panRight = 1.0f;
+
+    std::vector<float> left (1500, 0.0f), right (1500, 0.0f);
+    v->render (left.data(), right.data(), 1500);
+    const auto& frames = r.snapshot.instruments[0].samples[0]->frames;
+    for (int i = 0; i < 256; ++i)
+        EXPECT_FLOAT_EQ (left[(size_t) i], frames[(size_t) i] * (float) i / 256.0f);
+    for (int i = 256; i < 1500; ++i)
+        ASSERT_EQ (left[(size_t) i], frames[(size_t) i]) << i;
+    EXPECT_EQ (left, right);
+}
+
+TEST (Voice, PitchRatioFollowsKeyTrackingAndRates)
+{
+    auto s = makeSample (10, 22050.0);
+    engine::SnapshotSample tracked (s);
+    EXPECT_DOUBLE_EQ (engine::pitchRatio (tracked, 72, 44100.0, 0, 0), 1.0);
+    EXPECT_DOUBLE_EQ (engine::pitchRatio (tracked, 72, 22050.0, 0, 0), 2.0);
+    EXPECT_DOUBLE_EQ (engine::pitchRatio (tracked, 60, 22050.0, 0, 0.0625 * 16), std::exp2 (1.0 / 12.0));
+    s.keyTracking = false;
+    EXPECT_DOUBLE_EQ (engine::pitchRatio (engine::SnapshotSample (s), 72, 44100.0, 0, 0), 0.5);
+}
+
+TEST (Voice, UnloopedSampleReleasesAtItsEndHoldingTheLastFrame)
+{
+    engine::Voice v;
+    v.start (share (makeSample (1000)), 1.0, 1.0f, 1.0f, 1.0f);
+    int samples = 0;
+    std::vector<float> out (1, 0.0f);
+    while (v.render (out.data(), nullptr, 1) && samples < 5000)
+        ++samples;
+    EXPECT_EQ (samples, 1000 + 256);
+    EXPECT_FALSE (v.active);
+}
+
+TEST (Voice, PingPongLoopStaysInsideItsRange)
+{
+    auto s = makeSample (300);
+    s.loopType = 2;
+    s.loopStart = 100;
+    s.loopEnd = 200;
+    engine::Voice v;
+    v.start (share (s), 1.7, 1.0f, 1.0f, 1.0f);
+    bool sawBackward = false;
+    for (int i = 0; i < 2000; ++i)
+    {
+        v.render (nullptr, nullptr, 1);
+        if (i > 200)
+        {
+            ASSERT_GE (v.position, 100.0);
+            ASSERT_LE (v.position, 200.0);
+        }
+        sawBackward = sawBackward || ! v.forward;
+    }
+    EXPECT_TRUE (sawBackward);
+    EXPECT_TRUE (v.active);
+}
+
+TEST (Voice, ForwardLoopWraps)
+{
+    auto s = makeSample (300);
+    s.loopType = 1;
+    s.loopStart = 100;
+    s.loopEnd = 200;
+    engine::Voice v;
+    v.start (share (s), 1.0, 1.0f, 1.0f, 1.0f);
+    v.render (nullptr, nullptr, 250);
+    EXPECT_EQ (v.position, 150.0);
+    v.ignoreLoop = 1;   // a one-shot plays through to the end
+    v.render (nullptr, nullptr, 150 + 256 + 1);
+    EXPECT_FALSE (v.active);
+}
+
+TEST (Voice, NearestFrameSkipsInterpolation)
+{
+    auto s = makeSample (100);
+    engine::Voice v;
+    v.start (share (s), 0.0, 1.0f, 1.0f, 1.0f);
+    v.attackRemaining = 0;
+    v.position = 10.7;
+    v.nearestFrame = 1;
+    EXPECT_EQ (renderMono (v, 1)[0], s.frames[10]);
+    v.nearestFrame = 0;
+    EXPECT_FLOAT_EQ (renderMono (v, 1)[0], s.frames[10] + (s.frames[11] - s.frames[10]) * 0.7f);
+}
+
+TEST (Voice, EnvelopeSustainHoldsUntilKeyOffThenFadesOut)
+{
+    engine::SnapshotEnvelope env;
+    env.enabled = 1;
+    env.points = { { 0, 0.0f }, { 10, 1.0f }, { 20, 0.5f } };
+    env.sustainEnabled = 1;
+    env.sustainPoint = 1;
+
+    double pos = 0.0;
+    EXPECT_FLOAT_EQ (engine::evaluateEnvelope (env, pos, true, 2.5), 0.0f);
+    EXPECT_FLOAT_EQ (engine::evaluateEnvelope (env, pos, true, 2.5), 0.25f);
+    pos = 10.0;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ (engine::evaluateEnvelope (env, pos, true, 2.5), 1.0f);
+    EXPECT_EQ (pos, 10.0) << "the sustain point holds the position";
+    engine::evaluateEnvelope (env, pos, false, 5.0);
+    EXPECT_FLOAT_EQ (engine::evaluateEnvelope (env, pos, false, 5.0), 0.75f);
+    pos = 100.0;
+    EXPECT_FLOAT_EQ (engine::evaluateEnvelope (env, pos, false, 5.0), 0.5f) << "the last value holds";
+}
+
+TEST (Voice, EnvelopeLoopWrapsBetweenItsPoints)
+{
+    engine::SnapshotEnvelope env;
+    env.enabled = 1;
+    env.points = { { 0, 0.0f }, { 10, 1.0f }, { 20, 0.0f } };
+    env.loopEnabled = 1;
+    env.loopStart = 1;
+    env.loopEnd = 2;
+
+    double pos = 25.0;
+    EXPECT_FLOAT_EQ (engine::evaluateEnvelope (env, pos, true, 1.0), 0.5f);
+    EXPECT_DOUBLE_EQ (pos, 16.0);
+}
+
+TEST (Voice, FadeoutEndsTheNoteAfterKeyOff)
+{
+    auto s = makeSample (100);
+    s.loopType = 1;
+    s.loopStart = 0;
+    s.loopEnd = 100;
+    core::Song song;
+    auto inst = makeInstrument (s);
+    inst.volumeEnvelope.enabled = true;
+    inst.volumeEnvelope.points = { { 0, 1.0f }, { 4, 1.0f } };
+    inst.volumeEnvelope.sustainEnabled = true;
+    inst.volumeEnvelope.sustainPoint = 1;
+    inst.fadeout = 1024;
+    song.instruments.push_back (inst);
+
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+
+    ASSERT_EQ (ctx.triggerNote (0, 60, 1, 255), engine::RenderContext::NoteStart::started);
+    auto* v = ctx.voiceOf (0);
+    ASSERT_NE (v, nullptr);
+    const double ticksPerSample = 120.0 / (44100.0 * 2.5);
+    EXPECT_FLOAT_EQ (v->fadeoutStep, (float) (1024.0 / 32768.0 * ticksPerSample));
+
+    v->render (nullptr, nullptr, 44100);
+    EXPECT_TRUE (v->active) << "a held note sits on its sustain";
+    v->keyOff();
+    EXPECT_FALSE (v->releasing) << "an envelope note fades out instead of ramping";
+
+    int samples = 0;
+    while (v->render (nullptr, nullptr, 1) && samples < 100000)
+        ++samples;
+    const double expected = 1.0 / v->fadeoutStep;   // 32 ticks of 2.5 / 120 s
+    EXPECT_NEAR (samples, expected, expected * 0.005);   // float steps drift a little
+
+    // A live note of the same instrument fades at half the speed.
+    auto* live = ctx.startNote (0, 60, 1.0f, 0, 0);
+    ASSERT_NE (live, nullptr);
+    EXPECT_FLOAT_EQ (live->fadeoutStep, (float) (1024.0 / 65536.0 * ticksPerSample));
+}
+
+TEST (Voice, KeyOffWithoutEnvelopeRampsOrFadesByStyle)
+{
+    auto s = makeSample (100000);
+    core::Song song;
+    song.instruments.push_back (makeInstrument (s));
+
+    for (auto style : { core::ModuleStyle::Quor, core::ModuleStyle::Authentic })
+    {
+        song.moduleStyle = style;
+        enginetest::TestRenderer r;
+        r.snapshot = engine::buildSongSnapshot (song);
+        auto ctx = r.context();
+        ASSERT_EQ (ctx.triggerNote (0, 60, 1, 255), engine::RenderContext::NoteStart::started);
+        auto* v = ctx.voiceOf (0);
+        v->keyOff();
+        v->render (nullptr, nullptr, 1000);
+        // Fadeout 0 in the Authentic style leaves the note sounding.
+        EXPECT_EQ (v->active != 0, style == core::ModuleStyle::Authentic);
+    }
+}
+
+TEST (Voice, NativeLoopStartIsWhereCellsAndLiveNotesBegin)
+{
+    auto s = makeSample (5000);
+    s.loopType = 1;
+    s.loopStart = 1000;
+    s.loopEnd = 4000;
+    core::Song song;
+    song.instruments.push_back (makeInstrument (s));
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+
+    ASSERT_EQ (ctx.triggerNote (0, 60, 1, 255), engine::RenderContext::NoteStart::started);
+    EXPECT_EQ (ctx.voiceOf (0)->position, 1000.0);
+    ctx.voiceOf (0)->render (nullptr, nullptr, 10);
+    ctx.retrigger (0);
+    EXPECT_EQ (ctx.voiceOf (0)->position, 0.0) << "an in-place retrigger starts at frame 0";
+
+    auto* live = ctx.startNote (0, 60, 1.0f, 0, 0);
+    EXPECT_EQ (live->position, 1000.0);
+    auto* oneShot = ctx.startNote (0, 60, 1.0f, 0, 1);
+    EXPECT_EQ (oneShot->position, 0.0);
+    EXPECT_EQ (oneShot->ignoreLoop, 1);
+    auto* offset = ctx.startNote (0, 60, 1.0f, 2500, 0);
+    EXPECT_EQ (offset->position, 2500.0);
+}
+
+TEST (Voice, RetriggerCrossfadesWithoutAClick)
+{
+    auto s = makeSample (20000);
+    for (size_t i = 0; i < s.frames.size(); ++i)
+        s.frames[i] = 0.8f * std::sin (0.01f * (float) i);
+    engine::Voice v;
+    v.start (share (s), 1.0, 1.0f, 1.0f, 1.0f);
+    std::vector<float> out (4000, 0.0f);
+    v.render (out.data(), nullptr, 3000);
+    v.restartInPlace();
+    v.render (out.data() + 3000, nullptr, 1000);
+
+    float biggestJump = 0.0f;
+    for (size_t i = 2990; i < 3300; ++i)
+        biggestJump = std::max (biggestJump, std::abs (out[i] - out[i - 1]));
+    EXPECT_LT (biggestJump, 0.05f);
+}
+
+TEST (Voice, CellVolumeAndTrackVolumeMakeTheGain)
+{
+    core::Song song;
+    song.addTrack ("t");
+    song.tracks[0].defaultVolume = 64;
+    song.instruments.push_back (makeInstrument (makeSample (100)));
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+
+    ctx.triggerNote (0, 60, 1, 0x40);
+    EXPECT_FLOAT_EQ (ctx.voiceOf (0)->targetVolume, 64.0f / 127.0f * 64.0f / 127.0f);
+    ctx.triggerNote (0, 60, 1, 0x90);
+    EXPECT_FLOAT_EQ (ctx.voiceOf (0)->targetVolume, 64.0f / 127.0f) << "0x90 plays as 0x7F";
+    EXPECT_FLOAT_EQ (r.channels[0].volume, 64.0f / 127.0f);
+}
+
+TEST (Voice, ChannelLosesAVoiceTakenByAnotherNote)
+{
+    core::Song song;
+    song.instruments.push_back (makeInstrument (makeSample (100)));
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+
+    ctx.triggerNote (0, 60, 1, 255);
+    auto* first = ctx.voiceOf (0);
+    ASSERT_NE (first, nullptr);
+    first->render (nullptr, nullptr, 1000);   // finishes and frees itself
+    ASSERT_FALSE (first->active);
+
+    auto* live = ctx.startNote (0, 48, 1.0f, 0, 0);
+    ASSERT_EQ (live, first) << "the finished voice is the first free one";
+    EXPECT_EQ (ctx.voiceOf (0), nullptr) << "channel 0 no longer owns it";
+
+    ctx.triggerNote (1, 60, 1, 255);
+    ctx.retrigger (0);   // starts a fresh voice for channel 0 instead of restarting the live note
+    EXPECT_NE (ctx.voiceOf (0), live);
+    EXPECT_EQ (live->position, 0.0);
+}
+
+TEST (Voice, FullPoolDropsTheNote)
+{
+    core::Song song;
+    song.instruments.push_back (makeInstrument (makeSample (100)));
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+    for (int i = 0; i < engine::numVoices; ++i)
+        ASSERT_NE (ctx.startNote (0, 60, 1.0f, 0, 0), nullptr);
+    EXPECT_EQ (ctx.triggerNote (0, 60, 1, 255), engine::RenderContext::NoteStart::dropped);
+    EXPECT_EQ (ctx.voiceOf (0), nullptr);
+    EXPECT_EQ (ctx.triggerNote (0, 60, 9, 255), engine::RenderContext::NoteStart::noSample);
+}
+
+TEST (Voice, LfoShapes)
+{
+    EXPECT_NEAR (engine::lfoValue (0.25f, 0), 1.0f, 1e-6f);
+    EXPECT_NEAR (engine::lfoValue (0.25f, 3), -1.0f, 1e-6f);
+    EXPECT_EQ (engine::lfoValue (0.0f, 1), 1.0f);
+    EXPECT_EQ (engine::lfoValue (0.75f, 1), -0.5f);
+    EXPECT_EQ (engine::lfoValue (0.49f, 2), 1.0f);
+    EXPECT_EQ (engine::lfoValue (0.5f, 2), -1.0f);
+}
+
+TEST (Voice, AutoVibratoAndEnvelopeFromTheInstrument)
+{
+    auto inst = makeInstrument (makeSample (100));
+    inst.autoVibrato = { 0, 10, 32, 64 };
+    inst.panEnvelope.enabled = true;
+    inst.panEnvelope.points = { { 0, 0.5f } };
+    core::Song song;
+    song.instruments.push_back (inst);
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context();
+    ctx.triggerNote (0, 60, 1, 255);
+    const auto* v = ctx.voiceOf (0);
+    const double tps = 120.0 / (44100.0 * 2.5);
+    EXPECT_FLOAT_EQ (v->autoVibratoDepth, 0.5f);
+    EXPECT_FLOAT_EQ (v->autoVibratoRate, (float) (64 * tps / 16384.0));
+    EXPECT_EQ (v->autoVibratoSweep, (int) (10 / tps));
+    EXPECT_EQ (v->panEnvelopeOn, 1);
+    EXPECT_EQ (v->panEnvelopeValue, 0.5f);
+}

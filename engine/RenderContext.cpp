@@ -16,6 +16,34 @@ std::uint32_t activityClockMs() noexcept
 }
 
 //==============================================================================
+namespace
+{
+    /** The instrument's pan envelope (when enabled) and auto-vibrato (when rate and depth are set). */
+    void setUpPanEnvelopeAndAutoVibrato (Voice& voice, const SnapshotInstrument& instrument, double ticksPerSample)
+    {
+        if (instrument.panEnvelope.enabled)
+        {
+            voice.panEnvelope = instrument.panEnvelope;
+            voice.panEnvelope.sanitise();
+            voice.panEnvelopeOn = 1;
+            voice.panKeyHeld = 1;
+            voice.panEnvelopePosition = 0.0;
+            voice.panEnvelopeValue = 0.5f;
+        }
+
+        if (instrument.vibratoRate != 0 && instrument.vibratoDepth != 0)
+        {
+            voice.autoVibratoDepth = (float) instrument.vibratoDepth / 64.0f;
+            voice.autoVibratoRate = (float) (instrument.vibratoRate * ticksPerSample / 16384.0);
+            voice.autoVibratoWaveform = instrument.vibratoWaveform;
+            voice.autoVibratoSweep = instrument.vibratoSweep != 0 ? (int) (instrument.vibratoSweep / ticksPerSample) : 0;
+            voice.autoVibratoAge = 0;
+            voice.autoVibratoPhase = 0.0f;
+        }
+    }
+}
+
+//==============================================================================
 Voice* RenderContext::voiceOf (int channel) const noexcept
 {
     if (channelVoice == nullptr || channels == nullptr || channel < 0 || channel >= numChannels)
@@ -160,27 +188,8 @@ void RenderContext::prepareVoice (Voice& voice, const SnapshotInstrument& instru
     voice.fadeoutStep = instrument.fadeout != 0 ? (float) (instrument.fadeout / 32768.0 * ticksPerSample) : 0.0f;
     voice.envelopeTicksPerSample = ticksPerSample;
 
-    if (instrument.panEnvelope.enabled)
-    {
-        voice.panEnvelope = instrument.panEnvelope;
-        voice.panEnvelope.sanitise();
-        voice.panEnvelopeOn = 1;
-        voice.panKeyHeld = 1;
-        voice.panEnvelopePosition = 0.0;
-        voice.panEnvelopeValue = 0.5f;
-    }
-
+    setUpPanEnvelopeAndAutoVibrato (voice, instrument, ticksPerSample);
     voice.pan = pan;
-
-    if (instrument.vibratoRate != 0 && instrument.vibratoDepth != 0)
-    {
-        voice.autoVibratoDepth = (float) instrument.vibratoDepth / 64.0f;
-        voice.autoVibratoRate = (float) (instrument.vibratoRate * ticksPerSample / 16384.0);
-        voice.autoVibratoWaveform = instrument.vibratoWaveform;
-        voice.autoVibratoSweep = instrument.vibratoSweep != 0 ? (int) (instrument.vibratoSweep / ticksPerSample) : 0;
-        voice.autoVibratoAge = 0;
-        voice.autoVibratoPhase = 0.0f;
-    }
 
     voice.fadeOnRelease = isAuthentic() ? 1 : 0;
 }
@@ -233,22 +242,7 @@ Voice* RenderContext::startNote (int instrumentIndex, int note, float velocity, 
 
     // The pan envelope and auto-vibrato as for a sequenced note; fadeOnRelease and nearestFrame
     // stay clear: live notes always interpolate and never take the Authentic fadeout.
-    if (instrument.panEnvelope.enabled)
-    {
-        voice->panEnvelope = instrument.panEnvelope;
-        voice->panEnvelope.sanitise();
-        voice->panEnvelopeOn = 1;
-        voice->panKeyHeld = 1;
-        voice->panEnvelopePosition = 0.0;
-        voice->panEnvelopeValue = 0.5f;
-    }
-    if (instrument.vibratoRate != 0 && instrument.vibratoDepth != 0)
-    {
-        voice->autoVibratoDepth = (float) instrument.vibratoDepth / 64.0f;
-        voice->autoVibratoRate = (float) (instrument.vibratoRate * ticksPerSample / 16384.0);
-        voice->autoVibratoWaveform = instrument.vibratoWaveform;
-        voice->autoVibratoSweep = instrument.vibratoSweep != 0 ? (int) (instrument.vibratoSweep / ticksPerSample) : 0;
-    }
+    setUpPanEnvelopeAndAutoVibrato (*voice, instrument, ticksPerSample);
     voice->pan = pan;
     return voice;
 }

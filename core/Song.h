@@ -3,9 +3,12 @@
 // thread edits it through commands and the structural operations declared here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core
@@ -156,10 +159,24 @@ struct Sample
     bool moduleSample = false;
     std::int32_t colourSeed = -1;
 
-    /** Number of whole frames held (frames / channels). */
+    /** Number of whole frames held; a stored channel count below 1 counts as one channel. */
     std::size_t getNumFrames() const noexcept
     {
-        return channels > 0 ? frames.size() / (std::size_t) channels : 0;
+        return frames.size() / (std::size_t) std::max<std::int32_t> (1, channels);
+    }
+
+    /** The frame range [first, last) that the sample operations work on: a negative bound
+        means the whole sample, other bounds are clamped to it; an empty range is (0, 0). */
+    std::pair<int, int> clampRange (int start, int end) const noexcept
+    {
+        const auto n = (int) std::min<std::size_t> (getNumFrames(), (std::size_t) std::numeric_limits<int>::max());
+        if (n <= 0)
+            return { 0, 0 };
+        if (start < 0 || end < 0)
+            return { 0, n };
+        start = std::clamp (start, 0, n);
+        end = std::clamp (end, 0, n);
+        return start < end ? std::pair<int, int> { start, end } : std::pair<int, int> { 0, 0 };
     }
 
     bool operator== (const Sample&) const = default;

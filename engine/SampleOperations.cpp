@@ -1,0 +1,333 @@
+#include "engine/SampleOperations.h"
+
+#include <cmath>
+
+namespace core
+{
+
+namespace
+{
+    constexpr float minusOneDb = 0.89125097f;
+    constexpr float halfPi = 1.5707964f;
+    constexpr int zeroCrossingReach = 2048;
+
+    std::size_t channelsOf (const Sample& sample) noexcept
+    {
+        return (std::size_t) std::max<std::int32_t> (1, sample.channels);
+    }
+
+    int numFramesOf (const Sample& sample) noexcept
+    {
+        return (int) std::min<std::size_t> (sample.getNumFrames(), (std::size_t) std::numeric_limits<int>::max());
+    }
+
+    void clearLoop (Sample& sample) noexcept
+    {
+        sample.loopType = 0;
+        sample.loopStart = 0;
+        sample.loopEnd = 0;
+    }
+
+    // Stores a loop computed in signed frames, kept inside a sample of `numFrames`; a loop that
+    // no longer spans at least one frame is cleared.
+    void storeLoop (Sample& sample, std::int64_t start, std::int64_t end, int numFrames) noexcept
+    {
+        const std::int64_t last = numFrames - 1;
+        start = std::clamp<std::int64_t> (start, 0, std::max<std::int64_t> (0, last));
+        end = std::clamp<std::int64_t> (end, 0, std::max<std::int64_t> (0, last));
+
+        if (start < end)
+        {
+            sample.loopStart = (std::uint32_t) start;
+            sample.loopEnd = (std::uint32_t) end;
+        }
+        else
+        {
+            clearLoop (sample);
+        }
+    }
+
+    // Calls fn (frameIndex, value&) for every value of the clamped range; false when it is empty.
+    template <typename Fn>
+    bool forEachValue (Sample& sample, int start, int end, Fn&& fn)
+    {
+        const auto [s, e] = sample.clampRange (start, end);
+        if (s >= e)
+            return false;
+
+        const auto c = channelsOf (sample);
+        for (auto i = (std::size_t) s; i < (std::size_t) e; ++i)
+            for (std::size_t ch = 0; ch < c; ++ch)
+                fn ((int) i, sample.frames[i * c + ch]);
+        return true;
+    }
+
+    bool fade (Sample& sample, int start, int end, bool fadeIn)
+    {
+        const auto [s, e] = sample.clampRange (start, end);
+        const int length = e - s;
+        if (length < 2)
+            return false;
+
+        const auto denominator = (float) (length - 1);
+        forEachValue (sample, s, e, [&] (int frame, float& v)
+        {
+            const float x = halfPi * (float) (frame - s) / denominator;
+            v *= fadeIn ? std::sin (x) : std::cos (x);
+        });
+        return true;
+    }
+}
+
+bool sampleNormalize (Sample& sample, int start, int end)
+{
+    float peak = 0.0f;
+    if (! forEachValue (sample, start, end, [&] (int, float& v) { peak = std::max (peak, std::abs (v)); }))
+        return false;
+
+    if (! (peak > 1.0e-6f))
+        return false;
+
+    const float gain = minusOneDb / peak;
+    if (std::abs (gain - 1.0f) < 1.0e-6f)
+        return false;
+
+    forEachValue (sample, start, end, [gain] (int, float& v) { v *= gain; });
+    return true;
+}
+
+bool sampleReverse (Sample& sample, int start, int end)
+{
+    const auto [s, e] = sample.clampRange (start, end);
+    if (e - s < 2)
+        return false;
+
+    const auto c = channelsOf (sample);
+    for (auto a = (std::size_t) s, b = (std::size_t) e - 1; a < b; ++a, --b)
+        for (std::size_t ch = 0; ch < c; ++ch)
+            std::swap (sample.frames[a * c + ch], sample.frames[b * c + ch]);
+
+    const int n = numFramesOf (sample);
+    if (s == 0 && e == n && sample.loopType != 0)
+        storeLoop (sample, (std::int64_t) n - 1 - sample.loopEnd, (std::int64_t) n - 1 - sample.loopStart, n);
+
+    return true;
+}
+
+bool sampleFadeIn (Sample& sample, int start, int end)  { return fade (sample, start, end, true); }
+bool sampleFadeOut (Sample& sample, int start, int end) { return fade (sample, start, end, false); }
+
+bool sampleRecenter (Sample& sample, int start, int end)
+{
+    double sum = 0.0;
+    std::size_t count = 0;
+    if (! forEachValue (sample, start, end, [&] (int, float& v) { sum += v; ++count; }))
+        return false;
+
+    // One offset for all channels: a stereo image with opposite offsets is left alone.
+    const auto mean = (float) (sum / (double) count);
+    if (! (std::abs (mean) >= 1.0e-7f))
+        return false;
+
+    forEachValue (sample, start, end, [mean] (int, float& v) { v -= mean; });
+    return true;
+}
+
+bool sampleInvert (Sample& sample, int start, int end)
+{
+    return forEachValue (sample, start, end, [] (int, float& v) { v = -v; });
+}
+
+bool sampleSilence (Sample& sample, int start, int end)
+{
+    bool allZero = true;
+    if (! forEachValue (sample, start, end, [&] (int, float& v) { allZero = allZero && v == 0.0f; }))
+        return false;
+
+    if (allZero)
+        return false;
+
+    forEachValue (sample, start, end, [] (int, float& v) { v = 0.0f; });
+    return true;
+}
+
+bool sampleSilenceRange (Sample& sample, int start, int end)
+{
+    return sampleSilence (sample, start, end);
+}
+
+int findNearestZeroCrossing (const Sample& sample, int frame)
+{
+    const std::int64_t n = numFramesOf (sample);
+    const auto c = channelsOf (sample);
+    const auto first = std::max<std::int64_t> ((std::int64_t) frame - zeroCrossingReach, 1);
+    const auto last = std::min<std::int64_t> ((std::int64_t) frame + zeroCrossingReach, n - 1);
+
+    std::int64_t best = frame;
+    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+
+    for (auto i = first; i <= last; ++i)
+    {
+        const bool before = sample.frames[(std::size_t) (i - 1) * c] < 0.0f;
+        const bool here = sample.frames[(std::size_t) i * c] < 0.0f;
+        if (before == here)
+            continue;
+
+        const auto distance = std::abs (i - (std::int64_t) frame);
+        if (distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+
+    return (int) best;
+}
+
+bool sampleSnapLoop (Sample& sample, int, int)
+{
+    const int n = numFramesOf (sample);
+    if (sample.loopType == 0 || n < 2)
+        return false;
+
+    const auto toFrame = [] (std::uint32_t p) { return (int) std::min<std::uint32_t> (p, (std::uint32_t) std::numeric_limits<int>::max()); };
+    const int zs = findNearestZeroCrossing (sample, toFrame (sample.loopStart));
+    const int ze = findNearestZeroCrossing (sample, toFrame (sample.loopEnd));
+
+    // A start that found no crossing stays where it was, which may be past a shortened end.
+    const auto newStart = (std::uint32_t) std::clamp (zs, 0, n - 1);
+    const auto newEnd = (std::uint32_t) std::min (std::max ((std::int64_t) zs + 1, (std::int64_t) ze), (std::int64_t) n - 1);
+
+    if (newStart == sample.loopStart && newEnd == sample.loopEnd)
+        return false;
+
+    sample.loopStart = newStart;
+    sample.loopEnd = newEnd;
+    return true;
+}
+
+bool sampleDeleteRange (Sample& sample, int start, int end)
+{
+    const int n = numFramesOf (sample);
+    const auto [s, e] = sample.clampRange (start, end);
+    const int length = e - s;
+    if (length < 1 || (s == 0 && e == n))
+        return false;
+
+    const auto c = channelsOf (sample);
+    sample.frames.erase (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) s * c),
+                         sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) e * c));
+
+    if (sample.loopType != 0)
+    {
+        const auto move = [s = s, e = e, length] (std::int64_t p) -> std::int64_t
+        {
+            if (p <= s)
+                return p;
+            return p < e ? s : p - length;
+        };
+        storeLoop (sample, move (sample.loopStart), move (sample.loopEnd), n - length);
+    }
+
+    return true;
+}
+
+bool sampleCropToRange (Sample& sample, int start, int end)
+{
+    const int n = numFramesOf (sample);
+    const auto [s, e] = sample.clampRange (start, end);
+    const int length = e - s;
+    if (length < 1 || (s == 0 && e == n))
+        return false;
+
+    const auto c = channelsOf (sample);
+    sample.frames.erase (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) e * c), sample.frames.end());
+    sample.frames.erase (sample.frames.begin(), sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) s * c));
+
+    if (sample.loopType != 0)
+        storeLoop (sample, std::max<std::int64_t> (0, (std::int64_t) sample.loopStart - s),
+                   std::max<std::int64_t> (0, (std::int64_t) sample.loopEnd - s), length);
+
+    return true;
+}
+
+bool sampleCopyRange (const Sample& sample, int start, int end,
+                      std::vector<float>& clipValues, std::int32_t& clipChannels)
+{
+    const auto [s, e] = sample.clampRange (start, end);
+    if (s >= e)
+        return false;
+
+    const auto c = channelsOf (sample);
+    clipChannels = (std::int32_t) c;
+    clipValues.assign (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) s * c),
+                       sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) e * c));
+    return true;
+}
+
+bool samplePasteRange (Sample& sample, int start, int end,
+                       const std::vector<float>& clipValues, std::int32_t clipChannels)
+{
+    if (clipValues.empty())
+        return false;
+
+    const auto c = channelsOf (sample);
+    auto converted = convertChannels (clipValues, clipChannels, (int) c);
+    if (converted.empty())      // less than one whole frame: pasting it would only delete
+        return false;
+
+    const int n = numFramesOf (sample);
+    const int a = std::clamp (start, 0, n);
+    const int b = std::max (a, std::min (end, n));
+    const auto pastedFrames = (std::int64_t) (converted.size() / c);
+
+    const auto at = sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) a * c);
+    sample.frames.erase (at, sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) b * c));
+    sample.frames.insert (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) a * c),
+                          converted.begin(), converted.end());
+
+    if (sample.loopType != 0)
+    {
+        const auto move = [a, b, pastedFrames] (std::int64_t p) -> std::int64_t
+        {
+            return p > a ? std::max<std::int64_t> (a, p + pastedFrames - (b - a)) : p;
+        };
+        storeLoop (sample, move (sample.loopStart), move (sample.loopEnd), numFramesOf (sample));
+    }
+
+    return true;
+}
+
+std::vector<float> convertChannels (const std::vector<float>& values, int sourceChannels, int targetChannels)
+{
+    const auto n = (std::size_t) std::max (1, sourceChannels);
+    const auto d = (std::size_t) std::max (1, targetChannels);
+    const auto numFrames = values.size() / n;
+
+    std::vector<float> out (numFrames * d);
+    for (std::size_t i = 0; i < numFrames; ++i)
+    {
+        const float* frame = values.data() + i * n;
+        float* dest = out.data() + i * d;
+
+        if (d == n)
+        {
+            std::copy (frame, frame + n, dest);
+        }
+        else if (n > 1 && d == 1)
+        {
+            double sum = 0.0;
+            for (std::size_t ch = 0; ch < n; ++ch)
+                sum += frame[ch];
+            dest[0] = (float) (sum / (double) n);
+        }
+        else
+        {
+            for (std::size_t j = 0; j < d; ++j)
+                dest[j] = frame[std::min (j, n - 1)];
+        }
+    }
+    return out;
+}
+
+} // namespace core

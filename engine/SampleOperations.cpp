@@ -47,6 +47,20 @@ namespace
         }
     }
 
+    std::vector<float>::iterator valueAt (Sample& sample, int frame)
+    {
+        return sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) frame * channelsOf (sample));
+    }
+
+    // The clamped range when it is a part of the sample but not all of it (Delete and Crop never
+    // empty a sample, nor pretend to change it); else an empty range.
+    std::pair<int, int> properPartOf (const Sample& sample, int start, int end)
+    {
+        const auto range = sample.clampRange (start, end);
+        const bool whole = range.first == 0 && range.second == numFramesOf (sample);
+        return whole ? std::pair<int, int> { 0, 0 } : range;
+    }
+
     // Calls fn (frameIndex, value&) for every value of the clamped range; false when it is empty.
     template <typename Fn>
     bool forEachValue (Sample& sample, int start, int end, Fn&& fn)
@@ -209,14 +223,12 @@ bool sampleSnapLoop (Sample& sample, int, int)
 bool sampleDeleteRange (Sample& sample, int start, int end)
 {
     const int n = numFramesOf (sample);
-    const auto [s, e] = sample.clampRange (start, end);
+    const auto [s, e] = properPartOf (sample, start, end);
     const int length = e - s;
-    if (length < 1 || (s == 0 && e == n))
+    if (length < 1)
         return false;
 
-    const auto c = channelsOf (sample);
-    sample.frames.erase (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) s * c),
-                         sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) e * c));
+    sample.frames.erase (valueAt (sample, s), valueAt (sample, e));
 
     if (sample.loopType != 0)
     {
@@ -234,15 +246,13 @@ bool sampleDeleteRange (Sample& sample, int start, int end)
 
 bool sampleCropToRange (Sample& sample, int start, int end)
 {
-    const int n = numFramesOf (sample);
-    const auto [s, e] = sample.clampRange (start, end);
+    const auto [s, e] = properPartOf (sample, start, end);
     const int length = e - s;
-    if (length < 1 || (s == 0 && e == n))
+    if (length < 1)
         return false;
 
-    const auto c = channelsOf (sample);
-    sample.frames.erase (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) e * c), sample.frames.end());
-    sample.frames.erase (sample.frames.begin(), sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) s * c));
+    sample.frames.erase (valueAt (sample, e), sample.frames.end());
+    sample.frames.erase (sample.frames.begin(), valueAt (sample, s));
 
     if (sample.loopType != 0)
         storeLoop (sample, std::max<std::int64_t> (0, (std::int64_t) sample.loopStart - s),
@@ -281,10 +291,8 @@ bool samplePasteRange (Sample& sample, int start, int end,
     const int b = std::max (a, std::min (end, n));
     const auto pastedFrames = (std::int64_t) (converted.size() / c);
 
-    const auto at = sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) a * c);
-    sample.frames.erase (at, sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) b * c));
-    sample.frames.insert (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) a * c),
-                          converted.begin(), converted.end());
+    sample.frames.erase (valueAt (sample, a), valueAt (sample, b));
+    sample.frames.insert (valueAt (sample, a), converted.begin(), converted.end());
 
     if (sample.loopType != 0)
     {

@@ -1,0 +1,133 @@
+// The pieces every module importer shares: loading, the song set-up, sequences, names, volumes,
+// the classic and letter-coded effect tables, sample data and loops. Stateless free functions.
+#pragma once
+
+#include "core/Song.h"
+#include "formats/ModuleImportResult.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace moduleimport
+{
+
+//==============================================================================
+// Loading
+
+/** Larger files are refused before they are read: no tracker module comes near this, and a
+    damaged or hostile file must not make the program allocate without bound. */
+inline constexpr std::int64_t maxModuleFileBytes = 256 * 1024 * 1024;
+
+/** The whole file in memory, or nothing (with the reason) when it cannot be read. */
+std::optional<juce::MemoryBlock> loadModuleFile (const juce::File& file, juce::String* whyRefused);
+
+/** Writes the reason of a refusal when the caller asked for one; always returns nothing. */
+template <typename Result>
+std::optional<Result> refuse (juce::String* whyRefused, const juce::String& reason)
+{
+    if (whyRefused != nullptr)
+        *whyRefused = reason;
+    return std::nullopt;
+}
+
+//==============================================================================
+// The song
+
+struct ModuleSongSetup
+{
+    std::string name;
+    double bpm = 125.0;
+    std::int32_t lpb = 4;
+    std::int32_t ticksPerRow = 6;
+    float moduleGain = 1.0f;
+    bool effectMemory = true;
+    core::CompatProfile profile = core::CompatProfile::Native;
+    core::AmigaResampling amiga = core::AmigaResampling::Off;
+};
+
+/** Writes the set-up into the song; every imported song plays in the Authentic style. */
+void applySongSetup (core::Song& song, const ModuleSongSetup& setup);
+
+/** 1 / sqrt (channels clamped to 1..maxChannels), in single precision. */
+float moduleGainForChannels (int channels, int maxChannels);
+
+/** One track per module channel, named prefix + channel number counted from 1. */
+void addModuleTracks (core::Song& song, int numChannels, const std::string& prefix);
+
+/** Order entries up to the song length, each at most numPatterns - 1 (XM, MOD); [0] when empty. */
+std::vector<std::int32_t> clampedSequence (const std::vector<std::uint8_t>& orders, int songLength, int numPatterns);
+
+/** Order entries until a 255, skipping 254 and missing patterns (S3M, IT); [0] when empty. */
+std::vector<std::int32_t> filteredSequence (const std::vector<std::uint8_t>& orders, int numPatterns);
+
+//==============================================================================
+// Text, notes and volumes
+
+/** The field's bytes up to the first zero (at most width), read as ISO 8859-1, as UTF-8. */
+std::string latin1Name (const std::uint8_t* field, std::size_t width);
+
+/** The field's bytes up to the first zero (at most width), kept as they are. */
+std::string rawName (const std::uint8_t* field, std::size_t width);
+
+/** A module volume 0..64 as a cell volume 0..127 (64 -> 127, 32 -> 63); higher counts as 64. */
+std::uint8_t cellVolumeFromModule (int volume) noexcept;
+
+//==============================================================================
+// Effects
+
+/** What became of a module effect, so each importer can count what it reports. */
+enum class EffectOutcome : std::uint8_t
+{
+    converted,          // code and parameter are set
+    none,               // no effect, nothing to count (both 0, F00, letter 0 with a parameter)
+    finePanning,        // E8x, dropped
+    invertLoop,         // EFx, dropped
+    channelVolume,      // M, N, dropped
+    specialCommand,     // S sub-command without counterpart, dropped
+    unsupported,        // S3M: W..Z and numbers above 26, dropped
+    unreproduced,       // IT: T below 0x20, Y, Z, dropped
+    unknownLetter,      // IT: numbers above 26, dropped and never reported
+    notClassic          // classic table: effect 16 and above, the XM letters decide
+};
+
+struct ConvertedEffect
+{
+    std::uint8_t code = 0;
+    std::uint8_t param = 0;
+    EffectOutcome outcome = EffectOutcome::none;
+};
+
+/** The classic table shared by MOD and XM for effects 0..15. */
+ConvertedEffect convertClassicEffect (std::uint8_t effect, std::uint8_t param) noexcept;
+
+enum class LetterFormat : std::uint8_t { s3m, it };
+
+/** The letter table shared by S3M and IT (A = 1 .. Z = 26). */
+ConvertedEffect convertLetterEffect (std::uint8_t letter, std::uint8_t param, LetterFormat format) noexcept;
+
+//==============================================================================
+// Samples
+
+/** A sample with the importers' defaults (mono, no frames, no loop, centred, full volume). */
+core::Sample makeModuleSample();
+
+// Each converts `count` values into freshly sized frames; the caller has checked the bytes fit.
+void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+
+/** Sets the loop with both points clamped to the frames held; a loop whose start is not below
+    its end becomes no loop, with its points cleared. */
+void applyModuleLoop (core::Sample& sample, std::uint8_t loopType, std::uint64_t start, std::uint64_t end);
+
+/** The one-sample instrument of the sample-based formats: one region over notes 0..119. */
+core::Instrument instrumentFromSample (core::Sample sample, std::string name);
+
+} // namespace moduleimport

@@ -1,0 +1,762 @@
+// XM modules and XI instruments: fixtures built here byte by byte, damaged and truncated files,
+// and the real modules of the test-data folder.
+#include "engine/EffectCodes.h"
+#include "formats/XmImport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+struct Bytes
+{
+    std::vector<std::uint8_t> b;
+
+    Bytes& u8 (int v)               { b.push_back ((std::uint8_t) v); return *this; }
+    Bytes& u16 (int v)              { u8 (v & 255); return u8 ((v >> 8) & 255); }
+    Bytes& u32 (std::uint32_t v)    { u16 ((int) (v & 0xFFFF)); return u16 ((int) (v >> 16)); }
+    Bytes& zeros (size_t n)         { b.insert (b.end(), n, 0); return *this; }
+    Bytes& add (const std::vector<std::uint8_t>& more) { b.insert (b.end(), more.begin(), more.end()); return *this; }
+
+    Bytes& text (const std::string& s, size_t width)
+    {
+        for (size_t i = 0; i < width; ++i)
+            u8 (i < s.size() ? (std::uint8_t) s[i] : 0);
+        return *this;
+    }
+};
+
+struct XmCell { int note = 0, instrument = 0, volume = 0, effect = 0, param = 0; };
+
+/** One packed pattern: every row holds `channels` cells; cells not given are empty. */
+std::vector<std::uint8_t> xmPattern (int rows, int channels, const std::map<std::pair<int, int>, XmCell>& cells,
+                                     int declaredRows = -1)
+{
+    Bytes data;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < channels; ++c)
+        {
+            auto found = cells.find ({ r, c });
+            if (found == cells.end())
+            {
+                data.u8 (0x80);
+                continue;
+            }
+            const auto& x = found->second;
+            data.u8 (x.note).u8 (x.instrument).u8 (x.volume).u8 (x.effect).u8 (x.param);
+        }
+
+    Bytes p;
+    p.u32 (9).u8 (0).u16 (declaredRows >= 0 ? declaredRows : rows).u16 ((int) data.b.size()).add (data.b);
+    return p.b;
+}
+
+struct XmSampleSpec
+{
+    std::string name = "smp";
+    std::vector<std::uint8_t> body;     // raw delta bytes as stored in the file
+    std::uint32_t declaredLength = 0xFFFFFFFF;
+    std::uint32_t loopStart = 0, loopLength = 0;
+    int volume = 64, finetune = 0, type = 0, panning = 128, relativeNote = 0;
+
+    std::vector<std::uint8_t> header() const
+    {
+        Bytes h;
+        h.u32 (declaredLength != 0xFFFFFFFF ? declaredLength : (std::uint32_t) body.size())
+         .u32 (loopStart).u32 (loopLength).u8 (volume).u8 (finetune).u8 (type).u8 (panning).u8 (relativeNote).u8 (0)
+         .text (name, 22);
+        return h.b;
+    }
+};
+
+struct XmInstrumentSpec
+{
+    std::string name;
+    std::vector<XmSampleSpec> samples;
+    std::array<std::uint8_t, 96> keyMap {};
+    std::vector<std::pair<int, int>> volumePoints;
+    int volumeType = 0, volumeSustain = 0, volumeLoopStart = 0, volumeLoopEnd = 0;
+    int fadeout = 0;
+    int vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
+
+    /** The body shared by XM instruments and XI files: key map to the reserved word. */
+    std::vector<std::uint8_t> body() const
+    {
+        Bytes b;
+        for (auto k : keyMap) b.u8 (k);
+        for (int i = 0; i < 12; ++i)
+            if (i < (int) volumePoints.size()) b.u16 (volumePoints[(size_t) i].first).u16 (volumePoints[(size_t) i].second);
+            else b.u32 (0);
+        b.zeros (48);
+        b.u8 ((int) volumePoints.size()).u8 (0).u8 (volumeSustain).u8 (volumeLoopStart).u8 (volumeLoopEnd).u8 (0).u8 (0).u8 (0)
+         .u8 (volumeType).u8 (0).u8 (vibratoType).u8 (vibratoSweep).u8 (vibratoDepth).u8 (vibratoRate).u16 (fadeout).u16 (0);
+        return b.b;
+    }
+
+    std::vector<std::uint8_t> xm() const
+    {
+        Bytes i;
+        const int headerSize = samples.empty() ? 29 : 243;
+        i.u32 ((std::uint32_t) headerSize).text (name, 22).u8 (0).u16 ((int) samples.size());
+        if (! samples.empty())
+        {
+            i.u32 (40).add (body());
+            for (const auto& s : samples) i.add (s.header());
+            for (const auto& s : samples) i.add (s.body);
+        }
+        return i.b;
+    }
+
+    std::vector<std::uint8_t> xi() const
+    {
+        Bytes x;
+        x.text ("Extended Instrument: ", 21).text (name, 22).u8 (0x1A).text ("FastTracker v2.00", 20).u16 (0x0102)
+         .add (body()).zeros (20).u16 ((int) samples.size());
+        for (const auto& s : samples) x.add (s.header());
+        for (const auto& s : samples) x.add (s.body);
+        return x.b;
+    }
+};
+
+struct XmModuleSpec
+{
+    std::string name = "fixture";
+    int version = 0x0104, channels = 2, speed = 6, bpm = 125;
+    int songLength = -1, declaredPatterns = -1, declaredInstruments = -1;
+    std::vector<std::uint8_t> orders { 0 };
+    std::vector<std::vector<std::uint8_t>> patterns;
+    std::vector<XmInstrumentSpec> instruments;
+
+    std::vector<std::uint8_t> build() const
+    {
+        Bytes m;
+        m.text ("Extended Module: ", 17).text (name, 20).u8 (0x1A).text ("FastTracker v2.00", 20).u16 (version)
+         .u32 (276).u16 (songLength >= 0 ? songLength : (int) orders.size()).u16 (0).u16 (channels)
+         .u16 (declaredPatterns >= 0 ? declaredPatterns : (int) patterns.size())
+         .u16 (declaredInstruments >= 0 ? declaredInstruments : (int) instruments.size())
+         .u16 (1).u16 (speed).u16 (bpm);
+        for (int i = 0; i < 256; ++i)
+            m.u8 (i < (int) orders.size() ? orders[(size_t) i] : 0);
+        for (const auto& p : patterns) m.add (p);
+        for (const auto& i : instruments) m.add (i.xm());
+        return m.b;
+    }
+};
+
+std::optional<ModuleImportResult> importXm (const std::vector<std::uint8_t>& bytes, juce::String* why = nullptr)
+{
+    return importXmData (bytes.data(), bytes.size(), why);
+}
+
+XmModuleSpec oneEmptyPattern()
+{
+    XmModuleSpec spec;
+    spec.patterns.push_back (xmPattern (4, spec.channels, {}));
+    return spec;
+}
+
+/** Deltas that decode to the given 8-bit values. */
+std::vector<std::uint8_t> deltas8 (const std::vector<int>& values)
+{
+    std::vector<std::uint8_t> out;
+    int previous = 0;
+    for (int v : values) { out.push_back ((std::uint8_t) (v - previous)); previous = v; }
+    return out;
+}
+
+} // namespace
+
+//==============================================================================
+TEST (XmImport, SpeedAndBpmBecomeTempoAndLinesPerBeat)
+{
+    struct Case { int speed, bpm; double tempo; int lpb, ticks; juce::String message; };
+    const Case cases[] = {
+        { 6, 125, 125.0, 4, 6, {} },
+        { 0, 125, 125.0, 4, 6, {} },
+        { 3, 125, 125.0, 8, 3, {} },
+        { 5, 125, 150.0, 4, 5, "XM speed=5 is not a divisor of 24 - BPM scaled to 150. In-song Fxx BPM-set effects may drift." },
+        { 6, 20, 32.0, 4, 6, {} },
+        { 6, 1200, 999.0, 4, 6, {} },
+        { 24, 125, 125.0, 1, 24, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto spec = oneEmptyPattern();
+        spec.speed = c.speed;
+        spec.bpm = c.bpm;
+        const auto result = importXm (spec.build());
+        ASSERT_TRUE (result.has_value()) << c.speed;
+        EXPECT_DOUBLE_EQ (result->song.bpm, c.tempo) << c.speed;
+        EXPECT_EQ (result->song.lpb, c.lpb) << c.speed;
+        EXPECT_EQ (result->song.ticksPerRow, c.ticks) << c.speed;
+        if (c.message.isEmpty())
+            EXPECT_TRUE (result->messages.isEmpty()) << result->messages.joinIntoString ("|");
+        else
+            EXPECT_EQ (result->messages, juce::StringArray (c.message));
+    }
+}
+
+TEST (XmImport, SongSetUpFollowsTheModule)
+{
+    auto spec = oneEmptyPattern();
+    spec.name = "Tune";
+    spec.channels = 3;
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+
+    EXPECT_EQ (song.name, "Tune");
+    EXPECT_EQ (song.moduleStyle, core::ModuleStyle::Authentic);
+    EXPECT_EQ (song.compatProfile, core::CompatProfile::Xm);
+    EXPECT_EQ (song.amigaResampling, core::AmigaResampling::Off);
+    EXPECT_TRUE (song.effectMemory);
+    EXPECT_FLOAT_EQ (song.moduleGain, 1.0f / std::sqrt (3.0f));
+    ASSERT_EQ (song.tracks.size(), 3u);
+    EXPECT_EQ (song.tracks[0].name, "CH1");
+    EXPECT_EQ (song.tracks[2].name, "CH3");
+    EXPECT_EQ (song.patterns.size(), 1u);
+    EXPECT_EQ (song.patterns[0].getNumColumns(), 3);
+    EXPECT_EQ (song.patterns[0].getEffectiveLength(), 4);
+    EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0 }));
+    EXPECT_TRUE (result->notes.empty());
+
+    spec.channels = 8;
+    spec.patterns = { xmPattern (1, 8, {}) };
+    EXPECT_FLOAT_EQ (importXm (spec.build())->song.moduleGain, 0.5f);
+}
+
+TEST (XmImport, VersionAndChannelMessagesInOrder)
+{
+    auto spec = oneEmptyPattern();
+    spec.version = 0x0103;
+    EXPECT_TRUE (importXm (spec.build())->messages.isEmpty());
+
+    spec.version = 0x0102;
+    spec.channels = 65;
+    spec.speed = 5;
+    spec.patterns = { xmPattern (2, 65, { { { 0, 64 }, { 49, 1, 0, 0, 0 } }, { { 1, 0 }, { 50, 1, 0, 0, 0 } } }) };
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    ASSERT_EQ (result->messages.size(), 3);
+    EXPECT_EQ (result->messages[0], "XM version 102 is not 1.04 - import may be inaccurate.");
+    EXPECT_EQ (result->messages[1], "XM has 65 channels - capped at 64.");
+    EXPECT_TRUE (result->messages[2].startsWith ("XM speed=5"));
+
+    // The 65th cell of every row is read and skipped, so row 1 still lands in channel 0.
+    ASSERT_EQ (result->song.tracks.size(), 64u);
+    EXPECT_EQ (result->song.tracks[63].name, "CH64");
+    EXPECT_EQ (result->song.patterns[0].getCell (1, 0).note, 49);
+}
+
+TEST (XmImport, CellsNotesInstrumentsAndEffects)
+{
+    using namespace engine;
+    XmModuleSpec spec;
+    spec.channels = 2;
+    spec.patterns.push_back (xmPattern (8, 2, {
+        { { 0, 0 }, { 49, 3, 0, 0, 0 } },          // C-4 with instrument 3
+        { { 1, 0 }, { 51, 0, 0, 15, 0x1F } },      // no instrument: remembers 3; F1F
+        { { 2, 0 }, { 97, 0, 0, 15, 0x20 } },      // key off keeps no instrument; F20
+        { { 3, 0 }, { 98, 0, 0, 14, 0x82 } },      // note 98 leaves the note empty; E82 dropped
+        { { 4, 0 }, { 0, 0, 0, 14, 0xF1 } },       // EF1 dropped
+        { { 5, 0 }, { 0, 0, 0, 18, 0x01 } },       // I: unsupported
+        { { 6, 0 }, { 0, 0, 0, 35, 0x01 } },       // Z: unsupported
+        { { 7, 0 }, { 0, 0, 0, 21, 0x10 } },       // L -> set envelope position
+        { { 0, 1 }, { 0, 0, 0, 33, 0x15 } },       // X -> extra-fine porta
+        { { 1, 1 }, { 0, 0, 0, 13, 0x32 } },       // D32 -> break to row 32
+    }));
+    spec.patterns.push_back (xmPattern (2, 2, { { { 0, 0 }, { 50, 0, 0, 0, 0 } } }));
+    spec.orders = { 0, 1 };
+
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    const auto& p = result->song.patterns[0];
+
+    EXPECT_EQ (p.getCell (0, 0).note, 48);
+    EXPECT_EQ (p.getCell (0, 0).instrument, 3);
+    EXPECT_EQ (p.getCell (1, 0).instrument, 3);
+    EXPECT_EQ (p.getCell (1, 0).effect, EffectCode::setSpeed);
+    EXPECT_EQ (p.getCell (1, 0).param, 0x1F);
+    EXPECT_EQ (p.getCell (2, 0).note, 254);
+    EXPECT_EQ (p.getCell (2, 0).instrument, 0);
+    EXPECT_EQ (p.getCell (2, 0).effect, EffectCode::setTempo);
+    EXPECT_EQ (p.getCell (2, 0).param, 0x20);
+    EXPECT_EQ (p.getCell (3, 0).note, 255);
+    EXPECT_TRUE (p.getCell (4, 0).isEmpty());
+    EXPECT_TRUE (p.getCell (5, 0).isEmpty());
+    EXPECT_EQ (p.getCell (7, 0).effect, EffectCode::setEnvelopePosition);
+    EXPECT_EQ (p.getCell (0, 1).effect, EffectCode::extraFinePorta);
+    EXPECT_EQ (p.getCell (0, 1).param, 0x15);
+    EXPECT_EQ (p.getCell (1, 1).param, 32);
+
+    // The next pattern in the sequence inherits the channel's last instrument.
+    EXPECT_EQ (result->song.patterns[1].getCell (0, 0).instrument, 3);
+
+    ASSERT_EQ (result->notes.size(), 4u);
+    EXPECT_EQ (result->notes[0].title, "E8x - Set Panning (coarse)");
+    EXPECT_EQ (result->notes[0].detail, "Channel pan wasn't applied (only fine pan, 8xx, is supported).");
+    EXPECT_EQ (result->notes[1].title, "EFx - Invert Loop");
+    EXPECT_EQ (result->notes[2].title, "Effect I - unsupported");
+    EXPECT_EQ (result->notes[2].detail, "QuorNote doesn't have this effect yet, so it was dropped.");
+    EXPECT_EQ (result->notes[3].title, "Effect Z - unsupported");
+    for (const auto& note : result->notes)
+    {
+        EXPECT_EQ (note.count, 1);
+        EXPECT_EQ (note.flag, 1);
+    }
+}
+
+TEST (XmImport, VolumeColumn)
+{
+    using namespace engine;
+    struct Case { int volume, effect, param; int cellVolume, code, codeParam, code2, param2; };
+    const Case cases[] = {
+        { 0x40, 0, 0, 95, 0, 0, 0, 0 },
+        { 0x50, 0, 0, 127, 0, 0, 0, 0 },
+        { 0x10, 0, 0, 0, 0, 0, 0, 0 },
+        { 0xC8, 0, 0, 255, EffectCode::setPanning, 136, 0, 0 },
+        { 0xF4, 0, 0, 255, EffectCode::tonePorta, 8, 0, 0 },
+        { 0x63, 0, 0, 255, EffectCode::volumeSlide, 0x03, 0, 0 },
+        { 0x73, 0, 0, 255, EffectCode::volumeSlide, 0x30, 0, 0 },
+        { 0x82, 0, 0, 255, EffectCode::extended, 0xB2, 0, 0 },
+        { 0x92, 0, 0, 255, EffectCode::extended, 0xA2, 0, 0 },
+        { 0xA5, 0, 0, 255, EffectCode::vibrato, 0x50, 0, 0 },
+        { 0xB5, 0, 0, 255, EffectCode::vibrato, 0x05, 0, 0 },
+        { 0xD2, 0, 0, 255, EffectCode::panSlide, 0x02, 0, 0 },
+        { 0xE2, 0, 0, 255, EffectCode::panSlide, 0x20, 0, 0 },
+        { 0x55, 0, 0, 255, 0, 0, 0, 0 },
+        { 0xC8, 10, 0x04, 255, EffectCode::volumeSlide, 0x04, EffectCode::setPanning, 136 },
+    };
+
+    for (const auto& c : cases)
+    {
+        core::NoteColumn cell;
+        cell.effect = (std::uint8_t) c.effect;
+        cell.param = (std::uint8_t) c.param;
+        std::int32_t dropped = 0;
+        convertXmVolumeColumn ((std::uint8_t) c.volume, cell, dropped);
+        EXPECT_EQ (cell.volume, c.cellVolume) << c.volume;
+        EXPECT_EQ (cell.effect, c.code) << c.volume;
+        EXPECT_EQ (cell.param, c.codeParam) << c.volume;
+        EXPECT_EQ (cell.effect2, c.code2) << c.volume;
+        EXPECT_EQ (cell.param2, c.param2) << c.volume;
+        EXPECT_EQ (dropped, 0);
+    }
+
+    core::NoteColumn full;
+    full.effect = 10; full.param = 1; full.effect2 = 4; full.param2 = 0x22;
+    std::int32_t dropped = 0;
+    convertXmVolumeColumn (0xC8, full, dropped);
+    EXPECT_EQ (dropped, 1);
+    EXPECT_EQ (full.effect2, 4);
+}
+
+TEST (XmImport, PatternRowsAreClampedAndShortDataLeavesTheRestEmpty)
+{
+    XmModuleSpec spec;
+    spec.channels = 1;
+    spec.patterns.push_back (xmPattern (0, 1, {}, 0));       // 0 rows -> 1
+    spec.patterns.push_back (xmPattern (300, 1, {}, 300));   // 300 rows -> 256
+    spec.patterns.push_back (xmPattern (1, 1, { { { 0, 0 }, { 49, 1, 0, 0, 0 } } }, 16));
+    spec.orders = { 0, 1, 2, 7 };
+
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    EXPECT_EQ (song.patterns[0].getEffectiveLength(), 1);
+    EXPECT_EQ (song.patterns[1].getEffectiveLength(), 256);
+    EXPECT_EQ (song.patterns[1].getNumRows(), 256);
+    EXPECT_EQ (song.patterns[2].getEffectiveLength(), 16);
+    EXPECT_EQ (song.patterns[2].getCell (0, 0).note, 48);
+    EXPECT_TRUE (song.patterns[2].getCell (1, 0).isEmpty());
+    EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0, 1, 2, 2 }));
+}
+
+TEST (XmImport, ModuleWithoutPatternsGetsOneEmptyPattern)
+{
+    XmModuleSpec spec;
+    spec.orders = { 3, 4 };
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->song.patterns.size(), 1u);
+    EXPECT_EQ (result->song.patterns[0].getNumRows(), 64);
+    EXPECT_EQ (result->song.sequence, (std::vector<std::int32_t> { 0, 0 }));
+}
+
+TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
+{
+    XmInstrumentSpec lead;
+    lead.name = "Lead";
+    lead.volumePoints = { { 0, 64 }, { 10, 32 }, { 20, 0 } };
+    lead.volumeType = 1 | 2 | 4;
+    lead.volumeSustain = 7;            // beyond the points: the last one
+    lead.volumeLoopStart = 0;
+    lead.volumeLoopEnd = 2;
+    lead.fadeout = 512;
+    lead.vibratoType = 1; lead.vibratoSweep = 2; lead.vibratoDepth = 3; lead.vibratoRate = 4;
+    for (int n = 48; n < 96; ++n) lead.keyMap[(size_t) n] = 1;
+
+    XmSampleSpec first;
+    first.name = "low";
+    first.body = deltas8 ({ 0, 64, -64, 127, -128 });
+    first.loopStart = 1; first.loopLength = 3; first.type = 1;
+    first.volume = 0; first.finetune = -64; first.panning = 255; first.relativeNote = -12;
+
+    XmSampleSpec second;           // 16-bit, 10 bytes: 5 frames, loop start 2 and length 20 bytes
+    second.name = "high";
+    second.body = { 0x00, 0x40, 0x00, 0x40, 0, 0, 0, 0, 0, 0 };
+    second.type = 0x10 | 2;
+    second.loopStart = 2; second.loopLength = 20;
+    second.volume = 32; second.relativeNote = 12;
+    lead.samples = { first, second };
+
+    XmInstrumentSpec empty;       // no samples, no name: "Inst 2"
+
+    XmInstrumentSpec unmapped;    // key map beyond its samples: one region over the keyboard
+    unmapped.samples = { XmSampleSpec {} };
+    unmapped.keyMap.fill (5);
+
+    XmInstrumentSpec zeroMap;     // all-zero key map with two samples: sample 0 over 0..95
+    zeroMap.name = "Two";
+    zeroMap.samples = { XmSampleSpec {}, XmSampleSpec {} };
+
+    auto spec = oneEmptyPattern();
+    spec.instruments = { lead, empty, unmapped, zeroMap };
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    const auto& instruments = result->song.instruments;
+    ASSERT_EQ (instruments.size(), 4u);
+
+    const auto& i1 = instruments[0];
+    EXPECT_EQ (i1.name, "Lead");
+    EXPECT_TRUE (i1.volumeEnvelope.enabled);
+    ASSERT_EQ (i1.volumeEnvelope.points.size(), 3u);
+    EXPECT_EQ (i1.volumeEnvelope.points[1], (core::EnvelopePoint { 10, 0.5f }));
+    EXPECT_TRUE (i1.volumeEnvelope.sustainEnabled);
+    EXPECT_EQ (i1.volumeEnvelope.sustainPoint, 2);
+    EXPECT_TRUE (i1.volumeEnvelope.loopEnabled);
+    EXPECT_EQ (i1.volumeEnvelope.loopEnd, 2);
+    EXPECT_FALSE (i1.panEnvelope.enabled);
+    EXPECT_TRUE (i1.panEnvelope.points.empty());
+    EXPECT_EQ (i1.fadeout, 512);
+    EXPECT_EQ (i1.autoVibrato, (core::AutoVibrato { 1, 2, 3, 4 }));
+
+    ASSERT_EQ (i1.samples.size(), 2u);
+    const auto& s1 = i1.samples[0];
+    EXPECT_EQ (s1.name, "low");
+    EXPECT_EQ (s1.frames, (std::vector<float> { 0.0f, 0.5f, -0.5f, 127.0f / 128.0f, -1.0f }));
+    EXPECT_EQ (s1.loopType, 1);
+    EXPECT_EQ (s1.loopStart, 1u);
+    EXPECT_EQ (s1.loopEnd, 4u);
+    EXPECT_FLOAT_EQ (s1.defaultVolume, 1.0f);
+    EXPECT_FLOAT_EQ (s1.fineTuning, -0.5f);
+    EXPECT_FLOAT_EQ (s1.defaultPan, 1.0f);
+    EXPECT_TRUE (s1.defaultPanSet);
+    EXPECT_EQ (s1.rootNote, 60);
+    EXPECT_DOUBLE_EQ (s1.sampleRate, 8363.0);
+    EXPECT_TRUE (s1.moduleSample);
+
+    const auto& s2 = i1.samples[1];
+    EXPECT_EQ (s2.frames, (std::vector<float> { 0.5f, -1.0f, -1.0f, -1.0f, -1.0f }));
+    EXPECT_EQ (s2.loopType, 2);
+    EXPECT_EQ (s2.loopStart, 1u);
+    EXPECT_EQ (s2.loopEnd, 5u);
+    EXPECT_FLOAT_EQ (s2.defaultVolume, 0.5f);
+    EXPECT_EQ (s2.rootNote, 36);
+
+    ASSERT_EQ (i1.regions.size(), 2u);
+    EXPECT_EQ (i1.regions[0], (core::KeyRegion { 0, 0, 47 }));
+    EXPECT_EQ (i1.regions[1], (core::KeyRegion { 1, 48, 95 }));
+
+    EXPECT_EQ (instruments[1].name, "Inst 2");
+    EXPECT_TRUE (instruments[1].samples.empty());
+    EXPECT_TRUE (instruments[1].regions.empty());
+
+    EXPECT_EQ (instruments[2].name, "Inst 3");
+    ASSERT_EQ (instruments[2].regions.size(), 1u);
+    EXPECT_EQ (instruments[2].regions[0], (core::KeyRegion { 0, 0, 119 }));
+
+    ASSERT_EQ (instruments[3].regions.size(), 1u);
+    EXPECT_EQ (instruments[3].regions[0], (core::KeyRegion { 0, 0, 95 }));
+}
+
+TEST (XmImport, SampleBodyPastTheEndStaysEmptyWithoutRefusingTheFile)
+{
+    XmInstrumentSpec instrument;
+    XmSampleSpec sample;
+    sample.body = { 1, 2, 3 };
+    sample.declaredLength = 1000;
+    sample.type = 1; sample.loopStart = 0; sample.loopLength = 2;
+    instrument.samples = { sample };
+
+    auto spec = oneEmptyPattern();
+    spec.instruments = { instrument };
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    const auto& s = result->song.instruments[0].samples[0];
+    EXPECT_TRUE (s.frames.empty());
+    EXPECT_EQ (s.loopType, 0);
+}
+
+TEST (XmImport, InstrumentsKeepAtMostSixteenSamplesAndStayInStep)
+{
+    XmInstrumentSpec crowded;
+    for (int i = 0; i < 20; ++i)
+    {
+        XmSampleSpec s;
+        s.name = "s" + std::to_string (i);
+        s.body = { (std::uint8_t) i, 0 };
+        crowded.samples.push_back (s);
+    }
+    crowded.keyMap.fill (18);
+
+    XmInstrumentSpec after;
+    after.name = "After";
+    after.samples = { XmSampleSpec {} };
+    after.samples[0].body = { 7 };
+
+    auto spec = oneEmptyPattern();
+    spec.instruments = { crowded, after };
+    const auto result = importXm (spec.build());
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->song.instruments[0].samples.size(), 16u);
+    EXPECT_EQ (result->song.instruments[0].samples[15].name, "s15");
+    EXPECT_EQ (result->song.instruments[1].name, "After");
+    EXPECT_EQ (result->song.instruments[1].samples[0].frames, (std::vector<float> { 7.0f / 128.0f }));
+}
+
+//==============================================================================
+TEST (XmImport, RefusesWhatIsNotACompleteModule)
+{
+    auto valid = oneEmptyPattern();
+    valid.instruments = { XmInstrumentSpec {} };
+    const auto good = valid.build();
+
+    auto wrongSignature = good;
+    wrongSignature[3] = 'X';
+
+    auto headerPastEnd = good;
+    headerPastEnd[60] = 0xFF; headerPastEnd[61] = 0xFF; headerPastEnd[62] = 0xFF; headerPastEnd[63] = 0xFF;
+
+    auto extraPattern = valid;
+    extraPattern.declaredPatterns = 2;
+
+    auto extraInstrument = valid;
+    extraInstrument.declaredInstruments = 3;
+
+    const std::vector<std::vector<std::uint8_t>> refused = {
+        {},
+        std::vector<std::uint8_t> (good.begin(), good.begin() + 59),
+        std::vector<std::uint8_t> (good.begin(), good.begin() + 80),      // no order table
+        std::vector<std::uint8_t> (good.begin(), good.begin() + 335),
+        wrongSignature,
+        headerPastEnd,
+        extraPattern.build(),
+        extraInstrument.build(),
+    };
+
+    for (size_t i = 0; i < refused.size(); ++i)
+    {
+        juce::String why;
+        EXPECT_FALSE (importXm (refused[i], &why).has_value()) << i;
+        EXPECT_TRUE (why.isNotEmpty()) << i;
+    }
+
+    EXPECT_TRUE (importXm (good).has_value());
+}
+
+TEST (XmImport, EveryTruncationOfAModuleIsHandled)
+{
+    XmInstrumentSpec instrument;
+    instrument.samples = { XmSampleSpec {}, XmSampleSpec {} };
+    instrument.samples[0].body = deltas8 ({ 1, 2, 3, 4 });
+    instrument.samples[1].body = { 1, 0, 2, 0 };
+    instrument.samples[1].type = 0x10;
+
+    XmModuleSpec spec;
+    spec.patterns.push_back (xmPattern (4, 2, { { { 0, 0 }, { 49, 1, 0x40, 10, 1 } }, { { 3, 1 }, { 97, 0, 0xC8, 0, 0 } } }));
+    spec.patterns.push_back (xmPattern (2, 2, { { { 1, 1 }, { 60, 1, 0, 4, 0x44 } } }));
+    spec.instruments = { instrument, instrument };
+    const auto bytes = spec.build();
+
+    int accepted = 0;
+    for (size_t length = 0; length <= bytes.size(); ++length)
+    {
+        std::vector<std::uint8_t> cut (bytes.begin(), bytes.begin() + (std::ptrdiff_t) length);
+        juce::String why;
+        const auto result = importXm (cut, &why);
+        if (result.has_value())
+            ++accepted;
+        else
+            EXPECT_TRUE (why.isNotEmpty()) << length;
+    }
+
+    // Only cuts inside the last sample bodies still give a song (with that sample left empty).
+    EXPECT_GE (accepted, 1);
+    EXPECT_LE (accepted, 20);
+}
+
+TEST (XmImport, DamagedCountsAllocateNothingHuge)
+{
+    // A pattern header claiming 65535 channels and an instrument claiming 65535 samples with
+    // zero-sized headers: the import either refuses or stays within the file's own size.
+    auto spec = oneEmptyPattern();
+    spec.channels = 0xFFFF;
+    spec.patterns = { xmPattern (64, 1, {}) };
+    EXPECT_NO_FATAL_FAILURE ((void) importXm (spec.build()));
+
+    Bytes instrument;
+    instrument.u32 (243).text ("many", 22).u8 (0).u16 (0xFFFF).u32 (0).zeros (96 + 96 + 16);
+    instrument.zeros (60);
+    auto many = oneEmptyPattern();
+    many.declaredInstruments = 1;
+    auto bytes = many.build();
+    bytes.insert (bytes.end(), instrument.b.begin(), instrument.b.end());
+
+    const auto result = importXm (bytes);
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->song.instruments[0].samples.size(), 16u);
+}
+
+//==============================================================================
+TEST (XiImport, ReadsTheGenuineLayoutWithItsSamples)
+{
+    XmInstrumentSpec spec;
+    spec.name = "Piano";
+    spec.volumePoints = { { 0, 64 }, { 40, 0 } };
+    spec.volumeType = 1;
+    spec.fadeout = 256;
+    for (int n = 60; n < 96; ++n) spec.keyMap[(size_t) n] = 1;
+    spec.samples = { XmSampleSpec {}, XmSampleSpec {} };
+    spec.samples[0].body = deltas8 ({ 10, 20, 30 });
+    spec.samples[1].body = deltas8 ({ -10 });
+    spec.samples[1].relativeNote = 12;
+
+    const auto bytes = spec.xi();
+    const auto result = importXiData (bytes.data(), bytes.size(), "file");
+    ASSERT_TRUE (result.has_value());
+    const auto& i = result->instrument;
+    EXPECT_EQ (i.name, "Piano");
+    EXPECT_TRUE (result->messages.isEmpty());
+    ASSERT_EQ (i.samples.size(), 2u);
+    EXPECT_EQ (i.samples[0].frames, (std::vector<float> { 10.0f / 128.0f, 20.0f / 128.0f, 30.0f / 128.0f }));
+    EXPECT_EQ (i.samples[0].rootNote, 60);
+    EXPECT_EQ (i.samples[1].rootNote, 48);
+    EXPECT_EQ (i.samples[1].frames, (std::vector<float> { -10.0f / 128.0f }));
+    EXPECT_EQ (i.fadeout, 256);
+    EXPECT_TRUE (i.volumeEnvelope.enabled);
+    ASSERT_EQ (i.regions.size(), 2u);
+    EXPECT_EQ (i.regions[1], (core::KeyRegion { 1, 60, 95 }));
+}
+
+TEST (XiImport, UnnamedInstrumentTakesTheFileName)
+{
+    XmInstrumentSpec spec;
+    spec.samples = { XmSampleSpec {} };
+    spec.samples[0].body = { 1 };
+
+    const auto file = juce::File::createTempFile ("xi").getSiblingFile ("My Strings.xi");
+    const auto bytes = spec.xi();
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    const auto result = importXiFile (file);
+    file.deleteFile();
+
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->instrument.name, "My Strings");
+}
+
+TEST (XiImport, RefusesDamagedFiles)
+{
+    XmInstrumentSpec spec;
+    spec.samples = { XmSampleSpec {} };
+    spec.samples[0].body = { 1, 2, 3 };
+    const auto good = spec.xi();
+
+    auto wrongSignature = good;
+    wrongSignature[0] = 'e';
+
+    for (size_t length = 0; length < 298; ++length)
+    {
+        juce::String why;
+        EXPECT_FALSE (importXiData (good.data(), length, {}, &why).has_value()) << length;
+        EXPECT_TRUE (why.isNotEmpty());
+    }
+
+    EXPECT_FALSE (importXiData (wrongSignature.data(), wrongSignature.size(), {}).has_value());
+    EXPECT_FALSE (importXiFile (juce::File ("/nonexistent/strings.xi")).has_value());
+
+    // A body cut short keeps the instrument and leaves that sample empty.
+    const auto shortBody = importXiData (good.data(), good.size() - 1, {});
+    ASSERT_TRUE (shortBody.has_value());
+    EXPECT_TRUE (shortBody->instrument.samples[0].frames.empty());
+}
+
+//==============================================================================
+TEST (XmImport, RealModulesImport)
+{
+    const juce::File folder (QUOR_TEST_DATA_DIR "/modules");
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.xm");
+    if (files.isEmpty())
+        GTEST_SKIP() << "no XM modules in " << folder.getFullPathName();
+
+    for (const auto& file : files)
+    {
+        juce::String why;
+        const auto result = importXmFile (file, &why);
+        ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
+
+        const auto& song = result->song;
+        EXPECT_FALSE (song.tracks.empty());
+        EXPECT_FALSE (song.patterns.empty());
+        EXPECT_FALSE (song.sequence.empty());
+        for (auto entry : song.sequence)
+            EXPECT_TRUE (song.isValidPattern (entry));
+        for (const auto& message : result->messages)
+            EXPECT_FALSE (message.containsIgnoreCase ("version")) << message;
+
+        size_t frames = 0;
+        float peak = 0.0f;
+        for (const auto& instrument : song.instruments)
+            for (const auto& sample : instrument.samples)
+            {
+                frames += sample.frames.size();
+                for (auto v : sample.frames)
+                    peak = std::max (peak, std::abs (v));
+            }
+        EXPECT_GT (frames, 1000u) << file.getFileName();
+        EXPECT_GT (peak, 0.05f) << file.getFileName();
+
+        int notes = 0;
+        for (const auto& pattern : song.patterns)
+            for (const auto& row : pattern.rows)
+                for (const auto& cell : row)
+                    if (cell.note < 120)
+                    {
+                        ++notes;
+                        EXPECT_NE (cell.instrument, 0);
+                    }
+        EXPECT_GT (notes, 0);
+    }
+}
+
+TEST (XmImport, MenuModuleHeader)
+{
+    const juce::File file (QUOR_TEST_DATA_DIR "/modules/menu.xm");
+    if (! file.existsAsFile())
+        GTEST_SKIP() << "menu.xm missing";
+
+    const auto result = importXmFile (file);
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    EXPECT_EQ (song.tracks.size(), 8u);
+    EXPECT_EQ (song.patterns.size(), 25u);
+    EXPECT_EQ (song.instruments.size(), 3u);
+    EXPECT_EQ (song.sequence.size(), 28u);
+    EXPECT_EQ (song.ticksPerRow, 2);
+    EXPECT_EQ (song.lpb, 12);
+    EXPECT_DOUBLE_EQ (song.bpm, 176.0);
+    EXPECT_TRUE (result->messages.isEmpty()) << result->messages.joinIntoString ("|");
+}

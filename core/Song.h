@@ -3,6 +3,8 @@
 // thread edits it through commands and the structural operations declared here.
 #pragma once
 
+#include "core/KeymapLayout.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -200,6 +202,14 @@ struct Instrument
 
     /** Sample index of the first region covering the note, or -1. */
     std::int32_t findSampleForNote (std::uint8_t note) const noexcept;
+
+    /** Rebuilds every key region (one per sample, in sample order) and sets the key-tracking
+        flag of each placed sample. */
+    void layoutSamplesAcrossKeyboard (KeymapLayoutMode mode, const KeymapLayoutOptions& options);
+
+    /** What Auto stands for with the current samples: ByRootNote when at least two samples
+        carry distinct known roots and none share one, else OnePerKey. */
+    KeymapLayoutMode pickAutoLayoutMode() const;
 
     bool operator== (const Instrument&) const = default;
 };

@@ -50,9 +50,14 @@ core::Song songWithInstruments (int numInstruments)
     return song;
 }
 
-std::uint8_t instrumentAt (const core::Song& song, int pattern, int row, int column)
+/** The cells songWithInstruments wrote for numbers 0, 1, 2, 3, 4, 5, 255, in that order. */
+void expectCellNumbers (const core::Song& song, const std::uint8_t (&expected)[7])
 {
-    return song.patterns[(size_t) pattern].getCell (row, column).instrument;
+    for (int r = 0; r < 7; ++r)
+    {
+        EXPECT_EQ (song.patterns[0].getCell (r, 0).instrument, expected[r]) << "row " << r;
+        EXPECT_EQ (song.patterns[1].getCell (15 - r, 2).instrument, expected[r]) << "row " << r;
+    }
 }
 
 /** Performs, checks the edit, undoes (song equals the original), redoes (equals the edit). */
@@ -132,18 +137,13 @@ TEST (InstrumentCommands, ImportAppendsACopyAndReportsItsAudio)
 TEST (InstrumentCommands, DeleteRenumbersTheCellsBehindIt)
 {
     auto song = songWithInstruments (4);
-    const auto deleted = song.instruments[1];
     checkRoundTrip (song, std::make_unique<DeleteInstrumentCommand> (song, 1), [&] (const core::Song& s)
     {
         ASSERT_EQ (s.instruments.size(), 3u);
         EXPECT_EQ (s.instruments[1].name, "Inst 3");
         // numbers 0, 1, 2, 3, 4, 5, 255 become 0, 1, 0, 2, 3, 4, 254
         const std::uint8_t expected[] = { 0, 1, 0, 2, 3, 4, 254 };
-        for (int r = 0; r < 7; ++r)
-        {
-            EXPECT_EQ (instrumentAt (s, 0, r, 0), expected[r]) << "row " << r;
-            EXPECT_EQ (instrumentAt (s, 1, 15 - r, 2), expected[r]) << "row " << r;
-        }
+        expectCellNumbers (s, expected);
     });
 }
 
@@ -165,11 +165,7 @@ TEST (InstrumentCommands, DuplicateInsertsACopyAfterTheOriginal)
         EXPECT_EQ (s.instruments[2].name, "Inst 2");
         EXPECT_EQ (s.instruments[3].name, "Inst 3");
         const std::uint8_t expected[] = { 0, 1, 2, 4, 5, 6, 255 };
-        for (int r = 0; r < 7; ++r)
-        {
-            EXPECT_EQ (instrumentAt (s, 0, r, 0), expected[r]) << "row " << r;
-            EXPECT_EQ (instrumentAt (s, 1, 15 - r, 2), expected[r]) << "row " << r;
-        }
+        expectCellNumbers (s, expected);
     });
 }
 

@@ -1,0 +1,351 @@
+#include "formats/InstrumentDocument.h"
+
+#include "formats/JsonFields.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace formats
+{
+
+namespace
+{
+    // Module formats carry at most 64 channels; more is a damaged header, and the framework's
+    // WAV reader cannot step through frames wider than its own scratch buffer.
+    constexpr int maxAudioFileChannels = 64;
+
+    // Compressed formats (FLAC, Ogg) can legitimately expand a great deal, but not without end.
+    constexpr juce::int64 maxCompressedExpansion = 1024;
+
+    juce::var makeObject() { return juce::var (new juce::DynamicObject()); }
+
+    void set (juce::var& object, const char* key, const juce::var& value)
+    {
+        object.getDynamicObject()->setProperty (key, value);
+    }
+
+    juce::var sampleToJson (const core::Sample& sample, int index)
+    {
+        auto obj = makeObject();
+        set (obj, "index", index);
+        set (obj, "file", juce::String (index) + ".wav");
+        set (obj, "name", juce::String::fromUTF8 (sample.name.c_str()));
+        set (obj, "root_note", (int) sample.rootNote);
+        set (obj, "fine_tuning", (double) sample.fineTuning);
+        set (obj, "tune_semitones", (double) sample.tuneSemitones);
+
+        auto loop = makeObject();
+        set (loop, "type", (int) sample.loopType);
+        set (loop, "start", (juce::int64) sample.loopStart);
+        set (loop, "end", (juce::int64) sample.loopEnd);
+        set (obj, "loop", loop);
+
+        if (sample.defaultPanSet)
+        {
+            set (obj, "default_pan", (double) sample.defaultPan);
+            set (obj, "default_pan_set", true);
+        }
+
+        set (obj, "default_volume", (double) sample.defaultVolume);
+        set (obj, "key_tracking", sample.keyTracking);
+        set (obj, "root_source", (int) sample.rootSource);
+        set (obj, "root_confidence", (double) sample.rootConfidence);
+        set (obj, "detected_bpm", (double) sample.detectedBpm);
+        set (obj, "bpm_source", (int) sample.bpmSource);
+        set (obj, "bpm_confidence", (double) sample.bpmConfidence);
+        set (obj, "colour_seed", (int) sample.colourSeed);
+        set (obj, "module_sample", sample.moduleSample);
+        return obj;
+    }
+
+    float getFloat (const juce::var& v, const char* key, double def)
+    {
+        return (float) getDoubleProperty (v, key, def);
+    }
+
+    float getUnitFloat (const juce::var& v, const char* key, double def)
+    {
+        return (float) juce::jlimit (0.0, 1.0, getDoubleProperty (v, key, def));
+    }
+
+    core::Sample sampleFromJson (const juce::var& v, int samplesRead, int& index)
+    {
+        core::Sample s;
+        s.name = getStringProperty (v, "name", {}).toStdString();
+        s.rootNote = clampTo<std::uint8_t> (getInt64Property (v, "root_note", 60), 0, 127);
+        s.fineTuning = getFloat (v, "fine_tuning", 0.0);
+        s.tuneSemitones = getFloat (v, "tune_semitones", 0.0);
+
+        if (hasKey (v, "loop"))
+        {
+            const auto loop = v["loop"];
+            s.loopType = clampTo<std::uint8_t> (getInt64Property (loop, "type", 0), 0, 2);
+            s.loopStart = (std::uint32_t) getInt64Property (loop, "start", 0);
+            s.loopEnd = (std::uint32_t) getInt64Property (loop, "end", 0);
+        }
+
+        if (getBoolProperty (v, "default_pan_set", false))
+        {
+            s.defaultPanSet = true;
+            s.defaultPan = getUnitFloat (v, "default_pan", 0.5);
+        }
+
+        s.defaultVolume = getUnitFloat (v, "default_volume", 1.0);
+        s.keyTracking = getBoolProperty (v, "key_tracking", true);
+        s.rootSource = (core::RootSource) clampTo<std::uint8_t> (getInt64Property (v, "root_source", 0), 0, 4);
+        s.rootConfidence = getFloat (v, "root_confidence", 0.0);
+        s.detectedBpm = getFloat (v, "detected_bpm", 0.0);
+        s.bpmSource = (core::TempoSource) clampTo<std::uint8_t> (getInt64Property (v, "bpm_source", 0), 0, 4);
+        s.bpmConfidence = getFloat (v, "bpm_confidence", 0.0);
+        s.colourSeed = getIntProperty (v, "colour_seed", -1);
+        s.moduleSample = getBoolProperty (v, "module_sample", false);
+        index = getIntProperty (v, "index", samplesRead);
+        return s;
+    }
+
+    bool isUncompressedFormat (const juce::AudioFormatReader& reader)
+    {
+        const auto name = reader.getFormatName();
+        return name.startsWithIgnoreCase ("WAV") || name.startsWithIgnoreCase ("AIFF");
+    }
+}
+
+//==============================================================================
+juce::var envelopeToJson (const core::Envelope& envelope)
+{
+    auto obj = makeObject();
+    set (obj, "enabled", envelope.enabled);
+    set (obj, "sustain_enabled", envelope.sustainEnabled);
+    set (obj, "sustain_point", (int) envelope.sustainPoint);
+    set (obj, "loop_enabled", envelope.loopEnabled);
+    set (obj, "loop_start", (int) envelope.loopStart);
+    set (obj, "loop_end", (int) envelope.loopEnd);
+
+    juce::Array<juce::var> points;
+    for (const auto& p : envelope.points)
+    {
+        auto point = makeObject();
+        set (point, "tick", (int) p.tick);
+        set (point, "value", (double) p.value);
+        points.add (point);
+    }
+    set (obj, "points", points);
+    return obj;
+}
+
+juce::var instrumentToJson (const core::Instrument& instrument)
+{
+    auto obj = makeObject();
+    set (obj, "name", juce::String::fromUTF8 (instrument.name.c_str()));
+
+    juce::Array<juce::var> samples;
+    for (size_t i = 0; i < instrument.samples.size(); ++i)
+        samples.add (sampleToJson (instrument.samples[i], (int) i));
+    set (obj, "samples", samples);
+
+    juce::Array<juce::var> regions;
+    for (const auto& r : instrument.regions)
+    {
+        auto region = makeObject();
+        set (region, "sample_index", (int) r.sampleIndex);
+        set (region, "note_range_min", (int) r.lowNote);
+        set (region, "note_range_max", (int) r.highNote);
+        regions.add (region);
+    }
+    set (obj, "regions", regions);
+
+    set (obj, "fadeout", (int) instrument.fadeout);
+    set (obj, "volume_envelope", envelopeToJson (instrument.volumeEnvelope));
+    set (obj, "pan_envelope", envelopeToJson (instrument.panEnvelope));
+
+    auto vibrato = makeObject();
+    set (vibrato, "type", (int) instrument.autoVibrato.type);
+    set (vibrato, "sweep", (int) instrument.autoVibrato.sweep);
+    set (vibrato, "depth", (int) instrument.autoVibrato.depth);
+    set (vibrato, "rate", (int) instrument.autoVibrato.rate);
+    set (obj, "auto_vibrato", vibrato);
+    return obj;
+}
+
+bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int bitsPerSample)
+{
+    if (sample.frames.empty() || sample.channels <= 0)
+        return true;
+
+    const auto stride = (size_t) sample.channels;
+    const int channels = std::min (sample.channels, 2);
+    const auto frames = sample.frames.size() / stride;
+
+    if (frames == 0)
+        return true;
+    if (frames > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    juce::AudioBuffer<float> buffer (channels, (int) frames);
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* dest = buffer.getWritePointer (c);
+        for (size_t f = 0; f < frames; ++f)
+            dest[f] = sample.frames[f * stride + (size_t) c];
+    }
+
+    auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, true);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sample.sampleRate,
+                                                                          (unsigned int) channels, bitsPerSample, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (buffer, 0, (int) frames);
+}
+
+bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSample,
+                              std::vector<SampleAudioEntry>& entries, SampleFailure& failure)
+{
+    for (size_t i = 0; i < instrument.samples.size(); ++i)
+    {
+        const auto& sample = instrument.samples[i];
+        juce::MemoryBlock bytes;
+
+        if (! encodeSampleWav (sample, bytes, bitsPerSample))
+        {
+            failure.sampleIndex = (int) i;
+            failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+            return false;
+        }
+
+        if (bytes.getSize() > 0)
+            entries.push_back ({ (int) i, juce::String ((int) i) + ".wav", std::move (bytes) });
+    }
+
+    return true;
+}
+
+//==============================================================================
+void envelopeFromJson (const juce::var& value, core::Envelope& envelope)
+{
+    envelope.enabled = getBoolProperty (value, "enabled", false);
+    envelope.sustainEnabled = getBoolProperty (value, "sustain_enabled", false);
+    envelope.loopEnabled = getBoolProperty (value, "loop_enabled", false);
+    envelope.sustainPoint = clampTo<std::uint8_t> (getInt64Property (value, "sustain_point", 0), 0, 255);
+    envelope.loopStart = clampTo<std::uint8_t> (getInt64Property (value, "loop_start", 0), 0, 255);
+    envelope.loopEnd = clampTo<std::uint8_t> (getInt64Property (value, "loop_end", 0), 0, 255);
+
+    if (auto* points = getArrayProperty (value, "points"))
+        for (const auto& p : *points)
+            envelope.points.push_back ({ getIntProperty (p, "tick", 0), (float) getDoubleProperty (p, "value", 1.0) });
+}
+
+bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)
+{
+    if (bytes.getSize() == 0)
+        return true;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
+    if (reader == nullptr)
+        return false;
+
+    const auto length = reader->lengthInSamples;
+    if (length <= 0)
+        return true;
+
+    const auto fileChannels = (juce::int64) reader->numChannels;
+    if (fileChannels < 1 || fileChannels > maxAudioFileChannels)
+        return false;
+
+    // The header's frame count must be backed by real bytes before anything is allocated.
+    const auto size = (juce::int64) bytes.getSize();
+    if (isUncompressedFormat (*reader))
+    {
+        const auto bytesPerFrame = std::max<juce::int64> (1, fileChannels * (juce::int64) reader->bitsPerSample / 8);
+        if (length > size / bytesPerFrame)
+            return false;
+    }
+    else if (length > size * maxCompressedExpansion)
+    {
+        return false;
+    }
+
+    const int channels = (int) std::min<juce::int64> (fileChannels, 2);
+    if (length > std::numeric_limits<int>::max() / 2)
+        return false;
+
+    juce::AudioBuffer<float> buffer (channels, (int) length);
+    if (! reader->read (buffer.getArrayOfWritePointers(), channels, 0, (int) length))
+        return false;
+
+    std::vector<float> frames ((size_t) length * (size_t) channels);
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* src = buffer.getReadPointer (c);
+        for (juce::int64 f = 0; f < length; ++f)
+            frames[(size_t) f * (size_t) channels + (size_t) c] = src[f];
+    }
+
+    sample.frames = std::move (frames);
+    sample.channels = channels;
+    sample.sampleRate = reader->sampleRate;
+    return true;
+}
+
+bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+                         core::Instrument& instrument, SampleFailure& failure)
+{
+    core::Instrument read;
+    read.name = getStringProperty (document, "name", "Instrument").toStdString();
+
+    if (auto* samples = getArrayProperty (document, "samples"))
+    {
+        for (const auto& element : *samples)
+        {
+            int index = 0;
+            auto sample = sampleFromJson (element, (int) read.samples.size(), index);
+
+            juce::MemoryBlock bytes;
+            const auto found = findAudio != nullptr ? findAudio (index, bytes) : EntryRead::missing;
+
+            if (found == EntryRead::tooLarge || (found == EntryRead::found && ! decodeSampleWav (bytes, sample)))
+            {
+                failure.sampleIndex = index;
+                failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+                return false;
+            }
+
+            read.samples.push_back (std::move (sample));
+        }
+    }
+
+    if (auto* regions = getArrayProperty (document, "regions"))
+        for (const auto& r : *regions)
+            read.regions.push_back ({ getIntProperty (r, "sample_index", 0),
+                                      clampTo<std::uint8_t> (getInt64Property (r, "note_range_min", 0), 0, 127),
+                                      clampTo<std::uint8_t> (getInt64Property (r, "note_range_max", 119), 0, 127) });
+
+    read.fadeout = clampTo<std::uint16_t> (getInt64Property (document, "fadeout", 0), 0, 65535);
+
+    if (hasKey (document, "volume_envelope"))
+        envelopeFromJson (document["volume_envelope"], read.volumeEnvelope);
+    if (hasKey (document, "pan_envelope"))
+        envelopeFromJson (document["pan_envelope"], read.panEnvelope);
+
+    if (hasKey (document, "auto_vibrato"))
+    {
+        const auto v = document["auto_vibrato"];
+        read.autoVibrato.type = clampTo<std::uint8_t> (getInt64Property (v, "type", 0), 0, 255);
+        read.autoVibrato.sweep = clampTo<std::uint8_t> (getInt64Property (v, "sweep", 0), 0, 255);
+        read.autoVibrato.depth = clampTo<std::uint8_t> (getInt64Property (v, "depth", 0), 0, 255);
+        read.autoVibrato.rate = clampTo<std::uint8_t> (getInt64Property (v, "rate", 0), 0, 255);
+    }
+
+    instrument = std::move (read);
+    return true;
+}
+
+} // namespace formats

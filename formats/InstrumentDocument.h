@@ -1,0 +1,69 @@
+// The instrument document: the JSON form of one core::Instrument and its samples' WAV audio,
+// shared by the song file (one per instrument) and the instrument file. Free functions, no state.
+#pragma once
+
+#include "core/Song.h"
+#include "formats/ZipEntries.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+namespace formats
+{
+
+/** The audio of one sample, ready to become a zip entry. `fileName` is index + ".wav", the same
+    text as the sample object's "file" key; the caller puts it under its own folder. */
+struct SampleAudioEntry
+{
+    int sampleIndex = 0;
+    juce::String fileName;
+    juce::MemoryBlock wavBytes;
+};
+
+/** Where the reader finds a sample's audio: given the sample object's "index", fill the bytes
+    (usually readZipEntry with maxSampleEntryBytes under the file's own entry name). */
+using SampleAudioLookup = std::function<EntryRead (int sampleIndex, juce::MemoryBlock& wavBytes)>;
+
+/** Which sample stopped a read or write, for the caller's own message. */
+struct SampleFailure
+{
+    int sampleIndex = -1;
+    juce::String sampleName;
+};
+
+//==============================================================================
+/** The instrument document, keys in file order. Model values are copied, never clamped. */
+juce::var instrumentToJson (const core::Instrument& instrument);
+juce::var envelopeToJson (const core::Envelope& envelope);
+
+/** Appends the WAV bytes of the sample (its own channels and rate, no metadata) to `bytes`:
+    24-bit integer for song files, 32-bit float for instrument files. A sample without frames or
+    channels writes nothing and succeeds. False when the WAV writer cannot be made or fails. */
+bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int bitsPerSample = 24);
+
+/** One entry per sample that holds audio, in sample order. On failure `failure` names the
+    sample and nothing is appended for it. */
+bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSample,
+                              std::vector<SampleAudioEntry>& entries, SampleFailure& failure);
+
+//==============================================================================
+/** Builds an instrument from its document: lenient (defaults for missing keys, codes clamped),
+    a document that is not an object gives an empty instrument named "Instrument". Audio comes
+    through `findAudio`; a missing entry leaves the sample without audio. False only when present
+    audio cannot be decoded (or is larger than the lookup allows); `failure` then names the
+    sample and `instrument` is left as it was. */
+bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+                         core::Instrument& instrument, SampleFailure& failure);
+
+/** Fills the envelope's settings and appends its points from an envelope object. */
+void envelopeFromJson (const juce::var& value, core::Envelope& envelope);
+
+/** Decodes audio bytes (WAV as written, or any of the framework's basic formats) into the sample's
+    frames, channel count (first two channels at most) and rate. Empty bytes or an empty file
+    leave the sample as it was and succeed. Header frame counts are checked against the real size
+    of the bytes before anything is allocated. */
+bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample);
+
+} // namespace formats

@@ -1,0 +1,47 @@
+// The .quor song file: a zip of the manifest, song, tracks and instrument documents, the
+// samples' WAV audio and one binary block per pattern. Free functions; the caller owns the song.
+#pragma once
+
+#include "core/Song.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace formats
+{
+
+/** Writes the song to `destination` through a temporary file beside it; an existing file is
+    replaced only when the new one is complete. False with `error` set; else `error` is untouched. */
+bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error);
+
+/** Reads a song file leniently (defaults for missing keys, codes clamped, tracks and patterns made
+    to fit each other). Null with `error` set when the file cannot be read as a song. */
+std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error);
+
+//==============================================================================
+// The pieces, for the session state and the tests.
+
+/** Version this reader understands; files asking for a newer minimum are refused. */
+constexpr int songReaderVersion = 4;
+
+/** Rows a pattern block or "num_lines" may claim. The song model itself sets no limit, so this
+    is generous; it keeps a damaged file from asking for gigabytes. */
+constexpr int maxPatternRows = 4096;
+
+juce::var manifestToJson (const core::Song& song);
+juce::var songToJson (const core::Song& song);
+juce::var tracksToJson (const core::Song& song);
+
+/** Rows, columns and cell size in a 12-byte header, then every row's cells of seven bytes. */
+juce::MemoryBlock encodePatternBlock (const core::Pattern& pattern);
+
+/** Fills the pattern from a block: false when the block is shorter than its header or its cells,
+    has cell size 0, or claims more than `maxPatternRows` rows. Cells beyond `maxColumns` in a row
+    are skipped, so no row grows wider than the song's tracks. */
+bool decodePatternBlock (const juce::MemoryBlock& bytes, core::Pattern& pattern, int maxColumns);
+
+/** Four-digit, zero-padded entry number (longer numbers as they are). */
+juce::String padEntryNumber (int number);
+
+} // namespace formats

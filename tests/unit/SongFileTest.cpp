@@ -1,0 +1,530 @@
+#include "formats/SongFile.h"
+#include "formats/InstrumentDocument.h"
+#include "formats/JsonFields.h"
+#include "formats/ZipEntries.h"
+
+#include "TestAudio.h"
+#include "TestSongs.h"
+
+#include <gtest/gtest.h>
+
+using namespace formats;
+
+namespace
+{
+/** A folder of its own for each test, removed afterwards. */
+struct TempFolder
+{
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("quor_songfile_test", "", false);
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
+};
+
+/** A hand-made archive: entries in the order given, text or raw bytes. */
+struct ArchiveMaker
+{
+    juce::ZipFile::Builder zip;
+    ArchiveMaker& text (const juce::String& name, const juce::String& content) { addTextEntry (zip, name, content); return *this; }
+    ArchiveMaker& bytes (const juce::String& name, const juce::MemoryBlock& b) { addMemoryEntry (zip, name, b); return *this; }
+    ArchiveMaker& minimal (const juce::String& songJson = "{}")
+    {
+        return text ("manifest.json", R"({"minimum_reader_version": 1})").text ("song.json", songJson);
+    }
+    juce::File writeTo (const juce::File& f)
+    {
+        juce::String error;
+        EXPECT_TRUE (writeArchiveInPlace (zip, f, error)) << error;
+        return f;
+    }
+};
+
+core::Song makeDefaultSong()
+{
+    auto song = testsongs::makeSong ({ 1, 1, 1, 1 }, 16, 1);
+    song.name = "QuorNote";
+    return song;
+}
+
+/** A song touching every stored field: multi-column tracks, bookmarks, looped stereo samples,
+    envelopes and both effect columns. */
+core::Song makeRichSong()
+{
+    auto song = testsongs::makeSong ({ 2, 1, 3 }, 32, 3);
+    song.name = "Rich \xc3\xa9t\xc3\xa9";
+    song.bpm = 133.5;
+    song.lpb = 6;
+    song.ticksPerRow = 5;
+    song.moduleGain = 0.9f;
+    song.moduleStyle = core::ModuleStyle::Authentic;
+    song.compatProfile = core::CompatProfile::It;
+    song.amigaResampling = core::AmigaResampling::A1200;
+    song.sequence = { 2, 0, 1, 1 };
+    song.seqLoopStart = 1;
+    song.seqLoopEnd = 3;
+
+    song.tracks[0].color = (std::int32_t) 0xff8040c0u;
+    song.tracks[0].muted = true;
+    song.tracks[1].soloed = true;
+    song.tracks[1].pan = 0.25f;
+    song.tracks[1].defaultVolume = 200;
+    song.tracks[2].foldState = 2;
+    song.tracks[2].visibleColumns = 2;
+
+    auto& p0 = song.patterns[0];
+    p0.name = "Intro";
+    p0.bookmarks = { { 0, "start" }, { 8, "" }, { 16, "drop" } };
+    p0.playLength = 24;
+    auto& cell = p0.getCell (3, 4);
+    cell = { 48, 1, 64, 0x0A, 0x12, 0x0F, 0x06 };
+    p0.getCell (31, 5) = { core::NoteColumn::keyOff, 0, 255, 0, 0, 0x0E, 0x91 };
+    song.patterns[1].getCell (0, 0) = testsongs::markedCell (7);
+    song.setPatternLength (2, 64);
+
+    core::Instrument inst;
+    inst.name = "Pad";
+    inst.samples.push_back (testaudio::makeSample ("pad L/R", 2, 500, 48000.0));
+    inst.samples[0].loopType = 1;
+    inst.samples[0].loopStart = 100;
+    inst.samples[0].loopEnd = 450;
+    inst.samples[0].defaultPanSet = true;
+    inst.samples[0].defaultPan = 0.75f;
+    inst.samples.push_back (testaudio::makeSample ("ping", 1, 64, 22050.0));
+    inst.samples[1].loopType = 2;
+    inst.samples[1].loopEnd = 64;
+    inst.regions = { { 0, 0, 63 }, { 1, 64, 127 } };
+    inst.fadeout = 300;
+    inst.volumeEnvelope = { { { 0, 1.0f }, { 20, 0.25f } }, true, true, false, 1, 0, 0 };
+    inst.panEnvelope = { { { 0, 0.5f }, { 5, 0.0f }, { 10, 1.0f } }, true, false, true, 0, 1, 2 };
+    inst.autoVibrato = { 2, 10, 20, 30 };
+    song.instruments.push_back (inst);
+
+    core::Instrument empty;
+    empty.name = "Empty";
+    song.instruments.push_back (empty);
+    return song;
+}
+
+std::unique_ptr<core::Song> saveAndLoad (const core::Song& song, const TempFolder& tmp)
+{
+    juce::String error;
+    const auto f = tmp.file ("song.quor");
+    EXPECT_TRUE (saveSongFile (song, f, error)) << error;
+    auto back = loadSongFile (f, error);
+    EXPECT_NE (back, nullptr) << error;
+    return back;
+}
+
+std::unique_ptr<core::Song> loadArchive (ArchiveMaker& maker, const TempFolder& tmp, juce::String& error)
+{
+    return loadSongFile (maker.writeTo (tmp.file ("made.quor")), error);
+}
+
+juce::StringArray entryNames (const juce::File& f)
+{
+    juce::ZipFile zip (f);
+    juce::StringArray names;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        names.add (zip.getEntry (i)->filename);
+    return names;
+}
+
+juce::var readJsonEntry (const juce::File& f, const juce::String& name)
+{
+    juce::ZipFile zip (f);
+    juce::String text;
+    EXPECT_TRUE (readZipEntryText (zip, name, text)) << name;
+    return parseJsonText (text);
+}
+} // namespace
+
+//==============================================================================
+TEST (SongFile, RoundTripKeepsEverythingStored)
+{
+    TempFolder tmp;
+    const auto song = makeRichSong();
+    auto back = saveAndLoad (song, tmp);
+    ASSERT_NE (back, nullptr);
+
+    // Loop mode and effect memory are not stored: a read song has effect memory on, loop mode off.
+    auto expected = song;
+    expected.effectMemory = true;
+    expected.loopPattern = expected.loopSequence = expected.loopWholeSong = false;
+    EXPECT_EQ (*back, expected);
+    EXPECT_TRUE (testsongs::invariantsHold (*back));
+}
+
+TEST (SongFile, DefaultSongFileLayout)
+{
+    TempFolder tmp;
+    juce::String error;
+    const auto f = tmp.file ("default.quor");
+    ASSERT_TRUE (saveSongFile (makeDefaultSong(), f, error)) << error;
+
+    EXPECT_EQ (entryNames (f), juce::StringArray ({ "manifest.json", "song.json", "tracks.json", "patterns/0000.bin" }));
+
+    const auto manifest = readJsonEntry (f, "manifest.json");
+    EXPECT_EQ (manifest["magic"].toString(), "QUOR");
+    EXPECT_EQ (manifest["format"].toString(), "quor");
+    EXPECT_EQ ((int) manifest["format_version"], 4);
+    EXPECT_EQ ((int) manifest["minimum_reader_version"], 1);
+    EXPECT_EQ (manifest["creator"].toString(), "QuorStation 0.3.1");
+    EXPECT_TRUE (juce::Time::fromISO8601 (manifest["created_iso8601"].toString()).toMilliseconds() > 0);
+
+    juce::ZipFile zip (f);
+    juce::MemoryBlock block;
+    ASSERT_EQ (readZipEntry (zip, "patterns/0000.bin", block, maxPatternEntryBytes), EntryRead::found);
+    ASSERT_EQ (block.getSize(), 460u);
+    const juce::uint8 header[] = { 0x10, 0, 0, 0, 4, 0, 0, 0, 7, 0, 0, 0 };
+    EXPECT_EQ (memcmp (block.getData(), header, 12), 0);
+    const auto* cells = static_cast<const juce::uint8*> (block.getData()) + 12;
+    const juce::uint8 empty[] = { 0xFF, 0, 0xFF, 0, 0, 0, 0 };
+    for (int c = 0; c < 64; ++c)
+        ASSERT_EQ (memcmp (cells + c * 7, empty, 7), 0) << "cell " << c;
+
+    // JSON text: CRLF line breaks, no byte-order mark.
+    juce::MemoryBlock songJson;
+    ASSERT_EQ (readZipEntry (zip, "song.json", songJson, maxJsonEntryBytes), EntryRead::found);
+    EXPECT_EQ (static_cast<const char*> (songJson.getData())[0], '{');
+    EXPECT_TRUE (songJson.toString().contains ("\r\n"));
+}
+
+TEST (SongFile, MinimumReaderVersionFollowsNoteColumns)
+{
+    TempFolder tmp;
+    juce::String error;
+    auto song = makeDefaultSong();
+    song.setNoteColumnCount (2, 2);
+    const auto f = tmp.file ("multi.quor");
+    ASSERT_TRUE (saveSongFile (song, f, error));
+    EXPECT_EQ ((int) readJsonEntry (f, "manifest.json")["minimum_reader_version"], 4);
+}
+
+TEST (SongFile, EntryNamesAreNumberedAndOrdered)
+{
+    TempFolder tmp;
+    juce::String error;
+    auto song = testsongs::makeSong ({ 1 }, 4, 11);
+    for (int i = 0; i < 10; ++i)
+        song.instruments.emplace_back();
+    for (int s = 0; s < 12; ++s)
+        song.instruments[9].samples.push_back (testaudio::makeSample ("s", 1, 8));
+    song.instruments[9].samples[3].frames.clear();    // no audio, no entry
+    const auto f = tmp.file ("many.quor");
+    ASSERT_TRUE (saveSongFile (song, f, error));
+
+    const auto names = entryNames (f);
+    EXPECT_EQ (names.indexOf ("instruments/0001.json"), 3);
+    EXPECT_TRUE (names.contains ("instruments/0010.json"));
+    EXPECT_TRUE (names.contains ("instruments/0010/11.wav"));
+    EXPECT_FALSE (names.contains ("instruments/0010/3.wav"));
+    EXPECT_EQ (names.indexOf ("instruments/0010/0.wav"), names.indexOf ("instruments/0010.json") + 1);
+    EXPECT_EQ (names.indexOf ("patterns/0000.bin"), names.indexOf ("instruments/0010/11.wav") + 1);
+    EXPECT_EQ (names[names.size() - 1], "patterns/0010.bin");
+    EXPECT_EQ (padEntryNumber (12345), "12345");
+
+    const auto doc = readJsonEntry (f, "instruments/0010.json");
+    EXPECT_EQ (doc["samples"][3]["file"].toString(), "3.wav");
+}
+
+TEST (SongFile, SongDocumentWritesOptionalKeysOnlyWhenSet)
+{
+    auto song = testsongs::makeSong ({ 1 }, 8, 2);
+    song.patterns[0].bookmarks = { { 2, "" }, { 5, "" } };
+    song.patterns[1].bookmarks = { { 1, "verse" } };
+    song.patterns[1].name = "B";
+    song.patterns[1].playLength = 0;
+    song.tracks[0].color = (std::int32_t) 0x80000001u;
+
+    const auto doc = songToJson (song);
+    const auto& p0 = doc["patterns"][0];
+    EXPECT_FALSE (p0.hasProperty ("name"));
+    EXPECT_FALSE (p0.hasProperty ("bookmark_names"));
+    EXPECT_EQ (p0["bookmarks"].size(), 2);
+    const auto& p1 = doc["patterns"][1];
+    EXPECT_EQ ((int) p1["play_length"], 8);
+    EXPECT_EQ (p1["bookmark_names"]["1"].toString(), "verse");
+    EXPECT_EQ ((int) p1["id"], 1);
+
+    EXPECT_TRUE (toJsonText (tracksToJson (song)).contains ("\"color\": 2147483649"));
+}
+
+//==============================================================================
+TEST (SongFile, ReaderErrorsCarryTheirMessages)
+{
+    TempFolder tmp;
+
+    const auto notZip = tmp.file ("plain.quor");
+    notZip.replaceWithText ("hello, this is no zip");
+    const auto folder = tmp.file ("folder.quor");
+    folder.createDirectory();
+
+    struct Case { const char* what; juce::File file; juce::String message; };
+    std::vector<Case> cases;
+    cases.push_back ({ "missing", tmp.file ("nope.quor"), "File does not exist: " + tmp.file ("nope.quor").getFullPathName() });
+    cases.push_back ({ "folder", folder, "File does not exist: " + folder.getFullPathName() });
+    cases.push_back ({ "not a zip", notZip, "Not a valid .quor file (zip is empty or unreadable)." });
+    cases.push_back ({ "no manifest", ArchiveMaker().text ("song.json", "{}").writeTo (tmp.file ("a.quor")),
+                       juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quor file.") });
+    cases.push_back ({ "newer", ArchiveMaker().text ("manifest.json", R"({"minimum_reader_version": 5})").text ("song.json", "{}")
+                                    .writeTo (tmp.file ("b.quor")),
+                       "This file requires a newer reader (min v5; this build supports v4)." });
+    cases.push_back ({ "no song", ArchiveMaker().text ("manifest.json", "{}").writeTo (tmp.file ("c.quor")), "Missing song.json" });
+
+    juce::MemoryBlock shortBlock (11, true);
+    cases.push_back ({ "truncated header", ArchiveMaker().minimal (R"({"patterns":[{}]})").bytes ("patterns/0000.bin", shortBlock)
+                                             .writeTo (tmp.file ("d.quor")), "Pattern 0 is corrupt." });
+
+    auto cut = encodePatternBlock (core::Pattern (4, 2));
+    cut.setSize (cut.getSize() - 1);
+    cases.push_back ({ "truncated cells", ArchiveMaker().minimal (R"({"patterns":[{},{}]})").bytes ("patterns/0001.bin", cut)
+                                            .writeTo (tmp.file ("e.quor")), "Pattern 1 is corrupt." });
+
+    auto zeroCell = encodePatternBlock (core::Pattern (4, 1));
+    static_cast<char*> (zeroCell.getData())[8] = 0;
+    cases.push_back ({ "cell size 0", ArchiveMaker().minimal (R"({"patterns":[{}]})").bytes ("patterns/0000.bin", zeroCell)
+                                        .writeTo (tmp.file ("f.quor")), "Pattern 0 is corrupt." });
+
+    juce::MemoryBlock garbage ("RIFFjunkjunkjunk", 16);
+    cases.push_back ({ "bad audio", ArchiveMaker().minimal().text ("instruments/0001.json", "{}")
+                                      .text ("instruments/0002.json", R"({"samples":[{}]})")
+                                      .bytes ("instruments/0002/0.wav", garbage).writeTo (tmp.file ("g.quor")),
+                       "Could not decode sample for instrument 2" });
+
+    for (auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_EQ (loadSongFile (c.file, error), nullptr) << c.what;
+        EXPECT_EQ (error, c.message) << c.what;
+    }
+}
+
+TEST (SongFile, HugeClaimsAreCorruptNotAllocated)
+{
+    TempFolder tmp;
+    auto claim = [] (juce::uint32 rows, juce::uint32 columns, juce::uint8 cellSize)
+    {
+        juce::MemoryBlock b (64, true);
+        auto* d = static_cast<juce::uint8*> (b.getData());
+        memcpy (d, &rows, 4);
+        memcpy (d + 4, &columns, 4);
+        d[8] = cellSize;
+        return b;
+    };
+
+    const juce::MemoryBlock blocks[] = { claim (0xffffffffu, 0xffffffffu, 255), claim (4097, 0, 7), claim (4096, 1000000, 7),
+                                         claim (2, 0x80000000u, 7) };
+    for (const auto& block : blocks)
+    {
+        ArchiveMaker maker;
+        maker.minimal (R"({"patterns":[{}]})").bytes ("patterns/0000.bin", block);
+        juce::String error;
+        EXPECT_EQ (loadArchive (maker, tmp, error), nullptr);
+        EXPECT_EQ (error, "Pattern 0 is corrupt.");
+    }
+
+    ArchiveMaker lines;
+    lines.minimal (R"({"patterns":[{"num_lines":64},{"num_lines":2000000000}]})");
+    juce::String error;
+    EXPECT_EQ (loadArchive (lines, tmp, error), nullptr);
+    EXPECT_EQ (error, "Pattern 1 is corrupt.");
+}
+
+TEST (SongFile, ReaderIsLenient)
+{
+    TempFolder tmp;
+    ArchiveMaker maker;
+    maker.text ("manifest.json", "this is not json").text ("song.json", R"({
+        "transport": { "lpb": 3, "module_gain": 7, "module_style": 9, "compat_profile": -1, "amiga_resampling": 5 },
+        "sequence": [0, 7, -1, 1],
+        "patterns": [ { "num_lines": 0 }, { "num_lines": 8, "play_length": 99, "bookmarks": [1, 7, 8, -2],
+                        "bookmark_names": { "1": "one", "3": "ghost" } } ] })")
+        .text ("tracks.json", R"({"tracks":[{"note_columns":12},{"name":"B","visible_columns":0,"color":4294967295}]})");
+    juce::String error = "kept";
+    auto song = loadArchive (maker, tmp, error);
+    ASSERT_NE (song, nullptr);
+    EXPECT_EQ (error, "kept");
+
+    EXPECT_EQ (song->name, "Untitled");
+    EXPECT_EQ (song->bpm, 120.0);     // missing bpm
+    EXPECT_EQ (song->lpb, 3);
+    EXPECT_EQ (song->moduleGain, 1.0f);
+    EXPECT_EQ (song->moduleStyle, core::ModuleStyle::Authentic);
+    EXPECT_EQ (song->compatProfile, core::CompatProfile::Native);
+    EXPECT_EQ (song->amigaResampling, core::AmigaResampling::A1200);
+
+    ASSERT_EQ (song->tracks.size(), 2u);
+    EXPECT_EQ (song->tracks[0].name, "Track");
+    EXPECT_EQ (song->tracks[0].noteColumns, 10);
+    EXPECT_EQ (song->tracks[0].visibleColumns, 10);
+    EXPECT_EQ (song->tracks[1].visibleColumns, 1);
+    EXPECT_EQ (song->tracks[1].color, -1);
+
+    ASSERT_EQ (song->patterns.size(), 2u);
+    EXPECT_EQ (song->patterns[0].getNumRows(), 1);     // no rows gets one
+    EXPECT_EQ (song->patterns[0].playLength, 1);
+    EXPECT_EQ (song->patterns[1].playLength, 8);
+    EXPECT_EQ (song->patterns[1].bookmarks, (std::map<std::int32_t, std::string> { { 1, "one" }, { 7, "" } }));
+    EXPECT_EQ (song->sequence, (std::vector<std::int32_t> { 0, 1 }));
+    EXPECT_TRUE (testsongs::invariantsHold (*song));
+}
+
+TEST (SongFile, MissingDocumentsGiveDefaults)
+{
+    TempFolder tmp;
+    ArchiveMaker maker;
+    maker.minimal ("[1, 2");
+    juce::String error;
+    auto song = loadArchive (maker, tmp, error);
+    ASSERT_NE (song, nullptr);
+    ASSERT_EQ (song->tracks.size(), 1u);
+    EXPECT_EQ (song->tracks[0], (core::Track { "Track 1" }));
+    ASSERT_EQ (song->patterns.size(), 1u);
+    EXPECT_EQ (song->patterns[0].getNumRows(), 64);
+    EXPECT_EQ (song->patterns[0].playLength, 64);
+    EXPECT_EQ (song->sequence, (std::vector<std::int32_t> { 0 }));
+    EXPECT_TRUE (song->instruments.empty());
+    EXPECT_EQ (song->bpm, 120.0);
+    EXPECT_TRUE (testsongs::invariantsHold (*song));
+}
+
+TEST (SongFile, NullBpmReadsAsZero)
+{
+    TempFolder tmp;
+    ArchiveMaker maker;
+    maker.minimal (R"({"transport":{"bpm":null}})");
+    juce::String error;
+    auto song = loadArchive (maker, tmp, error);
+    ASSERT_NE (song, nullptr);
+    EXPECT_EQ (song->bpm, 0.0);
+}
+
+TEST (SongFile, InstrumentsStopAtTheFirstGap)
+{
+    TempFolder tmp;
+    ArchiveMaker maker;
+    maker.minimal().text ("instruments/0001.json", R"({"name":"one"})").text ("instruments/0002.json", R"({"name":"two"})")
+        .text ("instruments/0004.json", R"({"name":"four"})");
+    juce::String error;
+    auto song = loadArchive (maker, tmp, error);
+    ASSERT_NE (song, nullptr);
+    ASSERT_EQ (song->instruments.size(), 2u);
+    EXPECT_EQ (song->instruments[1].name, "two");
+}
+
+TEST (SongFile, PatternBlocksAreFittedToTheTracks)
+{
+    TempFolder tmp;
+    const auto tracks = R"({"tracks":[{"note_columns":2},{}]})";     // three columns
+
+    core::Pattern narrow (4, 1);
+    narrow.getCell (2, 0) = testsongs::markedCell (5);
+    core::Pattern wide (6, 5);
+    wide.getCell (1, 2) = testsongs::markedCell (9);
+    wide.getCell (1, 4) = testsongs::markedCell (11);
+
+    ArchiveMaker maker;
+    maker.minimal (R"({"patterns":[{"num_lines":8},{"num_lines":2}]})").text ("tracks.json", tracks)
+        .bytes ("patterns/0000.bin", encodePatternBlock (narrow)).bytes ("patterns/0001.bin", encodePatternBlock (wide));
+    juce::String error;
+    auto song = loadArchive (maker, tmp, error);
+    ASSERT_NE (song, nullptr) << error;
+    EXPECT_TRUE (testsongs::invariantsHold (*song));
+    EXPECT_EQ (song->patterns[0].getNumRows(), 8);
+    EXPECT_EQ (song->patterns[0].getCell (2, 0), testsongs::markedCell (5));
+    EXPECT_TRUE (song->patterns[0].getCell (2, 1).isEmpty());
+    EXPECT_EQ (song->patterns[1].getNumRows(), 6);   // the block's rows beat a smaller num_lines
+    EXPECT_EQ (song->patterns[1].getNumColumns(), 3);
+    EXPECT_EQ (song->patterns[1].getCell (1, 2), testsongs::markedCell (9));
+}
+
+TEST (SongFile, CellSizesOtherThanSeven)
+{
+    for (int cellSize : { 5, 9 })
+    {
+        juce::MemoryBlock b (12 + (size_t) cellSize, true);
+        auto* d = static_cast<juce::uint8*> (b.getData());
+        d[0] = 1;
+        d[4] = 1;
+        d[8] = (juce::uint8) cellSize;
+        for (int i = 0; i < cellSize; ++i)
+            d[12 + i] = (juce::uint8) (i + 1);
+
+        core::Pattern p;
+        ASSERT_TRUE (decodePatternBlock (b, p, 10));
+        const auto& c = p.getCell (0, 0);
+        EXPECT_EQ (c, (core::NoteColumn { 1, 2, 3, 4, 5, (std::uint8_t) (cellSize > 5 ? 6 : 0), (std::uint8_t) (cellSize > 5 ? 7 : 0) }));
+    }
+}
+
+TEST (SongFile, SampleWithoutAudioEntryKeepsItsSettings)
+{
+    TempFolder tmp;
+    ArchiveMaker maker;
+    maker.minimal().text ("instruments/0001.json", R"({"samples":[{"name":"ghost","root_note":40}]})")
+        .bytes ("instruments/0001/1.wav", testaudio::makeWav (4, 10));
+    juce::String error;
+    auto song = loadArchive (maker, tmp, error);
+    ASSERT_NE (song, nullptr);
+    const auto& s = song->instruments[0].samples[0];
+    EXPECT_EQ (s.name, "ghost");
+    EXPECT_EQ (s.rootNote, 40);
+    EXPECT_TRUE (s.frames.empty());
+    EXPECT_EQ (s.channels, 1);
+    EXPECT_EQ (s.sampleRate, 44100.0);
+}
+
+TEST (SongFile, DeepOrHostileJsonReadsAsDefaults)
+{
+    TempFolder tmp;
+    const juce::String deep = juce::String::repeatedString ("[", 100000);
+    for (const auto& text : { deep, juce::String ("{\"name\": 1e999, \"transport\": {\"bpm\": 1e999, \"lpb\": 1e300}}"),
+                              juce::String ("{\"sequence\": [1e300, -1e300, \"x\", null, {}], \"patterns\": 3}") })
+    {
+        ArchiveMaker maker;
+        maker.minimal (text);
+        juce::String error;
+        auto song = loadArchive (maker, tmp, error);
+        ASSERT_NE (song, nullptr) << error;
+        EXPECT_TRUE (testsongs::invariantsHold (*song));
+    }
+}
+
+//==============================================================================
+TEST (SongFile, SaveCreatesMissingFolders)
+{
+    TempFolder tmp;
+    juce::String error;
+    const auto f = tmp.file ("a/b/c/song.quor");
+    ASSERT_TRUE (saveSongFile (makeDefaultSong(), f, error)) << error;
+    EXPECT_TRUE (f.existsAsFile());
+    EXPECT_EQ (tmp.file ("a/b/c").getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (SongFile, FailedSavesLeaveNoTraceAndKeepTheOldFile)
+{
+    TempFolder tmp;
+    juce::String error;
+
+    // The parent "folder" is a file: it cannot be created.
+    const auto blocker = tmp.file ("blocker");
+    blocker.replaceWithText ("x");
+    EXPECT_FALSE (saveSongFile (makeDefaultSong(), blocker.getChildFile ("s.quor"), error));
+    EXPECT_EQ (error, "Could not create destination folder: " + blocker.getFullPathName());
+
+    // The folder exists but takes no files.
+    const juce::File proc ("/proc/quor_song.quor");
+    if (juce::File ("/proc").isDirectory())
+    {
+        EXPECT_FALSE (saveSongFile (makeDefaultSong(), proc, error));
+        EXPECT_TRUE (error.startsWith ("Could not open temp file for writing: /proc/")) << error;
+    }
+
+    // The target is a folder with content: the finished file cannot replace it.
+    const auto target = tmp.file ("taken.quor");
+    target.getChildFile ("inside").create();
+    EXPECT_FALSE (saveSongFile (makeDefaultSong(), target, error));
+    EXPECT_EQ (error, "Could not finalize file: " + target.getFullPathName());
+    EXPECT_EQ (tmp.dir.getNumberOfChildFiles (juce::File::findFiles), 1);  // only the blocker: no temp left
+}

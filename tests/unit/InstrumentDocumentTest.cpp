@@ -218,7 +218,10 @@ TEST (InstrumentDocument, DecodeRefusesAFrameCountTheBytesCannotHold)
     auto bytes = testaudio::makeWav (2, 100, 24);
     // Claim a data chunk of almost 4 GB in a file of a few hundred bytes.
     auto* data = static_cast<char*> (bytes.getData());
-    const int at = bytes.toString().indexOf ("data");
+    int at = -1;
+    for (size_t i = 12; i + 8 <= bytes.getSize() && at < 0; ++i)
+        if (memcmp (data + i, "data", 4) == 0)
+            at = (int) i;
     ASSERT_GT (at, 0);
     const juce::uint32 huge = 0xfffffff0u;
     memcpy (data + at + 4, &huge, 4);

@@ -19,44 +19,37 @@ namespace
     // Compressed formats (FLAC, Ogg) can legitimately expand a great deal, but not without end.
     constexpr juce::int64 maxCompressedExpansion = 1024;
 
-    juce::var makeObject() { return juce::var (new juce::DynamicObject()); }
-
-    void set (juce::var& object, const char* key, const juce::var& value)
-    {
-        object.getDynamicObject()->setProperty (key, value);
-    }
-
     juce::var sampleToJson (const core::Sample& sample, int index)
     {
-        auto obj = makeObject();
-        set (obj, "index", index);
-        set (obj, "file", juce::String (index) + ".wav");
-        set (obj, "name", juce::String::fromUTF8 (sample.name.c_str()));
-        set (obj, "root_note", (int) sample.rootNote);
-        set (obj, "fine_tuning", (double) sample.fineTuning);
-        set (obj, "tune_semitones", (double) sample.tuneSemitones);
+        auto obj = makeJsonObject();
+        setKey (obj, "index", index);
+        setKey (obj, "file", juce::String (index) + ".wav");
+        setKey (obj, "name", juce::String::fromUTF8 (sample.name.c_str()));
+        setKey (obj, "root_note", (int) sample.rootNote);
+        setKey (obj, "fine_tuning", (double) sample.fineTuning);
+        setKey (obj, "tune_semitones", (double) sample.tuneSemitones);
 
-        auto loop = makeObject();
-        set (loop, "type", (int) sample.loopType);
-        set (loop, "start", (juce::int64) sample.loopStart);
-        set (loop, "end", (juce::int64) sample.loopEnd);
-        set (obj, "loop", loop);
+        auto loop = makeJsonObject();
+        setKey (loop, "type", (int) sample.loopType);
+        setKey (loop, "start", (juce::int64) sample.loopStart);
+        setKey (loop, "end", (juce::int64) sample.loopEnd);
+        setKey (obj, "loop", loop);
 
         if (sample.defaultPanSet)
         {
-            set (obj, "default_pan", (double) sample.defaultPan);
-            set (obj, "default_pan_set", true);
+            setKey (obj, "default_pan", (double) sample.defaultPan);
+            setKey (obj, "default_pan_set", true);
         }
 
-        set (obj, "default_volume", (double) sample.defaultVolume);
-        set (obj, "key_tracking", sample.keyTracking);
-        set (obj, "root_source", (int) sample.rootSource);
-        set (obj, "root_confidence", (double) sample.rootConfidence);
-        set (obj, "detected_bpm", (double) sample.detectedBpm);
-        set (obj, "bpm_source", (int) sample.bpmSource);
-        set (obj, "bpm_confidence", (double) sample.bpmConfidence);
-        set (obj, "colour_seed", (int) sample.colourSeed);
-        set (obj, "module_sample", sample.moduleSample);
+        setKey (obj, "default_volume", (double) sample.defaultVolume);
+        setKey (obj, "key_tracking", sample.keyTracking);
+        setKey (obj, "root_source", (int) sample.rootSource);
+        setKey (obj, "root_confidence", (double) sample.rootConfidence);
+        setKey (obj, "detected_bpm", (double) sample.detectedBpm);
+        setKey (obj, "bpm_source", (int) sample.bpmSource);
+        setKey (obj, "bpm_confidence", (double) sample.bpmConfidence);
+        setKey (obj, "colour_seed", (int) sample.colourSeed);
+        setKey (obj, "module_sample", sample.moduleSample);
         return obj;
     }
 
@@ -115,57 +108,57 @@ namespace
 //==============================================================================
 juce::var envelopeToJson (const core::Envelope& envelope)
 {
-    auto obj = makeObject();
-    set (obj, "enabled", envelope.enabled);
-    set (obj, "sustain_enabled", envelope.sustainEnabled);
-    set (obj, "sustain_point", (int) envelope.sustainPoint);
-    set (obj, "loop_enabled", envelope.loopEnabled);
-    set (obj, "loop_start", (int) envelope.loopStart);
-    set (obj, "loop_end", (int) envelope.loopEnd);
+    auto obj = makeJsonObject();
+    setKey (obj, "enabled", envelope.enabled);
+    setKey (obj, "sustain_enabled", envelope.sustainEnabled);
+    setKey (obj, "sustain_point", (int) envelope.sustainPoint);
+    setKey (obj, "loop_enabled", envelope.loopEnabled);
+    setKey (obj, "loop_start", (int) envelope.loopStart);
+    setKey (obj, "loop_end", (int) envelope.loopEnd);
 
     juce::Array<juce::var> points;
     for (const auto& p : envelope.points)
     {
-        auto point = makeObject();
-        set (point, "tick", (int) p.tick);
-        set (point, "value", (double) p.value);
+        auto point = makeJsonObject();
+        setKey (point, "tick", (int) p.tick);
+        setKey (point, "value", (double) p.value);
         points.add (point);
     }
-    set (obj, "points", points);
+    setKey (obj, "points", points);
     return obj;
 }
 
 juce::var instrumentToJson (const core::Instrument& instrument)
 {
-    auto obj = makeObject();
-    set (obj, "name", juce::String::fromUTF8 (instrument.name.c_str()));
+    auto obj = makeJsonObject();
+    setKey (obj, "name", juce::String::fromUTF8 (instrument.name.c_str()));
 
     juce::Array<juce::var> samples;
     for (size_t i = 0; i < instrument.samples.size(); ++i)
         samples.add (sampleToJson (instrument.samples[i], (int) i));
-    set (obj, "samples", samples);
+    setKey (obj, "samples", samples);
 
     juce::Array<juce::var> regions;
     for (const auto& r : instrument.regions)
     {
-        auto region = makeObject();
-        set (region, "sample_index", (int) r.sampleIndex);
-        set (region, "note_range_min", (int) r.lowNote);
-        set (region, "note_range_max", (int) r.highNote);
+        auto region = makeJsonObject();
+        setKey (region, "sample_index", (int) r.sampleIndex);
+        setKey (region, "note_range_min", (int) r.lowNote);
+        setKey (region, "note_range_max", (int) r.highNote);
         regions.add (region);
     }
-    set (obj, "regions", regions);
+    setKey (obj, "regions", regions);
 
-    set (obj, "fadeout", (int) instrument.fadeout);
-    set (obj, "volume_envelope", envelopeToJson (instrument.volumeEnvelope));
-    set (obj, "pan_envelope", envelopeToJson (instrument.panEnvelope));
+    setKey (obj, "fadeout", (int) instrument.fadeout);
+    setKey (obj, "volume_envelope", envelopeToJson (instrument.volumeEnvelope));
+    setKey (obj, "pan_envelope", envelopeToJson (instrument.panEnvelope));
 
-    auto vibrato = makeObject();
-    set (vibrato, "type", (int) instrument.autoVibrato.type);
-    set (vibrato, "sweep", (int) instrument.autoVibrato.sweep);
-    set (vibrato, "depth", (int) instrument.autoVibrato.depth);
-    set (vibrato, "rate", (int) instrument.autoVibrato.rate);
-    set (obj, "auto_vibrato", vibrato);
+    auto vibrato = makeJsonObject();
+    setKey (vibrato, "type", (int) instrument.autoVibrato.type);
+    setKey (vibrato, "sweep", (int) instrument.autoVibrato.sweep);
+    setKey (vibrato, "depth", (int) instrument.autoVibrato.depth);
+    setKey (vibrato, "rate", (int) instrument.autoVibrato.rate);
+    setKey (obj, "auto_vibrato", vibrato);
     return obj;
 }
 

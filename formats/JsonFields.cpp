@@ -94,6 +94,17 @@ int varToInt (const juce::var& value)
     return clampTo<int> (toInt64 (value, 0), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
+juce::var makeJsonObject()
+{
+    return juce::var (new juce::DynamicObject());
+}
+
+void setKey (juce::var& object, const juce::Identifier& key, const juce::var& value)
+{
+    if (auto* o = object.getDynamicObject())
+        o->setProperty (key, value);
+}
+
 juce::String toJsonText (const juce::var& value)
 {
     return juce::JSON::toString (value, false, 15);

@@ -16,6 +16,10 @@ juce::String toJsonText (const juce::var& value);
     than the parser can safely recurse also reads as void, so hostile files cannot exhaust the stack. */
 juce::var parseJsonText (const juce::String& text);
 
+/** A new, empty JSON object; keys keep the order in which setKey adds them. */
+juce::var makeJsonObject();
+void setKey (juce::var& object, const juce::Identifier& key, const juce::var& value);
+
 /** True when `value` is an object holding `key` with any value but a method (null counts). */
 bool hasKey (const juce::var& value, const juce::Identifier& key);
 

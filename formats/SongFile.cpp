@@ -20,13 +20,6 @@ namespace
 
     constexpr int maxInstruments = 9999;
 
-    juce::var makeObject() { return juce::var (new juce::DynamicObject()); }
-
-    void set (juce::var& object, const char* key, const juce::var& value)
-    {
-        object.getDynamicObject()->setProperty (key, value);
-    }
-
     juce::String toText (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
 
     std::uint32_t readUint32 (const juce::uint8* p)
@@ -107,54 +100,54 @@ juce::var manifestToJson (const core::Song& song)
 {
     const bool multiColumn = std::any_of (song.tracks.begin(), song.tracks.end(),
                                           [] (const core::Track& t) { return t.noteColumns > 1; });
-    auto obj = makeObject();
-    set (obj, "magic", "QUOR");
-    set (obj, "format", "quor");
-    set (obj, "format_version", 4);
-    set (obj, "minimum_reader_version", multiColumn ? 4 : 1);
-    set (obj, "creator", "QuorStation 0.3.1");
-    set (obj, "created_iso8601", juce::Time::getCurrentTime().toISO8601 (true));
+    auto obj = makeJsonObject();
+    setKey (obj, "magic", "QUOR");
+    setKey (obj, "format", "quor");
+    setKey (obj, "format_version", 4);
+    setKey (obj, "minimum_reader_version", multiColumn ? 4 : 1);
+    setKey (obj, "creator", "QuorStation 0.3.1");
+    setKey (obj, "created_iso8601", juce::Time::getCurrentTime().toISO8601 (true));
     return obj;
 }
 
 juce::var songToJson (const core::Song& song)
 {
-    auto obj = makeObject();
-    set (obj, "name", toText (song.name));
+    auto obj = makeJsonObject();
+    setKey (obj, "name", toText (song.name));
 
-    auto transport = makeObject();
-    set (transport, "bpm", song.bpm);
-    set (transport, "lpb", (int) song.lpb);
-    set (transport, "ticks_per_row", (int) song.ticksPerRow);
-    set (transport, "module_gain", (double) song.moduleGain);
-    set (transport, "module_style", (int) song.moduleStyle);
-    set (transport, "compat_profile", (int) song.compatProfile);
-    set (transport, "amiga_resampling", (int) song.amigaResampling);
-    set (obj, "transport", transport);
+    auto transport = makeJsonObject();
+    setKey (transport, "bpm", song.bpm);
+    setKey (transport, "lpb", (int) song.lpb);
+    setKey (transport, "ticks_per_row", (int) song.ticksPerRow);
+    setKey (transport, "module_gain", (double) song.moduleGain);
+    setKey (transport, "module_style", (int) song.moduleStyle);
+    setKey (transport, "compat_profile", (int) song.compatProfile);
+    setKey (transport, "amiga_resampling", (int) song.amigaResampling);
+    setKey (obj, "transport", transport);
 
     juce::Array<juce::var> sequence;
     for (auto entry : song.sequence)
         sequence.add ((int) entry);
-    set (obj, "sequence", sequence);
-    set (obj, "seqLoopStart", (int) song.seqLoopStart);
-    set (obj, "seqLoopEnd", (int) song.seqLoopEnd);
+    setKey (obj, "sequence", sequence);
+    setKey (obj, "seqLoopStart", (int) song.seqLoopStart);
+    setKey (obj, "seqLoopEnd", (int) song.seqLoopEnd);
 
     juce::Array<juce::var> patterns;
     for (size_t i = 0; i < song.patterns.size(); ++i)
     {
         const auto& p = song.patterns[i];
-        auto po = makeObject();
-        set (po, "id", (int) i);
-        set (po, "num_lines", p.getNumRows());
-        set (po, "play_length", p.playLength >= 1 ? (int) p.playLength : p.getNumRows());
+        auto po = makeJsonObject();
+        setKey (po, "id", (int) i);
+        setKey (po, "num_lines", p.getNumRows());
+        setKey (po, "play_length", p.playLength >= 1 ? (int) p.playLength : p.getNumRows());
 
         if (! p.name.empty())
-            set (po, "name", toText (p.name));
+            setKey (po, "name", toText (p.name));
 
         if (! p.bookmarks.empty())
         {
             juce::Array<juce::var> rows;
-            auto names = makeObject();
+            auto names = makeJsonObject();
             bool anyName = false;
 
             for (const auto& [row, label] : p.bookmarks)
@@ -162,19 +155,19 @@ juce::var songToJson (const core::Song& song)
                 rows.add ((int) row);
                 if (! label.empty())
                 {
-                    names.getDynamicObject()->setProperty (juce::String (row), toText (label));
+                    setKey (names, juce::String (row), toText (label));
                     anyName = true;
                 }
             }
 
-            set (po, "bookmarks", rows);
+            setKey (po, "bookmarks", rows);
             if (anyName)
-                set (po, "bookmark_names", names);
+                setKey (po, "bookmark_names", names);
         }
 
         patterns.add (po);
     }
-    set (obj, "patterns", patterns);
+    setKey (obj, "patterns", patterns);
     return obj;
 }
 
@@ -183,21 +176,21 @@ juce::var tracksToJson (const core::Song& song)
     juce::Array<juce::var> tracks;
     for (const auto& t : song.tracks)
     {
-        auto to = makeObject();
-        set (to, "name", toText (t.name));
-        set (to, "color", (juce::int64) (std::uint32_t) t.color);
-        set (to, "muted", t.muted);
-        set (to, "soloed", t.soloed);
-        set (to, "default_volume", (int) t.defaultVolume);
-        set (to, "pan", (double) t.pan);
-        set (to, "fold_state", (int) t.foldState);
-        set (to, "note_columns", (int) t.noteColumns);
-        set (to, "visible_columns", (int) t.visibleColumns);
+        auto to = makeJsonObject();
+        setKey (to, "name", toText (t.name));
+        setKey (to, "color", (juce::int64) (std::uint32_t) t.color);
+        setKey (to, "muted", t.muted);
+        setKey (to, "soloed", t.soloed);
+        setKey (to, "default_volume", (int) t.defaultVolume);
+        setKey (to, "pan", (double) t.pan);
+        setKey (to, "fold_state", (int) t.foldState);
+        setKey (to, "note_columns", (int) t.noteColumns);
+        setKey (to, "visible_columns", (int) t.visibleColumns);
         tracks.add (to);
     }
 
-    auto obj = makeObject();
-    set (obj, "tracks", tracks);
+    auto obj = makeJsonObject();
+    setKey (obj, "tracks", tracks);
     return obj;
 }
 

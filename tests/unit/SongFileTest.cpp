@@ -12,11 +12,11 @@ using namespace formats;
 
 namespace
 {
-/** A folder of its own for each test, removed afterwards. */
+/** A folder of its own for each test, removed afterwards; tests run in parallel processes. */
 struct TempFolder
 {
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("quor_songfile_test", "", false);
+                         .getChildFile ("quor_songfile_test_" + juce::Uuid().toString());
     TempFolder() { dir.createDirectory(); }
     ~TempFolder() { dir.deleteRecursively(); }
     juce::File file (const juce::String& name) const { return dir.getChildFile (name); }

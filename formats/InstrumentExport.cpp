@@ -1,0 +1,44 @@
+#include "formats/InstrumentExport.h"
+
+#include "formats/InstrumentFile.h"
+
+namespace formats::InstrumentExport
+{
+
+juce::String refusalFor (const core::Song& song, int slot)
+{
+    if (slot < 0 || slot >= (int) song.instruments.size() || song.instruments[(size_t) slot].samples.empty())
+        return "No instrument to export -- the active slot is empty.";
+    return {};
+}
+
+juce::File withInstrumentExtension (const juce::File& chosen)
+{
+    if (chosen.getFileExtension().toLowerCase() == ".quorinst")
+        return chosen;
+    return chosen.withFileExtension (".quorinst");
+}
+
+void chooserFinished (Host* host, int slot, const juce::File& chosen)
+{
+    if (host == nullptr)
+        return;
+
+    if (chosen != juce::File())
+    {
+        const auto target = withInstrumentExtension (chosen);
+        const auto& song = host->getExportSong();
+
+        // The song may have lost instruments while the chooser was open.
+        if (slot >= 0 && slot < (int) song.instruments.size())
+        {
+            juce::String error;
+            if (! saveInstrumentFile (song.instruments[(size_t) slot], target, error))
+                host->showStatusMessage ("Could not export instrument: " + (error.isNotEmpty() ? error : target.getFileName()));
+        }
+    }
+
+    host->refocusPatternEditorAsync();
+}
+
+} // namespace formats::InstrumentExport

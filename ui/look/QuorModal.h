@@ -1,0 +1,66 @@
+// The one general-purpose dialog: information box, confirmation, destructive confirmation or
+// one-line text prompt on a small centred card. Owned by its opener until it closes.
+#pragma once
+
+#include "FontSet.h"
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quornote
+{
+class QuorModal : public juce::Component
+{
+public:
+    /** An empty cancel text gives an information box with one button. A destructive modal
+        without a text field cancels on Return and starts with focus on the cancel button. */
+    QuorModal (juce::String title, juce::String message, bool hasTextField, const juce::String& initialText,
+               const juce::String& confirmText, const juce::String& cancelText, bool destructive,
+               juce::Colour accentColour, FontSet fonts, std::function<void (const juce::String&)> onResult);
+    ~QuorModal() override;
+
+    /** Called once by close(); the owner releases the modal later, never inside this call. */
+    std::function<void()> onClose;
+
+    /** Closes at most once: leaves modal state when topmost, then calls onClose. */
+    void close();
+
+    /** Calls the result callback (with the field's text, or an empty text) once, then closes. */
+    void confirm();
+
+    /** Gives keyboard focus to the field, else (destructive) to the cancel button, else to the
+        confirm button. Openers call it on the message-loop turn after opening. */
+    void focusInitialControl();
+
+    bool isClosing() const noexcept                 { return closing; }
+    juce::Rectangle<int> getCardBounds() const;
+    int getMessageHeight() const;
+
+    juce::TextEditor& getTextField() noexcept       { return textField; }
+    juce::TextButton& getConfirmButton() noexcept   { return confirmButton; }
+    juce::TextButton& getCancelButton() noexcept    { return cancelButton; }
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void parentSizeChanged() override;
+    void inputAttemptWhenModal() override {}
+
+private:
+    juce::String title, message;
+    bool hasTextField;
+    bool destructive;
+    juce::Colour accentColour;
+    FontSet fonts;
+    std::function<void (const juce::String&)> onResult;
+    bool closing = false;
+
+    juce::TextEditor textField;
+    juce::TextButton confirmButton, cancelButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorModal)
+};
+} // namespace quornote

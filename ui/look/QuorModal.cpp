@@ -46,16 +46,7 @@ QuorModal::~QuorModal() = default;
 
 void QuorModal::close()
 {
-    if (closing)
-        return;
-
-    closing = true;
-
-    if (isTopmostActiveModal (*this))
-        exitModalState (0);
-
-    if (onClose)
-        onClose();
+    closeModalOnce (*this, closing, onClose);
 }
 
 void QuorModal::confirm()
@@ -126,8 +117,7 @@ void QuorModal::parentHierarchyChanged()
 
 void QuorModal::parentSizeChanged()
 {
-    if (auto* parent = getParentComponent())
-        setBounds (0, 0, parent->getWidth(), parent->getHeight());
+    fillParent (*this);
 }
 
 bool QuorModal::keyPressed (const juce::KeyPress& key)

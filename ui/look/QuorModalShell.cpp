@@ -11,6 +11,26 @@ bool isTopmostActiveModal (const juce::Component& component)
     return false;
 }
 
+void closeModalOnce (juce::Component& modal, bool& closing, const std::function<void()>& onClose)
+{
+    if (closing)
+        return;
+
+    closing = true;
+
+    if (isTopmostActiveModal (modal))
+        modal.exitModalState (0);
+
+    if (onClose)
+        onClose();
+}
+
+void fillParent (juce::Component& modal)
+{
+    if (auto* parent = modal.getParentComponent())
+        modal.setBounds (0, 0, parent->getWidth(), parent->getHeight());
+}
+
 bool isUndoRedoKey (const juce::KeyPress& key)
 {
     if (! key.getModifiers().isCtrlDown())
@@ -41,16 +61,7 @@ QuorModalShell::~QuorModalShell() = default;
 
 void QuorModalShell::close()
 {
-    if (closing)
-        return;
-
-    closing = true;
-
-    if (isTopmostActiveModal (*this))
-        exitModalState (0);
-
-    if (onClose)
-        onClose();
+    closeModalOnce (*this, closing, onClose);
 }
 
 void QuorModalShell::setFooterHints (std::vector<FooterHint> left, std::vector<FooterHint> right)
@@ -146,8 +157,7 @@ void QuorModalShell::resized()
 
 void QuorModalShell::parentSizeChanged()
 {
-    if (auto* parent = getParentComponent())
-        setBounds (0, 0, parent->getWidth(), parent->getHeight());
+    fillParent (*this);
 }
 
 void QuorModalShell::paint (juce::Graphics& g)

@@ -21,6 +21,13 @@ struct FooterHint
 /** True when this component is the topmost active modal component. */
 bool isTopmostActiveModal (const juce::Component& component);
 
+/** The close protocol of every modal: nothing once `closing` is set; else set it, leave modal
+    state when the component is the topmost modal, then call onClose (if set). */
+void closeModalOnce (juce::Component& modal, bool& closing, const std::function<void()>& onClose);
+
+/** Gives a modal its parent's whole area. */
+void fillParent (juce::Component& modal);
+
 class QuorModalShell : public juce::Component
 {
 public:

@@ -81,6 +81,19 @@ bool RenderContext::isAmiga() const noexcept
     return profile == core::CompatProfile::Mod || profile == core::CompatProfile::S3m;
 }
 
+bool RenderContext::isModProfile() const noexcept
+{
+    return isAuthentic() && (core::CompatProfile) snapshot->compatProfile == core::CompatProfile::Mod;
+}
+
+float RenderContext::trackVolumeOf (int channel) const noexcept
+{
+    if (snapshot == nullptr)
+        return 1.0f;
+    const int track = snapshot->trackOfColumn (channel);
+    return track >= 0 && track < (int) snapshot->tracks.size() ? snapshot->tracks[(std::size_t) track].volume : 1.0f;
+}
+
 double RenderContext::periodConstantFor (const SnapshotSample& sample, int note) const noexcept
 {
     if (! isAmiga())

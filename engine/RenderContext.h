@@ -41,6 +41,24 @@ struct RenderContext
     PlaybackState* playback = nullptr;          // live only
     std::atomic<std::int32_t>* queuedSlot = nullptr;   // live only
     MetronomeClick* metronome = nullptr;        // live only
+    std::uint8_t* sequenceFinished = nullptr;   // offline only: set when the sequence has run out;
+                                                // rows then stop and the voices ring out
+
+    //==============================================================================
+    /** The row step: plays the row at the current position and moves to the row that plays next. */
+    void processRow();
+
+    /** The per-row update of one channel's running effects. */
+    void advanceRowEffects (int channel);
+
+    /** Applies one cell to channel k at the start of its row (or when a delayed note fires). */
+    void applyCell (const core::NoteColumn& cell, int channel);
+
+    /** The row-start meaning of one effect pair. */
+    void applyEffect (int channel, std::uint8_t effect, std::uint8_t parameter, const core::NoteColumn& cell, bool noteWithInstrument);
+
+    /** Ticks after the first of a row (tick >= 1). */
+    void processTick (int tick);
 
     //==============================================================================
     /** The voice channel k plays, or null. A reference to a voice that has since been started for
@@ -74,6 +92,17 @@ struct RenderContext
 
     bool isAuthentic() const noexcept { return snapshot != nullptr && snapshot->isAuthentic(); }
     bool isAmiga() const noexcept;
+    bool isModProfile() const noexcept;
+    bool effectMemoryOn() const noexcept { return snapshot == nullptr || snapshot->effectMemory != 0; }
+
+private:
+    void playNoteOnLastSample (int channel, int note);
+    void applyCumulativeOffset (int channel, int amount, bool hasNote);
+    void placeVoiceAtOffset (int channel, Voice& voice);
+    void setVolumeSlide (ChannelState&, std::uint8_t parameter);
+    void setChannelVolumeFromVoice (int channel, bool noteWithInstrument);
+    void setToneTarget (int channel, const core::NoteColumn& cell, bool noteWithInstrument);
+    float trackVolumeOf (int channel) const noexcept;
 };
 
 /** Millisecond clock of the activity times. */

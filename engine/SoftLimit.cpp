@@ -1,5 +1,6 @@
 #include "engine/SoftLimit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine
@@ -14,7 +15,9 @@ float softLimitSample (float x) noexcept
     if (! (a > knee))
         return x;
 
-    const float limited = knee + width * std::tanh ((a - knee) / width);
+    // In single precision the curve rounds onto 0.95 for loud input; keep it strictly below.
+    constexpr float ceiling = 0.94999993f;
+    const float limited = std::min (knee + width * std::tanh ((a - knee) / width), ceiling);
     return x < 0.0f ? -limited : limited;
 }
 

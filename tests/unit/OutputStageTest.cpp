@@ -14,7 +14,7 @@ TEST (SoftLimit, TransparentBelowTheKneeAndBelowFullScaleAbove)
     EXPECT_EQ (engine::softLimitSample (0.3f), 0.3f);
     EXPECT_NEAR (engine::softLimitSample (1.0f), 0.9305f, 0.0005f);
     EXPECT_NEAR (engine::softLimitSample (-1.0f), -0.9305f, 0.0005f);
-    EXPECT_LE (engine::softLimitSample (10.0f), 0.95f);
+    EXPECT_LT (engine::softLimitSample (10.0f), 0.95f);
     EXPECT_GT (engine::softLimitSample (10.0f), 0.949f);
 
     float l[] = { 0.5f, 1.0f }, r[] = { -2.0f, 0.0f };

@@ -1,0 +1,182 @@
+#include "engine/OfflineRenderer.h"
+
+#include "engine/RenderMath.h"
+#include "engine/SoftLimit.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+namespace engine
+{
+
+namespace
+{
+    struct AlignedDelete
+    {
+        void operator() (float* p) const noexcept { ::operator delete[] (p, std::align_val_t (32)); }
+    };
+    using AlignedBuffer = std::unique_ptr<float[], AlignedDelete>;
+
+    AlignedBuffer makeBuffer (int size)
+    {
+        return AlignedBuffer (new (std::align_val_t (32)) float[(std::size_t) size]);
+    }
+}
+
+RenderContext OfflineRenderer::makeContext (const SongSnapshot* snapshot)
+{
+    RenderContext c;
+    c.snapshot = snapshot;
+    c.channels = channels.data();
+    c.channelVoice = channelVoice.data();
+    c.voices = voices.data();
+    c.timing = &timing;
+    c.bpm = &bpm;
+    c.linesPerBeat = &linesPerBeat;
+    c.sampleRate = sampleRate;
+    c.ticksPerRow = &ticksPerRow;
+    c.sequencePosition = &sequencePosition;
+    c.row = &row;
+    c.loopBackRow = &loopBackRow;
+    c.loopCount = &loopCount;
+    c.patternDelay = &patternDelay;
+    c.delayRow = &delayRow;
+    c.globalVolume = &globalVolume;
+    c.globalVolumeSlide = &globalVolumeSlide;
+    c.random = &random;
+    c.ledFilter = &ledFilter;
+    c.sequenceFinished = &sequenceFinished;
+    return c;
+}
+
+void OfflineRenderer::reset (const SongSnapshot& snapshot, double rate)
+{
+    stopAllVoices (voices.data());
+    channelVoice.fill (nullptr);
+    for (auto& ch : channels)
+        ch.reset();
+
+    sequencePosition = row = 0;
+    sampleRate = rate;
+    // Tempo and lines per beat come from files: unusable values fall back to 120 BPM, 4 lines.
+    bpm = usableTempo (snapshot.bpm);
+    linesPerBeat = usableLinesPerBeat (snapshot.linesPerBeat);
+    ticksPerRow = snapshot.ticksPerRow;
+    loopBackRow = loopCount = patternDelay = 0;
+    delayRow = -1;
+    globalVolume = 1.0f;
+    globalVolumeSlide = 0.0f;
+    ledFilter = 0;
+    sequenceFinished = 0;
+    random = randomSeed;
+
+    timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
+    timing.tickPhase = 0.0;
+    timing.tickCounter = 0;
+}
+
+int OfflineRenderer::render (const SongSnapshot& snapshot, const double& requestedRate, std::int64_t totalFrames,
+                             std::int64_t fadeFrames, float gain, const BlockConsumer& consumer,
+                             const ProgressCallback& progress, float progressOffset, float progressScale)
+{
+    if (totalFrames < 1)
+        return 1;
+    if (! consumer)
+        return 0;
+
+    const double rate = std::isfinite (requestedRate) && requestedRate > 0.0 ? requestedRate : 44100.0;
+    reset (snapshot, rate);
+
+    auto left = makeBuffer (blockSize);
+    auto right = makeBuffer (blockSize);
+
+    const bool filtered = snapshot.amigaResampling != 0;
+    if (filtered)
+    {
+        filter.setLedOn (false);
+        filter.prepare (sampleRate, snapshot.amigaResampling);
+    }
+
+    auto context = makeContext (&snapshot);
+    auto lastReport = juce::Time::getMillisecondCounter();
+    std::int64_t done = 0;
+    int offsets[RowTiming::maxEventsPerBlock], ticks[RowTiming::maxEventsPerBlock];
+
+    while (done < totalFrames)
+    {
+        const int n = (int) std::min<std::int64_t> (totalFrames - done, blockSize);
+        float* l = left.get();
+        float* r = right.get();
+        std::fill (l, l + n, 0.0f);
+        std::fill (r, r + n, 0.0f);
+
+        const int events = timing.collectEvents (n, offsets, ticks);
+        int renderedTo = 0;
+        for (int e = 0; e < events; ++e)
+        {
+            const int at = std::clamp (offsets[e], renderedTo, n);
+            renderVoices (voices.data(), l + renderedTo, r + renderedTo, at - renderedTo);
+            renderedTo = at;
+            if (ticks[e] == 0)
+                context.processRow();
+            else
+                context.processTick (ticks[e]);
+        }
+        renderVoices (voices.data(), l + renderedTo, r + renderedTo, n - renderedTo);
+
+        const float songGain = globalVolume * snapshot.moduleGain;
+        if (songGain != 1.0f)
+            for (int i = 0; i < n; ++i) { l[i] *= songGain; r[i] *= songGain; }
+        if (gain != 1.0f)
+            for (int i = 0; i < n; ++i) { l[i] *= gain; r[i] *= gain; }
+
+        if (filtered)
+        {
+            filter.setLedOn (ledFilter != 0);
+            filter.process (l, r, n);
+        }
+
+        softLimit (l, r, n);
+
+        if (fadeFrames > 0)
+        {
+            const std::int64_t fadeStart = totalFrames - fadeFrames;
+            for (int i = 0; i < n; ++i)
+            {
+                const std::int64_t index = done + i;
+                if (index >= fadeStart)
+                {
+                    const auto f = (float) std::max (1.0 - (double) (index - fadeStart) / (double) fadeFrames, 0.0);
+                    l[i] *= f;
+                    r[i] *= f;
+                }
+            }
+        }
+
+        if (! consumer (l, r, n))
+            return 0;
+
+        done += n;
+
+        if (progress)
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            if (now - lastReport > 49)
+            {
+                const Progress report { (float) ((double) done / (double) totalFrames) * progressScale + progressOffset,
+                                        sequencePosition, row };
+                if (! progress (report))
+                    return -1;
+                lastReport = now;
+            }
+        }
+    }
+
+    return 1;
+}
+
+} // namespace engine

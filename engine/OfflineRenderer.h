@@ -1,0 +1,66 @@
+// Renders a song snapshot to a stereo float stream faster than real time, for audio export.
+// Lives on the export's render thread for one export, with a complete private renderer state.
+#pragma once
+
+#include "engine/AmigaOutputFilter.h"
+#include "engine/ChannelState.h"
+#include "engine/RenderContext.h"
+#include "engine/RowTiming.h"
+#include "engine/SongSnapshot.h"
+#include "engine/Voice.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace engine
+{
+
+class OfflineRenderer
+{
+public:
+    static constexpr int blockSize = 4096;
+
+    struct Progress
+    {
+        float fraction = 0.0f;            // 0..1 over the whole export
+        std::int32_t sequencePosition = 0;
+        std::int32_t row = 0;
+    };
+
+    using BlockConsumer = std::function<bool (const float* left, const float* right, int frames)>;
+    using ProgressCallback = std::function<bool (const Progress&)>;
+
+    /** Renders totalFrames frames in blocks of at most 4096 and hands each to the consumer.
+        Returns 1 when every frame was delivered (also for totalFrames < 1, without calling
+        anything), 0 when the consumer refused a block, -1 when the progress callback cancelled.
+        The last fadeFrames frames fade linearly to silence. Once the sequence has run out the
+        rows stop and the voices ring out; the song never wraps to its start. */
+    int render (const SongSnapshot& snapshot, const double& sampleRate, std::int64_t totalFrames, std::int64_t fadeFrames,
+                float gain, const BlockConsumer& consumer, const ProgressCallback& progress,
+                float progressOffset = 0.0f, float progressScale = 1.0f);
+
+    /** A context over this renderer's own state, without playback state, queued slot or metronome. */
+    RenderContext makeContext (const SongSnapshot* snapshot);
+
+private:
+    void reset (const SongSnapshot& snapshot, double sampleRate);
+
+    std::array<ChannelState, numChannels> channels;
+    std::array<Voice, numVoices> voices;
+    RowTiming timing;
+    std::array<Voice*, numChannels> channelVoice {};
+    std::int32_t sequencePosition = 0, row = 0;
+    double bpm = 120.0;
+    std::int32_t linesPerBeat = 4;
+    std::int32_t ticksPerRow = 0;
+    double sampleRate = 44100.0;
+    float globalVolume = 1.0f, globalVolumeSlide = 0.0f;
+    std::int32_t loopBackRow = 0, loopCount = 0, patternDelay = 0, delayRow = -1;
+    std::uint32_t random = 0x12345678u;
+    std::uint8_t ledFilter = 0;
+    std::uint8_t sequenceFinished = 0;
+    AmigaOutputFilter filter;
+};
+
+} // namespace engine

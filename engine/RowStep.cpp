@@ -1,0 +1,388 @@
+// The sequencer's row step: plays the row at the current position, then moves the position.
+#include "engine/MetronomeClick.h"
+#include "engine/RenderContext.h"
+#include "engine/RenderMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+namespace
+{
+    double slideIncrementPerSample (double step, double amount, double rowLength) noexcept
+    {
+        if (rowLength <= 0.0 || amount == 0.0 || step <= 0.0)
+            return 0.0;
+        return (std::exp2 (amount * 0.0625 / 12.0) * step - step) / rowLength;
+    }
+}
+
+void RenderContext::processRow()
+{
+    if (snapshot == nullptr || channels == nullptr || sequencePosition == nullptr || row == nullptr)
+        return;
+    if (sequenceFinished != nullptr && *sequenceFinished)
+        return;
+
+    // 1. Drop references to voices that have finished.
+    if (channelVoice != nullptr)
+        for (int k = 0; k < numChannels; ++k)
+            if (channelVoice[k] != nullptr && ! channelVoice[k]->active)
+                channelVoice[k] = nullptr;
+
+    // 2. Where we are; a position that names nothing waits for a new snapshot.
+    const auto& sequence = snapshot->sequence;
+    const int sequenceLength = (int) sequence.size();
+    if (sequenceLength == 0)
+        return;
+    if (*sequencePosition >= sequenceLength || *sequencePosition < 0)
+        *sequencePosition = 0;
+
+    const int patternIndex = sequence[(std::size_t) *sequencePosition];
+    if (patternIndex < 0 || patternIndex >= (int) snapshot->patterns.size())
+        return;
+    const auto& pattern = snapshot->patterns[(std::size_t) patternIndex];
+    if (pattern.rows < 1)
+        return;
+    *row = std::clamp (*row, 0, pattern.rows - 1);
+    const int currentRow = *row;
+
+    // 3, 4. Report the position and sound the metronome on beats.
+    if (playback != nullptr)
+    {
+        playback->sequenceSlot.store (*sequencePosition, std::memory_order_relaxed);
+        playback->row.store (currentRow, std::memory_order_relaxed);
+
+        const int lines = linesPerBeat != nullptr ? *linesPerBeat : 4;
+        if (metronome != nullptr && playback->metronomeOn.load (std::memory_order_relaxed) && lines > 0 && currentRow % lines == 0)
+        {
+            const double frequency = (currentRow / lines) % 4 == 0 ? 2000.0 : 1000.0;
+            metronome->start (frequency, playback->metronomeLevel.load (std::memory_order_relaxed) * 0.5f, sampleRate, 0.03);
+        }
+    }
+
+    // 5. Row start of the channels.
+    const int columns = std::min (pattern.columns, numChannels);
+    for (int k = 0; k < columns; ++k)
+        channels[k].delayTick = -1;
+    for (int k = 0; k < columns; ++k)
+    {
+        auto& ch = channels[k];
+        if (ch.arpeggioOn)
+        {
+            ch.arpeggioOn = 0;
+            if (auto* v = voiceOf (k); v != nullptr && v->active && ch.baseStep > 0.0)
+                v->step = ch.baseStep;
+        }
+    }
+
+    // 6. Cells, and the flow effects of the first effect pair (the leftmost of each kind counts).
+    int jumpTarget = -1, breakRow = -1, delayRows = -1, tempoParameter = -1, ticksValue = 0;
+    bool loopEndOnThisRow = false;
+    for (int k = 0; k < columns; ++k)
+    {
+        if (! snapshot->isColumnVisible (k))
+        {
+            // A hidden column's note is let go even though its cells are not read.
+            if (auto* v = voiceOf (k))
+                v->keyOff();
+            continue;
+        }
+
+        const auto& cell = pattern.cell (currentRow, k);
+        applyCell (cell, k);
+
+        auto isLoopEnd = [] (int effect, int param) { return effect == 0x0E && (param >> 4) == 0x6 && (param & 15) != 0; };
+        loopEndOnThisRow = loopEndOnThisRow || isLoopEnd (cell.effect, cell.param) || isLoopEnd (cell.effect2, cell.param2);
+
+        const int p = cell.param;
+        switch (cell.effect)
+        {
+            case 0x0B: if (jumpTarget < 0) jumpTarget = std::min (p, sequenceLength - 1); break;
+            case 0x0D: if (breakRow < 0) breakRow = p; break;
+            case 0x0E:
+                if ((p >> 4) == 0xE && (p & 15) != 0 && delayRows < 0 && (delayRow == nullptr || currentRow != *delayRow))
+                    delayRows = p & 15;
+                break;
+            case 0x0F: if (tempoParameter < 0) tempoParameter = p; break;
+            case 0x1D: if (ticksValue == 0 && p != 0) ticksValue = p; break;
+            default: break;
+        }
+    }
+
+    // 7. Per-row update of the running effects.
+    for (int k = 0; k < columns; ++k)
+        if (snapshot->isColumnVisible (k))
+            advanceRowEffects (k);
+
+    // 8. End of the row.
+    if (globalVolume != nullptr && globalVolumeSlide != nullptr && *globalVolumeSlide != 0.0f)
+    {
+        *globalVolume = std::clamp (*globalVolume + *globalVolumeSlide, 0.0f, 1.0f);
+        *globalVolumeSlide = 0.0f;
+    }
+
+    if (ticksValue != 0 && ticksPerRow != nullptr)
+        *ticksPerRow = ticksValue;
+
+    bool retime = ticksValue != 0;
+    if (tempoParameter >= 0 && bpm != nullptr && linesPerBeat != nullptr)
+    {
+        double newBpm = *bpm;
+        int newLines = *linesPerBeat;
+        if (tempoParameter >= 0x01 && tempoParameter <= 0x13)
+            newLines = tempoParameter;
+        else if (tempoParameter >= 0x14)
+            newBpm = tempoParameter;
+        if (newBpm != *bpm || newLines != *linesPerBeat)
+        {
+            *bpm = newBpm;
+            *linesPerBeat = newLines;
+            retime = true;
+        }
+    }
+    if (retime && timing != nullptr)
+        timing->update (sampleRate, bpm != nullptr ? *bpm : 120.0, linesPerBeat != nullptr ? *linesPerBeat : 4,
+                        ticksPerRow != nullptr ? *ticksPerRow : 0);
+
+    auto resetFlow = [this]
+    {
+        if (patternDelay != nullptr) *patternDelay = 0;
+        if (delayRow != nullptr) *delayRow = -1;
+        if (loopCount != nullptr) *loopCount = 0;
+    };
+
+    if (jumpTarget >= 0)
+    {
+        *sequencePosition = jumpTarget;
+        *row = 0;
+        resetFlow();
+        return;
+    }
+
+    if (breakRow >= 0)
+    {
+        *sequencePosition = *sequencePosition + 1 >= sequenceLength ? 0 : *sequencePosition + 1;
+        const int next = sequence[(std::size_t) *sequencePosition];
+        const bool valid = next >= 0 && next < (int) snapshot->patterns.size();
+        *row = valid ? std::max (0, std::min (breakRow, snapshot->patterns[(std::size_t) next].rows - 1)) : 0;
+        resetFlow();
+        return;
+    }
+
+    if (delayRows > 0 && patternDelay != nullptr && delayRow != nullptr)
+    {
+        *patternDelay = delayRows;
+        *delayRow = currentRow;
+    }
+
+    if (patternDelay != nullptr && *patternDelay > 0)
+    {
+        --*patternDelay;
+        return;   // the same row plays again
+    }
+
+    if (delayRow != nullptr && *delayRow == currentRow)
+        *delayRow = -1;
+
+    // Only the row that carries the loop's end jumps back; the rows inside the loop play on.
+    if (loopEndOnThisRow && loopCount != nullptr && *loopCount > 0)
+    {
+        *row = loopBackRow != nullptr ? *loopBackRow : 0;
+        return;
+    }
+
+    if (++*row < pattern.rows)
+        return;
+
+    // End of the pattern.
+    *row = 0;
+    if (! snapshot->loopPattern)
+    {
+        const int queued = queuedSlot != nullptr ? queuedSlot->exchange (-1) : -1;
+        if (queued >= 0 && queued < sequenceLength)
+        {
+            *sequencePosition = queued;
+        }
+        else
+        {
+            const int next = *sequencePosition + 1;
+            if (snapshot->loopSequence && ! snapshot->loopWholeSong && snapshot->seqLoopStart >= 0
+                && snapshot->seqLoopEnd >= 0 && next > snapshot->seqLoopEnd)
+            {
+                *sequencePosition = snapshot->seqLoopStart;
+            }
+            else if (next >= sequenceLength)
+            {
+                *sequencePosition = 0;
+                if (! snapshot->loopSequence)
+                {
+                    if (playback != nullptr)
+                        playback->ended.store (true, std::memory_order_relaxed);
+                    if (sequenceFinished != nullptr)
+                        *sequenceFinished = 1;
+                }
+            }
+            else
+            {
+                *sequencePosition = next;
+            }
+        }
+    }
+
+    if (loopCount != nullptr) *loopCount = 0;
+    if (delayRow != nullptr) *delayRow = -1;
+    if (loopBackRow != nullptr) *loopBackRow = 0;
+}
+
+void RenderContext::advanceRowEffects (int k)
+{
+    if (channels == nullptr || k < 0 || k >= numChannels)
+        return;
+
+    auto& ch = channels[k];
+    auto* v = voiceOf (k);
+    if (v == nullptr || ! v->active)
+    {
+        ch.pitchSlide = 0;
+        ch.tonePortaOn = ch.vibratoOn = ch.tremoloOn = ch.panSlideOn = ch.tremorOn = ch.tremorMuted = 0;
+        ch.keyOffCountdown = ch.noteCutCountdown = -1;
+        return;
+    }
+
+    const bool smooth = ! isAuthentic();
+
+    // Smooth pitch slides spread over the row's samples (Amiga play slides on periods per tick).
+    if (! isAmiga() && (ch.pitchSlide != 0 || ch.tonePortaOn))
+    {
+        const int lines = std::max (linesPerBeat != nullptr ? *linesPerBeat : 4, 1);
+        const double rowLength = sampleRate * 60.0 / ((double) lines * currentTempo());
+        if (ch.tonePortaOn && ch.tonePortaTarget > 0.0)
+        {
+            if (std::abs (ch.tonePortaTarget - v->step) < 1e-9)
+            {
+                v->step = ch.tonePortaTarget;
+                v->slideIncrement = 0.0;
+                v->slideToTarget = 0;
+                ch.tonePortaOn = 0;
+            }
+            else
+            {
+                const double amount = ch.tonePortaTarget > v->step ? ch.tonePortaSpeed : -(double) ch.tonePortaSpeed;
+                v->slideIncrement = slideIncrementPerSample (v->step, amount, rowLength);
+                v->slideTarget = ch.tonePortaTarget;
+                v->slideToTarget = 1;
+            }
+        }
+        else
+        {
+            v->slideIncrement = slideIncrementPerSample (v->step, ch.pitchSlide, rowLength);
+            v->slideToTarget = 0;
+        }
+    }
+
+    if (smooth && ch.volumeSlideOn)
+    {
+        ch.volume = std::clamp (ch.volume + (float) ch.volumeSlide / 127.0f, 0.0f, 1.0f);
+        v->targetVolume = ch.volume;
+    }
+
+    if (ch.panSlideOn)
+    {
+        ch.pan = std::clamp (ch.pan + (float) ch.panSlide / 127.0f, 0.0f, 1.0f);
+        ch.panSet = 1;
+        panGains (ch.pan, v->panLeft, v->panRight);
+    }
+
+    if (smooth)
+    {
+        if (ch.keyOffCountdown >= 0)
+        {
+            if (ch.keyOffCountdown == 0)
+            {
+                v->release();
+                ch.keyOffCountdown = -1;
+            }
+            else
+            {
+                --ch.keyOffCountdown;
+            }
+        }
+
+        if (ch.retriggerInterval != 0)
+        {
+            if (ch.retriggerCounter == 0)
+            {
+                retrigger (k);
+                ch.retriggerCounter = ch.retriggerInterval;
+            }
+            --ch.retriggerCounter;
+        }
+
+        if (ch.multiRetrigInterval != 0)
+        {
+            if (ch.multiRetrigCounter == 0)
+            {
+                ch.applyMultiRetrigVolume();
+                retrigger (k);
+                if (auto* nv = voiceOf (k))
+                    nv->targetVolume = ch.volume;
+                ch.multiRetrigCounter = ch.multiRetrigInterval;
+            }
+            --ch.multiRetrigCounter;
+        }
+
+        v = voiceOf (k);
+        if (v == nullptr)
+            return;
+
+        if (ch.tremorOn)
+        {
+            const int period = ch.tremorOnRows + ch.tremorOffRows + 2;
+            const std::uint8_t muted = (ch.tremorCount % period) >= ch.tremorOnRows + 1 ? 1 : 0;
+            if (muted != ch.tremorMuted)
+            {
+                ch.tremorMuted = muted;
+                v->targetVolume = muted ? 0.0f : ch.volume;
+            }
+            if (++ch.tremorCount >= period)
+                ch.tremorCount = 0;
+        }
+    }
+
+    if (ch.glissando && ch.tonePortaOn && v->sample != nullptr)
+    {
+        const auto& s = *v->sample;
+        const double base = std::exp2 ((s.fineTune + s.tune) / 12.0) * (s.sampleRate / sampleRate);
+        if (base > 0.0 && v->step > 0.0)
+            v->step = base * std::exp2 (std::round (12.0 * std::log2 (v->step / base)) / 12.0);
+    }
+
+    if (smooth && ch.noteCutCountdown >= 0)
+    {
+        if (ch.noteCutCountdown == 0)
+        {
+            v->targetVolume = 0.0f;
+            ch.volume = 0.0f;
+            ch.noteCutCountdown = -1;
+        }
+        else
+        {
+            --ch.noteCutCountdown;
+        }
+    }
+
+    if (ch.arpeggioOn)
+    {
+        ch.arpeggioTick = 0;
+        if (v->active)
+        {
+            v->step = ch.baseStep;
+            ch.arpeggioTick = 1;
+        }
+    }
+}
+
+} // namespace engine

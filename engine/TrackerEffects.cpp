@@ -1,0 +1,774 @@
+// What a cell means to the renderer: note starts, the volume column and every effect code at the
+// start of its row and on the ticks after it, in the smooth style and in the Authentic style.
+#include "engine/RenderContext.h"
+#include "engine/RenderMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+namespace
+{
+    // The classic ProTracker vibrato table.
+    constexpr std::uint8_t amigaWave[32] = { 0, 24, 49, 74, 97, 120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
+                                             255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97, 74, 49, 24 };
+
+    constexpr double minPeriod = 113.0, maxPeriod = 856.0;
+
+    /** Signed value of the Amiga waveform at a position 0..255. */
+    int amigaWaveValue (std::uint8_t position, std::uint8_t waveform) noexcept
+    {
+        const int i = (position >> 2) & 31;
+        int value;
+        switch (waveform & 3)
+        {
+            case 0:  value = amigaWave[i]; break;
+            case 1:  value = position >= 128 ? 255 - i * 8 : i * 8; break;
+            default: value = 255; break;
+        }
+        return position >= 128 ? -value : value;
+    }
+
+    std::uint8_t recall (std::uint8_t parameter, std::uint8_t& memory, bool useMemory) noexcept
+    {
+        if (parameter != 0)
+            memory = parameter;
+        else if (useMemory)
+            return memory;
+        return parameter;
+    }
+}
+
+//==============================================================================
+void RenderContext::applyCell (const core::NoteColumn& cell, int k)
+{
+    if (snapshot == nullptr || channels == nullptr || k < 0 || k >= numChannels)
+        return;
+
+    auto& ch = channels[k];
+    const bool authentic = isAuthentic();
+    const bool modProfile = isModProfile();
+    const int track = snapshot->trackOfColumn (k);
+    const bool hasTrack = track >= 0 && track < (int) snapshot->tracks.size();
+
+    // 1. Key off.
+    if (cell.note == core::NoteColumn::keyOff)
+    {
+        if (auto* v = voiceOf (k))
+        {
+            v->keyOff();
+            if (authentic && cell.instrument != 0 && v->active)
+            {
+                v->targetVolume = ch.volume = ch.noteGain;
+                v->pan = snapshot->defaultPanFor (v);
+                panGains (v->pan, v->panLeft, v->panRight);
+            }
+        }
+        ch.retriggerInterval = ch.retriggerCounter = ch.multiRetrigInterval = 0;
+    }
+
+    // 2-5.
+    const bool hasNote = cell.note <= 253;
+    const bool noteWithInstrument = hasNote && cell.instrument != 0;
+
+    if (cell.effect == 0x0E && (cell.param >> 4) == 0x5)
+    {
+        const int y = cell.param & 15;
+        ch.finetune = (std::int8_t) (y >= 8 ? y - 16 : y);
+    }
+
+    if (modProfile && cell.instrument != 0)
+    {
+        ch.offsetAccumulated = 0.0;
+        ch.offsetPastEnd = 0;
+    }
+
+    const bool heldBack = cell.effect == 0x03 || cell.effect == 0x05
+                       || (cell.effect == 0x0E && (cell.param >> 4) == 0xD && (cell.param & 15) != 0);
+
+    // 6. Does the note start?
+    bool triggers = noteWithInstrument && ! heldBack && ! (hasTrack && snapshot->tracks[(std::size_t) track].muted);
+    if (triggers && random != nullptr)
+    {
+        const int chance = cell.effect == 0x12 ? cell.param : cell.effect2 == 0x12 ? cell.param2 : -1;
+        if (chance >= 0 && chance < nextRandom (*random))
+            triggers = false;
+    }
+
+    // 7. Start it.
+    if (triggers)
+    {
+        const auto result = triggerNote (k, cell.note, cell.instrument, cell.volume);
+        if (result == NoteStart::noSample)
+            return;
+
+        if (result == NoteStart::started)
+        {
+            auto* v = voiceOf (k);
+            const int humanize = cell.effect == 0x13 ? cell.param : cell.effect2 == 0x13 ? cell.param2 : 0;
+            if (humanize != 0 && random != nullptr && v != nullptr)
+            {
+                const int r = nextRandom (*random);
+                const float offset = (float) ((r * humanize) / 128 - humanize) / 127.0f;
+                v->targetVolume = ch.volume = std::clamp (v->targetVolume + offset, 0.0f, 1.0f);
+            }
+
+            ch.pitchSlide = 0;
+            ch.tonePortaOn = ch.vibratoOn = ch.vibratoPosition = ch.tremoloOn = ch.tremoloPosition = 0;
+            ch.keyOffCountdown = ch.noteCutCountdown = ch.delayTick = -1;
+            ch.retriggerInterval = ch.retriggerCounter = 0;
+            ch.panSet = ch.panSlideOn = ch.tremorOn = ch.tremorMuted = ch.multiRetrigInterval = 0;
+        }
+    }
+
+    // 8. ProTracker: a note without instrument plays on the channel's last sample.
+    if (modProfile && hasNote && cell.instrument == 0 && ! heldBack)
+        playNoteOnLastSample (k, cell.note);
+
+    // 9. The volume column of a cell that starts nothing sets the running note's volume.
+    if (! triggers && cell.volume != core::NoteColumn::noVolume)
+    {
+        if (auto* v = voiceOf (k); v != nullptr && v->active)
+            v->targetVolume = ch.volume = (float) std::min<int> (cell.volume, 127) / 127.0f * trackVolumeOf (k);
+    }
+
+    // 10. Authentic re-strike: an instrument alone restores the note's volume, pan and envelopes.
+    if (authentic && cell.instrument != 0 && cell.note == core::NoteColumn::emptyNote && cell.volume == core::NoteColumn::noVolume
+        && ! noteWithInstrument && ! heldBack)
+    {
+        if (auto* v = voiceOf (k); v != nullptr && v->active)
+        {
+            v->targetVolume = ch.volume = ch.noteGain;
+            v->pan = snapshot->defaultPanFor (v);
+            panGains (v->pan, v->panLeft, v->panRight);
+            if (v->instrument >= 0 && v->instrument < (int) snapshot->instruments.size())
+            {
+                prepareVoice (*v, snapshot->instruments[(std::size_t) v->instrument], v->pan);
+                v->releasing = 0;
+                v->releaseRemaining = 0;
+            }
+        }
+    }
+
+    // 11. Amiga vibrato and tremolo last only while each row restates them.
+    if (isAmiga() && (ch.vibratoOn || ch.tremoloOn))
+    {
+        if (auto* v = voiceOf (k))
+        {
+            if (ch.vibratoOn && ch.baseStep > 0.0 && ch.pitchSlide == 0 && ! ch.tonePortaOn && ! ch.arpeggioOn)
+                v->step = ch.baseStep;
+            if (ch.tremoloOn && ! ch.volumeSlideOn)
+                v->targetVolume = ch.volume;
+        }
+        ch.vibratoOn = ch.tremoloOn = 0;
+    }
+
+    // 12. Effects.
+    if (noteWithInstrument || cell.effect != 0 || cell.param != 0 || cell.effect2 != 0 || cell.param2 != 0
+        || cell.volume != core::NoteColumn::noVolume)
+        applyEffect (k, cell.effect, cell.param, cell, noteWithInstrument);
+    if (cell.effect2 != 0 || cell.param2 != 0)
+        applyEffect (k, cell.effect2, cell.param2, cell, noteWithInstrument);
+}
+
+//==============================================================================
+void RenderContext::playNoteOnLastSample (int k, int note)
+{
+    auto& ch = channels[k];
+    if (ch.sample == nullptr || ch.sample->getNumFrames() == 0 || voices == nullptr)
+        return;
+
+    const double step = pitchRatio (*ch.sample, (std::uint8_t) note, sampleRate, ch.sample->fineTune, ch.finetune * 0.0625);
+
+    auto* v = voiceOf (k);
+    if (v != nullptr && v->active)
+    {
+        v->restartInPlace();
+    }
+    else
+    {
+        v = findFreeVoice (voices);
+        if (v == nullptr)
+            return;
+        v->start (ch.sample, step, ch.volume, ch.notePanLeft, ch.notePanRight);
+        v->nearestFrame = snapshot->amigaResampling != 0 ? 1 : 0;
+        v->instrument = ch.instrument;
+        attachVoice (k, *v);
+    }
+
+    v->step = step;
+    v->targetVolume = ch.volume;
+    v->note = (std::uint8_t) note;
+    placeVoiceAtOffset (k, *v);
+    ch.baseStep = ch.noteStep = step;
+    ch.note = (std::uint8_t) note;
+    ch.pitchSlide = 0;
+    ch.tonePortaOn = ch.arpeggioOn = 0;
+    ch.arpeggioTick = 0;
+    ch.vibratoOn = ch.vibratoPosition = ch.tremoloPosition = ch.tremoloOn = 0;
+    ch.periodConstant = periodConstantFor (*ch.sample, note);
+}
+
+void RenderContext::placeVoiceAtOffset (int k, Voice& v)
+{
+    const auto& ch = channels[k];
+    if (v.sample == nullptr)
+        return;
+    const auto frames = (double) v.sample->getNumFrames();
+    if (frames <= 0.0)
+        return;
+
+    if (ch.offsetPastEnd)
+    {
+        v.position = frames;
+        v.ignoreLoop = 1;
+    }
+    else
+    {
+        v.position = std::min (ch.offsetAccumulated, frames - 1.0);
+    }
+}
+
+void RenderContext::applyCumulativeOffset (int k, int amount, bool hasNote)
+{
+    auto& ch = channels[k];
+    if (ch.sample == nullptr)
+        return;
+    const double f = (double) ch.sample->getNumFrames();
+    if (f <= 0.0)
+        return;
+    const double a = amount * 256.0;
+
+    auto advance = [&]
+    {
+        if (ch.offsetPastEnd)
+            return;
+        if (a < f - ch.offsetAccumulated)
+            ch.offsetAccumulated += a;
+        else
+            ch.offsetPastEnd = 1;
+    };
+
+    if (hasNote)
+    {
+        if (! ch.offsetPastEnd)
+        {
+            if (f - ch.offsetAccumulated <= a)
+                ch.offsetPastEnd = 1;
+            else
+                ch.offsetAccumulated += a;
+        }
+        if (auto* v = voiceOf (k); v != nullptr && v->sample != nullptr && v->sample->getNumFrames() > 0)
+            placeVoiceAtOffset (k, *v);
+    }
+    advance();
+}
+
+void RenderContext::setVolumeSlide (ChannelState& ch, std::uint8_t parameter)
+{
+    const int x = parameter >> 4, y = parameter & 15;
+    if (x == 0 && y == 0)
+    {
+        ch.volumeSlideOn = 0;
+        return;
+    }
+    ch.volumeSlideOn = 1;
+    ch.volumeSlide = (std::int8_t) (x != 0 ? x : -y);
+}
+
+void RenderContext::setChannelVolumeFromVoice (int k, bool noteWithInstrument)
+{
+    auto& ch = channels[k];
+    if (! noteWithInstrument && ch.volumeSlideOn)
+        if (auto* v = voiceOf (k))
+            ch.volume = v->targetVolume;
+}
+
+void RenderContext::setToneTarget (int k, const core::NoteColumn& cell, bool noteWithInstrument)
+{
+    auto& ch = channels[k];
+    const bool targetAllowed = isAuthentic() ? cell.note <= 253 : noteWithInstrument;
+    if (! targetAllowed)
+        return;
+    if (auto* v = voiceOf (k); v != nullptr && v->sample != nullptr)
+        ch.tonePortaTarget = pitchRatio (*v->sample, cell.note, sampleRate, v->sample->fineTune, ch.finetune * 0.0625);
+}
+
+//==============================================================================
+void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parameter, const core::NoteColumn& cell, bool noteWithInstrument)
+{
+    if (snapshot == nullptr || channels == nullptr || k < 0 || k >= numChannels)
+        return;
+
+    auto& ch = channels[k];
+    auto* v = voiceOf (k);
+    const bool authentic = isAuthentic();
+    const bool amiga = isAmiga();
+    const int x = parameter >> 4, y = parameter & 15;
+
+    switch (effect)
+    {
+        case 0x00:   // arpeggio
+            if (parameter == 0)
+            {
+                ch.arpeggioOn = 0;
+                break;
+            }
+            ch.arpeggioOn = 1;
+            ch.arpeggioX = (std::uint8_t) x;
+            ch.arpeggioY = (std::uint8_t) y;
+            ch.pitchSlide = 0;
+            ch.tonePortaOn = ch.vibratoOn = 0;
+            break;
+
+        case 0x01:   // porta up
+        case 0x02:   // porta down
+        {
+            const int speed = recall (parameter, ch.portaMemory, effectMemoryOn());
+            ch.arpeggioOn = ch.tonePortaOn = 0;
+            ch.pitchSlide = effect == 0x01 ? speed : -speed;
+            break;
+        }
+
+        case 0x03:   // tone porta
+        {
+            const auto speed = recall (parameter, ch.tonePortaMemory, true);
+            if (speed != 0)
+                ch.tonePortaSpeed = speed;
+            setToneTarget (k, cell, noteWithInstrument);
+            if (ch.tonePortaSpeed != 0 && v != nullptr)
+            {
+                ch.tonePortaOn = 1;
+                ch.pitchSlide = 0;
+                ch.arpeggioOn = 0;
+            }
+            break;
+        }
+
+        case 0x04:   // vibrato
+        case 0x06:   // vibrato + volume slide
+            if (effect == 0x06)
+            {
+                setVolumeSlide (ch, parameter);
+                setChannelVolumeFromVoice (k, noteWithInstrument);
+            }
+            else
+            {
+                if (x != 0) ch.vibratoSpeed = (std::uint8_t) x;
+                if (y != 0) ch.vibratoDepth = (std::uint8_t) y;
+            }
+            ch.arpeggioOn = 0;
+            if (ch.vibratoSpeed != 0 && ch.vibratoDepth != 0 && v != nullptr)
+            {
+                if (! amiga)
+                {
+                    v->vibratoRate = (float) (ch.vibratoSpeed * 0.125 * 6.0 / sampleRate);
+                    v->vibratoDepth = (float) ch.vibratoDepth / 16.0f;
+                    v->vibratoWaveform = ch.vibratoWaveform;
+                }
+                ch.vibratoOn = 1;
+            }
+            break;
+
+        case 0x05:   // tone porta + volume slide
+            setVolumeSlide (ch, parameter);
+            setChannelVolumeFromVoice (k, noteWithInstrument);
+            setToneTarget (k, cell, noteWithInstrument);
+            ch.arpeggioOn = 0;
+            if (ch.tonePortaMemory != 0 && v != nullptr)
+            {
+                ch.tonePortaSpeed = ch.tonePortaMemory;
+                ch.pitchSlide = 0;
+                ch.tonePortaOn = 1;
+            }
+            break;
+
+        case 0x07:   // tremolo
+            if (x != 0) ch.tremoloSpeed = (std::uint8_t) x;
+            if (y != 0) ch.tremoloDepth = (std::uint8_t) y;
+            if (ch.tremoloSpeed != 0 && ch.tremoloDepth != 0 && v != nullptr)
+            {
+                if (! amiga)
+                {
+                    v->tremoloRate = (float) (ch.tremoloSpeed * 0.75 / sampleRate);
+                    v->tremoloDepth = (float) ch.tremoloDepth / 16.0f;
+                    v->tremoloWaveform = ch.tremoloWaveform;
+                }
+                ch.tremoloOn = 1;
+            }
+            break;
+
+        case 0x08:   // set panning
+            ch.pan = (float) parameter / 255.0f;
+            ch.panSet = 1;
+            ch.panSlideOn = 0;
+            if (v != nullptr)
+            {
+                v->pan = ch.pan;
+                panGains (ch.pan, v->panLeft, v->panRight);
+            }
+            break;
+
+        case 0x09:   // sample offset
+        {
+            const int amount = recall (parameter, ch.offsetMemory, true);
+            if (isModProfile())
+            {
+                applyCumulativeOffset (k, amount, cell.note <= 253);
+                break;
+            }
+            if (noteWithInstrument && v != nullptr && v->sample != nullptr && amount != 0)
+            {
+                const auto frames = (double) v->sample->getNumFrames();
+                v->position = std::min (amount * 256.0, std::max (frames - 1.0, 0.0));
+                const auto& s = *v->sample;
+                if (s.loopType == 0 && s.loopStart < s.loopEnd && v->position > (double) s.loopEnd)
+                    v->ignoreLoop = 1;
+            }
+            break;
+        }
+
+        case 0x0A:   // volume slide
+            setVolumeSlide (ch, recall (parameter, ch.volumeSlideMemory, authentic && effectMemoryOn()));
+            setChannelVolumeFromVoice (k, noteWithInstrument);
+            break;
+
+        case 0x0C:   // set volume
+            if (v != nullptr)
+            {
+                v->targetVolume = ch.volume = (float) std::min<int> (parameter, 127) / 127.0f;
+                ch.volumeSlideOn = 0;
+            }
+            break;
+
+        case 0x0E:
+            switch (x)
+            {
+                case 0x0:
+                    if (ledFilter != nullptr)
+                        *ledFilter = (y % 2 == 0) ? 1 : 0;
+                    break;
+                case 0x1:
+                case 0x2:
+                {
+                    const bool memory = authentic && effectMemoryOn();
+                    const int amount = recall ((std::uint8_t) y, x == 1 ? ch.finePortaUpMemory : ch.finePortaDownMemory, memory);
+                    if (v != nullptr && amount != 0)
+                        v->step *= std::exp2 ((x == 1 ? amount : -amount) / 16.0 / 12.0);
+                    break;
+                }
+                case 0x3: ch.glissando = y != 0 ? 1 : 0; break;
+                case 0x4:
+                    ch.vibratoWaveform = (std::uint8_t) (y & 3);
+                    if (v != nullptr) v->vibratoWaveform = ch.vibratoWaveform;
+                    break;
+                case 0x6:
+                    if (loopBackRow != nullptr && loopCount != nullptr && row != nullptr)
+                    {
+                        if (y == 0)
+                            *loopBackRow = *row;
+                        else if (*loopCount == 0)
+                            *loopCount = y;
+                        else
+                            --*loopCount;
+                    }
+                    break;
+                case 0x7:
+                    ch.tremoloWaveform = (std::uint8_t) (y & 3);
+                    if (v != nullptr) v->tremoloWaveform = ch.tremoloWaveform;
+                    break;
+                case 0x9:
+                    ch.retriggerInterval = (std::uint8_t) y;
+                    ch.retriggerCounter = noteWithInstrument ? (std::uint8_t) y : 0;
+                    if (isModProfile() && y != 0 && ! noteWithInstrument)
+                        retrigger (k);
+                    break;
+                case 0xA:
+                case 0xB:
+                {
+                    const bool memory = authentic && effectMemoryOn();
+                    const int amount = recall ((std::uint8_t) y, x == 0xA ? ch.fineVolumeUpMemory : ch.fineVolumeDownMemory, memory);
+                    if (v != nullptr && amount != 0)
+                        v->targetVolume = ch.volume = std::clamp (v->targetVolume + (x == 0xA ? amount : -amount) / 127.0f, 0.0f, 1.0f);
+                    break;
+                }
+                case 0xC:
+                    if (y == 0)
+                    {
+                        if (v != nullptr)
+                            v->targetVolume = 0.0f;
+                        ch.volume = 0.0f;
+                        ch.noteCutCountdown = -1;
+                    }
+                    else
+                    {
+                        ch.noteCutCountdown = y;
+                    }
+                    break;
+                case 0xD:
+                    if (y != 0)
+                    {
+                        ch.delayTick = y;
+                        ch.delayedNote = cell.note;
+                        ch.delayedInstrument = cell.instrument;
+                        ch.delayedVolume = cell.volume;
+                    }
+                    break;
+                default: break;   // E5y in applyCell, E8y, EEy in the row step, EFy
+            }
+            break;
+
+        case 0x10:   // global volume
+            if (globalVolume != nullptr)
+                *globalVolume = std::clamp ((float) parameter / 64.0f, 0.0f, 1.0f);
+            break;
+
+        case 0x11:   // global volume slide
+        {
+            const int p = recall (parameter, ch.globalSlideMemory, authentic);
+            if (globalVolumeSlide != nullptr)
+                *globalVolumeSlide = (p >> 4) != 0 ? (float) (p >> 4) / 127.0f : -(float) (p & 15) / 127.0f;
+            break;
+        }
+
+        case 0x14:   // key off
+            if (parameter == 0)
+            {
+                if (v != nullptr)
+                    v->release();
+                ch.keyOffCountdown = -1;
+            }
+            else
+            {
+                ch.keyOffCountdown = parameter;
+            }
+            break;
+
+        case 0x15:   // pan slide
+        {
+            const int p = recall (parameter, ch.panSlideMemory, authentic);
+            if (p == 0)
+            {
+                ch.panSlideOn = 0;
+                break;
+            }
+            ch.panSlideOn = 1;
+            ch.panSlide = (std::int8_t) ((p >> 4) != 0 ? (p >> 4) : -(p & 15));
+            if (! ch.panSet && v != nullptr)
+            {
+                ch.pan = std::acos (std::clamp (v->panLeft, 0.0f, 1.0f)) / 1.5707964f;
+                ch.panSet = 1;
+            }
+            break;
+        }
+
+        case 0x16:   // multi-retrigger
+        {
+            int interval = y, mode = x;
+            if (interval != 0) ch.multiRetrigIntervalMemory = (std::uint8_t) interval;
+            if (mode != 0) ch.multiRetrigVolumeMemory = (std::uint8_t) mode;
+            if (authentic)
+            {
+                if (interval == 0) interval = ch.multiRetrigIntervalMemory;
+                if (mode == 0) mode = ch.multiRetrigVolumeMemory;
+            }
+            if (interval == 0)
+            {
+                ch.multiRetrigInterval = 0;
+                break;
+            }
+            ch.multiRetrigInterval = (std::uint8_t) interval;
+            ch.multiRetrigVolumeMode = (std::uint8_t) mode;
+            ch.multiRetrigCounter = noteWithInstrument ? (std::uint8_t) interval : 0;
+            break;
+        }
+
+        case 0x17:   // tremor
+        {
+            const int p = recall (parameter, ch.tremorMemory, authentic);
+            ch.tremorCount = 0;
+            ch.tremorOn = 1;
+            ch.tremorOnRows = (std::uint8_t) (p >> 4);
+            ch.tremorOffRows = (std::uint8_t) (p & 15);
+            ch.tremorMuted = 0;
+            break;
+        }
+
+        case 0x18:   // extra-fine porta
+            if (v != nullptr && y != 0 && (x == 1 || x == 2))
+                v->step *= std::exp2 ((x == 1 ? y : -y) / 768.0);
+            break;
+
+        case 0x19:   // sample offset in percent
+        {
+            const int amount = recall (parameter, ch.percentOffsetMemory, true);
+            if (noteWithInstrument && v != nullptr && v->sample != nullptr && amount != 0)
+            {
+                const double last = std::max ((double) v->sample->getNumFrames() - 1.0, 0.0);
+                v->position = std::min (last * amount / 255.0, last);
+                const auto& s = *v->sample;
+                if (s.loopType == 0 && s.loopStart < s.loopEnd && v->position > (double) s.loopEnd)
+                    v->ignoreLoop = 1;
+            }
+            break;
+        }
+
+        case 0x1A:   // envelope position
+            if (v != nullptr)
+            {
+                if (v->volumeEnvelopeOn) v->volumeEnvelopePosition = parameter;
+                if (v->panEnvelopeOn) v->panEnvelopePosition = parameter;
+            }
+            break;
+
+        case 0x12: case 0x13: case 0x1C: case 0x1D:
+            break;   // applyCell and the row step read these
+
+        default:     // flow codes and unknown codes: a new note stops the running effects
+            if (noteWithInstrument)
+            {
+                ch.arpeggioOn = 0;
+                ch.pitchSlide = 0;
+                ch.tonePortaOn = ch.vibratoOn = ch.tremoloOn = ch.panSet = ch.panSlideOn = ch.volumeSlideOn = 0;
+                ch.keyOffCountdown = ch.noteCutCountdown = ch.delayTick = -1;
+                ch.retriggerInterval = ch.retriggerCounter = 0;
+            }
+            break;
+    }
+}
+
+//==============================================================================
+void RenderContext::processTick (int tick)
+{
+    if (snapshot == nullptr || channels == nullptr || tick < 1)
+        return;
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        auto& ch = channels[k];
+        if (ch.delayTick == tick)
+        {
+            core::NoteColumn delayed;
+            delayed.note = ch.delayedNote;
+            delayed.instrument = ch.delayedInstrument;
+            delayed.volume = ch.delayedVolume;
+            ch.delayTick = -1;
+            applyCell (delayed, k);
+        }
+    }
+
+    const bool authentic = isAuthentic();
+    const bool amiga = isAmiga();
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        if (! snapshot->isColumnVisible (k))
+            continue;
+        auto& ch = channels[k];
+
+        if (authentic)
+        {
+            if (ch.retriggerInterval != 0 && tick % ch.retriggerInterval == 0)
+                retrigger (k);
+            if (ch.multiRetrigInterval != 0 && tick % ch.multiRetrigInterval == ch.multiRetrigInterval - 1)
+            {
+                ch.applyMultiRetrigVolume();
+                retrigger (k);
+                if (auto* v = voiceOf (k))
+                    v->targetVolume = ch.volume;
+            }
+        }
+
+        auto* v = voiceOf (k);
+        if (v == nullptr || ! v->active)
+            continue;
+
+        if (ch.arpeggioOn)
+        {
+            const int phase = ch.arpeggioTick % 3;
+            const int n = phase == 0 ? 0 : phase == 1 ? ch.arpeggioX : ch.arpeggioY;
+            v->step = ch.baseStep * std::exp2 (n / 12.0);
+            ++ch.arpeggioTick;
+        }
+
+        if (! authentic)
+            continue;
+
+        if (amiga && ch.periodConstant > 0.0 && (ch.pitchSlide != 0 || ch.tonePortaOn))
+        {
+            double period = v->step != 0.0 ? ch.periodConstant / v->step : 0.0;
+            if (ch.tonePortaOn && ch.tonePortaTarget > 0.0)
+            {
+                const double targetPeriod = ch.periodConstant / ch.tonePortaTarget;
+                if (period < targetPeriod)
+                    period = std::min (period + ch.tonePortaSpeed, targetPeriod);
+                else
+                    period = std::max (period - ch.tonePortaSpeed, targetPeriod);
+                period = std::clamp (period, minPeriod, maxPeriod);
+                if (std::abs (period - targetPeriod) < 1e-9)
+                {
+                    v->step = ch.tonePortaTarget;
+                    ch.tonePortaOn = 0;
+                }
+                else
+                {
+                    v->step = ch.periodConstant / period;
+                }
+            }
+            else
+            {
+                period = std::clamp (period - ch.pitchSlide, minPeriod, maxPeriod);
+                v->step = ch.periodConstant / period;
+            }
+        }
+
+        if (amiga && ch.vibratoOn && ch.periodConstant > 0.0 && (ch.vibratoDepth & 15) != 0 && ch.pitchSlide == 0 && ! ch.tonePortaOn)
+        {
+            const double basePeriod = ch.baseStep > 0.0 ? ch.periodConstant / ch.baseStep : 0.0;
+            const double delta = (ch.vibratoDepth & 15) * amigaWaveValue (ch.vibratoPosition, ch.vibratoWaveform) / 128.0;
+            v->step = ch.periodConstant / std::clamp (basePeriod + delta, minPeriod, maxPeriod);
+            ch.vibratoPosition = (std::uint8_t) (ch.vibratoPosition + ch.vibratoSpeed * 4);
+        }
+
+        if (ch.volumeSlideOn)
+        {
+            ch.volume = std::clamp (ch.volume + (float) ch.volumeSlide / 64.0f, 0.0f, 1.0f);
+            v->targetVolume = ch.volume;
+        }
+        else if (amiga && ch.tremoloOn && (ch.tremoloDepth & 15) != 0)
+        {
+            const float delta = (float) ((ch.tremoloDepth & 15) * amigaWaveValue (ch.tremoloPosition, ch.tremoloWaveform)) / 4096.0f;
+            v->targetVolume = std::clamp (ch.volume + delta, 0.0f, 1.0f);
+            ch.tremoloPosition = (std::uint8_t) (ch.tremoloPosition + ch.tremoloSpeed * 4);
+        }
+
+        if (ch.noteCutCountdown == tick)
+        {
+            v->targetVolume = ch.volume = 0.0f;
+            ch.noteCutCountdown = -1;
+        }
+
+        if (ch.keyOffCountdown == tick)
+        {
+            v->release();
+            ch.keyOffCountdown = -1;
+        }
+
+        if (ch.tremorOn)
+        {
+            const int period = ch.tremorOnRows + ch.tremorOffRows + 2;
+            if (++ch.tremorCount >= period)
+                ch.tremorCount = 0;
+            const std::uint8_t muted = ch.tremorCount >= ch.tremorOnRows + 1 ? 1 : 0;
+            if (muted != ch.tremorMuted)
+            {
+                ch.tremorMuted = muted;
+                v->targetVolume = muted ? 0.0f : ch.volume;
+            }
+        }
+    }
+}
+
+} // namespace engine

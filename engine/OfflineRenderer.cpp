@@ -29,54 +29,36 @@ namespace
 
 RenderContext OfflineRenderer::makeContext (const SongSnapshot* snapshot)
 {
-    RenderContext c;
-    c.snapshot = snapshot;
-    c.channels = channels.data();
-    c.channelVoice = channelVoice.data();
-    c.voices = voices.data();
-    c.timing = &timing;
-    c.bpm = &bpm;
-    c.linesPerBeat = &linesPerBeat;
-    c.sampleRate = sampleRate;
-    c.ticksPerRow = &ticksPerRow;
-    c.sequencePosition = &sequencePosition;
-    c.row = &row;
-    c.loopBackRow = &loopBackRow;
-    c.loopCount = &loopCount;
-    c.patternDelay = &patternDelay;
-    c.delayRow = &delayRow;
-    c.globalVolume = &globalVolume;
-    c.globalVolumeSlide = &globalVolumeSlide;
-    c.random = &random;
-    c.ledFilter = &ledFilter;
-    c.sequenceFinished = &sequenceFinished;
+    auto c = state.makeContext (snapshot, sampleRate);
+    c.sequenceFinished = &state.sequenceFinished;
     return c;
 }
 
 void OfflineRenderer::reset (const SongSnapshot& snapshot, double rate)
 {
-    stopAllVoices (voices.data());
-    channelVoice.fill (nullptr);
-    for (auto& ch : channels)
+    auto& s = state;
+    stopAllVoices (s.voices.data());
+    s.channelVoice.fill (nullptr);
+    for (auto& ch : s.channels)
         ch.reset();
 
-    sequencePosition = row = 0;
+    s.sequencePosition = s.row = 0;
     sampleRate = rate;
     // Tempo and lines per beat come from files: unusable values fall back to 120 BPM, 4 lines.
-    bpm = usableTempo (snapshot.bpm);
-    linesPerBeat = usableLinesPerBeat (snapshot.linesPerBeat);
-    ticksPerRow = snapshot.ticksPerRow;
-    loopBackRow = loopCount = patternDelay = 0;
-    delayRow = -1;
-    globalVolume = 1.0f;
-    globalVolumeSlide = 0.0f;
-    ledFilter = 0;
-    sequenceFinished = 0;
-    random = randomSeed;
+    s.bpm = usableTempo (snapshot.bpm);
+    s.linesPerBeat = usableLinesPerBeat (snapshot.linesPerBeat);
+    s.ticksPerRow = snapshot.ticksPerRow;
+    s.loopBackRow = s.loopCount = s.patternDelay = 0;
+    s.delayRow = -1;
+    s.globalVolume = 1.0f;
+    s.globalVolumeSlide = 0.0f;
+    s.ledFilter = 0;
+    s.sequenceFinished = 0;
+    s.random = randomSeed;
 
-    timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
-    timing.tickPhase = 0.0;
-    timing.tickCounter = 0;
+    s.timing.update (sampleRate, s.bpm, s.linesPerBeat, s.ticksPerRow);
+    s.timing.tickPhase = 0.0;
+    s.timing.tickCounter = 0;
 }
 
 int OfflineRenderer::render (const SongSnapshot& snapshot, const double& requestedRate, std::int64_t totalFrames,
@@ -114,21 +96,21 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
         std::fill (l, l + n, 0.0f);
         std::fill (r, r + n, 0.0f);
 
-        const int events = timing.collectEvents (n, offsets, ticks);
+        const int events = state.timing.collectEvents (n, offsets, ticks);
         int renderedTo = 0;
         for (int e = 0; e < events; ++e)
         {
             const int at = std::clamp (offsets[e], renderedTo, n);
-            renderVoices (voices.data(), l + renderedTo, r + renderedTo, at - renderedTo);
+            renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, at - renderedTo);
             renderedTo = at;
             if (ticks[e] == 0)
                 context.processRow();
             else
                 context.processTick (ticks[e]);
         }
-        renderVoices (voices.data(), l + renderedTo, r + renderedTo, n - renderedTo);
+        renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, n - renderedTo);
 
-        const float songGain = globalVolume * snapshot.moduleGain;
+        const float songGain = state.globalVolume * snapshot.moduleGain;
         if (songGain != 1.0f)
             for (int i = 0; i < n; ++i) { l[i] *= songGain; r[i] *= songGain; }
         if (gain != 1.0f)
@@ -136,7 +118,7 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
 
         if (filtered)
         {
-            filter.setLedOn (ledFilter != 0);
+            filter.setLedOn (state.ledFilter != 0);
             filter.process (l, r, n);
         }
 
@@ -168,7 +150,7 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
             if (now - lastReport > 49)
             {
                 const Progress report { (float) ((double) done / (double) totalFrames) * progressScale + progressOffset,
-                                        sequencePosition, row };
+                                        state.sequencePosition, state.row };
                 if (! progress (report))
                     return -1;
                 lastReport = now;

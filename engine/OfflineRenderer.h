@@ -5,6 +5,7 @@
 #include "engine/AmigaOutputFilter.h"
 #include "engine/ChannelState.h"
 #include "engine/RenderContext.h"
+#include "engine/RenderState.h"
 #include "engine/RowTiming.h"
 #include "engine/SongSnapshot.h"
 #include "engine/Voice.h"
@@ -46,20 +47,8 @@ public:
 private:
     void reset (const SongSnapshot& snapshot, double sampleRate);
 
-    std::array<ChannelState, numChannels> channels;
-    std::array<Voice, numVoices> voices;
-    RowTiming timing;
-    std::array<Voice*, numChannels> channelVoice {};
-    std::int32_t sequencePosition = 0, row = 0;
-    double bpm = 120.0;
-    std::int32_t linesPerBeat = 4;
-    std::int32_t ticksPerRow = 0;
+    RenderState state;
     double sampleRate = 44100.0;
-    float globalVolume = 1.0f, globalVolumeSlide = 0.0f;
-    std::int32_t loopBackRow = 0, loopCount = 0, patternDelay = 0, delayRow = -1;
-    std::uint32_t random = 0x12345678u;
-    std::uint8_t ledFilter = 0;
-    std::uint8_t sequenceFinished = 0;
     AmigaOutputFilter filter;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ChannelState.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderMath.h"
+#include "engine/RenderState.h"
 #include "engine/Voice.h"
 
 #include <array>
@@ -38,43 +39,13 @@ inline core::Instrument makeInstrument (core::Sample sample)
 }
 
 /** A complete renderer state with a context over it. */
-struct TestRenderer
+struct TestRenderer : engine::RenderState
 {
     engine::SongSnapshot snapshot;
-    std::array<engine::ChannelState, engine::numChannels> channels;
-    std::array<engine::Voice*, engine::numChannels> channelVoice {};
-    std::array<engine::Voice, engine::numVoices> voices;
-    engine::RowTiming timing;
-    double bpm = 120.0;
-    std::int32_t linesPerBeat = 4, ticksPerRow = 0, sequencePosition = 0, row = 0;
-    std::int32_t loopBackRow = 0, loopCount = 0, patternDelay = 0, delayRow = -1;
-    float globalVolume = 1.0f, globalVolumeSlide = 0.0f;
-    std::uint32_t random = engine::randomSeed;
-    std::uint8_t ledFilter = 0;
 
     engine::RenderContext context (double sampleRate = 44100.0)
     {
-        engine::RenderContext c;
-        c.snapshot = &snapshot;
-        c.channels = channels.data();
-        c.channelVoice = channelVoice.data();
-        c.voices = voices.data();
-        c.timing = &timing;
-        c.bpm = &bpm;
-        c.linesPerBeat = &linesPerBeat;
-        c.sampleRate = sampleRate;
-        c.ticksPerRow = &ticksPerRow;
-        c.sequencePosition = &sequencePosition;
-        c.row = &row;
-        c.loopBackRow = &loopBackRow;
-        c.loopCount = &loopCount;
-        c.patternDelay = &patternDelay;
-        c.delayRow = &delayRow;
-        c.globalVolume = &globalVolume;
-        c.globalVolumeSlide = &globalVolumeSlide;
-        c.random = &random;
-        c.ledFilter = &ledFilter;
-        return c;
+        return makeContext (&snapshot, sampleRate);
     }
 };
 

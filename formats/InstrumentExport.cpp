@@ -2,31 +2,31 @@
 
 #include "formats/InstrumentFile.h"
 
-namespace formats::InstrumentExport
+namespace formats
 {
 
-juce::String refusalFor (const core::Song& song, int slot)
+juce::String instrumentExportRefusal (const core::Song& song, int slot)
 {
     if (slot < 0 || slot >= (int) song.instruments.size() || song.instruments[(size_t) slot].samples.empty())
         return "No instrument to export -- the active slot is empty.";
     return {};
 }
 
-juce::File withInstrumentExtension (const juce::File& chosen)
+juce::File withInstrumentFileExtension (const juce::File& chosen)
 {
     if (chosen.getFileExtension().toLowerCase() == ".quorinst")
         return chosen;
     return chosen.withFileExtension (".quorinst");
 }
 
-void chooserFinished (Host* host, int slot, const juce::File& chosen)
+void finishInstrumentExport (InstrumentExportHost* host, int slot, const juce::File& chosen)
 {
     if (host == nullptr)
         return;
 
     if (chosen != juce::File())
     {
-        const auto target = withInstrumentExtension (chosen);
+        const auto target = withInstrumentFileExtension (chosen);
         const auto& song = host->getExportSong();
 
         // The song may have lost instruments while the chooser was open.
@@ -41,4 +41,4 @@ void chooserFinished (Host* host, int slot, const juce::File& chosen)
     host->refocusPatternEditorAsync();
 }
 
-} // namespace formats::InstrumentExport
+} // namespace formats

@@ -1,5 +1,5 @@
 // The instrument export of the editor: the check before the save chooser opens and the work
-// when it closes. Free functions; the editor implements InstrumentExport::Host and owns the chooser.
+// when it closes. Free functions; the editor implements InstrumentExportHost and owns the chooser.
 #pragma once
 
 #include "core/Song.h"
@@ -9,31 +9,28 @@
 namespace formats
 {
 
-namespace InstrumentExport
+/** What the instrument export needs of the editor. */
+class InstrumentExportHost
 {
-    /** What the export needs of the editor. */
-    class Host
-    {
-    public:
-        virtual ~Host() = default;
-        virtual const core::Song& getExportSong() const = 0;
-        /** Replaces the status line and repaints. */
-        virtual void showStatusMessage (const juce::String& message) = 0;
-        /** Hands the keyboard focus back to the pattern editor, asynchronously. */
-        virtual void refocusPatternEditorAsync() = 0;
-    };
+public:
+    virtual ~InstrumentExportHost() = default;
+    virtual const core::Song& getExportSong() const = 0;
+    /** Replaces the status line and repaints. */
+    virtual void showStatusMessage (const juce::String& message) = 0;
+    /** Hands the keyboard focus back to the pattern editor, asynchronously. */
+    virtual void refocusPatternEditorAsync() = 0;
+};
 
-    /** The status message that refuses to open the chooser for the slot, or an empty string
-        when the slot holds an instrument with samples. */
-    juce::String refusalFor (const core::Song& song, int slot);
+/** The status message that refuses to open the chooser for the slot, or an empty string when
+    the slot holds an instrument with samples. */
+juce::String instrumentExportRefusal (const core::Song& song, int slot);
 
-    /** The chosen file with the ".quorinst" extension (any other extension is replaced). */
-    juce::File withInstrumentExtension (const juce::File& chosen);
+/** The chosen file with the ".quorinst" extension (any other extension is replaced). */
+juce::File withInstrumentFileExtension (const juce::File& chosen);
 
-    /** Runs when the save chooser closes: `host` is null when the editor has gone, `chosen` is
-        empty when the user cancelled, `slot` is the instrument that was active when it opened.
-        Writes the instrument file and reports a failure on the host's status line. */
-    void chooserFinished (Host* host, int slot, const juce::File& chosen);
-} // namespace InstrumentExport
+/** Runs when the save chooser closes: `host` is null when the editor has gone, `chosen` is empty
+    when the user cancelled, `slot` is the instrument that was active when the chooser opened.
+    Writes the instrument file and reports a failure on the host's status line. */
+void finishInstrumentExport (InstrumentExportHost* host, int slot, const juce::File& chosen);
 
 } // namespace formats

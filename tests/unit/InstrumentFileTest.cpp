@@ -296,7 +296,7 @@ TEST (InstrumentFile, FailedSaveLeavesTheTargetAlone)
 //==============================================================================
 namespace
 {
-struct FakeEditor : InstrumentExport::Host
+struct FakeEditor : InstrumentExportHost
 {
     core::Song song;
     juce::StringArray statusMessages;
@@ -314,18 +314,18 @@ TEST (InstrumentExport, RefusesAnEmptySlot)
     song.instruments.push_back (core::Instrument {});
     song.instruments.push_back (threeSampleInstrument());
     const juce::String refused = "No instrument to export -- the active slot is empty.";
-    EXPECT_EQ (InstrumentExport::refusalFor (song, -1), refused);
-    EXPECT_EQ (InstrumentExport::refusalFor (song, 0), refused);
-    EXPECT_EQ (InstrumentExport::refusalFor (song, 1), juce::String());
-    EXPECT_EQ (InstrumentExport::refusalFor (song, 2), refused);
+    EXPECT_EQ (instrumentExportRefusal (song, -1), refused);
+    EXPECT_EQ (instrumentExportRefusal (song, 0), refused);
+    EXPECT_EQ (instrumentExportRefusal (song, 1), juce::String());
+    EXPECT_EQ (instrumentExportRefusal (song, 2), refused);
 }
 
 TEST (InstrumentExport, SettlesTheExtension)
 {
     const juce::File dir ("/tmp/x");
-    EXPECT_EQ (InstrumentExport::withInstrumentExtension (dir.getChildFile ("bass")), dir.getChildFile ("bass.quorinst"));
-    EXPECT_EQ (InstrumentExport::withInstrumentExtension (dir.getChildFile ("bass.txt")), dir.getChildFile ("bass.quorinst"));
-    EXPECT_EQ (InstrumentExport::withInstrumentExtension (dir.getChildFile ("bass.QUORINST")), dir.getChildFile ("bass.QUORINST"));
+    EXPECT_EQ (withInstrumentFileExtension (dir.getChildFile ("bass")), dir.getChildFile ("bass.quorinst"));
+    EXPECT_EQ (withInstrumentFileExtension (dir.getChildFile ("bass.txt")), dir.getChildFile ("bass.quorinst"));
+    EXPECT_EQ (withInstrumentFileExtension (dir.getChildFile ("bass.QUORINST")), dir.getChildFile ("bass.QUORINST"));
 }
 
 TEST (InstrumentExport, WritesTheSlotChosenWhenTheChooserOpened)
@@ -335,7 +335,7 @@ TEST (InstrumentExport, WritesTheSlotChosenWhenTheChooserOpened)
     editor.song.instruments = { threeSampleInstrument(), threeSampleInstrument() };
     editor.song.instruments[1].name = "Other";
 
-    InstrumentExport::chooserFinished (&editor, 1, temp.dir.getChildFile ("out.txt"));
+    finishInstrumentExport (&editor, 1, temp.dir.getChildFile ("out.txt"));
     EXPECT_EQ (editor.refocusCalls, 1);
     EXPECT_TRUE (editor.statusMessages.isEmpty());
 
@@ -351,13 +351,13 @@ TEST (InstrumentExport, CancelGoneSlotAndGoneEditorWriteNothing)
     FakeEditor editor;
     editor.song.instruments = { threeSampleInstrument() };
 
-    InstrumentExport::chooserFinished (&editor, 0, juce::File());
+    finishInstrumentExport (&editor, 0, juce::File());
     EXPECT_EQ (editor.refocusCalls, 1);
 
-    InstrumentExport::chooserFinished (&editor, 1, temp.dir.getChildFile ("gone"));
+    finishInstrumentExport (&editor, 1, temp.dir.getChildFile ("gone"));
     EXPECT_EQ (editor.refocusCalls, 2);
 
-    InstrumentExport::chooserFinished (nullptr, 0, temp.dir.getChildFile ("closed"));
+    finishInstrumentExport (nullptr, 0, temp.dir.getChildFile ("closed"));
 
     EXPECT_TRUE (editor.statusMessages.isEmpty());
     EXPECT_EQ (temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
@@ -371,7 +371,7 @@ TEST (InstrumentExport, FailureShowsTheWritersMessage)
     const auto blocker = temp.dir.getChildFile ("blocker");
     blocker.replaceWithText ("x");
 
-    InstrumentExport::chooserFinished (&editor, 0, blocker.getChildFile ("bass"));
+    finishInstrumentExport (&editor, 0, blocker.getChildFile ("bass"));
     ASSERT_EQ (editor.statusMessages.size(), 1);
     EXPECT_EQ (editor.statusMessages[0], "Could not export instrument: Could not create destination folder: " + blocker.getFullPathName());
     EXPECT_EQ (editor.refocusCalls, 1);

@@ -355,3 +355,129 @@ TEST (TrackerEffects, MemoryOfZeroParameters)
         EXPECT_EQ (rig.r.channels[0].volumeSlideOn != 0, style == core::ModuleStyle::Authentic);
     }
 }
+
+TEST (TrackerEffects, ProTrackerOffsetAccumulates)
+{
+    EffectRig rig (core::ModuleStyle::Authentic);
+    rig.song.compatProfile = core::CompatProfile::Mod;
+    rig.song.instruments[0] = makeInstrument (makeSample (70000));
+    rig.song.instruments[0].samples[0].moduleSample = true;
+    auto& pattern = rig.song.patterns[0];
+    for (int row = 0; row < 3; ++row)
+    {
+        auto& c = pattern.getCell (row, 0);
+        c.note = 60;
+        c.instrument = row == 0 ? 1 : 0;
+        c.effect = 0x09;
+        c.param = 0x40;
+    }
+    auto& v = rig.start();
+    EXPECT_EQ (v.position, 16384.0);
+    EXPECT_EQ (rig.r.channels[0].offsetAccumulated, 32768.0);
+    rig.ctx.processRow();
+    EXPECT_EQ (rig.ctx.voiceOf (0)->position, 49152.0);
+    EXPECT_EQ (rig.r.channels[0].offsetAccumulated, 65536.0);
+    rig.ctx.processRow();
+    EXPECT_EQ (rig.r.channels[0].offsetPastEnd, 1);
+    EXPECT_EQ (rig.ctx.voiceOf (0)->position, 70000.0);
+}
+
+TEST (TrackerEffects, MutedTrackSilencesNotesButKeepsItsEffects)
+{
+    EffectRig rig;
+    rig.song.tracks[0].muted = true;
+    rig.song.patterns[0].getCell (0, 0).effect = 0x10;
+    rig.song.patterns[0].getCell (0, 0).param = 0x20;
+    rig.start();
+    EXPECT_EQ (rig.ctx.voiceOf (0), nullptr);
+    EXPECT_FLOAT_EQ (rig.r.globalVolume, 0.5f);
+}
+
+TEST (TrackerEffects, ProbabilityZeroPlaysAboutOnceIn256)
+{
+    EffectRig rig;
+    rig.song.patterns[0].getCell (0, 0).effect = 0x12;
+    rig.song.patterns[0].getCell (0, 0).param = 0x00;
+    rig.song.loopPattern = true;
+    rig.song.setPatternLength (0, 1);
+    rig.r.snapshot = engine::buildSongSnapshot (rig.song);
+    rig.ctx = rig.r.context();
+    int played = 0;
+    for (int i = 0; i < 25600; ++i)
+    {
+        rig.ctx.processRow();
+        if (auto* v = rig.ctx.voiceOf (0); v != nullptr && ! v->releasing)
+        {
+            ++played;
+            v->release();
+        }
+    }
+    EXPECT_NEAR (played, 100, 40);
+}
+
+TEST (TrackerEffects, TonePortaTargetNeedsInstrumentOnlyInTheSmoothStyle)
+{
+    for (auto style : { core::ModuleStyle::Quor, core::ModuleStyle::Authentic })
+    {
+        EffectRig rig (style);
+        auto& c = rig.song.patterns[0].getCell (1, 0);
+        c.note = 72;
+        c.instrument = 0;
+        c.effect = 0x03;
+        c.param = 0x20;
+        rig.start();
+        rig.ctx.processRow();
+        const bool targetSet = std::abs (rig.r.channels[0].tonePortaTarget - 2.0) < 1e-9;
+        EXPECT_EQ (targetSet, style == core::ModuleStyle::Authentic);
+    }
+}
+
+TEST (TrackerEffects, TonePortaGlidesToItsTargetAndStops)
+{
+    EffectRig rig;
+    auto& c = rig.song.patterns[0].getCell (1, 0);
+    c.note = 62;
+    c.instrument = 1;
+    c.effect = 0x03;
+    c.param = 0x10;   // a semitone a row
+    for (int row = 2; row < 6; ++row)
+    {
+        rig.song.patterns[0].getCell (row, 0).effect = 0x03;
+    }
+    auto& v = rig.start();
+    for (int row = 1; row < 6; ++row)
+    {
+        rig.ctx.processRow();
+        v.render (nullptr, nullptr, 5513);
+    }
+    EXPECT_NEAR (v.step, std::exp2 (2.0 / 12.0), 1e-9);
+}
+
+TEST (TrackerEffects, E90NeverRetriggers)
+{
+    EffectRig rig;
+    rig.song.patterns[0].getCell (0, 0).effect = 0x0E;
+    rig.song.patterns[0].getCell (0, 0).param = 0x90;
+    auto& v = rig.start();
+    v.render (nullptr, nullptr, 1000);
+    for (int i = 0; i < 4; ++i)
+        rig.ctx.processRow();
+    EXPECT_GT (v.position, 900.0);
+}
+
+TEST (TrackerEffects, AmigaPortamentoMovesThePeriodPerTick)
+{
+    EffectRig rig (core::ModuleStyle::Authentic);
+    rig.song.compatProfile = core::CompatProfile::Mod;
+    rig.song.patterns[0].getCell (0, 0).effect = 0x01;
+    rig.song.patterns[0].getCell (0, 0).param = 0x08;
+    auto& v = rig.start();
+    const double constant = rig.r.channels[0].periodConstant;
+    ASSERT_GT (constant, 0.0);
+    const double period = constant / v.step;
+    rig.ctx.processTick (1);
+    EXPECT_NEAR (constant / v.step, period - 8.0, 1e-9);
+    for (int tick = 2; tick < 200; ++tick)
+        rig.ctx.processTick (tick % 6 == 0 ? 1 : tick % 6);
+    EXPECT_NEAR (constant / v.step, 113.0, 1e-9) << "periods stop at 113";
+}

@@ -45,4 +45,13 @@ inline float lfoValue (float phase, std::uint8_t waveform) noexcept
     }
 }
 
+/** Per-sample change of a step that moves it by `amount` sixteenths of a semitone over one row of
+    rowLength samples (a linear glide); 0 when there is nothing to slide. */
+inline double slideIncrementPerSample (double step, double amount, double rowLength) noexcept
+{
+    if (rowLength <= 0.0 || amount == 0.0 || step <= 0.0)
+        return 0.0;
+    return (std::exp2 (amount * 0.0625 / 12.0) * step - step) / rowLength;
+}
+
 } // namespace engine

@@ -9,16 +9,6 @@
 namespace engine
 {
 
-namespace
-{
-    double slideIncrementPerSample (double step, double amount, double rowLength) noexcept
-    {
-        if (rowLength <= 0.0 || amount == 0.0 || step <= 0.0)
-            return 0.0;
-        return (std::exp2 (amount * 0.0625 / 12.0) * step - step) / rowLength;
-    }
-}
-
 void RenderContext::processRow()
 {
     if (snapshot == nullptr || channels == nullptr || sequencePosition == nullptr || row == nullptr)

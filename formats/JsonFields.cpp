@@ -11,15 +11,29 @@ namespace
     // The framework's parser recurses once per nesting level; real documents nest four deep.
     constexpr int maxJsonNesting = 200;
 
-    bool nestsTooDeep (const juce::String& text)
+    // It also gathers integer digits in 64 bits without an overflow check; no number written
+    // by this program has more than 17 digits in a row.
+    constexpr int maxDigitRun = 18;
+
+    /** True for text the framework's parser cannot take safely; such text reads as no document. */
+    bool isHostileJson (const juce::String& text)
     {
         int depth = 0;
+        int digits = 0;
         bool inString = false;
         juce::juce_wchar quote = 0;
 
         for (auto p = text.getCharPointer(); ! p.isEmpty();)
         {
             const auto c = p.getAndAdvance();
+
+            if (! inString && c >= '0' && c <= '9')
+            {
+                if (++digits > maxDigitRun)
+                    return true;
+                continue;
+            }
+            digits = 0;
 
             if (inString)
             {
@@ -112,7 +126,7 @@ juce::String toJsonText (const juce::var& value)
 
 juce::var parseJsonText (const juce::String& text)
 {
-    if (nestsTooDeep (text))
+    if (isHostileJson (text))
         return {};
 
     juce::var result;

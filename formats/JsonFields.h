@@ -13,7 +13,8 @@ namespace formats
 juce::String toJsonText (const juce::var& value);
 
 /** The parsed value of a JSON text, or a void value when it does not parse. Text nested deeper
-    than the parser can safely recurse also reads as void, so hostile files cannot exhaust the stack. */
+    than the parser can safely recurse, or holding a digit run longer than any number this program
+    writes (the parser would overflow on it), also reads as void. */
 juce::var parseJsonText (const juce::String& text);
 
 /** A new, empty JSON object; keys keep the order in which setKey adds them. */

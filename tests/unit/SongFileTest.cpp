@@ -479,7 +479,7 @@ TEST (SongFile, DeepOrHostileJsonReadsAsDefaults)
 {
     TempFolder tmp;
     const juce::String deep = juce::String::repeatedString ("[", 100000);
-    for (const auto& text : { deep, juce::String ("{\"name\": 1e999, \"transport\": {\"bpm\": 1e999, \"lpb\": 1e300}}"),
+    for (const auto& text : { deep, juce::String ("{\"transport\": {\"bpm\": 123456789012345678901234567890}}"), juce::String ("{\"name\": 1e999, \"transport\": {\"bpm\": 1e999, \"lpb\": 1e300}}"),
                               juce::String ("{\"sequence\": [1e300, -1e300, \"x\", null, {}], \"patterns\": 3}") })
     {
         ArchiveMaker maker;
@@ -489,6 +489,8 @@ TEST (SongFile, DeepOrHostileJsonReadsAsDefaults)
         ASSERT_NE (song, nullptr) << error;
         EXPECT_TRUE (testsongs::invariantsHold (*song));
     }
+
+    EXPECT_TRUE (parseJsonText ("{\"v\": 4294967295, \"f\": 0.899999976158142}").isObject());
 }
 
 //==============================================================================

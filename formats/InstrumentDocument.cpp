@@ -55,7 +55,7 @@ namespace
 
     float getFloat (const juce::var& v, const char* key, double def)
     {
-        return (float) getDoubleProperty (v, key, def);
+        return getFloatProperty (v, key, def);
     }
 
     float getUnitFloat (const juce::var& v, const char* key, double def)
@@ -229,7 +229,7 @@ void envelopeFromJson (const juce::var& value, core::Envelope& envelope)
 
     if (auto* points = getArrayProperty (value, "points"))
         for (const auto& p : *points)
-            envelope.points.push_back ({ getIntProperty (p, "tick", 0), (float) getDoubleProperty (p, "value", 1.0) });
+            envelope.points.push_back ({ getIntProperty (p, "tick", 0), getFloatProperty (p, "value", 1.0) });
 }
 
 bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)

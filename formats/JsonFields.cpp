@@ -170,6 +170,12 @@ double getDoubleProperty (const juce::var& value, const juce::Identifier& key, d
     return defaultValue;
 }
 
+float getFloatProperty (const juce::var& value, const juce::Identifier& key, double defaultValue)
+{
+    constexpr double limit = std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-limit, limit, getDoubleProperty (value, key, defaultValue));
+}
+
 juce::String getStringProperty (const juce::var& value, const juce::Identifier& key, const juce::String& defaultValue)
 {
     if (auto* v = findKey (value, key))

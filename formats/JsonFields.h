@@ -32,6 +32,8 @@ int getIntProperty (const juce::var& value, const juce::Identifier& key, int def
 std::int64_t getInt64Property (const juce::var& value, const juce::Identifier& key, std::int64_t defaultValue);
 bool getBoolProperty (const juce::var& value, const juce::Identifier& key, bool defaultValue);
 double getDoubleProperty (const juce::var& value, const juce::Identifier& key, double defaultValue);
+/** getDoubleProperty for a single-precision field: values beyond float's range saturate. */
+float getFloatProperty (const juce::var& value, const juce::Identifier& key, double defaultValue);
 juce::String getStringProperty (const juce::var& value, const juce::Identifier& key, const juce::String& defaultValue);
 
 /** A value (an array element, say) converted to an integer by the same rules. */

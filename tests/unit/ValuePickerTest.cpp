@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "GuiEvents.h"
+#include "MessagePump.h"
+#include "ui/look/ValuePicker.h"
+
+using namespace quornote;
+using testing_support::mouseAt;
+using testing_support::pumpMessages;
+
+namespace
+{
+struct Calls
+{
+    std::vector<int> changes, commits;
+    int clears = 0, dismissals = 0;
+};
+
+std::unique_ptr<ValuePicker> makePicker (Calls& calls, int value, int minimum, int maximum, int defaultValue,
+                                         int horizontal, int mode, std::vector<ValuePicker::Chip> chips = {},
+                                         bool dbScale = false)
+{
+    auto picker = std::make_unique<ValuePicker> ("Volume", "Note volume", value, minimum, maximum, defaultValue,
+                                                 juce::Colours::orange, FontSet {}, horizontal, mode, std::move (chips),
+                                                 [&calls] (int v) { calls.changes.push_back (v); }, dbScale, false);
+    picker->onCommit = [&calls] (int v) { calls.commits.push_back (v); };
+    picker->onClear = [&calls] { ++calls.clears; };
+    picker->onDismiss = [&calls] { ++calls.dismissals; };
+    return picker;
+}
+
+std::vector<ValuePicker::Chip> volumeChips (bool clearing)
+{
+    if (clearing)
+        return { { "Mute", 0, false }, { "Full", 64, false }, { "Clear", 0, true } };
+    return { { "Mute", 0, false }, { "Half", 20, false }, { "Full", 64, false } };
+}
+
+juce::KeyPress key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar ch = 0)
+{
+    return juce::KeyPress (code, mods, ch);
+}
+}
+
+TEST (ValuePicker, SizeFollowsTheFaderDirection)
+{
+    Calls calls;
+    auto horizontal = makePicker (calls, 10, 0, 64, 64, 1, 0);
+    EXPECT_EQ (horizontal->getWidth(), 224);
+    EXPECT_EQ (horizontal->getHeight(), 244);
+    auto vertical = makePicker (calls, 10, 0, 64, 64, 0, 0);
+    EXPECT_EQ (vertical->getWidth(), 130);
+    EXPECT_EQ (vertical->getHeight(), 300);
+    EXPECT_EQ (vertical->getFader().getSliderStyle(), juce::Slider::LinearVertical);
+}
+
+TEST (ValuePicker, VolumeChipsSetTheValue)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 40, 0, 64, 64, 1, 0, volumeChips (false));
+    ASSERT_EQ (picker->getNumChips(), 3);
+    EXPECT_EQ (picker->getChip (0).getButtonText(), "Mute");
+    EXPECT_EQ (picker->getChip (1).getButtonText(), "Half");
+    EXPECT_EQ (picker->getChip (2).getButtonText(), "Full");
+
+    picker->getChip (1).triggerClick();
+    picker->getChip (0).triggerClick();
+    picker->getChip (2).triggerClick();
+    pumpMessages();
+    EXPECT_EQ (calls.changes, (std::vector<int> { 20, 0, 64 }));
+    EXPECT_EQ (picker->getValue(), 64);
+
+    picker.reset();
+    EXPECT_EQ (calls.commits, (std::vector<int> { 64 }));
+    EXPECT_EQ (calls.dismissals, 1);
+}
+
+TEST (ValuePicker, ClearChipEndsInOnClear)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 40, 0, 64, 64, 1, 0, volumeChips (true));
+    EXPECT_EQ (picker->getChip (2).getButtonText(), "Clear");
+    picker->getChip (2).triggerClick();
+    pumpMessages();
+    picker.reset();
+    EXPECT_EQ (calls.clears, 1);
+    EXPECT_TRUE (calls.commits.empty());
+    EXPECT_EQ (calls.dismissals, 1);
+
+    Calls noClear;
+    auto other = makePicker (noClear, 40, 0, 64, 64, 1, 0, volumeChips (true));
+    other->onClear = nullptr;
+    other->getChip (2).triggerClick();
+    pumpMessages();
+    other.reset();
+    EXPECT_EQ (noClear.commits, (std::vector<int> { 40 }));
+}
+
+TEST (ValuePicker, ChipsShareTheRow)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 40, 0, 64, 64, 1, 0, volumeChips (false));
+    EXPECT_EQ (picker->getChip (0).getBounds().getX(), 11);
+    EXPECT_EQ (picker->getChip (1).getBounds().getX(), 80);
+    EXPECT_EQ (picker->getChip (2).getBounds().getX(), 149);
+    EXPECT_EQ (picker->getChip (2).getWidth(), 64);
+    EXPECT_EQ (picker->getOkButton().getBounds().getBottom(), 244 - 11);
+}
+
+TEST (ValuePicker, DecibelReadout)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 64, 0, 64, 64, 0, 0, {}, true);
+    EXPECT_EQ (picker->getValueText(), "0.0 dB");
+    EXPECT_EQ (picker->getSecondaryLine(), "64 / 40 hex");
+    picker->nudge (-32);
+    EXPECT_EQ (picker->getValueText(), "-6.0 dB");
+    picker->nudge (-100);
+    EXPECT_EQ (picker->getValue(), 0);
+    EXPECT_EQ (picker->getValueText(), "-inf dB");
+    EXPECT_EQ (ValuePicker::formatDecibels (5, 0), "-inf dB");
+}
+
+TEST (ValuePicker, DisplayModes)
+{
+    Calls calls;
+    auto hex = makePicker (calls, 64, 0, 127, 0, 1, ValuePicker::decimalWithHex);
+    EXPECT_EQ (hex->getValueText(), "64");
+    EXPECT_EQ (hex->getSecondaryLine(), "40 hex");
+    EXPECT_EQ (ValuePicker::toPaddedHex (5), "05");
+    EXPECT_EQ (ValuePicker::toPaddedHex (300), "12c");
+
+    auto pan = makePicker (calls, -3, -32, 32, 0, 1, ValuePicker::pan);
+    EXPECT_EQ (pan->getValueText(), "L 3");
+    EXPECT_EQ (pan->getSecondaryLine(), "");
+    pan->nudge (3);
+    EXPECT_EQ (pan->getValueText(), "C");
+    pan->nudge (5);
+    EXPECT_EQ (pan->getValueText(), "R 5");
+
+    auto withDefault = makePicker (calls, 4, 0, 10, 6, 1, ValuePicker::decimalWithDefault);
+    EXPECT_EQ (withDefault->getSecondaryLine(), "default 6");
+    auto outside = makePicker (calls, 4, 0, 10, 60, 1, ValuePicker::decimalWithDefault);
+    EXPECT_EQ (outside->getSecondaryLine(), "");
+}
+
+TEST (ValuePicker, KeysNudgeByStepsAndEnds)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 100, 0, 255, 0, 1, 0);
+    EXPECT_EQ (picker->getBigStep(), 15);
+    EXPECT_EQ (makePicker (calls, 1, 0, 20, 0, 1, 0)->getBigStep(), 2);
+
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::upKey)));
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::pageUpKey)));
+    EXPECT_TRUE (picker->keyPressed (key ('+', juce::ModifierKeys::shiftModifier, '+')));
+    EXPECT_TRUE (picker->keyPressed (key ('-', {}, '-')));
+    EXPECT_EQ (picker->getValue(), 100 + 1 + 15 + 15 - 1);
+    EXPECT_FALSE (picker->keyPressed (key (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier)));
+
+    calls.changes.clear();
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::homeKey)));
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::homeKey)));
+    EXPECT_EQ (calls.changes, (std::vector<int> { 0 })) << "Home at the minimum changes nothing";
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::endKey)));
+    EXPECT_EQ (picker->getValue(), 255);
+
+    EXPECT_TRUE (picker->keyPressed (key ('z', juce::ModifierKeys::ctrlModifier)));
+    EXPECT_EQ (picker->getValue(), 100) << "Ctrl+Z restores the start and stays open";
+    EXPECT_TRUE (picker->keyPressed (key ('y', juce::ModifierKeys::ctrlModifier)));
+    EXPECT_FALSE (picker->keyPressed (key ('q', {}, 'q')));
+}
+
+TEST (ValuePicker, EscapeRestoresTheStartAndCommitsNothing)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 30, 0, 64, 64, 1, 0);
+    picker->nudge (1);
+    picker->nudge (1);
+    picker->nudge (1);
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (calls.changes.back(), 30);
+    picker.reset();
+    EXPECT_TRUE (calls.commits.empty());
+    EXPECT_EQ (calls.dismissals, 1);
+}
+
+TEST (ValuePicker, ReturnInsideACallOutBoxClosesAndCommitsOnce)
+{
+    Calls calls;
+    juce::Component editor;
+    editor.setSize (800, 600);
+    auto picker = makePicker (calls, 10, 0, 64, 64, 1, 0);
+    auto* raw = picker.get();
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), { 300, 300, 20, 20 }, &editor);
+    juce::ignoreUnused (box);
+
+    raw->nudge (5);
+    EXPECT_TRUE (raw->keyPressed (key (juce::KeyPress::returnKey)));
+    pumpMessages();
+    EXPECT_EQ (calls.commits, (std::vector<int> { 15 }));
+    EXPECT_EQ (calls.dismissals, 1);
+    EXPECT_EQ (editor.getNumChildComponents(), 0);
+}
+
+TEST (ValuePicker, OwnersDestructionCommitsNothing)
+{
+    Calls calls;
+    auto owner = std::make_unique<juce::Component>();
+    auto picker = makePicker (calls, 10, 0, 64, 64, 1, 0);
+    picker->setOwner (owner.get());
+    picker->nudge (3);
+    owner.reset();
+    picker.reset();
+    EXPECT_TRUE (calls.commits.empty());
+    EXPECT_EQ (calls.dismissals, 0);
+
+    Calls abandoned;
+    auto other = makePicker (abandoned, 10, 0, 64, 64, 1, 0);
+    other->nudge (1);
+    other->abandon();
+    other.reset();
+    EXPECT_TRUE (abandoned.commits.empty());
+}
+
+TEST (ValuePicker, DraggingTheReadoutMovesByThreePixelsAStep)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 20, 0, 64, 64, 1, 0);
+    const auto area = picker->getValueArea();
+    picker->mouseDown (mouseAt (*picker, area.getCentre()));
+    picker->mouseDrag (mouseAt (*picker, area.getCentre() + juce::Point<int> (30, 0)));
+    EXPECT_EQ (picker->getValue(), 30);
+    picker->mouseDrag (mouseAt (*picker, area.getCentre() + juce::Point<int> (30, 0), juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (picker->getValue(), 23);
+    picker->mouseUp (mouseAt (*picker, area.getCentre()));
+    picker->mouseDoubleClick (mouseAt (*picker, area.getCentre()));
+    EXPECT_EQ (picker->getValue(), 64);
+}

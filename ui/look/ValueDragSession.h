@@ -1,0 +1,82 @@
+// Groups a drag or a burst of wheel notches on one value into one undoable change: every
+// intermediate value is shown at once, the start and end are committed once. Owned by a panel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quornote
+{
+class ValueDragSession
+{
+public:
+    std::function<void (int)> onChange;
+    std::function<void (int, int)> onCommit;   // (start, end), once per run that changed the value
+    std::function<int (int)> clamp;
+    int idleCommitMs = 350;
+
+    bool active = false;
+    bool dragging = false;
+    int startValue = 0;
+    int currentValue = 0;
+    std::int64_t lastNudgeTime = 0;
+
+    /** One wheel notch; opens a wheel run from `initialValue` when none is open. */
+    void nudge (int delta, std::int64_t timeStamp, int initialValue);
+
+    /** Commits any open run, then opens a drag at the value. */
+    void begin (int value);
+
+    /** A new value during a drag; ignored at any other time. */
+    void update (int value);
+
+    /** Ends an open run; reports it when its value moved. */
+    void commit();
+
+    /** As commit, for a run the owner knows to be open. */
+    void finish();
+
+private:
+    int clamped (int v) const     { return clamp ? clamp (v) : v; }
+};
+
+/** One editable value: how to read, clamp, preview and commit it, and its step sizes. */
+struct ValueBinding
+{
+    std::function<int()> getValue;
+    std::function<int (int)> clamp;
+    std::function<void (int, int)> commit;
+    std::function<void (int)> preview;
+    float dragPixelsPerStep[2] { 3.0f, 9.0f };   // plain, with Shift
+    int wheelStep[2] { 1, 1 };                   // plain, with Shift
+};
+
+/** The wheel handler of a panel: one session, switched to whichever value is under the mouse;
+    a run ends when the target changes or after idleCommitMs without a notch. */
+class WheelEditSession : private juce::Timer
+{
+public:
+    WheelEditSession();
+    ~WheelEditSession() override;
+
+    /** A wheel event over target `targetId`; a zero vertical delta is ignored. */
+    void wheel (int targetId, const ValueBinding& binding, float deltaY, bool shiftHeld);
+
+    /** Ends an open wheel run that has been idle for idleCommitMs (the timer calls this). */
+    void finishIfIdle (std::int64_t nowMs);
+
+    /** Ends any open run now (the owner is going away or starts something else). */
+    void finishNow();
+
+    ValueDragSession session;
+
+    /** Millisecond clock; tests replace it. */
+    std::function<std::int64_t()> now;
+
+private:
+    void timerCallback() override;
+
+    int currentTarget = -1;
+};
+} // namespace quornote

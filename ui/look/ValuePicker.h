@@ -1,0 +1,118 @@
+// The small floating editor of one integer value: title, large readout, fader, preset chips and
+// "OK". Opened inside a call-out box that owns it; reports live changes and one final value.
+#pragma once
+
+#include "FontSet.h"
+#include "PremiumFaderLnf.h"
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
+
+namespace quornote
+{
+class ValuePicker : public juce::Component
+{
+public:
+    enum DisplayMode { decimalWithHex = 0, pan = 1, decimalWithDefault = 2 };
+
+    struct Chip
+    {
+        juce::String label;
+        int value = 0;
+        bool isClear = false;
+    };
+
+    class ChipButton : public juce::Button
+    {
+    public:
+        explicit ChipButton (const juce::String& label) : juce::Button (label) {}
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+        juce::Colour colour { 0xFFFFA500 };
+        const FontSet* fonts = nullptr;
+        bool primary = false;
+    };
+
+    ValuePicker (juce::String title, juce::String subtitle, int value, int minimum, int maximum, int defaultValue,
+                 juce::Colour accentColour, FontSet fonts, int horizontal, int displayMode, std::vector<Chip> chips,
+                 std::function<void (int)> onChange, bool dbScale, bool logScale);
+    ~ValuePicker() override;
+
+    std::function<void()> onDismiss;        // last, always (unless abandoned)
+    std::function<void (int)> onCommit;     // the final value, unless cancelled or cleared
+    std::function<void()> onClear;          // instead of onCommit after a clear chip
+
+    /** The component the callbacks reach into (the editor). Once it is gone the picker's
+        destruction commits nothing and calls nothing. */
+    void setOwner (juce::Component* owner);
+
+    /** Closing as part of the owner's own destruction: commit nothing, call nothing. */
+    void abandon() noexcept                   { abandoned = true; }
+
+    void nudge (int delta);
+    /** Posts the dismiss command to the call-out box the picker is in, if any. */
+    void close();
+
+    int getValue() const noexcept             { return value; }
+    int getInitialValue() const noexcept      { return initialValue; }
+    bool isCancelled() const noexcept         { return cancelled; }
+    const juce::String& getValueText() const noexcept      { return valueText; }
+    const juce::String& getSecondaryText() const noexcept  { return secondaryText; }
+    /** The line under the readout as painted (with " hex" or the default). */
+    juce::String getSecondaryLine() const;
+    int getBigStep() const noexcept           { return juce::jmax (2, (maximum - minimum) / 16); }
+    juce::Slider& getFader() noexcept         { return fader; }
+    ChipButton& getChip (int index)           { return *chips[(size_t) index]; }
+    int getNumChips() const noexcept          { return (int) chips.size(); }
+    ChipButton& getOkButton() noexcept        { return *okButton; }
+    juce::Rectangle<int> getValueArea() const { return { 11, 68, juce::jmax (0, getWidth() - 22), 39 }; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void parentHierarchyChanged() override    { refreshFaderColours(); }
+    void lookAndFeelChanged() override        { refreshFaderColours(); }
+
+    /** "0.0 dB" at the maximum, "-inf dB" at 0 or with no range. */
+    static juce::String formatDecibels (int value, int maximum);
+    static juce::String toPaddedHex (int value);
+
+private:
+    void updateValueText();
+    void refreshFaderColours();
+    void faderValueChanged();
+    void setFaderValue (int v);
+
+    bool dragging = false;
+    int dragStartValue = 0;
+    int dragStartX = 0;
+    int initialValue = 0;
+    bool cancelled = false;
+    bool clearRequested = false;
+    bool abandoned = false;
+    bool ownerWatched = false;
+    juce::Component::SafePointer<juce::Component> owner;
+    juce::String title, subtitle;
+    int value, minimum, maximum, defaultValue;
+    juce::Colour accentColour;
+    FontSet fonts;
+    int horizontal;
+    int displayMode;
+    std::function<void (int)> onChange;
+    bool dbScale, logScale;
+    juce::String valueText, secondaryText;
+    std::unique_ptr<PremiumFaderLnf> faderLnf;
+    juce::Slider fader;
+    std::vector<std::unique_ptr<ChipButton>> chips;
+    std::unique_ptr<ChipButton> okButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValuePicker)
+};
+} // namespace quornote

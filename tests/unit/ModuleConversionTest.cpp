@@ -78,6 +78,13 @@ TEST (ModuleByteReader, SeekBeyondTheEndIsRefusedAndSkipStopsOnePastIt)
 }
 
 //==============================================================================
+static void expectConversion (const ConvertedEffect& got, const ConvertedEffect& wanted, int effect, int param)
+{
+    EXPECT_EQ (got.outcome, wanted.outcome) << effect << "/" << param;
+    EXPECT_EQ (got.code, wanted.code) << effect << "/" << param;
+    EXPECT_EQ (got.param, wanted.param) << effect << "/" << param;
+}
+
 TEST (ModuleEffects, ClassicTable)
 {
     using engine::EffectCode::setSpeed;
@@ -99,12 +106,7 @@ TEST (ModuleEffects, ClassicTable)
     };
 
     for (const auto& c : cases)
-    {
-        const auto r = convertClassicEffect (c.effect, c.param);
-        EXPECT_EQ (r.outcome, c.outcome) << (int) c.effect << "/" << (int) c.param;
-        EXPECT_EQ (r.code, c.code) << (int) c.effect << "/" << (int) c.param;
-        EXPECT_EQ (r.param, c.result) << (int) c.effect << "/" << (int) c.param;
-    }
+        expectConversion (convertClassicEffect (c.effect, c.param), { c.code, c.result, c.outcome }, c.effect, c.param);
 }
 
 TEST (ModuleEffects, LetterTable)
@@ -136,12 +138,7 @@ TEST (ModuleEffects, LetterTable)
     };
 
     for (const auto& c : cases)
-    {
-        const auto r = convertLetterEffect (c.letter, c.param, c.format);
-        EXPECT_EQ (r.outcome, c.outcome) << (int) c.letter << "/" << (int) c.param;
-        EXPECT_EQ (r.code, c.code) << (int) c.letter << "/" << (int) c.param;
-        EXPECT_EQ (r.param, c.result) << (int) c.letter << "/" << (int) c.param;
-    }
+        expectConversion (convertLetterEffect (c.letter, c.param, c.format), { c.code, c.result, c.outcome }, c.letter, c.param);
 }
 
 //==============================================================================

@@ -1,0 +1,555 @@
+#include "formats/ItImport.h"
+
+#include "engine/EffectCodes.h"
+#include "formats/ModuleByteReader.h"
+#include "formats/ModuleFrameBudget.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+using namespace moduleimport;
+
+namespace
+{
+
+constexpr std::uint64_t itMinimumSize = 192;
+constexpr int itMaxCount = 4000;
+constexpr int itChannels = 64;
+constexpr std::uint64_t sampleHeaderBytes = 80;
+constexpr std::uint64_t instrumentHeaderBytes = 304;
+
+// Rows times tracks over all patterns. Genuine modules stay far below it; a file whose pattern
+// offsets all name one long pattern must not make the song grow without bound.
+constexpr std::uint64_t maxPatternCells = std::uint64_t (1) << 24;
+
+struct ItCell
+{
+    std::uint8_t note = 255, instrument = 0, volume = 255, effect = 0, param = 0;
+    bool notePresent = false;
+};
+
+using ItRow = std::array<ItCell, itChannels>;
+
+struct ItPattern
+{
+    std::int32_t rowCount = 64;
+    std::vector<ItRow> rows;
+};
+
+bool hasTag (const ModuleByteReader& reader, std::uint64_t offset, const char* tag)
+{
+    const auto* bytes = reader.bytesAt (offset, 4);
+    return bytes != nullptr && std::memcmp (bytes, tag, 4) == 0;
+}
+
+template <size_t width>
+std::array<std::uint8_t, width> fieldAt (const ModuleByteReader& reader, std::uint64_t offset)
+{
+    std::array<std::uint8_t, width> field {};
+    for (size_t k = 0; k < width; ++k)
+        field[k] = reader.u8At (offset + k);
+    return field;
+}
+
+/** Rows of the pattern at `offset`, as the header gives them (1..256), or 64 for no pattern. */
+int patternRowCount (const ModuleByteReader& reader, std::uint64_t offset)
+{
+    if (offset == 0 || ! reader.fits (offset, 8))
+        return 64;
+    return std::clamp ((int) reader.u16LEAt (offset + 2), 1, 256);
+}
+
+/** Unpacks the pattern at `offset` into `pattern` (sized and cleared here); returns the highest
+    channel a channel byte named, or -1. */
+int unpackPattern (const ModuleByteReader& reader, std::uint64_t offset, ItPattern& pattern)
+{
+    pattern.rowCount = patternRowCount (reader, offset);
+    pattern.rows.assign ((size_t) pattern.rowCount, ItRow {});
+
+    if (offset == 0 || ! reader.fits (offset, 8))
+        return -1;
+
+    struct Memory { std::uint8_t mask = 0, note = 255, instrument = 0, volume = 255, effect = 0, param = 0; bool notePresent = false; };
+    std::array<Memory, itChannels> memory {};
+
+    const std::uint64_t start = offset + 8;
+    const std::uint64_t end = std::min (start + reader.u16LEAt (offset), reader.size);
+    std::uint64_t at = start;
+    auto left = [&] (std::uint64_t n) { return at + n <= end; };
+
+    int highest = -1;
+    int row = 0;
+
+    while (at < end && row < pattern.rowCount)
+    {
+        const std::uint8_t b = reader.data[at++];
+        if (b == 0)
+        {
+            ++row;
+            continue;
+        }
+
+        const int c = (b - 1) & 63;
+        highest = std::max (highest, c);
+        auto& m = memory[(size_t) c];
+        auto& cell = pattern.rows[(size_t) row][(size_t) c];
+
+        if ((b & 0x80) != 0 && left (1))
+            m.mask = reader.data[at++];
+
+        if ((m.mask & 1) != 0)
+        {
+            if (left (1))
+                m.note = reader.data[at++];
+            cell.note = m.note;
+            cell.notePresent = m.notePresent = true;
+        }
+        if ((m.mask & 2) != 0)
+        {
+            if (left (1))
+                m.instrument = reader.data[at++];
+            cell.instrument = m.instrument;
+        }
+        if ((m.mask & 4) != 0)
+        {
+            if (left (1))
+                m.volume = reader.data[at++];
+            cell.volume = m.volume;
+        }
+        if ((m.mask & 8) != 0)
+        {
+            if (left (2))
+            {
+                m.effect = reader.data[at];
+                m.param = reader.data[at + 1];
+            }
+            at += 2;
+            cell.effect = m.effect;
+            cell.param = m.param;
+        }
+        if ((m.mask & 16) != 0)
+        {
+            cell.note = m.note;
+            cell.notePresent = m.notePresent;
+        }
+        if ((m.mask & 32) != 0)
+            cell.instrument = m.instrument;
+        if ((m.mask & 64) != 0)
+            cell.volume = m.volume;
+        if ((m.mask & 128) != 0)
+        {
+            cell.effect = m.effect;
+            cell.param = m.param;
+        }
+    }
+
+    return highest;
+}
+
+void convertPattern (const ItPattern& source, core::Pattern& pattern, int channels, int numInstruments,
+                     ItEffectTallies& tallies)
+{
+    for (int r = 0; r < source.rowCount; ++r)
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto& in = source.rows[(size_t) r][(size_t) c];
+            auto& cell = pattern.getCell (r, c);
+
+            if (in.notePresent)
+            {
+                if (in.note >= 253)
+                    cell.note = core::NoteColumn::keyOff;
+                else if (in.note <= 119)
+                    cell.note = in.note;
+            }
+
+            if (in.instrument >= 1 && in.instrument <= numInstruments)
+                cell.instrument = in.instrument;
+
+            if (in.volume <= 64)
+                cell.volume = cellVolumeFromModule (in.volume);
+
+            if (in.effect != 0 || in.param != 0)
+            {
+                const auto converted = convertItEffect (in.effect, in.param, tallies);
+                cell.effect = converted.code;
+                cell.param = converted.param;
+            }
+            else if (in.volume >= 128 && in.volume <= 192)
+            {
+                cell.effect = engine::EffectCode::setPanning;
+                cell.param = (std::uint8_t) ((in.volume - 128) * 255 / 64);
+            }
+        }
+}
+
+} // namespace
+
+//==============================================================================
+std::uint32_t ItBitReader::readBits (int numBits) noexcept
+{
+    std::uint32_t value = 0;
+
+    for (int i = 0; i < numBits; ++i)
+    {
+        if (bytePosition >= size)
+            break;
+
+        value |= (std::uint32_t) ((data[bytePosition] >> bitPosition) & 1) << i;
+
+        if (++bitPosition == 8)
+        {
+            bitPosition = 0;
+            ++bytePosition;
+        }
+    }
+
+    return value;
+}
+
+std::uint64_t maxItCompressedFrames (std::uint64_t sourceLength) noexcept
+{
+    return sourceLength * 8;
+}
+
+void decodeItCompressedSample (const std::uint8_t* source, std::uint64_t sourceLength, std::uint64_t frameCount,
+                               bool sixteenBit, bool it215, std::vector<std::int32_t>& output)
+{
+    output.assign ((size_t) frameCount, 0);
+
+    const std::uint64_t blockFrames = sixteenBit ? 0x4000 : 0x8000;
+    const int topWidth = sixteenBit ? 17 : 9;
+    const int changeBits = sixteenBit ? 4 : 3;
+    const std::int32_t window = sixteenBit ? 8 : 4;
+
+    // The tracker keeps its sums in variables of the sample's width; genuine files count on them
+    // wrapping there.
+    auto wrap = [sixteenBit] (std::int32_t v) -> std::int32_t
+    {
+        return sixteenBit ? (std::int32_t) (std::int16_t) (std::uint16_t) v : (std::int32_t) (std::int8_t) (std::uint8_t) v;
+    };
+
+    std::uint64_t position = 0;
+    std::uint64_t i = 0;
+
+    while (i < frameCount && source != nullptr)
+    {
+        if (position > sourceLength || sourceLength - position < 2)
+            break;
+
+        const std::uint64_t declared = (std::uint64_t) (source[position] | (source[position + 1] << 8));
+        position += 2;
+        if (declared == 0)
+            continue;
+
+        const std::uint64_t blockBytes = std::min (declared, sourceLength - position);
+        const std::uint64_t count = std::min (blockFrames, frameCount - i);
+
+        ItBitReader bits (source + position, blockBytes);
+        std::int32_t d1 = 0, d2 = 0;
+        int width = topWidth;
+        std::uint64_t j = 0;
+
+        while (j < count && width >= 1 && width <= topWidth)
+        {
+            std::int32_t v = (std::int32_t) bits.readBits (width);
+            if (bits.isExhausted() && v == 0)
+                break;
+
+            const std::int32_t h = std::int32_t (1) << (width - 1);
+
+            if (width <= 6)
+            {
+                if (v == h)
+                {
+                    const int x = (int) bits.readBits (changeBits);
+                    width = (x + 1 < width) ? x + 1 : x + 2;
+                    continue;
+                }
+                if ((v & h) != 0)
+                    v -= 2 * h;
+            }
+            else if (width < topWidth)
+            {
+                const std::int32_t lower = h - window, upper = h + window - 1;
+                if (v >= lower && v <= upper)
+                {
+                    const int x = (int) (v - lower + 1);
+                    width = (x < width) ? x : x + 1;
+                    continue;
+                }
+                if ((v & h) != 0)
+                    v -= 2 * h;
+            }
+            else
+            {
+                if ((v & h) != 0)
+                {
+                    width = (v & ~h) + 1;
+                    continue;
+                }
+            }
+
+            d1 = wrap (d1 + v);
+            d2 = wrap (d2 + d1);
+            output[(size_t) (i + j)] = it215 ? d2 : d1;
+            ++j;
+        }
+
+        position += blockBytes;
+        i += count;
+    }
+}
+
+ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffectTallies& tallies) noexcept
+{
+    const auto converted = convertLetterEffect (letter, param, LetterFormat::it);
+
+    switch (converted.outcome)
+    {
+        case EffectOutcome::channelVolume:  ++tallies.channelVolume; break;
+        case EffectOutcome::specialCommand:
+        case EffectOutcome::unreproduced:   ++tallies.someEffects; break;
+        case EffectOutcome::unknownLetter:  ++tallies.unknownLetters; break;
+        default: break;
+    }
+
+    return converted;
+}
+
+//==============================================================================
+std::optional<ModuleImportResult> importItData (const void* data, std::size_t size, juce::String* whyRefused)
+{
+    const ModuleByteReader reader (data, size);
+
+    if (reader.size < itMinimumSize || ! hasTag (reader, 0, "IMPM"))
+        return refuse<ModuleImportResult> (whyRefused, "Not an IT module.");
+
+    const int numOrders = reader.u16LEAt (32);
+    const int numInstruments = reader.u16LEAt (34);
+    const int numSamples = reader.u16LEAt (36);
+    const int numPatterns = reader.u16LEAt (38);
+
+    if (numSamples == 0 || numPatterns == 0 || numSamples > itMaxCount || numPatterns > itMaxCount)
+        return refuse<ModuleImportResult> (whyRefused, "The IT header holds impossible counts.");
+
+    const std::uint64_t instrumentTable = 192 + (std::uint64_t) numOrders;
+    const std::uint64_t sampleTable = instrumentTable + 4 * (std::uint64_t) numInstruments;
+    const std::uint64_t patternTable = sampleTable + 4 * (std::uint64_t) numSamples;
+    if (reader.size < patternTable + 4 * (std::uint64_t) numPatterns)
+        return refuse<ModuleImportResult> (whyRefused, "The IT header is truncated.");
+
+    const bool it215 = reader.u16LEAt (42) >= 0x0215;
+    const bool instrumentMode = (reader.u8At (44) & 4) != 0;
+    const int speed = std::max ((int) reader.u8At (50), 1);
+    const int tempo = std::max ((int) reader.u8At (51), 32);
+
+    ModuleImportResult result;
+    auto& song = result.song;
+    ModuleFrameBudget budget;
+    auto tooMuchAudio = [whyRefused] { return refuse<ModuleImportResult> (whyRefused, "The IT module holds more sample data than can be loaded."); };
+
+    //==========================================================================
+    std::int32_t stereoSamples = 0;
+    std::vector<core::Sample> samples;
+    samples.reserve ((size_t) numSamples);
+    std::vector<std::int32_t> decoded;
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        auto& sample = samples.emplace_back (makeModuleSample());
+        sample.sampleRate = 8363.0;
+        sample.rootNote = 60;
+
+        const std::uint64_t p = reader.u32LEAt (sampleTable + 4 * (std::uint64_t) s);
+        if (p == 0 || ! reader.fits (p, sampleHeaderBytes) || ! hasTag (reader, p, "IMPS"))
+            continue;
+
+        const auto nameField = fieldAt<26> (reader, p + 20);
+        sample.name = rawName (nameField.data(), nameField.size());
+        const std::uint32_t rate = reader.u32LEAt (p + 60);
+        sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
+        sample.defaultVolume = (float) std::min ((int) reader.u8At (p + 19), 64) / 64.0f;
+
+        const int pan = reader.u8At (p + 47);
+        if ((pan & 0x80) != 0)
+        {
+            sample.defaultPan = (pan & 0x40) != 0 ? 1.0f : (float) (pan & 0x3F) / 64.0f;
+            sample.defaultPanSet = true;
+        }
+
+        const int flags = reader.u8At (p + 18);
+        const bool sixteenBit = (flags & 2) != 0;
+        if ((flags & 4) != 0)
+            ++stereoSamples;
+
+        const std::uint64_t length = reader.u32LEAt (p + 48);
+        if ((flags & 1) == 0 || length == 0)
+            continue;
+
+        const std::uint64_t dataOffset = reader.u32LEAt (p + 72);
+
+        if ((flags & 8) != 0)
+        {
+            const std::uint64_t available = dataOffset < reader.size ? reader.size - dataOffset : 0;
+            const std::uint64_t frames = std::min (length, maxItCompressedFrames (available));
+            if (! budget.take (frames))
+                return tooMuchAudio();
+
+            decodeItCompressedSample (reader.data + std::min (dataOffset, reader.size), available, frames,
+                                      sixteenBit, it215, decoded);
+
+            const float scale = sixteenBit ? 1.0f / 32768.0f : 1.0f / 128.0f;
+            sample.frames.resize ((size_t) frames);
+            for (size_t k = 0; k < (size_t) frames; ++k)
+                sample.frames[k] = std::clamp ((float) decoded[k] * scale, -1.0f, 1.0f);
+        }
+        else
+        {
+            const std::uint64_t bytes = sixteenBit ? 2 * length : length;
+            const auto* body = dataOffset != 0 ? reader.bytesAt (dataOffset, bytes) : nullptr;
+            if (body == nullptr)
+                continue;
+            if (! budget.take (length))
+                return tooMuchAudio();
+
+            const bool signedData = (reader.u8At (p + 46) & 1) != 0;
+            if (sixteenBit)
+                (signedData ? framesFromSigned16LE : framesFromUnsigned16LE) (body, (size_t) length, sample.frames);
+            else
+                (signedData ? framesFromSigned8 : framesFromUnsigned8) (body, (size_t) length, sample.frames);
+        }
+
+        const std::uint64_t loopBegin = reader.u32LEAt (p + 52), loopEnd = reader.u32LEAt (p + 56);
+        if ((flags & 16) != 0 && loopBegin < loopEnd)
+            applyModuleLoop (sample, 1, std::min (length, loopBegin), std::min (length, loopEnd));
+    }
+    decoded = {};
+
+    //==========================================================================
+    std::int32_t multisampleInstruments = 0;
+
+    if (! instrumentMode)
+    {
+        for (auto& sample : samples)
+        {
+            auto name = sample.name;
+            song.instruments.push_back (instrumentFromSample (std::move (sample), std::move (name)));
+        }
+    }
+    else
+    {
+        song.instruments.resize ((size_t) numInstruments);
+
+        for (int m = 0; m < numInstruments; ++m)
+        {
+            const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
+            if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
+                continue;
+
+            auto& instrument = song.instruments[(size_t) m];
+            const auto nameField = fieldAt<26> (reader, q + 32);
+            instrument.name = rawName (nameField.data(), nameField.size());
+
+            int chosen = 0, firstValid = 0, previous = 0, runs = 0;
+            for (int note = 0; note < 120; ++note)
+            {
+                const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) note + 1);
+                if (s < 1 || s > numSamples)
+                    continue;
+
+                if (firstValid == 0)
+                    firstValid = s;
+                if (note == 60)
+                    chosen = s;
+                if (s != previous)
+                    ++runs;
+                previous = s;
+            }
+
+            if (chosen == 0)
+                chosen = firstValid;
+            if (runs > 1)
+                ++multisampleInstruments;
+
+            if (chosen != 0)
+            {
+                const auto& sample = samples[(size_t) chosen - 1];
+                if (! budget.take (sample.frames.size()))
+                    return tooMuchAudio();
+
+                instrument.samples.push_back (sample);
+                instrument.regions.push_back ({ 0, 0, 119 });
+            }
+        }
+    }
+
+    //==========================================================================
+    // The tracks follow the highest channel any pattern uses, so every pattern is unpacked once
+    // to find it and once more, into the same buffer, to convert it.
+    std::vector<std::uint64_t> patternOffsets ((size_t) numPatterns);
+    ItPattern buffer;
+    int highestChannel = -1;
+    std::uint64_t totalRows = 0;
+
+    for (int w = 0; w < numPatterns; ++w)
+    {
+        patternOffsets[(size_t) w] = reader.u32LEAt (patternTable + 4 * (std::uint64_t) w);
+        highestChannel = std::max (highestChannel, unpackPattern (reader, patternOffsets[(size_t) w], buffer));
+        totalRows += (std::uint64_t) buffer.rowCount;
+    }
+
+    const int channels = std::clamp (highestChannel + 1, 1, itChannels);
+    if (totalRows * (std::uint64_t) channels > maxPatternCells)
+        return refuse<ModuleImportResult> (whyRefused, "The IT module's patterns are too large to load.");
+
+    const auto nameField = fieldAt<26> (reader, 4);
+    ModuleSongSetup setup;
+    setup.name = latin1Name (nameField.data(), nameField.size());
+    setup.bpm = tempo;
+    setup.lpb = 4;
+    setup.ticksPerRow = speed;
+    setup.moduleGain = moduleGainForChannels (channels, 8);
+    setup.effectMemory = true;
+    setup.profile = core::CompatProfile::IT;
+    setup.amiga = core::AmigaResampling::Off;
+    applySongSetup (song, setup);
+
+    addModuleTracks (song, channels, "Ch");
+
+    ItEffectTallies tallies;
+    for (const auto offset : patternOffsets)
+    {
+        unpackPattern (reader, offset, buffer);
+        const int index = song.addPattern (buffer.rowCount);
+        convertPattern (buffer, song.patterns[(size_t) index], channels, (int) song.instruments.size(), tallies);
+    }
+
+    std::vector<std::uint8_t> orders ((size_t) numOrders);
+    for (int i = 0; i < numOrders; ++i)
+        orders[(size_t) i] = reader.u8At (192 + (std::uint64_t) i);
+    song.sequence = filteredSequence (orders, numPatterns);
+
+    auto addNote = [&result] (const char* title, const char* detail, std::int32_t count, std::uint8_t flag)
+    {
+        if (count > 0)
+            result.notes.push_back ({ title, detail, count, flag });
+    };
+    addNote ("Stereo samples", "Stereo samples import as their left channel only.", stereoSamples, 0);
+    addNote ("Multisample instruments", "Instruments that map several samples use the C-5 sample for now.", multisampleInstruments, 0);
+    addNote ("Mxx/Nxx - Channel volume", "Per-channel volume (set/slide) is not supported yet.", tallies.channelVolume, 1);
+    addNote ("Some effects", "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.",
+             tallies.someEffects, 1);
+
+    return result;
+}
+
+std::optional<ModuleImportResult> importItFile (const juce::File& file, juce::String* whyRefused)
+{
+    auto block = loadModuleFile (file, whyRefused);
+    if (! block)
+        return std::nullopt;
+
+    return importItData (block->getData(), block->getSize(), whyRefused);
+}

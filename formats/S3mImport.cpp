@@ -1,0 +1,279 @@
+#include "formats/S3mImport.h"
+
+#include "formats/ModuleByteReader.h"
+#include "formats/ModuleFrameBudget.h"
+
+#include <algorithm>
+#include <array>
+
+using namespace moduleimport;
+
+namespace
+{
+
+constexpr std::uint64_t s3mMinimumSize = 96;
+constexpr int s3mChannels = 32;
+constexpr int s3mRows = 64;
+constexpr std::uint64_t instrumentHeaderBytes = 80;
+
+struct S3mCell
+{
+    std::uint8_t note = 255, instrument = 0, volume = 255, effect = 0, param = 0;
+};
+
+using S3mRow = std::array<S3mCell, s3mChannels>;
+using S3mPattern = std::array<S3mRow, s3mRows>;
+
+template <size_t width>
+std::array<std::uint8_t, width> fieldAt (const ModuleByteReader& reader, std::uint64_t offset)
+{
+    std::array<std::uint8_t, width> field {};
+    for (size_t k = 0; k < width; ++k)
+        field[k] = reader.u8At (offset + k);
+    return field;
+}
+
+/** Unpacks one pattern's rows; returns the highest channel a cell used, or -1. */
+int unpackPattern (const ModuleByteReader& reader, std::uint64_t start, std::uint64_t length, S3mPattern& pattern)
+{
+    const std::uint64_t end = std::min (start + length, reader.size);
+    auto within = [end] (std::uint64_t at, std::uint64_t n) { return at + n <= end; };
+
+    int highest = -1;
+    int row = 0;
+    std::uint64_t at = start;
+
+    while (at < end && row < s3mRows)
+    {
+        const std::uint8_t b = reader.data[at++];
+        if (b == 0)
+        {
+            ++row;
+            continue;
+        }
+
+        const int channel = b & 31;
+        highest = std::max (highest, channel);
+        auto& cell = pattern[(size_t) row][(size_t) channel];
+
+        if ((b & 0x20) != 0)
+        {
+            if (within (at, 2))
+            {
+                cell.note = reader.data[at];
+                cell.instrument = reader.data[at + 1];
+            }
+            at += 2;
+        }
+        if ((b & 0x40) != 0)
+        {
+            if (within (at, 1))
+                cell.volume = reader.data[at];
+            at += 1;
+        }
+        if ((b & 0x80) != 0)
+        {
+            if (within (at, 2))
+            {
+                cell.effect = reader.data[at];
+                cell.param = reader.data[at + 1];
+            }
+            at += 2;
+        }
+    }
+
+    return highest;
+}
+
+} // namespace
+
+//==============================================================================
+ConvertedEffect convertS3mEffect (std::uint8_t letter, std::uint8_t param, S3mEffectTallies& tallies) noexcept
+{
+    const auto converted = convertLetterEffect (letter, param, LetterFormat::s3m);
+
+    switch (converted.outcome)
+    {
+        case EffectOutcome::channelVolume:  ++tallies.channelVolume; break;
+        case EffectOutcome::specialCommand: ++tallies.special; break;
+        case EffectOutcome::unsupported:    ++tallies.unsupported; break;
+        default: break;
+    }
+
+    return converted;
+}
+
+//==============================================================================
+std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t size, juce::String* whyRefused)
+{
+    const ModuleByteReader reader (data, size);
+
+    const auto* signature = reader.bytesAt (44, 4);
+    if (reader.size < s3mMinimumSize || signature == nullptr || ! std::equal (signature, signature + 4, "SCRM")
+        || reader.u8At (29) != 16)
+        return refuse<ModuleImportResult> (whyRefused, "Not an S3M module.");
+
+    const int numOrders = reader.u16LEAt (32);
+    const int numInstruments = reader.u16LEAt (34);
+    const int numPatterns = reader.u16LEAt (36);
+
+    if (numOrders == 0 || numInstruments == 0 || numPatterns == 0 || numInstruments > 256 || numPatterns > 256)
+        return refuse<ModuleImportResult> (whyRefused, "The S3M header holds impossible counts.");
+
+    const std::uint64_t instrumentTable = 96 + (std::uint64_t) numOrders;
+    const std::uint64_t patternTable = instrumentTable + 2 * (std::uint64_t) numInstruments;
+    if (reader.size < patternTable + 2 * (std::uint64_t) numPatterns)
+        return refuse<ModuleImportResult> (whyRefused, "The S3M header is truncated.");
+
+    const bool signedData = reader.u16LEAt (42) == 1;
+    const int speed = std::clamp ((int) reader.u8At (49), 1, 31);
+    const int tempo = std::max ((int) reader.u8At (50), 32);
+
+    ModuleImportResult result;
+    auto& song = result.song;
+    std::int32_t adlibInstruments = 0;
+    ModuleFrameBudget budget;
+
+    song.instruments.resize ((size_t) numInstruments);
+    for (int g = 0; g < numInstruments; ++g)
+    {
+        const std::uint64_t pointerAt = instrumentTable + 2 * (std::uint64_t) g;
+        const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);
+        if (at == 0 || ! reader.fits (at, instrumentHeaderBytes))
+            continue;
+
+        auto& instrument = song.instruments[(size_t) g];
+        const auto nameField = fieldAt<28> (reader, at + 48);
+        instrument.name = rawName (nameField.data(), nameField.size());
+
+        const int type = reader.u8At (at);
+        if (type >= 2 && type <= 7)
+        {
+            ++adlibInstruments;
+            continue;
+        }
+        if (type != 1)
+            continue;
+
+        auto sample = makeModuleSample();
+        sample.name = instrument.name;
+        const std::uint32_t rate = reader.u32LEAt (at + 32);
+        sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
+        sample.rootNote = 48;
+        sample.defaultVolume = (float) std::min ((int) reader.u8At (at + 28), 63) / 63.0f;
+
+        const std::uint64_t dataOffset = 16 * (((std::uint64_t) reader.u8At (at + 13) << 16) | reader.u16LEAt (at + 14));
+        const std::uint64_t length = reader.u32LEAt (at + 16);
+        const std::uint64_t loopStart = reader.u32LEAt (at + 20);
+        const std::uint64_t loopEnd = reader.u32LEAt (at + 24);
+        const int flags = reader.u8At (at + 31);
+
+        // 16-bit S3M data is rare and not carried over; the instrument still maps its keys.
+        if ((flags & 4) == 0 && length != 0)
+        {
+            if (const auto* body = reader.bytesAt (dataOffset, length))
+            {
+                if (! budget.take (length))
+                    return refuse<ModuleImportResult> (whyRefused, "The S3M module holds more sample data than can be loaded.");
+
+                if (signedData)
+                    framesFromSigned8 (body, (size_t) length, sample.frames);
+                else
+                    framesFromUnsigned8 (body, (size_t) length, sample.frames);
+
+                if ((flags & 1) != 0 && loopStart < loopEnd)
+                    applyModuleLoop (sample, 1, loopStart, loopEnd);
+            }
+        }
+
+        instrument.samples.push_back (std::move (sample));
+        instrument.regions.push_back ({ 0, 0, 119 });
+    }
+
+    // Every pattern is unpacked first: the number of tracks depends on the highest channel used.
+    std::vector<S3mPattern> patterns ((size_t) numPatterns);
+    int highestChannel = 0;
+    for (int j = 0; j < numPatterns; ++j)
+    {
+        const std::uint64_t pointerAt = patternTable + 2 * (std::uint64_t) j;
+        const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);
+        if (at == 0 || ! reader.fits (at, 2))
+            continue;
+
+        highestChannel = std::max (highestChannel, unpackPattern (reader, at + 2, reader.u16LEAt (at), patterns[(size_t) j]));
+    }
+
+    const int channels = std::min (highestChannel + 1, s3mChannels);
+    const auto nameField = fieldAt<28> (reader, 0);
+
+    ModuleSongSetup setup;
+    setup.name = latin1Name (nameField.data(), nameField.size());
+    setup.bpm = tempo;
+    setup.lpb = 4;
+    setup.ticksPerRow = speed;
+    setup.moduleGain = moduleGainForChannels (channels, 8);
+    setup.effectMemory = true;
+    setup.profile = core::CompatProfile::S3M;
+    setup.amiga = core::AmigaResampling::Off;
+    applySongSetup (song, setup);
+
+    addModuleTracks (song, channels, "Ch");
+
+    S3mEffectTallies tallies;
+    for (const auto& source : patterns)
+    {
+        const int index = song.addPattern (s3mRows);
+        auto& pattern = song.patterns[(size_t) index];
+
+        for (int r = 0; r < s3mRows; ++r)
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto& in = source[(size_t) r][(size_t) c];
+                auto& cell = pattern.getCell (r, c);
+
+                if (in.note == 254)
+                    cell.note = core::NoteColumn::keyOff;
+                else if (in.note != 255)
+                    cell.note = (std::uint8_t) std::min ((in.note >> 4) * 12 + (in.note & 15), 119);
+
+                if (in.instrument >= 1 && in.instrument <= numInstruments)
+                    cell.instrument = in.instrument;
+
+                if (in.volume != 255)
+                    cell.volume = (std::uint8_t) (std::min ((int) in.volume, 63) * 127 / 63);
+
+                if (in.effect != 0 || in.param != 0)
+                {
+                    const auto converted = convertS3mEffect (in.effect, in.param, tallies);
+                    cell.effect = converted.code;
+                    cell.param = converted.param;
+                }
+            }
+    }
+
+    std::vector<std::uint8_t> orders ((size_t) numOrders);
+    for (int i = 0; i < numOrders; ++i)
+        orders[(size_t) i] = reader.u8At (96 + (std::uint64_t) i);
+    song.sequence = filteredSequence (orders, numPatterns);
+
+    auto addNote = [&result] (const char* title, const char* detail, std::int32_t count)
+    {
+        if (count > 0)
+            result.notes.push_back ({ title, detail, count, 1 });
+    };
+    addNote ("Adlib/OPL instruments", "FM (OPL2) instruments are not synthesised; those channels are silent.", adlibInstruments);
+    addNote ("Mxx/Nxx - Channel volume", "Per-channel volume (set/slide) is not supported yet.", tallies.channelVolume);
+    addNote ("Sxy - Special (some)", "A few uncommon Sxy sub-commands are not reproduced.", tallies.special);
+    addNote ("Unsupported effects", "Some effects had no equivalent and were dropped.", tallies.unsupported);
+
+    return result;
+}
+
+std::optional<ModuleImportResult> importS3mFile (const juce::File& file, juce::String* whyRefused)
+{
+    auto block = loadModuleFile (file, whyRefused);
+    if (! block)
+        return std::nullopt;
+
+    return importS3mData (block->getData(), block->getSize(), whyRefused);
+}

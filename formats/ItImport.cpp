@@ -306,14 +306,12 @@ ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffe
 {
     const auto converted = convertLetterEffect (letter, param, LetterFormat::it);
 
-    switch (converted.outcome)
-    {
-        case EffectOutcome::channelVolume:  ++tallies.channelVolume; break;
-        case EffectOutcome::specialCommand:
-        case EffectOutcome::unreproduced:   ++tallies.someEffects; break;
-        case EffectOutcome::unknownLetter:  ++tallies.unknownLetters; break;
-        default: break;
-    }
+    if (converted.outcome == EffectOutcome::channelVolume)
+        ++tallies.channelVolume;
+    else if (converted.outcome == EffectOutcome::specialCommand || converted.outcome == EffectOutcome::unreproduced)
+        ++tallies.someEffects;
+    else if (converted.outcome == EffectOutcome::unknownLetter)
+        ++tallies.unknownLetters;
 
     return converted;
 }
@@ -512,7 +510,7 @@ std::optional<ModuleImportResult> importItData (const void* data, std::size_t si
     setup.ticksPerRow = speed;
     setup.moduleGain = moduleGainForChannels (channels, 8);
     setup.effectMemory = true;
-    setup.profile = core::CompatProfile::IT;
+    setup.profile = core::CompatProfile::It;
     setup.amiga = core::AmigaResampling::Off;
     applySongSetup (song, setup);
 

@@ -158,7 +158,7 @@ std::optional<ModuleImportResult> importModData (const void* data, std::size_t s
     setup.ticksPerRow = 6;
     setup.moduleGain = std::clamp (2.0f / (float) channels, 0.25f, 1.0f);
     setup.effectMemory = false;
-    setup.profile = core::CompatProfile::MOD;
+    setup.profile = core::CompatProfile::Mod;
     setup.amiga = core::AmigaResampling::A1200;
     applySongSetup (song, setup);
 

@@ -92,13 +92,12 @@ ConvertedEffect convertS3mEffect (std::uint8_t letter, std::uint8_t param, S3mEf
 {
     const auto converted = convertLetterEffect (letter, param, LetterFormat::s3m);
 
-    switch (converted.outcome)
-    {
-        case EffectOutcome::channelVolume:  ++tallies.channelVolume; break;
-        case EffectOutcome::specialCommand: ++tallies.special; break;
-        case EffectOutcome::unsupported:    ++tallies.unsupported; break;
-        default: break;
-    }
+    if (converted.outcome == EffectOutcome::channelVolume)
+        ++tallies.channelVolume;
+    else if (converted.outcome == EffectOutcome::specialCommand)
+        ++tallies.special;
+    else if (converted.outcome == EffectOutcome::unsupported)
+        ++tallies.unsupported;
 
     return converted;
 }
@@ -213,7 +212,7 @@ std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t s
     setup.ticksPerRow = speed;
     setup.moduleGain = moduleGainForChannels (channels, 8);
     setup.effectMemory = true;
-    setup.profile = core::CompatProfile::S3M;
+    setup.profile = core::CompatProfile::S3m;
     setup.amiga = core::AmigaResampling::Off;
     applySongSetup (song, setup);
 

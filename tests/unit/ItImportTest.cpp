@@ -1,0 +1,649 @@
+// IT modules: fixtures built here byte by byte (header, sample and instrument headers, packed
+// patterns, plain and compressed sample data from a known waveform), damaged and truncated files,
+// and the real modules of the test-data folder.
+#include "ModuleFixtureBytes.h"
+#include "engine/EffectCodes.h"
+#include "formats/ItImport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+
+//==============================================================================
+// The compressor side of IT sample compression, enough to build fixtures from a known waveform.
+
+struct BitWriter
+{
+    std::vector<std::uint8_t> bytes;
+    int bit = 8;
+
+    void write (std::uint32_t value, int width)
+    {
+        for (int i = 0; i < width; ++i)
+        {
+            if (bit == 8)
+            {
+                bytes.push_back (0);
+                bit = 0;
+            }
+            bytes.back() |= (std::uint8_t) (((value >> i) & 1) << bit);
+            ++bit;
+        }
+    }
+};
+
+/** Compresses 8-bit values block by block, switching between widths 4, 8 and the top width 9
+    the way the tracker's own encoder may, so every branch of the decoder is exercised. */
+std::vector<std::uint8_t> compress8 (const std::vector<std::int8_t>& waveform, bool it215)
+{
+    std::vector<std::uint8_t> out;
+
+    for (size_t start = 0; start < waveform.size(); start += 0x8000)
+    {
+        const size_t end = std::min (waveform.size(), start + 0x8000);
+        BitWriter w;
+        int width = 9;
+        std::int8_t previous = 0, previousDelta = 0;
+
+        for (size_t k = start; k < end; ++k)
+        {
+            const auto delta = (std::int8_t) (waveform[k] - previous);
+            const auto value = it215 ? (std::int8_t) (delta - previousDelta) : delta;
+            previous = waveform[k];
+            previousDelta = delta;
+
+            const int wanted = (value >= -7 && value <= 7) ? 4 : (value >= -124 && value <= 123) ? 8 : 9;
+            if (wanted != width)
+            {
+                if (width == 9)
+                    w.write (0x100u | (std::uint32_t) (wanted - 1), 9);
+                else if (width == 4)
+                {
+                    w.write (8, 4);
+                    w.write ((std::uint32_t) (wanted - 2), 3);  // both 8 and 9 are above 4
+                }
+                else
+                {
+                    const int x = wanted < 8 ? wanted : wanted - 1;
+                    w.write ((std::uint32_t) (124 + x - 1), 8);
+                }
+                width = wanted;
+            }
+
+            w.write ((std::uint32_t) (std::uint8_t) value & (width == 4 ? 15u : 255u), width);
+        }
+
+        out.push_back ((std::uint8_t) (w.bytes.size() & 255));
+        out.push_back ((std::uint8_t) (w.bytes.size() >> 8));
+        out.insert (out.end(), w.bytes.begin(), w.bytes.end());
+    }
+
+    return out;
+}
+
+/** 16-bit values at the top width only: plain deltas of 16 bits with the flag bit clear. */
+std::vector<std::uint8_t> compress16 (const std::vector<std::int16_t>& waveform)
+{
+    std::vector<std::uint8_t> out;
+
+    for (size_t start = 0; start < waveform.size(); start += 0x4000)
+    {
+        const size_t end = std::min (waveform.size(), start + 0x4000);
+        BitWriter w;
+        std::int16_t previous = 0;
+        for (size_t k = start; k < end; ++k)
+        {
+            w.write ((std::uint16_t) (std::int16_t) (waveform[k] - previous), 17);
+            previous = waveform[k];
+        }
+        out.push_back ((std::uint8_t) (w.bytes.size() & 255));
+        out.push_back ((std::uint8_t) (w.bytes.size() >> 8));
+        out.insert (out.end(), w.bytes.begin(), w.bytes.end());
+    }
+
+    return out;
+}
+
+/** A waveform with steps large enough that the delta sums must wrap at 8 bits. */
+std::vector<std::int8_t> knownWaveform8 (size_t n)
+{
+    std::vector<std::int8_t> v (n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const double sine = 100.0 * std::sin ((double) k * 0.05);
+        v[k] = (k % 97 == 0) ? (std::int8_t) ((k / 97) % 2 == 0 ? 120 : -127) : (std::int8_t) std::lround (sine);
+    }
+    return v;
+}
+
+//==============================================================================
+struct ItSampleSpec
+{
+    std::string name = "smp";
+    int flags = 1;
+    int volume = 64, convert = 1, pan = 32;
+    std::int64_t length = -1;           // -1: the data's frames
+    std::uint32_t loopBegin = 0, loopEnd = 0, c5Rate = 8363;
+    std::vector<std::uint8_t> data;     // as stored
+    bool noDataOffset = false;
+};
+
+struct ItInstrumentSpec
+{
+    std::string name = "ins";
+    std::array<std::uint8_t, 120> keyboard {};
+};
+
+struct ItCellSpec { int row, channel, note = -1, instrument = -1, volume = -1, effect = -1, param = 0; };
+
+/** Packs cells with a fresh mask for each, so every field is written out. */
+std::vector<std::uint8_t> packItPattern (int rows, const std::vector<ItCellSpec>& cells)
+{
+    ModuleFixtureBytes data;
+    for (int r = 0; r < rows; ++r)
+    {
+        for (const auto& c : cells)
+        {
+            if (c.row != r)
+                continue;
+            const int mask = (c.note >= 0 ? 1 : 0) | (c.instrument >= 0 ? 2 : 0) | (c.volume >= 0 ? 4 : 0) | (c.effect >= 0 ? 8 : 0);
+            data.u8 ((c.channel + 1) | 0x80).u8 (mask);
+            if (c.note >= 0)       data.u8 (c.note);
+            if (c.instrument >= 0) data.u8 (c.instrument);
+            if (c.volume >= 0)     data.u8 (c.volume);
+            if (c.effect >= 0)     data.u8 (c.effect).u8 (c.param);
+        }
+        data.u8 (0);
+    }
+    return data.b;
+}
+
+struct ItPatternSpec
+{
+    std::vector<std::uint8_t> packed;
+    int rows = 64;
+    bool absent = false;
+};
+
+struct ItModuleSpec
+{
+    std::vector<int> orders { 0 };
+    std::vector<ItInstrumentSpec> instruments;
+    std::vector<ItSampleSpec> samples;
+    std::vector<ItPatternSpec> patterns;
+    bool instrumentMode = false;
+    int compatibleWith = 0x0214, speed = 6, tempo = 125;
+};
+
+ModuleFixtureBytes makeIt (const ItModuleSpec& spec)
+{
+    ModuleFixtureBytes m;
+    m.text ("IMPM", 4).text ("IT fixture", 26).zeros (2)
+     .u16 ((int) spec.orders.size()).u16 ((int) spec.instruments.size()).u16 ((int) spec.samples.size())
+     .u16 ((int) spec.patterns.size()).u16 (0x0214).u16 (spec.compatibleWith).u16 (spec.instrumentMode ? 4 : 0)
+     .u16 (0).u8 (128).u8 (48).u8 (spec.speed).u8 (spec.tempo).padTo (192);
+    for (auto o : spec.orders)
+        m.u8 (o);
+
+    const size_t instrumentTable = m.size();
+    const size_t sampleTable = instrumentTable + 4 * spec.instruments.size();
+    const size_t patternTable = sampleTable + 4 * spec.samples.size();
+    m.padTo (patternTable + 4 * spec.patterns.size());
+
+    for (size_t i = 0; i < spec.instruments.size(); ++i)
+    {
+        const size_t at = m.size();
+        m.put32 (instrumentTable + 4 * i, (std::uint32_t) at);
+        m.text ("IMPI", 4).padTo (at + 32).text (spec.instruments[i].name, 26).padTo (at + 64);
+        for (int note = 0; note < 120; ++note)
+            m.u8 (note).u8 (spec.instruments[i].keyboard[(size_t) note]);
+        m.padTo (at + 554);
+    }
+
+    std::vector<size_t> sampleHeaders;
+    for (size_t i = 0; i < spec.samples.size(); ++i)
+    {
+        const auto& s = spec.samples[i];
+        const size_t at = m.size();
+        sampleHeaders.push_back (at);
+        m.put32 (sampleTable + 4 * i, (std::uint32_t) at);
+        const auto frames = (std::uint32_t) (s.length >= 0 ? s.length : (std::int64_t) s.data.size());
+        m.text ("IMPS", 4).text ("file", 12).u8 (0).u8 (64).u8 (s.flags).u8 (s.volume).text (s.name, 26)
+         .u8 (s.convert).u8 (s.pan).u32 (frames).u32 (s.loopBegin).u32 (s.loopEnd).u32 (s.c5Rate)
+         .u32 (0).u32 (0).u32 (0).u8 (0).u8 (0).u8 (0).u8 (0);
+    }
+
+    for (size_t i = 0; i < spec.patterns.size(); ++i)
+    {
+        const auto& p = spec.patterns[i];
+        if (p.absent)
+            continue;
+        m.put32 (patternTable + 4 * i, (std::uint32_t) m.size());
+        m.u16 ((int) p.packed.size()).u16 (p.rows).zeros (4).add (p.packed);
+    }
+
+    for (size_t i = 0; i < spec.samples.size(); ++i)
+    {
+        if (! spec.samples[i].noDataOffset)
+            m.put32 (sampleHeaders[i] + 72, (std::uint32_t) m.size());
+        m.add (spec.samples[i].data);
+    }
+
+    return m;
+}
+
+std::optional<ModuleImportResult> importBytes (const ModuleFixtureBytes& m, juce::String* why = nullptr)
+{
+    return importItData (m.b.data(), m.b.size(), why);
+}
+
+std::vector<std::int32_t> decode (const std::vector<std::uint8_t>& source, std::uint64_t frames, bool sixteen, bool it215)
+{
+    std::vector<std::int32_t> out;
+    decodeItCompressedSample (source.data(), source.size(), frames, sixteen, it215, out);
+    return out;
+}
+
+std::vector<std::uint8_t> block (const BitWriter& w)
+{
+    std::vector<std::uint8_t> b { (std::uint8_t) (w.bytes.size() & 255), (std::uint8_t) (w.bytes.size() >> 8) };
+    b.insert (b.end(), w.bytes.begin(), w.bytes.end());
+    return b;
+}
+
+} // namespace
+
+//==============================================================================
+TEST (ItImport, CompressedValuesAccumulate)
+{
+    BitWriter w;
+    w.write (5, 9);
+    w.write (3, 9);
+    const auto source = block (w);
+
+    EXPECT_EQ (decode (source, 2, false, false), (std::vector<std::int32_t> { 5, 8 }));
+    EXPECT_EQ (decode (source, 2, false, true), (std::vector<std::int32_t> { 5, 13 }));
+
+    // Through a whole module: frames 5/128 and 8/128, or 13/128 under the 2.15 flag.
+    for (const bool it215 : { false, true })
+    {
+        ItModuleSpec spec;
+        spec.samples.push_back ({ "packed", 1 | 8, 64, 1, 32, 2, 0, 0, 8363, source });
+        spec.patterns.push_back ({ packItPattern (64, {}) });
+        spec.compatibleWith = it215 ? 0x0215 : 0x0214;
+        const auto result = importBytes (makeIt (spec));
+        ASSERT_TRUE (result.has_value());
+        const auto& frames = result->song.instruments[0].samples[0].frames;
+        ASSERT_EQ (frames.size(), 2u);
+        EXPECT_FLOAT_EQ (frames[0], 5.0f / 128.0f);
+        EXPECT_FLOAT_EQ (frames[1], (it215 ? 13.0f : 8.0f) / 128.0f);
+    }
+}
+
+TEST (ItImport, CompressedSumsWrapAtTheSampleWidth)
+{
+    // A top-width value of 200 is the 8-bit delta -56: the tracker's 8-bit sum wraps there.
+    BitWriter w;
+    w.write (200, 9);
+    w.write (100, 9);
+    EXPECT_EQ (decode (block (w), 2, false, false), (std::vector<std::int32_t> { -56, 44 }));
+
+    // A zero block length is skipped without using up frames.
+    auto withEmpty = block (w);
+    withEmpty.insert (withEmpty.begin(), { 0, 0 });
+    EXPECT_EQ (decode (withEmpty, 2, false, false), (std::vector<std::int32_t> { -56, 44 }));
+}
+
+TEST (ItImport, CompressedWaveformRoundTrips)
+{
+    const auto waveform = knownWaveform8 (40000);     // two blocks, with steps that need the wrap
+
+    for (const bool it215 : { false, true })
+    {
+        const auto decoded = decode (compress8 (waveform, it215), waveform.size(), false, it215);
+        ASSERT_EQ (decoded.size(), waveform.size());
+        for (size_t k = 0; k < waveform.size(); ++k)
+            ASSERT_EQ (decoded[k], waveform[k]) << "frame " << k << (it215 ? " (2.15)" : "");
+    }
+
+    std::vector<std::int16_t> wide (20000);
+    for (size_t k = 0; k < wide.size(); ++k)
+        wide[k] = (std::int16_t) ((k % 50 == 0) ? ((k / 50) % 2 == 0 ? 32000 : -32000) : std::lround (20000.0 * std::sin ((double) k * 0.01)));
+    const auto decodedWide = decode (compress16 (wide), wide.size(), true, false);
+    for (size_t k = 0; k < wide.size(); ++k)
+        ASSERT_EQ (decodedWide[k], wide[k]) << "frame " << k;
+
+    // The same waveform through the importer, as an 8-bit compressed sample.
+    ItModuleSpec spec;
+    spec.samples.push_back ({ "wave", 1 | 8, 64, 1, 32, (std::int64_t) waveform.size(), 0, 0, 8363, compress8 (waveform, true) });
+    spec.patterns.push_back ({ packItPattern (64, {}) });
+    spec.compatibleWith = 0x0215;
+    const auto result = importBytes (makeIt (spec));
+    ASSERT_TRUE (result.has_value());
+    const auto& frames = result->song.instruments[0].samples[0].frames;
+    ASSERT_EQ (frames.size(), waveform.size());
+    for (size_t k = 0; k < waveform.size(); k += 13)
+        ASSERT_FLOAT_EQ (frames[k], (float) waveform[k] / 128.0f) << k;
+}
+
+TEST (ItImport, BrokenCompressedDataStaysBounded)
+{
+    const auto source = compress8 (knownWaveform8 (1000), false);
+
+    // A short block decodes what it holds and leaves the rest at 0; nothing is read past the end.
+    auto cut = source;
+    cut.resize (source.size() / 2);
+    const auto decoded = decode (cut, 1000, false, false);
+    EXPECT_EQ (decoded.size(), 1000u);
+    EXPECT_EQ (decoded.back(), 0);
+
+    // A frame count far beyond what the data can hold is capped before anything is allocated.
+    ItModuleSpec spec;
+    spec.samples.push_back ({ "huge", 1 | 8, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 4, 0, 1, 2, 3, 4 } });
+    spec.samples.push_back ({ "plain", 1, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 1, 2, 3 } });
+    spec.patterns.push_back ({ packItPattern (64, {}) });
+    const auto result = importBytes (makeIt (spec));
+    ASSERT_TRUE (result.has_value());
+    EXPECT_LE (result->song.instruments[0].samples[0].frames.size(), 9u * 8u);   // 9 bytes to the end
+    EXPECT_TRUE (result->song.instruments[1].samples[0].frames.empty());
+
+    // Garbage as compressed data, of every length: no crash, every value in range.
+    std::vector<std::uint8_t> noise (3000);
+    for (size_t k = 0; k < noise.size(); ++k)
+        noise[k] = (std::uint8_t) ((k * 2654435761u) >> 13);
+    for (size_t length = 0; length < 300; ++length)
+        for (const bool sixteen : { false, true })
+        {
+            std::vector<std::uint8_t> prefix (noise.begin(), noise.begin() + (std::ptrdiff_t) length);
+            for (auto v : decode (prefix, 5000, sixteen, true))
+                ASSERT_TRUE (sixteen ? (v >= -32768 && v <= 32767) : (v >= -128 && v <= 127));
+        }
+}
+
+TEST (ItImport, SampleModeModule)
+{
+    ItModuleSpec spec;
+    spec.orders = { 1, 254, 7, 0, 255, 1 };
+    spec.speed = 0;
+    spec.tempo = 31;
+
+    ItSampleSpec plain8 { "signed 8", 1 | 16, 32, 1, 0x80 | 16, -1, 1, 3, 0, { 0, 64, 0x80, 0xFF } };
+    ItSampleSpec unsigned8 { "unsigned 8", 1, 64, 0, 0xC0, -1, 0, 0, 44100, { 0, 128, 255 } };
+    ItSampleSpec stereo16 { "stereo 16", 1 | 2 | 4, 64, 1, 32, 100, 0, 0, 8363, {} };
+    for (int k = 0; k < 200; ++k)
+        stereo16.data.push_back (k < 100 ? 0x00 : 0x80), stereo16.data.push_back (k < 100 ? 0x40 : 0x80);
+    spec.samples = { plain8, unsigned8, stereo16 };
+
+    const std::vector<ItCellSpec> cells {
+        { 0, 0, 60, 1, 64, 1, 0x06 },
+        { 0, 1, 253, 2, 160, -1 },
+        { 0, 2, 130, 4, 192, -1 },
+        { 0, 3, 119, 3, 160, 8, 0x11 },
+        { 1, 0, 0, -1, 100, 20, 0x10 },
+        { 1, 1, 254, -1, 32, 20, 0x80 },
+        { 1, 2, 255, -1, -1, 22, 0x80 },
+        { 1, 3, -1, -1, -1, 27, 0x01 },
+        { 2, 0, -1, -1, -1, 13, 0x20 },
+        { 2, 1, -1, -1, -1, 19, 0x81 },
+        { 2, 2, -1, -1, -1, 19, 0xB2 },
+        { 2, 3, -1, -1, -1, 25, 0x01 },
+    };
+    spec.patterns.push_back ({ {}, 64, true });
+    spec.patterns.push_back ({ packItPattern (32, cells), 32 });
+    spec.patterns.push_back ({ packItPattern (1, {}), 0 });
+    spec.patterns.push_back ({ packItPattern (1, {}), 300 });
+
+    const auto result = importBytes (makeIt (spec));
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+
+    EXPECT_EQ (song.name, "IT fixture");
+    EXPECT_EQ (song.ticksPerRow, 1);
+    EXPECT_DOUBLE_EQ (song.bpm, 32.0);
+    EXPECT_EQ ((int) song.compatProfile, 4);
+    EXPECT_TRUE (song.effectMemory);
+    EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 1, 0 }));
+    ASSERT_EQ (song.tracks.size(), 4u);
+    EXPECT_FLOAT_EQ (song.moduleGain, 0.5f);
+
+    ASSERT_EQ (song.patterns.size(), 4u);
+    EXPECT_EQ (song.patterns[0].getNumRows(), 64);
+    EXPECT_EQ (song.patterns[1].getNumRows(), 32);
+    EXPECT_EQ (song.patterns[2].getNumRows(), 1);
+    EXPECT_EQ (song.patterns[3].getNumRows(), 256);
+
+    const auto& p = song.patterns[1];
+    EXPECT_EQ (p.getCell (0, 0).note, 60);
+    EXPECT_EQ (p.getCell (0, 1).note, core::NoteColumn::keyOff);
+    EXPECT_EQ (p.getCell (0, 2).note, core::NoteColumn::emptyNote);
+    EXPECT_EQ (p.getCell (0, 3).note, 119);
+    EXPECT_EQ (p.getCell (1, 0).note, 0);
+    EXPECT_EQ (p.getCell (1, 1).note, core::NoteColumn::keyOff);
+    EXPECT_EQ (p.getCell (1, 2).note, core::NoteColumn::keyOff);
+    EXPECT_EQ (p.getCell (0, 2).instrument, 0);         // 4 is beyond the three instruments
+    EXPECT_EQ (p.getCell (0, 3).instrument, 3);
+    EXPECT_EQ (p.getCell (0, 0).volume, 127);
+    EXPECT_EQ (p.getCell (1, 1).volume, 63);
+    EXPECT_EQ (p.getCell (1, 0).volume, core::NoteColumn::noVolume);
+
+    struct Expected { int row, column, code, param; };
+    const Expected effects[] = {
+        { 0, 0, engine::EffectCode::setSpeed, 6 }, { 0, 1, engine::EffectCode::setPanning, 127 },
+        { 0, 2, engine::EffectCode::setPanning, 255 }, { 0, 3, engine::EffectCode::vibrato, 0x11 },
+        { 1, 0, 0, 0 }, { 1, 1, engine::EffectCode::setTempo, 0x80 }, { 1, 2, engine::EffectCode::setGlobalVolume, 0x80 },
+        { 1, 3, 0, 0 }, { 2, 0, 0, 0 }, { 2, 1, engine::EffectCode::setPanning, 17 }, { 2, 2, 0, 0 }, { 2, 3, 0, 0 },
+    };
+    for (const auto& e : effects)
+    {
+        EXPECT_EQ (p.getCell (e.row, e.column).effect, e.code) << e.row << "/" << e.column;
+        EXPECT_EQ (p.getCell (e.row, e.column).param, e.param) << e.row << "/" << e.column;
+    }
+
+    ASSERT_EQ (result->notes.size(), 3u);
+    EXPECT_EQ (result->notes[0].title, "Stereo samples");
+    EXPECT_EQ (result->notes[0].detail, "Stereo samples import as their left channel only.");
+    EXPECT_EQ (result->notes[0].count, 1);
+    EXPECT_EQ (result->notes[0].flag, 0);
+    EXPECT_EQ (result->notes[1].title, "Mxx/Nxx - Channel volume");
+    EXPECT_EQ (result->notes[1].count, 1);
+    EXPECT_EQ (result->notes[1].flag, 1);
+    EXPECT_EQ (result->notes[2].title, "Some effects");
+    EXPECT_EQ (result->notes[2].detail, "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.");
+    EXPECT_EQ (result->notes[2].count, 3);              // T10, SB2, Y
+    EXPECT_EQ (result->notes[2].flag, 1);
+    EXPECT_TRUE (result->messages.isEmpty());
+
+    ASSERT_EQ (song.instruments.size(), 3u);
+    const auto& a = song.instruments[0];
+    EXPECT_EQ (a.name, "signed 8");
+    ASSERT_EQ (a.regions.size(), 1u);
+    const auto& s = a.samples[0];
+    EXPECT_EQ (s.rootNote, 60);
+    EXPECT_DOUBLE_EQ (s.sampleRate, 8363.0);
+    EXPECT_FLOAT_EQ (s.defaultVolume, 0.5f);
+    EXPECT_TRUE (s.defaultPanSet);
+    EXPECT_FLOAT_EQ (s.defaultPan, 0.25f);
+    EXPECT_EQ (s.frames, (std::vector<float> { 0.0f, 0.5f, -1.0f, -1.0f / 128.0f }));
+    EXPECT_EQ (s.loopType, 1);
+    EXPECT_EQ (s.loopStart, 1u);
+    EXPECT_EQ (s.loopEnd, 3u);
+
+    const auto& u = song.instruments[1].samples[0];
+    EXPECT_DOUBLE_EQ (u.sampleRate, 44100.0);
+    EXPECT_FLOAT_EQ (u.defaultPan, 1.0f);
+    EXPECT_EQ (u.frames, (std::vector<float> { -1.0f, 0.0f, 127.0f / 128.0f }));
+
+    const auto& st = song.instruments[2].samples[0];
+    ASSERT_EQ (st.frames.size(), 100u);                 // the left half of 200 frames of data
+    EXPECT_FLOAT_EQ (st.frames[0], 0.5f);
+    EXPECT_FLOAT_EQ (st.frames[99], 0.5f);
+    EXPECT_FALSE (st.defaultPanSet);
+}
+
+TEST (ItImport, PackedPatternsRememberPerChannel)
+{
+    // Channel 2: full mask once, then the mask is reused and the "last value" bits repeat it.
+    ModuleFixtureBytes packed;
+    packed.u8 (0x82).u8 (0x0F).u8 (48).u8 (1).u8 (40).u8 (1).u8 (0x03).u8 (0);   // row 0
+    packed.u8 (0x82).u8 (0xF0).u8 (0);                                           // row 1: all remembered
+    packed.u8 (0x02).u8 (0);                                                     // row 2: same mask (0xF0)
+    packed.u8 (0x82).u8 (0x01).u8 (50).u8 (0);                                   // row 3: note only
+
+    ItModuleSpec spec;
+    spec.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2 } });
+    spec.patterns.push_back ({ packed.b, 8 });
+    const auto result = importBytes (makeIt (spec));
+    ASSERT_TRUE (result.has_value());
+    const auto& p = result->song.patterns[0];
+    ASSERT_EQ (result->song.tracks.size(), 2u);
+
+    for (int row : { 0, 1, 2 })
+    {
+        const auto& cell = p.getCell (row, 1);
+        EXPECT_EQ (cell.note, 48) << row;
+        EXPECT_EQ (cell.instrument, 1) << row;
+        EXPECT_EQ (cell.volume, 40 * 127 / 64) << row;
+        EXPECT_EQ (cell.effect, engine::EffectCode::setSpeed) << row;
+        EXPECT_EQ (cell.param, 3) << row;
+    }
+    EXPECT_EQ (p.getCell (3, 1).note, 50);
+    EXPECT_EQ (p.getCell (3, 1).instrument, 0);
+    EXPECT_TRUE (p.getCell (4, 1).isEmpty());
+    EXPECT_TRUE (p.getCell (0, 0).isEmpty());
+}
+
+TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
+{
+    ItModuleSpec spec;
+    spec.instrumentMode = true;
+    spec.samples.push_back ({ "one", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 10 } });
+    spec.samples.push_back ({ "two", 1, 64, 1, 32, -1, 0, 0, 8363, { 20, 20, 20 } });
+
+    ItInstrumentSpec alternating { "alternating" };
+    for (int note = 0; note < 120; ++note)
+        alternating.keyboard[(size_t) note] = (std::uint8_t) (note % 2 == 0 ? 2 : 1);
+    ItInstrumentSpec silent { "silent" };
+    ItInstrumentSpec single { "single" };
+    for (int note = 70; note < 80; ++note)
+        single.keyboard[(size_t) note] = 1;
+    single.keyboard[5] = 9;                             // beyond the samples: ignored
+
+    spec.instruments = { alternating, silent, single };
+    spec.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 3 }, { 0, 1, 60, 4 } }) });
+
+    const auto result = importBytes (makeIt (spec));
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    ASSERT_EQ (song.instruments.size(), 3u);
+    EXPECT_EQ (song.instruments[0].name, "alternating");
+    ASSERT_EQ (song.instruments[0].samples.size(), 1u);
+    EXPECT_EQ (song.instruments[0].samples[0].name, "two");
+    EXPECT_TRUE (song.instruments[1].samples.empty());
+    EXPECT_TRUE (song.instruments[1].regions.empty());
+    ASSERT_EQ (song.instruments[2].samples.size(), 1u);
+    EXPECT_EQ (song.instruments[2].samples[0].name, "one");
+    EXPECT_EQ (song.patterns[0].getCell (0, 0).instrument, 3);
+    EXPECT_EQ (song.patterns[0].getCell (0, 1).instrument, 0);
+
+    ASSERT_EQ (result->notes.size(), 1u);
+    EXPECT_EQ (result->notes[0].title, "Multisample instruments");
+    EXPECT_EQ (result->notes[0].detail, "Instruments that map several samples use the C-5 sample for now.");
+    EXPECT_EQ (result->notes[0].count, 1);
+    EXPECT_EQ (result->notes[0].flag, 0);
+
+    spec.instruments.clear();
+    const auto none = importBytes (makeIt (spec));
+    ASSERT_TRUE (none.has_value());
+    EXPECT_TRUE (none->song.instruments.empty());
+}
+
+TEST (ItImport, DamagedFilesAreRefusedOrCut)
+{
+    ItModuleSpec spec;
+    spec.samples.push_back ({ "s", 1 | 8, 64, 1, 32, 500, 0, 0, 8363, compress8 (knownWaveform8 (500), false) });
+    spec.samples.push_back ({ "t", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2, 3, 4 } });
+    spec.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1, 30, 1, 5 }, { 10, 5, 61, 2 } }) });
+    const auto good = makeIt (spec);
+    ASSERT_TRUE (importBytes (good).has_value());
+
+    struct Case { const char* what; size_t at; int value; };
+    const Case cases[] = {
+        { "signature", 0, 'X' }, { "no samples", 36, 0 }, { "no patterns", 38, 0 },
+        { "4001 samples", 36, 4001 }, { "4001 patterns", 38, 4001 }, { "tables beyond the end", 32, 60000 },
+    };
+    for (const auto& c : cases)
+    {
+        auto bad = good;
+        bad.put16 (c.at, c.value);
+        if (c.at == 0)
+            bad.put8 (0, c.value);
+        juce::String why;
+        EXPECT_FALSE (importBytes (bad, &why).has_value()) << c.what;
+        EXPECT_FALSE (why.isEmpty()) << c.what;
+    }
+
+    EXPECT_FALSE (importItData (nullptr, 0).has_value());
+    EXPECT_FALSE (importItData (good.b.data(), 191).has_value());
+
+    for (size_t length = 0; length <= good.size(); ++length)
+    {
+        const auto result = importItData (good.b.data(), length);
+        if (result)
+            for (auto entry : result->song.sequence)
+                EXPECT_TRUE (result->song.isValidPattern (entry));
+    }
+
+    // Thousands of long patterns as wide as the format allows would make a song without bound.
+    ItModuleSpec wide;
+    wide.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2 } });
+    const ItPatternSpec longWide { packItPattern (256, { { 255, 63, 60, 1 } }), 256 };
+    wide.patterns.assign (4000, longWide);
+    const auto many = makeIt (wide);
+    juce::String why;
+    EXPECT_FALSE (importBytes (many, &why).has_value());
+    EXPECT_TRUE (why.contains ("too large")) << why;
+}
+
+TEST (ItImport, RealModulesImport)
+{
+    const juce::File folder (QUOR_TEST_DATA_DIR "/modules");
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.it");
+    if (files.isEmpty())
+        GTEST_SKIP() << "no IT modules in " << folder.getFullPathName();
+
+    for (const auto& file : files)
+    {
+        juce::String why;
+        const auto result = importItFile (file, &why);
+        ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
+
+        const auto& song = result->song;
+        EXPECT_FALSE (song.tracks.empty());
+        EXPECT_FALSE (song.patterns.empty());
+        for (auto entry : song.sequence)
+            EXPECT_TRUE (song.isValidPattern (entry));
+
+        float peak = 0.0f;
+        size_t frames = 0;
+        for (const auto& instrument : song.instruments)
+            for (const auto& sample : instrument.samples)
+            {
+                frames += sample.frames.size();
+                for (auto v : sample.frames)
+                    peak = std::max (peak, std::abs (v));
+            }
+        EXPECT_GT (frames, 1000u) << file.getFileName();
+        EXPECT_GT (peak, 0.05f) << file.getFileName();
+
+        int notes = 0;
+        for (const auto& pattern : song.patterns)
+            for (const auto& row : pattern.rows)
+                for (const auto& cell : row)
+                    notes += cell.note < 120 ? 1 : 0;
+        EXPECT_GT (notes, 0) << file.getFileName();
+    }
+}

@@ -43,15 +43,6 @@ bool hasTag (const ModuleByteReader& reader, std::uint64_t offset, const char* t
     return bytes != nullptr && std::memcmp (bytes, tag, 4) == 0;
 }
 
-template <size_t width>
-std::array<std::uint8_t, width> fieldAt (const ModuleByteReader& reader, std::uint64_t offset)
-{
-    std::array<std::uint8_t, width> field {};
-    for (size_t k = 0; k < width; ++k)
-        field[k] = reader.u8At (offset + k);
-    return field;
-}
-
 /** Rows of the pattern at `offset`, as the header gives them (1..256), or 64 for no pattern. */
 int patternRowCount (const ModuleByteReader& reader, std::uint64_t offset)
 {
@@ -364,8 +355,7 @@ std::optional<ModuleImportResult> importItData (const void* data, std::size_t si
         if (p == 0 || ! reader.fits (p, sampleHeaderBytes) || ! hasTag (reader, p, "IMPS"))
             continue;
 
-        const auto nameField = fieldAt<26> (reader, p + 20);
-        sample.name = rawName (nameField.data(), nameField.size());
+        sample.name = reader.textAt (p + 20, 26);
         const std::uint32_t rate = reader.u32LEAt (p + 60);
         sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
         sample.defaultVolume = (float) std::min ((int) reader.u8At (p + 19), 64) / 64.0f;
@@ -447,8 +437,7 @@ std::optional<ModuleImportResult> importItData (const void* data, std::size_t si
                 continue;
 
             auto& instrument = song.instruments[(size_t) m];
-            const auto nameField = fieldAt<26> (reader, q + 32);
-            instrument.name = rawName (nameField.data(), nameField.size());
+            instrument.name = reader.textAt (q + 32, 26);
 
             int chosen = 0, firstValid = 0, previous = 0, runs = 0;
             for (int note = 0; note < 120; ++note)
@@ -502,17 +491,9 @@ std::optional<ModuleImportResult> importItData (const void* data, std::size_t si
     if (totalRows * (std::uint64_t) channels > maxPatternCells)
         return refuse<ModuleImportResult> (whyRefused, "The IT module's patterns are too large to load.");
 
-    const auto nameField = fieldAt<26> (reader, 4);
-    ModuleSongSetup setup;
-    setup.name = latin1Name (nameField.data(), nameField.size());
-    setup.bpm = tempo;
-    setup.lpb = 4;
-    setup.ticksPerRow = speed;
-    setup.moduleGain = moduleGainForChannels (channels, 8);
-    setup.effectMemory = true;
-    setup.profile = core::CompatProfile::It;
-    setup.amiga = core::AmigaResampling::Off;
-    applySongSetup (song, setup);
+    const auto name = reader.textAt (4, 26);
+    applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
+                             moduleGainForChannels (channels, 8), true, core::CompatProfile::It, core::AmigaResampling::Off });
 
     addModuleTracks (song, channels, "Ch");
 

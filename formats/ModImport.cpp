@@ -109,12 +109,8 @@ std::optional<ModuleImportResult> importModData (const void* data, std::size_t s
     for (int i = 0; i < numSamples; ++i)
     {
         const std::uint64_t at = 20 + 30 * (std::uint64_t) i;
-        std::array<std::uint8_t, 22> nameField {};
-        for (size_t k = 0; k < nameField.size(); ++k)
-            nameField[k] = reader.u8At (at + k);
-
         const int nibble = reader.u8At (at + 24) & 15;
-        headers.push_back ({ rawName (nameField.data(), nameField.size()), reader.u16BEAt (at + 22),
+        headers.push_back ({ reader.textAt (at, 22), reader.u16BEAt (at + 22),
                              reader.u16BEAt (at + 26), reader.u16BEAt (at + 28),
                              nibble >= 8 ? nibble - 16 : nibble, reader.u8At (at + 25) });
     }
@@ -147,20 +143,10 @@ std::optional<ModuleImportResult> importModData (const void* data, std::size_t s
     ModuleImportResult result;
     auto& song = result.song;
 
-    std::array<std::uint8_t, 20> nameField {};
-    for (size_t k = 0; k < nameField.size(); ++k)
-        nameField[k] = reader.u8At (k);
-
-    ModuleSongSetup setup;
-    setup.name = latin1Name (nameField.data(), nameField.size());
-    setup.bpm = 125.0;
-    setup.lpb = 4;
-    setup.ticksPerRow = 6;
-    setup.moduleGain = std::clamp (2.0f / (float) channels, 0.25f, 1.0f);
-    setup.effectMemory = false;
-    setup.profile = core::CompatProfile::Mod;
-    setup.amiga = core::AmigaResampling::A1200;
-    applySongSetup (song, setup);
+    const auto name = reader.textAt (0, 20);
+    applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), 125.0, 4, 6,
+                            std::clamp (2.0f / (float) channels, 0.25f, 1.0f), false,
+                            core::CompatProfile::Mod, core::AmigaResampling::A1200 });
 
     // Sample bodies follow the patterns; a body that does not fit is skipped without moving on,
     // the way the players of the time read such files.

@@ -24,15 +24,6 @@ struct S3mCell
 using S3mRow = std::array<S3mCell, s3mChannels>;
 using S3mPattern = std::array<S3mRow, s3mRows>;
 
-template <size_t width>
-std::array<std::uint8_t, width> fieldAt (const ModuleByteReader& reader, std::uint64_t offset)
-{
-    std::array<std::uint8_t, width> field {};
-    for (size_t k = 0; k < width; ++k)
-        field[k] = reader.u8At (offset + k);
-    return field;
-}
-
 /** Unpacks one pattern's rows; returns the highest channel a cell used, or -1. */
 int unpackPattern (const ModuleByteReader& reader, std::uint64_t start, std::uint64_t length, S3mPattern& pattern)
 {
@@ -142,8 +133,7 @@ std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t s
             continue;
 
         auto& instrument = song.instruments[(size_t) g];
-        const auto nameField = fieldAt<28> (reader, at + 48);
-        instrument.name = rawName (nameField.data(), nameField.size());
+        instrument.name = reader.textAt (at + 48, 28);
 
         const int type = reader.u8At (at);
         if (type >= 2 && type <= 7)
@@ -203,18 +193,9 @@ std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t s
     }
 
     const int channels = std::min (highestChannel + 1, s3mChannels);
-    const auto nameField = fieldAt<28> (reader, 0);
-
-    ModuleSongSetup setup;
-    setup.name = latin1Name (nameField.data(), nameField.size());
-    setup.bpm = tempo;
-    setup.lpb = 4;
-    setup.ticksPerRow = speed;
-    setup.moduleGain = moduleGainForChannels (channels, 8);
-    setup.effectMemory = true;
-    setup.profile = core::CompatProfile::S3m;
-    setup.amiga = core::AmigaResampling::Off;
-    applySongSetup (song, setup);
+    const auto name = reader.textAt (0, 28);
+    applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
+                             moduleGainForChannels (channels, 8), true, core::CompatProfile::S3m, core::AmigaResampling::Off });
 
     addModuleTracks (song, channels, "Ch");
 

@@ -1,6 +1,7 @@
 // IT modules: fixtures built here byte by byte (header, sample and instrument headers, packed
 // patterns, plain and compressed sample data from a known waveform), damaged and truncated files,
 // and the real modules of the test-data folder.
+#include "ImportedSongChecks.h"
 #include "ModuleFixtureBytes.h"
 #include "engine/EffectCodes.h"
 #include "formats/ItImport.h"
@@ -593,8 +594,10 @@ TEST (ItImport, DamagedFilesAreRefusedOrCut)
     {
         const auto result = importItData (good.b.data(), length);
         if (result)
+        {
             for (auto entry : result->song.sequence)
                 EXPECT_TRUE (result->song.isValidPattern (entry));
+        }
     }
 
     // Thousands of long patterns as wide as the format allows would make a song without bound.
@@ -621,29 +624,6 @@ TEST (ItImport, RealModulesImport)
         const auto result = importItFile (file, &why);
         ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
 
-        const auto& song = result->song;
-        EXPECT_FALSE (song.tracks.empty());
-        EXPECT_FALSE (song.patterns.empty());
-        for (auto entry : song.sequence)
-            EXPECT_TRUE (song.isValidPattern (entry));
-
-        float peak = 0.0f;
-        size_t frames = 0;
-        for (const auto& instrument : song.instruments)
-            for (const auto& sample : instrument.samples)
-            {
-                frames += sample.frames.size();
-                for (auto v : sample.frames)
-                    peak = std::max (peak, std::abs (v));
-            }
-        EXPECT_GT (frames, 1000u) << file.getFileName();
-        EXPECT_GT (peak, 0.05f) << file.getFileName();
-
-        int notes = 0;
-        for (const auto& pattern : song.patterns)
-            for (const auto& row : pattern.rows)
-                for (const auto& cell : row)
-                    notes += cell.note < 120 ? 1 : 0;
-        EXPECT_GT (notes, 0) << file.getFileName();
+            expectPlayableImportedSong (result->song, file.getFileName().toStdString());
     }
 }

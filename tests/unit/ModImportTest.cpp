@@ -1,5 +1,6 @@
 // MOD modules: fixtures built here byte by byte (tags, 15 and 31 samples, periods, effects,
 // sample bodies), damaged and truncated files, and the real modules of the test-data folder.
+#include "ImportedSongChecks.h"
 #include "ModuleFixtureBytes.h"
 #include "engine/EffectCodes.h"
 #include "formats/ModImport.h"
@@ -318,29 +319,6 @@ TEST (ModImport, RealModulesImport)
 
         ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
 
-        const auto& song = result->song;
-        EXPECT_GE (song.tracks.size(), 4u) << file.getFileName();
-        EXPECT_FALSE (song.patterns.empty());
-        for (auto entry : song.sequence)
-            EXPECT_TRUE (song.isValidPattern (entry));
-
-        float peak = 0.0f;
-        size_t frames = 0;
-        for (const auto& instrument : song.instruments)
-            for (const auto& sample : instrument.samples)
-            {
-                frames += sample.frames.size();
-                for (auto v : sample.frames)
-                    peak = std::max (peak, std::abs (v));
-            }
-        EXPECT_GT (frames, 1000u) << file.getFileName();
-        EXPECT_GT (peak, 0.05f) << file.getFileName();
-
-        int notes = 0;
-        for (const auto& pattern : song.patterns)
-            for (const auto& row : pattern.rows)
-                for (const auto& cell : row)
-                    notes += cell.note < 120 ? 1 : 0;
-        EXPECT_GT (notes, 0) << file.getFileName();
+        expectPlayableImportedSong (result->song, file.getFileName().toStdString());
     }
 }

@@ -1,5 +1,6 @@
 // S3M modules: fixtures built here byte by byte (header, parapointers, packed patterns, PCM and
 // FM instruments), damaged and truncated files, and the real module of the test-data folder.
+#include "ImportedSongChecks.h"
 #include "ModuleFixtureBytes.h"
 #include "engine/EffectCodes.h"
 #include "formats/S3mImport.h"
@@ -131,7 +132,7 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
     wide.flags = 4;             // 16-bit: no frames, but the key map stays
     wide.volume = 32;
 
-    S3mInstrumentSpec fm { 2, "organ" };
+    S3mInstrumentSpec fm { 2, "organ", {} };
 
     const std::vector<S3mCellSpec> first {
         { 0, 0, 0x40, 1, 32, 1, 0x06 },
@@ -306,8 +307,10 @@ TEST (S3mImport, DamagedFilesImportWhatIsThere)
     {
         const auto result = importS3mData (good.b.data(), length);
         if (result)
+        {
             for (auto entry : result->song.sequence)
                 EXPECT_TRUE (result->song.isValidPattern (entry));
+        }
     }
 
     // A body declared beyond the file leaves the sample empty; the instrument keeps its region.
@@ -339,29 +342,5 @@ TEST (S3mImport, RealModuleImports)
     juce::String why;
     const auto result = importS3mFile (file, &why);
     ASSERT_TRUE (result.has_value()) << why;
-    const auto& song = result->song;
-
-    EXPECT_GE (song.tracks.size(), 4u);
-    EXPECT_FALSE (song.patterns.empty());
-    for (auto entry : song.sequence)
-        EXPECT_TRUE (song.isValidPattern (entry));
-
-    float peak = 0.0f;
-    size_t frames = 0;
-    for (const auto& instrument : song.instruments)
-        for (const auto& sample : instrument.samples)
-        {
-            frames += sample.frames.size();
-            for (auto v : sample.frames)
-                peak = std::max (peak, std::abs (v));
-        }
-    EXPECT_GT (frames, 1000u);
-    EXPECT_GT (peak, 0.05f);
-
-    int notes = 0;
-    for (const auto& pattern : song.patterns)
-        for (const auto& row : pattern.rows)
-            for (const auto& cell : row)
-                notes += cell.note < 120 ? 1 : 0;
-    EXPECT_GT (notes, 0);
+    expectPlayableImportedSong (result->song, file.getFileName().toStdString());
 }

@@ -1,5 +1,6 @@
 // XM modules and XI instruments: fixtures built here byte by byte, damaged and truncated files,
 // and the real modules of the test-data folder.
+#include "ImportedSongChecks.h"
 #include "engine/EffectCodes.h"
 #include "formats/XmImport.h"
 
@@ -708,40 +709,17 @@ TEST (XmImport, RealModulesImport)
         const auto result = importXmFile (file, &why);
         ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
 
-        const auto& song = result->song;
-        EXPECT_FALSE (song.tracks.empty());
-        EXPECT_FALSE (song.patterns.empty());
-        EXPECT_FALSE (song.sequence.empty());
-        for (auto entry : song.sequence)
-            EXPECT_TRUE (song.isValidPattern (entry));
+        expectPlayableImportedSong (result->song, file.getFileName().toStdString());
         for (const auto& message : result->messages)
             EXPECT_FALSE (message.containsIgnoreCase ("version")) << message;
 
-        size_t frames = 0;
-        float peak = 0.0f;
-        for (const auto& instrument : song.instruments)
-            for (const auto& sample : instrument.samples)
-            {
-                frames += sample.frames.size();
-                for (auto v : sample.frames)
-                    peak = std::max (peak, std::abs (v));
-            }
-        EXPECT_GT (frames, 1000u) << file.getFileName();
-        EXPECT_GT (peak, 0.05f) << file.getFileName();
-
-        int notes = 0;
-        for (const auto& pattern : song.patterns)
+        // Every note names its instrument: the importer fills the ones the module leaves out.
+        for (const auto& pattern : result->song.patterns)
             for (const auto& row : pattern.rows)
                 for (const auto& cell : row)
-                    if (cell.note < 120)
-                    {
-                        ++notes;
-                        EXPECT_NE (cell.instrument, 0);
-                    }
-        EXPECT_GT (notes, 0);
+                    EXPECT_TRUE (cell.note >= 120 || cell.instrument != 0);
     }
 }
-
 TEST (XmImport, MenuModuleHeader)
 {
     const juce::File file (QUOR_TEST_DATA_DIR "/modules/menu.xm");

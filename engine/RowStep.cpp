@@ -1,4 +1,5 @@
 // The sequencer's row step: plays the row at the current position, then moves the position.
+#include "engine/EffectCodes.h"
 #include "engine/MetronomeClick.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderMath.h"
@@ -84,20 +85,23 @@ void RenderContext::processRow()
         const auto& cell = pattern.cell (currentRow, k);
         applyCell (cell, k);
 
-        auto isLoopEnd = [] (int effect, int param) { return effect == 0x0E && (param >> 4) == 0x6 && (param & 15) != 0; };
+        auto isLoopEnd = [] (int effect, int param)
+        {
+            return effect == EffectCode::extended && (param >> 4) == ExtendedCode::patternLoop && (param & 15) != 0;
+        };
         loopEndOnThisRow = loopEndOnThisRow || isLoopEnd (cell.effect, cell.param) || isLoopEnd (cell.effect2, cell.param2);
 
         const int p = cell.param;
         switch (cell.effect)
         {
-            case 0x0B: if (jumpTarget < 0) jumpTarget = std::min (p, sequenceLength - 1); break;
-            case 0x0D: if (breakRow < 0) breakRow = p; break;
-            case 0x0E:
-                if ((p >> 4) == 0xE && (p & 15) != 0 && delayRows < 0 && (delayRow == nullptr || currentRow != *delayRow))
+            case EffectCode::jumpToSlot: if (jumpTarget < 0) jumpTarget = std::min (p, sequenceLength - 1); break;
+            case EffectCode::patternBreak: if (breakRow < 0) breakRow = p; break;
+            case EffectCode::extended:
+                if ((p >> 4) == ExtendedCode::patternDelay && (p & 15) != 0 && delayRows < 0 && (delayRow == nullptr || currentRow != *delayRow))
                     delayRows = p & 15;
                 break;
-            case 0x0F: if (tempoParameter < 0) tempoParameter = p; break;
-            case 0x1D: if (ticksValue == 0 && p != 0) ticksValue = p; break;
+            case EffectCode::setTempo: if (tempoParameter < 0) tempoParameter = p; break;
+            case EffectCode::setSpeed: if (ticksValue == 0 && p != 0) ticksValue = p; break;
             default: break;
         }
     }

@@ -1,5 +1,6 @@
 // What a cell means to the renderer: note starts, the volume column and every effect code at the
 // start of its row and on the ticks after it, in the smooth style and in the Authentic style.
+#include "engine/EffectCodes.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderMath.h"
 
@@ -73,7 +74,7 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
     const bool hasNote = cell.note <= 253;
     const bool noteWithInstrument = hasNote && cell.instrument != 0;
 
-    if (cell.effect == 0x0E && (cell.param >> 4) == 0x5)
+    if (cell.effect == EffectCode::extended && (cell.param >> 4) == ExtendedCode::setFinetune)
     {
         const int y = cell.param & 15;
         ch.finetune = (std::int8_t) (y >= 8 ? y - 16 : y);
@@ -85,14 +86,15 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
         ch.offsetPastEnd = 0;
     }
 
-    const bool heldBack = cell.effect == 0x03 || cell.effect == 0x05
-                       || (cell.effect == 0x0E && (cell.param >> 4) == 0xD && (cell.param & 15) != 0);
+    const bool heldBack = cell.effect == EffectCode::tonePorta || cell.effect == EffectCode::tonePortaVolSlide
+                       || (cell.effect == EffectCode::extended && (cell.param >> 4) == ExtendedCode::noteDelay && (cell.param & 15) != 0);
 
     // 6. Does the note start?
     bool triggers = noteWithInstrument && ! heldBack && ! (hasTrack && snapshot->tracks[(std::size_t) track].muted);
     if (triggers && random != nullptr)
     {
-        const int chance = cell.effect == 0x12 ? cell.param : cell.effect2 == 0x12 ? cell.param2 : -1;
+        const int chance = cell.effect == EffectCode::probability ? cell.param
+                         : cell.effect2 == EffectCode::probability ? cell.param2 : -1;
         if (chance >= 0 && chance < nextRandom (*random))
             triggers = false;
     }
@@ -107,7 +109,8 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
         if (result == NoteStart::started)
         {
             auto* v = voiceOf (k);
-            const int humanize = cell.effect == 0x13 ? cell.param : cell.effect2 == 0x13 ? cell.param2 : 0;
+            const int humanize = cell.effect == EffectCode::humanize ? cell.param
+                                 : cell.effect2 == EffectCode::humanize ? cell.param2 : 0;
             if (humanize != 0 && random != nullptr && v != nullptr)
             {
                 const int r = nextRandom (*random);
@@ -310,7 +313,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
 
     switch (effect)
     {
-        case 0x00:   // arpeggio
+        case EffectCode::arpeggio:
             if (parameter == 0)
             {
                 ch.arpeggioOn = 0;
@@ -323,16 +326,16 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             ch.tonePortaOn = ch.vibratoOn = 0;
             break;
 
-        case 0x01:   // porta up
-        case 0x02:   // porta down
+        case EffectCode::portaUp:
+        case EffectCode::portaDown:
         {
             const int speed = recall (parameter, ch.portaMemory, effectMemoryOn());
             ch.arpeggioOn = ch.tonePortaOn = 0;
-            ch.pitchSlide = effect == 0x01 ? speed : -speed;
+            ch.pitchSlide = effect == EffectCode::portaUp ? speed : -speed;
             break;
         }
 
-        case 0x03:   // tone porta
+        case EffectCode::tonePorta:
         {
             const auto speed = recall (parameter, ch.tonePortaMemory, true);
             if (speed != 0)
@@ -347,9 +350,9 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x04:   // vibrato
-        case 0x06:   // vibrato + volume slide
-            if (effect == 0x06)
+        case EffectCode::vibrato:
+        case EffectCode::vibratoVolSlide:
+            if (effect == EffectCode::vibratoVolSlide)
             {
                 setVolumeSlide (ch, parameter);
                 setChannelVolumeFromVoice (k, noteWithInstrument);
@@ -372,7 +375,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x05:   // tone porta + volume slide
+        case EffectCode::tonePortaVolSlide:
             setVolumeSlide (ch, parameter);
             setChannelVolumeFromVoice (k, noteWithInstrument);
             setToneTarget (k, cell, noteWithInstrument);
@@ -385,7 +388,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x07:   // tremolo
+        case EffectCode::tremolo:
             if (x != 0) ch.tremoloSpeed = (std::uint8_t) x;
             if (y != 0) ch.tremoloDepth = (std::uint8_t) y;
             if (ch.tremoloSpeed != 0 && ch.tremoloDepth != 0 && v != nullptr)
@@ -400,7 +403,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x08:   // set panning
+        case EffectCode::setPanning:
             ch.pan = (float) parameter / 255.0f;
             ch.panSet = 1;
             ch.panSlideOn = 0;
@@ -411,7 +414,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x09:   // sample offset
+        case EffectCode::sampleOffset:
         {
             const int amount = recall (parameter, ch.offsetMemory, true);
             if (isModProfile())
@@ -430,12 +433,12 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x0A:   // volume slide
+        case EffectCode::volumeSlide:
             setVolumeSlide (ch, recall (parameter, ch.volumeSlideMemory, authentic && effectMemoryOn()));
             setChannelVolumeFromVoice (k, noteWithInstrument);
             break;
 
-        case 0x0C:   // set volume
+        case EffectCode::setVolume:
             if (v != nullptr)
             {
                 v->targetVolume = ch.volume = (float) std::min<int> (parameter, 127) / 127.0f;
@@ -443,28 +446,28 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x0E:
+        case EffectCode::extended:
             switch (x)
             {
-                case 0x0:
+                case ExtendedCode::filter:
                     if (ledFilter != nullptr)
                         *ledFilter = (y % 2 == 0) ? 1 : 0;
                     break;
-                case 0x1:
-                case 0x2:
+                case ExtendedCode::finePortaUp:
+                case ExtendedCode::finePortaDown:
                 {
                     const bool memory = authentic && effectMemoryOn();
-                    const int amount = recall ((std::uint8_t) y, x == 1 ? ch.finePortaUpMemory : ch.finePortaDownMemory, memory);
+                    const int amount = recall ((std::uint8_t) y, x == ExtendedCode::finePortaUp ? ch.finePortaUpMemory : ch.finePortaDownMemory, memory);
                     if (v != nullptr && amount != 0)
-                        v->step *= std::exp2 ((x == 1 ? amount : -amount) / 16.0 / 12.0);
+                        v->step *= std::exp2 ((x == ExtendedCode::finePortaUp ? amount : -amount) / 16.0 / 12.0);
                     break;
                 }
-                case 0x3: ch.glissando = y != 0 ? 1 : 0; break;
-                case 0x4:
+                case ExtendedCode::glissando: ch.glissando = y != 0 ? 1 : 0; break;
+                case ExtendedCode::vibratoWaveform:
                     ch.vibratoWaveform = (std::uint8_t) (y & 3);
                     if (v != nullptr) v->vibratoWaveform = ch.vibratoWaveform;
                     break;
-                case 0x6:
+                case ExtendedCode::patternLoop:
                     if (loopBackRow != nullptr && loopCount != nullptr && row != nullptr)
                     {
                         if (y == 0)
@@ -475,26 +478,26 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                             --*loopCount;
                     }
                     break;
-                case 0x7:
+                case ExtendedCode::tremoloWaveform:
                     ch.tremoloWaveform = (std::uint8_t) (y & 3);
                     if (v != nullptr) v->tremoloWaveform = ch.tremoloWaveform;
                     break;
-                case 0x9:
+                case ExtendedCode::retrigger:
                     ch.retriggerInterval = (std::uint8_t) y;
                     ch.retriggerCounter = noteWithInstrument ? (std::uint8_t) y : 0;
                     if (isModProfile() && y != 0 && ! noteWithInstrument)
                         retrigger (k);
                     break;
-                case 0xA:
-                case 0xB:
+                case ExtendedCode::fineVolumeUp:
+                case ExtendedCode::fineVolumeDown:
                 {
                     const bool memory = authentic && effectMemoryOn();
-                    const int amount = recall ((std::uint8_t) y, x == 0xA ? ch.fineVolumeUpMemory : ch.fineVolumeDownMemory, memory);
+                    const int amount = recall ((std::uint8_t) y, x == ExtendedCode::fineVolumeUp ? ch.fineVolumeUpMemory : ch.fineVolumeDownMemory, memory);
                     if (v != nullptr && amount != 0)
-                        v->targetVolume = ch.volume = std::clamp (v->targetVolume + (x == 0xA ? amount : -amount) / 127.0f, 0.0f, 1.0f);
+                        v->targetVolume = ch.volume = std::clamp (v->targetVolume + (x == ExtendedCode::fineVolumeUp ? amount : -amount) / 127.0f, 0.0f, 1.0f);
                     break;
                 }
-                case 0xC:
+                case ExtendedCode::noteCut:
                     if (y == 0)
                     {
                         if (v != nullptr)
@@ -507,7 +510,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                         ch.noteCutCountdown = y;
                     }
                     break;
-                case 0xD:
+                case ExtendedCode::noteDelay:
                     if (y != 0)
                     {
                         ch.delayTick = y;
@@ -520,12 +523,12 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x10:   // global volume
+        case EffectCode::setGlobalVolume:
             if (globalVolume != nullptr)
                 *globalVolume = std::clamp ((float) parameter / 64.0f, 0.0f, 1.0f);
             break;
 
-        case 0x11:   // global volume slide
+        case EffectCode::globalVolumeSlide:
         {
             const int p = recall (parameter, ch.globalSlideMemory, authentic);
             if (globalVolumeSlide != nullptr)
@@ -533,7 +536,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x14:   // key off
+        case EffectCode::keyOff:
             if (parameter == 0)
             {
                 if (v != nullptr)
@@ -546,7 +549,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x15:   // pan slide
+        case EffectCode::panSlide:
         {
             const int p = recall (parameter, ch.panSlideMemory, authentic);
             if (p == 0)
@@ -564,7 +567,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x16:   // multi-retrigger
+        case EffectCode::multiRetrigger:
         {
             int interval = y, mode = x;
             if (interval != 0) ch.multiRetrigIntervalMemory = (std::uint8_t) interval;
@@ -585,7 +588,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x17:   // tremor
+        case EffectCode::tremor:
         {
             const int p = recall (parameter, ch.tremorMemory, authentic);
             ch.tremorCount = 0;
@@ -596,12 +599,12 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x18:   // extra-fine porta
+        case EffectCode::extraFinePorta:
             if (v != nullptr && y != 0 && (x == 1 || x == 2))
                 v->step *= std::exp2 ((x == 1 ? y : -y) / 768.0);
             break;
 
-        case 0x19:   // sample offset in percent
+        case EffectCode::sampleOffsetPercent:
         {
             const int amount = recall (parameter, ch.percentOffsetMemory, true);
             if (noteWithInstrument && v != nullptr && v->sample != nullptr && amount != 0)
@@ -615,7 +618,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             break;
         }
 
-        case 0x1A:   // envelope position
+        case EffectCode::setEnvelopePosition:
             if (v != nullptr)
             {
                 if (v->volumeEnvelopeOn) v->volumeEnvelopePosition = parameter;
@@ -623,7 +626,10 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             }
             break;
 
-        case 0x12: case 0x13: case 0x1C: case 0x1D:
+        case EffectCode::probability:
+        case EffectCode::humanize:
+        case EffectCode::sampleCycle:
+        case EffectCode::setSpeed:
             break;   // applyCell and the row step read these
 
         default:     // flow codes and unknown codes: a new note stops the running effects

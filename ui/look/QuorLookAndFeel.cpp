@@ -386,6 +386,20 @@ juce::Rectangle<int> QuorLookAndFeel::getTooltipBounds (const juce::String& tipT
 
     int w = (int) layout.getWidth() + 25;
     int h = (int) layout.getHeight() + 17;
+
+    // The measured width leaves out the line-break characters, yet the layout that drawTooltip
+    // makes at w - 24 still has to fit them, or a line wraps and the last one is cut off.
+    for (int extra = 0; extra < 40; extra += 2)
+    {
+        const auto check = buildTooltipLayout (tipText, juce::Colours::white, (float) (w + extra - 24));
+        if (check.getNumLines() <= layout.getNumLines())
+        {
+            w += extra;
+            h = (int) check.getHeight() + 17;
+            break;
+        }
+    }
+
     w = juce::jmin (w, juce::jmax (0, area.getWidth()));
     h = juce::jmin (h, juce::jmax (0, area.getHeight()));
 

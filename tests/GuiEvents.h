@@ -1,4 +1,5 @@
-// Synthetic mouse events for driving components headless through their public handlers.
+// Synthetic mouse events for driving components headless through their public handlers, and a
+// painter that renders a component into an image for looking at its pixels.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,5 +26,13 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     details.isSmooth = false;
     details.isInertial = false;
     return details;
+}
+/** The component and its children painted into a transparent image of its size. */
+inline juce::Image paintToImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
 }
 } // namespace testing_support

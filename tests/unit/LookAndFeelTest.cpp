@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GuiEvents.h"
+
 #include "ui/look/ColourTheme.h"
 #include "ui/look/DrawingHelpers.h"
 #include "ui/look/FocusCycle.h"
@@ -12,16 +14,7 @@
 
 using namespace quornote;
 
-namespace
-{
-juce::Image paintButton (juce::TextButton& button)
-{
-    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-    juce::Graphics g (image);
-    button.paintEntireComponent (g, false);
-    return image;
-}
-}
+using testing_support::paintToImage;
 
 TEST (QuorLookAndFeel, ToggledOnButtonFillsWithAccentWhateverTheHover)
 {
@@ -38,7 +31,7 @@ TEST (QuorLookAndFeel, ToggledOnButtonFillsWithAccentWhateverTheHover)
     EXPECT_EQ (image.getPixelAt (5, 12).getARGB(), makePetrolTheme().colours[ColourTheme::accent]);
 
     button.setToggleState (false, juce::dontSendNotification);
-    const auto plain = paintButton (button);
+    const auto plain = paintToImage (button);
     EXPECT_EQ (plain.getPixelAt (5, 12).getARGB(), makePetrolTheme().colours[ColourTheme::surface]);
     button.setLookAndFeel (nullptr);
 }
@@ -50,7 +43,7 @@ TEST (QuorLookAndFeel, LightButtonsGetNearBlackText)
     button.setLookAndFeel (&lnf);
     button.setSize (120, 30);
     button.setColour (juce::TextButton::buttonColourId, juce::Colours::white);
-    const auto image = paintButton (button);
+    const auto image = paintToImage (button);
 
     float darkest = 1.0f;
     for (int x = 10; x < 110; ++x)

@@ -11,16 +11,7 @@
 using namespace quornote;
 using testing_support::mouseAt;
 
-namespace
-{
-juce::Image paintInto (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-}
+using testing_support::paintToImage;
 
 TEST (DocToggleSwitch, StartsOnAndReportsClicks)
 {
@@ -50,12 +41,12 @@ TEST (DocToggleSwitch, KnobSitsRightWhenOn)
     toggle.setLookAndFeel (&lnf);
     toggle.setSize (36, 18);
 
-    auto on = paintInto (toggle);
+    auto on = paintToImage (toggle);
     EXPECT_GT (on.getPixelAt (27, 9).getBrightness(), 0.9f) << "white knob at x = 21..33";
     EXPECT_LT (on.getPixelAt (9, 9).getBrightness(), 0.8f);
 
     toggle.setOn (false, false);
-    auto off = paintInto (toggle);
+    auto off = paintToImage (toggle);
     EXPECT_GT (off.getPixelAt (9, 9).getBrightness(), 0.5f) << "knob at x = 3..15";
     toggle.setLookAndFeel (nullptr);
 }
@@ -66,14 +57,14 @@ TEST (SurfaceShadow, ImageFollowsTheSize)
     EXPECT_FALSE (shadow.hasImage());
     shadow.setSize (20, 20);
     EXPECT_TRUE (shadow.hasImage());
-    EXPECT_EQ (paintInto (shadow).getPixelAt (10, 10).getAlpha(), 0) << "an empty shape casts nothing";
+    EXPECT_EQ (paintToImage (shadow).getPixelAt (10, 10).getAlpha(), 0) << "an empty shape casts nothing";
 
     shadow.setSize (0, 20);
     EXPECT_FALSE (shadow.hasImage());
 
     shadow.setSize (100, 60);
     ASSERT_TRUE (shadow.hasImage());
-    const auto image = paintInto (shadow);
+    const auto image = paintToImage (shadow);
     EXPECT_GT (image.getPixelAt (50, 30).getAlpha(), 100);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
     bool self = true, children = true;
@@ -103,7 +94,7 @@ TEST (Card, PaintsStripeInTheAccent)
     card.setLookAndFeel (&lnf);
     card.setSize (200, 100);
     card.setAccentColour (juce::Colour (0xFFFF0000));
-    const auto image = paintInto (card);
+    const auto image = paintToImage (card);
     EXPECT_EQ (image.getPixelAt (2, 50).getARGB(), 0xFFFF0000u);
     EXPECT_EQ (image.getPixelAt (4, 50).getARGB(), 0xFFAF0000u) << "dark edge, 20/29 of the accent";
     EXPECT_EQ (image.getPixelAt (100, 50).getARGB(), lnf.findColour (QuorColourId::surface).getARGB());
@@ -148,7 +139,7 @@ TEST (QuorSegmentedControl, DisabledLabelIsFaint)
     control.font = juce::Font (28.0f, juce::Font::bold);
     control.setSegments ({ "M", "M", "M" }, 0);
     control.setSegmentEnabled (2, false);
-    const auto image = paintInto (control);
+    const auto image = paintToImage (control);
 
     auto brightest = [&] (int x0)
     {

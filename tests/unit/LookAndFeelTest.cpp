@@ -226,3 +226,21 @@ TEST (QuorLookAndFeel, TooltipKeepsItsLinesInsideTheBoundsItAskedFor)
     EXPECT_EQ (layout.getNumLines(), 4);
     EXPECT_LE (layout.getHeight(), (float) bounds.getHeight() - 16.0f);
 }
+
+TEST (QuorLookAndFeel, ToggledOnTextUsesTextOnAccent)
+{
+    QuorLookAndFeel lnf;
+    lnf.setTheme (makePetrolTheme());   // dark text on a light accent
+    juce::TextButton button ("MMMMMMMM");
+    button.setLookAndFeel (&lnf);
+    button.setSize (120, 30);
+    button.setToggleState (true, juce::dontSendNotification);
+    const auto image = paintToImage (button);
+
+    float darkest = 1.0f;
+    for (int x = 10; x < 110; ++x)
+        for (int y = 5; y < 25; ++y)
+            darkest = juce::jmin (darkest, image.getPixelAt (x, y).getBrightness());
+    EXPECT_LT (darkest, 0.2f);
+    button.setLookAndFeel (nullptr);
+}

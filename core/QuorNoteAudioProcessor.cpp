@@ -1,22 +1,98 @@
 #include "core/QuorNoteAudioProcessor.h"
 
+#include "core/StateKeys.h"
+#include "platform/Platform.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace keys = core::stateKeys;
+
+namespace
+{
+constexpr std::uint64_t megabyte = 1024ull * 1024ull;
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { keys::sliceSensitivityParameterId, 1 },
+                                                             "Slice Sensitivity",
+                                                             juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                             0.5f));
+    return layout;
+}
+
+int quantizeGridLimit (int grid) { return (grid == 2 || grid == 4 || grid == 8) ? grid : 1; }
+
+juce::StringArray splitList (const juce::String& text)
+{
+    juce::StringArray list;
+    list.addTokens (text, "\n", {});
+    list.removeEmptyStrings (false);
+    return list;
+}
+} // namespace
+
+//==============================================================================
+core::Song makeDefaultSong()
+{
+    core::Song song;
+    song.name = "QuorNote";
+    song.bpm = 120.0;
+    song.lpb = 4;
+    song.loopPattern = false;
+    song.loopSequence = true;
+    song.loopWholeSong = true;
+    for (int t = 1; t <= 4; ++t)
+        song.addTrack ("Track " + std::to_string (t));
+    song.sequence.push_back (song.addPattern (16));
+    return song;
+}
+
+bool isStandalone()
+{
+    return juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+juce::String getProductName()
+{
+    return isStandalone() ? "QuorStation" : "QuorNote";
+}
+
+//==============================================================================
+std::uint64_t QuorNoteAudioProcessor::undoBudgetForMemoryMegabytes (std::uint64_t megabytes)
+{
+    if (megabytes == 0)
+        return 1024 * megabyte;
+    return juce::jlimit<std::uint64_t> (256 * megabyte, 2048 * megabyte, (megabytes / 10) * megabyte);
+}
+
 QuorNoteAudioProcessor::QuorNoteAudioProcessor()
-    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, keys::QUORNOTE_STATE, createParameterLayout())
 {
+    song = makeDefaultSong();
+    undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
+    publishSong();
+    parameters.state.addListener (&stateListener);
+    readAllCachedSettings();
 }
 
-QuorNoteAudioProcessor::~QuorNoteAudioProcessor() = default;
-
-bool QuorNoteAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+QuorNoteAudioProcessor::~QuorNoteAudioProcessor()
 {
-    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
-        return false;
-
-    const auto out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+    onSampleEdited = nullptr;
+    parameters.state.removeListener (&stateListener);
 }
 
-void QuorNoteAudioProcessor::prepareToPlay (double, int) {}
+//==============================================================================
+const juce::String QuorNoteAudioProcessor::getName() const { return "QuorNote"; }
+
+void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    monitorGain = getMonitorGain();
+}
+
 void QuorNoteAudioProcessor::releaseResources() {}
 
 void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -25,24 +101,494 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     buffer.clear();
 }
 
-juce::AudioProcessorEditor* QuorNoteAudioProcessor::createEditor() { return nullptr; }
-bool QuorNoteAudioProcessor::hasEditor() const { return false; }
-
-const juce::String QuorNoteAudioProcessor::getName() const { return "QuorNote"; }
+double QuorNoteAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QuorNoteAudioProcessor::acceptsMidi() const { return true; }
 bool QuorNoteAudioProcessor::producesMidi() const { return false; }
-bool QuorNoteAudioProcessor::isMidiEffect() const { return false; }
-double QuorNoteAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-
+juce::AudioProcessorEditor* QuorNoteAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+bool QuorNoteAudioProcessor::hasEditor() const { return true; }
 int QuorNoteAudioProcessor::getNumPrograms() { return 1; }
 int QuorNoteAudioProcessor::getCurrentProgram() { return 0; }
 void QuorNoteAudioProcessor::setCurrentProgram (int) {}
 const juce::String QuorNoteAudioProcessor::getProgramName (int) { return {}; }
 void QuorNoteAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void QuorNoteAudioProcessor::setStateInformation (const void*, int) {}
+bool QuorNoteAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty() && layouts.getMainInputChannels() > 0)
+        return false;
 
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+//============================================================================== Document
+void QuorNoteAudioProcessor::publishSong()
+{
+}
+
+void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequence)
+{
+    song = std::move (newSong);
+    songTempo = song.bpm;
+    undoHistory.clear();
+    song.loopPattern = false;
+    song.loopSequence = true;
+    song.loopWholeSong = true;
+    sequenceLocked = lockSequence;
+    publishSong();
+    timingDirty = true;
+}
+
+void QuorNoteAudioProcessor::setSong (core::Song&& newSong, bool lockSequence)
+{
+    installSong (std::move (newSong), lockSequence);
+}
+
+void QuorNoteAudioProcessor::newSong()
+{
+    setSong (makeDefaultSong(), false);
+}
+
+void QuorNoteAudioProcessor::notifyHostOfChange()
+{
+    updateHostDisplay();
+}
+
+void QuorNoteAudioProcessor::setTempo (double bpm)
+{
+    bpm = juce::jlimit (20.0, 999.0, bpm);
+    songTempo = bpm;
+    song.bpm = bpm;
+    notifyHostOfChange();
+}
+
+void QuorNoteAudioProcessor::setLoopMode (int mode)
+{
+    const bool pattern = mode == 1;
+    const bool sequence = mode == 2 || mode == 3;
+    const bool wholeSong = mode == 3;
+
+    if (song.loopPattern == pattern && song.loopSequence == sequence && song.loopWholeSong == wholeSong)
+        return;
+
+    song.loopPattern = pattern;
+    song.loopSequence = sequence;
+    song.loopWholeSong = wholeSong;
+    publishSong();
+    notifyHostOfChange();
+}
+
+int QuorNoteAudioProcessor::getLoopMode() const
+{
+    if (song.loopPattern)
+        return 1;
+    if (! song.loopSequence)
+        return 0;
+    if (song.loopWholeSong)
+        return 3;
+    return (song.seqLoopStart >= 0 && song.seqLoopEnd >= 0) ? 2 : 3;
+}
+
+void QuorNoteAudioProcessor::cycleLoopMode()
+{
+    const bool rangeValid = song.seqLoopStart >= 0 && song.seqLoopEnd >= 0;
+
+    if (song.loopPattern)
+        setLoopMode (rangeValid ? 2 : 3);
+    else if (! song.loopSequence)
+        setLoopMode (1);
+    else if (! song.loopWholeSong && rangeValid)
+        setLoopMode (3);
+    else
+        // In a host the transport decides when the song ends, so the plug-in never cycles to "off".
+        setLoopMode (isStandalone() ? 0 : 1);
+}
+
+int QuorNoteAudioProcessor::getCurrentPatternIndex() const
+{
+    if (song.sequence.empty() || song.patterns.empty())
+        return 0;
+    const int slot = juce::jlimit (0, (int) song.sequence.size() - 1, getCurrentSequenceSlot());
+    const int entry = song.sequence[(size_t) slot];
+    return entry < 0 ? 0 : juce::jmin (entry, (int) song.patterns.size() - 1);
+}
+
+int QuorNoteAudioProcessor::getActiveSampleIndex() const
+{
+    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    if (instrument < 0 || instrument >= (int) song.instruments.size())
+        return 0;
+    const int count = (int) song.instruments[(size_t) instrument].samples.size();
+    if (count == 0 || selectedSample < 0)
+        return 0;
+    return juce::jmin (selectedSample, count - 1);
+}
+
+int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const
+{
+    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    if (instrument < 0 || instrument >= (int) song.instruments.size())
+        return note;
+
+    const int sampleIndex = getActiveSampleIndex();
+    for (const auto& region : song.instruments[(size_t) instrument].regions)
+        if (region.sampleIndex == sampleIndex)
+            return note < region.lowNote ? (int) region.lowNote : juce::jmin (note, (int) region.highNote);
+
+    return note;
+}
+
+//============================================================================== Settings
+void QuorNoteAudioProcessor::StateListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    processor.applyCachedSetting (property, tree.getProperty (property));
+}
+
+bool QuorNoteAudioProcessor::applyCachedSetting (const juce::Identifier& key, const juce::var& value)
+{
+    const auto asInt = [&value] (int low, int high) { return juce::jlimit (low, high, (int) value); };
+
+    if (key == keys::activeInstrument)              activeInstrument = (int) value;
+    else if (key == keys::midiProgramChangeEnabled) midiProgramChangeEnabled = (bool) value;
+    else if (key == keys::offsetPreferOxx)          offsetPreferOxx = (bool) value;
+    else if (key == keys::hudEnabled)               hudEnabled = (bool) value;
+    else if (key == keys::autoZc)                   autoZc = (bool) value;
+    else if (key == keys::clickAuditionEnabled)     clickAuditionEnabled = (bool) value;
+    else if (key == keys::userZoomPercent)          userZoomPercent = asInt (50, 200);
+    else if (key == keys::editStep)                 editStep = asInt (0, 16);
+    else if (key == keys::samplesFolded)            samplesFolded = (bool) value;
+    else if (key == keys::trackerFolded)            trackerFolded = (bool) value;
+    else if (key == keys::transportFolded)          transportFolded = (bool) value;
+    else if (key == keys::rhythmFolded)             rhythmFolded = (bool) value;
+    else if (key == keys::samplerMode)              samplerMode = asInt (0, 1);
+    else if (key == keys::rhythmMode)               rhythmMode = asInt (0, 1);
+    else if (key == keys::autoNoteOff)              autoNoteOff = (bool) value;
+    else if (key == keys::midiNoteOff)              midiNoteOff = (bool) value;
+    else if (key == keys::captureEnabled)           captureEnabled = (bool) value;
+    else if (key == keys::captureSplitBars)         captureSplitBars = asInt (2, 12);
+    else if (key == keys::chordFriendly)            chordFriendly = (bool) value;
+    else if (key == keys::recordPoly)               recordPoly = (bool) value;
+    else if (key == keys::showTooltips)             showTooltips = (bool) value;
+    else if (key == keys::theme)                    theme = asInt (0, 3);
+    else if (key == keys::pageMode)                 pageMode = asInt (0, 5);
+    else if (key == keys::insertScope)              insertScope = asInt (0, 2);
+    else if (key == keys::quantizeGrid)             quantizeGrid = quantizeGridLimit ((int) value);
+    else if (key == keys::docFontScale)             docFontScale = (float) juce::jlimit (0.7, 2.0, (double) value);
+    else return false;
+
+    return true;
+}
+
+void QuorNoteAudioProcessor::readAllCachedSettings()
+{
+    static const std::pair<const juce::Identifier*, juce::var> defaults[] = {
+        { &keys::activeInstrument, 0 },      { &keys::midiProgramChangeEnabled, true },
+        { &keys::offsetPreferOxx, false },   { &keys::hudEnabled, true },
+        { &keys::autoZc, false },            { &keys::clickAuditionEnabled, true },
+        { &keys::userZoomPercent, 100 },     { &keys::editStep, 1 },
+        { &keys::samplesFolded, false },     { &keys::trackerFolded, false },
+        { &keys::transportFolded, true },    { &keys::rhythmFolded, true },
+        { &keys::samplerMode, 0 },           { &keys::rhythmMode, 1 },
+        { &keys::autoNoteOff, false },       { &keys::midiNoteOff, true },
+        { &keys::captureEnabled, true },     { &keys::captureSplitBars, 5 },
+        { &keys::chordFriendly, false },     { &keys::recordPoly, true },
+        { &keys::showTooltips, true },       { &keys::theme, 1 },
+        { &keys::pageMode, 1 },              { &keys::insertScope, 0 },
+        { &keys::quantizeGrid, 1 },          { &keys::docFontScale, 1.0 },
+    };
+
+    for (const auto& [key, fallback] : defaults)
+        applyCachedSetting (*key, parameters.state.getProperty (*key, fallback));
+}
+
+void QuorNoteAudioProcessor::setSetting (const juce::Identifier& key, const juce::var& value)
+{
+    parameters.state.setProperty (key, value, nullptr);
+}
+
+void QuorNoteAudioProcessor::setActiveInstrument (int index)
+{
+    setSetting (keys::activeInstrument, juce::jlimit (0, 255, index));
+    clearSampleSelection();
+    selectedSample = 0;
+}
+
+void QuorNoteAudioProcessor::setMidiProgramChangeEnabled (bool on) { setSetting (keys::midiProgramChangeEnabled, on); }
+void QuorNoteAudioProcessor::setOffsetPreferOxx (bool on)          { setSetting (keys::offsetPreferOxx, on); }
+void QuorNoteAudioProcessor::setHudEnabled (bool on)               { setSetting (keys::hudEnabled, on); }
+void QuorNoteAudioProcessor::setAutoZc (bool on)                   { setSetting (keys::autoZc, on); }
+void QuorNoteAudioProcessor::setClickAuditionEnabled (bool on)     { setSetting (keys::clickAuditionEnabled, on); }
+void QuorNoteAudioProcessor::setAutoPreviewOnClick (bool on)       { setSetting (keys::autoPreviewOnClick, on); }
+void QuorNoteAudioProcessor::setSamplesFolded (bool on)            { setSetting (keys::samplesFolded, on); }
+void QuorNoteAudioProcessor::setTrackerFolded (bool on)            { setSetting (keys::trackerFolded, on); }
+void QuorNoteAudioProcessor::setTransportFolded (bool on)          { setSetting (keys::transportFolded, on); }
+void QuorNoteAudioProcessor::setRhythmFolded (bool on)             { setSetting (keys::rhythmFolded, on); }
+void QuorNoteAudioProcessor::setAutoNoteOff (bool on)              { setSetting (keys::autoNoteOff, on); }
+void QuorNoteAudioProcessor::setMidiNoteOff (bool on)              { setSetting (keys::midiNoteOff, on); }
+void QuorNoteAudioProcessor::setCaptureEnabled (bool on)           { setSetting (keys::captureEnabled, on); }
+void QuorNoteAudioProcessor::setChordFriendly (bool on)            { setSetting (keys::chordFriendly, on); }
+void QuorNoteAudioProcessor::setRecordPoly (bool on)               { setSetting (keys::recordPoly, on); }
+void QuorNoteAudioProcessor::setShowTooltips (bool on)             { setSetting (keys::showTooltips, on); }
+void QuorNoteAudioProcessor::setWelcomeShown (bool on)             { setSetting (keys::welcomeShown, on); }
+
+void QuorNoteAudioProcessor::setUserZoomPercent (int percent)
+{
+    percent = juce::jlimit (50, 200, percent);
+    setSetting (keys::userZoomPercent, ((percent + 2) / 5) * 5);
+}
+
+void QuorNoteAudioProcessor::setEditStep (int step)          { setSetting (keys::editStep, juce::jlimit (0, 16, step)); }
+void QuorNoteAudioProcessor::setSamplerMode (int mode)       { setSetting (keys::samplerMode, juce::jlimit (0, 1, mode)); }
+void QuorNoteAudioProcessor::setRhythmMode (int mode)        { setSetting (keys::rhythmMode, juce::jlimit (0, 1, mode)); }
+void QuorNoteAudioProcessor::setCaptureSplitBars (int bars)  { setSetting (keys::captureSplitBars, juce::jlimit (2, 12, bars)); }
+void QuorNoteAudioProcessor::setTheme (int index)            { setSetting (keys::theme, juce::jlimit (0, 3, index)); }
+void QuorNoteAudioProcessor::setPageMode (int mode)          { setSetting (keys::pageMode, juce::jlimit (0, 5, mode)); }
+void QuorNoteAudioProcessor::setInsertScope (int scope)      { setSetting (keys::insertScope, juce::jlimit (0, 2, scope)); }
+void QuorNoteAudioProcessor::setQuantizeGrid (int grid)      { setSetting (keys::quantizeGrid, quantizeGridLimit (grid)); }
+void QuorNoteAudioProcessor::setViewMode (int mode)          { setSetting (keys::viewMode, juce::jlimit (0, 2, mode)); }
+void QuorNoteAudioProcessor::setSpaceMode (int mode)         { setSetting (keys::spaceMode, juce::jlimit (0, 1, mode)); }
+void QuorNoteAudioProcessor::setKeymapSplit (int split)      { setSetting (keys::keymapSplit, split); }
+
+void QuorNoteAudioProcessor::setSplitRatio (float ratio)     { setSetting (keys::splitRatio, (double) ratio); }
+void QuorNoteAudioProcessor::setDocFontScale (float scale)   { setSetting (keys::docFontScale, (double) juce::jlimit (0.7f, 2.0f, scale)); }
+
+void QuorNoteAudioProcessor::setMonitorGain (float gain)
+{
+    gain = std::isfinite (gain) ? juce::jlimit (0.0f, 1.0f, gain) : 0.0f;
+    setSetting (keys::monitorGain, (double) gain);
+    monitorGain = gain;
+}
+
+void QuorNoteAudioProcessor::setLastSeenVersion (const juce::String& version) { setSetting (keys::lastSeenVersion, version); }
+
+bool QuorNoteAudioProcessor::isAutoPreviewOnClick() const { return (bool) parameters.state.getProperty (keys::autoPreviewOnClick, true); }
+bool QuorNoteAudioProcessor::isInspectorFolded() const    { return (bool) parameters.state.getProperty (keys::inspectorFolded, false); }
+bool QuorNoteAudioProcessor::isDockCollapsed() const      { return (bool) parameters.state.getProperty (keys::dockCollapsed, false); }
+bool QuorNoteAudioProcessor::isWelcomeShown() const       { return (bool) parameters.state.getProperty (keys::welcomeShown, true); }
+int QuorNoteAudioProcessor::getDockWidth() const          { return (int) parameters.state.getProperty (keys::dockWidth, 280); }
+juce::String QuorNoteAudioProcessor::getStepCollapsed() const  { return parameters.state.getProperty (keys::stepCollapsed, juce::String()).toString(); }
+juce::String QuorNoteAudioProcessor::getLastSeenVersion() const { return parameters.state.getProperty (keys::lastSeenVersion, juce::String()).toString(); }
+
+float QuorNoteAudioProcessor::getMonitorGain() const
+{
+    const auto gain = (double) parameters.state.getProperty (keys::monitorGain, 1.0);
+    return std::isfinite (gain) ? (float) juce::jlimit (0.0, 1.0, gain) : 1.0f;
+}
+
+int QuorNoteAudioProcessor::getSpaceMode() const       { return juce::jlimit (0, 1, (int) parameters.state.getProperty (keys::spaceMode, 0)); }
+int QuorNoteAudioProcessor::getViewMode() const        { return juce::jlimit (0, 2, (int) parameters.state.getProperty (keys::viewMode, 0)); }
+int QuorNoteAudioProcessor::getDragOutVelocity() const { return juce::jlimit (0, 3, (int) parameters.state.getProperty (keys::dragOutVelocity, 0)); }
+
+void QuorNoteAudioProcessor::setRhythmState (const quornote::RhythmState& state)
+{
+    setSetting (keys::rhythmState, state.toText());
+}
+
+quornote::RhythmState QuorNoteAudioProcessor::getRhythmState() const
+{
+    return quornote::RhythmState::fromText (parameters.state.getProperty (keys::rhythmState, juce::String()).toString());
+}
+
+juce::StringArray QuorNoteAudioProcessor::getPaletteFavourites() const
+{
+    return splitList (parameters.state.getProperty (keys::paletteFavourites, juce::String()).toString());
+}
+
+juce::StringArray QuorNoteAudioProcessor::getPaletteRecents() const
+{
+    return splitList (parameters.state.getProperty (keys::paletteRecents, juce::String()).toString());
+}
+
+void QuorNoteAudioProcessor::togglePaletteFavourite (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    auto list = getPaletteFavourites();
+    const int index = list.indexOf (name, false);
+    if (index < 0)
+        list.add (name);
+    else
+        list.remove (index);
+    setSetting (keys::paletteFavourites, list.joinIntoString ("\n"));
+}
+
+void QuorNoteAudioProcessor::movePaletteFavourite (const juce::String& name, int offset)
+{
+    if (name.isEmpty() || offset == 0)
+        return;
+
+    auto list = getPaletteFavourites();
+    const int from = list.indexOf (name, false);
+    if (from < 0)
+        return;
+
+    const int to = (int) juce::jlimit<juce::int64> (0, list.size() - 1, (juce::int64) from + offset);
+    if (to == from)
+        return;
+
+    list.move (from, to);
+    setSetting (keys::paletteFavourites, list.joinIntoString ("\n"));
+}
+
+void QuorNoteAudioProcessor::clearPaletteFavourites() { setSetting (keys::paletteFavourites, juce::String()); }
+
+void QuorNoteAudioProcessor::addPaletteRecent (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    auto list = getPaletteRecents();
+    list.removeString (name, false);
+    list.insert (0, name);
+    list.removeRange (8, list.size());
+    setSetting (keys::paletteRecents, list.joinIntoString ("\n"));
+}
+
+void QuorNoteAudioProcessor::clearPaletteRecents() { setSetting (keys::paletteRecents, juce::String()); }
+
+float QuorNoteAudioProcessor::getSliceSensitivity() const
+{
+    if (auto* value = parameters.getRawParameterValue (keys::sliceSensitivityParameterId))
+        return value->load();
+    return 0.5f;
+}
+
+void QuorNoteAudioProcessor::setSliceSensitivity (float value)
+{
+    if (auto* parameter = parameters.getParameter (keys::sliceSensitivityParameterId))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.0f, 1.0f, value)));
+}
+
+void QuorNoteAudioProcessor::setAmigaResampling (core::AmigaResampling mode)
+{
+    if (song.amigaResampling == mode)
+        return;
+    song.amigaResampling = mode;
+    publishSong();
+}
+
+void QuorNoteAudioProcessor::setModuleStyle (core::ModuleStyle style)
+{
+    if (song.moduleStyle == style)
+        return;
+    song.moduleStyle = style;
+    publishSong();
+}
+
+void QuorNoteAudioProcessor::setLinesPerBeat (int lines)
+{
+    song.lpb = juce::jlimit (1, 256, lines);
+    publishSong();
+}
+
+//============================================================================== Session state
+namespace
+{
+/** Runs `work` while no message-thread callback (and so no edit of the song) can run.
+    Hosts may ask for or hand back the state from a thread of their own. */
+template <typename Work>
+void withEditsHeld (Work&& work)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        work();
+        return;
+    }
+
+    const juce::MessageManagerLock editsHeld;
+    work();
+}
+} // namespace
+
+void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+
+    withEditsHeld ([this, &destData]
+    {
+        auto state = parameters.copyState();
+
+        juce::MemoryBlock songBytes;
+        if (writeSongBytes (song, songBytes))
+            state.setProperty (core::stateKeys::quorBlob, juce::Base64::toBase64 (songBytes.getData(), songBytes.getSize()), nullptr);
+
+        if (auto xml = state.createXml())
+            copyXmlToBinary (*xml, destData);
+    });
+}
+
+void QuorNoteAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9)
+        return;
+
+    withEditsHeld ([this, data, sizeInBytes] { restoreState (static_cast<const char*> (data), sizeInBytes); });
+}
+
+void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
+{
+    if (numBytes >= 12 && std::memcmp (bytes, "QRNO", 4) == 0)
+    {
+        if (juce::ByteOrder::littleEndianInt (bytes + 4) != 1)
+        {
+            loadSongFromBytes (bytes, numBytes);
+            return;
+        }
+
+        const auto bits = juce::ByteOrder::littleEndianInt (bytes + 8);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        setSliceSensitivity (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f);
+
+        if (numBytes > 12)
+            loadSongFromBytes (bytes + 12, numBytes - 12);
+        return;
+    }
+
+    const auto xml = getXmlFromBinary (bytes, numBytes);
+    if (xml == nullptr || ! xml->hasTagName (core::stateKeys::QUORNOTE_STATE.toString()))
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    parameters.replaceState (tree);
+    readAllCachedSettings();
+    monitorGain = getMonitorGain();
+
+    const auto blob = parameters.state.getProperty (core::stateKeys::quorBlob).toString();
+    if (blob.isEmpty())
+        return;
+
+    juce::MemoryOutputStream decoded;
+    if (juce::Base64::convertFromBase64 (decoded, blob) && decoded.getDataSize() > 0)
+        loadSongFromBytes (decoded.getData(), (int) decoded.getDataSize());
+}
+
+void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes)
+{
+    if (data == nullptr || numBytes <= 0)
+        return;
+
+    core::Song restored;
+    if (readSongBytes (data, (size_t) numBytes, restored))
+        installSong (std::move (restored), true);
+}
+
+bool QuorNoteAudioProcessor::writeSongBytes (const core::Song&, juce::MemoryBlock&)
+{
+    return false;
+}
+
+bool QuorNoteAudioProcessor::readSongBytes (const void*, size_t, core::Song&)
+{
+    return false;
+}
+
+//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new QuorNoteAudioProcessor();

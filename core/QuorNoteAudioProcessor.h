@@ -1,8 +1,26 @@
 // The audio processor that both deliverables instantiate: QuorStation wraps it in its
-// standalone holder, hosts load it as the QuorNote VST3 instrument.
+// standalone holder, hosts load it as the QuorNote VST3 instrument. Owns the song and all it plays.
 #pragma once
 
+#include "core/PlaybackState.h"
+#include "core/RhythmState.h"
+#include "core/Song.h"
+#include "core/UndoHistory.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+/** The default song: four tracks, one 16-row pattern in the sequence, 120 BPM, whole-song loop. */
+core::Song makeDefaultSong();
+
+/** True when running as QuorStation (the framework's standalone wrapper). */
+bool isStandalone();
+
+/** "QuorStation" in the standalone program, "QuorNote" in the plug-in. */
+juce::String getProductName();
 
 class QuorNoteAudioProcessor : public juce::AudioProcessor
 {
@@ -10,29 +28,244 @@ public:
     QuorNoteAudioProcessor();
     ~QuorNoteAudioProcessor() override;
 
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    /** The undo byte budget for a machine with this much memory: a tenth of it in whole
+        megabytes, kept within 256 MB .. 2 GB; 1 GB when the size is unknown (0). */
+    static std::uint64_t undoBudgetForMemoryMegabytes (std::uint64_t megabytes);
+
+    //==============================================================================
+    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    const juce::String getName() const override;
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
-    bool isMidiEffect() const override;
-    double getTailLengthSeconds() const override;
-
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int) override;
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
-
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //============================================================================== Document
+    /** Hands the current song to the audio thread. Call after every edit of the song. */
+    void publishSong();
+
+    /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset. */
+    void setSong (core::Song&& newSong, bool lockSequence);
+    void newSong();
+    bool openSongFile (const juce::File& file, juce::String& error);
+    bool saveSongFile (const juce::File& file, juce::String& error);
+
+    /** Installs the song that a song file's bytes hold; the undo history is emptied.
+        Bytes that hold no readable song change nothing. */
+    void loadSongFromBytes (const void* data, int numBytes);
+
+    void setTempo (double bpm);
+    void setLoopMode (int mode);
+    int getLoopMode() const;
+    void cycleLoopMode();
+
+    /** Appends a pattern as long as the current one to the sequence, as one undo step. */
+    int appendNewPattern();
+
+    core::PlaybackState& getPlaybackState() noexcept { return playbackState; }
+    int getActiveSampleIndex() const;
+    int clampNoteToSelectedSampleRegion (int note) const;
+    void clearSampleSelection() noexcept { sampleSelection = {}; }
+
+    //============================================================================== Settings
+    void setActiveInstrument (int index);
+    void setMidiProgramChangeEnabled (bool);
+    void setOffsetPreferOxx (bool);
+    void setHudEnabled (bool);
+    void setAutoZc (bool);
+    void setClickAuditionEnabled (bool);
+    void setAutoPreviewOnClick (bool);
+    void setSamplesFolded (bool);
+    void setTrackerFolded (bool);
+    void setTransportFolded (bool);
+    void setRhythmFolded (bool);
+    void setAutoNoteOff (bool);
+    void setMidiNoteOff (bool);
+    void setCaptureEnabled (bool);
+    void setChordFriendly (bool);
+    void setRecordPoly (bool);
+    void setShowTooltips (bool);
+    void setWelcomeShown (bool);
+
+    void setUserZoomPercent (int);
+    void setEditStep (int);
+    void setSamplerMode (int);
+    void setRhythmMode (int);
+    void setCaptureSplitBars (int);
+    void setTheme (int);
+    void setPageMode (int);
+    void setInsertScope (int);
+    void setQuantizeGrid (int);
+    void setViewMode (int);
+    void setSpaceMode (int);
+    void setKeymapSplit (int);
+
+    void setSplitRatio (float);
+    void setDocFontScale (float);
+    void setMonitorGain (float);
+    void setLastSeenVersion (const juce::String&);
+
+    bool isMidiProgramChangeEnabled() const noexcept { return midiProgramChangeEnabled.load (std::memory_order_relaxed); }
+    bool getOffsetPreferOxx() const noexcept { return offsetPreferOxx; }
+    bool isHudEnabled() const noexcept { return hudEnabled; }
+    bool isAutoZc() const noexcept { return autoZc; }
+    bool isClickAuditionEnabled() const noexcept { return clickAuditionEnabled; }
+    bool isAutoNoteOff() const noexcept { return autoNoteOff; }
+    bool isMidiNoteOff() const noexcept { return midiNoteOff; }
+    bool isChordFriendly() const noexcept { return chordFriendly; }
+    bool getShowTooltips() const noexcept { return showTooltips; }
+    int getTheme() const noexcept { return theme; }
+    bool isCaptureEnabled() const noexcept { return captureEnabled.load (std::memory_order_relaxed); }
+
+    bool isAutoPreviewOnClick() const;
+    bool isInspectorFolded() const;
+    float getMonitorGain() const;
+    int getSpaceMode() const;
+    bool isDockCollapsed() const;
+    juce::String getStepCollapsed() const;
+    int getDockWidth() const;
+    int getViewMode() const;
+    bool isWelcomeShown() const;
+    int getDragOutVelocity() const;
+    juce::String getLastSeenVersion() const;
+
+    void setRhythmState (const quornote::RhythmState&);
+    quornote::RhythmState getRhythmState() const;
+
+    juce::StringArray getPaletteFavourites() const;
+    juce::StringArray getPaletteRecents() const;
+    void togglePaletteFavourite (const juce::String& name);
+    void movePaletteFavourite (const juce::String& name, int offset);
+    void clearPaletteFavourites();
+    void addPaletteRecent (const juce::String& name);
+    void clearPaletteRecents();
+
+    float getSliceSensitivity() const;
+    void setSliceSensitivity (float);
+
+    void setAmigaResampling (core::AmigaResampling);
+    void setModuleStyle (core::ModuleStyle);
+    core::AmigaResampling getAmigaResampling() const noexcept { return song.amigaResampling; }
+    core::ModuleStyle getModuleStyle() const noexcept { return song.moduleStyle; }
+    void setLinesPerBeat (int);
+
+    int getCurrentSequenceSlot() const noexcept { return playbackState.sequenceSlot.load (std::memory_order_relaxed); }
+    int getCurrentPatternIndex() const;
+    bool isMidiRecordArmed() const noexcept { return midiRecordArmed; }
+
+    //============================================================================== Document members
+    core::Song song;
+    core::PlaybackState playbackState;
+    commands::UndoHistory undoHistory { 1073741824ull };
+
+    struct SampleSelection
+    {
+        std::int32_t start = -1;
+        std::int32_t end = -1;
+        bool isValid() const noexcept { return start >= 0 && start < end; }
+    };
+    SampleSelection sampleSelection;
+
+    struct SampleClipboard
+    {
+        std::vector<float> frames;
+        std::int32_t channels = 1;
+    };
+    SampleClipboard sampleClipboard;
+
+    //============================================================================== Live timing
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<float> monitorGain { 1.0f }; // the gain target the audio thread ramps its output to
+    std::atomic<bool> timingDirty { true };
+
+    //============================================================================== Slices, parameters, settings
+    std::vector<std::int64_t> slicePoints;
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Mirrors of the state tree, read without touching it. The audio thread reads the atomics.
+    std::atomic<std::int32_t> activeInstrument { 0 };
+    std::atomic<bool> midiProgramChangeEnabled { true };
+    bool offsetPreferOxx = false;
+    bool hudEnabled = true;
+    bool autoZc = false;
+    bool clickAuditionEnabled = true;
+    std::int32_t userZoomPercent = 100;
+    std::int32_t editStep = 1;
+    bool samplesFolded = false;
+    bool trackerFolded = false;
+    bool transportFolded = true;
+    bool rhythmFolded = true;
+    std::int32_t samplerMode = 0;
+    std::int32_t rhythmMode = 1;
+    bool autoNoteOff = false;
+    bool midiNoteOff = true;
+    std::atomic<bool> captureEnabled { true };
+    std::int32_t captureSplitBars = 5;
+    bool chordFriendly = false;
+    bool recordPoly = true;
+    bool showTooltips = true;
+    std::int32_t theme = 1;
+    std::int32_t pageMode = 1;
+    std::int32_t insertScope = 0;
+    std::int32_t quantizeGrid = 1;
+    float docFontScale = 1.0f;
+    std::int32_t selectedSample = 0;
+    bool sequenceLocked = false;
+
+    std::vector<float> analysisBuffer;
+    double analysisSampleRate = 0.0;
+
+    //============================================================================== Transport
+    std::atomic<bool> transportPlaying { false };
+    std::atomic<std::int32_t> playFromSlot { -1 };
+    std::atomic<std::int32_t> playFromRow { -1 };
+    std::atomic<double> songTempo { 120.0 };   // tempo handed to the audio thread when no host tempo is known
+    std::atomic<double> currentTempo { 120.0 };
+    std::atomic<double> elapsedSeconds { 0.0 };
+    bool midiRecordArmed = false;
+
+    //============================================================================== Callback and requests
+    std::function<void()> onSampleEdited;
+    std::atomic<std::int32_t> programChangeNotice { -1 };
+    std::atomic<std::int32_t> stopInstrumentRequest { -1 };
+    std::atomic<std::int32_t> loopRefreshRequest { -1 };
+    std::atomic<bool> panicRequest { false };
+    std::atomic<std::int32_t> queuedSlot { -1 };
 
 private:
+    class StateListener : public juce::ValueTree::Listener
+    {
+    public:
+        explicit StateListener (QuorNoteAudioProcessor& p) : processor (p) {}
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    private:
+        QuorNoteAudioProcessor& processor;
+    };
+
+    StateListener stateListener { *this };
+
+    /** Stores one cached key's value after its read limits; false when the key is not cached. */
+    bool applyCachedSetting (const juce::Identifier& key, const juce::var& value);
+    void readAllCachedSettings();
+    void installSong (core::Song&& newSong, bool lockSequence);
+    void notifyHostOfChange();
+    void setSetting (const juce::Identifier& key, const juce::var& value);
+    void restoreState (const char* bytes, int numBytes);
+    static bool writeSongBytes (const core::Song&, juce::MemoryBlock& bytes);
+    static bool readSongBytes (const void* data, size_t numBytes, core::Song& result);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAudioProcessor)
 };

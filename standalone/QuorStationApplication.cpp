@@ -1,51 +1,177 @@
-// QuorStation's application object: builds the standalone holder around the processor
-// and opens the main window. Exists in the standalone program only.
+// QuorStation's application object, main window and content: builds the framework's standalone
+// holder around the processor, keeps the session in the settings file. Standalone program only.
+#include "core/QuorNoteAudioProcessor.h"
+#include "platform/Platform.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-namespace quornote
+namespace
 {
+/** Moves and shrinks a window so that it lies inside the user area of the display that holds
+    most of it; a window restored at a big zoom on a smaller screen must stay reachable. */
+void keepWindowOnScreen (juce::DocumentWindow& window)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return;
 
-class QuorStationApplication : public juce::JUCEApplication
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+    if (display == nullptr)
+        return;
+
+    juce::BorderSize<int> frame;
+    if (auto size = peer->getFrameSizeIfPresent())
+        frame = *size;
+
+    const auto outer = frame.addedTo (window.getScreenBounds());
+    const auto area = display->userArea;
+
+    const int width = juce::jmax (0, juce::jmin (outer.getWidth(), area.getWidth()));
+    const int height = juce::jmax (0, juce::jmin (outer.getHeight(), area.getHeight()));
+    const int x = juce::jmax (area.getX(), juce::jmin (outer.getX(), area.getRight() - width));
+    const int y = juce::jmax (area.getY(), juce::jmin (outer.getY(), area.getBottom() - height));
+
+    const juce::Rectangle<int> placed (x, y, width, height);
+    if (placed != outer)
+        window.setBounds (frame.subtractedFrom (placed));
+}
+
+//==============================================================================
+class QuorStationContent : public juce::Component
 {
 public:
-    QuorStationApplication()
+    explicit QuorStationContent (juce::StandalonePluginHolder& holderToUse) : holder (holderToUse)
+    {
+        auto* processor = holder.processor.get();
+        editor.reset (processor->hasEditor() ? processor->createEditorIfNeeded()
+                                             : new juce::GenericAudioProcessorEditor (*processor));
+        if (editor == nullptr)
+        {
+            setSize (960, 640);
+            return;
+        }
+
+        addAndMakeVisible (*editor);
+
+        double zoom = 1.0;
+        if (auto* quor = dynamic_cast<QuorNoteAudioProcessor*> (processor))
+            zoom = juce::jlimit (0.5, 2.0, quor->userZoomPercent / 100.0);
+
+        auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
+                        ? juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
+                        : juce::Rectangle<int> (0, 0, 8000, 6000);
+
+        setSize (juce::jmin (area.getWidth(), juce::roundToInt (editor->getWidth() * zoom)),
+                 juce::jmin (area.getHeight(), juce::roundToInt (editor->getHeight() * zoom)));
+    }
+
+    ~QuorStationContent() override
+    {
+        if (editor != nullptr)
+        {
+            holder.processor->editorBeingDeleted (editor.get());
+            editor = nullptr;
+        }
+    }
+
+    void resized() override
+    {
+        if (editor != nullptr)
+            editor->setBounds (getLocalBounds());
+    }
+
+private:
+    juce::StandalonePluginHolder& holder;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+//==============================================================================
+class QuorStationWindow : public juce::DocumentWindow
+{
+public:
+    explicit QuorStationWindow (juce::StandalonePluginHolder& holder)
+        : DocumentWindow ("QuorStation",
+                          juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                          juce::DocumentWindow::allButtons)
+    {
+        setUsingNativeTitleBar (true);
+        setContentOwned (new QuorStationContent (holder), true);
+    }
+
+    void closeButtonPressed() override
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    }
+};
+
+//==============================================================================
+class QuorStationStandaloneApp : public juce::JUCEApplication
+{
+public:
+    QuorStationStandaloneApp()
     {
         juce::PropertiesFile::Options options;
         options.applicationName = "QuorStation";
         options.filenameSuffix = ".settings";
-        options.folderName = "~/.config/QuorStation";
+        // An absolute folder: the framework's own default on Linux is a dot folder in home.
+        options.folderName = platform::getUserDataFolder ("QuorStation").getFullPathName();
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.doNotSave = false;
+        options.millisecondsBeforeSaving = 3000;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
-        settings.setStorageParameters (options);
+        options.processLock = nullptr;
+        appProperties.setStorageParameters (options);
     }
 
     const juce::String getApplicationName() override { return "QuorStation"; }
-    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    const juce::String getApplicationVersion() override { return "0.3.1"; }
     bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
 
     void initialise (const juce::String&) override
     {
-        auto bg = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-        window = std::make_unique<juce::StandaloneFilterWindow> ("QuorStation", bg, settings.getUserSettings(), false);
+        auto* settings = appProperties.getUserSettings();
+        holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
+                                                                 juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
+                                                                 false);
+
+        window = std::make_unique<QuorStationWindow> (*holder);
+        window->setResizable (true, false);
         window->setResizeLimits (820, 640, 8000, 6000);
+        window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
+        keepWindowOnScreen (*window);
     }
 
     void shutdown() override
     {
         window = nullptr;
-        settings.saveIfNeeded();
+        holder = nullptr;
+        appProperties.saveIfNeeded();
     }
 
-    void systemRequestedQuit() override { quit(); }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void systemRequestedQuit() override
+    {
+        if (holder != nullptr && holder->settings != nullptr && holder->processor != nullptr)
+        {
+            juce::MemoryBlock state;
+            holder->processor->getStateInformation (state);
+            holder->settings->setValue ("filterState", state.toBase64Encoding());
+        }
+        quit();
+    }
 
 private:
-    juce::ApplicationProperties settings;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<juce::StandalonePluginHolder> holder;
+    std::unique_ptr<QuorStationWindow> window;
 };
+} // namespace
 
-} // namespace quornote
-
-START_JUCE_APPLICATION (quornote::QuorStationApplication)
+START_JUCE_APPLICATION (QuorStationStandaloneApp)

@@ -61,3 +61,45 @@ TEST (Vst3Plugin, InstantiatesAndProcessesABlock)
 
     plugin->releaseResources();
 }
+
+TEST (Vst3Plugin, HasOneSliceSensitivityParameterAtOneHalf)
+{
+    juce::PluginDescription desc;
+    auto plugin = loadPlugin (desc);
+    ASSERT_NE (plugin, nullptr);
+
+    int ours = 0;
+    for (auto* parameter : plugin->getParameters())
+    {
+        // The framework's VST3 client adds hidden parameters that stand for MIDI controllers.
+        if (parameter->getName (64).startsWith ("MIDI CC"))
+            continue;
+        ++ours;
+        EXPECT_EQ (parameter->getName (64), "Slice Sensitivity");
+        EXPECT_NEAR (parameter->getValue(), 0.5f, 1e-6);
+        EXPECT_NEAR (parameter->getDefaultValue(), 0.5f, 1e-6);
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+    EXPECT_EQ (ours, 1);
+}
+
+TEST (Vst3Plugin, HasNoInputAndAcceptsMonoOrStereoOutput)
+{
+    juce::PluginDescription desc;
+    auto plugin = loadPlugin (desc);
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getBusCount (true), 0);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+
+    for (auto set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout)) << set.getDescription();
+    }
+
+    juce::AudioProcessor::BusesLayout surround;
+    surround.outputBuses.add (juce::AudioChannelSet::create5point1());
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (surround));
+}

@@ -1,0 +1,67 @@
+#include "core/RecentSongs.h"
+
+#include "platform/Platform.h"
+
+namespace core
+{
+namespace
+{
+constexpr int maxRecentSongs = 10;
+
+void writeRecentSongsList (const juce::StringArray& entries)
+{
+    // Written through a sibling temporary so that a concurrent reader in another instance
+    // never sees half a list.
+    juce::TemporaryFile temp (getRecentSongsFile());
+    if (temp.getFile().replaceWithText (entries.joinIntoString ("\r\n"), false, false, nullptr))
+        temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+juce::File getRecentSongsFile()
+{
+    return platform::getUserDataFolder ("QuorNote").getChildFile ("recent_songs.txt");
+}
+
+juce::StringArray readRecentSongsList()
+{
+    const auto file = getRecentSongsFile();
+    if (! file.existsAsFile())
+        return {};
+
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString());
+    // Empty lines (a hand-edited file, a trailing line break) name nothing; dropping them keeps
+    // them from being written back.
+    lines.removeEmptyStrings();
+    lines.removeRange (maxRecentSongs, lines.size());
+    return lines;
+}
+
+juce::StringArray loadRecentSongs()
+{
+    juce::StringArray result;
+    for (const auto& entry : readRecentSongsList())
+        if (entry.isNotEmpty() && juce::File::isAbsolutePath (entry) && juce::File (entry).existsAsFile())
+            result.add (juce::File (entry).getFullPathName());
+    return result;
+}
+
+void addRecentSong (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return;
+
+    const auto path = file.getFullPathName();
+    auto entries = readRecentSongsList();
+    entries.removeString (path, false);
+    entries.insert (0, path);
+    entries.removeRange (maxRecentSongs, entries.size());
+    writeRecentSongsList (entries);
+}
+
+void clearRecentSongs()
+{
+    writeRecentSongsList ({});
+}
+} // namespace core

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Reads or edits the session chunk that QuorStation keeps under "filterState" in its settings
+file (JUCE's memory-block text encoding of the binary XML chunk).
+  session_chunk.py SETTINGS show           prints the chunk's XML
+  session_chunk.py SETTINGS set KEY VALUE  sets one attribute of the state tree"""
+import re
+import struct
+import sys
+
+TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
+def decode(text):
+    size, _, chars = text.partition(".")
+    value = 0
+    for i, c in enumerate(chars):
+        value |= TABLE.index(c) << (6 * i)
+    size = int(size)
+    return (value & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+
+
+def encode(data):
+    value = int.from_bytes(data, "little")
+    count = (len(data) * 8 + 5) // 6
+    return str(len(data)) + "." + "".join(TABLE[(value >> (6 * i)) & 63] for i in range(count))
+
+
+def chunk_xml(chunk):
+    assert chunk[:4] == b"VC2!", "not a VC2! chunk"
+    (length,) = struct.unpack("<I", chunk[4:8])
+    assert length == len(chunk) - 9, "length field is not size - 9"
+    return chunk[8:8 + length].decode("utf-8")
+
+
+def main():
+    path, command = sys.argv[1], sys.argv[2]
+    settings = open(path, encoding="utf-8").read()
+    match = re.search(r'name="filterState" val="([^"]*)"', settings)
+    xml = chunk_xml(decode(match.group(1)))
+    if command == "show":
+        print(xml)
+        return
+    key, value = sys.argv[3], sys.argv[4]
+    xml = re.sub(r"<QUORNOTE_STATE", '<QUORNOTE_STATE %s="%s"' % (key, value), xml, count=1)
+    body = xml.encode("utf-8")
+    chunk = b"VC2!" + struct.pack("<I", len(body)) + body + b"\0"
+    settings = settings[:match.start(1)] + encode(chunk) + settings[match.end(1):]
+    open(path, "w", encoding="utf-8").write(settings)
+
+
+main()

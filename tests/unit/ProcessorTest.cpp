@@ -1,0 +1,366 @@
+// The processor's document operations, state tree and cached settings, driven headless.
+#include "core/QuorNoteAudioProcessor.h"
+#include "core/StateKeys.h"
+#include "TestSongs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Makes the processor believe it runs in the given deliverable for the test's duration. */
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+        : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+    }
+    ~ScopedWrapperType() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
+
+    juce::AudioProcessor::WrapperType previous;
+};
+
+} // namespace
+
+TEST (Processor, HoldsTheDefaultSong)
+{
+    QuorNoteAudioProcessor processor;
+    const auto& song = processor.song;
+
+    EXPECT_EQ (song.name, "QuorNote");
+    EXPECT_EQ (song.bpm, 120.0);
+    EXPECT_EQ (song.lpb, 4);
+    ASSERT_EQ (song.tracks.size(), 4u);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ (song.tracks[(size_t) t].name, "Track " + std::to_string (t + 1));
+    ASSERT_EQ (song.patterns.size(), 1u);
+    EXPECT_EQ (song.patterns[0].getNumRows(), 16);
+    EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0 }));
+    EXPECT_TRUE (song.instruments.empty());
+    EXPECT_TRUE (testsongs::invariantsHold (song));
+
+    EXPECT_EQ (processor.getLoopMode(), 3);
+    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.sequenceLocked);
+    EXPECT_EQ (processor.getName(), "QuorNote");
+    EXPECT_FLOAT_EQ (processor.getSliceSensitivity(), 0.5f);
+}
+
+TEST (Processor, OffersOneStereoOutputAndNoInput)
+{
+    QuorNoteAudioProcessor processor;
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1();
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout));
+}
+
+TEST (Processor, UndoBudgetIsATenthOfMemoryWithinLimits)
+{
+    constexpr std::uint64_t mb = 1024 * 1024;
+    EXPECT_EQ (QuorNoteAudioProcessor::undoBudgetForMemoryMegabytes (16384), 1638 * mb);
+    EXPECT_EQ (QuorNoteAudioProcessor::undoBudgetForMemoryMegabytes (1024), 268435456u);
+    EXPECT_EQ (QuorNoteAudioProcessor::undoBudgetForMemoryMegabytes (65536), 2147483648u);
+    EXPECT_EQ (QuorNoteAudioProcessor::undoBudgetForMemoryMegabytes (0), 1073741824u);
+}
+
+TEST (Processor, TempoIsClampedTo20To999)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setTempo (10.0);
+    EXPECT_EQ (processor.song.bpm, 20.0);
+    processor.setTempo (1200.0);
+    EXPECT_EQ (processor.song.bpm, 999.0);
+    processor.setTempo (133.5);
+    EXPECT_EQ (processor.song.bpm, 133.5);
+    EXPECT_EQ (processor.songTempo.load(), 133.5);
+}
+
+TEST (Processor, LoopCycleReachesOffOnlyInTheStandaloneProgram)
+{
+    {
+        ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_Standalone);
+        QuorNoteAudioProcessor processor;
+        EXPECT_TRUE (isStandalone());
+        EXPECT_EQ (getProductName(), "QuorStation");
+        EXPECT_EQ (processor.getLoopMode(), 3);
+        processor.cycleLoopMode();
+        EXPECT_EQ (processor.getLoopMode(), 0);
+        processor.cycleLoopMode();
+        EXPECT_EQ (processor.getLoopMode(), 1);
+    }
+    {
+        ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_VST3);
+        QuorNoteAudioProcessor processor;
+        EXPECT_FALSE (isStandalone());
+        EXPECT_EQ (getProductName(), "QuorNote");
+        processor.cycleLoopMode();
+        EXPECT_EQ (processor.getLoopMode(), 1);
+    }
+}
+
+TEST (Processor, LoopCycleVisitsTheRangeOnlyWhenItIsValid)
+{
+    ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_Standalone);
+    QuorNoteAudioProcessor processor;
+
+    processor.setLoopMode (1);
+    processor.song.seqLoopStart = 2;
+    processor.song.seqLoopEnd = 5;
+    processor.cycleLoopMode();
+    EXPECT_EQ (processor.getLoopMode(), 2);
+    processor.cycleLoopMode();
+    EXPECT_EQ (processor.getLoopMode(), 3);
+
+    processor.setLoopMode (1);
+    processor.song.seqLoopStart = -1;
+    processor.song.seqLoopEnd = -1;
+    processor.cycleLoopMode();
+    EXPECT_EQ (processor.getLoopMode(), 3);
+
+    // Range flags without a valid range read as whole-song looping.
+    processor.song.loopPattern = false;
+    processor.song.loopSequence = true;
+    processor.song.loopWholeSong = false;
+    EXPECT_EQ (processor.getLoopMode(), 3);
+    processor.cycleLoopMode();
+    EXPECT_EQ (processor.getLoopMode(), 0);
+
+    processor.setLoopMode (7);
+    EXPECT_EQ (processor.getLoopMode(), 0);
+}
+
+TEST (Processor, SetSongInstallsInSongLoopModeWithEmptyHistory)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setLoopMode (1);
+    processor.undoHistory.perform (std::make_unique<commands::MacroCommand> ("Edit"));
+    processor.undoHistory.perform (std::make_unique<commands::MacroCommand> ("Edit 2"));
+    processor.undoHistory.undo();
+    processor.timingDirty = false;
+
+    auto song = testsongs::makeSong ({ 2, 1 }, 32, 2);
+    song.bpm = 90.0;
+    processor.setSong (std::move (song), true);
+
+    EXPECT_EQ (processor.song.tracks.size(), 2u);
+    EXPECT_EQ (processor.songTempo.load(), 90.0);
+    EXPECT_EQ (processor.getLoopMode(), 3);
+    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.undoHistory.canRedo());
+    EXPECT_TRUE (processor.sequenceLocked);
+    EXPECT_TRUE (processor.timingDirty.load());
+
+    processor.newSong();
+    EXPECT_EQ (processor.song.name, "QuorNote");
+    EXPECT_FALSE (processor.sequenceLocked);
+}
+
+TEST (Processor, FreshProcessorStoresNoSettings)
+{
+    QuorNoteAudioProcessor processor;
+    EXPECT_EQ (processor.parameters.state.getType(), core::stateKeys::QUORNOTE_STATE);
+    EXPECT_EQ (processor.parameters.state.getNumProperties(), 0);
+
+    EXPECT_EQ (processor.activeInstrument.load(), 0);
+    EXPECT_TRUE (processor.isMidiProgramChangeEnabled());
+    EXPECT_EQ (processor.userZoomPercent, 100);
+    EXPECT_EQ (processor.editStep, 1);
+    EXPECT_TRUE (processor.transportFolded);
+    EXPECT_EQ (processor.rhythmMode, 1);
+    EXPECT_EQ (processor.captureSplitBars, 5);
+    EXPECT_EQ (processor.getTheme(), 1);
+    EXPECT_EQ (processor.pageMode, 1);
+    EXPECT_EQ (processor.quantizeGrid, 1);
+    EXPECT_FLOAT_EQ (processor.docFontScale, 1.0f);
+    EXPECT_FLOAT_EQ (processor.getMonitorGain(), 1.0f);
+    EXPECT_EQ (processor.getDockWidth(), 280);
+    EXPECT_TRUE (processor.isWelcomeShown());
+    EXPECT_TRUE (processor.isAutoPreviewOnClick());
+    EXPECT_EQ (processor.getRhythmState(), quornote::RhythmState());
+    EXPECT_TRUE (processor.getPaletteFavourites().isEmpty());
+}
+
+TEST (Processor, SettersApplyTheirLimits)
+{
+    QuorNoteAudioProcessor processor;
+
+    struct Case { int value; int stored; };
+    for (auto [value, stored] : { Case { 143, 145 }, { 142, 140 }, { 10, 50 }, { 999, 200 } })
+    {
+        processor.setUserZoomPercent (value);
+        EXPECT_EQ (processor.userZoomPercent, stored) << value;
+    }
+    for (auto [value, stored] : { Case { 3, 1 }, { 6, 1 }, { 8, 8 }, { 2, 2 } })
+    {
+        processor.setQuantizeGrid (value);
+        EXPECT_EQ (processor.quantizeGrid, stored) << value;
+    }
+    for (auto [value, stored] : { Case { 40, 12 }, { 1, 2 } })
+    {
+        processor.setCaptureSplitBars (value);
+        EXPECT_EQ (processor.captureSplitBars, stored) << value;
+    }
+    processor.setEditStep (-4);
+    EXPECT_EQ (processor.editStep, 0);
+    processor.setDocFontScale (0.5f);
+    EXPECT_FLOAT_EQ (processor.docFontScale, 0.7f);
+    processor.setTheme (9);
+    EXPECT_EQ (processor.getTheme(), 3);
+    processor.setMonitorGain (1.5f);
+    EXPECT_FLOAT_EQ (processor.getMonitorGain(), 1.0f);
+    EXPECT_FLOAT_EQ (processor.monitorGain.load(), 1.0f);
+    processor.setActiveInstrument (300);
+    EXPECT_EQ (processor.activeInstrument.load(), 255);
+    processor.setHudEnabled (false);
+    EXPECT_FALSE (processor.isHudEnabled());
+}
+
+TEST (Processor, ReadersLimitValuesWrittenStraightIntoTheTree)
+{
+    QuorNoteAudioProcessor processor;
+    auto& state = processor.parameters.state;
+
+    state.setProperty (core::stateKeys::userZoomPercent, "143", nullptr);
+    EXPECT_EQ (processor.userZoomPercent, 143);
+    state.setProperty (core::stateKeys::userZoomPercent, 7, nullptr);
+    EXPECT_EQ (processor.userZoomPercent, 50);
+    state.setProperty (core::stateKeys::quantizeGrid, 5, nullptr);
+    EXPECT_EQ (processor.quantizeGrid, 1);
+    state.setProperty (core::stateKeys::viewMode, 9, nullptr);
+    EXPECT_EQ (processor.getViewMode(), 2);
+    state.setProperty (core::stateKeys::dragOutVelocity, -3, nullptr);
+    EXPECT_EQ (processor.getDragOutVelocity(), 0);
+    state.setProperty (core::stateKeys::captureEnabled, "0", nullptr);
+    EXPECT_FALSE (processor.isCaptureEnabled());
+}
+
+TEST (Processor, SettingTheActiveInstrumentAgainStillClearsTheSampleSelection)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setActiveInstrument (0);
+    processor.selectedSample = 2;
+    processor.sampleSelection = { 10, 20 };
+    processor.setActiveInstrument (0);
+    EXPECT_EQ (processor.selectedSample, 0);
+    EXPECT_FALSE (processor.sampleSelection.isValid());
+}
+
+TEST (Processor, PaletteRecentsKeepTheNewestEight)
+{
+    QuorNoteAudioProcessor processor;
+    for (int i = 0; i < 10; ++i)
+        processor.addPaletteRecent ("cmd" + juce::String (i));
+
+    auto recents = processor.getPaletteRecents();
+    ASSERT_EQ (recents.size(), 8);
+    EXPECT_EQ (recents[0], "cmd9");
+    EXPECT_EQ (recents[7], "cmd2");
+
+    processor.addPaletteRecent ("cmd5");
+    recents = processor.getPaletteRecents();
+    EXPECT_EQ (recents.size(), 8);
+    EXPECT_EQ (recents[0], "cmd5");
+    EXPECT_EQ (recents.indexOf ("cmd5", false, 1), -1);
+
+    processor.clearPaletteRecents();
+    EXPECT_TRUE (processor.getPaletteRecents().isEmpty());
+}
+
+TEST (Processor, PaletteFavouritesToggleAndMove)
+{
+    QuorNoteAudioProcessor processor;
+    for (auto name : { "a", "b", "c" })
+        processor.togglePaletteFavourite (name);
+    processor.togglePaletteFavourite ("d");
+    processor.togglePaletteFavourite ("d");
+    EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "a,b,c");
+
+    processor.movePaletteFavourite ("c", -100);
+    EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "c,a,b");
+    processor.movePaletteFavourite ("c", 100);
+    EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "a,b,c");
+    processor.movePaletteFavourite ("A", 1);
+    EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "a,b,c");
+
+    processor.parameters.state.setProperty (core::stateKeys::paletteFavourites, "\nx\n\ny\n", nullptr);
+    EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "x,y");
+}
+
+TEST (Processor, RhythmStateIsStoredAsText)
+{
+    QuorNoteAudioProcessor processor;
+    quornote::RhythmState state;
+    state.hits = 3;
+    state.gaps = true;
+    processor.setRhythmState (state);
+    EXPECT_EQ (processor.parameters.state.getProperty (core::stateKeys::rhythmState).toString(), "3,16,0,2,60,0,1,0,2");
+    EXPECT_EQ (processor.getRhythmState(), state);
+}
+
+TEST (Processor, SliceSensitivityIsClamped)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setSliceSensitivity (0.25f);
+    EXPECT_NEAR (processor.getSliceSensitivity(), 0.25f, 1e-6);
+    processor.setSliceSensitivity (4.0f);
+    EXPECT_FLOAT_EQ (processor.getSliceSensitivity(), 1.0f);
+}
+
+TEST (Processor, ActiveSampleIndexAndRegionClamp)
+{
+    QuorNoteAudioProcessor processor;
+    core::Instrument instrument;
+    instrument.samples.resize (3);
+    instrument.regions.push_back ({ 2, 36, 59 });
+    processor.song.instruments.push_back (instrument);
+
+    processor.selectedSample = 7;
+    EXPECT_EQ (processor.getActiveSampleIndex(), 2);
+    EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (20), 36);
+    EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (70), 59);
+    EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (40), 40);
+
+    processor.selectedSample = 1;
+    EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (20), 20);
+
+    processor.activeInstrument = 300;
+    EXPECT_EQ (processor.getActiveSampleIndex(), 0);
+}
+
+TEST (Processor, CurrentPatternFollowsTheSequenceSlot)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setSong (testsongs::makeSong ({ 1 }, 16, 3), false);
+    processor.song.sequence = { 2, 1, 7 };
+    processor.getPlaybackState().sequenceSlot = 1;
+    EXPECT_EQ (processor.getCurrentPatternIndex(), 1);
+    processor.getPlaybackState().sequenceSlot = 9;
+    EXPECT_EQ (processor.getCurrentPatternIndex(), 2);
+    processor.getPlaybackState().sequenceSlot = -4;
+    EXPECT_EQ (processor.getCurrentPatternIndex(), 2);
+}
+
+TEST (Processor, SongLevelPlaybackSettings)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setLinesPerBeat (0);
+    EXPECT_EQ (processor.song.lpb, 1);
+    processor.setLinesPerBeat (1000);
+    EXPECT_EQ (processor.song.lpb, 256);
+    processor.setAmigaResampling (core::AmigaResampling::A1200);
+    EXPECT_EQ (processor.getAmigaResampling(), core::AmigaResampling::A1200);
+    processor.setModuleStyle (core::ModuleStyle::Authentic);
+    EXPECT_EQ (processor.getModuleStyle(), core::ModuleStyle::Authentic);
+}

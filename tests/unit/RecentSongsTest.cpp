@@ -1,0 +1,101 @@
+// The recent-songs file shared by both deliverables.
+#include "core/RecentSongs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RecentSongs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("recent");
+        folder.createDirectory();
+        core::clearRecentSongs();
+    }
+
+    void TearDown() override
+    {
+        core::getRecentSongsFile().deleteFile();
+        folder.deleteRecursively();
+    }
+
+    juce::File song (const juce::String& name)
+    {
+        auto file = folder.getChildFile (name);
+        file.replaceWithText ("x");
+        return file;
+    }
+
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (RecentSongs, NewestFirstWithCrlfAndNoTrailingBreak)
+{
+    core::addRecentSong (song ("a.quor"));
+    core::addRecentSong (song ("b.quor"));
+
+    const auto text = core::getRecentSongsFile().loadFileAsString();
+    EXPECT_EQ (text, folder.getChildFile ("b.quor").getFullPathName() + "\r\n" + folder.getChildFile ("a.quor").getFullPathName());
+    EXPECT_EQ (core::getRecentSongsFile().getParentDirectory().getFileName(), "QuorNote");
+}
+
+TEST_F (RecentSongs, ReAddingMovesAPathToTheFront)
+{
+    core::addRecentSong (song ("a.quor"));
+    core::addRecentSong (song ("b.quor"));
+    core::addRecentSong (song ("a.quor"));
+
+    const auto list = core::loadRecentSongs();
+    ASSERT_EQ (list.size(), 2);
+    EXPECT_TRUE (list[0].endsWith ("a.quor"));
+    EXPECT_TRUE (list[1].endsWith ("b.quor"));
+}
+
+TEST_F (RecentSongs, KeepsTenAndDropsTheOldest)
+{
+    for (int i = 0; i < 11; ++i)
+        core::addRecentSong (song ("song" + juce::String (i) + ".quor"));
+
+    const auto list = core::readRecentSongsList();
+    ASSERT_EQ (list.size(), 10);
+    EXPECT_TRUE (list[0].endsWith ("song10.quor"));
+    EXPECT_FALSE (list.contains (folder.getChildFile ("song0.quor").getFullPathName()));
+}
+
+TEST_F (RecentSongs, LetterCaseMakesADifferentEntry)
+{
+    core::addRecentSong (song ("Case.quor"));
+    core::addRecentSong (song ("case.quor"));
+    EXPECT_EQ (core::readRecentSongsList().size(), 2);
+}
+
+TEST_F (RecentSongs, DeletedFilesAreHiddenButStayStored)
+{
+    auto gone = song ("gone.quor");
+    core::addRecentSong (gone);
+    core::addRecentSong (song ("kept.quor"));
+    gone.deleteFile();
+
+    EXPECT_EQ (core::loadRecentSongs().size(), 1);
+    EXPECT_EQ (core::readRecentSongsList().size(), 2);
+}
+
+TEST_F (RecentSongs, FoldersAndMissingFilesAreNotAdded)
+{
+    core::addRecentSong (folder);
+    core::addRecentSong (folder.getChildFile ("missing.quor"));
+    core::addRecentSong (juce::File());
+    EXPECT_TRUE (core::readRecentSongsList().isEmpty());
+}
+
+TEST_F (RecentSongs, ClearingLeavesAnEmptyFile)
+{
+    core::addRecentSong (song ("a.quor"));
+    core::clearRecentSongs();
+    EXPECT_TRUE (core::loadRecentSongs().isEmpty());
+    EXPECT_TRUE (core::getRecentSongsFile().existsAsFile());
+    EXPECT_EQ (core::getRecentSongsFile().getSize(), 0);
+}

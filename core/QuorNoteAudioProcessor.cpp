@@ -1,5 +1,6 @@
 #include "core/QuorNoteAudioProcessor.h"
 
+#include "core/PatternCommands.h"
 #include "core/StateKeys.h"
 #include "platform/Platform.h"
 
@@ -202,6 +203,30 @@ void QuorNoteAudioProcessor::cycleLoopMode()
     else
         // In a host the transport decides when the song ends, so the plug-in never cycles to "off".
         setLoopMode (isStandalone() ? 0 : 1);
+}
+
+int QuorNoteAudioProcessor::appendNewPattern()
+{
+    int rows = 16;
+    if (! song.patterns.empty())
+    {
+        const auto& current = song.patterns[(size_t) getCurrentPatternIndex()];
+        rows = juce::jmax (1, current.playLength >= 1 ? current.playLength : current.getNumRows());
+    }
+
+    auto beforePatterns = song.patterns;
+    auto beforeSequence = song.sequence;
+    const int beforeLoopStart = song.seqLoopStart;
+    const int beforeLoopEnd = song.seqLoopEnd;
+
+    const int index = song.addPattern (rows);
+    song.sequence.push_back (index);
+
+    undoHistory.perform (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
+                                                                beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
+                                                                song.seqLoopStart, song.seqLoopEnd));
+    publishSong();
+    return index;
 }
 
 int QuorNoteAudioProcessor::getCurrentPatternIndex() const

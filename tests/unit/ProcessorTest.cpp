@@ -364,3 +364,25 @@ TEST (Processor, SongLevelPlaybackSettings)
     processor.setModuleStyle (core::ModuleStyle::Authentic);
     EXPECT_EQ (processor.getModuleStyle(), core::ModuleStyle::Authentic);
 }
+
+TEST (Processor, AppendNewPatternIsOneUndoStep)
+{
+    QuorNoteAudioProcessor processor;
+    EXPECT_EQ (processor.appendNewPattern(), 1);
+    EXPECT_EQ (processor.song.sequence, (std::vector<std::int32_t> { 0, 1 }));
+    EXPECT_EQ (processor.song.patterns[1].getNumRows(), 16);
+    EXPECT_TRUE (testsongs::invariantsHold (processor.song));
+
+    processor.undoHistory.undo();
+    EXPECT_EQ (processor.song.patterns.size(), 1u);
+    EXPECT_EQ (processor.song.sequence, (std::vector<std::int32_t> { 0 }));
+}
+
+TEST (Processor, AppendNewPatternTakesTheCurrentPatternsPlayLength)
+{
+    QuorNoteAudioProcessor processor;
+    processor.song.setPatternLength (0, 64);
+    processor.song.patterns[0].playLength = 48;
+    const int index = processor.appendNewPattern();
+    EXPECT_EQ (processor.song.patterns[(size_t) index].getNumRows(), 48);
+}

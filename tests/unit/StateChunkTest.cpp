@@ -104,7 +104,7 @@ TEST (StateChunk, DamagedChunksChangeNothing)
     source.setTheme (3);
     const auto good = stateOf (source);
 
-    auto wrongTag = juce::MemoryBlock (good);
+    juce::MemoryBlock wrongTag;
     {
         auto text = xmlOf (good).replace ("QUORNOTE_STATE", "OTHER_STATE");
         juce::MemoryBlock block;
@@ -118,7 +118,7 @@ TEST (StateChunk, DamagedChunksChangeNothing)
     const juce::MemoryBlock tiny ("VC2!\x01\x00\x00\x00", 8);
     const juce::MemoryBlock unknown ("ABCDEFGHIJKLMNOP", 16);
 
-    for (const auto* chunk : { &wrongTag, &badXml, &zeroLength, &truncated, &tiny, &unknown })
+    for (const juce::MemoryBlock* chunk : std::initializer_list<const juce::MemoryBlock*> { &wrongTag, &badXml, &zeroLength, &truncated, &tiny, &unknown })
     {
         QuorNoteAudioProcessor processor;
         processor.setTheme (1);

@@ -71,8 +71,9 @@ TEST (Vst3Plugin, HasOneSliceSensitivityParameterAtOneHalf)
     int ours = 0;
     for (auto* parameter : plugin->getParameters())
     {
-        // The framework's VST3 client adds hidden parameters that stand for MIDI controllers.
-        if (parameter->getName (64).startsWith ("MIDI CC"))
+        // The framework's VST3 client adds its bypass switch and hidden parameters that stand
+        // for MIDI controllers.
+        if (parameter == plugin->getBypassParameter() || parameter->getName (64).startsWith ("MIDI CC"))
             continue;
         ++ours;
         EXPECT_EQ (parameter->getName (64), "Slice Sensitivity");

@@ -88,10 +88,52 @@ QuorNoteAudioProcessor::~QuorNoteAudioProcessor()
 //==============================================================================
 const juce::String QuorNoteAudioProcessor::getName() const { return "QuorNote"; }
 
-void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int)
+void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     sampleRate = newSampleRate;
-    monitorGain = getMonitorGain();
+
+    const int n = juce::jmax (1, samplesPerBlock);
+    leftBuffer.assign ((size_t) n, 0.0f);
+    rightBuffer.assign ((size_t) n, 0.0f);
+    loadMeasurer.reset (newSampleRate, n);
+
+    const float gain = getMonitorGain();
+    monitorGain = gain;
+    monitorGainRamp.current = gain;
+    monitorGainRamp.target = gain;
+    monitorGainRamp.samplesRemaining = 0;
+    monitorGainRamp.length = (std::int32_t) std::floor (newSampleRate * 0.02);
+
+    linesPerBeat = song.lpb > 0 ? song.lpb : 4;
+    ticksPerRow = song.ticksPerRow;
+
+    resetPlaybackState();
+
+    timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
+    timingTempo = bpm;
+    timingLinesPerBeat = linesPerBeat;
+    timing.tickPhase = 0.0;
+    timing.tickCounter = 0;
+    wasPlaying = false;
+    timingDirty = false;
+}
+
+void QuorNoteAudioProcessor::resetPlaybackState()
+{
+    engine::stopAllVoices (voices);
+    std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+    for (auto& channel : channels)
+        channel.reset();
+
+    sequencePosition = 0;
+    row = 0;
+    loopBackRow = 0;
+    loopCount = 0;
+    patternDelay = 0;
+    delayRow = -1;
+    ledFilter = 0;
+    globalVolume = 1.0f;
+    globalVolumeSlide = 0.0f;
 }
 
 void QuorNoteAudioProcessor::releaseResources() {}
@@ -125,6 +167,7 @@ bool QuorNoteAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //============================================================================== Document
 void QuorNoteAudioProcessor::publishSong()
 {
+    snapshots.publish (song);
 }
 
 void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequence)

@@ -2,10 +2,16 @@
 // standalone holder, hosts load it as the QuorNote VST3 instrument. Owns the song and all it plays.
 #pragma once
 
-#include "core/PlaybackState.h"
 #include "core/RhythmState.h"
 #include "core/Song.h"
 #include "core/UndoHistory.h"
+#include "engine/AmigaOutputFilter.h"
+#include "engine/ChannelState.h"
+#include "engine/MetronomeClick.h"
+#include "engine/PlaybackState.h"
+#include "engine/RowTiming.h"
+#include "engine/SnapshotExchange.h"
+#include "engine/Voice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,7 +80,11 @@ public:
     /** Appends a pattern as long as the current one to the sequence, as one undo step. */
     int appendNewPattern();
 
-    core::PlaybackState& getPlaybackState() noexcept { return playbackState; }
+    engine::PlaybackState& getPlaybackState() noexcept { return playbackState; }
+
+    /** Silences every voice and puts the sequencer back at slot 0, row 0 (audio thread, or
+        while no block runs). Timing, tempo and the random state stay. */
+    void resetPlaybackState();
     int getActiveSampleIndex() const;
     int clampNoteToSelectedSampleRegion (int note) const;
     void clearSampleSelection() noexcept { sampleSelection = {}; }
@@ -167,7 +177,8 @@ public:
 
     //============================================================================== Document members
     core::Song song;
-    core::PlaybackState playbackState;
+    engine::SnapshotExchange snapshots;
+    engine::PlaybackState playbackState;
     commands::UndoHistory undoHistory { 1073741824ull };
 
     struct SampleSelection
@@ -185,9 +196,42 @@ public:
     };
     SampleClipboard sampleClipboard;
 
-    //============================================================================== Live timing
-    std::atomic<double> sampleRate { 44100.0 };
+    //============================================================================== Live render state
+    // Written by the audio thread (and by prepareToPlay while no block runs).
+    engine::ChannelState channels[engine::numChannels];
+    engine::Voice voices[engine::numVoices];
+    engine::RowTiming timing;
+    engine::AmigaOutputFilter outputFilter;
+    engine::Voice* channelVoices[engine::numChannels] {};
+    engine::MetronomeClick metronome;
+    juce::AudioProcessLoadMeasurer loadMeasurer;
+    std::int32_t sequencePosition = 0;
+    std::int32_t row = 0;
+    double bpm = 120.0;
+    std::int32_t linesPerBeat = 4;
+    std::int32_t ticksPerRow = 0;
+    double sampleRate = 44100.0;
+    float globalVolume = 1.0f;
+    float globalVolumeSlide = 0.0f;
     std::atomic<float> monitorGain { 1.0f }; // the gain target the audio thread ramps its output to
+
+    struct GainRamp
+    {
+        float current = 0.0f;
+        float target = 0.0f;
+        std::int32_t samplesRemaining = 0;
+        float step = 0.0f;
+        std::int32_t length = 0;
+    };
+    GainRamp monitorGainRamp;
+
+    std::int32_t loopBackRow = 0;
+    std::int32_t loopCount = 0;
+    std::int32_t patternDelay = 0;
+    std::int32_t delayRow = -1;
+    std::uint32_t randomState = 0x12345678u;
+    std::int32_t patternRows = 16;
+    std::uint8_t ledFilter = 0;
     std::atomic<bool> timingDirty { true };
 
     //============================================================================== Slices, parameters, settings
@@ -228,12 +272,19 @@ public:
     double analysisSampleRate = 0.0;
 
     //============================================================================== Transport
+    bool wasPlaying = false;
+    bool lastHostPlaying = false;
+    double timingTempo = 0.0;
+    std::int32_t timingLinesPerBeat = -1;
+    double lastPpqPosition = 0.0;
     std::atomic<bool> transportPlaying { false };
     std::atomic<std::int32_t> playFromSlot { -1 };
     std::atomic<std::int32_t> playFromRow { -1 };
     std::atomic<double> songTempo { 120.0 };   // tempo handed to the audio thread when no host tempo is known
     std::atomic<double> currentTempo { 120.0 };
     std::atomic<double> elapsedSeconds { 0.0 };
+    std::vector<float> leftBuffer;
+    std::vector<float> rightBuffer;
     bool midiRecordArmed = false;
 
     //============================================================================== Callback and requests

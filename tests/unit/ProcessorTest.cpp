@@ -386,3 +386,37 @@ TEST (Processor, AppendNewPatternTakesTheCurrentPatternsPlayLength)
     const int index = processor.appendNewPattern();
     EXPECT_EQ (processor.song.patterns[(size_t) index].getNumRows(), 48);
 }
+
+TEST (Processor, PublishesTheSongForTheAudioThread)
+{
+    QuorNoteAudioProcessor processor;
+    ASSERT_TRUE (processor.snapshots.acquire());
+    EXPECT_EQ (processor.snapshots.current().tracks.size(), 4u);
+    EXPECT_EQ (processor.snapshots.current().sequence, (std::vector<std::int32_t> { 0 }));
+
+    // The tempo reaches the audio thread through songTempo, not through a new snapshot.
+    processor.setTempo (133.5);
+    EXPECT_FALSE (processor.snapshots.acquire());
+    EXPECT_EQ (processor.snapshots.current().bpm, 120.0);
+
+    processor.setLoopMode (2);
+    EXPECT_TRUE (processor.snapshots.acquire());
+    processor.setLoopMode (2);
+    EXPECT_FALSE (processor.snapshots.acquire());
+
+    processor.appendNewPattern();
+    ASSERT_TRUE (processor.snapshots.acquire());
+    EXPECT_EQ (processor.snapshots.current().sequence, (std::vector<std::int32_t> { 0, 1 }));
+}
+
+TEST (Processor, PrepareToPlaySizesTheWorkBuffersAtLeastOne)
+{
+    QuorNoteAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 0);
+    EXPECT_EQ (processor.leftBuffer.size(), 1u);
+    EXPECT_EQ (processor.monitorGainRamp.length, 960);
+    EXPECT_FALSE (processor.timingDirty.load());
+
+    processor.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (processor.rightBuffer.size(), 256u);
+}

@@ -21,8 +21,9 @@ settings="$HOME/.config/QuorStation/QuorStation.settings"
 
 run_once() {
     xvfb-run -a -s "-screen 0 1600x1200x24" sh -c '
-        "$1" & pid=$!
         tool=$2
+        "$tool" atoms QuorStation
+        "$1" & pid=$!
         for i in $(seq 1 120); do
             size=$("$tool" size QuorStation 2>/dev/null) && break
             sleep 0.5
@@ -45,7 +46,7 @@ set -- $(echo "$out" | sed -n 's/^window //p')
 for key in filterState audioSetup shouldMuteInput; do
     grep -q "name=\"$key\"" "$settings" || { echo "settings file lacks $key"; exit 1; }
 done
-if [ -n "$shot" ]; then convert "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
+if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
 
 # The second run must start from the saved session: mark it, run, and find the mark saved again.
 python3 "$here/session_chunk.py" "$settings" show | grep -q 'quorBlob=' || echo "note: the chunk holds no song"

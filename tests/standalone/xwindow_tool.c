@@ -5,16 +5,28 @@
 #include <stdio.h>
 #include <string.h>
 
+/* The framework sets the title as _NET_WM_NAME (UTF-8) only. */
+static int hasTitle (Display* d, Window w, const char* name)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* value = NULL;
+    int match = 0;
+    if (XGetWindowProperty (d, w, XInternAtom (d, "_NET_WM_NAME", False), 0, 256, False,
+                            XInternAtom (d, "UTF8_STRING", False), &type, &format, &count, &after, &value) == Success
+        && value != NULL)
+    {
+        match = strcmp ((const char*) value, name) == 0;
+        XFree (value);
+    }
+    return match;
+}
+
 static Window findByName (Display* d, Window w, const char* name)
 {
-    char* title = NULL;
-    if (XFetchName (d, w, &title) && title != NULL)
-    {
-        int match = strcmp (title, name) == 0;
-        XFree (title);
-        if (match)
-            return w;
-    }
+    if (hasTitle (d, w, name))
+        return w;
 
     Window root, parent, *children = NULL;
     unsigned int count = 0;
@@ -33,7 +45,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        fprintf (stderr, "usage: %s size|shot FILE|close TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|size|shot FILE|close TITLE\n", argv[0]);
         return 2;
     }
 
@@ -43,7 +55,36 @@ int main (int argc, char** argv)
     if (d == NULL)
         return 3;
 
+    if (strcmp (command, "atoms") == 0)
+    {
+        /* The framework looks the window-manager atoms up only if they exist when it starts;
+           a bare virtual display has none until someone creates them. */
+        XInternAtom (d, "WM_PROTOCOLS", False);
+        XInternAtom (d, "WM_DELETE_WINDOW", False);
+        XInternAtom (d, "WM_TAKE_FOCUS", False);
+        XCloseDisplay (d);
+        return 0;
+    }
+
     Window w = findByName (d, DefaultRootWindow (d), title);
+    if (w == 0)
+    {
+        /* Without a window manager the title may not be set as a property; on the private
+           display of the test the program's window is the one mapped top-level window. */
+        Window root, parent, *children = NULL;
+        unsigned int count = 0;
+        if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
+        {
+            for (unsigned int i = 0; i < count && w == 0; ++i)
+            {
+                XWindowAttributes a;
+                if (XGetWindowAttributes (d, children[i], &a) && a.map_state == IsViewable)
+                    w = children[i];
+            }
+            if (children != NULL)
+                XFree (children);
+        }
+    }
     if (w == 0)
         return 4;
 

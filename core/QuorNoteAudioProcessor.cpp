@@ -124,6 +124,8 @@ void QuorNoteAudioProcessor::resetPlaybackState()
     std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
     for (auto& channel : channels)
         channel.reset();
+    clearPreviewVoices();
+    previewRing.discardPending();
 
     sequencePosition = 0;
     row = 0;
@@ -137,12 +139,6 @@ void QuorNoteAudioProcessor::resetPlaybackState()
 }
 
 void QuorNoteAudioProcessor::releaseResources() {}
-
-void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 double QuorNoteAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QuorNoteAudioProcessor::acceptsMidi() const { return true; }

@@ -2,6 +2,8 @@
 // standalone holder, hosts load it as the QuorNote VST3 instrument. Owns the song and all it plays.
 #pragma once
 
+#include "core/CaptureBuffer.h"
+#include "core/LiveNoteRing.h"
 #include "core/RhythmState.h"
 #include "core/Song.h"
 #include "core/UndoHistory.h"
@@ -9,6 +11,7 @@
 #include "engine/ChannelState.h"
 #include "engine/MetronomeClick.h"
 #include "engine/PlaybackState.h"
+#include "engine/RenderContext.h"
 #include "engine/RowTiming.h"
 #include "engine/SnapshotExchange.h"
 #include "engine/Voice.h"
@@ -173,7 +176,7 @@ public:
 
     int getCurrentSequenceSlot() const noexcept { return playbackState.sequenceSlot.load (std::memory_order_relaxed); }
     int getCurrentPatternIndex() const;
-    bool isMidiRecordArmed() const noexcept { return midiRecordArmed; }
+    bool isMidiRecordArmed() const noexcept { return midiRecordArmed.load (std::memory_order_relaxed); }
 
     //============================================================================== Document members
     core::Song song;
@@ -285,7 +288,7 @@ public:
     std::atomic<double> elapsedSeconds { 0.0 };
     std::vector<float> leftBuffer;
     std::vector<float> rightBuffer;
-    bool midiRecordArmed = false;
+    std::atomic<bool> midiRecordArmed { false };   // the editor arms it; the audio thread reads it
 
     //============================================================================== Callback and requests
     std::function<void()> onSampleEdited;
@@ -295,7 +298,64 @@ public:
     std::atomic<bool> panicRequest { false };
     std::atomic<std::int32_t> queuedSlot { -1 };
 
+    //============================================================================== Live notes, record and capture
+    /** Message thread: queues a live note for the next block; dropped when the note is above 127
+        or 64 notes are already pending. */
+    void queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
+                            std::uint32_t offsetFrames = 0, bool oneShot = false);
+
+    /** Audio thread: plays the pending live notes. */
+    void drainPreviewEvents (engine::RenderContext& context);
+
+    /** Message thread: the sounding voices of the instrument take the loop of its selected sample. */
+    void requestLoopRefresh (int instrument);
+
+    /** Message thread: the captured notes since the last clear, oldest first; returns their count. */
+    std::uint32_t getCapturedEvents (std::vector<core::CapturedEvent>& out) const;
+
+    /** The live render context over this processor's render state and current snapshot. */
+    engine::RenderContext makeLiveContext() noexcept;
+
+    core::LiveNoteRing previewRing;
+
+    /** The voice each note plays live (ring or MIDI), with the voice's generation when it was
+        started, so that a voice that has since been reused is never released for this note. */
+    struct PreviewVoice
+    {
+        engine::Voice* voice = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::array<PreviewVoice, 128> previewVoices {};
+
+    core::LiveRecordRing liveRecordRing;
+    core::CaptureBuffer captureRing;
+    std::atomic<std::uint64_t> samplesProcessed { 0 };
+    std::uint64_t blockStartSample = 0;   // audio thread
+
+    /** Where the voices of the active instrument are, for the waveform's play heads. */
+    struct Playhead
+    {
+        std::atomic<std::int64_t> position { 0 };
+        std::atomic<std::uint32_t> timeMs { 0 };
+        std::atomic<std::uint8_t> note { 0 };
+    };
+    static constexpr int maxPlayheads = 4;
+    std::array<Playhead, maxPlayheads> playheads;
+    std::atomic<std::int32_t> playheadCount { 0 };
+
 private:
+    engine::Voice* previewVoiceOf (int note) noexcept;
+    void releasePreviewVoice (int note) noexcept;
+    void startPreviewVoice (engine::RenderContext&, int instrument, int note, float velocity,
+                            std::uint32_t offsetFrames, bool oneShot);
+    void clearPreviewVoices() noexcept;
+    void takeRequests (const engine::SongSnapshot&);
+    void takeMidiInput (const juce::MidiBuffer&, engine::RenderContext&, const engine::SongSnapshot&);
+    void followHost (const engine::SongSnapshot&, double ppq, double tempo, int numSamples);
+    void startInternalTransport (const engine::SongSnapshot&);
+    void applyOutputGain (float* left, float* right, int numSamples) noexcept;
+    void publishPlayheads (const engine::SongSnapshot&) noexcept;
+
     class StateListener : public juce::ValueTree::Listener
     {
     public:

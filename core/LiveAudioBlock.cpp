@@ -1,0 +1,609 @@
+// The live audio block of QuorNoteAudioProcessor, with the live-note, record and capture rings it
+// serves: everything the audio thread does, kept apart from the document side of the processor.
+#include "core/QuorNoteAudioProcessor.h"
+
+#include "engine/SoftLimit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+int patternRowsAt (const engine::SongSnapshot& snapshot, int slot) noexcept
+{
+    if (snapshot.patterns.empty())
+        return 16;
+
+    int index = 0;
+    const int length = (int) snapshot.sequence.size();
+    if (length > 0)
+    {
+        const int s = std::clamp (slot, 0, length - 1);
+        index = std::min (snapshot.sequence[(size_t) s], (int) snapshot.patterns.size() - 1);
+        if (index < 0)
+            index = 0;
+    }
+    const int rows = snapshot.patterns[(size_t) index].rows;
+    return rows < 1 ? 16 : rows;
+}
+
+int positiveModulo (std::int64_t value, std::int64_t divisor) noexcept
+{
+    auto m = value % divisor;
+    return (int) (m < 0 ? m + divisor : m);
+}
+} // namespace
+
+//============================================================================== Live notes
+void QuorNoteAudioProcessor::queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
+                                                std::uint32_t offsetFrames, bool oneShot)
+{
+    if (note < 0 || note > 127)
+        return;
+
+    core::PreviewEvent event;
+    event.instrument = instrument;
+    event.note = (std::uint8_t) note;
+    event.on = on ? 1 : 0;
+    event.velocity = std::isfinite (velocity) ? std::clamp (velocity, 0.0f, 1.0f) : 0.0f;
+    event.offsetFrames = offsetFrames;
+    event.oneShot = oneShot ? 1 : 0;
+    previewRing.push (event);
+}
+
+engine::Voice* QuorNoteAudioProcessor::previewVoiceOf (int note) noexcept
+{
+    auto& slot = previewVoices[(size_t) note];
+    // A live voice that ended may since have been taken for another note or by a channel; it is
+    // no longer this note's to release.
+    if (slot.voice != nullptr && (slot.voice->generation != slot.generation || slot.voice->active == 0))
+        slot.voice = nullptr;
+    return slot.voice;
+}
+
+void QuorNoteAudioProcessor::releasePreviewVoice (int note) noexcept
+{
+    if (auto* v = previewVoiceOf (note))
+        v->release();
+    previewVoices[(size_t) note].voice = nullptr;
+}
+
+void QuorNoteAudioProcessor::startPreviewVoice (engine::RenderContext& context, int instrument, int note,
+                                                float velocity, std::uint32_t offsetFrames, bool oneShot)
+{
+    releasePreviewVoice (note);
+    const int offset = (int) std::min<std::uint32_t> (offsetFrames, (std::uint32_t) std::numeric_limits<int>::max());
+    auto* voice = context.startNote (instrument, note, velocity, offset, oneShot ? 1 : 0);
+    previewVoices[(size_t) note] = { voice, voice != nullptr ? voice->generation : 0u };
+}
+
+void QuorNoteAudioProcessor::clearPreviewVoices() noexcept
+{
+    for (auto& slot : previewVoices)
+        slot = {};
+}
+
+void QuorNoteAudioProcessor::drainPreviewEvents (engine::RenderContext& context)
+{
+    previewRing.popAll ([&] (const core::PreviewEvent& event)
+    {
+        if (event.note > 127)
+            return;
+        if (event.on != 0)
+            startPreviewVoice (context, event.instrument, event.note, event.velocity, event.offsetFrames, event.oneShot != 0);
+        else
+            releasePreviewVoice (event.note);
+    });
+}
+
+void QuorNoteAudioProcessor::requestLoopRefresh (int instrument)
+{
+    loopRefreshRequest = instrument < 0 ? -1 : instrument * 1024 + getActiveSampleIndex();
+}
+
+std::uint32_t QuorNoteAudioProcessor::getCapturedEvents (std::vector<core::CapturedEvent>& out) const
+{
+    return captureRing.getCapturedEvents (out);
+}
+
+engine::RenderContext QuorNoteAudioProcessor::makeLiveContext() noexcept
+{
+    engine::RenderContext c;
+    c.snapshot = &snapshots.current();
+    c.channels = channels;
+    c.channelVoice = channelVoices;
+    c.voices = voices;
+    c.timing = &timing;
+    c.bpm = &bpm;
+    c.linesPerBeat = &linesPerBeat;
+    c.sampleRate = sampleRate;
+    c.ticksPerRow = &ticksPerRow;
+    c.sequencePosition = &sequencePosition;
+    c.row = &row;
+    c.loopBackRow = &loopBackRow;
+    c.loopCount = &loopCount;
+    c.patternDelay = &patternDelay;
+    c.delayRow = &delayRow;
+    c.globalVolume = &globalVolume;
+    c.globalVolumeSlide = &globalVolumeSlide;
+    c.random = &randomState;
+    c.ledFilter = &ledFilter;
+    c.playback = &playbackState;
+    c.queuedSlot = &queuedSlot;
+    c.metronome = &metronome;
+    return c;
+}
+
+//============================================================================== Requests
+void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
+{
+    if (panicRequest.exchange (false))
+    {
+        engine::releaseAllVoices (voices);
+        std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+        clearPreviewVoices();
+        previewRing.discardPending();
+        stopInstrumentRequest = -1;
+        loopRefreshRequest = -1;
+    }
+
+    const int stopInstrument = stopInstrumentRequest.exchange (-1);
+    if (stopInstrument >= 0)
+        for (auto& v : voices)
+            if (v.active != 0 && v.instrument == stopInstrument)
+                v.keyOff();
+
+    const int refresh = loopRefreshRequest.exchange (-1);
+    if (refresh < 0)
+        return;
+
+    const int instrument = refresh / 1024;
+    const int sampleIndex = refresh % 1024;
+    if (instrument >= (int) snapshot.instruments.size())
+        return;
+    const auto& samples = snapshot.instruments[(size_t) instrument].samples;
+    if (sampleIndex >= (int) samples.size() || samples[(size_t) sampleIndex] == nullptr)
+        return;
+
+    const auto& sample = *samples[(size_t) sampleIndex];
+    for (auto& v : voices)
+    {
+        if (v.active == 0 || v.instrument != instrument)
+            continue;
+
+        const std::uint32_t frames = (v.sample != nullptr && v.sample->channels >= 1)
+                                         ? (std::uint32_t) std::min<std::size_t> (v.sample->getNumFrames(), std::numeric_limits<std::uint32_t>::max())
+                                         : 0u;
+        const auto start = std::min (sample.loopStart, frames);
+        const auto end = std::min (sample.loopEnd, frames);
+        const bool on = sample.loopType != 0 && end > start;
+        v.loopOverride = on ? sample.loopType : 0;
+        v.loopStartOverride = start;
+        v.loopEndOverride = end;
+        if (on && (v.position >= (double) end || v.position < (double) start))
+            v.position = (double) start;
+    }
+}
+
+//============================================================================== MIDI input
+void QuorNoteAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, engine::RenderContext& context,
+                                            const engine::SongSnapshot& snapshot)
+{
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        const int size = metadata.numBytes;
+        if (data == nullptr || size < 1)
+            continue;
+
+        // System messages (clock, active sensing, SysEx, ...) carry nothing we play, and a
+        // channel message is read only as far as its real length goes.
+        const int status = data[0];
+        if (status < 0x80 || status >= 0xF0)
+            continue;
+
+        const int kind = status & 0xF0;
+        const int needed = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+        if (size < needed)
+            continue;
+
+        const int d1 = data[1];
+        const int d2 = needed == 3 ? data[2] : 0;
+        if (d1 >= 128)
+            continue;
+
+        const int position = std::max (0, metadata.samplePosition);
+        const bool noteOn = kind == 0x90 && d2 > 0;
+        const bool noteOff = kind == 0x80 || (kind == 0x90 && d2 == 0);
+
+        if (noteOn || noteOff)
+        {
+            const int instrument = noteOn ? activeInstrument.load (std::memory_order_relaxed) : -1;
+            const float velocity = noteOn ? std::clamp ((float) d2 / 127.0f, 0.0f, 1.0f) : 0.0f;
+
+            if (noteOn)
+                startPreviewVoice (context, instrument, d1, (float) d2 / 127.0f, 0, false);
+            else
+                releasePreviewVoice (d1);
+
+            if (midiRecordArmed.load (std::memory_order_relaxed))
+            {
+                core::LiveRecordEvent event;
+                event.row = row;
+                event.slot = (std::int16_t) playbackState.sequenceSlot.load (std::memory_order_relaxed);
+                event.instrument = (std::int16_t) instrument;
+                event.note = (std::uint8_t) d1;
+                event.on = noteOn ? 1 : 0;
+                event.playing = playbackState.playing.load (std::memory_order_relaxed) ? 1 : 0;
+                event.velocity = velocity;
+                liveRecordRing.push (event);
+            }
+
+            if (captureEnabled.load (std::memory_order_relaxed))
+                captureRing.add ({ (std::int64_t) (blockStartSample + (std::uint64_t) position),
+                                   (std::int16_t) instrument, (std::uint8_t) d1, (std::uint8_t) (noteOn ? 1 : 0), velocity });
+        }
+        else if (kind == 0xB0 && (d1 == 123 || d1 == 120))
+        {
+            for (int note = 0; note < 128; ++note)
+                releasePreviewVoice (note);
+        }
+        else if (kind == 0xC0 && midiProgramChangeEnabled.load (std::memory_order_relaxed))
+        {
+            if (d1 < (int) snapshot.instruments.size())
+            {
+                activeInstrument = d1;
+                programChangeNotice = d1;
+            }
+        }
+    }
+}
+
+//============================================================================== The block
+void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (snapshots.acquire())
+        ticksPerRow = snapshots.current().ticksPerRow;
+    const auto& snapshot = snapshots.current();
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    blockStartSample = samplesProcessed.fetch_add ((std::uint64_t) n);
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+
+    linesPerBeat = snapshot.linesPerBeat < 1 ? 4 : snapshot.linesPerBeat;
+    patternRows = patternRowsAt (snapshot, sequencePosition);
+
+    if (timingDirty.exchange (false))
+    {
+        resetPlaybackState();
+        timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
+        timing.tickPhase = 0.0;
+        timing.tickCounter = 0;
+        timingTempo = bpm;
+        timingLinesPerBeat = linesPerBeat;
+        wasPlaying = false;
+    }
+
+    // Host transport and tempo; without a play head or a position the internal transport leads.
+    double tempo = songTempo.load (std::memory_order_relaxed);
+    bool hostPosition = false, hostPlaying = false;
+    double ppq = 0.0;
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            hostPosition = true;
+            if (const auto hostBpm = position->getBpm())
+                tempo = *hostBpm;
+            ppq = position->getPpqPosition().orFallback (0.0);
+            hostPlaying = position->getIsPlaying();
+        }
+    }
+    if (hostPosition && hostPlaying != lastHostPlaying)
+    {
+        transportPlaying = false;
+        if (hostPlaying)
+            wasPlaying = false;
+    }
+    lastHostPlaying = hostPlaying;
+
+    const bool followingHost = hostPosition && hostPlaying;
+    const bool playing = followingHost || transportPlaying.load();
+    playbackState.playing.store (playing, std::memory_order_relaxed);
+
+    if (! playing)
+    {
+        if (wasPlaying)
+        {
+            engine::stopAllVoices (voices);
+            std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+            clearPreviewVoices();
+            previewRing.discardPending();
+        }
+        wasPlaying = false;
+    }
+
+    if (! (tempo > 0.0) || ! std::isfinite (tempo))
+        tempo = 120.0;
+
+    if (playing && (tempo != timingTempo || linesPerBeat != timingLinesPerBeat))
+    {
+        timing.update (sampleRate, tempo, linesPerBeat, ticksPerRow);
+        timingTempo = tempo;
+        timingLinesPerBeat = linesPerBeat;
+    }
+
+    bpm = tempo;
+    currentTempo.store (tempo, std::memory_order_relaxed);
+
+    if (followingHost && patternRows > 0)
+        followHost (snapshot, ppq, tempo, n);
+
+    if (! followingHost && transportPlaying.load() && ! wasPlaying)
+        startInternalTransport (snapshot);
+
+    if (playing)
+        wasPlaying = true;
+
+    if (leftBuffer.size() < (size_t) n)
+    {
+        leftBuffer.resize ((size_t) n, 0.0f);
+        rightBuffer.resize ((size_t) n, 0.0f);
+    }
+    float* left = leftBuffer.data();
+    float* right = rightBuffer.data();
+    std::fill (left, left + n, 0.0f);
+    std::fill (right, right + n, 0.0f);
+
+    takeRequests (snapshot);
+
+    auto context = makeLiveContext();
+    drainPreviewEvents (context);
+    takeMidiInput (midi, context, snapshot);
+
+    if (! playing)
+    {
+        engine::renderVoices (voices, left, right, n);
+    }
+    else
+    {
+        if (sampleRate > 0.0)
+            elapsedSeconds.store (elapsedSeconds.load (std::memory_order_relaxed) + (double) n / sampleRate,
+                                  std::memory_order_relaxed);
+
+        int offsets[engine::RowTiming::maxEventsPerBlock], ticks[engine::RowTiming::maxEventsPerBlock];
+        const int events = timing.collectEvents (n, offsets, ticks);
+        int renderedTo = 0;
+        for (int e = 0; e < events; ++e)
+        {
+            const int at = std::clamp (offsets[e], renderedTo, n);
+            engine::renderVoices (voices, left + renderedTo, right + renderedTo, at - renderedTo);
+            renderedTo = at;
+            if (ticks[e] == 0)
+                context.processRow();
+            else
+                context.processTick (ticks[e]);
+        }
+        engine::renderVoices (voices, left + renderedTo, right + renderedTo, n - renderedTo);
+    }
+
+    metronome.render (left, right, n);
+
+    if (playbackState.ended.exchange (false, std::memory_order_relaxed))
+        transportPlaying = false;
+
+    const float songGain = globalVolume * snapshot.moduleGain;
+    if (songGain != 1.0f)
+        for (int i = 0; i < n; ++i) { left[i] *= songGain; right[i] *= songGain; }
+
+    if (snapshot.amigaResampling != 0)
+    {
+        const double rate = getSampleRate() > 0.0 ? getSampleRate() : sampleRate;
+        if (outputFilter.getSampleRate() != rate || outputFilter.getModel() != snapshot.amigaResampling)
+            outputFilter.prepare (rate, snapshot.amigaResampling);
+        outputFilter.setLedOn (ledFilter != 0);
+        outputFilter.process (left, right, n);
+    }
+
+    engine::softLimit (left, right, n);
+    applyOutputGain (left, right, n);
+    publishPlayheads (snapshot);
+
+    float peakLeft = 0.0f, peakRight = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        peakLeft = std::max (peakLeft, std::abs (left[i]));
+        peakRight = std::max (peakRight, std::abs (right[i]));
+    }
+    playbackState.peakLeft.store (peakLeft, std::memory_order_relaxed);
+    playbackState.peakRight.store (peakRight, std::memory_order_relaxed);
+    playbackState.cpuLoad.store ((float) std::clamp (loadMeasurer.getLoadAsProportion(), 0.0, 1.0), std::memory_order_relaxed);
+
+    if (buffer.getNumChannels() >= 2)
+    {
+        buffer.copyFrom (0, 0, left, n);
+        buffer.copyFrom (1, 0, right, n);
+    }
+    else if (buffer.getNumChannels() == 1)
+    {
+        auto* out = buffer.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            out[i] = (left[i] + right[i]) * 0.5f;
+    }
+
+    const double elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+    loadMeasurer.registerRenderTime (elapsedMs, n);
+}
+
+void QuorNoteAudioProcessor::followHost (const engine::SongSnapshot& snapshot, double ppq, double tempo, int n)
+{
+    const bool justStarted = ! wasPlaying;
+    if (! justStarted)
+    {
+        const double d = ppq - lastPpqPosition;
+        const double expected = sampleRate > 0.0 ? 2.0 * ((double) n / sampleRate) * (tempo / 60.0) : 0.0;
+        if (! (d < -0.01 || d > expected + 0.5))
+        {
+            lastPpqPosition = ppq;
+            return;
+        }
+    }
+
+    const double rowPosition = (double) linesPerBeat * ppq;
+    const double floored = std::floor (rowPosition);
+    const auto whole = (std::int64_t) floored;
+    const double fraction = rowPosition - floored;
+    const double samplesPerRow = sampleRate * 60.0 / ((double) linesPerBeat * tempo);
+
+    if (justStarted)
+    {
+        elapsedSeconds.store (0.0, std::memory_order_relaxed);
+        engine::stopAllVoices (voices);
+        std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+        for (auto& channel : channels)
+            channel.reset();
+        queuedSlot.exchange (-1);
+    }
+
+    int slot = 0;
+    std::int64_t rowInSlot = whole;
+    if (snapshot.loopPattern == 0 && ! snapshot.sequence.empty() && ! snapshot.patterns.empty())
+    {
+        const int patternCount = (int) snapshot.patterns.size();
+        std::int64_t total = 0;
+        for (const int p : snapshot.sequence)
+            if (p >= 0 && p < patternCount)
+                total += snapshot.patterns[(size_t) p].rows;
+
+        if (total > 0)
+        {
+            const std::int64_t m = positiveModulo (whole, total);
+            std::int64_t before = 0;
+            for (int s = 0; s < (int) snapshot.sequence.size(); ++s)
+            {
+                const int p = snapshot.sequence[(size_t) s];
+                if (p < 0 || p >= patternCount || snapshot.patterns[(size_t) p].rows <= 0)
+                    continue;
+                const int rows = snapshot.patterns[(size_t) p].rows;
+                if (m < before + rows)
+                {
+                    slot = s;
+                    rowInSlot = m - before;
+                    patternRows = std::max (1, rows);
+                    break;
+                }
+                before += rows;
+            }
+        }
+    }
+
+    sequencePosition = slot;
+    if (fraction < 0.000001)
+    {
+        row = positiveModulo (rowInSlot, patternRows);
+        timing.tickPhase = 0.0;
+    }
+    else
+    {
+        row = positiveModulo (rowInSlot + 1, patternRows);
+        timing.tickPhase = std::max (0.0, (1.0 - fraction) * samplesPerRow);
+    }
+    timing.tickCounter = 0;
+    lastPpqPosition = ppq;
+}
+
+void QuorNoteAudioProcessor::startInternalTransport (const engine::SongSnapshot& snapshot)
+{
+    const int length = (int) snapshot.sequence.size();
+    int slot = playFromSlot.exchange (-1);
+    if (slot < 0 || slot >= length)
+        slot = 0;
+    sequencePosition = slot;
+
+    const int requestedRow = playFromRow.exchange (-1);
+    int startRow = 0;
+    if (requestedRow > 0 && ! snapshot.patterns.empty() && slot < length)
+    {
+        const int p = std::clamp (snapshot.sequence[(size_t) slot], 0, (int) snapshot.patterns.size() - 1);
+        const int rows = snapshot.patterns[(size_t) p].rows;
+        startRow = rows <= 0 ? 0 : std::min (requestedRow, rows - 1);
+    }
+    row = startRow;
+
+    timing.tickPhase = 0.0;
+    timing.tickCounter = 0;
+    elapsedSeconds.store (0.0, std::memory_order_relaxed);
+    engine::stopAllVoices (voices);
+    std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+    for (auto& channel : channels)
+        channel.reset();
+    queuedSlot.exchange (-1);
+}
+
+void QuorNoteAudioProcessor::applyOutputGain (float* left, float* right, int n) noexcept
+{
+    auto& ramp = monitorGainRamp;
+    const float target = monitorGain.load (std::memory_order_relaxed);
+    if (std::abs (target - ramp.target) > std::numeric_limits<float>::epsilon())
+    {
+        ramp.target = target;
+        if (ramp.length <= 0)
+        {
+            ramp.current = target;
+            ramp.samplesRemaining = 0;
+        }
+        else
+        {
+            ramp.samplesRemaining = ramp.length;
+            ramp.step = (target - ramp.current) / (float) ramp.length;
+        }
+    }
+
+    if (ramp.samplesRemaining <= 0 && ramp.target == 1.0f)
+        return;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (ramp.samplesRemaining > 0)
+        {
+            ramp.current = --ramp.samplesRemaining == 0 ? ramp.target : ramp.current + ramp.step;
+        }
+        else
+        {
+            ramp.current = ramp.target;
+        }
+        left[i] *= ramp.current;
+        right[i] *= ramp.current;
+    }
+}
+
+void QuorNoteAudioProcessor::publishPlayheads (const engine::SongSnapshot& snapshot) noexcept
+{
+    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    int count = 0;
+    if (instrument >= 0 && instrument < (int) snapshot.instruments.size())
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        for (const auto& v : voices)
+        {
+            if (count == maxPlayheads)
+                break;
+            if (v.active == 0 || v.instrument != instrument)
+                continue;
+            auto& head = playheads[(size_t) count++];
+            head.position.store ((std::int64_t) v.position, std::memory_order_relaxed);
+            head.timeMs.store (now, std::memory_order_relaxed);
+            head.note.store (v.note, std::memory_order_relaxed);
+        }
+    }
+    playheadCount.store (count, std::memory_order_relaxed);
+}

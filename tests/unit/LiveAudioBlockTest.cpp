@@ -1,0 +1,456 @@
+#include "core/QuorNoteAudioProcessor.h"
+#include "unit/EngineTestHelpers.h"
+#include "TestSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int blockSize = 512;
+
+/** A looping sample so that a held note sounds for as long as the test wants. */
+core::Instrument loopingInstrument (float level = 0.5f)
+{
+    auto sample = enginetest::makeSample (4410, rate);
+    for (auto& v : sample.frames)
+        v *= level / 0.75f;
+    sample.loopType = 1;
+    sample.loopStart = 0;
+    sample.loopEnd = 4410;
+    return enginetest::makeInstrument (std::move (sample));
+}
+
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::AudioPlayHead::PositionInfo info;
+    bool hasPosition = true;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+        return info;
+    }
+
+    void set (bool playing, double ppq, double bpm)
+    {
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setBpm (bpm);
+    }
+};
+
+struct LiveBlock : ::testing::Test
+{
+    std::unique_ptr<QuorNoteAudioProcessor> processor = std::make_unique<QuorNoteAudioProcessor>();
+    QuorNoteAudioProcessor& p = *processor;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+
+    void SetUp() override
+    {
+        core::Song song = testsongs::makeSong ({ 1, 1 }, 16, 2);
+        song.instruments.push_back (loopingInstrument());
+        song.instruments.push_back (loopingInstrument());
+        p.song = song;
+        p.publishSong();
+        p.prepareToPlay (rate, blockSize);
+    }
+
+    float process (juce::MidiBuffer midi = {})
+    {
+        buffer.setSize (buffer.getNumChannels(), blockSize, false, false, true);
+        p.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, blockSize);
+    }
+
+    static juce::MidiBuffer midiOf (std::initializer_list<juce::MidiMessage> messages, int position = 0)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& m : messages)
+            midi.addEvent (m, position);
+        return midi;
+    }
+
+    int activeVoices() const
+    {
+        int n = 0;
+        for (const auto& v : p.voices)
+            n += v.active != 0 ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F (LiveBlock, MidiNoteOnSoundsAndNoteOffReleases)
+{
+    EXPECT_EQ (process(), 0.0f);
+    EXPECT_GT (process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }, 300)), 0.05f);
+    EXPECT_EQ (activeVoices(), 1);
+    // Voices started from MIDI begin at the block's first sample.
+    EXPECT_GT (buffer.getMagnitude (0, 0, 300), 0.0f);
+
+    process (midiOf ({ juce::MidiMessage::noteOff (1, 60) }));
+    EXPECT_EQ (process(), 0.0f);
+    EXPECT_EQ (activeVoices(), 0);
+}
+
+TEST_F (LiveBlock, NoteOnWithVelocityZeroIsANoteOff)
+{
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) }));
+    juce::MidiBuffer zero;
+    const juce::uint8 bytes[] = { 0x90, 64, 0 };
+    zero.addEvent (bytes, 3, 0);
+    process (zero);
+    EXPECT_EQ (process(), 0.0f);
+}
+
+TEST_F (LiveBlock, SecondNoteOnOfTheSameNoteReleasesTheFirst)
+{
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    process();
+    EXPECT_EQ (activeVoices(), 1);
+}
+
+TEST_F (LiveBlock, ShortAndSystemMessagesAreSkippedWithoutReadingMissingBytes)
+{
+    juce::MidiBuffer midi;
+    const juce::uint8 clock[] = { 0xF8 }, sensing[] = { 0xFE }, cut[] = { 0x90, 60 }, program[] = { 0xC0, 1 };
+    midi.addEvent (clock, 1, 0);
+    midi.addEvent (sensing, 1, 1);
+    midi.addEvent (cut, 2, 2);          // a note on without its velocity byte
+    midi.addEvent (program, 2, 3);      // a whole two-byte message
+    EXPECT_EQ (process (midi), 0.0f);
+    EXPECT_EQ (activeVoices(), 0);
+    EXPECT_EQ (p.programChangeNotice.load(), 1);
+}
+
+TEST_F (LiveBlock, ProgramChangeSelectsAnExistingInstrumentWhenEnabled)
+{
+    process (midiOf ({ juce::MidiMessage::programChange (1, 200) }));
+    EXPECT_EQ (p.programChangeNotice.load(), -1);
+    EXPECT_EQ (p.activeInstrument.load(), 0);
+
+    process (midiOf ({ juce::MidiMessage::programChange (3, 1) }));
+    EXPECT_EQ (p.programChangeNotice.load(), 1);
+    EXPECT_EQ (p.activeInstrument.load(), 1);
+
+    p.programChangeNotice = -1;
+    p.activeInstrument = 0;
+    p.midiProgramChangeEnabled = false;
+    process (midiOf ({ juce::MidiMessage::programChange (1, 1) }));
+    EXPECT_EQ (p.programChangeNotice.load(), -1);
+    EXPECT_EQ (p.activeInstrument.load(), 0);
+}
+
+TEST_F (LiveBlock, AllNotesOffReleasesEveryLiveNote)
+{
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100) }));
+    process (midiOf ({ juce::MidiMessage::allNotesOff (1) }));
+    EXPECT_EQ (process(), 0.0f);
+}
+
+TEST_F (LiveBlock, CaptureRecordsSampleTimesAndNoteOffsWithoutInstrument)
+{
+    process();
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) }, 100));
+    process (midiOf ({ juce::MidiMessage::noteOff (1, 60) }, 7));
+
+    std::vector<core::CapturedEvent> events;
+    ASSERT_EQ (p.getCapturedEvents (events), 2u);
+    EXPECT_EQ (events[0].time, blockSize + 100);
+    EXPECT_EQ (events[0].instrument, 0);
+    EXPECT_EQ (events[0].on, 1);
+    EXPECT_FLOAT_EQ (events[0].velocity, 1.0f);
+    EXPECT_EQ (events[1].time, 2 * blockSize + 7);
+    EXPECT_EQ (events[1].instrument, -1);
+    EXPECT_EQ (events[1].on, 0);
+    EXPECT_EQ (p.captureRing.getCapturedNoteOns(), 1);
+
+    p.captureEnabled = false;
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127) }));
+    EXPECT_EQ (p.getCapturedEvents (events), 2u);
+}
+
+TEST_F (LiveBlock, ArmedRecordingQueuesNotesForThePattern)
+{
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 61, (juce::uint8) 64) }));
+    EXPECT_EQ (p.liveRecordRing.getNumPending(), 0u);
+
+    p.midiRecordArmed = true;
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127), juce::MidiMessage::noteOff (1, 62) }));
+
+    std::vector<core::LiveRecordEvent> events;
+    p.liveRecordRing.popAll ([&] (const core::LiveRecordEvent& e) { events.push_back (e); });
+    ASSERT_EQ (events.size(), 2u);
+    EXPECT_EQ (events[0].note, 62);
+    EXPECT_EQ (events[0].on, 1);
+    EXPECT_EQ (events[0].instrument, 0);
+    EXPECT_FLOAT_EQ (events[0].velocity, 1.0f);
+    EXPECT_EQ (events[1].on, 0);
+    EXPECT_EQ (events[1].instrument, -1);
+}
+
+TEST_F (LiveBlock, LiveNotesFromTheRingPlayAndReleaseMidiNotes)
+{
+    p.queuePreviewEvent (0, 72, 0.8f, true);
+    EXPECT_GT (process(), 0.05f);
+
+    // A release from the ring also ends a voice that MIDI started on that note.
+    p.queuePreviewEvent (0, 72, 0.0f, false);
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) }));
+    p.queuePreviewEvent (0, 48, 0.0f, false);
+    process();
+    EXPECT_EQ (process(), 0.0f);
+
+    p.queuePreviewEvent (0, 128, 1.0f, true);
+    EXPECT_EQ (p.previewRing.getNumPending(), 0u);
+}
+
+TEST_F (LiveBlock, SeventyQueuedNotesPlayTheFirstSixtyFour)
+{
+    for (int i = 0; i < 70; ++i)
+        p.queuePreviewEvent (0, i, 0.1f, true);
+    process();
+    EXPECT_EQ (activeVoices(), 64);
+}
+
+TEST_F (LiveBlock, ALiveVoiceReusedByAnotherNoteIsNotReleasedForTheOldNote)
+{
+    p.queuePreviewEvent (0, 60, 1.0f, true, 0, true);   // one shot: ends by itself
+    process();
+    for (auto& v : p.voices)
+        v.active = 0;                                  // as if it had played to its end
+    p.queuePreviewEvent (0, 65, 1.0f, true);            // takes the same pool voice
+    process();
+    p.queuePreviewEvent (0, 60, 0.0f, false);
+    process();
+    process();
+    EXPECT_EQ (activeVoices(), 1);
+}
+
+TEST_F (LiveBlock, HostStartOnABoundaryPlaysTheRowAtTheFirstSample)
+{
+    p.song.patterns[1].rows[0][0].note = 60;
+    p.song.patterns[1].rows[0][0].instrument = 1;
+    p.publishSong();
+
+    FakePlayHead head;
+    head.set (true, 4.0, 120.0);
+    p.setPlayHead (&head);
+    EXPECT_GT (process(), 0.0f);
+    EXPECT_GT (std::abs (buffer.getSample (0, 0)) + std::abs (buffer.getSample (0, 1)) + std::abs (buffer.getSample (0, 2)), 0.0f);
+    EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 1);
+    EXPECT_EQ (p.getPlaybackState().row.load(), 0);
+    EXPECT_TRUE (p.getPlaybackState().playing.load());
+
+    head.set (false, 4.05, 120.0);
+    process();
+    EXPECT_FALSE (p.getPlaybackState().playing.load());
+    EXPECT_EQ (process(), 0.0f);
+    p.setPlayHead (nullptr);
+}
+
+TEST_F (LiveBlock, HostStartBetweenRowsWaitsForTheNextRowBoundary)
+{
+    FakePlayHead head;
+    head.set (true, 4.1, 120.0);
+    p.setPlayHead (&head);
+    process();
+    EXPECT_EQ (p.sequencePosition, 1);
+    EXPECT_EQ (p.row, 1);
+    const double samplesPerRow = rate * 60.0 / (4 * 120.0);
+    EXPECT_NEAR (p.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
+    p.setPlayHead (nullptr);
+}
+
+TEST_F (LiveBlock, HostJumpsAreFollowedOnlyBeyondTheTolerance)
+{
+    FakePlayHead head;
+    head.set (true, 0.0, 120.0);
+    p.setPlayHead (&head);
+    process();
+
+    // Normal advance: no relocation, the sequencer keeps its own position.
+    const double perBlock = blockSize / rate * 2.0;
+    head.set (true, perBlock, 120.0);
+    process();
+    const int rowBefore = p.row;
+    head.set (true, perBlock - 0.005, 120.0);
+    process();
+    EXPECT_GE (p.row, rowBefore);
+
+    // A jump to bar 2 (beat 4 = row 16 = slot 1) is followed.
+    head.set (true, 4.0, 120.0);
+    process();
+    EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 1);
+    p.setPlayHead (nullptr);
+}
+
+TEST_F (LiveBlock, HostTempoLeadsTheTiming)
+{
+    FakePlayHead head;
+    head.set (true, 0.0, 140.0);
+    p.setPlayHead (&head);
+    process();
+    EXPECT_DOUBLE_EQ (p.currentTempo.load(), 140.0);
+    EXPECT_NEAR (p.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
+
+    head.set (true, 0.02, -5.0);
+    process();
+    EXPECT_DOUBLE_EQ (p.currentTempo.load(), 120.0);
+    p.setPlayHead (nullptr);
+}
+
+TEST_F (LiveBlock, HostPlayingClearsTheInternalTransport)
+{
+    p.transportPlaying = true;
+    FakePlayHead head;
+    head.set (true, 0.0, 120.0);
+    p.setPlayHead (&head);
+    process();
+    EXPECT_FALSE (p.transportPlaying.load());
+    p.setPlayHead (nullptr);
+}
+
+TEST_F (LiveBlock, InternalTransportStartsAtTheRequestedSlotAndRow)
+{
+    p.playFromSlot = 1;
+    p.playFromRow = 8;
+    p.transportPlaying = true;
+    process();
+    EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 1);
+    EXPECT_EQ (p.getPlaybackState().row.load(), 8);
+
+    p.transportPlaying = false;
+    process();
+    p.playFromSlot = 7;     // past the two slots of the sequence
+    p.playFromRow = 40;     // slot 0 then has 16 rows
+    p.transportPlaying = true;
+    process();
+    EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
+    EXPECT_EQ (p.getPlaybackState().row.load(), 15);
+
+    p.transportPlaying = false;
+    process();
+    p.transportPlaying = true;
+    process();
+    EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
+    EXPECT_EQ (p.getPlaybackState().row.load(), 0);
+}
+
+TEST_F (LiveBlock, StoppingTheTransportCutsEveryVoiceButStoppedNotesRingOn)
+{
+    p.transportPlaying = true;
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    p.transportPlaying = false;
+    process();
+    EXPECT_EQ (activeVoices(), 0);
+
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    process();
+    EXPECT_EQ (activeVoices(), 1);
+}
+
+TEST_F (LiveBlock, PanicReleasesVoicesButKeepsTheTransport)
+{
+    p.transportPlaying = true;
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    p.stopInstrumentRequest = 0;
+    p.panicRequest = true;
+    process();
+    EXPECT_TRUE (p.transportPlaying.load());
+    EXPECT_EQ (activeVoices(), 0);
+    EXPECT_EQ (p.stopInstrumentRequest.load(), -1);
+}
+
+TEST_F (LiveBlock, LoopRefreshGivesSoundingVoicesTheNewLoop)
+{
+    p.requestLoopRefresh (-1);
+    EXPECT_EQ (p.loopRefreshRequest.load(), -1);
+
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    p.song.instruments[0].samples[0].loopStart = 100;
+    p.song.instruments[0].samples[0].loopEnd = 200;
+    p.publishSong();
+    p.requestLoopRefresh (0);
+    EXPECT_EQ (p.loopRefreshRequest.load(), 0);
+    process();
+
+    int refreshed = 0;
+    for (const auto& v : p.voices)
+        if (v.active != 0)
+        {
+            ++refreshed;
+            EXPECT_EQ (v.loopOverride, 1);
+            EXPECT_EQ (v.loopStartOverride, 100u);
+            EXPECT_EQ (v.loopEndOverride, 200u);
+            EXPECT_GE (v.position, 100.0);
+            EXPECT_LT (v.position, 200.0);
+        }
+    EXPECT_EQ (refreshed, 1);
+}
+
+TEST_F (LiveBlock, MonoOutputGetsTheAverageAndExtraChannelsStaySilent)
+{
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    juce::AudioBuffer<float> stereo (buffer);
+
+    p.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> mono (1, blockSize);
+    juce::MidiBuffer midi = midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+    p.processBlock (mono, midi);
+    for (int i = 0; i < blockSize; i += 37)
+        EXPECT_NEAR (mono.getSample (0, i), 0.5f * (stereo.getSample (0, i) + stereo.getSample (1, i)), 1e-5f);
+
+    juce::AudioBuffer<float> four (4, blockSize);
+    juce::MidiBuffer none;
+    p.processBlock (four, none);
+    EXPECT_GT (four.getMagnitude (0, 0, blockSize), 0.0f);
+    EXPECT_EQ (four.getMagnitude (2, 0, blockSize), 0.0f);
+    EXPECT_EQ (four.getMagnitude (3, 0, blockSize), 0.0f);
+}
+
+TEST_F (LiveBlock, MonitorGainRampsOverTwentyMilliseconds)
+{
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) }));
+    EXPECT_EQ (p.monitorGainRamp.length, 882);
+    p.monitorGain = 0.5f;
+    process();
+    EXPECT_EQ (p.monitorGainRamp.samplesRemaining, 882 - blockSize);
+    EXPECT_NEAR (p.monitorGainRamp.current, 1.0f - 0.5f * blockSize / 882.0f, 1e-4f);
+    process();
+    EXPECT_EQ (p.monitorGainRamp.samplesRemaining, 0);
+    EXPECT_FLOAT_EQ (p.monitorGainRamp.current, 0.5f);
+}
+
+TEST_F (LiveBlock, PlayheadsListAtMostFourVoicesAndMetersFollowTheOutput)
+{
+    for (int note = 50; note < 56; ++note)
+        p.queuePreviewEvent (0, note, 0.1f, true);
+    process();
+    EXPECT_EQ (p.playheadCount.load(), 4);
+    EXPECT_NEAR (p.getPlaybackState().peakLeft.load(), buffer.getMagnitude (0, 0, blockSize), 1e-6f);
+    EXPECT_NEAR (p.getPlaybackState().peakRight.load(), buffer.getMagnitude (1, 0, blockSize), 1e-6f);
+    EXPECT_GE (p.getPlaybackState().cpuLoad.load(), 0.0f);
+    EXPECT_LE (p.getPlaybackState().cpuLoad.load(), 1.0f);
+
+    p.activeInstrument = 9;
+    process();
+    EXPECT_EQ (p.playheadCount.load(), 0);
+}
+
+TEST_F (LiveBlock, EmptyBlockOnlyAdoptsTheSnapshot)
+{
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    p.processBlock (empty, midi);
+    EXPECT_EQ (p.samplesProcessed.load(), 0u);
+    process();
+    EXPECT_EQ (p.samplesProcessed.load(), (std::uint64_t) blockSize);
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -453,4 +454,44 @@ TEST_F (LiveBlock, EmptyBlockOnlyAdoptsTheSnapshot)
     EXPECT_EQ (p.samplesProcessed.load(), 0u);
     process();
     EXPECT_EQ (p.samplesProcessed.load(), (std::uint64_t) blockSize);
+}
+
+TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
+{
+    // The user interface queues notes, sends requests, reads the capture and publishes songs
+    // while the audio thread renders; run under ThreadSanitizer this shows every shared value
+    // crosses threads through an atomic.
+    std::atomic<bool> stop { false };
+    std::thread ui ([&]
+    {
+        std::vector<core::CapturedEvent> captured;
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            p.queuePreviewEvent (0, 40 + i % 40, 0.5f, i % 2 == 0);
+            p.getCapturedEvents (captured);
+            p.liveRecordRing.popAll ([] (const core::LiveRecordEvent&) {});
+            if (i % 50 == 0)
+                p.panicRequest = true;
+            if (i % 30 == 0)
+                p.stopInstrumentRequest = 0;
+            if (i % 200 == 0)
+                p.publishSong();
+            (void) p.getPlaybackState().peakLeft.load();
+            (void) p.playheadCount.load();
+            std::this_thread::yield();
+        }
+    });
+
+    p.midiRecordArmed = true;
+    p.transportPlaying = true;
+    for (int block = 0; block < 400; ++block)
+    {
+        const int note = 30 + block % 50;
+        process (midiOf ({ block % 2 == 0 ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)
+                                          : juce::MidiMessage::noteOff (1, note - 1) }));
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_TRUE (std::isfinite (buffer.getMagnitude (ch, 0, blockSize)));
+    }
+    stop = true;
+    ui.join();
 }

@@ -465,14 +465,7 @@ void QuorNoteAudioProcessor::followHost (const engine::SongSnapshot& snapshot, d
     const double samplesPerRow = sampleRate * 60.0 / ((double) linesPerBeat * tempo);
 
     if (justStarted)
-    {
-        elapsedSeconds.store (0.0, std::memory_order_relaxed);
-        engine::stopAllVoices (voices);
-        std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
-        for (auto& channel : channels)
-            channel.reset();
-        queuedSlot.exchange (-1);
-    }
+        restartSequencer();
 
     int slot = 0;
     std::int64_t rowInSlot = whole;
@@ -541,6 +534,13 @@ void QuorNoteAudioProcessor::startInternalTransport (const engine::SongSnapshot&
 
     timing.tickPhase = 0.0;
     timing.tickCounter = 0;
+    restartSequencer();
+}
+
+void QuorNoteAudioProcessor::restartSequencer() noexcept
+{
+    // Playback (re)starts: nothing of the previous run may sound on, and a slot queued for the
+    // old run would be a surprise in the new one.
     elapsedSeconds.store (0.0, std::memory_order_relaxed);
     engine::stopAllVoices (voices);
     std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);

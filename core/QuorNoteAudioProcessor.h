@@ -353,6 +353,7 @@ private:
     void takeMidiInput (const juce::MidiBuffer&, engine::RenderContext&, const engine::SongSnapshot&);
     void followHost (const engine::SongSnapshot&, double ppq, double tempo, int numSamples);
     void startInternalTransport (const engine::SongSnapshot&);
+    void restartSequencer() noexcept;
     void applyOutputGain (float* left, float* right, int numSamples) noexcept;
     void publishPlayheads (const engine::SongSnapshot&) noexcept;
 

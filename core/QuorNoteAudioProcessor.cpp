@@ -2,6 +2,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/StateKeys.h"
+#include "formats/SongFile.h"
 #include "platform/Platform.h"
 
 #include <cmath>
@@ -182,6 +183,20 @@ void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequenc
 void QuorNoteAudioProcessor::setSong (core::Song&& newSong, bool lockSequence)
 {
     installSong (std::move (newSong), lockSequence);
+}
+
+bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String& error)
+{
+    auto loaded = formats::loadSongFile (file, error);
+    if (loaded == nullptr)
+        return false;
+    setSong (std::move (*loaded), true);
+    return true;
+}
+
+bool QuorNoteAudioProcessor::saveSongFile (const juce::File& file, juce::String& error)
+{
+    return formats::saveSongFile (song, file, error);
 }
 
 void QuorNoteAudioProcessor::newSong()
@@ -642,14 +657,20 @@ void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes)
         installSong (std::move (restored), true);
 }
 
-bool QuorNoteAudioProcessor::writeSongBytes (const core::Song&, juce::MemoryBlock&)
+bool QuorNoteAudioProcessor::writeSongBytes (const core::Song& songToWrite, juce::MemoryBlock& bytes)
 {
-    return false;
+    juce::String ignored;
+    return formats::writeSongToMemory (songToWrite, bytes, ignored);
 }
 
-bool QuorNoteAudioProcessor::readSongBytes (const void*, size_t, core::Song&)
+bool QuorNoteAudioProcessor::readSongBytes (const void* data, size_t numBytes, core::Song& result)
 {
-    return false;
+    juce::String ignored;
+    auto loaded = formats::readSongFromMemory (data, numBytes, ignored);
+    if (loaded == nullptr)
+        return false;
+    result = std::move (*loaded);
+    return true;
 }
 
 //==============================================================================

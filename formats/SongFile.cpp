@@ -257,9 +257,10 @@ bool decodePatternBlock (const juce::MemoryBlock& bytes, core::Pattern& pattern,
 }
 
 //==============================================================================
-bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)
+namespace
 {
-    juce::ZipFile::Builder zip;
+bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce::String& error)
+{
     addTextEntry (zip, "manifest.json", toJsonText (manifestToJson (song)));
     addTextEntry (zip, "song.json", toJsonText (songToJson (song)));
     addTextEntry (zip, "tracks.json", toJsonText (tracksToJson (song)));
@@ -285,7 +286,32 @@ bool saveSongFile (const core::Song& song, const juce::File& destination, juce::
     for (size_t p = 0; p < song.patterns.size(); ++p)
         addMemoryEntry (zip, "patterns/" + padEntryNumber ((int) p) + ".bin", encodePatternBlock (song.patterns[p]));
 
-    return writeArchiveInPlace (zip, destination, error);
+    return true;
+}
+
+std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error);
+} // namespace
+
+bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)
+{
+    juce::ZipFile::Builder zip;
+    return buildSongArchive (song, zip, error) && writeArchiveInPlace (zip, destination, error);
+}
+
+bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::String& error)
+{
+    bytes.reset();
+    juce::ZipFile::Builder zip;
+    if (! buildSongArchive (song, zip, error))
+        return false;
+
+    juce::MemoryOutputStream out (bytes, false);
+    if (! zip.writeToStream (out, nullptr))
+    {
+        error = "Failed to write the song archive";
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error)
@@ -294,6 +320,23 @@ std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& 
         return fail (error, "File does not exist: " + file.getFullPathName());
 
     juce::ZipFile zip (file);
+    return readSongArchive (zip, error);
+}
+
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error)
+{
+    if (data == nullptr || numBytes == 0)
+        return fail (error, "Not a valid .quor file (zip is empty or unreadable).");
+
+    juce::MemoryInputStream in (data, numBytes, false);
+    juce::ZipFile zip (in);
+    return readSongArchive (zip, error);
+}
+
+namespace
+{
+std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error)
+{
     if (zip.getNumEntries() <= 0)
         return fail (error, "Not a valid .quor file (zip is empty or unreadable).");
 
@@ -437,5 +480,7 @@ std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& 
 
     return song;
 }
+
+} // namespace
 
 } // namespace formats

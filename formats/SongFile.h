@@ -19,6 +19,12 @@ bool saveSongFile (const core::Song& song, const juce::File& destination, juce::
     to fit each other). Null with `error` set when the file cannot be read as a song. */
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error);
 
+/** The bytes of the song file that saveSongFile would write, built in memory (for the session state). */
+bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::String& error);
+
+/** Reads the bytes of a song file as loadSongFile reads a file; no temporary file is involved. */
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error);
+
 //==============================================================================
 // The pieces, for the session state and the tests.
 

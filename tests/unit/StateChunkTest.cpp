@@ -132,3 +132,97 @@ TEST (StateChunk, DamagedChunksChangeNothing)
     processor.setStateInformation (good.getData(), 0);
     EXPECT_EQ (processor.getTheme(), 1);
 }
+
+namespace
+{
+core::Song editedSong()
+{
+    auto song = makeDefaultSong();
+    song.bpm = 141.0;
+    song.name = "Chunked";
+    song.patterns[0].getCell (3, 1).note = 48;
+    song.patterns[0].getCell (3, 1).instrument = 1;
+    core::Instrument instrument;
+    instrument.name = "Blip";
+    core::Sample sample;
+    sample.frames = { 0.0f, 0.5f, -0.5f, 0.25f };
+    instrument.samples.push_back (sample);
+    instrument.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (instrument);
+    return song;
+}
+} // namespace
+
+TEST (StateChunk, CarriesTheWholeSongAndRestoresItWithEmptyHistory)
+{
+    QuorNoteAudioProcessor source;
+    source.setSong (editedSong(), false);
+    source.setLoopMode (1);
+    const auto chunk = stateOf (source);
+    EXPECT_TRUE (xmlOf (chunk).contains ("quorBlob=\""));
+
+    QuorNoteAudioProcessor restored;
+    restored.appendNewPattern();
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_EQ (restored.song.name, "Chunked");
+    EXPECT_EQ (restored.song.bpm, 141.0);
+    EXPECT_EQ (restored.songTempo.load(), 141.0);
+    EXPECT_EQ (restored.song.patterns[0].getCell (3, 1).note, 48);
+    ASSERT_EQ (restored.song.instruments.size(), 1u);
+    EXPECT_EQ (restored.song.instruments[0].samples[0].getNumFrames(), 4u);
+    EXPECT_EQ (restored.getLoopMode(), 3);
+    EXPECT_TRUE (restored.sequenceLocked);
+    EXPECT_FALSE (restored.undoHistory.canUndo());
+
+    // Saved again, the state is the same (the loop mode was never part of the song file).
+    source.setLoopMode (3);
+    EXPECT_EQ (xmlOf (stateOf (restored)), xmlOf (stateOf (source)));
+}
+
+TEST (StateChunk, ABadSongKeepsTheCurrentSongButRestoresSettings)
+{
+    QuorNoteAudioProcessor source;
+    source.setTheme (2);
+    auto xml = juce::parseXML (xmlOf (stateOf (source)));
+    ASSERT_NE (xml, nullptr);
+
+    for (auto blob : { "not base64 at all!", "AAAA", "UEsDBA==" })
+    {
+        xml->setAttribute ("quorBlob", blob);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+
+        QuorNoteAudioProcessor processor;
+        processor.setSong (editedSong(), false);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.song.name, "Chunked") << blob;
+        EXPECT_EQ (processor.getTheme(), 2);
+    }
+}
+
+TEST (StateChunk, OpenSongFileKeepsEverythingOnFailure)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setLoopMode (1);
+    processor.appendNewPattern();
+
+    auto bad = juce::File::createTempFile (".quor");
+    bad.replaceWithText ("not a zip");
+    juce::String error;
+    EXPECT_FALSE (processor.openSongFile (bad, error));
+    EXPECT_TRUE (error.isNotEmpty());
+    EXPECT_TRUE (processor.undoHistory.canUndo());
+    EXPECT_EQ (processor.getLoopMode(), 1);
+
+    auto good = juce::File::createTempFile (".quor");
+    processor.setTempo (99.0);
+    ASSERT_TRUE (processor.saveSongFile (good, error)) << error;
+    QuorNoteAudioProcessor other;
+    ASSERT_TRUE (other.openSongFile (good, error)) << error;
+    EXPECT_EQ (other.song.bpm, 99.0);
+    EXPECT_EQ (other.song.patterns.size(), 2u);
+    EXPECT_TRUE (other.sequenceLocked);
+    bad.deleteFile();
+    good.deleteFile();
+}

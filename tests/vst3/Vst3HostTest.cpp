@@ -233,3 +233,158 @@ TEST (Vst3Plugin, HostTransportAndTempoMovePlayback)
     EXPECT_EQ (host.process(), 0.0f);
     host.plugin->setPlayHead (nullptr);
 }
+
+namespace
+{
+// The host keeps a VST3 plug-in's state as XML holding the component's state in base64; the
+// component's state is the processor's own chunk followed by the framework's private trailer.
+juce::MemoryBlock processorChunk (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock bytes;
+    if (component == nullptr || ! bytes.fromBase64Encoding (component->getAllSubText().trim()) || bytes.getSize() < 9)
+        return {};
+    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (bytes.getData()) + 4);
+    if ((size_t) length + 9 > bytes.getSize())
+        return {};
+    return juce::MemoryBlock (bytes.getData(), (size_t) length + 9);
+}
+
+void setProcessorChunk (juce::AudioPluginInstance& plugin, const void* data, size_t size)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> chunkXml (const juce::MemoryBlock& chunk)
+{
+    if (chunk.getSize() < 9 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9));
+}
+
+/** The song file inside a state, rebuilt with another tempo and a note in the first cell. */
+juce::String editedSongBlob (const juce::String& blob)
+{
+    juce::MemoryOutputStream decoded;
+    if (! juce::Base64::convertFromBase64 (decoded, blob))
+        return {};
+    juce::MemoryInputStream in (decoded.getData(), decoded.getDataSize(), false);
+    juce::ZipFile zip (in);
+
+    juce::ZipFile::Builder builder;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto name = zip.getEntry (i)->filename;
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (i));
+        juce::MemoryBlock bytes;
+        entry->readIntoMemoryBlock (bytes);
+
+        if (name == "song.json")
+        {
+            auto text = bytes.toString();
+            auto json = juce::JSON::parse (text);
+            json["transport"].getDynamicObject()->setProperty ("bpm", 137.0);
+            text = juce::JSON::toString (json);
+            bytes = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+        else if (name.startsWith ("patterns/") && bytes.getSize() > 12)
+        {
+            static_cast<char*> (bytes.getData())[12] = 48;   // note of row 0, column 0
+        }
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 9, name, juce::Time::getCurrentTime());
+    }
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return juce::Base64::toBase64 (out.getData(), out.getDataSize());
+}
+} // namespace
+
+TEST (Vst3Plugin, StateChunkCarriesSettingsParameterAndSong)
+{
+    juce::PluginDescription desc;
+    auto plugin = loadPlugin (desc);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto chunk = processorChunk (*plugin);
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (chunk.getData(), "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4), chunk.getSize() - 9);
+
+    auto xml = chunkXml (chunk);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("QUORNOTE_STATE"));
+    ASSERT_TRUE (xml->hasAttribute ("quorBlob"));
+    ASSERT_NE (xml->getChildByAttribute ("id", "sliceSensitivity"), nullptr);
+
+    // A crafted session with another song goes into a fresh instance and comes back unchanged.
+    const auto edited = editedSongBlob (xml->getStringAttribute ("quorBlob"));
+    ASSERT_TRUE (edited.isNotEmpty());
+    xml->setAttribute ("quorBlob", edited);
+    xml->setAttribute ("theme", 2);
+    juce::MemoryBlock crafted;
+    juce::AudioProcessor::copyXmlToBinary (*xml, crafted);
+
+    auto first = loadPlugin (desc);
+    setProcessorChunk (*first, crafted.getData(), crafted.getSize());
+    const auto once = processorChunk (*first);
+
+    auto second = loadPlugin (desc);
+    setProcessorChunk (*second, once.getData(), once.getSize());
+    const auto twice = processorChunk (*second);
+
+    auto onceXml = chunkXml (once);
+    auto twiceXml = chunkXml (twice);
+    ASSERT_NE (onceXml, nullptr);
+    ASSERT_NE (twiceXml, nullptr);
+    EXPECT_EQ (onceXml->getIntAttribute ("theme"), 2);
+
+    // The song files inside hold the same documents (zip entry times may differ) and the edit.
+    const auto songJsonOf = [] (const juce::XmlElement& state)
+    {
+        juce::MemoryOutputStream songBytes;
+        juce::Base64::convertFromBase64 (songBytes, state.getStringAttribute ("quorBlob"));
+        juce::MemoryInputStream in (songBytes.getData(), songBytes.getDataSize(), false);
+        juce::ZipFile zip (in);
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (zip.getIndexOfFileName ("song.json")));
+        return entry != nullptr ? entry->readEntireStreamAsString() : juce::String();
+    };
+    const auto songJson = songJsonOf (*onceXml);
+    EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (songJson)["transport"]["bpm"], 137.0);
+    EXPECT_EQ (songJson, songJsonOf (*twiceXml));
+
+    onceXml->removeAttribute ("quorBlob");
+    twiceXml->removeAttribute ("quorBlob");
+    EXPECT_TRUE (onceXml->isEquivalentTo (twiceXml.get(), false));
+}
+
+TEST (Vst3Plugin, LegacyChunkSetsTheParameter)
+{
+    struct Case { float stored; float expected; };
+    for (auto c : { Case { 0.25f, 0.25f }, Case { std::numeric_limits<float>::quiet_NaN(), 0.5f },
+                    Case { -3.0f, 0.0f }, Case { 7.0f, 1.0f } })
+    {
+        juce::PluginDescription desc;
+        auto plugin = loadPlugin (desc);
+        ASSERT_NE (plugin, nullptr);
+
+        juce::MemoryOutputStream out;
+        out.write ("QRNO", 4);
+        out.writeInt (1);
+        out.writeFloat (c.stored);
+        setProcessorChunk (*plugin, out.getData(), out.getDataSize());
+
+        auto xml = chunkXml (processorChunk (*plugin));
+        ASSERT_NE (xml, nullptr);
+        auto* param = xml->getChildByAttribute ("id", "sliceSensitivity");
+        ASSERT_NE (param, nullptr);
+        EXPECT_NEAR (param->getDoubleAttribute ("value"), c.expected, 1e-6) << c.stored;
+    }
+}

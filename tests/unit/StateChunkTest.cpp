@@ -28,6 +28,17 @@ juce::String xmlOf (const juce::MemoryBlock& chunk)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
 }
+
+/** The chunk's settings and parameter; the song file inside carries its save time, so two
+    saves of one song differ in bytes and are compared as songs instead. */
+juce::String settingsOf (const juce::MemoryBlock& chunk)
+{
+    auto xml = juce::parseXML (xmlOf (chunk));
+    if (xml == nullptr)
+        return {};
+    xml->removeAttribute ("quorBlob");
+    return xml->toString();
+}
 } // namespace
 
 TEST (StateChunk, StartsWithMagicAndLengthAndHoldsTheTree)
@@ -75,8 +86,8 @@ TEST (StateChunk, SettingsAndParameterSurviveARoundTrip)
     EXPECT_NEAR (restored.getSliceSensitivity(), 0.8f, 1e-6);
     EXPECT_EQ (restored.getLoopMode(), 3);
 
-    const auto again = stateOf (restored);
-    EXPECT_EQ (xmlOf (again), xmlOf (chunk));
+    EXPECT_EQ (settingsOf (stateOf (restored)), settingsOf (chunk));
+    EXPECT_EQ (restored.song, source.song);
 }
 
 TEST (StateChunk, LegacyFormSetsOnlyTheParameter)
@@ -177,7 +188,8 @@ TEST (StateChunk, CarriesTheWholeSongAndRestoresItWithEmptyHistory)
 
     // Saved again, the state is the same (the loop mode was never part of the song file).
     source.setLoopMode (3);
-    EXPECT_EQ (xmlOf (stateOf (restored)), xmlOf (stateOf (source)));
+    EXPECT_EQ (settingsOf (stateOf (restored)), settingsOf (stateOf (source)));
+    EXPECT_EQ (restored.song, source.song);
 }
 
 TEST (StateChunk, ABadSongKeepsTheCurrentSongButRestoresSettings)

@@ -149,6 +149,9 @@ public:
 
     void shutdown() override
     {
+        // Also here, for quits that never pass through systemRequestedQuit (a keyboard break
+        // in the terminal), so that no way of ending the program loses the session.
+        storeSessionState();
         window = nullptr;
         holder = nullptr;
         appProperties.saveIfNeeded();
@@ -158,16 +161,21 @@ public:
 
     void systemRequestedQuit() override
     {
+        storeSessionState();
+        quit();
+    }
+
+private:
+    void storeSessionState()
+    {
         if (holder != nullptr && holder->settings != nullptr && holder->processor != nullptr)
         {
             juce::MemoryBlock state;
             holder->processor->getStateInformation (state);
             holder->settings->setValue ("filterState", state.toBase64Encoding());
         }
-        quit();
     }
 
-private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     std::unique_ptr<QuorStationWindow> window;

@@ -33,6 +33,9 @@ run_once() {
         echo "window $size"
         if [ -n "$3" ]; then "$tool" shot "$3.ppm" QuorStation; fi
         "$tool" close QuorStation
+        for i in $(seq 1 10); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+        # Without a window manager the close request may not arrive; a keyboard break quits too.
+        kill -INT $pid 2>/dev/null || true
         for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
         wait $pid
     ' run "$app" "$work/xwindow_tool" "$1"

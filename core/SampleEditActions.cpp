@@ -99,7 +99,7 @@ bool copySampleSelection (const SampleEditContext& context)
         return false;
 
     return core::sampleCopyRange (*sample, context.selection.start, context.selection.end,
-                                  context.clipboard.values, context.clipboard.channels);
+                                  context.clipboardValues, context.clipboardChannels);
 }
 
 bool cutSampleSelection (const SampleEditContext& context)
@@ -119,14 +119,14 @@ bool cutSampleSelection (const SampleEditContext& context)
 
 bool pasteIntoSample (const SampleEditContext& context)
 {
-    if (context.clipboard.isEmpty() || activeSampleOf (context) == nullptr)
+    if (context.clipboardValues.empty() || activeSampleOf (context) == nullptr)
         return false;
 
     const auto range = context.selection.isValid() ? context.selection : SampleSelection { 0, 0 };
 
     // The command keeps its own copy, so a later Copy does not change what a redo pastes.
     return performEdit (context,
-                        [range, values = context.clipboard.values, channels = context.clipboard.channels] (core::Sample& s)
+                        [range, values = context.clipboardValues, channels = context.clipboardChannels] (core::Sample& s)
                         {
                             return core::samplePasteRange (s, range.start, range.end, values, channels);
                         },

@@ -44,7 +44,8 @@ struct SampleEditContext
     std::int32_t activeInstrument;
     std::int32_t selectedSample;
     SampleSelection selection;
-    SampleClipboard& clipboard;
+    std::vector<float>& clipboardValues;
+    std::int32_t& clipboardChannels;
     std::function<void()> onEdited;
 };
 

@@ -33,7 +33,7 @@ struct SampleEditFixture : ::testing::Test
 
     commands::SampleEditContext context()
     {
-        return { song, history, 0, 0, selection, clipboard, [this] { ++edits; } };
+        return { song, history, 0, 0, selection, clipboard.values, clipboard.channels, [this] { ++edits; } };
     }
 
     void select (int start, int end) { selection = commands::SampleSelection::make (start, end); }

@@ -1,0 +1,31 @@
+#include "core/ProcessorSampleEdits.h"
+
+#include "core/QuorNoteAudioProcessor.h"
+
+namespace commands
+{
+
+SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
+{
+    return { processor.song,
+             processor.undoHistory,
+             processor.activeInstrument.load(),
+             processor.selectedSample,
+             SampleSelection::make (processor.sampleSelection.start, processor.sampleSelection.end),
+             processor.sampleClipboard.frames,
+             processor.sampleClipboard.channels,
+             [&processor]
+             {
+                 processor.publishSong();
+                 if (processor.onSampleEdited)
+                     processor.onSampleEdited();
+             } };
+}
+
+bool applySampleEdit (QuorNoteAudioProcessor& processor, SampleRangeOperation operation,
+                      std::string name, std::int32_t snapshotMode)
+{
+    return applySampleEdit (makeSampleEditContext (processor), std::move (operation), std::move (name), snapshotMode);
+}
+
+} // namespace commands

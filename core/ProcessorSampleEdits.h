@@ -1,0 +1,20 @@
+// Binds the sample-edit actions to the processor: its song, undo history, active instrument and
+// sample, sample selection and clipboard. The sampler view and the command palette call these.
+#pragma once
+
+#include "core/SampleEditActions.h"
+
+class QuorNoteAudioProcessor;
+
+namespace commands
+{
+
+/** The context of the processor's active sample; an edit that changed the sample publishes the
+    song and then calls the processor's onSampleEdited. */
+SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor);
+
+/** Runs one range operation (SampleOperations.h) on the processor's active sample as an undoable edit. */
+bool applySampleEdit (QuorNoteAudioProcessor& processor, SampleRangeOperation operation,
+                      std::string name, std::int32_t snapshotMode);
+
+} // namespace commands

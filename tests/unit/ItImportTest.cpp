@@ -122,7 +122,7 @@ std::vector<std::int8_t> knownWaveform8 (size_t n)
 }
 
 //==============================================================================
-struct ItSampleSpec
+struct ItSampleDesc
 {
     std::string name = "smp";
     int flags = 1;
@@ -133,16 +133,16 @@ struct ItSampleSpec
     bool noDataOffset = false;
 };
 
-struct ItInstrumentSpec
+struct ItInstrumentDesc
 {
     std::string name = "ins";
     std::array<std::uint8_t, 120> keyboard {};
 };
 
-struct ItCellSpec { int row, channel, note = -1, instrument = -1, volume = -1, effect = -1, param = 0; };
+struct ItCellDesc { int row, channel, note = -1, instrument = -1, volume = -1, effect = -1, param = 0; };
 
 /** Packs cells with a fresh mask for each, so every field is written out. */
-std::vector<std::uint8_t> packItPattern (int rows, const std::vector<ItCellSpec>& cells)
+std::vector<std::uint8_t> packItPattern (int rows, const std::vector<ItCellDesc>& cells)
 {
     ModuleFixtureBytes data;
     for (int r = 0; r < rows; ++r)
@@ -163,52 +163,52 @@ std::vector<std::uint8_t> packItPattern (int rows, const std::vector<ItCellSpec>
     return data.b;
 }
 
-struct ItPatternSpec
+struct ItPatternDesc
 {
     std::vector<std::uint8_t> packed;
     int rows = 64;
     bool absent = false;
 };
 
-struct ItModuleSpec
+struct ItModuleDesc
 {
     std::vector<int> orders { 0 };
-    std::vector<ItInstrumentSpec> instruments;
-    std::vector<ItSampleSpec> samples;
-    std::vector<ItPatternSpec> patterns;
+    std::vector<ItInstrumentDesc> instruments;
+    std::vector<ItSampleDesc> samples;
+    std::vector<ItPatternDesc> patterns;
     bool instrumentMode = false;
     int compatibleWith = 0x0214, speed = 6, tempo = 125;
 };
 
-ModuleFixtureBytes makeIt (const ItModuleSpec& spec)
+ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
 {
     ModuleFixtureBytes m;
     m.text ("IMPM", 4).text ("IT fixture", 26).zeros (2)
-     .u16 ((int) spec.orders.size()).u16 ((int) spec.instruments.size()).u16 ((int) spec.samples.size())
-     .u16 ((int) spec.patterns.size()).u16 (0x0214).u16 (spec.compatibleWith).u16 (spec.instrumentMode ? 4 : 0)
-     .u16 (0).u8 (128).u8 (48).u8 (spec.speed).u8 (spec.tempo).padTo (192);
-    for (auto o : spec.orders)
+     .u16 ((int) desc.orders.size()).u16 ((int) desc.instruments.size()).u16 ((int) desc.samples.size())
+     .u16 ((int) desc.patterns.size()).u16 (0x0214).u16 (desc.compatibleWith).u16 (desc.instrumentMode ? 4 : 0)
+     .u16 (0).u8 (128).u8 (48).u8 (desc.speed).u8 (desc.tempo).padTo (192);
+    for (auto o : desc.orders)
         m.u8 (o);
 
     const size_t instrumentTable = m.size();
-    const size_t sampleTable = instrumentTable + 4 * spec.instruments.size();
-    const size_t patternTable = sampleTable + 4 * spec.samples.size();
-    m.padTo (patternTable + 4 * spec.patterns.size());
+    const size_t sampleTable = instrumentTable + 4 * desc.instruments.size();
+    const size_t patternTable = sampleTable + 4 * desc.samples.size();
+    m.padTo (patternTable + 4 * desc.patterns.size());
 
-    for (size_t i = 0; i < spec.instruments.size(); ++i)
+    for (size_t i = 0; i < desc.instruments.size(); ++i)
     {
         const size_t at = m.size();
         m.put32 (instrumentTable + 4 * i, (std::uint32_t) at);
-        m.text ("IMPI", 4).padTo (at + 32).text (spec.instruments[i].name, 26).padTo (at + 64);
+        m.text ("IMPI", 4).padTo (at + 32).text (desc.instruments[i].name, 26).padTo (at + 64);
         for (int note = 0; note < 120; ++note)
-            m.u8 (note).u8 (spec.instruments[i].keyboard[(size_t) note]);
+            m.u8 (note).u8 (desc.instruments[i].keyboard[(size_t) note]);
         m.padTo (at + 554);
     }
 
     std::vector<size_t> sampleHeaders;
-    for (size_t i = 0; i < spec.samples.size(); ++i)
+    for (size_t i = 0; i < desc.samples.size(); ++i)
     {
-        const auto& s = spec.samples[i];
+        const auto& s = desc.samples[i];
         const size_t at = m.size();
         sampleHeaders.push_back (at);
         m.put32 (sampleTable + 4 * i, (std::uint32_t) at);
@@ -218,20 +218,20 @@ ModuleFixtureBytes makeIt (const ItModuleSpec& spec)
          .u32 (0).u32 (0).u32 (0).u8 (0).u8 (0).u8 (0).u8 (0);
     }
 
-    for (size_t i = 0; i < spec.patterns.size(); ++i)
+    for (size_t i = 0; i < desc.patterns.size(); ++i)
     {
-        const auto& p = spec.patterns[i];
+        const auto& p = desc.patterns[i];
         if (p.absent)
             continue;
         m.put32 (patternTable + 4 * i, (std::uint32_t) m.size());
         m.u16 ((int) p.packed.size()).u16 (p.rows).zeros (4).add (p.packed);
     }
 
-    for (size_t i = 0; i < spec.samples.size(); ++i)
+    for (size_t i = 0; i < desc.samples.size(); ++i)
     {
-        if (! spec.samples[i].noDataOffset)
+        if (! desc.samples[i].noDataOffset)
             m.put32 (sampleHeaders[i] + 72, (std::uint32_t) m.size());
-        m.add (spec.samples[i].data);
+        m.add (desc.samples[i].data);
     }
 
     return m;
@@ -272,11 +272,11 @@ TEST (ItImport, CompressedValuesAccumulate)
     // Through a whole module: frames 5/128 and 8/128, or 13/128 under the 2.15 flag.
     for (const bool it215 : { false, true })
     {
-        ItModuleSpec spec;
-        spec.samples.push_back ({ "packed", 1 | 8, 64, 1, 32, 2, 0, 0, 8363, source });
-        spec.patterns.push_back ({ packItPattern (64, {}) });
-        spec.compatibleWith = it215 ? 0x0215 : 0x0214;
-        const auto result = importBytes (makeIt (spec));
+        ItModuleDesc desc;
+        desc.samples.push_back ({ "packed", 1 | 8, 64, 1, 32, 2, 0, 0, 8363, source });
+        desc.patterns.push_back ({ packItPattern (64, {}) });
+        desc.compatibleWith = it215 ? 0x0215 : 0x0214;
+        const auto result = importBytes (makeIt (desc));
         ASSERT_TRUE (result.has_value());
         const auto& frames = result->song.instruments[0].samples[0].frames;
         ASSERT_EQ (frames.size(), 2u);
@@ -319,11 +319,11 @@ TEST (ItImport, CompressedWaveformRoundTrips)
         ASSERT_EQ (decodedWide[k], wide[k]) << "frame " << k;
 
     // The same waveform through the importer, as an 8-bit compressed sample.
-    ItModuleSpec spec;
-    spec.samples.push_back ({ "wave", 1 | 8, 64, 1, 32, (std::int64_t) waveform.size(), 0, 0, 8363, compress8 (waveform, true) });
-    spec.patterns.push_back ({ packItPattern (64, {}) });
-    spec.compatibleWith = 0x0215;
-    const auto result = importBytes (makeIt (spec));
+    ItModuleDesc desc;
+    desc.samples.push_back ({ "wave", 1 | 8, 64, 1, 32, (std::int64_t) waveform.size(), 0, 0, 8363, compress8 (waveform, true) });
+    desc.patterns.push_back ({ packItPattern (64, {}) });
+    desc.compatibleWith = 0x0215;
+    const auto result = importBytes (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& frames = result->song.instruments[0].samples[0].frames;
     ASSERT_EQ (frames.size(), waveform.size());
@@ -343,11 +343,11 @@ TEST (ItImport, BrokenCompressedDataStaysBounded)
     EXPECT_EQ (decoded.back(), 0);
 
     // A frame count far beyond what the data can hold is capped before anything is allocated.
-    ItModuleSpec spec;
-    spec.samples.push_back ({ "huge", 1 | 8, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 4, 0, 1, 2, 3, 4 } });
-    spec.samples.push_back ({ "plain", 1, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 1, 2, 3 } });
-    spec.patterns.push_back ({ packItPattern (64, {}) });
-    const auto result = importBytes (makeIt (spec));
+    ItModuleDesc desc;
+    desc.samples.push_back ({ "huge", 1 | 8, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 4, 0, 1, 2, 3, 4 } });
+    desc.samples.push_back ({ "plain", 1, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 1, 2, 3 } });
+    desc.patterns.push_back ({ packItPattern (64, {}) });
+    const auto result = importBytes (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     EXPECT_LE (result->song.instruments[0].samples[0].frames.size(), 9u * 8u);   // 9 bytes to the end
     EXPECT_TRUE (result->song.instruments[1].samples[0].frames.empty());
@@ -367,19 +367,19 @@ TEST (ItImport, BrokenCompressedDataStaysBounded)
 
 TEST (ItImport, SampleModeModule)
 {
-    ItModuleSpec spec;
-    spec.orders = { 1, 254, 7, 0, 255, 1 };
-    spec.speed = 0;
-    spec.tempo = 31;
+    ItModuleDesc desc;
+    desc.orders = { 1, 254, 7, 0, 255, 1 };
+    desc.speed = 0;
+    desc.tempo = 31;
 
-    ItSampleSpec plain8 { "signed 8", 1 | 16, 32, 1, 0x80 | 16, -1, 1, 3, 0, { 0, 64, 0x80, 0xFF } };
-    ItSampleSpec unsigned8 { "unsigned 8", 1, 64, 0, 0xC0, -1, 0, 0, 44100, { 0, 128, 255 } };
-    ItSampleSpec stereo16 { "stereo 16", 1 | 2 | 4, 64, 1, 32, 100, 0, 0, 8363, {} };
+    ItSampleDesc plain8 { "signed 8", 1 | 16, 32, 1, 0x80 | 16, -1, 1, 3, 0, { 0, 64, 0x80, 0xFF } };
+    ItSampleDesc unsigned8 { "unsigned 8", 1, 64, 0, 0xC0, -1, 0, 0, 44100, { 0, 128, 255 } };
+    ItSampleDesc stereo16 { "stereo 16", 1 | 2 | 4, 64, 1, 32, 100, 0, 0, 8363, {} };
     for (int k = 0; k < 200; ++k)
         stereo16.data.push_back (k < 100 ? 0x00 : 0x80), stereo16.data.push_back (k < 100 ? 0x40 : 0x80);
-    spec.samples = { plain8, unsigned8, stereo16 };
+    desc.samples = { plain8, unsigned8, stereo16 };
 
-    const std::vector<ItCellSpec> cells {
+    const std::vector<ItCellDesc> cells {
         { 0, 0, 60, 1, 64, 1, 0x06 },
         { 0, 1, 253, 2, 160, -1 },
         { 0, 2, 130, 4, 192, -1 },
@@ -393,12 +393,12 @@ TEST (ItImport, SampleModeModule)
         { 2, 2, -1, -1, -1, 19, 0xB2 },
         { 2, 3, -1, -1, -1, 25, 0x01 },
     };
-    spec.patterns.push_back ({ {}, 64, true });
-    spec.patterns.push_back ({ packItPattern (32, cells), 32 });
-    spec.patterns.push_back ({ packItPattern (1, {}), 0 });
-    spec.patterns.push_back ({ packItPattern (1, {}), 300 });
+    desc.patterns.push_back ({ {}, 64, true });
+    desc.patterns.push_back ({ packItPattern (32, cells), 32 });
+    desc.patterns.push_back ({ packItPattern (1, {}), 0 });
+    desc.patterns.push_back ({ packItPattern (1, {}), 300 });
 
-    const auto result = importBytes (makeIt (spec));
+    const auto result = importBytes (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
 
@@ -494,10 +494,10 @@ TEST (ItImport, PackedPatternsRememberPerChannel)
     packed.u8 (0x02).u8 (0);                                                     // row 2: same mask (0xF0)
     packed.u8 (0x82).u8 (0x01).u8 (50).u8 (0);                                   // row 3: note only
 
-    ItModuleSpec spec;
-    spec.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2 } });
-    spec.patterns.push_back ({ packed.b, 8 });
-    const auto result = importBytes (makeIt (spec));
+    ItModuleDesc desc;
+    desc.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2 } });
+    desc.patterns.push_back ({ packed.b, 8 });
+    const auto result = importBytes (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& p = result->song.patterns[0];
     ASSERT_EQ (result->song.tracks.size(), 2u);
@@ -519,24 +519,24 @@ TEST (ItImport, PackedPatternsRememberPerChannel)
 
 TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
 {
-    ItModuleSpec spec;
-    spec.instrumentMode = true;
-    spec.samples.push_back ({ "one", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 10 } });
-    spec.samples.push_back ({ "two", 1, 64, 1, 32, -1, 0, 0, 8363, { 20, 20, 20 } });
+    ItModuleDesc desc;
+    desc.instrumentMode = true;
+    desc.samples.push_back ({ "one", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 10 } });
+    desc.samples.push_back ({ "two", 1, 64, 1, 32, -1, 0, 0, 8363, { 20, 20, 20 } });
 
-    ItInstrumentSpec alternating { "alternating" };
+    ItInstrumentDesc alternating { "alternating" };
     for (int note = 0; note < 120; ++note)
         alternating.keyboard[(size_t) note] = (std::uint8_t) (note % 2 == 0 ? 2 : 1);
-    ItInstrumentSpec silent { "silent" };
-    ItInstrumentSpec single { "single" };
+    ItInstrumentDesc silent { "silent" };
+    ItInstrumentDesc single { "single" };
     for (int note = 70; note < 80; ++note)
         single.keyboard[(size_t) note] = 1;
     single.keyboard[5] = 9;                             // beyond the samples: ignored
 
-    spec.instruments = { alternating, silent, single };
-    spec.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 3 }, { 0, 1, 60, 4 } }) });
+    desc.instruments = { alternating, silent, single };
+    desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 3 }, { 0, 1, 60, 4 } }) });
 
-    const auto result = importBytes (makeIt (spec));
+    const auto result = importBytes (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
     ASSERT_EQ (song.instruments.size(), 3u);
@@ -556,19 +556,19 @@ TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
     EXPECT_EQ (result->notes[0].count, 1);
     EXPECT_EQ (result->notes[0].flag, 0);
 
-    spec.instruments.clear();
-    const auto none = importBytes (makeIt (spec));
+    desc.instruments.clear();
+    const auto none = importBytes (makeIt (desc));
     ASSERT_TRUE (none.has_value());
     EXPECT_TRUE (none->song.instruments.empty());
 }
 
 TEST (ItImport, DamagedFilesAreRefusedOrCut)
 {
-    ItModuleSpec spec;
-    spec.samples.push_back ({ "s", 1 | 8, 64, 1, 32, 500, 0, 0, 8363, compress8 (knownWaveform8 (500), false) });
-    spec.samples.push_back ({ "t", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2, 3, 4 } });
-    spec.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1, 30, 1, 5 }, { 10, 5, 61, 2 } }) });
-    const auto good = makeIt (spec);
+    ItModuleDesc desc;
+    desc.samples.push_back ({ "s", 1 | 8, 64, 1, 32, 500, 0, 0, 8363, compress8 (knownWaveform8 (500), false) });
+    desc.samples.push_back ({ "t", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2, 3, 4 } });
+    desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1, 30, 1, 5 }, { 10, 5, 61, 2 } }) });
+    const auto good = makeIt (desc);
     ASSERT_TRUE (importBytes (good).has_value());
 
     struct Case { const char* what; size_t at; int value; };
@@ -601,9 +601,9 @@ TEST (ItImport, DamagedFilesAreRefusedOrCut)
     }
 
     // Thousands of long patterns as wide as the format allows would make a song without bound.
-    ItModuleSpec wide;
+    ItModuleDesc wide;
     wide.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2 } });
-    const ItPatternSpec longWide { packItPattern (256, { { 255, 63, 60, 1 } }), 256 };
+    const ItPatternDesc longWide { packItPattern (256, { { 255, 63, 60, 1 } }), 256 };
     wide.patterns.assign (4000, longWide);
     const auto many = makeIt (wide);
     juce::String why;

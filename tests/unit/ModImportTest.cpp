@@ -13,7 +13,7 @@
 namespace
 {
 
-struct ModSampleSpec
+struct ModSampleDesc
 {
     std::string name;
     std::vector<std::int8_t> body;      // even length; stored as it is
@@ -21,12 +21,12 @@ struct ModSampleSpec
     int finetune = 0, volume = 64, loopStartWords = 0, loopLengthWords = 0;
 };
 
-struct ModCellSpec { int period = 0, instrument = 0, effect = 0, param = 0; };
+struct ModCellDesc { int period = 0, instrument = 0, effect = 0, param = 0; };
 
 /** A module with the given tag (empty: the 15-sample layout), one pattern per entry of
     `patterns` (row, channel -> cell) and the order table given. */
-ModuleFixtureBytes makeMod (const std::string& tag, int channels, const std::vector<ModSampleSpec>& samples,
-                            const std::vector<std::map<std::pair<int, int>, ModCellSpec>>& patterns,
+ModuleFixtureBytes makeMod (const std::string& tag, int channels, const std::vector<ModSampleDesc>& samples,
+                            const std::vector<std::map<std::pair<int, int>, ModCellDesc>>& patterns,
                             const std::vector<int>& orders, int songLength, const std::string& name = "fixture song")
 {
     const int numSamples = tag.empty() ? 15 : 31;
@@ -35,10 +35,10 @@ ModuleFixtureBytes makeMod (const std::string& tag, int channels, const std::vec
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const ModSampleSpec spec = i < (int) samples.size() ? samples[(size_t) i] : ModSampleSpec {};
-        const int words = spec.declaredWords >= 0 ? spec.declaredWords : (int) spec.body.size() / 2;
-        m.text (spec.name, 22).u16be (words).u8 (spec.finetune & 15).u8 (spec.volume)
-         .u16be (spec.loopStartWords).u16be (spec.loopLengthWords);
+        const ModSampleDesc desc = i < (int) samples.size() ? samples[(size_t) i] : ModSampleDesc {};
+        const int words = desc.declaredWords >= 0 ? desc.declaredWords : (int) desc.body.size() / 2;
+        m.text (desc.name, 22).u16be (words).u8 (desc.finetune & 15).u8 (desc.volume)
+         .u16be (desc.loopStartWords).u16be (desc.loopLengthWords);
     }
 
     m.u8 (songLength).u8 (127);
@@ -52,13 +52,13 @@ ModuleFixtureBytes makeMod (const std::string& tag, int channels, const std::vec
             for (int c = 0; c < channels; ++c)
             {
                 const auto found = cells.find ({ r, c });
-                const ModCellSpec x = found != cells.end() ? found->second : ModCellSpec {};
+                const ModCellDesc x = found != cells.end() ? found->second : ModCellDesc {};
                 m.u8 ((x.instrument & 0xF0) | ((x.period >> 8) & 15)).u8 (x.period & 255)
                  .u8 (((x.instrument & 15) << 4) | (x.effect & 15)).u8 (x.param);
             }
 
-    for (const auto& spec : samples)
-        for (auto v : spec.body)
+    for (const auto& desc : samples)
+        for (auto v : desc.body)
             m.u8 ((std::uint8_t) v);
 
     return m;
@@ -82,7 +82,7 @@ std::vector<std::int8_t> ramp (int n)
 //==============================================================================
 TEST (ModImport, FourChannelModuleWithTag)
 {
-    std::map<std::pair<int, int>, ModCellSpec> cells {
+    std::map<std::pair<int, int>, ModCellDesc> cells {
         { { 0, 0 }, { 428, 1, 0, 0 } },
         { { 0, 1 }, { 856, 2, 14, 0x82 } },
         { { 0, 2 }, { 416, 31, 14, 0xF0 } },
@@ -95,9 +95,9 @@ TEST (ModImport, FourChannelModuleWithTag)
         { { 2, 1 }, { 0, 0, 14, 0x8F } },
     };
 
-    ModSampleSpec first { "lead", ramp (64), -1, 15, 32, 8, 16 };
-    ModSampleSpec empty { "empty", {}, -1, 0, 64, 0, 0 };
-    ModSampleSpec oneWordLoop { "short loop", ramp (16), -1, 3, 80, 0, 1 };
+    ModSampleDesc first { "lead", ramp (64), -1, 15, 32, 8, 16 };
+    ModSampleDesc empty { "empty", {}, -1, 0, 64, 0, 0 };
+    ModSampleDesc oneWordLoop { "short loop", ramp (16), -1, 3, 80, 0, 1 };
 
     const auto m = makeMod ("M.K.", 4, { first, empty, oneWordLoop }, { cells, {}, {}, {}, {}, {} }, { 0, 1, 5 }, 3, "Caf\xe9 tune");
     const auto result = importBytes (m);
@@ -229,8 +229,8 @@ TEST (ModImport, TagsDecideChannelsAndSampleCount)
 
 TEST (ModImport, FifteenSampleModule)
 {
-    std::map<std::pair<int, int>, ModCellSpec> cells { { { 0, 0 }, { 214, 15, 0, 0 } }, { { 0, 1 }, { 214, 16, 0, 0 } } };
-    std::vector<ModSampleSpec> samples (15);
+    std::map<std::pair<int, int>, ModCellDesc> cells { { { 0, 0 }, { 214, 15, 0, 0 } }, { { 0, 1 }, { 214, 16, 0, 0 } } };
+    std::vector<ModSampleDesc> samples (15);
     samples[14] = { "last", ramp (32) };
 
     const auto m = makeMod ("", 4, samples, { cells, cells }, { 1, 0 }, 2);
@@ -277,7 +277,7 @@ TEST (ModImport, DamagedFilesAreRefusedOrCut)
     EXPECT_FALSE (importModData (tiny.data(), tiny.size()).has_value());
 
     // A tagged module cut inside its pattern data keeps the cells that are there.
-    std::map<std::pair<int, int>, ModCellSpec> cells { { { 0, 0 }, { 428, 1, 0, 0 } }, { { 63, 3 }, { 428, 1, 0, 0 } } };
+    std::map<std::pair<int, int>, ModCellDesc> cells { { { 0, 0 }, { 428, 1, 0, 0 } }, { { 63, 3 }, { 428, 1, 0, 0 } } };
     const auto m = makeMod ("M.K.", 4, { { "s", ramp (40) } }, { cells }, { 0 }, 1);
     auto cut = m;
     cut.b.resize (1084 + 512 + 2);
@@ -288,8 +288,8 @@ TEST (ModImport, DamagedFilesAreRefusedOrCut)
     EXPECT_TRUE (result->song.instruments[0].samples[0].frames.empty());
 
     // A body declared far beyond the file stays empty and does not move the next body's start.
-    ModSampleSpec huge { "huge", {}, 0xFFFF };
-    ModSampleSpec real { "real", ramp (20) };
+    ModSampleDesc huge { "huge", {}, 0xFFFF };
+    ModSampleDesc real { "real", ramp (20) };
     const auto shifted = importBytes (makeMod ("M.K.", 4, { huge, real }, { {} }, { 0 }, 1));
     ASSERT_TRUE (shifted.has_value());
     EXPECT_TRUE (shifted->song.instruments[0].samples[0].frames.empty());

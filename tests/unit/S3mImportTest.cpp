@@ -12,7 +12,7 @@
 namespace
 {
 
-struct S3mInstrumentSpec
+struct S3mInstrumentDesc
 {
     int type = 1;
     std::string name = "ins";
@@ -22,9 +22,9 @@ struct S3mInstrumentSpec
     int volume = 64, flags = 0;
 };
 
-struct S3mCellSpec { int row, channel, note = -1, instrument = 0, volume = -1, effect = -1, param = 0; };
+struct S3mCellDesc { int row, channel, note = -1, instrument = 0, volume = -1, effect = -1, param = 0; };
 
-std::vector<std::uint8_t> packPattern (const std::vector<S3mCellSpec>& cells)
+std::vector<std::uint8_t> packPattern (const std::vector<S3mCellDesc>& cells)
 {
     ModuleFixtureBytes rows;
     for (int r = 0; r < 64; ++r)
@@ -49,8 +49,8 @@ std::vector<std::uint8_t> packPattern (const std::vector<S3mCellSpec>& cells)
 
 size_t align16 (size_t v) { return (v + 15) & ~size_t (15); }
 
-ModuleFixtureBytes makeS3m (const std::vector<int>& orders, const std::vector<S3mInstrumentSpec>& instruments,
-                            const std::vector<std::vector<S3mCellSpec>>& patterns,
+ModuleFixtureBytes makeS3m (const std::vector<int>& orders, const std::vector<S3mInstrumentDesc>& instruments,
+                            const std::vector<std::vector<S3mCellDesc>>& patterns,
                             int speed = 6, int tempo = 125, int sampleFormat = 2)
 {
     ModuleFixtureBytes m;
@@ -81,28 +81,28 @@ ModuleFixtureBytes makeS3m (const std::vector<int>& orders, const std::vector<S3
 
     for (size_t i = 0; i < instruments.size(); ++i)
     {
-        const auto& spec = instruments[i];
+        const auto& desc = instruments[i];
         const size_t h = headerAt[i];
         m.put16 (instrumentTable + 2 * i, (int) (h / 16));
         m.padTo (h + 80);
-        m.put8 (h, spec.type);
-        m.putText (h + 48, spec.name);
-        m.put32 (h + 16, spec.declaredLength >= 0 ? (std::uint32_t) spec.declaredLength : (std::uint32_t) spec.body.size());
-        m.put32 (h + 20, spec.loopStart);
-        m.put32 (h + 24, spec.loopEnd);
-        m.put8 (h + 28, spec.volume);
-        m.put8 (h + 31, spec.flags);
-        m.put32 (h + 32, spec.c2Rate);
+        m.put8 (h, desc.type);
+        m.putText (h + 48, desc.name);
+        m.put32 (h + 16, desc.declaredLength >= 0 ? (std::uint32_t) desc.declaredLength : (std::uint32_t) desc.body.size());
+        m.put32 (h + 20, desc.loopStart);
+        m.put32 (h + 24, desc.loopEnd);
+        m.put8 (h + 28, desc.volume);
+        m.put8 (h + 31, desc.flags);
+        m.put32 (h + 32, desc.c2Rate);
         m.putText (h + 76, "SCRS");
 
-        if (! spec.body.empty())
+        if (! desc.body.empty())
         {
             at = align16 (std::max (at, m.size()));
             const size_t para = at / 16;
             m.put8 (h + 13, (int) (para >> 16));
             m.put16 (h + 14, (int) (para & 0xFFFF));
             m.padTo (at);
-            m.add (spec.body);
+            m.add (desc.body);
             at = m.size();
         }
     }
@@ -121,20 +121,20 @@ std::optional<ModuleImportResult> importBytes (const ModuleFixtureBytes& m, juce
 //==============================================================================
 TEST (S3mImport, ModuleWithPcmAndFmInstruments)
 {
-    S3mInstrumentSpec pcm { 1, "piano", { 0, 64, 128, 192, 255, 128, 128, 128 } };
+    S3mInstrumentDesc pcm { 1, "piano", { 0, 64, 128, 192, 255, 128, 128, 128 } };
     pcm.flags = 1;
     pcm.loopStart = 2;
     pcm.loopEnd = 100;          // clamped to the length
     pcm.c2Rate = 0;
     pcm.volume = 64;
 
-    S3mInstrumentSpec wide { 1, "wide", { 1, 2, 3, 4 } };
+    S3mInstrumentDesc wide { 1, "wide", { 1, 2, 3, 4 } };
     wide.flags = 4;             // 16-bit: no frames, but the key map stays
     wide.volume = 32;
 
-    S3mInstrumentSpec fm { 2, "organ", {} };
+    S3mInstrumentDesc fm { 2, "organ", {} };
 
-    const std::vector<S3mCellSpec> first {
+    const std::vector<S3mCellDesc> first {
         { 0, 0, 0x40, 1, 32, 1, 0x06 },
         { 0, 1, 0x5B, 2, 63, 19, 0x81 },
         { 0, 2, 0xFE, 9, 64, 19, 0xB2 },
@@ -239,7 +239,7 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
 
 TEST (S3mImport, SignedDataSpeedTempoAndChannelCount)
 {
-    S3mInstrumentSpec pcm { 1, "s", { 0, 64, 128, 255 } };
+    S3mInstrumentDesc pcm { 1, "s", { 0, 64, 128, 255 } };
     pcm.c2Rate = 22050;
     pcm.volume = 63;
 
@@ -298,8 +298,8 @@ TEST (S3mImport, HeadersThatAreRefused)
 
 TEST (S3mImport, DamagedFilesImportWhatIsThere)
 {
-    S3mInstrumentSpec pcm { 1, "s", std::vector<std::uint8_t> (300, 200) };
-    const std::vector<S3mCellSpec> cells { { 0, 0, 0x40, 1, 10, 1, 3 }, { 40, 3, 0x50, 1 } };
+    S3mInstrumentDesc pcm { 1, "s", std::vector<std::uint8_t> (300, 200) };
+    const std::vector<S3mCellDesc> cells { { 0, 0, 0x40, 1, 10, 1, 3 }, { 40, 3, 0x50, 1 } };
     const auto good = makeS3m ({ 0 }, { pcm }, { cells });
 
     // Every cut of the file either is refused or imports with a sequence that names real patterns.

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> xmPattern (int rows, int channels, const std::map<std:
     return p.b;
 }
 
-struct XmSampleSpec
+struct XmSampleDesc
 {
     std::string name = "smp";
     std::vector<std::uint8_t> body;     // raw delta bytes as stored in the file
@@ -72,10 +72,10 @@ struct XmSampleSpec
     }
 };
 
-struct XmInstrumentSpec
+struct XmInstrumentDesc
 {
     std::string name;
-    std::vector<XmSampleSpec> samples;
+    std::vector<XmSampleDesc> samples;
     std::array<std::uint8_t, 96> keyMap {};
     std::vector<std::pair<int, int>> volumePoints;
     int volumeType = 0, volumeSustain = 0, volumeLoopStart = 0, volumeLoopEnd = 0;
@@ -121,14 +121,14 @@ struct XmInstrumentSpec
     }
 };
 
-struct XmModuleSpec
+struct XmModuleDesc
 {
     std::string name = "fixture";
     int version = 0x0104, channels = 2, speed = 6, bpm = 125;
     int songLength = -1, declaredPatterns = -1, declaredInstruments = -1;
     std::vector<std::uint8_t> orders { 0 };
     std::vector<std::vector<std::uint8_t>> patterns;
-    std::vector<XmInstrumentSpec> instruments;
+    std::vector<XmInstrumentDesc> instruments;
 
     std::vector<std::uint8_t> build() const
     {
@@ -151,11 +151,11 @@ std::optional<ModuleImportResult> importXm (const std::vector<std::uint8_t>& byt
     return importXmData (bytes.data(), bytes.size(), why);
 }
 
-XmModuleSpec oneEmptyPattern()
+XmModuleDesc oneEmptyPattern()
 {
-    XmModuleSpec spec;
-    spec.patterns.push_back (xmPattern (4, spec.channels, {}));
-    return spec;
+    XmModuleDesc desc;
+    desc.patterns.push_back (xmPattern (4, desc.channels, {}));
+    return desc;
 }
 
 /** Deltas that decode to the given 8-bit values. */
@@ -185,10 +185,10 @@ TEST (XmImport, SpeedAndBpmBecomeTempoAndLinesPerBeat)
 
     for (const auto& c : cases)
     {
-        auto spec = oneEmptyPattern();
-        spec.speed = c.speed;
-        spec.bpm = c.bpm;
-        const auto result = importXm (spec.build());
+        auto desc = oneEmptyPattern();
+        desc.speed = c.speed;
+        desc.bpm = c.bpm;
+        const auto result = importXm (desc.build());
         ASSERT_TRUE (result.has_value()) << c.speed;
         EXPECT_DOUBLE_EQ (result->song.bpm, c.tempo) << c.speed;
         EXPECT_EQ (result->song.lpb, c.lpb) << c.speed;
@@ -202,10 +202,10 @@ TEST (XmImport, SpeedAndBpmBecomeTempoAndLinesPerBeat)
 
 TEST (XmImport, SongSetUpFollowsTheModule)
 {
-    auto spec = oneEmptyPattern();
-    spec.name = "Tune";
-    spec.channels = 3;
-    const auto result = importXm (spec.build());
+    auto desc = oneEmptyPattern();
+    desc.name = "Tune";
+    desc.channels = 3;
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
 
@@ -224,22 +224,22 @@ TEST (XmImport, SongSetUpFollowsTheModule)
     EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0 }));
     EXPECT_TRUE (result->notes.empty());
 
-    spec.channels = 8;
-    spec.patterns = { xmPattern (1, 8, {}) };
-    EXPECT_FLOAT_EQ (importXm (spec.build())->song.moduleGain, 0.5f);
+    desc.channels = 8;
+    desc.patterns = { xmPattern (1, 8, {}) };
+    EXPECT_FLOAT_EQ (importXm (desc.build())->song.moduleGain, 0.5f);
 }
 
 TEST (XmImport, VersionAndChannelMessagesInOrder)
 {
-    auto spec = oneEmptyPattern();
-    spec.version = 0x0103;
-    EXPECT_TRUE (importXm (spec.build())->messages.isEmpty());
+    auto desc = oneEmptyPattern();
+    desc.version = 0x0103;
+    EXPECT_TRUE (importXm (desc.build())->messages.isEmpty());
 
-    spec.version = 0x0102;
-    spec.channels = 65;
-    spec.speed = 5;
-    spec.patterns = { xmPattern (2, 65, { { { 0, 64 }, { 49, 1, 0, 0, 0 } }, { { 1, 0 }, { 50, 1, 0, 0, 0 } } }) };
-    const auto result = importXm (spec.build());
+    desc.version = 0x0102;
+    desc.channels = 65;
+    desc.speed = 5;
+    desc.patterns = { xmPattern (2, 65, { { { 0, 64 }, { 49, 1, 0, 0, 0 } }, { { 1, 0 }, { 50, 1, 0, 0, 0 } } }) };
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     ASSERT_EQ (result->messages.size(), 3);
     EXPECT_EQ (result->messages[0], "XM version 102 is not 1.04 - import may be inaccurate.");
@@ -255,9 +255,9 @@ TEST (XmImport, VersionAndChannelMessagesInOrder)
 TEST (XmImport, CellsNotesInstrumentsAndEffects)
 {
     using namespace engine;
-    XmModuleSpec spec;
-    spec.channels = 2;
-    spec.patterns.push_back (xmPattern (8, 2, {
+    XmModuleDesc desc;
+    desc.channels = 2;
+    desc.patterns.push_back (xmPattern (8, 2, {
         { { 0, 0 }, { 49, 3, 0, 0, 0 } },          // C-4 with instrument 3
         { { 1, 0 }, { 51, 0, 0, 15, 0x1F } },      // no instrument: remembers 3; F1F
         { { 2, 0 }, { 97, 0, 0, 15, 0x20 } },      // key off keeps no instrument; F20
@@ -269,10 +269,10 @@ TEST (XmImport, CellsNotesInstrumentsAndEffects)
         { { 0, 1 }, { 0, 0, 0, 33, 0x15 } },       // X -> extra-fine porta
         { { 1, 1 }, { 0, 0, 0, 13, 0x32 } },       // D32 -> break to row 32
     }));
-    spec.patterns.push_back (xmPattern (2, 2, { { { 0, 0 }, { 50, 0, 0, 0, 0 } } }));
-    spec.orders = { 0, 1 };
+    desc.patterns.push_back (xmPattern (2, 2, { { { 0, 0 }, { 50, 0, 0, 0, 0 } } }));
+    desc.orders = { 0, 1 };
 
-    const auto result = importXm (spec.build());
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     const auto& p = result->song.patterns[0];
 
@@ -357,14 +357,14 @@ TEST (XmImport, VolumeColumn)
 
 TEST (XmImport, PatternRowsAreClampedAndShortDataLeavesTheRestEmpty)
 {
-    XmModuleSpec spec;
-    spec.channels = 1;
-    spec.patterns.push_back (xmPattern (0, 1, {}, 0));       // 0 rows -> 1
-    spec.patterns.push_back (xmPattern (300, 1, {}, 300));   // 300 rows -> 256
-    spec.patterns.push_back (xmPattern (1, 1, { { { 0, 0 }, { 49, 1, 0, 0, 0 } } }, 16));
-    spec.orders = { 0, 1, 2, 7 };
+    XmModuleDesc desc;
+    desc.channels = 1;
+    desc.patterns.push_back (xmPattern (0, 1, {}, 0));       // 0 rows -> 1
+    desc.patterns.push_back (xmPattern (300, 1, {}, 300));   // 300 rows -> 256
+    desc.patterns.push_back (xmPattern (1, 1, { { { 0, 0 }, { 49, 1, 0, 0, 0 } } }, 16));
+    desc.orders = { 0, 1, 2, 7 };
 
-    const auto result = importXm (spec.build());
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
     EXPECT_EQ (song.patterns[0].getEffectiveLength(), 1);
@@ -378,9 +378,9 @@ TEST (XmImport, PatternRowsAreClampedAndShortDataLeavesTheRestEmpty)
 
 TEST (XmImport, ModuleWithoutPatternsGetsOneEmptyPattern)
 {
-    XmModuleSpec spec;
-    spec.orders = { 3, 4 };
-    const auto result = importXm (spec.build());
+    XmModuleDesc desc;
+    desc.orders = { 3, 4 };
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     EXPECT_EQ (result->song.patterns.size(), 1u);
     EXPECT_EQ (result->song.patterns[0].getNumRows(), 64);
@@ -389,7 +389,7 @@ TEST (XmImport, ModuleWithoutPatternsGetsOneEmptyPattern)
 
 TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
 {
-    XmInstrumentSpec lead;
+    XmInstrumentDesc lead;
     lead.name = "Lead";
     lead.volumePoints = { { 0, 64 }, { 10, 32 }, { 20, 0 } };
     lead.volumeType = 1 | 2 | 4;
@@ -400,13 +400,13 @@ TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
     lead.vibratoType = 1; lead.vibratoSweep = 2; lead.vibratoDepth = 3; lead.vibratoRate = 4;
     for (int n = 48; n < 96; ++n) lead.keyMap[(size_t) n] = 1;
 
-    XmSampleSpec first;
+    XmSampleDesc first;
     first.name = "low";
     first.body = deltas8 ({ 0, 64, -64, 127, -128 });
     first.loopStart = 1; first.loopLength = 3; first.type = 1;
     first.volume = 0; first.finetune = -64; first.panning = 255; first.relativeNote = -12;
 
-    XmSampleSpec second;           // 16-bit, 10 bytes: 5 frames, loop start 2 and length 20 bytes
+    XmSampleDesc second;           // 16-bit, 10 bytes: 5 frames, loop start 2 and length 20 bytes
     second.name = "high";
     second.body = { 0x00, 0x40, 0x00, 0x40, 0, 0, 0, 0, 0, 0 };
     second.type = 0x10 | 2;
@@ -414,19 +414,19 @@ TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
     second.volume = 32; second.relativeNote = 12;
     lead.samples = { first, second };
 
-    XmInstrumentSpec empty;       // no samples, no name: "Inst 2"
+    XmInstrumentDesc empty;       // no samples, no name: "Inst 2"
 
-    XmInstrumentSpec unmapped;    // key map beyond its samples: one region over the keyboard
-    unmapped.samples = { XmSampleSpec {} };
+    XmInstrumentDesc unmapped;    // key map beyond its samples: one region over the keyboard
+    unmapped.samples = { XmSampleDesc {} };
     unmapped.keyMap.fill (5);
 
-    XmInstrumentSpec zeroMap;     // all-zero key map with two samples: sample 0 over 0..95
+    XmInstrumentDesc zeroMap;     // all-zero key map with two samples: sample 0 over 0..95
     zeroMap.name = "Two";
-    zeroMap.samples = { XmSampleSpec {}, XmSampleSpec {} };
+    zeroMap.samples = { XmSampleDesc {}, XmSampleDesc {} };
 
-    auto spec = oneEmptyPattern();
-    spec.instruments = { lead, empty, unmapped, zeroMap };
-    const auto result = importXm (spec.build());
+    auto desc = oneEmptyPattern();
+    desc.instruments = { lead, empty, unmapped, zeroMap };
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     const auto& instruments = result->song.instruments;
     ASSERT_EQ (instruments.size(), 4u);
@@ -486,16 +486,16 @@ TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
 
 TEST (XmImport, SampleBodyPastTheEndStaysEmptyWithoutRefusingTheFile)
 {
-    XmInstrumentSpec instrument;
-    XmSampleSpec sample;
+    XmInstrumentDesc instrument;
+    XmSampleDesc sample;
     sample.body = { 1, 2, 3 };
     sample.declaredLength = 1000;
     sample.type = 1; sample.loopStart = 0; sample.loopLength = 2;
     instrument.samples = { sample };
 
-    auto spec = oneEmptyPattern();
-    spec.instruments = { instrument };
-    const auto result = importXm (spec.build());
+    auto desc = oneEmptyPattern();
+    desc.instruments = { instrument };
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     const auto& s = result->song.instruments[0].samples[0];
     EXPECT_TRUE (s.frames.empty());
@@ -504,24 +504,24 @@ TEST (XmImport, SampleBodyPastTheEndStaysEmptyWithoutRefusingTheFile)
 
 TEST (XmImport, InstrumentsKeepAtMostSixteenSamplesAndStayInStep)
 {
-    XmInstrumentSpec crowded;
+    XmInstrumentDesc crowded;
     for (int i = 0; i < 20; ++i)
     {
-        XmSampleSpec s;
+        XmSampleDesc s;
         s.name = "s" + std::to_string (i);
         s.body = { (std::uint8_t) i, 0 };
         crowded.samples.push_back (s);
     }
     crowded.keyMap.fill (18);
 
-    XmInstrumentSpec after;
+    XmInstrumentDesc after;
     after.name = "After";
-    after.samples = { XmSampleSpec {} };
+    after.samples = { XmSampleDesc {} };
     after.samples[0].body = { 7 };
 
-    auto spec = oneEmptyPattern();
-    spec.instruments = { crowded, after };
-    const auto result = importXm (spec.build());
+    auto desc = oneEmptyPattern();
+    desc.instruments = { crowded, after };
+    const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     EXPECT_EQ (result->song.instruments[0].samples.size(), 16u);
     EXPECT_EQ (result->song.instruments[0].samples[15].name, "s15");
@@ -533,7 +533,7 @@ TEST (XmImport, InstrumentsKeepAtMostSixteenSamplesAndStayInStep)
 TEST (XmImport, RefusesWhatIsNotACompleteModule)
 {
     auto valid = oneEmptyPattern();
-    valid.instruments = { XmInstrumentSpec {} };
+    valid.instruments = { XmInstrumentDesc {} };
     const auto good = valid.build();
 
     auto wrongSignature = good;
@@ -571,17 +571,17 @@ TEST (XmImport, RefusesWhatIsNotACompleteModule)
 
 TEST (XmImport, EveryTruncationOfAModuleIsHandled)
 {
-    XmInstrumentSpec instrument;
-    instrument.samples = { XmSampleSpec {}, XmSampleSpec {} };
+    XmInstrumentDesc instrument;
+    instrument.samples = { XmSampleDesc {}, XmSampleDesc {} };
     instrument.samples[0].body = deltas8 ({ 1, 2, 3, 4 });
     instrument.samples[1].body = { 1, 0, 2, 0 };
     instrument.samples[1].type = 0x10;
 
-    XmModuleSpec spec;
-    spec.patterns.push_back (xmPattern (4, 2, { { { 0, 0 }, { 49, 1, 0x40, 10, 1 } }, { { 3, 1 }, { 97, 0, 0xC8, 0, 0 } } }));
-    spec.patterns.push_back (xmPattern (2, 2, { { { 1, 1 }, { 60, 1, 0, 4, 0x44 } } }));
-    spec.instruments = { instrument, instrument };
-    const auto bytes = spec.build();
+    XmModuleDesc desc;
+    desc.patterns.push_back (xmPattern (4, 2, { { { 0, 0 }, { 49, 1, 0x40, 10, 1 } }, { { 3, 1 }, { 97, 0, 0xC8, 0, 0 } } }));
+    desc.patterns.push_back (xmPattern (2, 2, { { { 1, 1 }, { 60, 1, 0, 4, 0x44 } } }));
+    desc.instruments = { instrument, instrument };
+    const auto bytes = desc.build();
 
     int accepted = 0;
     for (size_t length = 0; length <= bytes.size(); ++length)
@@ -604,10 +604,10 @@ TEST (XmImport, DamagedCountsAllocateNothingHuge)
 {
     // A pattern header claiming 65535 channels and an instrument claiming 65535 samples with
     // zero-sized headers: the import either refuses or stays within the file's own size.
-    auto spec = oneEmptyPattern();
-    spec.channels = 0xFFFF;
-    spec.patterns = { xmPattern (64, 1, {}) };
-    EXPECT_NO_FATAL_FAILURE ((void) importXm (spec.build()));
+    auto desc = oneEmptyPattern();
+    desc.channels = 0xFFFF;
+    desc.patterns = { xmPattern (64, 1, {}) };
+    EXPECT_NO_FATAL_FAILURE ((void) importXm (desc.build()));
 
     Bytes instrument;
     instrument.u32 (243).text ("many", 22).u8 (0).u16 (0xFFFF).u32 (0).zeros (96 + 96 + 16);
@@ -625,18 +625,18 @@ TEST (XmImport, DamagedCountsAllocateNothingHuge)
 //==============================================================================
 TEST (XiImport, ReadsTheGenuineLayoutWithItsSamples)
 {
-    XmInstrumentSpec spec;
-    spec.name = "Piano";
-    spec.volumePoints = { { 0, 64 }, { 40, 0 } };
-    spec.volumeType = 1;
-    spec.fadeout = 256;
-    for (int n = 60; n < 96; ++n) spec.keyMap[(size_t) n] = 1;
-    spec.samples = { XmSampleSpec {}, XmSampleSpec {} };
-    spec.samples[0].body = deltas8 ({ 10, 20, 30 });
-    spec.samples[1].body = deltas8 ({ -10 });
-    spec.samples[1].relativeNote = 12;
+    XmInstrumentDesc desc;
+    desc.name = "Piano";
+    desc.volumePoints = { { 0, 64 }, { 40, 0 } };
+    desc.volumeType = 1;
+    desc.fadeout = 256;
+    for (int n = 60; n < 96; ++n) desc.keyMap[(size_t) n] = 1;
+    desc.samples = { XmSampleDesc {}, XmSampleDesc {} };
+    desc.samples[0].body = deltas8 ({ 10, 20, 30 });
+    desc.samples[1].body = deltas8 ({ -10 });
+    desc.samples[1].relativeNote = 12;
 
-    const auto bytes = spec.xi();
+    const auto bytes = desc.xi();
     const auto result = importXiData (bytes.data(), bytes.size(), "file");
     ASSERT_TRUE (result.has_value());
     const auto& i = result->instrument;
@@ -655,12 +655,12 @@ TEST (XiImport, ReadsTheGenuineLayoutWithItsSamples)
 
 TEST (XiImport, UnnamedInstrumentTakesTheFileName)
 {
-    XmInstrumentSpec spec;
-    spec.samples = { XmSampleSpec {} };
-    spec.samples[0].body = { 1 };
+    XmInstrumentDesc desc;
+    desc.samples = { XmSampleDesc {} };
+    desc.samples[0].body = { 1 };
 
     const auto file = juce::File::createTempFile ("xi").getSiblingFile ("My Strings.xi");
-    const auto bytes = spec.xi();
+    const auto bytes = desc.xi();
     ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
     const auto result = importXiFile (file);
     file.deleteFile();
@@ -671,10 +671,10 @@ TEST (XiImport, UnnamedInstrumentTakesTheFileName)
 
 TEST (XiImport, RefusesDamagedFiles)
 {
-    XmInstrumentSpec spec;
-    spec.samples = { XmSampleSpec {} };
-    spec.samples[0].body = { 1, 2, 3 };
-    const auto good = spec.xi();
+    XmInstrumentDesc desc;
+    desc.samples = { XmSampleDesc {} };
+    desc.samples[0].body = { 1, 2, 3 };
+    const auto good = desc.xi();
 
     auto wrongSignature = good;
     wrongSignature[0] = 'e';

@@ -12,7 +12,7 @@ SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
              processor.activeInstrument.load(),
              processor.selectedSample,
              SampleSelection::make (processor.sampleSelection.start, processor.sampleSelection.end),
-             processor.sampleClipboard.frames,
+             processor.sampleClipboard.values,
              processor.sampleClipboard.channels,
              [&processor]
              {

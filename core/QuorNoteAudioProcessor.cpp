@@ -294,13 +294,7 @@ int QuorNoteAudioProcessor::getCurrentPatternIndex() const
 
 int QuorNoteAudioProcessor::getActiveSampleIndex() const
 {
-    const int instrument = activeInstrument.load (std::memory_order_relaxed);
-    if (instrument < 0 || instrument >= (int) song.instruments.size())
-        return 0;
-    const int count = (int) song.instruments[(size_t) instrument].samples.size();
-    if (count == 0 || selectedSample < 0)
-        return 0;
-    return juce::jmin (selectedSample, count - 1);
+    return commands::getActiveSampleIndex (song, activeInstrument.load (std::memory_order_relaxed), selectedSample);
 }
 
 int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const

@@ -5,6 +5,7 @@
 #include "core/CaptureBuffer.h"
 #include "core/LiveNoteRing.h"
 #include "core/RhythmState.h"
+#include "core/SampleEditActions.h"
 #include "core/Song.h"
 #include "core/UndoHistory.h"
 #include "engine/AmigaOutputFilter.h"
@@ -184,20 +185,8 @@ public:
     engine::PlaybackState playbackState;
     commands::UndoHistory undoHistory { 1073741824ull };
 
-    struct SampleSelection
-    {
-        std::int32_t start = -1;
-        std::int32_t end = -1;
-        bool isValid() const noexcept { return start >= 0 && start < end; }
-    };
-    SampleSelection sampleSelection;
-
-    struct SampleClipboard
-    {
-        std::vector<float> frames;
-        std::int32_t channels = 1;
-    };
-    SampleClipboard sampleClipboard;
+    commands::SampleSelection sampleSelection;
+    commands::SampleClipboard sampleClipboard;
 
     //============================================================================== Live render state
     // Written by the audio thread (and by prepareToPlay while no block runs).

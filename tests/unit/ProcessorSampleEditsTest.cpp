@@ -43,7 +43,7 @@ TEST (ProcessorSampleEdits, CutAndPasteUseTheProcessorsClipboard)
     processor.sampleSelection = { 20, 30 };
 
     EXPECT_TRUE (commands::cutSampleSelection (commands::makeSampleEditContext (processor)));
-    EXPECT_EQ (processor.sampleClipboard.frames.size(), 10u);
+    EXPECT_EQ (processor.sampleClipboard.values.size(), 10u);
     EXPECT_EQ (processor.sampleClipboard.channels, 1);
 
     processor.clearSampleSelection();

@@ -36,6 +36,10 @@ public:
 
     /** Shown after "Undid: " and "Redid: " and in the undo/redo tooltips. */
     virtual std::string getName() const = 0;
+
+    /** Why the last perform() left the song as it was instead of breaking one of the song's
+        limits (a pattern longer than the file can hold, say); empty when it did its edit. */
+    virtual std::string getRefusal() const { return {}; }
 };
 
 class MacroCommand : public Command
@@ -52,10 +56,21 @@ public:
 
     bool isEmpty() const noexcept { return children.empty(); }
 
+    /** A child that refuses undoes the children before it, so the group changes all or nothing. */
     void perform() override
     {
-        for (auto& child : children)
-            child->perform();
+        refusal.clear();
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            children[i]->perform();
+            refusal = children[i]->getRefusal();
+            if (! refusal.empty())
+            {
+                while (i > 0)
+                    children[--i]->undo();
+                return;
+            }
+        }
     }
 
     void undo() override
@@ -65,10 +80,12 @@ public:
     }
 
     std::string getName() const override { return name; }
+    std::string getRefusal() const override { return refusal; }
 
 private:
     std::vector<std::unique_ptr<Command>> children;
     std::string name;
+    std::string refusal;
 };
 
 } // namespace commands

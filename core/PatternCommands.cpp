@@ -49,6 +49,11 @@ namespace
     }
 } // namespace
 
+std::string tooManyRowsRefusal()
+{
+    return "A pattern can hold at most " + std::to_string (core::maxPatternRows) + " rows.";
+}
+
 std::uint64_t getMemorySize (const std::vector<core::Pattern>& patterns)
 {
     std::uint64_t bytes = patterns.capacity() * sizeof (core::Pattern);
@@ -228,7 +233,21 @@ void SetSongStructureCommand::apply (const std::vector<core::Pattern>& patterns,
     song->seqLoopEnd = loopEnd;
 }
 
-void SetSongStructureCommand::perform() { apply (afterPatterns, afterSequence, afterLoopStart, afterLoopEnd); }
+void SetSongStructureCommand::perform()
+{
+    refusal.clear();
+    const bool tooLong = std::any_of (afterPatterns.begin(), afterPatterns.end(), [] (const core::Pattern& p)
+                                      { return p.getNumRows() > core::maxPatternRows || p.getPlayLength() > core::maxPatternRows; });
+    if (tooLong)
+    {
+        refusal = tooManyRowsRefusal();
+        apply (beforePatterns, beforeSequence, beforeLoopStart, beforeLoopEnd);
+        return;
+    }
+
+    apply (afterPatterns, afterSequence, afterLoopStart, afterLoopEnd);
+}
+
 void SetSongStructureCommand::undo()    { apply (beforePatterns, beforeSequence, beforeLoopStart, beforeLoopEnd); }
 
 std::uint64_t SetSongStructureCommand::getSizeInBytes() const
@@ -310,11 +329,12 @@ void PatternRescaleCommand::perform()
     if (! captured || ! song->isValidPattern (pattern))
         return;
 
+    refusal.clear();
     auto& target = song->patterns[(size_t) pattern];
     if (shrink)
         target.halveRows();
-    else
-        target.doubleRows();
+    else if (! target.doubleRows())
+        refusal = tooManyRowsRefusal();
 }
 
 void PatternRescaleCommand::undo()
@@ -336,8 +356,16 @@ SongResolutionCommand::SongResolutionCommand (core::Song& s, bool halveRows)
 void SongResolutionCommand::perform()
 {
     // The saved copy only undoes this pattern set; once the set changed the command stands aside.
+    refusal.clear();
     if (song->patterns.size() != patterns.size())
         return;
+
+    if (! halve && ! std::all_of (song->patterns.begin(), song->patterns.end(),
+                                  [] (const core::Pattern& p) { return p.canDoubleRows(); }))
+    {
+        refusal = tooManyRowsRefusal();
+        return;
+    }
 
     for (auto& pattern : song->patterns)
     {

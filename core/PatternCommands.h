@@ -126,6 +126,9 @@ public:
     /** Both pattern sets count against the undo budget. */
     std::uint64_t getSizeInBytes() const override;
     std::string getName() const override { return "Edit patterns"; }
+    /** An after state with a pattern longer than core::maxPatternRows is refused: perform then
+        puts the before state in place (callers may already have changed the song). */
+    std::string getRefusal() const override { return refusal; }
 
 private:
     void apply (const std::vector<core::Pattern>& patterns, const std::vector<std::int32_t>& sequence,
@@ -135,6 +138,7 @@ private:
     std::vector<core::Pattern> beforePatterns, afterPatterns;
     std::vector<std::int32_t> beforeSequence, afterSequence;
     std::int32_t beforeLoopStart, beforeLoopEnd, afterLoopStart, afterLoopEnd;
+    std::string refusal;
 };
 
 class SetBookmarksCommand : public Command
@@ -178,6 +182,8 @@ public:
     void perform() override;
     void undo() override;
     std::string getName() const override { return shrink ? "Shrink pattern" : "Expand pattern"; }
+    /** Expanding a pattern past core::maxPatternRows is refused and changes nothing. */
+    std::string getRefusal() const override { return refusal; }
 
 private:
     core::Song* song;
@@ -187,6 +193,7 @@ private:
     std::int32_t playLength = 0;
     Bookmarks bookmarks;
     bool captured = false;
+    std::string refusal;
 };
 
 /** Halves or doubles every pattern and the lines per beat with it. */
@@ -200,13 +207,19 @@ public:
     /** The saved pattern set counts against the undo budget. */
     std::uint64_t getSizeInBytes() const override;
     std::string getName() const override { return halve ? "Halve resolution" : "Double resolution"; }
+    /** Doubling is refused, changing nothing, when any pattern would pass core::maxPatternRows. */
+    std::string getRefusal() const override { return refusal; }
 
 private:
     core::Song* song;
     bool halve;
     std::vector<core::Pattern> patterns;
     std::int32_t lpb;
+    std::string refusal;
 };
+
+/** The message of a command refused because a pattern would grow past core::maxPatternRows. */
+std::string tooManyRowsRefusal();
 
 std::unique_ptr<SetPatternNameCommand> makeSetPatternNameCommand (core::Song& song, int pattern, std::string newName);
 

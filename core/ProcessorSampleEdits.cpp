@@ -17,6 +17,7 @@ SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
              [&processor]
              {
                  processor.publishSong();
+                 processor.notifyHostOfChange();
                  if (processor.onSampleEdited)
                      processor.onSampleEdited();
              } };

@@ -206,14 +206,19 @@ void QuorNoteAudioProcessor::newSong()
 
 void QuorNoteAudioProcessor::notifyHostOfChange()
 {
-    updateHostDisplay();
+    // The song is state the host stores with its project but is no parameter: only this flag
+    // makes a host mark the project as changed.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
-void QuorNoteAudioProcessor::setTempo (double bpm)
+void QuorNoteAudioProcessor::setTempo (double newTempo)
 {
-    bpm = juce::jlimit (20.0, 999.0, bpm);
-    songTempo = bpm;
-    song.bpm = bpm;
+    if (! std::isfinite (newTempo))
+        return;
+
+    newTempo = juce::jlimit (20.0, 999.0, newTempo);
+    songTempo = newTempo;
+    song.bpm = newTempo;
     notifyHostOfChange();
 }
 
@@ -280,6 +285,7 @@ int QuorNoteAudioProcessor::appendNewPattern()
                                                                 beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
                                                                 song.seqLoopStart, song.seqLoopEnd));
     publishSong();
+    notifyHostOfChange();
     return index;
 }
 
@@ -381,7 +387,11 @@ void QuorNoteAudioProcessor::setSetting (const juce::Identifier& key, const juce
 
 void QuorNoteAudioProcessor::setActiveInstrument (int index)
 {
-    setSetting (keys::activeInstrument, juce::jlimit (0, 255, index));
+    index = juce::jlimit (0, 255, index);
+    setSetting (keys::activeInstrument, index);
+    // A MIDI program change moves only the member; when the tree already held this value the
+    // listener stays silent, so the member is brought into line here.
+    activeInstrument = index;
     clearSampleSelection();
     selectedSample = 0;
 }
@@ -529,6 +539,9 @@ float QuorNoteAudioProcessor::getSliceSensitivity() const
 
 void QuorNoteAudioProcessor::setSliceSensitivity (float value)
 {
+    if (! std::isfinite (value))
+        return;
+
     if (auto* parameter = parameters.getParameter (keys::sliceSensitivityParameterId))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.0f, 1.0f, value)));
 }
@@ -539,6 +552,7 @@ void QuorNoteAudioProcessor::setAmigaResampling (core::AmigaResampling mode)
         return;
     song.amigaResampling = mode;
     publishSong();
+    notifyHostOfChange();
 }
 
 void QuorNoteAudioProcessor::setModuleStyle (core::ModuleStyle style)
@@ -547,12 +561,14 @@ void QuorNoteAudioProcessor::setModuleStyle (core::ModuleStyle style)
         return;
     song.moduleStyle = style;
     publishSong();
+    notifyHostOfChange();
 }
 
 void QuorNoteAudioProcessor::setLinesPerBeat (int lines)
 {
     song.lpb = juce::jlimit (1, 256, lines);
     publishSong();
+    notifyHostOfChange();
 }
 
 //============================================================================== Session state

@@ -66,6 +66,10 @@ public:
     /** Hands the current song to the audio thread. Call after every edit of the song. */
     void publishSong();
 
+    /** Tells the host that the document changed (its non-parameter state), so that it marks
+        its project as changed. Call after every edit of the song, beside publishSong. */
+    void notifyHostOfChange();
+
     /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset. */
     void setSong (core::Song&& newSong, bool lockSequence);
     void newSong();
@@ -362,7 +366,6 @@ private:
     bool applyCachedSetting (const juce::Identifier& key, const juce::var& value);
     void readAllCachedSettings();
     void installSong (core::Song&& newSong, bool lockSequence);
-    void notifyHostOfChange();
     void setSetting (const juce::Identifier& key, const juce::var& value);
     void restoreState (const char* bytes, int numBytes);
     static bool writeSongBytes (const core::Song&, juce::MemoryBlock& bytes);

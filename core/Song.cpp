@@ -11,14 +11,14 @@ Pattern::Pattern (int numRows, int numColumns)
     resize (numRows, numColumns);
 }
 
-int Pattern::getEffectiveLength() const noexcept
+int Pattern::getPlayLength() const noexcept
 {
     return playLength > 0 ? playLength : (int) rows.size();
 }
 
 void Pattern::resize (int numRows, int numColumns)
 {
-    numRows = std::max (0, numRows);
+    numRows = std::clamp (numRows, 0, maxPatternRows);
     numColumns = std::max (0, numColumns);
 
     if (numRows > (int) rows.size())
@@ -58,7 +58,7 @@ void Pattern::removeColumn (int index)
 
 bool Pattern::hasContentOnOddRows() const
 {
-    const int length = std::min (getEffectiveLength(), (int) rows.size());
+    const int length = std::min (getPlayLength(), (int) rows.size());
     if (length <= 1)
         return false;
 
@@ -72,7 +72,7 @@ bool Pattern::hasContentOnOddRows() const
 
 void Pattern::halveRows()
 {
-    const int length = getEffectiveLength();
+    const int length = getPlayLength();
     if (length <= 1)
         return;
 
@@ -97,11 +97,13 @@ void Pattern::halveRows()
     bookmarks = std::move (moved);
 }
 
-void Pattern::doubleRows()
+bool Pattern::doubleRows()
 {
-    const int length = getEffectiveLength();
+    const int length = getPlayLength();
     if (length <= 0)
-        return;
+        return true;
+    if (! canDoubleRows())
+        return false;
 
     const auto width = (size_t) getNumColumns();
     std::vector<PatternRow> newRows ((size_t) (2 * length), PatternRow (width));
@@ -118,6 +120,7 @@ void Pattern::doubleRows()
             moved.emplace (row * 2, label);
 
     bookmarks = std::move (moved);
+    return true;
 }
 
 //==============================================================================
@@ -321,7 +324,7 @@ void Song::setVisibleColumns (int track, int count)
 
 int Song::addPattern (int rows)
 {
-    patterns.emplace_back (rows, getTotalNoteColumns());
+    patterns.emplace_back (std::clamp (rows, 0, maxPatternRows), getTotalNoteColumns());
     return (int) patterns.size() - 1;
 }
 
@@ -330,7 +333,7 @@ void Song::setPatternLength (int pattern, int rows)
     if (! isValidPattern (pattern))
         return;
 
-    patterns[(size_t) pattern].resize (std::max (1, rows), getTotalNoteColumns());
+    patterns[(size_t) pattern].resize (std::clamp (rows, 1, maxPatternRows), getTotalNoteColumns());
 }
 
 void Song::removePattern (int pattern)

@@ -16,6 +16,10 @@
 namespace core
 {
 
+/** The most rows a pattern may hold. The song file's reader refuses longer patterns and its
+    writer never writes one, so every operation that lengthens a pattern stops here. */
+constexpr int maxPatternRows = 4096;
+
 enum class ModuleStyle : std::uint8_t { Quor = 0, Authentic = 1 };
 enum class AmigaResampling : std::uint8_t { Off = 0, A500 = 1, A1200 = 2 };
 enum class CompatProfile : std::uint8_t { Native = 0, Xm = 1, Mod = 2, S3m = 3, It = 4 };
@@ -80,10 +84,13 @@ struct Pattern
     Pattern() = default;
     Pattern (int numRows, int numColumns);
 
-    /** playLength when it is positive, else the number of rows. */
-    int getEffectiveLength() const noexcept;
+    /** The rows that play: playLength when it is positive, else the number of rows. */
+    int getPlayLength() const noexcept;
+    int getEffectiveLength() const noexcept { return getPlayLength(); }   // older name, kept for callers
     int getNumRows() const noexcept { return (int) rows.size(); }
 
+    /** Grows the rows to numRows (held within 0..maxPatternRows) and sets every row to
+        numColumns cells; the play length becomes numRows. */
     void resize (int numRows, int numColumns);
     int getNumColumns() const noexcept;
     NoteColumn& getCell (int row, int column) { return rows[(size_t) row][(size_t) column]; }
@@ -92,7 +99,9 @@ struct Pattern
     void removeColumn (int index);
     bool hasContentOnOddRows() const;
     void halveRows();
-    void doubleRows();
+    /** False, changing nothing, when twice the length would pass maxPatternRows. */
+    bool canDoubleRows() const noexcept { return getPlayLength() <= maxPatternRows / 2; }
+    bool doubleRows();
 
     bool operator== (const Pattern&) const = default;
 };
@@ -261,7 +270,7 @@ struct Song
     void setNoteColumnCount (int track, int count);
     void setVisibleColumns (int track, int count);
 
-    // Pattern operations
+    // Pattern operations; lengths are held within 1..maxPatternRows.
     int addPattern (int rows);
     void setPatternLength (int pattern, int rows);
     void removePattern (int pattern);

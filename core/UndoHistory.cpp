@@ -1,29 +1,55 @@
 #include "core/UndoHistory.h"
 
-#include <algorithm>
-
 namespace commands
 {
 
-std::uint64_t UndoHistory::budgetForPhysicalMemory (std::uint64_t physicalBytes) noexcept
+void UndoHistory::push (std::vector<Entry>& stack, std::unique_ptr<Command> command)
 {
-    constexpr std::uint64_t mb = 1024ull * 1024;
-    return std::clamp<std::uint64_t> (physicalBytes / 10, 256 * mb, 2048 * mb);
+    const auto size = command->getSizeInBytes();
+    stack.push_back ({ std::move (command), size });
+    totalSize += size;
 }
 
-void UndoHistory::perform (std::unique_ptr<Command> command)
+std::unique_ptr<Command> UndoHistory::pop (std::vector<Entry>& stack)
 {
+    auto entry = std::move (stack.back());
+    stack.pop_back();
+    totalSize -= entry.size;
+    return std::move (entry.command);
+}
+
+void UndoHistory::dropOldestUndo()
+{
+    totalSize -= undoStack.front().size;
+    undoStack.erase (undoStack.begin());
+}
+
+void UndoHistory::clearRedo()
+{
+    for (const auto& entry : redoStack)
+        totalSize -= entry.size;
+    redoStack.clear();
+}
+
+bool UndoHistory::perform (std::unique_ptr<Command> command)
+{
+    refusal.clear();
     if (command == nullptr)
-        return;
+        return false;
 
     command->perform();
-    undoStack.push_back (std::move (command));
-    redoStack.clear();
+    refusal = command->getRefusal();
+    if (! refusal.empty())
+        return false;
+
+    push (undoStack, std::move (command));
+    clearRedo();
 
     if (undoStack.size() > maxUndoEntries)
-        undoStack.erase (undoStack.begin());
+        dropOldestUndo();
 
     trimToBudget();
+    return true;
 }
 
 void UndoHistory::undo()
@@ -31,10 +57,9 @@ void UndoHistory::undo()
     if (undoStack.empty())
         return;
 
-    auto command = std::move (undoStack.back());
-    undoStack.pop_back();
+    auto command = pop (undoStack);
     command->undo();
-    redoStack.push_back (std::move (command));
+    push (redoStack, std::move (command));
 }
 
 void UndoHistory::redo()
@@ -42,36 +67,28 @@ void UndoHistory::redo()
     if (redoStack.empty())
         return;
 
-    auto command = std::move (redoStack.back());
-    redoStack.pop_back();
+    auto command = pop (redoStack);
     command->perform();
-    undoStack.push_back (std::move (command));
+    push (undoStack, std::move (command));
 }
 
-std::string UndoHistory::getUndoName() const { return undoStack.empty() ? std::string() : undoStack.back()->getName(); }
-std::string UndoHistory::getRedoName() const { return redoStack.empty() ? std::string() : redoStack.back()->getName(); }
-EditLocus UndoHistory::getUndoLocus() const { return undoStack.empty() ? EditLocus {} : undoStack.back()->getLocus(); }
-EditLocus UndoHistory::getRedoLocus() const { return redoStack.empty() ? EditLocus {} : redoStack.back()->getLocus(); }
+std::string UndoHistory::getUndoName() const { return undoStack.empty() ? std::string() : undoStack.back().command->getName(); }
+std::string UndoHistory::getRedoName() const { return redoStack.empty() ? std::string() : redoStack.back().command->getName(); }
+EditLocus UndoHistory::getUndoLocus() const { return undoStack.empty() ? EditLocus {} : undoStack.back().command->getLocus(); }
+EditLocus UndoHistory::getRedoLocus() const { return redoStack.empty() ? EditLocus {} : redoStack.back().command->getLocus(); }
 
 void UndoHistory::trimToBudget()
 {
     // The newest entry always stays, so one command larger than the budget is still undoable.
-    while (undoStack.size() > 1 && getTotalSize() > byteBudget)
-        undoStack.erase (undoStack.begin());
-}
-
-std::uint64_t UndoHistory::getTotalSize() const
-{
-    std::uint64_t total = 0;
-    for (const auto& c : undoStack) total += c->getSizeInBytes();
-    for (const auto& c : redoStack) total += c->getSizeInBytes();
-    return total;
+    while (undoStack.size() > 1 && totalSize > byteBudget)
+        dropOldestUndo();
 }
 
 void UndoHistory::clear()
 {
     undoStack.clear();
     redoStack.clear();
+    totalSize = 0;
 }
 
 } // namespace commands

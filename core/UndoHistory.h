@@ -12,18 +12,21 @@ class UndoHistory
 public:
     static constexpr std::size_t maxUndoEntries = 200;
 
-    /** A tenth of the physical memory, clamped to 256 MB .. 2 GB. */
-    static std::uint64_t budgetForPhysicalMemory (std::uint64_t physicalBytes) noexcept;
-
     UndoHistory() = default;
     explicit UndoHistory (std::uint64_t budget) : byteBudget (budget) {}
 
     void setByteBudget (std::uint64_t budget) noexcept { byteBudget = budget; }
     std::uint64_t getByteBudget() const noexcept { return byteBudget; }
 
-    void perform (std::unique_ptr<Command> command);
+    /** Performs and records the command. A command that refuses (its getRefusal() is not
+        empty after perform) changed nothing: it is dropped, both stacks stay as they were and
+        false is returned; getRefusal() then tells why, for the caller to show. */
+    bool perform (std::unique_ptr<Command> command);
     void undo();
     void redo();
+
+    /** The reason the last perform() was refused; empty after one that was recorded. */
+    const std::string& getRefusal() const noexcept { return refusal; }
 
     bool canUndo() const noexcept { return ! undoStack.empty(); }
     bool canRedo() const noexcept { return ! redoStack.empty(); }
@@ -33,16 +36,31 @@ public:
     EditLocus getRedoLocus() const;
 
     void trimToBudget();
-    std::uint64_t getTotalSize() const;
+    /** The summed sizes of both stacks, kept as entries come and go. */
+    std::uint64_t getTotalSize() const noexcept { return totalSize; }
     void clear();
 
     std::size_t getNumUndoEntries() const noexcept { return undoStack.size(); }
     std::size_t getNumRedoEntries() const noexcept { return redoStack.size(); }
 
 private:
-    std::vector<std::unique_ptr<Command>> undoStack;
-    std::vector<std::unique_ptr<Command>> redoStack;
+    /** A command with the size it reported when it last moved onto a stack. */
+    struct Entry
+    {
+        std::unique_ptr<Command> command;
+        std::uint64_t size = 0;
+    };
+
+    void push (std::vector<Entry>& stack, std::unique_ptr<Command> command);
+    std::unique_ptr<Command> pop (std::vector<Entry>& stack);
+    void dropOldestUndo();
+    void clearRedo();
+
+    std::vector<Entry> undoStack;
+    std::vector<Entry> redoStack;
     std::uint64_t byteBudget = 256ull * 1024 * 1024;
+    std::uint64_t totalSize = 0;
+    std::string refusal;
 };
 
 } // namespace commands

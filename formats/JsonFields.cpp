@@ -1,6 +1,9 @@
 #include "formats/JsonFields.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <limits>
 
 namespace formats
@@ -119,9 +122,127 @@ void setKey (juce::var& object, const juce::Identifier& key, const juce::var& va
         o->setProperty (key, value);
 }
 
+namespace
+{
+    constexpr int maxDecimalPlaces = 15;
+
+    /** The shortest text that reads back as exactly this value, unless that needs more than
+        15 decimal places; then the value rounded to 15. Plain notation from 1e-5 to 1e15, the
+        exponent form beyond, so that no run of digits grows past what the reader accepts. */
+    juce::String formatDouble (double d)
+    {
+        if (! std::isfinite (d))
+            return "null";
+
+        const double magnitude = std::abs (d);
+        const bool plain = magnitude == 0.0 || (magnitude >= 1.0e-5 && magnitude < 1.0e15);
+        const auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
+
+        char text[64];
+        auto result = std::to_chars (text, text + sizeof (text), d, format);
+        std::string_view written (text, (size_t) (result.ptr - text));
+
+        const auto point = written.find ('.');
+        const auto exponent = written.find ('e');
+        const auto decimalsEnd = exponent == std::string_view::npos ? written.size() : exponent;
+        if (point != std::string_view::npos && decimalsEnd - point - 1 > (size_t) maxDecimalPlaces)
+        {
+            result = std::to_chars (text, text + sizeof (text), d, format, maxDecimalPlaces);
+            std::string rounded (text, (size_t) (result.ptr - text));
+            // Rounding leaves trailing zeros in the decimals; they carry nothing.
+            const auto e = rounded.find ('e');
+            auto digits = rounded.substr (0, e);
+            const auto tail = e == std::string::npos ? std::string() : rounded.substr (e);
+            while (digits.size() > 2 && digits.back() == '0' && digits[digits.size() - 2] != '.')
+                digits.pop_back();
+            return juce::String (digits + tail);
+        }
+
+        std::string out (written);
+        // Keeps the value a floating one for readers that look at the number's form.
+        if (point == std::string_view::npos && exponent == std::string_view::npos)
+            out += ".0";
+        return juce::String (out);
+    }
+
+    void writeJson (juce::OutputStream& out, const juce::var& v, int indent);
+
+    void writeIndent (juce::OutputStream& out, int indent) { out.writeRepeatedByte (' ', (size_t) indent); }
+
+    void writeJsonString (juce::OutputStream& out, const juce::String& text)
+    {
+        // The framework's escaping, so that text reads back exactly as it does from its writer.
+        out << juce::JSON::toString (juce::var (text), true);
+    }
+
+    /** Elements or members one to a line, as the framework's multi-line form lays them out
+        (it breaks the line of an empty object but not of an empty array). */
+    template <typename WriteItem>
+    void writeItems (juce::OutputStream& out, char open, char close, int count, int indent, WriteItem&& writeItem)
+    {
+        constexpr int indentSize = 2;
+        out << open;
+        if (count == 0 && open == '{')
+        {
+            out << juce::newLine;
+            writeIndent (out, indent);
+        }
+        else if (count > 0)
+        {
+            out << juce::newLine;
+            for (int i = 0; i < count; ++i)
+            {
+                writeIndent (out, indent + indentSize);
+                writeItem (i, indent + indentSize);
+                if (i < count - 1)
+                    out << ',';
+                out << juce::newLine;
+            }
+            writeIndent (out, indent);
+        }
+        out << close;
+    }
+
+    void writeJson (juce::OutputStream& out, const juce::var& v, int indent)
+    {
+        if (v.isDouble())
+        {
+            out << formatDouble ((double) v);
+        }
+        else if (auto* array = v.getArray())
+        {
+            writeItems (out, '[', ']', array->size(), indent,
+                        [&] (int i, int inner) { writeJson (out, array->getReference (i), inner); });
+        }
+        else if (auto* object = v.getDynamicObject())
+        {
+            const auto& properties = object->getProperties();
+            writeItems (out, '{', '}', properties.size(), indent, [&] (int i, int inner)
+            {
+                writeJsonString (out, properties.getName (i).toString());
+                out << ": ";
+                writeJson (out, properties.getValueAt (i), inner);
+            });
+        }
+        else if (v.isString())
+        {
+            writeJsonString (out, v.toString());
+        }
+        else
+        {
+            // Integers, booleans and null: the framework writes them the same on one line.
+            out << juce::JSON::toString (v, true);
+        }
+    }
+} // namespace
+
 juce::String toJsonText (const juce::var& value)
 {
-    return juce::JSON::toString (value, false, 15);
+    // The framework's writer ignores its limit on decimal places and writes up to twenty,
+    // which no reader of ours accepts back (see maxDigitRun); this writer keeps the limit.
+    juce::MemoryOutputStream out;
+    writeJson (out, value, 0);
+    return out.toString();
 }
 
 juce::var parseJsonText (const juce::String& text)

@@ -41,9 +41,9 @@ juce::MidiFile buildPatternMidiFile (const core::Pattern& pattern, double bpm, i
 {
     const int ticksPerQuarter = std::max (1, (int) options.ticksPerQuarter);
     const double ticksPerRow = (double) ticksPerQuarter / (double) std::max (1, lpb);
-    const int length = std::min (pattern.getEffectiveLength(), pattern.getNumRows());
+    const int length = std::min (pattern.getPlayLength(), pattern.getNumRows());
     const int width = pattern.getNumColumns();
-    const double endTime = pattern.getEffectiveLength() * ticksPerRow;
+    const double endTime = pattern.getPlayLength() * ticksPerRow;
 
     juce::MidiMessageSequence sequence;
 

@@ -232,7 +232,7 @@ bool decodePatternBlock (const juce::MemoryBlock& bytes, core::Pattern& pattern,
     const std::uint64_t cellSize = data[8];
 
     // Bounding the rows first keeps the product within 64 bits: 2^12 * 2^32 * 2^8.
-    if (cellSize == 0 || rows > (std::uint64_t) maxPatternRows || size - 12 < rows * columns * cellSize)
+    if (cellSize == 0 || rows > (std::uint64_t) core::maxPatternRows || size - 12 < rows * columns * cellSize)
         return false;
 
     const auto kept = (int) std::min<std::uint64_t> (columns, (std::uint64_t) std::max (0, maxColumns));
@@ -261,6 +261,16 @@ namespace
 {
 bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce::String& error)
 {
+    // The reader refuses such a pattern, so a file holding one would lose the whole song.
+    for (size_t p = 0; p < song.patterns.size(); ++p)
+    {
+        if (song.patterns[p].getNumRows() > core::maxPatternRows)
+        {
+            error = "Pattern " + juce::String ((int) p) + " has more than " + juce::String (core::maxPatternRows) + " rows.";
+            return false;
+        }
+    }
+
     addTextEntry (zip, "manifest.json", toJsonText (manifestToJson (song)));
     addTextEntry (zip, "song.json", toJsonText (songToJson (song)));
     addTextEntry (zip, "tracks.json", toJsonText (tracksToJson (song)));
@@ -426,7 +436,7 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         auto& pattern = song->patterns[d];
         const auto corrupt = "Pattern " + juce::String ((int) d) + " is corrupt.";
 
-        if (info.numLines > maxPatternRows)
+        if (info.numLines > core::maxPatternRows)
             return fail (error, corrupt);
 
         const int numLines = (int) std::max<std::int64_t> (0, info.numLines);

@@ -12,7 +12,8 @@ namespace formats
 {
 
 /** Writes the song to `destination` through a temporary file beside it; an existing file is
-    replaced only when the new one is complete. False with `error` set; else `error` is untouched. */
+    replaced only when the new one is complete. False with `error` set; else `error` is untouched.
+    A pattern longer than core::maxPatternRows is refused: the reader could not open the file. */
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error);
 
 /** Reads a song file leniently (defaults for missing keys, codes clamped, tracks and patterns made
@@ -31,10 +32,6 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
 /** Version this reader understands; files asking for a newer minimum are refused. */
 constexpr int songReaderVersion = 4;
 
-/** Rows a pattern block or "num_lines" may claim. The song model itself sets no limit, so this
-    is generous; it keeps a damaged file from asking for gigabytes. */
-constexpr int maxPatternRows = 4096;
-
 juce::var manifestToJson (const core::Song& song);
 juce::var songToJson (const core::Song& song);
 juce::var tracksToJson (const core::Song& song);
@@ -43,7 +40,7 @@ juce::var tracksToJson (const core::Song& song);
 juce::MemoryBlock encodePatternBlock (const core::Pattern& pattern);
 
 /** Fills the pattern from a block: false when the block is shorter than its header or its cells,
-    has cell size 0, or claims more than `maxPatternRows` rows. Cells beyond `maxColumns` in a row
+    has cell size 0, or claims more than core::maxPatternRows rows. Cells beyond `maxColumns` in a row
     are skipped, so no row grows wider than the song's tracks. */
 bool decodePatternBlock (const juce::MemoryBlock& bytes, core::Pattern& pattern, int maxColumns);
 

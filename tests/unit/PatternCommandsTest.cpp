@@ -294,3 +294,73 @@ TEST (PatternCommands, CellAndNameEditsReportNoSize)
         EXPECT_EQ (c.make (song)->getSizeInBytes(), 0u) << c.label;
     }
 }
+
+TEST (PatternLimit, ExpandingStopsAtTheModelsLimitWithAReason)
+{
+    auto song = makeSong ({ 1, 2 }, 16, 1);
+    song.patterns[0].getCell (15, 0) = markedCell (15);
+    UndoHistory history;
+
+    int doublings = 0;
+    while (history.perform (std::make_unique<PatternRescaleCommand> (song, 0, false)))
+        ++doublings;
+
+    EXPECT_EQ (doublings, 8);   // 16 → 4096
+    EXPECT_EQ (song.patterns[0].getNumRows(), core::maxPatternRows);
+    EXPECT_EQ (song.patterns[0].getPlayLength(), core::maxPatternRows);
+    EXPECT_EQ (song.patterns[0].getCell (15 * 256, 0), markedCell (15));
+    EXPECT_EQ (history.getRefusal(), "A pattern can hold at most 4096 rows.");
+    EXPECT_EQ (history.getNumUndoEntries(), 8u);
+    EXPECT_EQ (history.getUndoName(), "Expand pattern");
+}
+
+TEST (PatternLimit, CommandsThatWouldPassTheLimitLeaveTheSongAlone)
+{
+    auto song = makeSong ({ 1, 2 }, 16, 2);
+    song.patterns[1].resize (core::maxPatternRows, song.getTotalNoteColumns());
+    const auto original = song;
+
+    SongResolutionCommand resolution (song, false);
+    resolution.perform();
+    EXPECT_FALSE (resolution.getRefusal().empty());
+    EXPECT_TRUE (song == original);   // the 16-row pattern was not doubled either
+
+    PatternRescaleCommand rescale (song, 1, false);
+    rescale.perform();
+    EXPECT_FALSE (rescale.getRefusal().empty());
+    EXPECT_TRUE (song == original);
+
+    // A structure edit is recorded after the caller changed the song: a refusal puts the
+    // song back as it was before.
+    auto before = song.patterns;
+    song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (3));
+    song.patterns[0].playLength = core::maxPatternRows + 1;
+    auto structure = makeSetSongStructureCommand (song, std::move (before), song.sequence, -1, -1,
+                                                  song.patterns, song.sequence, -1, -1);
+    structure->perform();
+    EXPECT_FALSE (structure->getRefusal().empty());
+    EXPECT_TRUE (song == original);
+
+    // Halving is never refused.
+    SongResolutionCommand halve (song, true);
+    halve.perform();
+    EXPECT_TRUE (halve.getRefusal().empty());
+    EXPECT_EQ (song.patterns[1].getNumRows(), core::maxPatternRows / 2);
+}
+
+TEST (PatternLimit, TypedAndNewLengthsAreHeldWithinTheLimit)
+{
+    auto song = makeSong ({ 1 }, 16, 1);
+    song.setPatternLength (0, 100000);
+    EXPECT_EQ (song.patterns[0].getNumRows(), core::maxPatternRows);
+    EXPECT_EQ (song.patterns[0].playLength, core::maxPatternRows);
+
+    const int added = song.addPattern (core::maxPatternRows * 2);
+    EXPECT_EQ (song.patterns[(size_t) added].getNumRows(), core::maxPatternRows);
+    EXPECT_TRUE (invariantsHold (song));
+
+    core::Pattern p (core::maxPatternRows / 2 + 1, 1);
+    EXPECT_FALSE (p.canDoubleRows());
+    EXPECT_FALSE (p.doubleRows());
+    EXPECT_EQ (p.getNumRows(), core::maxPatternRows / 2 + 1);
+}

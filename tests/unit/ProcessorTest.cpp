@@ -1,6 +1,8 @@
 // The processor's document operations, state tree and cached settings, driven headless.
 #include "core/QuorNoteAudioProcessor.h"
+#include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
+#include "TestAudio.h"
 #include "TestSongs.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,23 @@ TEST (Processor, TempoIsClampedTo20To999)
     processor.setTempo (133.5);
     EXPECT_EQ (processor.song.bpm, 133.5);
     EXPECT_EQ (processor.songTempo.load(), 133.5);
+}
+
+TEST (Processor, NonFiniteTempoAndSliceSensitivityChangeNothing)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setTempo (133.5);
+    processor.setSliceSensitivity (0.25f);
+
+    for (const double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity() })
+    {
+        processor.setTempo (bad);
+        processor.setSliceSensitivity ((float) bad);
+        EXPECT_EQ (processor.song.bpm, 133.5) << bad;
+        EXPECT_EQ (processor.songTempo.load(), 133.5) << bad;
+        EXPECT_NEAR (processor.getSliceSensitivity(), 0.25f, 1e-6) << bad;
+    }
 }
 
 TEST (Processor, LoopCycleReachesOffOnlyInTheStandaloneProgram)
@@ -257,6 +276,19 @@ TEST (Processor, SettingTheActiveInstrumentAgainStillClearsTheSampleSelection)
     EXPECT_FALSE (processor.sampleSelection.isValid());
 }
 
+TEST (Processor, SettingTheActiveInstrumentBringsBackAMemberAProgramChangeMoved)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setActiveInstrument (0);
+    processor.activeInstrument = 2;   // as a MIDI program change does on the audio thread
+    processor.setActiveInstrument (0);
+    EXPECT_EQ (processor.activeInstrument.load(), 0);
+    EXPECT_EQ ((int) processor.parameters.state.getProperty (core::stateKeys::activeInstrument), 0);
+
+    processor.setActiveInstrument (300);
+    EXPECT_EQ (processor.activeInstrument.load(), 255);
+}
+
 TEST (Processor, PaletteRecentsKeepTheNewestEight)
 {
     QuorNoteAudioProcessor processor;
@@ -419,4 +451,65 @@ TEST (Processor, PrepareToPlaySizesTheWorkBuffersAtLeastOne)
 
     processor.prepareToPlay (44100.0, 256);
     EXPECT_EQ (processor.rightBuffer.size(), 256u);
+}
+
+namespace
+{
+/** What the processor tells its host: changes of the document apart from parameter changes. */
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        ++changes;
+        if (details.nonParameterStateChanged)
+            ++documentChanges;
+    }
+
+    int parameterChanges = 0, changes = 0, documentChanges = 0;
+};
+} // namespace
+
+TEST (Processor, EveryEditOfTheDocumentTellsTheHostItsStateChanged)
+{
+    QuorNoteAudioProcessor processor;
+    auto song = makeDefaultSong();
+    core::Instrument instrument;
+    instrument.samples.push_back (testaudio::makeSample ("s", 1, 100));
+    instrument.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (instrument);
+    processor.setSong (std::move (song), false);
+
+    HostListener host;
+    processor.addListener (&host);
+
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "tempo", [&] { processor.setTempo (140.0); } },
+        { "loop mode", [&] { processor.setLoopMode (1); } },
+        { "new pattern", [&] { processor.appendNewPattern(); } },
+        { "lines per beat", [&] { processor.setLinesPerBeat (8); } },
+        { "Amiga resampling", [&] { processor.setAmigaResampling (core::AmigaResampling::A500); } },
+        { "module style", [&] { processor.setModuleStyle (core::ModuleStyle::Authentic); } },
+        { "sample edit", [&] { EXPECT_TRUE (commands::reverseSample (commands::makeSampleEditContext (processor))); } },
+        { "an editor's own edit", [&] { processor.notifyHostOfChange(); } },
+    };
+
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE (name);
+        const int before = host.documentChanges;
+        edit();
+        EXPECT_EQ (host.documentChanges, before + 1);
+        EXPECT_EQ (host.changes, host.documentChanges);
+    }
+    EXPECT_EQ (host.parameterChanges, 0);
+
+    // Installing a song (new, opened, restored by the host) is no edit to flag.
+    processor.newSong();
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (host.changes, (int) std::size (edits));
+
+    processor.removeListener (&host);
 }

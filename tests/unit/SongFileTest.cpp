@@ -530,3 +530,77 @@ TEST (SongFile, FailedSavesLeaveNoTraceAndKeepTheOldFile)
     EXPECT_EQ (error, "Could not finalize file: " + target.getFullPathName());
     EXPECT_EQ (tmp.dir.getNumberOfChildFiles (juce::File::findFiles), 1);  // only the blocker: no temp left
 }
+
+TEST (SongFile, APatternAtTheModelsLimitComesBackWhole)
+{
+    TempFolder tmp;
+    auto song = testsongs::makeSong ({ 1, 2 }, 16, 1);
+    song.sequence = { 0 };
+    while (song.patterns[0].doubleRows()) {}
+    ASSERT_EQ (song.patterns[0].getNumRows(), core::maxPatternRows);
+    song.patterns[0].getCell (core::maxPatternRows - 16, 2) = testsongs::markedCell (5);
+
+    auto back = saveAndLoad (song, tmp);
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (back->patterns, song.patterns);
+}
+
+TEST (SongFile, WriterRefusesAPatternTheReaderWouldRefuse)
+{
+    TempFolder tmp;
+    auto song = testsongs::makeSong();
+    const auto target = tmp.file ("long.quor");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (2));
+    juce::String error;
+    EXPECT_FALSE (saveSongFile (song, target, error));
+    EXPECT_EQ (error, "Pattern 0 has more than 4096 rows.");
+    EXPECT_EQ (target.loadFileAsString(), "old");
+
+    juce::MemoryBlock bytes;
+    EXPECT_FALSE (writeSongToMemory (song, bytes, error));
+}
+
+TEST (SongFile, FloatsAreWrittenWithAtMost15DecimalsAndReadBackEqual)
+{
+    // Widened single-precision values have up to twenty decimals in the shortest form; small
+    // ones written that way are longer digit runs than the reader accepts.
+    const float singles[] = { 0.9f, 0.1f, 5.0e-5f, 1.234567e-7f, 3.0e-12f, 0.33333334f, 1.0f, 0.0f, -0.75f, 3.4e38f, 123456.78f };
+    for (const float f : singles)
+    {
+        SCOPED_TRACE (f);
+        auto object = makeJsonObject();
+        setKey (object, "v", (double) f);
+        const auto text = toJsonText (object);
+        const auto number = text.fromFirstOccurrenceOf (": ", false, false).upToFirstOccurrenceOf ("\r\n", false, false);
+        const auto decimals = number.fromFirstOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("e", false, false);
+        EXPECT_LE (decimals.length(), 15) << number;
+        EXPECT_EQ (getFloatProperty (parseJsonText (text), "v", -1.0), f) << number;
+    }
+
+    // Tempos as typed, and a third of one, read back as the very same double.
+    for (const double bpm : { 120.0, 133.5, 133.33333333333334, 20.000001, 999.0 })
+    {
+        auto song = testsongs::makeSong();
+        song.bpm = bpm;
+        const auto json = parseJsonText (toJsonText (songToJson (song)));
+        EXPECT_EQ ((double) json["transport"]["bpm"], bpm);
+    }
+}
+
+TEST (SongFile, JsonTextKeepsTheFrameworksLayout)
+{
+    auto inner = makeJsonObject();
+    setKey (inner, "x", 1);
+    setKey (inner, "s", "a\"b\n\xc3\xa9");
+    auto object = makeJsonObject();
+    setKey (object, "list", juce::Array<juce::var> { 1, 2.5, true, juce::var() });
+    setKey (object, "empty", juce::Array<juce::var>());
+    setKey (object, "inner", inner);
+    setKey (object, "none", makeJsonObject());
+
+    // The framework's own writer gives the same text wherever it writes no floating value
+    // with many decimals.
+    EXPECT_EQ (toJsonText (object), juce::JSON::toString (object, false));
+}

@@ -1,5 +1,6 @@
 // The session state chunk: the binary XML form with the settings and the song, and the legacy form.
 #include "core/QuorNoteAudioProcessor.h"
+#include "core/PatternCommands.h"
 #include "core/StateKeys.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +238,36 @@ TEST (StateChunk, OpenSongFileKeepsEverythingOnFailure)
     EXPECT_TRUE (other.sequenceLocked);
     bad.deleteFile();
     good.deleteFile();
+}
+
+TEST (StateChunk, APatternDoubledToTheLimitSurvivesFileAndChunkAndNoFurther)
+{
+    QuorNoteAudioProcessor source;
+    source.song.patterns[0].getCell (15, 0).note = 50;
+    auto& history = source.undoHistory;
+    while (history.perform (std::make_unique<commands::PatternRescaleCommand> (source.song, 0, false)))
+        source.publishSong();
+
+    // One more doubling is refused with a message, and leaves song and history as they were.
+    const auto atLimit = source.song;
+    const auto entries = history.getNumUndoEntries();
+    EXPECT_FALSE (history.perform (std::make_unique<commands::PatternRescaleCommand> (source.song, 0, false)));
+    EXPECT_FALSE (history.getRefusal().empty());
+    EXPECT_EQ (source.song, atLimit);
+    EXPECT_EQ (history.getNumUndoEntries(), entries);
+    ASSERT_EQ (source.song.patterns[0].getNumRows(), core::maxPatternRows);
+
+    const auto file = juce::File::createTempFile (".quor");
+    juce::String error;
+    ASSERT_TRUE (source.saveSongFile (file, error)) << error;
+    QuorNoteAudioProcessor reopened;
+    EXPECT_TRUE (reopened.openSongFile (file, error)) << error;
+    file.deleteFile();
+    EXPECT_EQ (reopened.song.patterns, atLimit.patterns);
+    EXPECT_EQ (reopened.song.patterns[0].getCell (15 * 256, 0).note, 50);
+
+    const auto chunk = stateOf (source);
+    QuorNoteAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (restored.song.patterns, atLimit.patterns);
 }

@@ -99,12 +99,88 @@ TEST (UndoHistory, ByteBudgetTrimsOldestButKeepsTheNewest)
     EXPECT_EQ (history.getTotalSize(), 500u);
 }
 
-TEST (UndoHistory, BudgetIsATenthOfMemoryWithinBounds)
+TEST (UndoHistory, RunningTotalFollowsEveryMoveAndAsksEachSizeOncePerMove)
 {
-    constexpr std::uint64_t mb = 1024ull * 1024;
-    EXPECT_EQ (UndoHistory::budgetForPhysicalMemory (0), 256 * mb);
-    EXPECT_EQ (UndoHistory::budgetForPhysicalMemory (8192 * mb), 8192 * mb / 10);
-    EXPECT_EQ (UndoHistory::budgetForPhysicalMemory (64 * 1024 * mb), 2048 * mb);
+    struct SizedCommand : Command
+    {
+        SizedCommand (std::uint64_t b, int& a) : bytes (b), asked (a) {}
+        void perform() override {}
+        void undo() override {}
+        std::uint64_t getSizeInBytes() const override { ++asked; return bytes; }
+        std::string getName() const override { return "Sized"; }
+        std::uint64_t bytes;
+        int& asked;
+    };
+
+    int asked = 0;
+    UndoHistory history (1000);
+    for (std::uint64_t size : { 100u, 200u, 300u })
+        history.perform (std::make_unique<SizedCommand> (size, asked));
+    EXPECT_EQ (history.getTotalSize(), 600u);
+    EXPECT_EQ (asked, 3);   // not summed again over every entry on each perform
+
+    history.undo();
+    EXPECT_EQ (history.getTotalSize(), 600u);   // the redo stack counts too
+    history.perform (std::make_unique<SizedCommand> (50u, asked));
+    EXPECT_EQ (history.getTotalSize(), 350u);   // the undone 300 went with the redo stack
+
+    history.perform (std::make_unique<SizedCommand> (960u, asked));
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);   // the budget dropped everything older
+    EXPECT_EQ (history.getTotalSize(), 960u);
+
+    history.clear();
+    EXPECT_EQ (history.getTotalSize(), 0u);
+}
+
+TEST (UndoHistory, ARefusedCommandIsNotRecordedAndSaysWhy)
+{
+    struct RefusingCommand : Command
+    {
+        void perform() override { refused = "Too long."; }
+        void undo() override {}
+        std::string getName() const override { return "Refuser"; }
+        std::string getRefusal() const override { return refused; }
+        std::string refused;
+    };
+
+    std::vector<std::string> log;
+    UndoHistory history;
+    history.perform (std::make_unique<LoggingCommand> (log, "a"));
+    history.perform (std::make_unique<LoggingCommand> (log, "b"));
+    history.undo();
+
+    EXPECT_FALSE (history.perform (std::make_unique<RefusingCommand>()));
+    EXPECT_EQ (history.getRefusal(), "Too long.");
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    EXPECT_EQ (history.getUndoName(), "Edit a");
+    EXPECT_EQ (history.getRedoName(), "Edit b");   // a refused edit leaves redo alone too
+
+    EXPECT_TRUE (history.perform (std::make_unique<LoggingCommand> (log, "c")));
+    EXPECT_EQ (history.getRefusal(), "");
+}
+
+TEST (MacroCommand, AChildThatRefusesUndoesTheChildrenBeforeIt)
+{
+    struct RefusingCommand : Command
+    {
+        void perform() override {}
+        void undo() override {}
+        std::string getName() const override { return "Refuser"; }
+        std::string getRefusal() const override { return "No."; }
+    };
+
+    std::vector<std::string> log;
+    auto macro = std::make_unique<MacroCommand> ("Group");
+    macro->add (std::make_unique<LoggingCommand> (log, "A"));
+    macro->add (std::make_unique<LoggingCommand> (log, "B"));
+    macro->add (std::make_unique<RefusingCommand>());
+    macro->add (std::make_unique<LoggingCommand> (log, "C"));
+
+    UndoHistory history;
+    EXPECT_FALSE (history.perform (std::move (macro)));
+    EXPECT_EQ (log, (std::vector<std::string> { "A", "B", "-B", "-A" }));
+    EXPECT_EQ (history.getRefusal(), "No.");
+    EXPECT_FALSE (history.canUndo());
 }
 
 TEST (MacroCommand, PerformsInOrderUndoesInReverseAndCountsNoBytes)

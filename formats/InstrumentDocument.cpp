@@ -1,6 +1,7 @@
 #include "formats/InstrumentDocument.h"
 
 #include "formats/JsonFields.h"
+#include "formats/SampleDecode.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,13 +13,6 @@ namespace formats
 
 namespace
 {
-    // Module formats carry at most 64 channels; more is a damaged header, and the framework's
-    // WAV reader cannot step through frames wider than its own scratch buffer.
-    constexpr int maxAudioFileChannels = 64;
-
-    // Compressed formats (FLAC, Ogg) can legitimately expand a great deal, but not without end.
-    constexpr juce::int64 maxCompressedExpansion = 1024;
-
     juce::var sampleToJson (const core::Sample& sample, int index)
     {
         auto obj = makeJsonObject();
@@ -96,12 +90,6 @@ namespace
         s.moduleSample = getBoolProperty (v, "module_sample", false);
         index = getIntProperty (v, "index", samplesRead);
         return s;
-    }
-
-    bool isUncompressedFormat (const juce::AudioFormatReader& reader)
-    {
-        const auto name = reader.getFormatName();
-        return name.startsWithIgnoreCase ("WAV") || name.startsWithIgnoreCase ("AIFF");
     }
 }
 
@@ -237,54 +225,14 @@ bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)
     if (bytes.getSize() == 0)
         return true;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
-    if (reader == nullptr)
+    juce::MemoryInputStream input (bytes, false);
+    DecodedSampleAudio audio;
+    juce::String reason;
+    if (! decodeSampleAudio (input, audio, reason))
         return false;
 
-    const auto length = reader->lengthInSamples;
-    if (length <= 0)
-        return true;
-
-    const auto fileChannels = (juce::int64) reader->numChannels;
-    if (fileChannels < 1 || fileChannels > maxAudioFileChannels)
-        return false;
-
-    // The header's frame count must be backed by real bytes before anything is allocated.
-    const auto size = (juce::int64) bytes.getSize();
-    if (isUncompressedFormat (*reader))
-    {
-        const auto bytesPerFrame = std::max<juce::int64> (1, fileChannels * (juce::int64) reader->bitsPerSample / 8);
-        if (length > size / bytesPerFrame)
-            return false;
-    }
-    else if (length > size * maxCompressedExpansion)
-    {
-        return false;
-    }
-
-    const int channels = (int) std::min<juce::int64> (fileChannels, 2);
-    if (length > std::numeric_limits<int>::max() / 2)
-        return false;
-
-    juce::AudioBuffer<float> buffer (channels, (int) length);
-    if (! reader->read (buffer.getArrayOfWritePointers(), channels, 0, (int) length))
-        return false;
-
-    std::vector<float> frames ((size_t) length * (size_t) channels);
-    for (int c = 0; c < channels; ++c)
-    {
-        const auto* src = buffer.getReadPointer (c);
-        for (juce::int64 f = 0; f < length; ++f)
-            frames[(size_t) f * (size_t) channels + (size_t) c] = src[f];
-    }
-
-    sample.frames = std::move (frames);
-    sample.channels = channels;
-    sample.sampleRate = reader->sampleRate;
+    if (! audio.frames.empty())
+        audio.moveInto (sample);
     return true;
 }
 

@@ -60,10 +60,9 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 /** Fills the envelope's settings and appends its points from an envelope object. */
 void envelopeFromJson (const juce::var& value, core::Envelope& envelope);
 
-/** Decodes audio bytes (WAV as written, or any of the framework's basic formats) into the sample's
-    frames, channel count (first two channels at most) and rate. Empty bytes or an empty file
-    leave the sample as it was and succeed. Header frame counts are checked against the real size
-    of the bytes before anything is allocated. */
+/** Decodes audio bytes (WAV as written, or AIFF, FLAC or Ogg Vorbis) into the sample's frames,
+    channel count (first two channels at most) and rate through decodeSampleAudio. Empty bytes or
+    audio without frames leave the sample as it was and succeed; audio that cannot be decoded fails. */
 bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample);
 
 } // namespace formats

@@ -1,0 +1,425 @@
+#include "formats/SampleDecode.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <FLAC/stream_decoder.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace formats
+{
+
+void DecodedSampleAudio::moveInto (core::Sample& sample)
+{
+    sample.frames = std::move (frames);
+    sample.channels = channels;
+    sample.sampleRate = sampleRate;
+    frames = {};
+}
+
+namespace
+{
+// Module formats carry at most 64 channels; more is a damaged header, and the framework's WAV
+// reader cannot step through frames wider than its own scratch buffer.
+constexpr int maxAudioFileChannels = 64;
+
+// Frames decoded per step: the scratch buffer stays small however long the audio is.
+constexpr int framesPerStep = 65536;
+
+// The framework reads fixed-point audio as 32-bit integers and scales them by this; the FLAC
+// path does the same so that a file decodes to the same values whichever way it is read.
+constexpr float fixedToFloat = 1.0f / (float) 0x7fffffff;
+
+enum class Container { wav, aiff, flac, ogg, unknown };
+
+Container sniff (juce::InputStream& input)
+{
+    const auto start = input.getPosition();
+    char head[4] = {};
+    const auto got = input.read (head, 4);
+    input.setPosition (start);
+
+    if (got < 4)
+        return Container::unknown;
+    if (std::memcmp (head, "RIFF", 4) == 0 || std::memcmp (head, "RF64", 4) == 0)
+        return Container::wav;
+    if (std::memcmp (head, "FORM", 4) == 0)
+        return Container::aiff;
+    // FLAC files may start with an ID3 tag, which the FLAC decoder skips.
+    if (std::memcmp (head, "fLaC", 4) == 0 || std::memcmp (head, "ID3", 3) == 0)
+        return Container::flac;
+    if (std::memcmp (head, "OggS", 4) == 0)
+        return Container::ogg;
+    return Container::unknown;
+}
+
+/** Collects decoded frames, refusing to grow past the cap and zeroing what is not finite. */
+struct FrameSink
+{
+    DecodedSampleAudio& audio;
+    std::uint64_t maxFloats;
+    bool tooLong = false;
+
+    bool fits (std::uint64_t frames) noexcept
+    {
+        const auto wanted = (std::uint64_t) audio.frames.size() + frames * (std::uint64_t) audio.channels;
+        tooLong = wanted > maxFloats;
+        return ! tooLong;
+    }
+
+    static float finite (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
+};
+
+juce::String tooLongMessage (std::uint64_t maxFloats)
+{
+    return "The audio is longer than a sample may be (" + juce::String ((juce::int64) maxFloats) + " values at most).";
+}
+
+const juce::String unreadableMessage ("The audio data could not be decoded.");
+
+//============================================================================== WAV and AIFF
+/** Bit depths the framework's WAV and AIFF readers convert; anything else would come out as
+    whatever the scratch buffer held. */
+bool isDecodableDepth (const juce::AudioFormatReader& reader)
+{
+    if (reader.usesFloatingPointData)
+        return reader.bitsPerSample == 32;
+    return reader.bitsPerSample == 8 || reader.bitsPerSample == 16 || reader.bitsPerSample == 24 || reader.bitsPerSample == 32;
+}
+
+bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes, FrameSink& sink, juce::String& error)
+{
+    const auto fileChannels = (juce::int64) reader.numChannels;
+    if (fileChannels < 1 || fileChannels > maxAudioFileChannels)
+    {
+        error = "The audio has " + juce::String (fileChannels) + " channels; at most " + juce::String (maxAudioFileChannels) + " can be read.";
+        return false;
+    }
+
+    if (! isDecodableDepth (reader))
+    {
+        error = "The audio uses " + juce::String ((int) reader.bitsPerSample) + "-bit "
+              + (reader.usesFloatingPointData ? "floating-point " : "") + "samples, which cannot be decoded.";
+        return false;
+    }
+
+    if (! std::isfinite (reader.sampleRate) || reader.sampleRate <= 0.0)
+    {
+        error = "The audio has no valid sample rate.";
+        return false;
+    }
+
+    auto& audio = sink.audio;
+    audio.channels = (int) std::min<juce::int64> (fileChannels, 2);
+    audio.sampleRate = reader.sampleRate;
+    audio.metadata = reader.metadataValues;
+
+    const auto length = reader.lengthInSamples;
+    if (length <= 0)
+        return true;
+
+    // The header's frame count must be backed by real bytes before anything is allocated.
+    const auto bytesPerFrame = fileChannels * (juce::int64) reader.bitsPerSample / 8;
+    if (length > dataBytes / bytesPerFrame)
+    {
+        error = "The audio claims more frames than its data holds.";
+        return false;
+    }
+
+    if (! sink.fits ((std::uint64_t) length))
+    {
+        error = tooLongMessage (sink.maxFloats);
+        return false;
+    }
+
+    audio.frames.reserve ((std::size_t) length * (std::size_t) audio.channels);
+    juce::AudioBuffer<float> step (audio.channels, (int) std::min<juce::int64> (length, framesPerStep));
+
+    for (juce::int64 done = 0; done < length;)
+    {
+        const int count = (int) std::min<juce::int64> (length - done, framesPerStep);
+        step.clear();
+        if (! reader.read (step.getArrayOfWritePointers(), audio.channels, done, count))
+        {
+            error = unreadableMessage;
+            return false;
+        }
+
+        for (int f = 0; f < count; ++f)
+            for (int c = 0; c < audio.channels; ++c)
+                audio.frames.push_back (FrameSink::finite (step.getSample (c, f)));
+        done += count;
+    }
+    return true;
+}
+
+bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
+{
+    const auto start = input.getPosition();
+    const auto dataBytes = std::max<juce::int64> (0, input.getTotalLength() - start);
+
+    // The reader owns its stream; this one only looks through to the caller's.
+    auto* view = new juce::SubregionStream (&input, start, -1, false);
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (container == Container::wav)
+        reader.reset (juce::WavAudioFormat().createReaderFor (view, true));
+    else
+        reader.reset (juce::AiffAudioFormat().createReaderFor (view, true));
+
+    if (reader == nullptr)
+    {
+        error = unreadableMessage;
+        return false;
+    }
+    return decodeUncompressed (*reader, dataBytes, sink, error);
+}
+
+//============================================================================== FLAC
+struct FlacSession
+{
+    juce::InputStream& input;
+    juce::int64 start;
+    FrameSink& sink;
+    bool haveInfo = false;
+    bool failedAllocation = false;
+};
+
+FLAC__StreamDecoderReadStatus flacRead (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
+{
+    auto& s = *static_cast<FlacSession*> (data);
+    const auto got = s.input.read (buffer, (int) std::min<size_t> (*bytes, 1 << 20));
+    *bytes = (size_t) std::max (0, got);
+    return got > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+}
+
+FLAC__StreamDecoderSeekStatus flacSeek (const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data)
+{
+    auto& s = *static_cast<FlacSession*> (data);
+    if (offset > (FLAC__uint64) std::numeric_limits<juce::int64>::max() / 2)
+        return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    return s.input.setPosition (s.start + (juce::int64) offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                                                 : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamDecoderTellStatus flacTell (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data)
+{
+    auto& s = *static_cast<FlacSession*> (data);
+    *offset = (FLAC__uint64) std::max<juce::int64> (0, s.input.getPosition() - s.start);
+    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus flacLength (const FLAC__StreamDecoder*, FLAC__uint64* length, void* data)
+{
+    auto& s = *static_cast<FlacSession*> (data);
+    *length = (FLAC__uint64) std::max<juce::int64> (0, s.input.getTotalLength() - s.start);
+    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool flacEof (const FLAC__StreamDecoder*, void* data)
+{
+    return static_cast<FlacSession*> (data)->input.isExhausted();
+}
+
+void flacMetadata (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data)
+{
+    auto& s = *static_cast<FlacSession*> (data);
+    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO || s.haveInfo)
+        return;
+
+    const auto& info = metadata->data.stream_info;
+    s.haveInfo = true;
+    s.sink.audio.channels = (int) std::clamp<unsigned> (info.channels, 1, 2);
+    s.sink.audio.sampleRate = (double) info.sample_rate;
+}
+
+FLAC__StreamDecoderWriteStatus flacWrite (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                          const FLAC__int32* const buffer[], void* data)
+{
+    auto& s = *static_cast<FlacSession*> (data);
+    const auto& header = frame->header;
+    if (! s.haveInfo || header.channels < 1 || header.bits_per_sample < 1 || header.bits_per_sample > 32)
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+
+    if (! s.sink.fits (header.blocksize))
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+
+    auto& audio = s.sink.audio;
+    const auto scale = std::ldexp (1.0, 32 - (int) header.bits_per_sample);
+
+    try
+    {
+        for (unsigned i = 0; i < header.blocksize; ++i)
+            for (int c = 0; c < audio.channels; ++c)
+            {
+                // A damaged frame can decode to values beyond its bit depth; they are held at full scale.
+                const auto value = std::clamp ((double) buffer[std::min<unsigned> ((unsigned) c, header.channels - 1)][i] * scale,
+                                               -2147483648.0, 2147483647.0);
+                audio.frames.push_back ((float) (std::int32_t) value * fixedToFloat);
+            }
+    }
+    catch (const std::bad_alloc&)
+    {
+        s.failedAllocation = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void flacError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*)
+{
+    // Damaged frames are skipped; the frames that decode are kept.
+}
+
+bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
+{
+    std::unique_ptr<FLAC__StreamDecoder, void (*) (FLAC__StreamDecoder*)> decoder (FLAC__stream_decoder_new(),
+                                                                                  FLAC__stream_decoder_delete);
+    if (decoder == nullptr)
+        throw std::bad_alloc();
+
+    FlacSession session { input, input.getPosition(), sink };
+    if (FLAC__stream_decoder_init_stream (decoder.get(), flacRead, flacSeek, flacTell, flacLength, flacEof,
+                                          flacWrite, flacMetadata, flacError, &session)
+        != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        throw std::bad_alloc();
+
+    FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+    FLAC__stream_decoder_finish (decoder.get());
+
+    if (session.failedAllocation)
+        throw std::bad_alloc();
+
+    if (sink.tooLong)
+    {
+        error = tooLongMessage (sink.maxFloats);
+        return false;
+    }
+
+    if (! session.haveInfo || sink.audio.sampleRate <= 0.0)
+    {
+        error = unreadableMessage;
+        return false;
+    }
+    return true;
+}
+
+//============================================================================== Ogg Vorbis
+size_t oggRead (void* ptr, size_t size, size_t count, void* data)
+{
+    if (size == 0)
+        return 0;
+    const auto wanted = std::min<size_t> (size * count, 1 << 20);
+    return (size_t) std::max (0, static_cast<juce::InputStream*> (data)->read (ptr, (int) wanted)) / size;
+}
+
+bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
+{
+    // Opened as a stream that cannot seek: the decoder then reads the pages in order instead of
+    // trusting the last page's position as the length, and a file cut short still opens.
+    ov_callbacks callbacks { oggRead, nullptr, nullptr, nullptr };
+
+    OggVorbis_File file;
+    if (ov_open_callbacks (&input, &file, nullptr, 0, callbacks) != 0)
+    {
+        error = unreadableMessage;
+        return false;
+    }
+
+    std::unique_ptr<OggVorbis_File, int (*) (OggVorbis_File*)> closer (&file, ov_clear);
+
+    const auto* info = ov_info (&file, -1);
+    if (info == nullptr || info->channels < 1 || info->rate <= 0)
+    {
+        error = unreadableMessage;
+        return false;
+    }
+
+    auto& audio = sink.audio;
+    audio.channels = std::min (info->channels, 2);
+    audio.sampleRate = (double) info->rate;
+
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int link = 0;
+        const long got = ov_read_float (&file, &pcm, 4096, &link);
+        if (got == OV_HOLE)
+            continue;
+        if (got <= 0)
+            break;
+
+        // Chained streams may change their channel count from one link to the next.
+        const auto* linkInfo = ov_info (&file, link);
+        const int linkChannels = linkInfo != nullptr ? std::max (1, linkInfo->channels) : 1;
+
+        if (! sink.fits ((std::uint64_t) got))
+        {
+            error = tooLongMessage (sink.maxFloats);
+            return false;
+        }
+
+        for (long i = 0; i < got; ++i)
+            for (int c = 0; c < audio.channels; ++c)
+                audio.frames.push_back (FrameSink::finite (pcm[std::min (c, linkChannels - 1)][i]));
+    }
+    return true;
+}
+} // namespace
+
+//==============================================================================
+bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats)
+{
+    audio = {};
+    FrameSink sink { audio, maxFloats };
+    bool ok = false;
+
+    try
+    {
+        switch (const auto container = sniff (input))
+        {
+            case Container::wav:
+            case Container::aiff: ok = decodeWithFramework (input, container, sink, error); break;
+            case Container::flac: ok = decodeFlac (input, sink, error); break;
+            case Container::ogg:  ok = decodeOgg (input, sink, error); break;
+            case Container::unknown: error = "The data is in no audio format this program reads."; break;
+        }
+
+        // FLAC and Ogg grow as they decode; what is kept should not carry their slack.
+        if (ok && audio.frames.capacity() - audio.frames.size() > audio.frames.size() / 8)
+            audio.frames.shrink_to_fit();
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "Not enough memory to decode the audio.";
+        ok = false;
+    }
+    catch (const std::length_error&)
+    {
+        error = "Not enough memory to decode the audio.";
+        ok = false;
+    }
+
+    if (! ok)
+        audio = {};
+    return ok;
+}
+
+bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats)
+{
+    juce::FileInputStream input (file);
+    if (! input.openedOk())
+    {
+        audio = {};
+        error = "The file could not be opened: " + file.getFullPathName();
+        return false;
+    }
+    return decodeSampleAudio (input, audio, error, maxFloats);
+}
+
+} // namespace formats

@@ -1,0 +1,51 @@
+// The one decoder of sample audio: sound files the user loads and the audio entries of song and
+// instrument files all become a core::Sample's frames here. Free functions; the caller owns the result.
+#pragma once
+
+#include "core/Song.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace formats
+{
+
+/** Most values one decoded sample may hold: 2^28 floats (1 GiB), fifty minutes of stereo audio at
+    44.1 kHz. The program copies every sample into each snapshot, so larger audio would not stay
+    playable for long anyway. */
+constexpr std::uint64_t maxDecodedSampleFloats = std::uint64_t (1) << 28;
+
+/** Decoded audio, ready to become a sample's frames. */
+struct DecodedSampleAudio
+{
+    std::vector<float> frames;          // interleaved (channels × frame + channel), every value finite
+    std::int32_t channels = 1;          // 1 or 2: a file with more channels gives its first two
+    double sampleRate = 44100.0;        // finite and above 0
+    juce::StringPairArray metadata;     // the WAV or AIFF reader's metadata values (loop, root note)
+
+    std::size_t getNumFrames() const noexcept { return frames.size() / (std::size_t) std::max (1, channels); }
+
+    /** Moves frames, channel count and rate into the sample; nothing else of it changes. */
+    void moveInto (core::Sample& sample);
+};
+
+/** Decodes WAV, AIFF, FLAC or Ogg Vorbis data from the stream's current position to its end.
+
+    True with `audio` filled on success; a file that holds no frames succeeds with no frames (the
+    caller decides whether that is an error). False with `error` set to a sentence for the user,
+    and `audio` empty, when the data is no audio this program reads, uses a bit depth that cannot
+    be decoded, claims more frames than its bytes hold, would hold more than `maxFloats` values, or
+    memory runs out. Non-finite values (NaN, infinity) become 0. The frame counts of FLAC and Ogg
+    headers are not trusted: such data holds the frames that really decode, nothing more.
+
+    The stream must be able to seek within the data (memory and file streams can). */
+bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error,
+                        std::uint64_t maxFloats = maxDecodedSampleFloats);
+
+/** decodeSampleAudio of a whole file; a file that cannot be opened fails with a message. */
+bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
+                       std::uint64_t maxFloats = maxDecodedSampleFloats);
+
+} // namespace formats

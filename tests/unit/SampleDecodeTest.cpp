@@ -1,0 +1,268 @@
+// The one decoder of sample audio: formats, bit depths, damaged headers, caps and non-finite values.
+#include "formats/SampleDecode.h"
+
+#include "CraftedFiles.h"
+#include "TestAudio.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace formats;
+
+namespace
+{
+bool decode (const juce::MemoryBlock& bytes, DecodedSampleAudio& audio, juce::String& error,
+             std::uint64_t maxFloats = maxDecodedSampleFloats)
+{
+    juce::MemoryInputStream input (bytes, false);
+    return decodeSampleAudio (input, audio, error, maxFloats);
+}
+
+/** Bytes of a file written by one of the framework's writers from the given channels. */
+juce::MemoryBlock writeWith (juce::AudioFormat& format, const juce::AudioBuffer<float>& buffer, int bits, double rate = 44100.0)
+{
+    juce::MemoryBlock bytes;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), rate,
+                                                                             (unsigned int) buffer.getNumChannels(), bits, {}, 0));
+    EXPECT_NE (writer, nullptr);
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    writer.reset();
+    return bytes;
+}
+
+juce::AudioBuffer<float> sine (int channels, int frames)
+{
+    juce::AudioBuffer<float> buffer (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int f = 0; f < frames; ++f)
+            buffer.setSample (c, f, 0.5f * std::sin (0.01f * (float) (f * (c + 1))));
+    return buffer;
+}
+
+/** What the framework's own reader makes of the bytes, interleaved. */
+std::vector<float> readWithFramework (juce::AudioFormat& format, const juce::MemoryBlock& bytes, int& channels)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    if (reader == nullptr)
+        return {};
+    channels = (int) std::min (2u, reader->numChannels);
+    juce::AudioBuffer<float> buffer (channels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+    std::vector<float> out;
+    for (int f = 0; f < buffer.getNumSamples(); ++f)
+        for (int c = 0; c < channels; ++c)
+            out.push_back (buffer.getSample (c, f));
+    return out;
+}
+} // namespace
+
+TEST (SampleDecode, WavOfEveryWritableDepthDecodesToTheFrameworksValues)
+{
+    for (int bits : { 8, 16, 24, 32 })
+    {
+        juce::WavAudioFormat wav;
+        const auto bytes = writeWith (wav, sine (2, 3000), bits, 32000.0);
+        int channels = 0;
+        const auto expected = readWithFramework (wav, bytes, channels);
+
+        DecodedSampleAudio audio;
+        juce::String error;
+        ASSERT_TRUE (decode (bytes, audio, error)) << bits << ": " << error;
+        EXPECT_EQ (audio.channels, 2);
+        EXPECT_EQ (audio.sampleRate, 32000.0);
+        EXPECT_EQ (audio.getNumFrames(), 3000u);
+        EXPECT_EQ (audio.frames, expected) << bits;
+    }
+}
+
+TEST (SampleDecode, AiffFlacAndOggDecode)
+{
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const auto buffer = sine (1, 20000);
+
+    for (auto* format : std::initializer_list<juce::AudioFormat*> { &aiff, &flac, &ogg })
+    {
+        const auto bytes = writeWith (*format, buffer, format == &ogg ? 16 : 24, 48000.0);
+        DecodedSampleAudio audio;
+        juce::String error;
+        ASSERT_TRUE (decode (bytes, audio, error)) << format->getFormatName() << ": " << error;
+        EXPECT_EQ (audio.channels, 1);
+        EXPECT_EQ (audio.sampleRate, 48000.0);
+
+        if (format == &ogg)
+        {
+            // The same decoder as the framework's reader: the same values, but for rounding.
+            int channels = 0;
+            const auto expected = readWithFramework (*format, bytes, channels);
+            ASSERT_EQ (audio.frames.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); i += 97)
+                EXPECT_NEAR (audio.frames[i], expected[i], 1.0e-6f) << i;
+        }
+        else
+        {
+            int channels = 0;
+            EXPECT_EQ (audio.frames, readWithFramework (*format, bytes, channels)) << format->getFormatName();
+        }
+    }
+}
+
+TEST (SampleDecode, MoreThanTwoChannelsGiveTheFirstTwo)
+{
+    juce::WavAudioFormat wav;
+    const auto buffer = sine (4, 100);
+    DecodedSampleAudio audio;
+    juce::String error;
+    ASSERT_TRUE (decode (writeWith (wav, buffer, 32), audio, error)) << error;
+    ASSERT_EQ (audio.channels, 2);
+    ASSERT_EQ (audio.getNumFrames(), 100u);
+    EXPECT_EQ (audio.frames[2 * 50], buffer.getSample (0, 50));
+    EXPECT_EQ (audio.frames[2 * 50 + 1], buffer.getSample (1, 50));
+}
+
+TEST (SampleDecode, DepthsTheFrameworkCannotConvertAreRefused)
+{
+    // (64-bit floating point is turned down by the framework's reader itself.)
+    struct Case { int format; int bits; const char* says; };
+    for (const auto& c : { Case { 1, 4, "4-bit" }, Case { 1, 12, "12-bit" }, Case { 3, 64, "could not be decoded" },
+                           Case { 3, 16, "16-bit floating-point" } })
+    {
+        const auto bytes = crafted::rawWav (c.format, 2, 44100, c.bits, juce::MemoryBlock (64, true));
+        DecodedSampleAudio audio;
+        juce::String error;
+        EXPECT_FALSE (decode (bytes, audio, error)) << c.bits;
+        EXPECT_TRUE (error.contains (c.says)) << error;
+        EXPECT_TRUE (audio.frames.empty());
+    }
+}
+
+TEST (SampleDecode, NonFiniteFloatValuesBecomeZero)
+{
+    const float values[] = { 0.25f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), -0.5f, 1.5f };
+    juce::MemoryBlock data (values, sizeof (values));
+
+    DecodedSampleAudio audio;
+    juce::String error;
+    ASSERT_TRUE (decode (crafted::rawWav (3, 1, 44100, 32, data), audio, error)) << error;
+    EXPECT_EQ (audio.frames, (std::vector<float> { 0.25f, 0.0f, 0.0f, 0.0f, -0.5f, 1.5f }));
+}
+
+TEST (SampleDecode, FrameCountsBeyondTheDataAreRefusedBeforeAllocating)
+{
+    // A 32-bit data length far beyond the bytes, and a 64-bit one in an RF64 header.
+    for (const auto& bytes : { crafted::rawWav (1, 2, 44100, 16, juce::MemoryBlock (16, true), 0x7ffffff0u),
+                               crafted::rf64Wav (std::uint64_t (1) << 40) })
+    {
+        DecodedSampleAudio audio;
+        juce::String error;
+        EXPECT_FALSE (decode (bytes, audio, error));
+        EXPECT_EQ (error, "The audio claims more frames than its data holds.");
+    }
+}
+
+TEST (SampleDecode, AudioBeyondTheCapIsRefused)
+{
+    juce::WavAudioFormat flacFree;
+    juce::FlacAudioFormat flac;
+    for (auto* format : std::initializer_list<juce::AudioFormat*> { &flacFree, &flac })
+    {
+        const auto bytes = writeWith (*format, sine (2, 1000), 16);
+        DecodedSampleAudio audio;
+        juce::String error;
+        EXPECT_FALSE (decode (bytes, audio, error, 1999)) << format->getFormatName();
+        EXPECT_TRUE (error.startsWith ("The audio is longer than a sample may be")) << error;
+        EXPECT_TRUE (audio.frames.empty());
+        EXPECT_TRUE (decode (bytes, audio, error, 2000)) << error;
+    }
+}
+
+TEST (SampleDecode, FlacAndOggHoldOnlyWhatReallyDecodes)
+{
+    // A FLAC stream whose header claims 2^35 frames and which holds no audio frame at all.
+    DecodedSampleAudio audio;
+    juce::String error;
+    EXPECT_TRUE (decode (crafted::flacHeaderOnly (std::uint64_t (1) << 35), audio, error)) << error;
+    EXPECT_TRUE (audio.frames.empty());
+
+    // A real FLAC file cut in half keeps the frames before the cut.
+    juce::FlacAudioFormat flac;
+    auto whole = writeWith (flac, sine (1, 50000), 16);
+    juce::MemoryBlock half (whole.getData(), whole.getSize() / 2);
+    ASSERT_TRUE (decode (half, audio, error)) << error;
+    EXPECT_GT (audio.getNumFrames(), 10000u);
+    EXPECT_LT (audio.getNumFrames(), 50000u);
+
+    // Noise, so that the audio and not the codebooks fill the file.
+    juce::AudioBuffer<float> noise (2, 200000);
+    juce::Random random (7);
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < 200000; ++f)
+            noise.setSample (c, f, random.nextFloat() - 0.5f);
+
+    juce::OggVorbisAudioFormat ogg;
+    auto oggBytes = writeWith (ogg, noise, 16);
+    juce::MemoryBlock oggHalf (oggBytes.getData(), oggBytes.getSize() / 2);
+    ASSERT_TRUE (decode (oggHalf, audio, error)) << error;
+    EXPECT_GT (audio.getNumFrames(), 50000u);
+    EXPECT_LT (audio.getNumFrames(), 150000u);
+}
+
+TEST (SampleDecode, DataInNoKnownFormatIsRefusedWithAMessage)
+{
+    const char* cases[] = { "", "RIF", "hello, world", "RIFF\x10\0\0\0WAVEjunk", "fLaC\0\0\0\0", "OggS garbage" };
+    for (const auto* text : cases)
+    {
+        DecodedSampleAudio audio;
+        juce::String error;
+        juce::MemoryBlock bytes (text, std::strlen (text));
+        EXPECT_FALSE (decode (bytes, audio, error)) << text;
+        EXPECT_TRUE (error.isNotEmpty()) << text;
+    }
+}
+
+TEST (SampleDecode, AnEmptyWavSucceedsWithoutFrames)
+{
+    DecodedSampleAudio audio;
+    juce::String error;
+    ASSERT_TRUE (decode (testaudio::makeWav (2, 0), audio, error)) << error;
+    EXPECT_TRUE (audio.frames.empty());
+}
+
+TEST (SampleDecode, FilesDecodeAndMissingFilesSaySo)
+{
+    const auto file = juce::File::createTempFile (".wav");
+    file.replaceWithData (testaudio::makeWav (1, 300).getData(), testaudio::makeWav (1, 300).getSize());
+
+    DecodedSampleAudio audio;
+    juce::String error;
+    EXPECT_TRUE (decodeSampleFile (file, audio, error)) << error;
+    EXPECT_EQ (audio.getNumFrames(), 300u);
+    file.deleteFile();
+
+    EXPECT_FALSE (decodeSampleFile (file, audio, error));
+    EXPECT_TRUE (error.startsWith ("The file could not be opened")) << error;
+}
+
+TEST (SampleDecode, MoveIntoSetsFramesChannelsAndRateOnly)
+{
+    DecodedSampleAudio audio;
+    audio.frames = { 0.1f, 0.2f, 0.3f, 0.4f };
+    audio.channels = 2;
+    audio.sampleRate = 22050.0;
+
+    core::Sample sample;
+    sample.name = "kept";
+    sample.rootNote = 50;
+    audio.moveInto (sample);
+    EXPECT_EQ (sample.frames.size(), 4u);
+    EXPECT_EQ (sample.channels, 2);
+    EXPECT_EQ (sample.sampleRate, 22050.0);
+    EXPECT_EQ (sample.name, "kept");
+    EXPECT_EQ (sample.rootNote, 50);
+}

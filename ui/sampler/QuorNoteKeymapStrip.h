@@ -1,0 +1,125 @@
+// The key zones of the active instrument over a zoomable 120-key keyboard: select, move, resize
+// and frame zones, take file and sample-row drops, glow where voices play. Edits nothing: the
+// sampler view shell owns it and turns its callbacks into commands.
+#pragma once
+
+#include "ui/look/FontSet.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QuorNoteAudioProcessor;
+namespace core { struct Instrument; }
+
+namespace quornote
+{
+class QuorNoteKeymapStrip : public juce::Component,
+                            public juce::SettableTooltipClient,
+                            public juce::FileDragAndDropTarget,
+                            public juce::DragAndDropTarget,
+                            public juce::Timer
+{
+public:
+    explicit QuorNoteKeymapStrip (QuorNoteAudioProcessor& processor);
+    ~QuorNoteKeymapStrip() override;
+
+    //============================================================================== Callbacks
+    std::function<void (const juce::StringArray& paths)> onFilesDropped;
+    std::function<void (int zone)> onZoneClicked;
+    std::function<void (int zone, std::uint8_t low, std::uint8_t high)> onZoneEdited;
+    std::function<void (int zone, juce::Point<int> screenPosition)> onZoneMenu;
+    std::function<void (int zone)> onZoneDoubleClicked;
+    std::function<void()> onActivityChanged;
+    std::function<void (int sample, int key)> onSampleDroppedOnKey;
+
+    //============================================================================== Interface
+    void setFonts (const FontSet& newFonts);
+    void setSelectedZone (int zone);
+    int getSelectedZone() const noexcept             { return selectedZone; }
+    void fitKeyRangeToZones();
+    float getActivityInRange (int lo, int hi) const noexcept;
+
+    /** The colour of a sample's zone; the sample list paints its rows by the same rule. */
+    static juce::Colour zoneColour (int seed);
+
+    /** The drag payload prefix of a sample-list row. */
+    static constexpr const char* samplePayloadPrefix = "quorkeysample:";
+
+    //============================================================================== Geometry
+    float keyWidth() const noexcept;
+    int keyAtX (float x) const noexcept;
+    int zoneAtKey (int key) const noexcept;
+    int hitZone (int zone, float x) const noexcept;
+    int zoneAreaHeight() const noexcept              { return std::max (getHeight() - 30, 0); }
+    bool isInBottomRegion (int y) const noexcept;
+    juce::Rectangle<float> getBarBounds() const noexcept;
+    juce::Rectangle<float> getBarWindow() const noexcept;
+    void scrollBarTo (int x);
+
+    /** The range a zone is drawn and hit-tested at: its drag preview while dragged. */
+    bool getZoneRange (int zone, int& low, int& high) const noexcept;
+
+    /** Follows the processor's playhead report: one step of the key glow. Timer work. */
+    void updateKeyActivity();
+
+    int getDropKey() const noexcept                  { return dropKey; }
+    bool isFileDragOver() const noexcept             { return fileDragOver; }
+    int getHoveredZone() const noexcept              { return hoveredZone; }
+    int getDragMode() const noexcept                 { return dragMode; }
+    bool isPanning() const noexcept                  { return panning; }
+
+    //============================================================================== Component and targets
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint (juce::Graphics&) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    void timerCallback() override;
+
+    //============================================================================== Visible key range
+    int lowKey = 0;
+    int highKey = 119;
+    std::array<float, 128> keyActivity {};
+
+private:
+    /** The active instrument, or null when the processor names none that exists. */
+    const core::Instrument* activeInstrument() const noexcept;
+    bool isShowingNow() const;
+    void updateTimer();
+    void clearActivity();
+    int span() const noexcept                        { return highKey - lowKey + 1; }
+    void paintZones (juce::Graphics&, float keyW, int zh);
+
+    QuorNoteAudioProcessor& processor;
+    FontSet fonts;
+
+    int selectedZone = -1, hoveredZone = -1;
+    bool fileDragOver = false;
+    int dropKey = -1;
+
+    int dragMode = 0, hoverMode = 0;
+    int dragZone = -1, dragAnchorKey = 0, dragOrigLow = 0, dragOrigHigh = 0, dragLow = 0, dragHigh = 0;
+    bool panning = false, barDragging = false;
+    int panAnchorLow = 0, panAnchorX = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteKeymapStrip)
+};
+} // namespace quornote

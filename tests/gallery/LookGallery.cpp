@@ -14,6 +14,7 @@
 #include "ui/look/QuorModalShell.h"
 
 #include "GalleryWidgets.h"
+#include "HelpGallery.h"
 
 using namespace quornote;
 
@@ -295,6 +296,9 @@ int main (int argc, char** argv)
         auto widgets = makeWidgetSheet (theme, fonts);
         if (widgets != nullptr)
             ok = writePng (*widgets, folder.getChildFile ("widgets-" + name + ".png")) && ok;
+
+        for (const auto& picture : makeHelpPictures (theme, fonts))
+            ok = writePng (*picture.component, folder.getChildFile (picture.name + "-" + name + ".png")) && ok;
     }
 
     std::printf ("%s gallery into %s\n", ok ? "wrote" : "FAILED to write", folder.getFullPathName().toRawUTF8());

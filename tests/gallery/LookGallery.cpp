@@ -15,6 +15,7 @@
 
 #include "GalleryWidgets.h"
 #include "HelpGallery.h"
+#include "SamplerGallery.h"
 
 using namespace quornote;
 
@@ -299,6 +300,9 @@ int main (int argc, char** argv)
 
         for (const auto& picture : makeHelpPictures (theme, fonts))
             ok = writePng (*picture.component, folder.getChildFile (picture.name + "-" + name + ".png")) && ok;
+
+        auto sampler = makeSamplerSheet (theme, fonts, juce::File (QUOR_SOURCE_DIR).getChildFile ("testdata/modules/menu.xm"));
+        ok = writePng (*sampler, folder.getChildFile ("sampler-" + name + ".png")) && ok;
     }
 
     std::printf ("%s gallery into %s\n", ok ? "wrote" : "FAILED to write", folder.getFullPathName().toRawUTF8());

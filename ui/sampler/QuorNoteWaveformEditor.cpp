@@ -1170,12 +1170,12 @@ void QuorNoteWaveformEditor::paintHudCard (juce::Graphics& g)
     g.setFont (f.help);
     g.setColour (juce::Colours::white.withAlpha (0.92f * e));
     g.drawFittedText (text.help, juce::Rectangle<float> (x, y, contentW, 3.0f * f.help.getHeight()).toNearestInt(),
-                      juce::Justification::topLeft, 3, 1.0f);
+                      juce::Justification::topLeft, 3);
     y += 3.0f * f.help.getHeight() + 4.0f;
 
     g.setFont (f.hint);
     g.setColour (dim.withMultipliedAlpha (0.85f * e));
     g.drawFittedText (text.hint, juce::Rectangle<float> (x, y, contentW, 2.0f * f.hint.getHeight()).toNearestInt(),
-                      juce::Justification::topLeft, 2, 1.0f);
+                      juce::Justification::topLeft, 2);
 }
 } // namespace quornote

@@ -4,6 +4,7 @@
 #include "MessagePump.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/help/QuorNoteDocPane.h"
+#include "ui/look/FontSet.h"
 #include "ui/look/QuorLookAndFeel.h"
 
 #include <cmath>
@@ -421,4 +422,14 @@ TEST_F (PaneFixture, CardsMeasureWhatTheyDraw)
                                                { makeSubheading ("S"), 29 }, { makeKeyList ({ "a", "b" }), 52 } };
     for (const auto& [block, height] : fixed)
         EXPECT_EQ (pane.measureBlock (block, body, 600), height) << (int) block.kind;
+}
+
+TEST_F (PaneFixture, TypefaceReachesTheSearchFieldAndItsText)
+{
+    pane.searchField.setText ("loop", juce::dontSendNotification);
+    auto face = createEmbeddedTypeface (EmbeddedFace::regular);
+    ASSERT_NE (face, nullptr);
+    pane.setTypeface (face);
+    EXPECT_EQ (pane.searchField.getFont().getTypefaceName(), face->getName());
+    EXPECT_FLOAT_EQ (pane.searchField.getFont().getHeight(), 13.5f);
 }

@@ -179,7 +179,8 @@ void QuorNoteDocPane::setTypeface (juce::Typeface::Ptr newTypeface)
 
 void QuorNoteDocPane::updateFonts()
 {
-    searchField.setFont (paneFont (13.5f));
+    // Also what is typed already, not only the text typed from now on.
+    searchField.applyFontToAllText (paneFont (13.5f));
 }
 
 juce::Font QuorNoteDocPane::paneFont (float height) const

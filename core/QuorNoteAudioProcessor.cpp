@@ -144,7 +144,6 @@ void QuorNoteAudioProcessor::releaseResources() {}
 double QuorNoteAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QuorNoteAudioProcessor::acceptsMidi() const { return true; }
 bool QuorNoteAudioProcessor::producesMidi() const { return false; }
-juce::AudioProcessorEditor* QuorNoteAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 bool QuorNoteAudioProcessor::hasEditor() const { return true; }
 int QuorNoteAudioProcessor::getNumPrograms() { return 1; }
 int QuorNoteAudioProcessor::getCurrentProgram() { return 0; }

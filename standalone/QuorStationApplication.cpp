@@ -1,6 +1,7 @@
 // QuorStation's application object, main window and content: builds the framework's standalone
 // holder around the processor, keeps the session in the settings file. Standalone program only.
 #include "core/QuorNoteAudioProcessor.h"
+#include "ui/editor/QuorNoteEditor.h"
 #include "platform/Platform.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -39,7 +40,8 @@ void keepWindowOnScreen (juce::DocumentWindow& window)
 }
 
 //==============================================================================
-class QuorStationContent : public juce::Component
+class QuorStationContent : public juce::Component,
+                           private juce::ComponentListener
 {
 public:
     explicit QuorStationContent (juce::StandalonePluginHolder& holderToUse) : holder (holderToUse)
@@ -65,12 +67,19 @@ public:
 
         setSize (juce::jmin (area.getWidth(), juce::roundToInt (editor->getWidth() * zoom)),
                  juce::jmin (area.getHeight(), juce::roundToInt (editor->getHeight() * zoom)));
+
+        if (auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get()))
+            quorEditor->deviceManager = &holder.deviceManager;
+
+        // The editor's corner resizer resizes the editor; the window follows it.
+        editor->addComponentListener (this);
     }
 
     ~QuorStationContent() override
     {
         if (editor != nullptr)
         {
+            editor->removeComponentListener (this);
             holder.processor->editorBeingDeleted (editor.get());
             editor = nullptr;
         }
@@ -83,6 +92,12 @@ public:
     }
 
 private:
+    void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
+    {
+        if (wasResized && &component == editor.get() && editor->getBounds() != getLocalBounds())
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
     juce::StandalonePluginHolder& holder;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };

@@ -29,7 +29,9 @@ run_once() {
             sleep 0.5
         done
         [ -n "${size:-}" ] || { echo "no window"; kill $pid; exit 1; }
+        # The window may appear before it takes its size.
         sleep 2
+        size=$("$tool" size QuorStation)
         echo "window $size"
         if [ -n "$3" ]; then "$tool" shot "$3.ppm" QuorStation; fi
         "$tool" close QuorStation

@@ -120,6 +120,29 @@ TEST (Vst3Plugin, InstantiatesAndProcessesABlock)
     plugin->releaseResources();
 }
 
+TEST (Vst3Plugin, OpensItsEditorTwiceInARow)
+{
+    juce::PluginDescription desc;
+    auto plugin = loadPlugin (desc);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    // A host opens the plug-in's window, closes it, and opens it again with the same instance.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 920);
+        EXPECT_EQ (editor->getHeight(), 667);
+        for (int i = 0; i < 10; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+}
+
 TEST (Vst3Plugin, HasOneSliceSensitivityParameterAtOneHalf)
 {
     juce::PluginDescription desc;

@@ -8,8 +8,9 @@
 
 namespace quornote
 {
-/** ModalType needs an `onClose` callback member that it calls once when it closes. */
-template <typename ModalType>
+/** ModalType calls its close member (`onClose` unless another is named, e.g. a picker's
+    `onDismiss`) once when it closes. */
+template <typename ModalType, auto closeMember = &ModalType::onClose>
 class ModalSlot
 {
 public:
@@ -31,7 +32,7 @@ public:
         current = std::move (modal);
         auto* instance = current.get();
 
-        instance->onClose = [this, instance, token = std::weak_ptr<bool> (alive)]
+        instance->*closeMember = [this, instance, token = std::weak_ptr<bool> (alive)]
         {
             juce::MessageManager::callAsync ([this, instance, token]
             {
@@ -51,11 +52,13 @@ public:
         return *instance;
     }
 
-    /** Deletes the open modal now (the owner is going away). */
+    /** Deletes the open modal now, without its close callback (the owner is going away, or the
+        modal has closed). */
     void reset()
     {
         if (current != nullptr)
         {
+            current.get()->*closeMember = nullptr;
             if (current->isCurrentlyModal (false))
                 current->exitModalState (0);
             if (auto* parent = current->getParentComponent())
@@ -71,7 +74,7 @@ private:
         if (old == nullptr)
             return;
 
-        old->onClose = nullptr;
+        old.get()->*closeMember = nullptr;
         if (old->isCurrentlyModal (false))
             old->exitModalState (0);
         if (auto* parent = old->getParentComponent())

@@ -1,0 +1,75 @@
+// A processor and its editor, headless, for the editor's and the panels' tests: settings are
+// put into the processor first, then the editor is opened at a size, its posted calls run, and
+// panels and children are found and measured.
+#pragma once
+
+#include "MessagePump.h"
+#include "ui/editor/QuorNoteEditor.h"
+
+#include <memory>
+
+namespace testing_support
+{
+class EditorHarness
+{
+public:
+    EditorHarness() = default;
+    ~EditorHarness() { close(); }
+
+    QuorNoteAudioProcessor processor;
+    std::unique_ptr<QuorNoteEditor> editor;
+
+    /** The processor's settings tree, where tests put stored settings before `open`. */
+    juce::ValueTree& settings() { return processor.parameters.state; }
+
+    /** Builds the editor, sizes it and runs the calls it posted. */
+    QuorNoteEditor& open (int width = 920, int height = 667)
+    {
+        editor = std::make_unique<QuorNoteEditor> (processor);
+        editor->setSize (width, height);
+        pump();
+        return *editor;
+    }
+
+    void close()
+    {
+        editor.reset();
+    }
+
+    void setSize (int width, int height)
+    {
+        editor->setSize (width, height);
+        pump();
+    }
+
+    static void pump() { pumpMessages(); }
+
+    /** The component's bounds in the coordinates of the editor's zoomed content (logical pixels). */
+    juce::Rectangle<int> logicalBounds (const juce::Component& component) const
+    {
+        return editor->content.getLocalArea (component.getParentComponent(), component.getBounds());
+    }
+
+    /** The first component of type T below the root (the editor when null), depth first. */
+    template <typename T>
+    T* find (juce::Component* root = nullptr) const
+    {
+        if (root == nullptr)
+            root = editor.get();
+        for (auto* child : root->getChildren())
+        {
+            if (auto* found = dynamic_cast<T*> (child))
+                return found;
+            if (auto* found = find<T> (child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /** The editor painted into an image of its size. */
+    juce::Image snapshot() const
+    {
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    }
+};
+} // namespace testing_support

@@ -1,0 +1,249 @@
+// The editor's frame: what it restores at construction, what it leaves untouched, its size and
+// its teardown.
+#include "EditorHarness.h"
+#include "core/StateKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace keys = core::stateKeys;
+using testing_support::EditorHarness;
+
+namespace
+{
+/** The settings tree without the parameter child, as XML, for comparing before and after. */
+juce::String settingsText (const juce::ValueTree& tree)
+{
+    auto copy = tree.createCopy();
+    copy.removeAllChildren (nullptr);
+    copy.removeProperty (keys::lastSeenVersion, nullptr);
+    return copy.toXmlString();
+}
+
+/** A stored state that sets every key the editor restores. */
+void storeEveryRestoredKey (QuorNoteAudioProcessor& p)
+{
+    p.setSamplerMode (1);
+    p.setSamplesFolded (false);
+    p.setTrackerFolded (true);
+    p.setRhythmFolded (true);
+    p.setTransportFolded (false);
+    p.setRhythmMode (1);
+    p.setUserZoomPercent (150);
+    p.setSplitRatio (0.05f);
+    p.setShowTooltips (false);
+    p.setQuantizeGrid (4);
+    p.setRecordPoly (false);
+    p.setMidiNoteOff (false);
+    p.setAutoNoteOff (true);
+    p.setChordFriendly (true);
+    p.setCaptureEnabled (false);
+    p.setEditStep (3);
+    p.setPageMode (4);
+    p.setInsertScope (2);
+    p.setActiveInstrument (0);
+    p.setSpaceMode (1);
+    p.setViewMode (2);
+    p.setAutoPreviewOnClick (false);
+    p.setWelcomeShown (false);
+    p.setLastSeenVersion ("0.3.1");
+    auto& state = p.parameters.state;
+    state.setProperty (keys::theme, 7, nullptr);
+    state.setProperty (keys::stepCollapsed, "1,3", nullptr);
+    state.setProperty (keys::dockWidth, 320, nullptr);
+    state.setProperty (keys::dockCollapsed, true, nullptr);
+    state.setProperty (keys::inspectorFolded, true, nullptr);
+    quornote::RhythmState rhythm;
+    rhythm.hits = 3;
+    rhythm.steps = 8;
+    p.setRhythmState (rhythm);
+}
+} // namespace
+
+TEST (EditorFrame, BothDeliverablesGetTheEditorAtItsOpeningSize)
+{
+    QuorNoteAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* quor = dynamic_cast<QuorNoteEditor*> (editor.get());
+    ASSERT_NE (quor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 920);
+    EXPECT_EQ (editor->getHeight(), 667);
+    EXPECT_TRUE (editor->isResizable());
+    EXPECT_NE (editor->resizableCorner, nullptr);
+
+    auto* limits = editor->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 820);
+    EXPECT_EQ (limits->getMinimumHeight(), 647);
+    EXPECT_EQ (limits->getMaximumWidth(), 4000);
+    EXPECT_EQ (limits->getMaximumHeight(), 3000);
+    EXPECT_EQ (quor->deviceManager, nullptr);
+}
+
+TEST (EditorFrame, DefaultLayoutPlacesEverySection)
+{
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
+    auto& e = h.open();
+
+    EXPECT_EQ (h.logicalBounds (e.chromeBar), juce::Rectangle<int> (0, 0, 920, 40));
+    EXPECT_EQ (h.logicalBounds (e.transportFold), juce::Rectangle<int> (0, 40, 640, 20));
+    EXPECT_EQ (h.logicalBounds (e.samplesFold), juce::Rectangle<int> (0, 60, 640, 116));
+    EXPECT_EQ (h.logicalBounds (e.rhythmFold), juce::Rectangle<int> (0, 176, 640, 20));
+    EXPECT_EQ (h.logicalBounds (e.trackerFold), juce::Rectangle<int> (0, 196, 640, 471));
+    EXPECT_EQ (h.logicalBounds (e.dock), juce::Rectangle<int> (640, 40, 280, 627));
+    EXPECT_EQ (h.logicalBounds (e.toast), juce::Rectangle<int> (0, 623, 640, 34));
+
+    EXPECT_TRUE (e.tabLane.isVisible());
+    EXPECT_TRUE (e.waveformEditor.isVisible());
+    EXPECT_TRUE (e.patternEditor.isVisible());
+    ASSERT_NE (e.sequenceStrip, nullptr);
+    EXPECT_TRUE (e.sequenceStrip->isVisible());
+    EXPECT_EQ (e.sequenceStrip->getHeight(), 36);
+    EXPECT_FALSE (e.splitHandle.isVisible());
+    EXPECT_FALSE (e.welcomeCard.isVisible());
+    EXPECT_FALSE (e.toast.isVisible());
+    EXPECT_FALSE (e.waveformStrip.isVisible());
+    EXPECT_FALSE (e.stripHud.isVisible());
+}
+
+TEST (EditorFrame, BuildingTheEditorWritesOnlyTheSeenVersion)
+{
+    for (const bool everyKey : { false, true })
+    {
+        SCOPED_TRACE (everyKey ? "every restored key" : "default state");
+        EditorHarness h;
+        if (everyKey)
+            storeEveryRestoredKey (h.processor);
+        h.processor.setSliceSensitivity (0.25f);
+        h.processor.setMonitorGain (0.4f);
+
+        const auto before = settingsText (h.settings());
+        h.open();
+        h.pump();
+
+        EXPECT_EQ (settingsText (h.settings()), before);
+        EXPECT_EQ (h.processor.getLastSeenVersion(), "0.3.1");
+        EXPECT_FLOAT_EQ (h.processor.getSliceSensitivity(), 0.25f);
+        EXPECT_FLOAT_EQ (h.processor.getMonitorGain(), 0.4f);
+    }
+}
+
+TEST (EditorFrame, StoredStateComesBack)
+{
+    EditorHarness h;
+    storeEveryRestoredKey (h.processor);
+    auto& e = h.open (1200, 900);
+
+    EXPECT_TRUE (e.samplesFold.isSamplerToggleOn());
+    EXPECT_FALSE (e.samplesFold.isFolded());
+    EXPECT_TRUE (e.trackerFold.isFolded());
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (e.transportFold.isFolded());
+    EXPECT_TRUE (e.rhythmFold.isSamplerToggleOn());
+    EXPECT_EQ (e.modeTabs.currentId, 1);
+    EXPECT_FLOAT_EQ (e.splitRatio, 0.1f);
+    EXPECT_EQ (e.tooltipWindow, nullptr);
+    EXPECT_FLOAT_EQ (e.userZoom, 1.5f);
+    EXPECT_EQ (e.chromeBar.zoomButton.getButtonText(), "150%");
+    EXPECT_EQ (e.patternEditor.recordQuantize, 4);
+    EXPECT_EQ (e.transportStrip.recordQuantize, 4);
+    EXPECT_FALSE (e.transportStrip.recordPoly);
+    EXPECT_FALSE (e.transportStrip.noteReleaseEnd);
+    EXPECT_FALSE (e.transportStrip.captureEnabled);
+    EXPECT_EQ (e.spaceMode, 1);
+    EXPECT_EQ (e.transportStrip.spaceMode, 1);
+    EXPECT_EQ (e.patternEditor.editStep, 3);
+    EXPECT_EQ (e.patternEditor.pageMode, 4);
+    EXPECT_EQ (e.patternEditor.insertScope, 2);
+    EXPECT_FALSE (e.patternEditor.followPlayback);
+    EXPECT_EQ (e.patternEditor.chordNames, 1);
+    EXPECT_FALSE (e.patternEditor.midiNoteOff);
+    EXPECT_EQ (e.sequenceStrip->editStep, 3);
+    EXPECT_EQ (e.sequenceStrip->pageMode, 4);
+    EXPECT_EQ (e.sequenceStrip->insertScope, 2);
+    EXPECT_EQ (e.stepsPanel.foldedTracks, (std::set<int> { 1, 3 }));
+    EXPECT_EQ (e.dock.expandedWidth, 320);
+    EXPECT_TRUE (e.dock.collapsed);
+    EXPECT_TRUE (e.inspector.folded);
+    EXPECT_FALSE (e.inspector.autoPreview);
+    EXPECT_EQ (e.rhythmPanel.state.hits, 3);
+    EXPECT_EQ (e.rhythmPanel.state.steps, 8);
+    ASSERT_TRUE (e.savedFoldStates.has_value());
+    EXPECT_EQ (e.savedFoldStates->size(), 3u);
+}
+
+TEST (EditorFrame, SplitRatioIsReadWithinItsRange)
+{
+    struct Case { double stored; bool present; float expected; };
+    for (const auto& c : { Case { 0.05, true, 0.1f }, Case { 0.95, true, 0.9f }, Case { 0.0, false, 0.35f }, Case { 0.5, true, 0.5f } })
+    {
+        EditorHarness h;
+        if (c.present)
+            h.settings().setProperty (keys::splitRatio, c.stored, nullptr);
+        EXPECT_FLOAT_EQ (h.open().splitRatio, c.expected) << c.stored;
+    }
+}
+
+TEST (EditorFrame, VersionCheckMarksAChangedVersionAndStoresTheCurrentOne)
+{
+    struct Case { const char* lastSeen; bool welcomeShown; bool changed; };
+    for (const auto& c : { Case { "0.3.0", true, true }, Case { "1.0", false, true }, Case { "", false, true },
+                           Case { "", true, false }, Case { "0.3.1", false, false } })
+    {
+        SCOPED_TRACE (juce::String (c.lastSeen) + (c.welcomeShown ? " shown" : " hidden"));
+        EditorHarness h;
+        h.processor.setLastSeenVersion (c.lastSeen);
+        h.processor.setWelcomeShown (c.welcomeShown);
+        auto& e = h.open();
+        EXPECT_EQ (e.welcomeFlags.versionChanged, c.changed);
+        EXPECT_EQ (h.processor.getLastSeenVersion(), "0.3.1");
+        EXPECT_EQ (e.welcomeCard.isVisible(), c.changed || c.welcomeShown);
+    }
+}
+
+TEST (EditorFrame, TooltipWindowExistsOnlyWhileTooltipsAreOn)
+{
+    EditorHarness on;
+    EXPECT_NE (on.open().tooltipWindow, nullptr);
+
+    EditorHarness off;
+    off.processor.setShowTooltips (false);
+    EXPECT_EQ (off.open().tooltipWindow, nullptr);
+}
+
+TEST (EditorFrame, GridMessagesGoToTheToast)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    ASSERT_TRUE (e.patternEditor.showToast);
+    ASSERT_TRUE (e.patternEditor.showMessage);
+
+    e.patternEditor.showToast ("Undid: Edit note");
+    EXPECT_TRUE (e.toast.isVisible());
+    EXPECT_EQ (e.toast.message, "Undid: Edit note");
+
+    e.patternEditor.showMessage ("Capture: nothing played yet");
+    EXPECT_EQ (e.toast.message, "Capture: nothing played yet");
+}
+
+TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    ASSERT_TRUE (h.processor.onSampleEdited);
+
+    bool closed = false;
+    auto modal = std::make_unique<quornote::QuorModal> ("Delete?", "", false, juce::String(), "Delete", "Cancel", true,
+                                                        juce::Colours::red, e.fonts, [] (const juce::String&) {});
+    auto& opened = e.activeModal.open (std::move (modal), e.content);
+    opened.onClose = [&closed] { closed = true; };
+    e.postCommandPalette (false);
+    e.refocusPatternEditorAsync();
+
+    h.close();
+    h.pump();
+
+    EXPECT_FALSE (closed);
+    EXPECT_FALSE (h.processor.onSampleEdited);
+}

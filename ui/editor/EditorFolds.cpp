@@ -1,0 +1,215 @@
+// The four fold panels, the fold group, the split handle between RHYTHM and TRACKER, the
+// on-screen keyboard's toggle and the welcome card's visibility rule.
+#include "QuorNoteEditor.h"
+#include "core/StateKeys.h"
+
+namespace keys = core::stateKeys;
+using quornote::FoldablePanel;
+
+//============================================================================== fold group
+void QuorNoteEditor::FoldGroup::add (FoldablePanel* panel)
+{
+    if (panel == nullptr)
+        return;
+
+    panels.push_back (panel);
+    panel->canFold = [this, panel, previous = panel->canFold] (bool folded)
+    {
+        if (previous && ! previous (folded))
+            return false;
+        if (canFoldAny && ! canFoldAny (panel, folded))
+            return false;
+        return true;
+    };
+}
+
+std::vector<QuorNoteEditor::FoldGroup::SnapshotEntry> QuorNoteEditor::FoldGroup::snapshot() const
+{
+    std::vector<SnapshotEntry> entries;
+    for (auto* panel : panels)
+        if (panel != nullptr)
+            entries.push_back ({ panel, panel->isFolded() });
+    return entries;
+}
+
+//============================================================================== construction
+void QuorNoteEditor::wireFoldPanels()
+{
+    const auto setUp = [this] (FoldablePanel& panel, const char* glyph, const char* title)
+    {
+        panel.card.setGlyph (glyph);
+        panel.card.setTitle (title);
+        panel.hideCardStripe();
+        panel.setCardOutlined();
+        panel.setFonts (fonts);
+    };
+
+    setUp (samplesFold, "~/", "SAMPLES");
+    setUp (trackerFold, "::", "TRACKER");
+    setUp (rhythmFold, "o:", "RHYTHM");
+    foldGroup.add (&samplesFold);
+    foldGroup.add (&trackerFold);
+    foldGroup.add (&rhythmFold);
+    samplesFold.title = "SAMPLES";
+    trackerFold.title = "TRACKER";
+    rhythmFold.title = "RHYTHM";
+
+    samplesFold.onFoldChanged = [this] (bool folded) { samplesFoldChanged (folded); };
+    trackerFold.onFoldChanged = [this] (bool folded) { trackerFoldChanged (folded); };
+    samplesFold.onLayoutChanged = [this] { resized(); };
+    trackerFold.onLayoutChanged = [this] { resized(); };
+    rhythmFold.onLayoutChanged = [this] { resized(); };
+
+    setUp (transportFold, ">", "TRANSPORT");
+    transportFold.title = "TRANSPORT";
+    transportFold.onLayoutChanged = [this]
+    {
+        resized();
+        transportFold.repaint();
+    };
+    transportFold.onFoldChanged = [this] (bool folded) { storeFold (keys::transportFolded, audioProcessor.transportFolded, folded); };
+    rhythmFold.onFoldChanged = [this] (bool folded) { rhythmFoldChanged (folded); };
+}
+
+void QuorNoteEditor::wireSplitHandle()
+{
+    content.addChildComponent (splitHandle);
+    splitHandle.onDrag = [this] (const juce::MouseEvent& e) { splitHandleDragged (e); };
+    splitHandle.onDoubleClick = [this] { resetSplitRatio(); };
+}
+
+void QuorNoteEditor::restoreFolds()
+{
+    // Stored folds come back as stored, both RHYTHM and TRACKER folded included.
+    const FoldGroup::BusyScope busy (foldGroup);
+    samplesFold.requestFold (audioProcessor.samplesFolded, false);
+    trackerFold.requestFold (audioProcessor.trackerFolded, false);
+    rhythmFold.requestFold (audioProcessor.rhythmFolded, false);
+    transportFold.requestFold (audioProcessor.transportFolded, false);
+}
+
+//============================================================================== fold callbacks
+void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool folded)
+{
+    // Compared with the processor's copy, so a missing key that already means this fold stays missing.
+    if (stored != folded)
+        audioProcessor.parameters.state.setProperty (key, folded, nullptr);
+}
+
+void QuorNoteEditor::applyKeepOpenRule()
+{
+    if (! foldGroup.busy && ! samplesFold.isSamplerToggleOn() && rhythmFold.isFolded() && trackerFold.isFolded())
+        trackerFold.applyFold (false, true);
+}
+
+void QuorNoteEditor::unfoldAtOnce (FoldablePanel& panel)
+{
+    panel.applyFold (false, false);
+    resized();
+}
+
+void QuorNoteEditor::samplesFoldChanged (bool folded)
+{
+    storeFold (keys::samplesFolded, audioProcessor.samplesFolded, folded);
+
+    if (folded && ! foldGroup.busy && samplesFold.isSamplerToggleOn())
+    {
+        lastAutoFolded = &samplesFold;
+        samplesFold.setSamplerToggle (false);
+    }
+
+    applyKeepOpenRule();
+}
+
+void QuorNoteEditor::trackerFoldChanged (bool folded)
+{
+    storeFold (keys::trackerFolded, audioProcessor.trackerFolded, folded);
+
+    if (folded && rhythmFold.isFolded() && ! foldGroup.busy)
+        unfoldAtOnce (rhythmFold);
+
+    // The grid takes no typing while it is folded away.
+    if (folded)
+    {
+        savedEditMode = patternEditor.editMode;
+        patternEditor.editMode = false;
+    }
+    else
+    {
+        patternEditor.editMode = savedEditMode;
+    }
+    patternEditor.repaint();
+
+    if (! folded && ! foldGroup.busy && samplesFold.isSamplerToggleOn())
+    {
+        lastAutoFolded = &trackerFold;
+        samplesFold.setSamplerToggle (false);
+    }
+
+    applyKeepOpenRule();
+}
+
+void QuorNoteEditor::rhythmFoldChanged (bool folded)
+{
+    storeFold (keys::rhythmFolded, audioProcessor.rhythmFolded, folded);
+
+    if (folded && trackerFold.isFolded() && ! foldGroup.busy)
+        unfoldAtOnce (trackerFold);
+
+    if (! folded && ! foldGroup.busy && samplesFold.isSamplerToggleOn())
+    {
+        lastAutoFolded = &rhythmFold;
+        samplesFold.setSamplerToggle (false);
+    }
+
+    applyKeepOpenRule();
+}
+
+//============================================================================== split handle
+void QuorNoteEditor::splitHandleDragged (const juce::MouseEvent& e)
+{
+    if (splitAreaHeight <= 0)
+        return;
+
+    const float y = e.getEventRelativeTo (&content).position.y;
+    splitRatio = juce::jlimit (0.1f, 0.9f, (y - (float) splitAreaTop) / (float) splitAreaHeight);
+    audioProcessor.setSplitRatio (splitRatio);
+    resized();
+}
+
+void QuorNoteEditor::resetSplitRatio()
+{
+    splitRatio = 0.35f;
+    audioProcessor.setSplitRatio (0.35f);
+    resized();
+}
+
+//============================================================================== keyboard and welcome card
+void QuorNoteEditor::toggleOnScreenKeyboard()
+{
+    const bool wasVisible = keyboard.isVisible();
+    keyboard.setVisible (! wasVisible);
+    keyboardDismissCatcher.setVisible (! wasVisible && ! keyboard.keepOpen);
+    chromeBar.keyboardButton.setToggleState (! wasVisible, juce::dontSendNotification);
+    chromeBar.keyboardButton.repaint();
+
+    if (! wasVisible)
+        keyboard.setOctave (juce::jlimit (0, 9, patternEditor.octave));
+
+    patternEditor.grabKeyboardFocus();
+}
+
+void QuorNoteEditor::updateWelcomeCardVisibility()
+{
+    const bool show = (audioProcessor.isWelcomeShown() || welcomeFlags.versionChanged)
+                   && ! audioProcessor.playbackState.playing.load (std::memory_order_relaxed)
+                   && ! welcomeFlags.cardDismissed
+                   && ! helpPanel.isVisible();
+
+    if (show == welcomeCard.isVisible())
+        return;
+
+    welcomeCard.setVisible (show);
+    if (show)
+        welcomeCard.toFront (false);
+}

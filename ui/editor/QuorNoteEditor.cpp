@@ -1,0 +1,477 @@
+// Construction, destruction, layout and user zoom of the editor. Each panel's wiring lives in
+// the Editor*Wiring.cpp file of its area.
+#include "QuorNoteEditor.h"
+#include "core/StateKeys.h"
+
+#include <cmath>
+
+namespace keys = core::stateKeys;
+
+namespace
+{
+constexpr const char* currentVersion = "0.3.1";
+
+/** Nearest integer, halves to even (the rounding the layout and the zoom are specified in). */
+int roundHalfEven (double value)
+{
+    return (int) std::nearbyint (value);
+}
+
+int ceilDivide (int numerator, int denominator)
+{
+    return (numerator + denominator - 1) / denominator;
+}
+} // namespace
+
+//==============================================================================
+// The processor's editor is defined here, beside the editor, so the processor's own files
+// know nothing of the screen.
+juce::AudioProcessorEditor* QuorNoteAudioProcessor::createEditor() { return new QuorNoteEditor (*this); }
+
+//==============================================================================
+QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      samplerView (p),
+      patternEditor (p.song, p.playbackState, p.snapshots, p.undoHistory),
+      waveformStrip (p, this),
+      samplerWaveformStrip (p, this),
+      stripHud (waveformStrip),
+      samplerStripHud (samplerWaveformStrip),
+      helpPanel (p)
+{
+    settingsCache.showTooltips = audioProcessor.getShowTooltips() ? 1 : 0;
+    if (settingsCache.showTooltips != 0)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+
+    formatManager.registerBasicFormats();
+
+    applyTheme (audioProcessor.getTheme());
+
+    setLookAndFeel (&mainLookAndFeel);
+    addMouseListener (&focusReclaimer, true);
+
+    fonts = quornote::FontSet::createEmbedded();
+    gridTypeface = quornote::createEmbeddedTypeface (quornote::EmbeddedFace::grid);
+
+    wireFoldPanels();
+
+    splitRatio = juce::jlimit (0.1f, 0.9f, (float) (double) audioProcessor.parameters.state.getProperty (keys::splitRatio, 0.35));
+
+    wireSplitHandle();
+    restoreFolds();
+    wireTransportStrip();
+    wireFoldedTransport();
+    wireRhythmPanel();
+    restoreSamplerMode();
+    wireSamplesFold();
+    wireModeTabs();
+    wireStepsPanel();
+    setSamplerFonts();
+    wireSamplerView();
+    wirePatternEditor();
+    createSequenceStrip();
+    showFirstPattern();
+    addContentChildren();
+    wireDock();
+    wireManagerPanel();
+    wireWaveformEditors();
+    wireInstrumentList();
+    addContentOverlays();
+    wireWelcomeCard();
+    wireKeyboard();
+    wireChromeBar();
+    startPolls();
+    analyseFirstSample();
+    setUpPatternEditor();
+    wireInstrumentBar();
+    wireAuditionAndRequests();
+
+    setWantsKeyboardFocus (true);
+    setResizeLimits (820, 647, 4000, 3000);
+    setResizable (true, true);
+    setSize (920, 667);
+
+    checkVersion();
+
+    welcomeFlags.welcomeShown = audioProcessor.isWelcomeShown();
+    welcomeFlags.transportPlaying = audioProcessor.playbackState.playing.load (std::memory_order_relaxed);
+    updateWelcomeCardVisibility();
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
+    {
+        if (safe != nullptr)
+            safe->patternEditor.grabKeyboardFocus();
+    });
+
+    postCommandPalette (true);
+}
+
+QuorNoteEditor::~QuorNoteEditor()
+{
+    // Guards first: nothing that outlives this destructor may call back into the editor.
+    sequencePreview.onProgress = nullptr;
+    sequencePreview.onFinished = nullptr;
+    sequencePreview.stop();
+
+    removeMouseListener (&focusReclaimer);
+    sensitivityPoll.stopTimer();
+    programChangePoll.stopTimer();
+    userZoomPoll.stopTimer();
+    previewRelease.stopTimer();
+
+    setLookAndFeel (nullptr);
+    audioProcessor.onSampleEdited = nullptr;
+}
+
+//============================================================================== construction steps
+void QuorNoteEditor::showFirstPattern()
+{
+    const auto& song = audioProcessor.song;
+    if (! song.sequence.empty() && song.sequence.front() >= 0 && song.sequence.front() < (int) song.patterns.size())
+        patternEditor.setPatternIndex (song.sequence.front());
+
+    updateSongLength();
+}
+
+void QuorNoteEditor::addContentChildren()
+{
+    content.addAndMakeVisible (chromeBar);
+    chromeBar.setStandalone (isStandalone());
+
+    content.addAndMakeVisible (transportFold);
+    content.addAndMakeVisible (transportStrip);
+    content.addChildComponent (foldedPlay);
+    content.addChildComponent (foldedControls);
+    content.addAndMakeVisible (samplesFold);
+    content.addAndMakeVisible (tabLane);
+    content.addAndMakeVisible (waveformShadow);
+    content.addAndMakeVisible (waveformStrip);
+    content.addChildComponent (waveformEditor);
+    content.addChildComponent (samplerWaveformStrip);
+    content.addChildComponent (samplerWaveformEditor);
+    content.addChildComponent (samplerView);
+    content.addAndMakeVisible (rhythmFold);
+    content.addAndMakeVisible (rhythmPanel);
+    content.addChildComponent (stepsPanel);
+    content.addAndMakeVisible (modeTabs);
+    content.addAndMakeVisible (trackerFold);
+    content.addAndMakeVisible (gridShadow);
+    content.addAndMakeVisible (dock);
+}
+
+void QuorNoteEditor::addContentOverlays()
+{
+    content.addAndMakeVisible (*sequenceStrip);
+    content.addAndMakeVisible (patternEditor);
+    content.addAndMakeVisible (stripHud);
+    content.addChildComponent (samplerStripHud);
+
+    toast.setTypeface (quornote::createEmbeddedTypeface (quornote::EmbeddedFace::regular));
+    content.addChildComponent (toast);
+    patternEditor.showMessage = [this] (juce::String text) { toast.show (text); };
+
+    addAndMakeVisible (content);
+}
+
+void QuorNoteEditor::startPolls()
+{
+    sensitivityPoll.startTimer (16);
+    programChangePoll.startTimer (33);
+    lastUserZoomPercent = audioProcessor.userZoomPercent;
+    applyUserZoom (audioProcessor.userZoomPercent);
+    userZoomPoll.startTimer (33);
+    transportPoll.startTimer (33);
+}
+
+void QuorNoteEditor::analyseFirstSample()
+{
+    const auto& instruments = audioProcessor.song.instruments;
+    if (instruments.empty() || instruments.front().samples.empty())
+        return;
+
+    primeAnalysisBuffer();
+    detectSlices();
+}
+
+void QuorNoteEditor::checkVersion()
+{
+    const auto lastSeen = audioProcessor.getLastSeenVersion();
+    welcomeFlags.versionChanged = lastSeen.isNotEmpty() ? lastSeen != currentVersion
+                                                        : ! audioProcessor.isWelcomeShown();
+    if (lastSeen != currentVersion)
+        audioProcessor.setLastSeenVersion (currentVersion);
+}
+
+//============================================================================== painting and layout
+void QuorNoteEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (quornote::QuorColourId::background));
+}
+
+juce::Rectangle<int> QuorNoteEditor::contentAreaOf (const quornote::FoldablePanel& panel)
+{
+    if (panel.getCurrentHeight() <= quornote::FoldablePanel::foldedHeight)
+        return {};
+    return panel.card.getContentBounds() + panel.getPosition();
+}
+
+void QuorNoteEditor::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    if (W < 1 || H < 1)
+        return;
+
+    // The logical size comes from the zoom percent, so that no float error adds a pixel.
+    const int percent = juce::roundToInt (userZoom * 100.0f);
+    const int w = ceilDivide (W * 100, percent), h = ceilDivide (H * 100, percent);
+    content.setTransform (juce::AffineTransform::scale (userZoom));
+    content.setBounds (0, 0, w, h);
+
+    const bool autoCollapsed = ! audioProcessor.isDockCollapsed() && w - dock.expandedWidth <= 359;
+    dock.setAutoCollapsed (autoCollapsed);
+    dock.setVisible (w > 359);
+    int d = 0;
+    if (w >= 360)
+        d = dock.animating ? dock.animCurrent
+                           : (dock.collapsed || dock.autoCollapsed) ? quornote::QuorNoteDock::collapsedWidth
+                                                                    : dock.expandedWidth;
+    const int m = juce::jmax (0, w - d);
+
+    toast.setBounds (0, h < 45 ? 0 : h - 44, m, 34);
+    chromeBar.setBounds (0, 0, w, 40);
+
+    const int t = layoutTransport (m);
+    layoutFoldedTransport();
+
+    const int samplesHeightBefore = m >= 48 ? samplesFold.getCurrentHeight() : 0;
+    const bool stepsMode = rhythmFold.isSamplerToggleOn();
+    int rhythmContent = 90;
+    if (stepsMode)
+    {
+        splitAreaTop = 40 + t + samplesHeightBefore;
+        splitAreaHeight = juce::jmax (0, h - splitAreaTop);
+        const int S = splitAreaHeight;
+        const int D = roundHalfEven (S * (double) splitRatio);
+        int E = D < 112 ? 112 : juce::jmin (D, juce::jmax (112, S - 152));
+        if (trackerFold.isFolded() || trackerFold.isAnimating())
+            E = juce::jmax (0, S - trackerFold.getCurrentHeight());
+        rhythmContent = juce::jmax (80, E - 32);
+        stepsPanel.fixedHeight = rhythmContent;
+    }
+    rhythmFold.setContentHeight (rhythmContent);
+
+    const int s = layoutSamples (m, h, t, rhythmFold.getCurrentHeight());
+
+    rhythmFold.setVisible (true);
+    rhythmFold.setBounds (0, 40 + t + s, m, rhythmFold.getCurrentHeight());
+    const int r = rhythmFold.getCurrentHeight();
+    layoutRhythmContent (rhythmContent);
+    layoutModeTabs (m);
+
+    const int u = t + s + r;
+    const int A = h - u - 41 < 0 ? 0 : h - u - 40;
+    trackerFold.setContentHeight (juce::jmax (0, A - 32));
+    trackerFold.setBounds (0, u + 40, m, juce::jmin (trackerFold.getCurrentHeight(), A));
+
+    splitHandle.setVisible (stepsMode && ! rhythmFold.isFolded() && ! rhythmFold.isAnimating()
+                            && ! trackerFold.isFolded() && ! trackerFold.isAnimating());
+    splitHandle.setBounds (0, u + 36, m, 8);
+    splitHandle.toFront (false);
+
+    if (w > 359)
+        dock.setBounds (m, 40, d, juce::jmax (0, h - 40));
+
+    const auto trackerArea = contentAreaOf (trackerFold);
+    auto gridArea = trackerArea;
+    const bool showStrip = trackerArea.getHeight() >= 96;
+    sequenceStrip->setVisible (showStrip);
+    if (showStrip)
+        sequenceStrip->setBounds (gridArea.removeFromTop (36));
+    patternEditor.setVisible (true);
+    patternEditor.setBounds (gridArea);
+
+    waveformShadow.setVisible (waveformEditor.isVisible());
+    waveformShadow.setBounds (waveformEditor.getBounds().expanded (12));
+    gridShadow.setVisible (patternEditor.isVisible() && patternEditor.getHeight() > 0);
+    gridShadow.setBounds (patternEditor.getBounds().expanded (12));
+
+    helpPanel.setTransform (juce::AffineTransform::scale (userZoom));
+    helpPanel.setBounds (0, 0, w, h);
+
+    auto k = 1.2 * userZoom;
+    if (k < 0.5)
+        k = 0.5;
+    else
+        k = juce::jmin (k, (H - 24) / 536.0, (W - 24) / 640.0);
+    welcomeCard.setBounds (0, 0, 640, 536);
+    welcomeCard.setTransform (juce::AffineTransform::scale ((float) k)
+                                  .translated ((float) ((W - roundHalfEven (640.0 * k)) / 2),
+                                               (float) ((H - roundHalfEven (536.0 * k)) / 2)));
+
+    keyboardDismissCatcher.setBounds (0, 0, W, H);
+    const int kw = juce::jmin (W - 24, 760);
+    keyboard.setBounds ((W - kw) / 2, H < 161 ? 0 : H - 160, kw, 150);
+
+    if (helpPanel.isVisible())
+        helpPanel.grabKeyboardFocus();
+    else
+        patternEditor.grabKeyboardFocus();
+
+    // SAMPLES' height feeds the split area above it; one more pass settles a height that
+    // changed on the way.
+    if (m >= 48 && samplesFold.getCurrentHeight() != samplesHeightBefore && ! relayingOut)
+    {
+        const juce::ScopedValueSetter<bool> once (relayingOut, true);
+        resized();
+    }
+}
+
+int QuorNoteEditor::layoutTransport (int width)
+{
+    transportFold.setContentHeight (22);
+    transportFold.setVisible (true);
+    transportFold.setBounds (0, 40, width, transportFold.getCurrentHeight());
+
+    const auto area = contentAreaOf (transportFold);
+    transportStrip.setBounds (area);
+    transportStrip.setVisible (area.getHeight() > 15);
+    return transportFold.getCurrentHeight();
+}
+
+void QuorNoteEditor::layoutFoldedTransport()
+{
+    foldedPlay.setVisible (transportFold.isFolded());
+    foldedControls.setVisible (transportFold.isFolded());
+
+    const int px = transportFold.getX(), py = transportFold.getY(), pw = transportFold.getWidth();
+    const int a = juce::jmax (pw - 259, 172);
+    const int r = pw - a - 29;
+    int x = px + 138;
+
+    if (transportFold.paintFoldedSummary && r > 40)
+    {
+        const auto font = gridTypeface != nullptr ? quornote::makeUiFont (gridTypeface, 11.0f) : juce::Font (11.0f);
+        const auto widthOf = [&font] (const juce::String& text) { return (int) std::ceil (font.getStringWidthFloat (text)); };
+        const int F = widthOf (foldedReadoutTexts.positionText);
+        const int G = widthOf (foldedReadoutTexts.tempoText);
+        const int K = widthOf (foldedReadoutTexts.loopLabel);
+        const int L = F + juce::jmax (a, r + a - F - G - K - 49);
+        const int M = L + G;
+        foldedControls.setBounds (px + a, py + 1, r, 18);
+        foldedControls.tempoArea = { L - a + 20, 0, G + 10, 18 };
+        foldedControls.loopArea = { M - a + 44, 0, K + 15, 18 };
+        x = px + (2 * M + 74) / 2 - 7;
+    }
+
+    foldedPlay.setBounds (x, py + 3, 14, 14);
+}
+
+int QuorNoteEditor::layoutSamples (int width, int height, int transportHeight, int rhythmHeight)
+{
+    const bool shown = width >= 48;
+    samplesFold.setVisible (shown);
+    waveformStrip.setVisible (false);
+    samplerWaveformStrip.setVisible (false);
+    stripHud.setVisible (false);
+    samplerStripHud.setVisible (false);
+
+    if (! shown)
+    {
+        for (auto* c : std::initializer_list<juce::Component*> { &tabLane, &waveformEditor, &samplerWaveformEditor, &samplerView })
+            c->setVisible (false);
+        return 0;
+    }
+
+    const bool samplerMode = samplesFold.isSamplerToggleOn();
+    int contentHeight = width >= 200 ? 84 : 36;
+    if (samplerMode)
+        contentHeight = height - rhythmHeight - transportHeight - 61 < 0 ? 0
+                                                                        : juce::jmax (0, height - rhythmHeight - transportHeight - 92);
+    samplesFold.setContentHeight (contentHeight);
+    samplesFold.setBounds (0, 40 + transportHeight, width, samplesFold.getCurrentHeight());
+    const auto area = contentAreaOf (samplesFold);
+
+    if (samplerMode)
+    {
+        tabLane.setVisible (false);
+        waveformEditor.setVisible (false);
+        samplerView.setVisible (area.getHeight() >= 1);
+        samplerView.setBounds (area);
+
+        const bool showEditor = width >= 200 && samplerView.getHeight() > 94 && ! samplerWaveformHidden;
+        samplerWaveformEditor.setVisible (showEditor);
+        if (showEditor)
+            samplerWaveformEditor.setBounds (area.getX(), area.getY() + 94, area.getWidth(), area.getHeight() - 94);
+    }
+    else
+    {
+        samplerView.setVisible (false);
+        samplerWaveformEditor.setVisible (false);
+
+        auto rest = area;
+        tabLane.setVisible (area.getHeight() >= 36);
+        tabLane.setBounds (rest.removeFromTop (juce::jmin (36, rest.getHeight())));
+        const bool showEditor = width >= 200 && area.getHeight() - 36 >= 1;
+        waveformEditor.setVisible (showEditor);
+        if (showEditor)
+            waveformEditor.setBounds (rest);
+    }
+
+    return samplesFold.getCurrentHeight();
+}
+
+void QuorNoteEditor::layoutRhythmContent (int rhythmContentHeight)
+{
+    const auto area = contentAreaOf (rhythmFold);
+    const bool stepsMode = rhythmFold.isSamplerToggleOn();
+    auto& shown = stepsMode ? static_cast<juce::Component&> (stepsPanel) : static_cast<juce::Component&> (rhythmPanel);
+    auto& other = stepsMode ? static_cast<juce::Component&> (rhythmPanel) : static_cast<juce::Component&> (stepsPanel);
+
+    other.setVisible (false);
+    shown.setBounds (area);
+    const bool squeezed = (rhythmFold.isFolded() || rhythmFold.isAnimating()) && area.getHeight() < rhythmContentHeight - 6;
+    shown.setVisible (! squeezed);
+}
+
+void QuorNoteEditor::layoutModeTabs (int width)
+{
+    const auto titleFont = quornote::makeUiFont (fonts.bold, 14.0f);
+    const int T = roundHalfEven (titleFont.getStringWidthFloat ("RHYTHM"));
+    const auto labelFont = quornote::makeUiFont (modeTabs.fonts.medium, 11.0f);
+
+    int widest = 0;
+    for (const auto& label : modeTabs.labels)
+        widest = juce::jmax (widest, (int) std::ceil (labelFont.getStringWidthFloat (label)));
+
+    const int room = juce::jmax (0, width - T - 80);
+    const int tabsWidth = juce::jmin (room, juce::jmax (1, modeTabs.labels.size()) * (widest + 16));
+
+    const bool hidden = tabsWidth < 40 || width < 360;
+    modeTabs.setVisible (! hidden);
+    if (! hidden)
+        modeTabs.setBounds (rhythmFold.getX() + T + 55, rhythmFold.getY() + 2, tabsWidth, 16);
+}
+
+//============================================================================== zoom
+void QuorNoteEditor::applyUserZoom (int percent)
+{
+    const int p = juce::jlimit (50, 200, percent);
+    userZoom = (float) p / 100.0f;
+    chromeBar.setZoomPercent (p);
+    resized();
+    repaint();
+}
+
+void QuorNoteEditor::setUserZoom (float factor)
+{
+    double f = juce::jlimit (0.5, 2.0, (double) factor);
+    f = std::nearbyint (f / 0.05) * 0.05;
+    if (std::abs (f - userZoom) < 0.001)
+        return;
+
+    const int p = roundHalfEven (f * 100.0);
+    audioProcessor.setUserZoomPercent (p);
+    applyUserZoom (p);
+    lastUserZoomPercent = p;
+}

@@ -1,0 +1,434 @@
+// The editor the processor creates in both deliverables: owns every panel by value, wires their
+// callbacks, lays them out under the user zoom, runs the polls and owns every open dialog.
+// Created and deleted by the processor's host (the framework, or QuorStation's window content).
+#pragma once
+
+#include "core/QuorNoteAudioProcessor.h"
+#include "formats/PatternDragOut.h"
+#include "ui/dialogs/AudioSettingsModal.h"
+#include "ui/dialogs/CaptureFlyout.h"
+#include "ui/dialogs/EffectPickerModal.h"
+#include "ui/dialogs/ExportAudioDialog.h"
+#include "ui/dialogs/ModuleImportModal.h"
+#include "ui/editor/FoldedTransport.h"
+#include "ui/editor/QuorNoteSplitHandle.h"
+#include "ui/editor/SequencePreviewPlayer.h"
+#include "ui/help/QuickHelpModal.h"
+#include "ui/help/QuorNoteHelpPanel.h"
+#include "ui/help/WelcomeCard.h"
+#include "ui/look/CalloutBubbleLnf.h"
+#include "ui/look/FoldablePanel.h"
+#include "ui/look/FontSet.h"
+#include "ui/look/ModalSlot.h"
+#include "ui/look/QuorLookAndFeel.h"
+#include "ui/look/QuorMenuLnf.h"
+#include "ui/look/QuorModal.h"
+#include "ui/look/QuorPicker.h"
+#include "ui/look/SurfaceShadow.h"
+#include "ui/palette/CommandPaletteModal.h"
+#include "ui/panels/QuorNoteAuditioner.h"
+#include "ui/panels/QuorNoteChromeBar.h"
+#include "ui/panels/QuorNoteDock.h"
+#include "ui/panels/QuorNoteInspector.h"
+#include "ui/panels/QuorNoteKeyboard.h"
+#include "ui/panels/QuorNoteManagerPanel.h"
+#include "ui/panels/QuorNoteTransportStrip.h"
+#include "ui/pattern/PatternEditor.h"
+#include "ui/rhythm/QuorNoteModeTabs.h"
+#include "ui/rhythm/QuorNoteRhythmPanel.h"
+#include "ui/rhythm/QuorNoteStepsPanel.h"
+#include "ui/rhythm/RhythmLibraryPicker.h"
+#include "ui/sampler/QuorNoteInstrumentList.h"
+#include "ui/sampler/QuorNoteStripHudOverlay.h"
+#include "ui/sampler/QuorNoteTabLane.h"
+#include "ui/sampler/QuorNoteWaveformEditor.h"
+#include "ui/sampler/QuorNoteWaveformStrip.h"
+#include "ui/sampler/SamplerViewShell.h"
+#include "ui/sequence/QuorNoteSequenceStrip.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QuorNoteEditor : public juce::AudioProcessorEditor,
+                       public juce::FileDragAndDropTarget,
+                       public juce::DragAndDropContainer
+{
+public:
+    explicit QuorNoteEditor (QuorNoteAudioProcessor&);
+    ~QuorNoteEditor() override;
+
+    //============================================================================== nested classes
+
+    /** The pill near the bottom that confirms an action for 2.2 s and fades out; never takes a
+        click. Its clock is replaceable for tests. */
+    class ActionToast : public juce::Component,
+                        public juce::Timer
+    {
+    public:
+        ActionToast();
+
+        static constexpr int periodMs = 33;
+        static constexpr int opaqueMs = 1500;
+        static constexpr int hideMs = 2200;
+
+        juce::String message;
+        juce::uint32 shownAt = 0;
+        juce::Typeface::Ptr typeface;
+
+        /** Millisecond counter the toast times itself by. */
+        std::function<juce::uint32()> now;
+
+        void show (const juce::String& text);
+        void setTypeface (juce::Typeface::Ptr face) { typeface = std::move (face); }
+
+        /** 1 while fresh, fading to 0 from 1500 to 2200 ms; negative once nothing is drawn. */
+        float opacityAt (juce::uint32 nowMs) const;
+
+        void paint (juce::Graphics&) override;
+        void timerCallback() override;
+    };
+
+    /** Lists SAMPLES, TRACKER and RHYTHM, snapshots their folds and carries the busy flag under
+        which the fold callbacks make no changes of their own. */
+    class FoldGroup
+    {
+    public:
+        struct SnapshotEntry
+        {
+            quornote::FoldablePanel* panel = nullptr;
+            bool folded = false;
+        };
+
+        /** Sets busy for its lifetime and puts the previous value back, so scopes nest. */
+        class BusyScope
+        {
+        public:
+            explicit BusyScope (FoldGroup& g) : group (g), previous (g.busy) { group.busy = true; }
+            ~BusyScope() { group.busy = previous; }
+
+        private:
+            FoldGroup& group;
+            bool previous;
+            JUCE_DECLARE_NON_COPYABLE (BusyScope)
+        };
+
+        void add (quornote::FoldablePanel* panel);
+        std::vector<SnapshotEntry> snapshot() const;
+
+        std::vector<quornote::FoldablePanel*> panels;
+        std::function<bool (quornote::FoldablePanel*, bool)> canFoldAny;
+        bool busy = false;
+    };
+
+    /** The transparent cover behind the on-screen keyboard: a click anywhere closes it. */
+    class KeyboardDismissCatcher : public juce::Component
+    {
+    public:
+        KeyboardDismissCatcher() { setMouseClickGrabsKeyboardFocus (false); }
+        std::function<void()> onClick;
+        void mouseDown (const juce::MouseEvent&) override { if (onClick) onClick(); }
+    };
+
+    /** One runnable entry of the command registry (favourites run from it). */
+    struct RunnableCommand
+    {
+        juce::String id;
+        std::function<void()> action;
+        std::function<bool()> isAvailable;   // empty: always available
+    };
+
+    using WelcomeCard = quornote::WelcomeCard;
+
+    struct EditorTimer : public juce::Timer
+    {
+        explicit EditorTimer (QuorNoteEditor& e) : editor (&e) {}
+        QuorNoteEditor* editor;
+    };
+
+    struct PreviewRelease : EditorTimer     { using EditorTimer::EditorTimer; void timerCallback() override; };
+    struct SensitivityPoll : EditorTimer    { using EditorTimer::EditorTimer; void timerCallback() override; };
+    struct ProgramChangePoll : EditorTimer  { using EditorTimer::EditorTimer; void timerCallback() override; };
+    struct UserZoomPoll : EditorTimer       { using EditorTimer::EditorTimer; void timerCallback() override; };
+    struct TransportPoll : EditorTimer      { using EditorTimer::EditorTimer; void timerCallback() override; };
+
+    /** Hears mouse-downs on the editor and all its children, for the host's window focus. */
+    class WindowFocusReclaimer : public juce::MouseListener
+    {
+    public:
+        explicit WindowFocusReclaimer (QuorNoteEditor& e) : editor (&e) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        QuorNoteEditor* editor;
+    };
+
+    //============================================================================== component
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray&) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray&, int, int) override;
+
+    //============================================================================== layout, zoom, folds
+    void applyUserZoom (int percent);
+    void setUserZoom (float factor);
+    void toggleOnScreenKeyboard();
+    void updateWelcomeCardVisibility();
+
+    //============================================================================== settings sync and theme
+    void applyTheme (int themeIndex);
+    void applyThemeAccents();
+    void updateSongLength();
+    void syncSettingsFromProcessor();
+
+    //============================================================================== focus, openers, palette
+    void refocusPatternEditorAsync();
+    void postCommandPalette (bool rebuildOnly);
+    void buildCommandCatalogue (bool rebuildOnly);
+
+    //============================================================================== transport
+    void updateTransportReadout();
+
+    //============================================================================== sampler
+    void refreshInstrumentPanels();
+    void refreshSampleViews();
+    void resetSampleViews();
+    void wireWaveformEditor (quornote::QuorNoteWaveformEditor&);
+    void primeAnalysisBuffer();
+    void detectSlices();
+
+    //============================================================================== members (in construction order)
+    juce::File currentSongFile;
+    QuorNoteAudioProcessor& audioProcessor;
+    quornote::QuorLookAndFeel mainLookAndFeel;
+    quornote::CalloutBubbleLnf calloutLookAndFeel;
+    quornote::QuorMenuLnf menuLookAndFeel;
+    quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> activePicker;
+    quornote::ModalSlot<quornote::RhythmLibraryPicker> rhythmLibraryPicker;
+    quornote::ModalSlot<quornote::QuorModal> activeModal;
+    quornote::ModalSlot<quornote::EffectPickerModal> effectPickerModal;
+    quornote::ModalSlot<quornote::LensLegendModal> lensLegendModal;
+    quornote::ModalSlot<quornote::SamplerHelpModal> samplerHelpModal;
+    quornote::ModalSlot<quornote::CommandPaletteModal> commandPalette;
+    std::vector<RunnableCommand> runnableCommands;
+    quornote::ModalSlot<quornote::ModuleImportModal> moduleImportModal;
+    std::unique_ptr<core::Song> pendingImportedSong;
+    quornote::ModalSlot<quornote::ExportAudioDialog> exportAudioDialog;
+    /** Given by QuorStation's window content right after construction; null in the plug-in. */
+    juce::AudioDeviceManager* deviceManager = nullptr;
+    quornote::ModalSlot<quornote::AudioSettingsModal> audioSettingsModal;
+    quornote::FontSet fonts;
+    juce::Typeface::Ptr gridTypeface;
+    quornote::FoldablePanel samplesFold;
+    quornote::FoldablePanel trackerFold;
+    quornote::FoldablePanel rhythmFold;
+    quornote::QuorNoteRhythmPanel rhythmPanel;
+    quornote::QuorNoteModeTabs modeTabs;
+    quornote::QuorNoteStepsPanel stepsPanel;
+    quornote::FoldablePanel transportFold;
+    quornote::QuorNoteTransportStrip transportStrip;
+    quornote::QuorNoteFoldedPlay foldedPlay;
+    quornote::QuorNoteFoldedControls foldedControls;
+    quornote::QuorNoteDock dock;
+    quornote::QuorNoteInstrumentList instrumentList;
+    quornote::QuorNoteManagerPanel managerPanel;
+    quornote::QuorNoteInspector inspector;
+
+    struct RhythmStamp
+    {
+        bool pending = false;
+        int lane = -1, row = -1;
+        float position = 0.0f, level = 0.0f;
+    };
+    RhythmStamp rhythmStamp;
+
+    FoldGroup foldGroup;
+    float splitRatio = 0.35f;
+    quornote::QuorNoteSplitHandle splitHandle;
+    int splitAreaTop = 0, splitAreaHeight = 0;
+    bool savedEditMode = false;
+    quornote::SamplerViewShell samplerView;
+    bool samplerWaveformHidden = false;
+    std::optional<std::vector<FoldGroup::SnapshotEntry>> savedFoldStates;
+    quornote::FoldablePanel* lastAutoFolded = nullptr;
+    PatternEditor patternEditor;
+    QuorNoteChromeBar chromeBar;
+    QuorNoteTabLane tabLane;
+    quornote::SurfaceShadow waveformShadow { 8.0f };
+    quornote::SurfaceShadow gridShadow { 0.0f };
+    QuorNoteWaveformStrip waveformStrip;
+    quornote::QuorNoteWaveformEditor waveformEditor;
+
+    struct LoopDrag
+    {
+        struct Loop { int type = 0, start = 0, end = 0; };
+        Loop loopBefore;
+        int instrument = -1, sample = -1;
+        bool dragActive = false;
+    };
+    LoopDrag loopDrag;
+
+    QuorNoteWaveformStrip samplerWaveformStrip;
+    quornote::QuorNoteWaveformEditor samplerWaveformEditor;
+    std::unique_ptr<QuorNoteSequenceStrip> sequenceStrip;
+    QuorNoteStripHudOverlay stripHud;
+    QuorNoteStripHudOverlay samplerStripHud;
+    juce::Component content;
+    ActionToast toast;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    QuorNoteHelpPanel helpPanel;
+    WelcomeCard welcomeCard;
+    KeyboardDismissCatcher keyboardDismissCatcher;
+    QuorNoteKeyboard keyboard;
+    float userZoom = 1.0f;
+    juce::AudioFormatManager formatManager;
+    bool filesDragHover = false;
+    juce::String statusMessage;
+
+    /** What the MIDI drag-out reads of the editor. */
+    struct DragOutSource : formats::PatternDragOut::Source
+    {
+        explicit DragOutSource (QuorNoteEditor& e) : editor (e) {}
+        const core::Song& getDragOutSong() const override        { return editor.audioProcessor.song; }
+        int getDragOutPatternIndex() const override              { return editor.patternEditor.patternIndex; }
+        int getDragOutVelocitySetting() const override           { return editor.audioProcessor.getDragOutVelocity(); }
+        QuorNoteEditor& editor;
+    };
+    DragOutSource dragOutSource { *this };
+    /** Holds the editor's random identifier and the last dragged-out MIDI file, which it deletes. */
+    formats::PatternDragOut dragOut { dragOutSource };
+
+    std::unique_ptr<QuorNoteAuditioner> auditioner;
+    int previewNote = -1;
+    PreviewRelease previewRelease { *this };
+    SensitivityPoll sensitivityPoll { *this };
+    float lastSliceSensitivity = -1.0f;
+    ProgramChangePoll programChangePoll { *this };
+    UserZoomPoll userZoomPoll { *this };
+    int lastUserZoomPercent = 100;
+    TransportPoll transportPoll { *this };
+
+    struct ReadoutCache
+    {
+        int slot = -1, row = -1;
+        int captureCount = 0;
+        float capturePulse = 0.0f;
+        bool captureEnabled = true, takeOpen = false;
+        juce::uint32 lastCaptureMs = 0;
+    };
+    ReadoutCache readoutCache;
+
+    quornote::ModalSlot<quornote::CaptureFlyout> captureFlyout;
+    quornote::SequencePreviewPlayer sequencePreview;
+    quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> previewThroughPicker;
+
+    struct FoldedReadoutTexts
+    {
+        bool playing = false;
+        juce::String positionText, tempoText, loopLabel;
+        bool tempoFrozen = false;
+    };
+    FoldedReadoutTexts foldedReadoutTexts;
+
+    struct SettingsCache
+    {
+        int autoNoteOff = 1, midiNoteOff = 1, chordFriendly = 1, recordPoly = 0;
+        int autoPreviewOnClick = -1;
+        int quantizeGrid = 1;
+        int showTooltips = 1;
+        int viewMode = 0;
+        int theme = 1;
+        int sequenceLocked = 0;
+        int pageMode = 1;
+        int insertScope = 0;
+        int octave = -1;
+        int editMode = 0;
+    };
+    SettingsCache settingsCache;
+
+    struct WelcomeFlags
+    {
+        bool transportPlaying = false;
+        bool welcomeShown = true;
+        bool cardDismissed = false;
+        bool versionChanged = false;
+    };
+    WelcomeFlags welcomeFlags;
+
+    bool focusPosted = false;
+
+    struct UndoTooltipCache
+    {
+        bool canUndo = false, canRedo = false;
+        juce::String undoName, redoName;
+    };
+    UndoTooltipCache undoTooltipCache;
+
+    int spaceMode = 0;
+    WindowFocusReclaimer focusReclaimer { *this };
+
+private:
+    //============================================================================== construction, in the order the constructor runs them
+    void wireFoldPanels();
+    void wireSplitHandle();
+    void restoreFolds();
+    void wireTransportStrip();
+    void wireFoldedTransport();
+    void wireRhythmPanel();
+    void restoreSamplerMode();
+    void wireSamplesFold();
+    void wireModeTabs();
+    void wireStepsPanel();
+    void setSamplerFonts();
+    void wireSamplerView();
+    void wirePatternEditor();
+    void createSequenceStrip();
+    void showFirstPattern();
+    void addContentChildren();
+    void wireDock();
+    void wireManagerPanel();
+    void wireWaveformEditors();
+    void wireInstrumentList();
+    void addContentOverlays();
+    void wireWelcomeCard();
+    void wireKeyboard();
+    void wireChromeBar();
+    void startPolls();
+    void analyseFirstSample();
+    void setUpPatternEditor();
+    void wireInstrumentBar();
+    void wireAuditionAndRequests();
+    void checkVersion();
+
+    //============================================================================== folds and split (EditorFolds.cpp)
+    void samplesFoldChanged (bool folded);
+    void trackerFoldChanged (bool folded);
+    void rhythmFoldChanged (bool folded);
+    void applyKeepOpenRule();
+    void unfoldAtOnce (quornote::FoldablePanel&);
+    void splitHandleDragged (const juce::MouseEvent&);
+    void resetSplitRatio();
+
+    /** Stores a fold state in the processor's settings tree (no undo) when it differs from the stored one. */
+    void storeFold (const juce::Identifier& key, bool stored, bool folded);
+
+    //============================================================================== layout pieces (QuorNoteEditor.cpp)
+    int layoutTransport (int width);
+    void layoutFoldedTransport();
+    int layoutSamples (int width, int height, int transportHeight, int rhythmHeight);
+    void layoutRhythmContent (int width);
+    void layoutModeTabs (int width);
+    static juce::Rectangle<int> contentAreaOf (const quornote::FoldablePanel&);
+
+    bool relayingOut = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteEditor)
+};

@@ -18,8 +18,8 @@ public:
 
     std::function<void()> onClose;
     QuorNoteAudioProcessor& processor;
-    QuorNoteDocPane helpPane { 0 };
-    QuorNoteDocPane settingsPane { 1 };
+    quornote::QuorNoteDocPane helpPane { 0 };
+    quornote::QuorNoteDocPane settingsPane { 1 };
     int currentTab = 0;
 
     void setTab (int tab)

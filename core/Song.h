@@ -115,6 +115,11 @@ struct KeyRegion
     bool operator== (const KeyRegion&) const = default;
 };
 
+/** The most points an envelope holds. XM and XI instruments bring at most 12 and IT envelopes at
+    most 25; nothing in the program adds more. A voice keeps room for this many, so starting a note
+    on the audio thread never grows its envelope storage. */
+constexpr int maxEnvelopePoints = 32;
+
 struct EnvelopePoint
 {
     std::int32_t tick = 0;

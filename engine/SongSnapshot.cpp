@@ -33,9 +33,12 @@ SnapshotEnvelope::SnapshotEnvelope (const core::Envelope& e)
       loopStart (e.loopStart),
       loopEnd (e.loopEnd)
 {
-    points.reserve (e.points.size());
-    for (const auto& p : e.points)
-        points.emplace_back (p.tick, p.value);
+    // A song edited in memory is not bound by the readers' cap; the audio thread is, because the
+    // voices copy these points when a note starts.
+    const auto count = std::min<std::size_t> (e.points.size(), (std::size_t) core::maxEnvelopePoints);
+    points.reserve (count);
+    for (std::size_t i = 0; i < count; ++i)
+        points.emplace_back (e.points[i].tick, e.points[i].value);
 
     sanitise();
 }

@@ -11,8 +11,8 @@ namespace engine
 
 namespace
 {
-    // Room for the longest envelopes the loaders produce, so starting a voice rarely allocates.
-    constexpr std::size_t reservedEnvelopePoints = 32;
+    // Room for the longest envelope a song may hold, so starting a voice never allocates for it.
+    constexpr std::size_t reservedEnvelopePoints = (std::size_t) core::maxEnvelopePoints;
 
     void clearEnvelope (SnapshotEnvelope& e) noexcept
     {

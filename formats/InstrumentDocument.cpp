@@ -216,8 +216,12 @@ void envelopeFromJson (const juce::var& value, core::Envelope& envelope)
     envelope.loopEnd = clampTo<std::uint8_t> (getInt64Property (value, "loop_end", 0), 0, 255);
 
     if (auto* points = getArrayProperty (value, "points"))
-        for (const auto& p : *points)
-            envelope.points.push_back ({ getIntProperty (p, "tick", 0), getFloatProperty (p, "value", 1.0) });
+    {
+        const auto count = std::min (points->size(), core::maxEnvelopePoints);
+        envelope.points.reserve ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            envelope.points.push_back ({ getIntProperty ((*points)[i], "tick", 0), getFloatProperty ((*points)[i], "value", 1.0) });
+    }
 }
 
 bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)
@@ -236,38 +240,129 @@ bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)
     return true;
 }
 
-bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
-                         core::Instrument& instrument, SampleFailure& failure)
+namespace
 {
+    enum class AudioRead { done, undecodable, overBudget };
+
+    /** Reads and decodes one sample's audio entry within what the budget has left. */
+    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget)
+    {
+        if (findAudio == nullptr)
+            return AudioRead::done;
+
+        juce::MemoryBlock bytes;
+        const auto entryLimit = std::min<std::uint64_t> (maxSampleEntryBytes, budget.bytesLeft());
+        switch (findAudio (index, bytes, (std::size_t) entryLimit))
+        {
+            case EntryRead::missing:  return AudioRead::done;
+            case EntryRead::tooLarge: return budget.allows (entryLimit + 1) ? AudioRead::undecodable : AudioRead::overBudget;
+            case EntryRead::found:    break;
+        }
+
+        if (bytes.getSize() == 0)
+            return AudioRead::done;
+
+        // The entry's bytes are still held while the audio decodes.
+        const auto floatsLeft = (budget.bytesLeft() - std::min<std::uint64_t> (budget.bytesLeft(), bytes.getSize())) / sizeof (float);
+        const auto cap = std::min (maxDecodedSampleFloats, floatsLeft);
+
+        juce::MemoryInputStream input (bytes, false);
+        DecodedSampleAudio audio;
+        juce::String reason;
+        auto why = SampleDecodeFailure::none;
+        if (! decodeSampleAudio (input, audio, reason, cap, &why))
+        {
+            if (why == SampleDecodeFailure::outOfMemory)
+                throw std::bad_alloc();
+            if (why == SampleDecodeFailure::tooLong && cap < maxDecodedSampleFloats)
+            {
+                budget.refuseAudio();
+                return AudioRead::overBudget;
+            }
+            return AudioRead::undecodable;
+        }
+
+        if (! budget.takeAudio ((std::uint64_t) audio.frames.capacity() * sizeof (float)))
+            return AudioRead::overBudget;
+
+        if (! audio.frames.empty())
+            audio.moveInto (sample);
+        return AudioRead::done;
+    }
+
+    int countOf (const juce::Array<juce::var>* elements, int cap = std::numeric_limits<int>::max())
+    {
+        return elements != nullptr ? std::min (elements->size(), cap) : 0;
+    }
+
+    const juce::Array<juce::var>* envelopePoints (const juce::var& document, const char* key)
+    {
+        return hasKey (document, key) ? getArrayProperty (document[key], "points") : nullptr;
+    }
+}
+
+bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget)
+{
+    auto refuse = [&failure]
+    {
+        failure = {};
+        failure.overBudget = true;
+        return false;
+    };
+
+    const auto* samples = getArrayProperty (document, "samples");
+    const auto* regions = getArrayProperty (document, "regions");
+    const auto points = countOf (envelopePoints (document, "volume_envelope"), core::maxEnvelopePoints)
+                      + countOf (envelopePoints (document, "pan_envelope"), core::maxEnvelopePoints);
+
+    // Every record the document asks for is booked before the first is made.
+    if (! budget.takeStructure (1, loadcost::instrument)
+        || ! budget.takeStructure ((std::uint64_t) countOf (samples), loadcost::sample)
+        || ! budget.takeStructure ((std::uint64_t) countOf (regions), loadcost::region)
+        || ! budget.takeStructure ((std::uint64_t) points, loadcost::envelopePoint))
+        return refuse();
+
     core::Instrument read;
     read.name = getStringProperty (document, "name", "Instrument").toStdString();
+    if (! budget.takeStructure (1, loadcost::text (read.name.size())))
+        return refuse();
 
-    if (auto* samples = getArrayProperty (document, "samples"))
+    if (samples != nullptr)
     {
+        read.samples.reserve ((size_t) samples->size());
         for (const auto& element : *samples)
         {
             int index = 0;
             auto sample = sampleFromJson (element, (int) read.samples.size(), index);
+            if (! budget.takeStructure (1, loadcost::text (sample.name.size())))
+                return refuse();
 
-            juce::MemoryBlock bytes;
-            const auto found = findAudio != nullptr ? findAudio (index, bytes) : EntryRead::missing;
-
-            if (found == EntryRead::tooLarge || (found == EntryRead::found && ! decodeSampleWav (bytes, sample)))
+            switch (readSampleAudio (findAudio, index, sample, budget))
             {
-                failure.sampleIndex = index;
-                failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
-                return false;
+                case AudioRead::done:
+                    break;
+                case AudioRead::overBudget:
+                    return refuse();
+                case AudioRead::undecodable:
+                    failure = {};
+                    failure.sampleIndex = index;
+                    failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+                    return false;
             }
 
             read.samples.push_back (std::move (sample));
         }
     }
 
-    if (auto* regions = getArrayProperty (document, "regions"))
+    if (regions != nullptr)
+    {
+        read.regions.reserve ((size_t) regions->size());
         for (const auto& r : *regions)
             read.regions.push_back ({ getIntProperty (r, "sample_index", 0),
                                       clampTo<std::uint8_t> (getInt64Property (r, "note_range_min", 0), 0, 127),
                                       clampTo<std::uint8_t> (getInt64Property (r, "note_range_max", 119), 0, 127) });
+    }
 
     read.fadeout = clampTo<std::uint16_t> (getInt64Property (document, "fadeout", 0), 0, 65535);
 
@@ -287,6 +382,13 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 
     instrument = std::move (read);
     return true;
+}
+
+bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+                         core::Instrument& instrument, SampleFailure& failure)
+{
+    LoadBudget budget;
+    return instrumentFromJson (document, findAudio, instrument, failure, budget);
 }
 
 } // namespace formats

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Song.h"
+#include "formats/LoadBudget.h"
 #include "formats/ZipEntries.h"
 
 #include <juce_core/juce_core.h>
@@ -22,15 +23,16 @@ struct SampleAudioEntry
     juce::MemoryBlock wavBytes;
 };
 
-/** Where the reader finds a sample's audio: given the sample object's "index", fill the bytes
-    (usually readZipEntry with maxSampleEntryBytes under the file's own entry name). */
-using SampleAudioLookup = std::function<EntryRead (int sampleIndex, juce::MemoryBlock& wavBytes)>;
+/** Where the reader finds a sample's audio: given the sample object's "index", fill the bytes,
+    at most `maxBytes` of them (usually readZipEntry under the file's own entry name). */
+using SampleAudioLookup = std::function<EntryRead (int sampleIndex, juce::MemoryBlock& wavBytes, std::size_t maxBytes)>;
 
 /** Which sample stopped a read or write, for the caller's own message. */
 struct SampleFailure
 {
     int sampleIndex = -1;
     juce::String sampleName;
+    bool overBudget = false;   // the read ran out of its load budget; the budget words why
 };
 
 //==============================================================================
@@ -51,13 +53,19 @@ bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSam
 //==============================================================================
 /** Builds an instrument from its document: lenient (defaults for missing keys, codes clamped),
     a document that is not an object gives an empty instrument named "Instrument". Audio comes
-    through `findAudio`; a missing entry leaves the sample without audio. False only when present
-    audio cannot be decoded (or is larger than the lookup allows); `failure` then names the
-    sample and `instrument` is left as it was. */
+    through `findAudio`; a missing entry leaves the sample without audio. Everything the document
+    asks for is booked in `budget` before it is made. False when present audio cannot be decoded
+    or the budget runs out; `failure` then says which, and `instrument` is left as it was.
+    Running out of memory throws, as the containers do; the file readers catch it. */
+bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget);
+
+/** The same within a fresh budget of its own. */
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
                          core::Instrument& instrument, SampleFailure& failure);
 
-/** Fills the envelope's settings and appends its points from an envelope object. */
+/** Fills the envelope's settings and appends its points from an envelope object, at most
+    core::maxEnvelopePoints of them (later ones are dropped). */
 void envelopeFromJson (const juce::var& value, core::Envelope& envelope);
 
 /** Decodes audio bytes (WAV as written, or AIFF, FLAC or Ogg Vorbis) into the sample's frames,

@@ -55,65 +55,101 @@ bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& t
     return writeArchiveInPlace (zip, target, error);
 }
 
-bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error)
+namespace
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-    {
-        error = "File does not exist: " + file.getFullPathName();
-        return false;
-    }
+bool refuse (juce::String& error, const juce::String& message)
+{
+    error = message;
+    return false;
+}
 
-    juce::ZipFile zip (file);
+bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, juce::String& error, LoadBudget& budget)
+{
     if (zip.getNumEntries() <= 0)
-    {
-        error = "Not a valid .quorinst file (zip is empty or unreadable).";
-        return false;
-    }
+        return refuse (error, "Not a valid .quorinst file (zip is empty or unreadable).");
+
+    const auto overBudget = [&error, &budget] { return refuse (error, budget.refusal ("The instrument")); };
+    if (! budget.takeStructure ((std::uint64_t) zip.getNumEntries(), 64))
+        return overBudget();
+    const ZipEntryIndex entries (zip);
 
     juce::String manifestText;
-    if (! readZipEntryText (zip, "manifest.json", manifestText))
+    switch (readZipEntryText (entries, "manifest.json", manifestText))
     {
-        error = juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quorinst file.");
-        return false;
+        case EntryRead::missing:  return refuse (error, juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quorinst file."));
+        case EntryRead::tooLarge: return refuse (error, "manifest.json is too large to read.");
+        case EntryRead::found:    break;
     }
+
+    if (! budget.takeStructure (1, jsonParseCost (manifestText)))
+        return overBudget();
 
     const auto manifest = parseJsonText (manifestText);
     if (getStringProperty (manifest, "magic", {}) != "QUORINST")
-    {
-        error = "Not a .quorinst file (wrong magic in manifest).";
-        return false;
-    }
+        return refuse (error, "Not a .quorinst file (wrong magic in manifest).");
 
     const int minimumReader = getIntProperty (manifest, "minimum_reader_version", 0);
     if (minimumReader > instrumentReaderVersion)
-    {
-        error = "This file requires a newer reader (min v" + juce::String (minimumReader)
-              + "; this build supports v" + juce::String (instrumentReaderVersion) + ").";
-        return false;
-    }
+        return refuse (error, "This file requires a newer reader (min v" + juce::String (minimumReader)
+                                  + "; this build supports v" + juce::String (instrumentReaderVersion) + ").");
 
     juce::String documentText;
-    if (! readZipEntryText (zip, "instrument.json", documentText))
+    switch (readZipEntryText (entries, "instrument.json", documentText))
     {
-        error = "Missing instrument.json.";
-        return false;
+        case EntryRead::missing:  return refuse (error, "Missing instrument.json.");
+        case EntryRead::tooLarge: return refuse (error, "instrument.json is too large to read.");
+        case EntryRead::found:    break;
     }
 
-    const SampleAudioLookup findAudio = [&zip] (int sampleIndex, juce::MemoryBlock& wavBytes)
+    if (! budget.takeStructure (1, jsonParseCost (documentText)))
+        return overBudget();
+
+    const SampleAudioLookup findAudio = [&entries] (int sampleIndex, juce::MemoryBlock& wavBytes, std::size_t maxBytes)
     {
-        return readZipEntry (zip, sampleEntryName (sampleIndex), wavBytes, maxSampleEntryBytes);
+        return readZipEntry (entries, sampleEntryName (sampleIndex), wavBytes, maxBytes);
     };
 
     core::Instrument read;
     SampleFailure failure;
-    if (! instrumentFromJson (parseJsonText (documentText), findAudio, read, failure))
-    {
-        error = "Could not decode sample " + describeSample (failure.sampleIndex, failure.sampleName);
-        return false;
-    }
+    if (! instrumentFromJson (parseJsonText (documentText), findAudio, read, failure, budget))
+        return failure.overBudget ? overBudget()
+                                  : refuse (error, "Could not decode sample " + describeSample (failure.sampleIndex, failure.sampleName));
 
     instrument = std::move (read);
     return true;
+}
+
+template <typename OpenZip>
+bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String& error)
+{
+    try
+    {
+        LoadBudget budget;
+        auto zip = openZip();
+        return readInstrumentArchive (*zip, instrument, error, budget);
+    }
+    catch (const std::bad_alloc&) {}
+    catch (const std::length_error&) {}
+
+    return refuse (error, "Not enough memory to read this instrument.");
+}
+} // namespace
+
+bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return refuse (error, "File does not exist: " + file.getFullPathName());
+
+    return readGuarded ([&file] { return std::make_unique<juce::ZipFile> (file); }, instrument, error);
+}
+
+bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrument& instrument, juce::String& error)
+{
+    if (data == nullptr || numBytes == 0)
+        return refuse (error, "Not a valid .quorinst file (zip is empty or unreadable).");
+
+    juce::MemoryInputStream in (data, numBytes, false);
+    return readGuarded ([&in] { return std::make_unique<juce::ZipFile> (in); }, instrument, error);
 }
 
 } // namespace formats

@@ -17,8 +17,13 @@ constexpr int instrumentReaderVersion = 3;
 bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& target, juce::String& error);
 
 /** Reads an instrument file leniently (the song file's rules for the instrument document). On
-    success `instrument` is replaced as a whole; on failure it is untouched and `error` is set. */
+    success `instrument` is replaced as a whole; on failure it is untouched and `error` is set.
+    Besides the format's own failures, a read stops with a message when a document is too large,
+    when the file asks for more than a LoadBudget allows, or when memory runs out. */
 bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error);
+
+/** Reads the bytes of an instrument file as loadInstrumentFile reads a file. */
+bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrument& instrument, juce::String& error);
 
 /** The manifest document, keys in file order, stamped with the current local time. */
 juce::var instrumentManifestToJson();

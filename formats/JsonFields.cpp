@@ -18,9 +18,19 @@ namespace
     // by this program has more than 17 digits in a row.
     constexpr int maxDigitRun = 18;
 
-    /** True for text the framework's parser cannot take safely; such text reads as no document. */
-    bool isHostileJson (const juce::String& text)
+    /** What a pass over the text finds before the framework's parser sees it. */
+    struct JsonScan
     {
+        bool hostile = false;           // nesting or a digit run the parser cannot take safely
+        std::uint64_t objects = 0;
+        std::uint64_t arrays = 0;
+        std::uint64_t separators = 0;   // commas and colons outside strings: one per further value
+        std::uint64_t strings = 0;
+    };
+
+    JsonScan scanJson (const juce::String& text)
+    {
+        JsonScan scan;
         int depth = 0;
         int digits = 0;
         bool inString = false;
@@ -33,7 +43,10 @@ namespace
             if (! inString && c >= '0' && c <= '9')
             {
                 if (++digits > maxDigitRun)
-                    return true;
+                {
+                    scan.hostile = true;
+                    return scan;
+                }
                 continue;
             }
             digits = 0;
@@ -55,19 +68,28 @@ namespace
             {
                 inString = true;
                 quote = c;
+                ++scan.strings;
             }
             else if (c == '[' || c == '{')
             {
                 if (++depth > maxJsonNesting)
-                    return true;
+                {
+                    scan.hostile = true;
+                    return scan;
+                }
+                ++(c == '[' ? scan.arrays : scan.objects);
             }
             else if (c == ']' || c == '}')
             {
                 --depth;
             }
+            else if (c == ',' || c == ':')
+            {
+                ++scan.separators;
+            }
         }
 
-        return false;
+        return scan;
     }
 
     std::int64_t saturate (double d, std::int64_t fallback)
@@ -245,9 +267,18 @@ juce::String toJsonText (const juce::var& value)
     return out.toString();
 }
 
+std::uint64_t jsonParseCost (const juce::String& text)
+{
+    // The parser's own records: a reference-counted object with its property list, an array's
+    // storage, one value (with room to grow) per element or member, and a copy of every string.
+    const auto scan = scanJson (text);
+    return (std::uint64_t) text.getNumBytesAsUTF8() + 96 * scan.objects + 48 * (scan.arrays + scan.strings)
+         + 48 * (scan.separators + 1);
+}
+
 juce::var parseJsonText (const juce::String& text)
 {
-    if (isHostileJson (text))
+    if (scanJson (text).hostile)
         return {};
 
     juce::var result;

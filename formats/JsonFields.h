@@ -17,6 +17,10 @@ juce::String toJsonText (const juce::var& value);
     writes (the parser would overflow on it), also reads as void. */
 juce::var parseJsonText (const juce::String& text);
 
+/** About how many bytes the framework's parser allocates for the text, never much less: the
+    readers book it in their load budget before parsing. */
+std::uint64_t jsonParseCost (const juce::String& text);
+
 /** A new, empty JSON object; keys keep the order in which setKey adds them. */
 juce::var makeJsonObject();
 void setKey (juce::var& object, const juce::Identifier& key, const juce::var& value);

@@ -373,11 +373,13 @@ bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
 } // namespace
 
 //==============================================================================
-bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats)
+bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
+                        SampleDecodeFailure* why)
 {
     audio = {};
     FrameSink sink { audio, maxFloats };
     bool ok = false;
+    auto failure = SampleDecodeFailure::unreadable;
 
     try
     {
@@ -396,30 +398,40 @@ bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juc
     }
     catch (const std::bad_alloc&)
     {
-        error = "Not enough memory to decode the audio.";
         ok = false;
+        failure = SampleDecodeFailure::outOfMemory;
     }
     catch (const std::length_error&)
     {
-        error = "Not enough memory to decode the audio.";
         ok = false;
+        failure = SampleDecodeFailure::outOfMemory;
     }
 
+    if (failure == SampleDecodeFailure::outOfMemory)
+        error = "Not enough memory to decode the audio.";
+    else if (sink.tooLong)
+        failure = SampleDecodeFailure::tooLong;
+
+    if (why != nullptr)
+        *why = ok ? SampleDecodeFailure::none : failure;
     if (! ok)
         audio = {};
     return ok;
 }
 
-bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats)
+bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
+                       SampleDecodeFailure* why)
 {
     juce::FileInputStream input (file);
     if (! input.openedOk())
     {
         audio = {};
         error = "The file could not be opened: " + file.getFullPathName();
+        if (why != nullptr)
+            *why = SampleDecodeFailure::unreadable;
         return false;
     }
-    return decodeSampleAudio (input, audio, error, maxFloats);
+    return decodeSampleAudio (input, audio, error, maxFloats, why);
 }
 
 } // namespace formats

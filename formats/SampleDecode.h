@@ -31,6 +31,15 @@ struct DecodedSampleAudio
     void moveInto (core::Sample& sample);
 };
 
+/** Why a decode failed, for callers that word the failure themselves. */
+enum class SampleDecodeFailure
+{
+    none,
+    unreadable,    // no audio this program reads, or a depth, rate or layout it cannot convert
+    tooLong,       // more values than the caller's cap
+    outOfMemory
+};
+
 /** Decodes WAV, AIFF, FLAC or Ogg Vorbis data from the stream's current position to its end.
 
     True with `audio` filled on success; a file that holds no frames succeeds with no frames (the
@@ -40,12 +49,13 @@ struct DecodedSampleAudio
     memory runs out. Non-finite values (NaN, infinity) become 0. The frame counts of FLAC and Ogg
     headers are not trusted: such data holds the frames that really decode, nothing more.
 
-    The stream must be able to seek within the data (memory and file streams can). */
+    The stream must be able to seek within the data (memory and file streams can). `why`, when
+    given, tells which kind of failure it was. */
 bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error,
-                        std::uint64_t maxFloats = maxDecodedSampleFloats);
+                        std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 
 /** decodeSampleAudio of a whole file; a file that cannot be opened fails with a message. */
 bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
-                       std::uint64_t maxFloats = maxDecodedSampleFloats);
+                       std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 
 } // namespace formats

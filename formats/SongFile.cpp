@@ -2,6 +2,7 @@
 
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
+#include "formats/LoadBudget.h"
 #include "formats/ZipEntries.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ namespace
     // The editor's limits on the track layout; a file beyond them is cut back to them.
     constexpr int maxTracks = 64;
     constexpr int maxSongNoteColumns = 128;
-
-    // All patterns together: far beyond any real song, far below what would exhaust memory.
-    constexpr std::int64_t maxTotalPatternCells = (std::int64_t) 1 << 27;
 
     constexpr int maxInstruments = 9999;
 
@@ -299,7 +297,7 @@ bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce
     return true;
 }
 
-std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error);
+std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget);
 } // namespace
 
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)
@@ -324,46 +322,116 @@ bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::
     return true;
 }
 
+namespace
+{
+/** Runs one read of a song archive, turning memory exhaustion into the reader's own failure. */
+template <typename OpenZip>
+std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error, LoadBudget& budget)
+{
+    try
+    {
+        auto zip = openZip();
+        return readSongArchive (*zip, error, budget);
+    }
+    catch (const std::bad_alloc&) {}
+    catch (const std::length_error&) {}
+
+    return fail (error, "Not enough memory to read this song.");
+}
+} // namespace
+
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error)
 {
     if (! file.existsAsFile())
         return fail (error, "File does not exist: " + file.getFullPathName());
 
-    juce::ZipFile zip (file);
-    return readSongArchive (zip, error);
+    LoadBudget budget;
+    return readGuarded ([&file] { return std::make_unique<juce::ZipFile> (file); }, error, budget);
 }
 
 std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error)
+{
+    LoadBudget budget;
+    return readSongFromMemory (data, numBytes, error, budget);
+}
+
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget)
 {
     if (data == nullptr || numBytes == 0)
         return fail (error, "Not a valid .quor file (zip is empty or unreadable).");
 
     juce::MemoryInputStream in (data, numBytes, false);
-    juce::ZipFile zip (in);
-    return readSongArchive (zip, error);
+    return readGuarded ([&in] { return std::make_unique<juce::ZipFile> (in); }, error, budget);
 }
 
 namespace
 {
-std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error)
+enum class Document { parsed, missing, tooLarge, overBudget };
+
+/** Reads and parses one JSON entry, booking what the parser will allocate first. */
+Document readDocument (const ZipEntryIndex& entries, const juce::String& name, LoadBudget& budget, juce::var& value)
+{
+    juce::String text;
+    switch (readZipEntryText (entries, name, text))
+    {
+        case EntryRead::missing:  return Document::missing;
+        case EntryRead::tooLarge: return Document::tooLarge;
+        case EntryRead::found:    break;
+    }
+
+    if (! budget.takeStructure (1, jsonParseCost (text)))
+        return Document::overBudget;
+
+    value = parseJsonText (text);
+    return Document::parsed;
+}
+
+/** The rows a block says it holds, read before the block is decoded; 0 for a block too short. */
+std::uint64_t blockRows (const juce::MemoryBlock& block)
+{
+    return block.getSize() >= 12 ? readUint32 (static_cast<const juce::uint8*> (block.getData())) : 0;
+}
+
+std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget)
 {
     if (zip.getNumEntries() <= 0)
         return fail (error, "Not a valid .quor file (zip is empty or unreadable).");
 
-    juce::String text;
-    if (! readZipEntryText (zip, "manifest.json", text))
-        return fail (error, juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quor file."));
+    const auto overBudget = [&error, &budget] { return fail (error, budget.refusal ("The song")); };
+    const auto tooLargeToRead = [&error] (const juce::String& name) { return fail (error, name + " is too large to read."); };
 
-    const auto manifest = parseJsonText (text);
+    if (! budget.takeStructure ((std::uint64_t) zip.getNumEntries(), 64))
+        return overBudget();
+    const ZipEntryIndex entries (zip);
+
+    juce::var manifest;
+    switch (readDocument (entries, "manifest.json", budget, manifest))
+    {
+        case Document::missing:    return fail (error, juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quor file."));
+        case Document::tooLarge:   return tooLargeToRead ("manifest.json");
+        case Document::overBudget: return overBudget();
+        case Document::parsed:     break;
+    }
+
     const auto minimumReader = getInt64Property (manifest, "minimum_reader_version", 0);
     if (minimumReader > songReaderVersion)
         return fail (error, "This file requires a newer reader (min v" + juce::String (minimumReader)
                                 + "; this build supports v" + juce::String (songReaderVersion) + ").");
 
-    if (! readZipEntryText (zip, "song.json", text))
-        return fail (error, "Missing song.json");
+    // Without its song document a file would open as an empty song, which a save would then
+    // write over the user's work.
+    juce::var songValue;
+    switch (readDocument (entries, "song.json", budget, songValue))
+    {
+        case Document::missing:    return fail (error, "Missing song.json");
+        case Document::tooLarge:   return tooLargeToRead ("song.json");
+        case Document::overBudget: return overBudget();
+        case Document::parsed:     break;
+    }
 
-    const auto songValue = parseJsonText (text);
+    if (songValue.getDynamicObject() == nullptr)
+        return fail (error, "song.json is damaged: it holds no JSON object.");
+
     auto song = std::make_unique<core::Song>();
 
     song->name = getStringProperty (songValue, "name", "Untitled").toStdString();
@@ -380,9 +448,15 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     }
 
     std::vector<std::int32_t> sequence;
-    if (auto* entries = getArrayProperty (songValue, "sequence"))
-        for (const auto& e : *entries)
+    if (auto* elements = getArrayProperty (songValue, "sequence"))
+    {
+        // Read once into the list and once into the song.
+        if (! budget.takeStructure (2 * (std::uint64_t) elements->size(), loadcost::sequenceEntry))
+            return overBudget();
+        sequence.reserve ((size_t) elements->size());
+        for (const auto& e : *elements)
             sequence.push_back (varToInt (e));
+    }
 
     song->seqLoopStart = getIntProperty (songValue, "seqLoopStart", -1);
     song->seqLoopEnd = getIntProperty (songValue, "seqLoopEnd", -1);
@@ -390,6 +464,10 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     std::vector<PatternInfo> infos;
     if (auto* patterns = getArrayProperty (songValue, "patterns"))
     {
+        if (! budget.takeStructure ((std::uint64_t) patterns->size(), sizeof (PatternInfo) + loadcost::pattern))
+            return overBudget();
+
+        infos.reserve ((size_t) patterns->size());
         for (const auto& element : *patterns)
         {
             PatternInfo info;
@@ -397,25 +475,40 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
             info.playLength = getInt64Property (element, "play_length", -1);
             info.name = getStringProperty (element, "name", {});
             if (auto* rows = getArrayProperty (element, "bookmarks"))
+            {
+                if (! budget.takeStructure ((std::uint64_t) rows->size(), loadcost::bookmark + sizeof (std::int64_t)))
+                    return overBudget();
+                info.bookmarks.reserve ((size_t) rows->size());
                 for (const auto& r : *rows)
                     info.bookmarks.push_back (varToInt64 (r));
+            }
+            if (! budget.takeStructure (1, 2 * loadcost::text ((std::uint64_t) info.name.getNumBytesAsUTF8())))
+                return overBudget();
             info.element = element;
             infos.push_back (std::move (info));
         }
     }
 
-    if (readZipEntryText (zip, "tracks.json", text))
+    juce::var tracksValue;
+    switch (readDocument (entries, "tracks.json", budget, tracksValue))
     {
-        const auto tracksValue = parseJsonText (text);
-        if (auto* tracks = getArrayProperty (tracksValue, "tracks"))
+        case Document::tooLarge:   return tooLargeToRead ("tracks.json");
+        case Document::overBudget: return overBudget();
+        case Document::missing:
+        case Document::parsed:     break;
+    }
+
+    if (auto* tracks = getArrayProperty (tracksValue, "tracks"))
+    {
+        for (const auto& element : *tracks)
         {
-            for (const auto& element : *tracks)
-            {
-                const int columnsLeft = maxSongNoteColumns - song->getTotalNoteColumns();
-                if ((int) song->tracks.size() >= maxTracks || columnsLeft < 1)
-                    break;
-                song->tracks.push_back (trackFromJson (element, columnsLeft));
-            }
+            const int columnsLeft = maxSongNoteColumns - song->getTotalNoteColumns();
+            if ((int) song->tracks.size() >= maxTracks || columnsLeft < 1)
+                break;
+            auto track = trackFromJson (element, columnsLeft);
+            if (! budget.takeStructure (1, loadcost::track + loadcost::text (track.name.size())))
+                return overBudget();
+            song->tracks.push_back (std::move (track));
         }
     }
 
@@ -427,7 +520,20 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     }
 
     const int columns = song->getTotalNoteColumns();
-    std::int64_t cellsLeft = maxTotalPatternCells;
+    const auto rowCost = loadcost::patternRow (columns);
+
+    // Every pattern has at least one row; all of them are booked before the first is made, so a
+    // small file asking for millions of rows is refused at once.
+    std::uint64_t rowsAsked = 0;
+    for (size_t d = 0; d < infos.size(); ++d)
+    {
+        if (infos[d].numLines > core::maxPatternRows)
+            return fail (error, "Pattern " + juce::String ((int) d) + " is corrupt.");
+        rowsAsked += (std::uint64_t) std::max<std::int64_t> (1, infos[d].numLines);
+    }
+    if (! budget.takeStructure (rowsAsked, rowCost))
+        return overBudget();
+
     song->patterns.resize (infos.size());
 
     for (size_t d = 0; d < infos.size(); ++d)
@@ -436,24 +542,29 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         auto& pattern = song->patterns[d];
         const auto corrupt = "Pattern " + juce::String ((int) d) + " is corrupt.";
 
-        if (info.numLines > core::maxPatternRows)
-            return fail (error, corrupt);
-
         const int numLines = (int) std::max<std::int64_t> (0, info.numLines);
         pattern.resize (numLines, columns);
         pattern.name = info.name.toStdString();
 
         juce::MemoryBlock block;
-        const auto found = readZipEntry (zip, "patterns/" + padEntryNumber ((int) d) + ".bin", block, maxPatternEntryBytes);
-        if (found == EntryRead::tooLarge || (found == EntryRead::found && ! decodePatternBlock (block, pattern, columns)))
+        const auto found = readZipEntry (entries, "patterns/" + padEntryNumber ((int) d) + ".bin", block, maxPatternEntryBytes);
+        if (found == EntryRead::tooLarge)
             return fail (error, corrupt);
+
+        if (found == EntryRead::found)
+        {
+            // A block may hold more rows than the document said; those are booked as well.
+            const auto booked = (std::uint64_t) std::max (1, numLines);
+            const auto rows = blockRows (block);
+            if (rows > booked && rows <= (std::uint64_t) core::maxPatternRows && ! budget.takeStructure (rows - booked, rowCost))
+                return overBudget();
+
+            if (! decodePatternBlock (block, pattern, columns))
+                return fail (error, corrupt);
+        }
 
         // A pattern always has a row to play and exactly the tracks' columns.
         pattern.resize (std::max (1, numLines), columns);
-
-        cellsLeft -= (std::int64_t) pattern.getNumRows() * columns;
-        if (cellsLeft < 0)
-            return fail (error, corrupt);
 
         const int rows = pattern.getNumRows();
         pattern.playLength = (info.playLength >= 1 && info.playLength <= rows) ? (int) info.playLength : rows;
@@ -461,9 +572,14 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     }
 
     if (song->patterns.empty())
+    {
+        if (! budget.takeStructure (64, rowCost))
+            return overBudget();
         song->patterns.emplace_back (64, columns);
+    }
 
     // Entries naming no pattern would stall playback; the sequence keeps at least one slot.
+    song->sequence.reserve (sequence.size());
     for (auto entry : sequence)
         if (song->isValidPattern (entry))
             song->sequence.push_back (entry);
@@ -472,18 +588,26 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
 
     for (int number = 1; number <= maxInstruments; ++number)
     {
-        if (! readZipEntryText (zip, instrumentEntryBase (number) + ".json", text))
-            break;
-
-        SampleAudioLookup findAudio = [&zip, number] (int index, juce::MemoryBlock& bytes)
+        const auto name = instrumentEntryBase (number) + ".json";
+        juce::var document;
+        switch (readDocument (entries, name, budget, document))
         {
-            return readZipEntry (zip, instrumentEntryBase (number) + "/" + juce::String (index) + ".wav", bytes, maxSampleEntryBytes);
+            case Document::missing:    return song;
+            case Document::tooLarge:   return tooLargeToRead (name);
+            case Document::overBudget: return overBudget();
+            case Document::parsed:     break;
+        }
+
+        SampleAudioLookup findAudio = [&entries, number] (int index, juce::MemoryBlock& bytes, std::size_t maxBytes)
+        {
+            return readZipEntry (entries, instrumentEntryBase (number) + "/" + juce::String (index) + ".wav", bytes, maxBytes);
         };
 
         core::Instrument instrument;
         SampleFailure failure;
-        if (! instrumentFromJson (parseJsonText (text), findAudio, instrument, failure))
-            return fail (error, "Could not decode sample for instrument " + juce::String (number));
+        if (! instrumentFromJson (document, findAudio, instrument, failure, budget))
+            return failure.overBudget ? overBudget()
+                                      : fail (error, "Could not decode sample for instrument " + juce::String (number));
 
         song->instruments.push_back (std::move (instrument));
     }

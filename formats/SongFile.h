@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Song.h"
+#include "formats/LoadBudget.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +18,9 @@ namespace formats
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error);
 
 /** Reads a song file leniently (defaults for missing keys, codes clamped, tracks and patterns made
-    to fit each other). Null with `error` set when the file cannot be read as a song. */
+    to fit each other). Null with `error` set when the file cannot be read as a song: among other
+    things when its song document is missing, too large or no JSON object, when it asks for more
+    than a LoadBudget allows, or when memory runs out. */
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error);
 
 /** The bytes of the song file that saveSongFile would write, built in memory (for the session state). */
@@ -25,6 +28,9 @@ bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::
 
 /** Reads the bytes of a song file as loadSongFile reads a file; no temporary file is involved. */
 std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error);
+
+/** The same within the given budget instead of a default one. */
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget);
 
 //==============================================================================
 // The pieces, for the session state and the tests.

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <unordered_map>
 
 namespace formats
 {
@@ -31,13 +32,34 @@ void addTextEntry (juce::ZipFile::Builder& zip, const juce::String& name, const 
 /** Adds a copy of the bytes without compression, stamped with the current time. */
 void addStoredEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes);
 
+/** The entries of an open archive by exact name (case-sensitive; the first of equal names),
+    gathered once so that a reader looking up thousands of entries does not scan the list each time. */
+class ZipEntryIndex
+{
+public:
+    explicit ZipEntryIndex (juce::ZipFile& zip);
+
+    /** The index of the first entry named exactly `name`, or -1. */
+    int find (const juce::String& name) const;
+
+    juce::ZipFile& getZip() const noexcept { return zip; }
+    int size() const noexcept { return (int) firstByName.size(); }
+
+private:
+    juce::ZipFile& zip;
+    std::unordered_map<juce::String, int> firstByName;
+};
+
 /** Reads the first entry named exactly `name` (case-sensitive). The entry's declared size is not
     trusted: reading stops as soon as more than `maxBytes` come out of the stream. */
-EntryRead readZipEntry (juce::ZipFile& zip, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes);
+EntryRead readZipEntry (const ZipEntryIndex& entries, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes);
 
-/** readZipEntry of a JSON entry, decoded as UTF-8. An oversized entry reads as found but empty,
-    which parses as no document. */
-bool readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::String& text);
+/** readZipEntry of a JSON entry (at most maxJsonEntryBytes), decoded as UTF-8. */
+EntryRead readZipEntryText (const ZipEntryIndex& entries, const juce::String& name, juce::String& text);
+
+/** The same over the archive itself, looking the name up in its list (for one-off reads). */
+EntryRead readZipEntry (juce::ZipFile& zip, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes);
+EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::String& text);
 
 /** Writes the archive to a temporary file beside `target` and then replaces `target` with it, so
     a failure never leaves a damaged target. Creates missing parent folders. The temporary file

@@ -51,7 +51,7 @@ core::Instrument makeInstrument()
 /** Serves the encoded entries back by sample index, as a zip lookup would. */
 SampleAudioLookup lookupIn (const std::vector<SampleAudioEntry>& entries)
 {
-    return [&entries] (int index, juce::MemoryBlock& bytes)
+    return [&entries] (int index, juce::MemoryBlock& bytes, std::size_t)
     {
         for (const auto& e : entries)
             if (e.sampleIndex == index) { bytes = e.wavBytes; return EntryRead::found; }
@@ -174,7 +174,7 @@ TEST (InstrumentDocument, SampleIndexPicksItsAudioAndDefaultsToPosition)
 {
     auto json = parseJsonText (R"({"samples":[{"name":"a","index":5},{"name":"b"}]})");
     std::vector<int> asked;
-    SampleAudioLookup lookup = [&] (int index, juce::MemoryBlock&) { asked.push_back (index); return EntryRead::missing; };
+    SampleAudioLookup lookup = [&] (int index, juce::MemoryBlock&, std::size_t) { asked.push_back (index); return EntryRead::missing; };
     core::Instrument inst;
     SampleFailure failure;
     ASSERT_TRUE (instrumentFromJson (json, lookup, inst, failure));
@@ -186,7 +186,7 @@ TEST (InstrumentDocument, SampleIndexPicksItsAudioAndDefaultsToPosition)
 TEST (InstrumentDocument, UndecodableAudioNamesTheSampleAndLeavesTheInstrument)
 {
     auto json = parseJsonText (R"({"name":"x","samples":[{"name":"kick"},{"name":"snare"}]})");
-    SampleAudioLookup lookup = [] (int index, juce::MemoryBlock& bytes)
+    SampleAudioLookup lookup = [] (int index, juce::MemoryBlock& bytes, std::size_t)
     {
         if (index == 0) { bytes = testaudio::makeWav (1, 10); return EntryRead::found; }
         bytes.replaceAll ("garbage", 7);

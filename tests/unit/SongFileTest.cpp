@@ -134,7 +134,7 @@ juce::var readJsonEntry (const juce::File& f, const juce::String& name)
 {
     juce::ZipFile zip (f);
     juce::String text;
-    EXPECT_TRUE (readZipEntryText (zip, name, text)) << name;
+    EXPECT_EQ (readZipEntryText (zip, name, text), EntryRead::found) << name;
     return parseJsonText (text);
 }
 } // namespace
@@ -374,7 +374,7 @@ TEST (SongFile, MissingDocumentsGiveDefaults)
 {
     TempFolder tmp;
     ArchiveMaker maker;
-    maker.minimal ("[1, 2");
+    maker.minimal ("{}");
     juce::String error;
     auto song = loadArchive (maker, tmp, error);
     ASSERT_NE (song, nullptr);
@@ -475,11 +475,26 @@ TEST (SongFile, SampleWithoutAudioEntryKeepsItsSettings)
     EXPECT_EQ (s.sampleRate, 44100.0);
 }
 
-TEST (SongFile, DeepOrHostileJsonReadsAsDefaults)
+TEST (SongFile, ASongDocumentThatIsNoJsonObjectFailsTheLoad)
 {
+    // Opening such a file as an empty song would let the next save overwrite the user's work.
     TempFolder tmp;
     const juce::String deep = juce::String::repeatedString ("[", 100000);
-    for (const auto& text : { deep, juce::String ("{\"transport\": {\"bpm\": 123456789012345678901234567890}}"), juce::String ("{\"name\": 1e999, \"transport\": {\"bpm\": 1e999, \"lpb\": 1e300}}"),
+    for (const auto& text : { juce::String ("[1, 2"), juce::String ("[1, 2]"), juce::String ("not json"), juce::String(), deep,
+                              juce::String ("{\"transport\": {\"bpm\": 123456789012345678901234567890}}") })
+    {
+        ArchiveMaker maker;
+        maker.minimal (text);
+        juce::String error;
+        EXPECT_EQ (loadArchive (maker, tmp, error), nullptr) << text.substring (0, 40);
+        EXPECT_EQ (error, "song.json is damaged: it holds no JSON object.");
+    }
+}
+
+TEST (SongFile, HostileValuesInsideASongDocumentReadAsDefaults)
+{
+    TempFolder tmp;
+    for (const auto& text : { juce::String ("{\"name\": 1e999, \"transport\": {\"bpm\": 1e999, \"lpb\": 1e300}}"),
                               juce::String ("{\"sequence\": [1e300, -1e300, \"x\", null, {}], \"patterns\": 3}") })
     {
         ArchiveMaker maker;

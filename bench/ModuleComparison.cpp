@@ -1,7 +1,8 @@
 // Fidelity and speed against openmpt123: imports and renders every module of a folder with the
 // offline renderer (Authentic style, 44100 Hz) and with openmpt123 in the same run, and prints per
-// module the song length each computed, the real-time factor of each and the correlation of the
-// two renders' loudness envelopes (50 ms RMS windows).
+// module the song length each computed and their ratio, the correlation of the two renders'
+// loudness envelopes (50 ms RMS windows), the level difference and the real-time factor of each;
+// then a summary line.
 //   ModuleComparison <folder> [max seconds, default 600]
 #include "ModuleRenderCompare.h"
 
@@ -25,25 +26,37 @@ int main (int argc, char** argv)
     files.sort();
     juce::TemporaryFile wav (".wav");
 
-    std::printf ("%-34s %10s %10s %9s %9s %8s\n", "module", "len ours", "len mpt", "rtf ours", "rtf mpt", "corr");
+    std::printf ("%-34s %9s %9s %7s %7s %7s %8s %8s\n", "module", "len ours", "len mpt", "ratio", "corr", "dB",
+                 "rtf ours", "rtf mpt");
+    std::vector<double> correlations, levels;
+    double worstRatio = 1.0;
+    int notImported = 0;
     for (const auto& file : files)
     {
         const auto imported = modulecompare::importModule (file);
         if (! imported)
         {
             std::printf ("%-34s not imported\n", file.getFileName().toRawUTF8());
+            ++notImported;
             continue;
         }
 
-        const auto ours = modulecompare::renderWithEngine (imported->song, maxSeconds);
-        const auto theirs = modulecompare::renderWithOpenmpt (player, file, wav.getFile(), maxSeconds);
-        const double corr = modulecompare::correlation (modulecompare::loudnessEnvelope (ours.mono),
-                                                         modulecompare::loudnessEnvelope (theirs.mono));
-
-        std::printf ("%-34s %9.1f%s %10.1f %9.0f %9.0f %8.3f\n", file.getFileName().toRawUTF8(),
-                     ours.songSeconds, ours.songEnded ? " " : "+", theirs.songSeconds,
-                     ours.realTimeFactor(), theirs.realTimeFactor(), corr);
+        const auto c = modulecompare::compareModule (imported->song, player, file, wav.getFile(), maxSeconds);
+        std::printf ("%-34s %8.1f%s %9.1f %7.3f %7.3f %+7.1f %8.0f %8.0f\n", file.getFileName().toRawUTF8(),
+                     c.ours.songSeconds, c.ours.songEnded ? " " : "+", c.theirs.songSeconds, c.lengthRatio,
+                     c.envelopeCorrelation, c.levelDifferenceDb, c.ours.realTimeFactor(), c.theirs.realTimeFactor());
         std::fflush (stdout);
+
+        correlations.push_back (c.envelopeCorrelation);
+        levels.push_back (c.levelDifferenceDb);
+        if (std::abs (c.lengthRatio - 1.0) > std::abs (worstRatio - 1.0))
+            worstRatio = c.lengthRatio;
     }
+
+    std::printf ("summary: %d modules, %d not imported; median correlation %.3f (lowest %.3f); median level %+.1f dB; "
+                 "worst length ratio %.3f\n",
+                 (int) correlations.size(), notImported, modulecompare::median (correlations),
+                 correlations.empty() ? 0.0 : *std::min_element (correlations.begin(), correlations.end()),
+                 modulecompare::median (levels), worstRatio);
     return 0;
 }

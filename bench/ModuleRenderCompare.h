@@ -179,4 +179,49 @@ inline double correlation (const std::vector<float>& a, const std::vector<float>
     return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
 }
 
+
+/** Mean power in dB of a stretch of samples (-200 dB for silence). */
+inline double levelDb (const float* samples, size_t count)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        sum += (double) samples[i] * samples[i];
+    return 10.0 * std::log10 (sum / (double) std::max<size_t> (count, 1) + 1.0e-20);
+}
+
+/** One module played by both players and the figures that say how closely they agree. */
+struct Comparison
+{
+    Render ours, theirs;
+    double lengthRatio = 0.0;       // our song length / theirs; 0 when either is unknown
+    double envelopeCorrelation = 0.0;
+    double levelDifferenceDb = 0.0; // ours - theirs, over the stretch both rendered
+};
+
+inline Comparison compareModule (const core::Song& song, const juce::File& player, const juce::File& module,
+                                 const juce::File& wav, double maxSeconds)
+{
+    Comparison c;
+    c.ours = renderWithEngine (song, maxSeconds);
+    c.theirs = renderWithOpenmpt (player, module, wav, maxSeconds);
+    if (c.ours.songSeconds > 0.0 && c.theirs.songSeconds > 0.0)
+        c.lengthRatio = c.ours.songSeconds / std::min (c.theirs.songSeconds, maxSeconds);
+
+    const auto n = std::min (c.ours.mono.size(), c.theirs.mono.size());
+    const std::vector<float> a (c.ours.mono.begin(), c.ours.mono.begin() + (std::ptrdiff_t) n);
+    const std::vector<float> b (c.theirs.mono.begin(), c.theirs.mono.begin() + (std::ptrdiff_t) n);
+    c.envelopeCorrelation = correlation (loudnessEnvelope (a), loudnessEnvelope (b));
+    c.levelDifferenceDb = levelDb (a.data(), n) - levelDb (b.data(), n);
+    return c;
+}
+
+inline double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const auto mid = values.size() / 2;
+    return values.size() % 2 != 0 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
 } // namespace modulecompare

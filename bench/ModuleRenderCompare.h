@@ -46,17 +46,15 @@ inline std::optional<ModuleImportResult> importModule (const juce::File& file)
     return std::nullopt;
 }
 
-/** Plays the song in its imported (Authentic) style at 44100 Hz until the sequence has run out and
-    a second more has rung out, or until maxSeconds. */
+/** Plays the song once in its imported (Authentic) style at 44100 Hz until it has ended and a
+    second more has rung out, or until maxSeconds. */
 inline Render renderWithEngine (const core::Song& song, double maxSeconds)
 {
     Render result;
     const auto snapshot = engine::buildSongSnapshot (song);
     auto renderer = std::make_unique<engine::OfflineRenderer>();
-    const std::uint8_t* finished = renderer->makeContext (&snapshot).sequenceFinished;
 
     const auto cap = (std::int64_t) (maxSeconds * renderRate);
-    std::int64_t endFrame = -1;
     result.mono.reserve ((size_t) cap);
 
     const auto start = std::chrono::steady_clock::now();
@@ -65,12 +63,12 @@ inline Render renderWithEngine (const core::Song& song, double maxSeconds)
                       {
                           for (int i = 0; i < n; ++i)
                               result.mono.push_back (0.5f * (l[i] + r[i]));
-                          if (finished != nullptr && *finished != 0 && endFrame < 0)
-                              endFrame = (std::int64_t) result.mono.size();
-                          return endFrame < 0 || (std::int64_t) result.mono.size() < endFrame + (std::int64_t) renderRate;
+                          const auto end = renderer->getSongEndFrame();
+                          return end < 0 || (std::int64_t) result.mono.size() < end + (std::int64_t) renderRate;
                       }, {});
     result.computeSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
+    const auto endFrame = renderer->getSongEndFrame();
     result.songEnded = endFrame >= 0;
     result.songSeconds = (double) (result.songEnded ? endFrame : (std::int64_t) result.mono.size()) / renderRate;
     result.ok = ! result.mono.empty();
@@ -88,11 +86,12 @@ inline juce::File findOpenmpt()
     return {};
 }
 
-/** The player's own song length, from its information output ("Duration...: mm:ss.fff"). */
+/** The player's own length of the song's first subsong, from its information output
+    ("Duration...: mm:ss.fff"). */
 inline double openmptSongSeconds (const juce::File& player, const juce::File& module)
 {
     juce::ChildProcess process;
-    if (! process.start (juce::StringArray { player.getFullPathName(), "--info", "--", module.getFullPathName() }))
+    if (! process.start (juce::StringArray { player.getFullPathName(), "--info", "--subsong", "0", "--", module.getFullPathName() }))
         return 0.0;
 
     const auto info = process.readAllProcessOutput();
@@ -117,7 +116,9 @@ inline Render renderWithOpenmpt (const juce::File& player, const juce::File& mod
         return result;
 
     // Arguments go to the player one by one, never through a shell, whatever the file is called.
-    const juce::StringArray args { player.getFullPathName(), "--batch", "--quiet", "--samplerate", "44100", "--channels", "1",
+    // The first subsong is the song as it plays from its first order; the player would otherwise
+    // go on to the parts of the order list that only a game jumps to.
+    const juce::StringArray args { player.getFullPathName(), "--batch", "--quiet", "--subsong", "0", "--samplerate", "44100", "--channels", "1",
                                    "--end-time", juce::String (maxSeconds, 3), "--force", "-o", wav.getFullPathName(),
                                    "--", module.getFullPathName() };
     juce::ChildProcess process;

@@ -265,8 +265,7 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (snapshots.acquire())
-        ticksPerRow = snapshots.current().ticksPerRow;
+    snapshots.acquire();
     const auto& snapshot = snapshots.current();
 
     if (! buffer.hasBeenCleared())
@@ -279,7 +278,26 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     blockStartSample = samplesProcessed.fetch_add ((std::uint64_t) n);
     const double startMs = juce::Time::getMillisecondCounterHiRes();
 
-    linesPerBeat = snapshot.linesPerBeat < 1 ? 4 : snapshot.linesPerBeat;
+    // The song's own speed, lines per beat and tick style. An edit of one of them replaces what
+    // the song's effects set while playing; any other edit leaves the running values alone.
+    bool retime = false;
+    if (snapshot.ticksPerRow != adoptedTicksPerRow)
+    {
+        ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+        retime = true;
+    }
+    const int songLinesPerBeat = snapshot.linesPerBeat < 1 ? 4 : snapshot.linesPerBeat;
+    if (songLinesPerBeat != timingLinesPerBeat)
+    {
+        linesPerBeat = timingLinesPerBeat = songLinesPerBeat;
+        retime = true;
+    }
+    if (snapshot.isModuleSong() != (timing.classicTicks != 0))
+    {
+        timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
+        retime = true;
+    }
+
     patternRows = patternRowsAt (snapshot, sequencePosition);
 
     if (timingDirty.exchange (false))
@@ -335,15 +353,24 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (! (tempo > 0.0) || ! std::isfinite (tempo))
         tempo = 120.0;
 
-    if (playing && (tempo != timingTempo || linesPerBeat != timingLinesPerBeat))
+    // A tempo the song set by its own effect holds until the transport's tempo changes (a host
+    // tempo change, the user's tempo edit) or playback starts again; then the transport leads.
+    if (tempo != timingTempo)
     {
-        timing.update (sampleRate, tempo, linesPerBeat, ticksPerRow);
-        timingTempo = tempo;
-        timingLinesPerBeat = linesPerBeat;
+        bpm = timingTempo = tempo;
+        retime = true;
     }
+    if (playing && ! wasPlaying)
+    {
+        bpm = tempo;
+        linesPerBeat = songLinesPerBeat;
+        ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+        retime = true;
+    }
+    if (retime)
+        timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
 
-    bpm = tempo;
-    currentTempo.store (tempo, std::memory_order_relaxed);
+    currentTempo.store (bpm, std::memory_order_relaxed);
 
     if (followingHost && patternRows > 0)
         followHost (snapshot, ppq, tempo, n);
@@ -380,20 +407,13 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             elapsedSeconds.store (elapsedSeconds.load (std::memory_order_relaxed) + (double) n / sampleRate,
                                   std::memory_order_relaxed);
 
-        int offsets[engine::RowTiming::maxEventsPerBlock], ticks[engine::RowTiming::maxEventsPerBlock];
-        const int events = timing.collectEvents (n, offsets, ticks);
         int renderedTo = 0;
-        for (int e = 0; e < events; ++e)
+        context.playBlockEvents (n, [&] (int offset)
         {
-            const int at = std::clamp (offsets[e], renderedTo, n);
+            const int at = std::clamp (offset, renderedTo, n);
             engine::renderVoices (voices, left + renderedTo, right + renderedTo, at - renderedTo);
             renderedTo = at;
-            if (ticks[e] == 0)
-                context.processRow();
-            else
-                context.processTick (ticks[e]);
-        }
-        engine::renderVoices (voices, left + renderedTo, right + renderedTo, n - renderedTo);
+        });
     }
 
     metronome.render (left, right, n);
@@ -547,6 +567,12 @@ void QuorNoteAudioProcessor::restartSequencer() noexcept
     for (auto& channel : channels)
         channel.reset();
     queuedSlot.exchange (-1);
+
+    // Nothing the song's effects set in the previous run carries into the new one.
+    globalVolume = 1.0f;
+    globalVolumeSlide = 0.0f;
+    loopBackRow = loopCount = patternDelay = 0;
+    delayRow = -1;
 }
 
 void QuorNoteAudioProcessor::applyOutputGain (float* left, float* right, int n) noexcept

@@ -106,7 +106,8 @@ void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     monitorGainRamp.length = (std::int32_t) std::floor (newSampleRate * 0.02);
 
     linesPerBeat = song.lpb > 0 ? song.lpb : 4;
-    ticksPerRow = song.ticksPerRow;
+    ticksPerRow = adoptedTicksPerRow = song.ticksPerRow;
+    timing.classicTicks = song.compatProfile != core::CompatProfile::Native ? 1 : 0;
 
     resetPlaybackState();
 

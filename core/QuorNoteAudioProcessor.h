@@ -270,8 +270,9 @@ public:
     //============================================================================== Transport
     bool wasPlaying = false;
     bool lastHostPlaying = false;
-    double timingTempo = 0.0;
-    std::int32_t timingLinesPerBeat = -1;
+    double timingTempo = 0.0;                  // the transport's tempo as last taken
+    std::int32_t timingLinesPerBeat = -1;      // the song's lines per beat as last taken
+    std::int32_t adoptedTicksPerRow = 0;       // the song's ticks per row as last taken
     double lastPpqPosition = 0.0;
     std::atomic<bool> transportPlaying { false };
     std::atomic<std::int32_t> playFromSlot { -1 };

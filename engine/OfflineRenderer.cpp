@@ -31,6 +31,9 @@ RenderContext OfflineRenderer::makeContext (const SongSnapshot* snapshot)
 {
     auto c = state.makeContext (snapshot, sampleRate);
     c.sequenceFinished = &state.sequenceFinished;
+    // A song that does not loop plays once: it ends where it comes back to a row it played.
+    if (snapshot != nullptr && ! snapshot->loopPattern && ! snapshot->loopSequence)
+        c.rowVisits = &rowVisits;
     return c;
 }
 
@@ -48,12 +51,15 @@ void OfflineRenderer::reset (const SongSnapshot& snapshot, double rate)
     s.bpm = usableTempo (snapshot.bpm);
     s.linesPerBeat = usableLinesPerBeat (snapshot.linesPerBeat);
     s.ticksPerRow = snapshot.ticksPerRow;
+    s.timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
     s.loopBackRow = s.loopCount = s.patternDelay = 0;
     s.delayRow = -1;
     s.globalVolume = 1.0f;
     s.globalVolumeSlide = 0.0f;
     s.ledFilter = 0;
-    s.sequenceFinished = 0;
+    s.sequenceFinished = RenderContext::songPlaying;
+    rowVisits.reset (snapshot);
+    songEndFrame = -1;
     s.random = randomSeed;
 
     s.timing.update (sampleRate, s.bpm, s.linesPerBeat, s.ticksPerRow);
@@ -86,7 +92,6 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
     auto context = makeContext (&snapshot);
     auto lastReport = juce::Time::getMillisecondCounter();
     std::int64_t done = 0;
-    int offsets[RowTiming::maxEventsPerBlock], ticks[RowTiming::maxEventsPerBlock];
 
     while (done < totalFrames)
     {
@@ -96,19 +101,16 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
         std::fill (l, l + n, 0.0f);
         std::fill (r, r + n, 0.0f);
 
-        const int events = state.timing.collectEvents (n, offsets, ticks);
         int renderedTo = 0;
-        for (int e = 0; e < events; ++e)
+        context.playBlockEvents (n, [&] (int offset)
         {
-            const int at = std::clamp (offsets[e], renderedTo, n);
+            // The row event that found the song over was the last one rendered up to.
+            if (songEndFrame < 0 && state.sequenceFinished == RenderContext::songEnded)
+                songEndFrame = done + renderedTo;
+            const int at = std::clamp (offset, renderedTo, n);
             renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, at - renderedTo);
             renderedTo = at;
-            if (ticks[e] == 0)
-                context.processRow();
-            else
-                context.processTick (ticks[e]);
-        }
-        renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, n - renderedTo);
+        });
 
         const float songGain = state.globalVolume * snapshot.moduleGain;
         if (songGain != 1.0f)

@@ -35,8 +35,10 @@ public:
     /** Renders totalFrames frames in blocks of at most 4096 and hands each to the consumer.
         Returns 1 when every frame was delivered (also for totalFrames < 1, without calling
         anything), 0 when the consumer refused a block, -1 when the progress callback cancelled.
-        The last fadeFrames frames fade linearly to silence. Once the sequence has run out the
-        rows stop and the voices ring out; the song never wraps to its start. */
+        The last fadeFrames frames fade linearly to silence. A snapshot without pattern or
+        sequence loop plays once: when its sequence runs out, or when it comes back to a row it
+        already played outside a running pattern loop (a jump back), its last row plays out,
+        then the rows and ticks stop and the voices ring out. */
     int render (const SongSnapshot& snapshot, const double& sampleRate, std::int64_t totalFrames, std::int64_t fadeFrames,
                 float gain, const BlockConsumer& consumer, const ProgressCallback& progress,
                 float progressOffset = 0.0f, float progressScale = 1.0f);
@@ -44,10 +46,16 @@ public:
     /** A context over this renderer's own state, without playback state, queued slot or metronome. */
     RenderContext makeContext (const SongSnapshot* snapshot);
 
+    /** The frame of the last render at which the song ended (where its next row would have
+        started), or -1 while it has not. */
+    std::int64_t getSongEndFrame() const noexcept { return songEndFrame; }
+
 private:
     void reset (const SongSnapshot& snapshot, double sampleRate);
 
     RenderState state;
+    RowVisits rowVisits;
+    std::int64_t songEndFrame = -1;
     double sampleRate = 44100.0;
     AmigaOutputFilter filter;
 };

@@ -5,6 +5,7 @@
 #include "engine/ChannelState.h"
 #include "engine/PlaybackState.h"
 #include "engine/RowTiming.h"
+#include "engine/RowVisits.h"
 #include "engine/SongSnapshot.h"
 #include "engine/Voice.h"
 
@@ -41,12 +42,20 @@ struct RenderContext
     PlaybackState* playback = nullptr;          // live only
     std::atomic<std::int32_t>* queuedSlot = nullptr;   // live only
     MetronomeClick* metronome = nullptr;        // live only
-    std::uint8_t* sequenceFinished = nullptr;   // offline only: set when the sequence has run out;
-                                                // rows then stop and the voices ring out
+    std::uint8_t* sequenceFinished = nullptr;   // offline only: songPlaying, songLastRow (the
+                                                // sequence has run out while its last row plays)
+                                                // or songEnded (rows and ticks stop, the voices ring out)
+    RowVisits* rowVisits = nullptr;             // offline only: rows played, when the song plays once
+
+    static constexpr std::uint8_t songPlaying = 0, songLastRow = 1, songEnded = 2;
 
     //==============================================================================
     /** The row step: plays the row at the current position and moves to the row that plays next. */
     void processRow();
+
+    /** E6y: count 0 marks the row the loop returns to; a count above 0 starts the loop or counts
+        it down. */
+    void patternLoop (int count);
 
     /** The per-row update of one channel's running effects. */
     void advanceRowEffects (int channel);
@@ -59,6 +68,44 @@ struct RenderContext
 
     /** Ticks after the first of a row (tick >= 1). */
     void processTick (int tick);
+
+    /** The row and tick events of one block of blockLength samples, in order: renderUpTo (offset)
+        renders the voices up to each event, which is then processed; renderUpTo (blockLength)
+        finishes the block. Shared by the live block and the offline renderer. */
+    template <typename RenderUpTo>
+    void playBlockEvents (int blockLength, RenderUpTo&& renderUpTo)
+    {
+        if (timing != nullptr && timing->classicTicks)
+        {
+            int offset = 0, tick = 0;
+            for (int taken = 0; timing->nextEvent (blockLength, taken, offset, tick); ++taken)
+            {
+                renderUpTo (offset);
+                processEvent (tick);
+                timing->passEvent();
+            }
+            timing->tickPhase -= (double) blockLength;
+        }
+        else if (timing != nullptr)
+        {
+            int offsets[RowTiming::maxEventsPerBlock], ticks[RowTiming::maxEventsPerBlock];
+            const int events = timing->collectEvents (blockLength, offsets, ticks);
+            for (int e = 0; e < events; ++e)
+            {
+                renderUpTo (offsets[e]);
+                processEvent (ticks[e]);
+            }
+        }
+        renderUpTo (blockLength);
+    }
+
+    void processEvent (int tick)
+    {
+        if (tick == 0)
+            processRow();
+        else
+            processTick (tick);
+    }
 
     //==============================================================================
     /** The voice channel k plays, or null. A reference to a voice that has since been started for

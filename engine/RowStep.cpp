@@ -6,19 +6,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace engine
 {
 
 void RenderContext::processRow()
 {
-    if (snapshot == nullptr || channels == nullptr || sequencePosition == nullptr || row == nullptr)
+    if (snapshot == nullptr || sequencePosition == nullptr || row == nullptr)
         return;
-    if (sequenceFinished != nullptr && *sequenceFinished)
+    if (sequenceFinished != nullptr && *sequenceFinished != songPlaying)
+    {
+        *sequenceFinished = songEnded;   // the last row has played its length: the rows stop
         return;
+    }
+
+    // Without channels only the position and the timing move (the song-length stepper).
+    const bool playsCells = channels != nullptr;
 
     // 1. Drop references to voices that have finished.
-    if (channelVoice != nullptr)
+    if (playsCells && channelVoice != nullptr)
         for (int k = 0; k < numChannels; ++k)
             if (channelVoice[k] != nullptr && ! channelVoice[k]->active)
                 channelVoice[k] = nullptr;
@@ -39,6 +47,9 @@ void RenderContext::processRow()
         return;
     *row = std::clamp (*row, 0, pattern.rows - 1);
     const int currentRow = *row;
+    const int currentSlot = *sequencePosition;
+    if (rowVisits != nullptr)
+        rowVisits->mark (currentSlot, currentRow);
 
     // 3, 4. Report the position and sound the metronome on beats.
     if (playback != nullptr)
@@ -56,9 +67,9 @@ void RenderContext::processRow()
 
     // 5. Row start of the channels.
     const int columns = std::min (pattern.columns, numChannels);
-    for (int k = 0; k < columns; ++k)
+    for (int k = 0; k < columns && playsCells; ++k)
         channels[k].delayTick = -1;
-    for (int k = 0; k < columns; ++k)
+    for (int k = 0; k < columns && playsCells; ++k)
     {
         auto& ch = channels[k];
         if (ch.arpeggioOn)
@@ -83,18 +94,23 @@ void RenderContext::processRow()
         }
 
         const auto& cell = pattern.cell (currentRow, k);
-        applyCell (cell, k);
+        if (playsCells)
+            applyCell (cell, k);
 
-        auto isLoopEnd = [] (int effect, int param)
+        // Pattern loops (E6y, either effect pair) steer the position, so they count whether or
+        // not the cell's note sounds.
+        for (const auto& [effect, param] : { std::pair<int, int> { cell.effect, cell.param }, { cell.effect2, cell.param2 } })
         {
-            return effect == EffectCode::extended && (param >> 4) == ExtendedCode::patternLoop && (param & 15) != 0;
-        };
-        loopEndOnThisRow = loopEndOnThisRow || isLoopEnd (cell.effect, cell.param) || isLoopEnd (cell.effect2, cell.param2);
+            if (effect != EffectCode::extended || (param >> 4) != ExtendedCode::patternLoop)
+                continue;
+            patternLoop (param & 15);
+            loopEndOnThisRow = loopEndOnThisRow || (param & 15) != 0;
+        }
 
         const int p = cell.param;
         switch (cell.effect)
         {
-            case EffectCode::jumpToSlot: if (jumpTarget < 0) jumpTarget = std::min (p, sequenceLength - 1); break;
+            case EffectCode::jumpToSlot: if (jumpTarget < 0) jumpTarget = p; break;
             case EffectCode::patternBreak: if (breakRow < 0) breakRow = p; break;
             case EffectCode::extended:
                 if ((p >> 4) == ExtendedCode::patternDelay && (p & 15) != 0 && delayRows < 0 && (delayRow == nullptr || currentRow != *delayRow))
@@ -107,7 +123,7 @@ void RenderContext::processRow()
     }
 
     // 7. Per-row update of the running effects.
-    for (int k = 0; k < columns; ++k)
+    for (int k = 0; k < columns && playsCells; ++k)
         if (snapshot->isColumnVisible (k))
             advanceRowEffects (k);
 
@@ -148,21 +164,50 @@ void RenderContext::processRow()
         if (loopCount != nullptr) *loopCount = 0;
     };
 
+    // A render of the song once ends where the song comes back to a row it already played.
+    auto arrive = [this]
+    {
+        if (rowVisits != nullptr && sequenceFinished != nullptr && rowVisits->visited (*sequencePosition, *row))
+            *sequenceFinished = songLastRow;
+    };
+
+    // The sequence has run out: back to its start, and unless it loops, the song has ended.
+    auto runOut = [this]
+    {
+        *sequencePosition = 0;
+        if (snapshot->loopSequence)
+            return;
+        if (playback != nullptr)
+            playback->ended.store (true, std::memory_order_relaxed);
+        if (sequenceFinished != nullptr)
+            *sequenceFinished = songLastRow;
+    };
+
     if (jumpTarget >= 0)
     {
-        *sequencePosition = jumpTarget;
+        // A module's jump beyond its order list ends the song, as its players take it; a native
+        // song's goes to its last slot.
+        if (jumpTarget >= sequenceLength && snapshot->isModuleSong())
+            runOut();
+        else
+            *sequencePosition = std::min (jumpTarget, sequenceLength - 1);
         *row = 0;
         resetFlow();
+        arrive();
         return;
     }
 
     if (breakRow >= 0)
     {
-        *sequencePosition = *sequencePosition + 1 >= sequenceLength ? 0 : *sequencePosition + 1;
+        if (*sequencePosition + 1 >= sequenceLength)
+            runOut();
+        else
+            ++*sequencePosition;
         const int next = sequence[(std::size_t) *sequencePosition];
         const bool valid = next >= 0 && next < (int) snapshot->patterns.size();
         *row = valid ? std::max (0, std::min (breakRow, snapshot->patterns[(std::size_t) next].rows - 1)) : 0;
         resetFlow();
+        arrive();
         return;
     }
 
@@ -185,11 +230,16 @@ void RenderContext::processRow()
     if (loopEndOnThisRow && loopCount != nullptr && *loopCount > 0)
     {
         *row = loopBackRow != nullptr ? *loopBackRow : 0;
+        if (rowVisits != nullptr)
+            rowVisits->clear (currentSlot, *row, currentRow);   // a running loop plays them again
         return;
     }
 
     if (++*row < pattern.rows)
+    {
+        arrive();
         return;
+    }
 
     // End of the pattern.
     *row = 0;
@@ -210,14 +260,7 @@ void RenderContext::processRow()
             }
             else if (next >= sequenceLength)
             {
-                *sequencePosition = 0;
-                if (! snapshot->loopSequence)
-                {
-                    if (playback != nullptr)
-                        playback->ended.store (true, std::memory_order_relaxed);
-                    if (sequenceFinished != nullptr)
-                        *sequenceFinished = 1;
-                }
+                runOut();
             }
             else
             {
@@ -229,6 +272,19 @@ void RenderContext::processRow()
     if (loopCount != nullptr) *loopCount = 0;
     if (delayRow != nullptr) *delayRow = -1;
     if (loopBackRow != nullptr) *loopBackRow = 0;
+    arrive();
+}
+
+void RenderContext::patternLoop (int count)
+{
+    if (loopBackRow == nullptr || loopCount == nullptr || row == nullptr)
+        return;
+    if (count == 0)
+        *loopBackRow = *row;
+    else if (*loopCount == 0)
+        *loopCount = count;
+    else
+        --*loopCount;
 }
 
 void RenderContext::advanceRowEffects (int k)
@@ -252,7 +308,8 @@ void RenderContext::advanceRowEffects (int k)
     if (! isAmiga() && (ch.pitchSlide != 0 || ch.tonePortaOn))
     {
         const int lines = std::max (linesPerBeat != nullptr ? *linesPerBeat : 4, 1);
-        const double rowLength = sampleRate * 60.0 / ((double) lines * currentTempo());
+        const double rowLength = timing != nullptr && timing->classicTicks ? timing->samplesPerRow
+                                                                          : sampleRate * 60.0 / ((double) lines * currentTempo());
         if (ch.tonePortaOn && ch.tonePortaTarget > 0.0)
         {
             if (std::abs (ch.tonePortaTarget - v->step) < 1e-9)

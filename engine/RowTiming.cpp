@@ -26,10 +26,17 @@ int RowTiming::effectiveTicksPerRow (int linesPerBeat, int ticksPerRowSetting) n
 void RowTiming::update (double sampleRate, double bpm, int linesPerBeat, int ticksPerRowSetting) noexcept
 {
     const int lines = usableLinesPerBeat (linesPerBeat);
-    samplesPerRow = sampleRate > 0.0 && std::isfinite (sampleRate)
-                      ? sampleRate * 60.0 / ((double) lines * usableTempo (bpm))
-                      : 0.0;
+    const bool usableRate = sampleRate > 0.0 && std::isfinite (sampleRate);
     ticksPerRow = effectiveTicksPerRow (lines, ticksPerRowSetting);
+
+    if (classicTicks)
+    {
+        samplesPerTick = usableRate ? std::max (1.0, std::floor (sampleRate * 2.5 / usableTempo (bpm))) : 0.0;
+        samplesPerRow = samplesPerTick * (double) ticksPerRow;
+        return;
+    }
+
+    samplesPerRow = usableRate ? sampleRate * 60.0 / ((double) lines * usableTempo (bpm)) : 0.0;
     samplesPerTick = samplesPerRow / (double) ticksPerRow;
 }
 
@@ -55,6 +62,25 @@ int RowTiming::collectEvents (int blockLength, int* offsets, int* ticks) noexcep
 
     tickPhase = t - (double) blockLength;
     return count;
+}
+
+bool RowTiming::nextEvent (int blockLength, int taken, int& offset, int& tick) noexcept
+{
+    if (! (samplesPerTick > 0.0) || taken >= maxEventsPerBlock || tickPhase >= (double) blockLength)
+        return false;
+
+    if (tickCounter >= ticksPerRow)
+        tickCounter = 0;
+    offset = std::max (0, (int) tickPhase);
+    tick = tickCounter;
+    return true;
+}
+
+void RowTiming::passEvent() noexcept
+{
+    if (++tickCounter >= ticksPerRow)
+        tickCounter = 0;
+    tickPhase += samplesPerTick;
 }
 
 } // namespace engine

@@ -120,6 +120,15 @@ SnapshotInstrument makeSnapshotInstrument (const core::Instrument& instrument)
 
 SongSnapshot buildSongSnapshot (const core::Song& song)
 {
+    auto snap = buildSongStructureSnapshot (song);
+    snap.instruments.reserve (song.instruments.size());
+    for (const auto& i : song.instruments)
+        snap.instruments.push_back (makeSnapshotInstrument (i));
+    return snap;
+}
+
+SongSnapshot buildSongStructureSnapshot (const core::Song& song)
+{
     SongSnapshot snap;
     snap.bpm = song.bpm;
     snap.linesPerBeat = song.lpb;
@@ -139,10 +148,6 @@ SongSnapshot buildSongSnapshot (const core::Song& song)
     snap.patterns.reserve (song.patterns.size());
     for (const auto& p : song.patterns)
         snap.patterns.emplace_back (p);
-
-    snap.instruments.reserve (song.instruments.size());
-    for (const auto& i : song.instruments)
-        snap.instruments.push_back (makeSnapshotInstrument (i));
 
     bool anySolo = false;
     for (const auto& t : song.tracks)

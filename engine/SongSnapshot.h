@@ -142,9 +142,17 @@ struct SongSnapshot
     int countSequenceRows() const noexcept;
 
     bool isAuthentic() const noexcept { return moduleStyle == (std::uint8_t) core::ModuleStyle::Authentic; }
+
+    /** A song imported from a module (any compatibility profile but native): its rows are
+        counted in classic tracker ticks (RowTiming) and a jump beyond its sequence ends it. */
+    bool isModuleSong() const noexcept { return compatProfile != (std::uint8_t) core::CompatProfile::Native; }
 };
 
 SnapshotInstrument makeSnapshotInstrument (const core::Instrument&);
 SongSnapshot buildSongSnapshot (const core::Song&);
+
+/** The snapshot without instruments: what the sequencer's position and timing need, without a
+    copy of the sample audio. */
+SongSnapshot buildSongStructureSnapshot (const core::Song&);
 
 } // namespace engine

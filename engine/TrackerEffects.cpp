@@ -467,17 +467,6 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                     ch.vibratoWaveform = (std::uint8_t) (y & 3);
                     if (v != nullptr) v->vibratoWaveform = ch.vibratoWaveform;
                     break;
-                case ExtendedCode::patternLoop:
-                    if (loopBackRow != nullptr && loopCount != nullptr && row != nullptr)
-                    {
-                        if (y == 0)
-                            *loopBackRow = *row;
-                        else if (*loopCount == 0)
-                            *loopCount = y;
-                        else
-                            --*loopCount;
-                    }
-                    break;
                 case ExtendedCode::tremoloWaveform:
                     ch.tremoloWaveform = (std::uint8_t) (y & 3);
                     if (v != nullptr) v->tremoloWaveform = ch.tremoloWaveform;
@@ -519,7 +508,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                         ch.delayedVolume = cell.volume;
                     }
                     break;
-                default: break;   // E5y in applyCell, E8y, EEy in the row step, EFy
+                default: break;   // E5y in applyCell, E6y and EEy in the row step, E8y, EFy
             }
             break;
 
@@ -649,6 +638,9 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
 void RenderContext::processTick (int tick)
 {
     if (snapshot == nullptr || channels == nullptr || tick < 1)
+        return;
+    // Once the song has ended the notes only ring out: no retrigger or slide runs on.
+    if (sequenceFinished != nullptr && *sequenceFinished == songEnded)
         return;
 
     for (int k = 0; k < numChannels; ++k)

@@ -487,26 +487,13 @@ std::optional<ModuleImportResult> importXmData (const void* data, std::size_t si
     if (speed == 0)
         speed = 6;
 
-    double bpm = declaredBpm;
-    int lpb = 4;
-
-    if (speed != 6)
-    {
-        if (24 % speed == 0)
-        {
-            lpb = 24 / speed;
-        }
-        else
-        {
-            bpm = declaredBpm * 6.0 / speed;
-            result.messages.add ("XM speed=" + juce::String (speed) + " is not a divisor of 24 - BPM scaled to "
-                                 + juce::String ((int) bpm) + ". In-song Fxx BPM-set effects may drift.");
-        }
-    }
+    // The song keeps the module's own tempo and speed (rows are counted in classic ticks); the
+    // lines per beat only say how the grid shows beats.
+    const int lpb = 24 % speed == 0 ? 24 / speed : 4;
 
     ModuleSongSetup setup;
     setup.name = name;
-    setup.bpm = std::clamp (bpm, 32.0, 999.0);
+    setup.bpm = std::clamp ((double) declaredBpm, 32.0, 999.0);
     setup.lpb = lpb;
     setup.ticksPerRow = speed;
     setup.moduleGain = moduleGainForChannels (channels, 4);

@@ -148,7 +148,7 @@ TEST (RowStep, LoopOffStopsAfterTheLastSlotWhenRenderingARange)
     ctx.sequenceFinished = &finished;
     const auto played = playRows (r, ctx, 9);
     EXPECT_EQ (slotsOf (played), (std::vector<int> { 0, 1, 2 }));
-    EXPECT_EQ (finished, 1);
+    EXPECT_EQ (finished, engine::RenderContext::songEnded);
     EXPECT_EQ (played.back(), Position (2, 1)) << "nothing plays after the last row";
 }
 

@@ -170,17 +170,20 @@ std::vector<std::uint8_t> deltas8 (const std::vector<int>& values)
 } // namespace
 
 //==============================================================================
-TEST (XmImport, SpeedAndBpmBecomeTempoAndLinesPerBeat)
+TEST (XmImport, SpeedAndBpmStayTheModulesOwn)
 {
-    struct Case { int speed, bpm; double tempo; int lpb, ticks; juce::String message; };
+    // Rows are counted in classic ticks, so the module's tempo and speed stand as they are; the
+    // lines per beat only set the grid's beats.
+    struct Case { int speed, bpm; double tempo; int lpb, ticks; };
     const Case cases[] = {
-        { 6, 125, 125.0, 4, 6, {} },
-        { 0, 125, 125.0, 4, 6, {} },
-        { 3, 125, 125.0, 8, 3, {} },
-        { 5, 125, 150.0, 4, 5, "XM speed=5 is not a divisor of 24 - BPM scaled to 150. In-song Fxx BPM-set effects may drift." },
-        { 6, 20, 32.0, 4, 6, {} },
-        { 6, 1200, 999.0, 4, 6, {} },
-        { 24, 125, 125.0, 1, 24, {} },
+        { 6, 125, 125.0, 4, 6 },
+        { 0, 125, 125.0, 4, 6 },
+        { 3, 125, 125.0, 8, 3 },
+        { 5, 125, 125.0, 4, 5 },
+        { 7, 140, 140.0, 4, 7 },
+        { 6, 20, 32.0, 4, 6 },
+        { 6, 1200, 999.0, 4, 6 },
+        { 24, 125, 125.0, 1, 24 },
     };
 
     for (const auto& c : cases)
@@ -193,10 +196,7 @@ TEST (XmImport, SpeedAndBpmBecomeTempoAndLinesPerBeat)
         EXPECT_DOUBLE_EQ (result->song.bpm, c.tempo) << c.speed;
         EXPECT_EQ (result->song.lpb, c.lpb) << c.speed;
         EXPECT_EQ (result->song.ticksPerRow, c.ticks) << c.speed;
-        if (c.message.isEmpty())
-            EXPECT_TRUE (result->messages.isEmpty()) << result->messages.joinIntoString ("|");
-        else
-            EXPECT_EQ (result->messages, juce::StringArray (c.message));
+        EXPECT_TRUE (result->messages.isEmpty()) << result->messages.joinIntoString ("|");
     }
 }
 
@@ -241,10 +241,9 @@ TEST (XmImport, VersionAndChannelMessagesInOrder)
     desc.patterns = { xmPattern (2, 65, { { { 0, 64 }, { 49, 1, 0, 0, 0 } }, { { 1, 0 }, { 50, 1, 0, 0, 0 } } }) };
     const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
-    ASSERT_EQ (result->messages.size(), 3);
+    ASSERT_EQ (result->messages.size(), 2);
     EXPECT_EQ (result->messages[0], "XM version 102 is not 1.04 - import may be inaccurate.");
     EXPECT_EQ (result->messages[1], "XM has 65 channels - capped at 64.");
-    EXPECT_TRUE (result->messages[2].startsWith ("XM speed=5"));
 
     // The 65th cell of every row is read and skipped, so row 1 still lands in channel 0.
     ASSERT_EQ (result->song.tracks.size(), 64u);

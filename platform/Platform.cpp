@@ -32,4 +32,19 @@ juce::File getTempFolder()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory);
 }
+
+juce::File getUserMusicFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+}
+
+juce::File getUserDocumentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+juce::File getUserHomeFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
 } // namespace platform

@@ -19,4 +19,9 @@ juce::File getUserDataFolder (const juce::String& subFolder = {});
 
 /** The system's temporary folder. */
 juce::File getTempFolder();
+
+/** The user's music, documents and home folders as the system names them; they may not exist. */
+juce::File getUserMusicFolder();
+juce::File getUserDocumentsFolder();
+juce::File getUserHomeFolder();
 } // namespace platform

@@ -1,22 +1,55 @@
-// QuorStation's audio and MIDI device settings over the editor. Stand-in until the dialog
-// lands: its constructor and close protocol. Owned by the editor's slot.
+// The audio settings card of QuorStation: the framework's device selector (output, rate, buffer,
+// MIDI inputs) over a dimmed backdrop. Owned by the editor while open; the plug-in never opens it.
 #pragma once
 
 #include "ui/look/FontSet.h"
-#include "ui/look/PlaceholderPainter.h"
 
-namespace juce { class AudioDeviceManager; }
+#include <functional>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 
 namespace quornote
 {
-class AudioSettingsModal : public PlaceholderModal
+class AudioSettingsModal : public juce::Component
 {
 public:
-    AudioSettingsModal (juce::AudioDeviceManager& manager, juce::Colour accentColour, const FontSet& f)
-        : PlaceholderModal ("AudioSettingsModal"), deviceManager (manager), accent (accentColour), fonts (f) {}
+    AudioSettingsModal (juce::AudioDeviceManager& deviceManager, juce::Colour accent, const FontSet& fonts);
+    ~AudioSettingsModal() override;
 
-    juce::AudioDeviceManager& deviceManager;
+    /** Called once when the dialog closes; the owner frees it later, never inside this call. */
+    std::function<void()> onClose;
+
+    /** Runs once: leaves modal state when topmost, then calls onClose. */
+    void close();
+    bool isClosed() const noexcept                          { return closed; }
+
+    /** Where the card, its inner area, the Close button and the selector go at a size. */
+    struct Layout
+    {
+        juce::Rectangle<int> card, inner, closeButton, selector;
+    };
+    static Layout computeLayout (int width, int height);
+
+    juce::AudioDeviceSelectorComponent& getSelector() noexcept  { return *selector; }
+    juce::TextButton& getCloseButton() noexcept                 { return closeButton; }
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void parentSizeChanged() override;
+    void inputAttemptWhenModal() override {}
+
+private:
     juce::Colour accent;
     FontSet fonts;
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;
+    juce::TextButton closeButton;
+    bool closed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSettingsModal)
 };
 } // namespace quornote

@@ -1,0 +1,302 @@
+#include "ExportFixtures.h"
+#include "engine/SoftLimit.h"
+#include "ui/dialogs/ExportRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quornote;
+using exporttest::makeToneSong;
+using exporttest::readBack;
+using exporttest::ScratchFolder;
+
+namespace
+{
+ExportRenderSettings settingsFor (int format, int bits, double rate, float tail = 2.0f)
+{
+    ExportRenderSettings s;
+    s.format = format;
+    s.bitsPerSample = bits;
+    s.sampleRate = rate;
+    s.tailSeconds = tail;
+    return s;
+}
+
+engine::SongSnapshot snapshotOf (const core::Song& song)
+{
+    return makeExportSnapshot (engine::buildSongSnapshot (song), {});
+}
+
+float peakOf (const juce::AudioBuffer<float>& audio, int start = 0, int end = -1)
+{
+    float peak = 0.0f;
+    end = end < 0 ? audio.getNumSamples() : end;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = start; i < end; ++i)
+            peak = std::max (peak, std::abs (audio.getSample (c, i)));
+    return peak;
+}
+
+/** Writes raw bytes and stands in for a writer that fails, or for a slow disk. */
+class FakeWriter : public juce::AudioFormatWriter
+{
+public:
+    FakeWriter (juce::OutputStream* out, int blocksBeforeFailing, int firstBlockDelayMs)
+        : juce::AudioFormatWriter (out, "fake", 48000.0, 2, 32), failAfter (blocksBeforeFailing), delayMs (firstBlockDelayMs)
+    {
+        usesFloatingPointData = true;
+    }
+
+    bool write (const int**, int numSamples) override
+    {
+        if (blocks == 0 && delayMs > 0)
+            juce::Thread::sleep (delayMs);   // long enough for the renderer's next progress report
+        if (failAfter >= 0 && blocks >= failAfter)
+            return false;
+        ++blocks;
+        return output->writeRepeatedByte (0, (size_t) numSamples * 8);
+    }
+
+    int failAfter, delayMs, blocks = 0;
+};
+
+ExportWriterMaker fakeWriter (int blocksBeforeFailing, int firstBlockDelayMs = 0)
+{
+    return [=] (std::unique_ptr<juce::OutputStream>& stream, const ExportRenderSettings&)
+    {
+        return std::unique_ptr<juce::AudioFormatWriter> (new FakeWriter (stream.release(), blocksBeforeFailing, firstBlockDelayMs));
+    };
+}
+} // namespace
+
+TEST (ExportFrames, SongThenTailCutAtTheCap)
+{
+    struct Case { int rows, patterns; double bpm; int lpb; float tail; double rate; std::int64_t total; bool cut; };
+    const Case cases[] = {
+        { 64, 1, 125.0, 4, 2.0f, 48000.0, 464640, false },             // 368640 song + 96000 tail
+        { 64, 1, 125.0, 4, 0.0f, 44100.0, 338688, false },
+        { 96, 100, 120.0, 4, 2.0f, 48000.0, 600 * 48000, true },       // 20 minutes
+        { 64, 1, 0.0, 0, 0.5f, 44100.0, 352800 + 22050, false },       // unusable tempo and lines: 120 BPM, 4 lines
+        { 64, 1, 125.0, 4, 2.0f, 44100.5, 338691 + 88201, false },  // fractional host rate
+    };
+
+    for (const auto& c : cases)
+    {
+        auto song = makeToneSong (c.rows, c.bpm, c.lpb, c.patterns);
+        for (int p = 0; p < c.patterns; ++p)
+            song.sequence[(size_t) p] = 0;
+        const auto frames = computeExportFrames (snapshotOf (song), settingsFor (exportWav, 16, c.rate, c.tail));
+        EXPECT_EQ (frames.totalFrames, c.total) << c.rows << " rows x " << c.patterns << " at " << c.rate;
+        EXPECT_EQ (frames.cutAtCap, c.cut);
+        EXPECT_EQ (frames.rows, c.rows * c.patterns);
+    }
+
+    auto empty = makeToneSong();
+    empty.sequence.clear();
+    const auto none = computeExportFrames (snapshotOf (empty), settingsFor (exportWav, 16, 48000.0));
+    EXPECT_EQ (none.rows, 0);
+    EXPECT_EQ (none.totalFrames, 96000);   // the job refuses it for want of rows
+}
+
+TEST (ExportSnapshot, KeepsTheScopeAndClearsEveryLoop)
+{
+    auto song = makeToneSong (16, 125.0, 4, 4);
+    song.sequence = { 0, 1, 2, 3, 2 };
+    song.seqLoopStart = 1;
+    song.seqLoopEnd = 3;
+    song.loopPattern = song.loopSequence = song.loopWholeSong = true;
+    const auto built = engine::buildSongSnapshot (song);
+
+    struct Case { engine::RenderScope scope; std::vector<std::int32_t> sequence; };
+    const Case cases[] = {
+        { { engine::RenderScope::wholeSong, -1 }, { 0, 1, 2, 3, 2 } },
+        { { engine::RenderScope::loopRange, -1 }, { 1, 2, 3 } },
+        { { engine::RenderScope::currentPattern, 2 }, { 2 } },
+        { { engine::RenderScope::currentPattern, 4 }, {} },        // the pattern has gone
+        { { engine::RenderScope::currentPattern, -1 }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto snap = makeExportSnapshot (built, c.scope);
+        EXPECT_EQ (snap.sequence, c.sequence) << "kind " << c.scope.kind << " pattern " << c.scope.patternIndex;
+        EXPECT_EQ (snap.loopPattern + snap.loopSequence + snap.loopWholeSong, 0);
+        if (c.scope.kind != engine::RenderScope::wholeSong)
+        {
+            EXPECT_EQ (snap.seqLoopStart, -1);
+        }
+        EXPECT_EQ (snap.patterns.size(), built.patterns.size());
+    }
+
+    // Loop markers that run past the sequence no longer name a range.
+    auto moved = built;
+    moved.seqLoopEnd = 5;
+    EXPECT_TRUE (makeExportSnapshot (moved, { engine::RenderScope::loopRange, -1 }).sequence.empty());
+    moved.seqLoopStart = moved.seqLoopEnd = -1;
+    EXPECT_TRUE (makeExportSnapshot (moved, { engine::RenderScope::loopRange, -1 }).sequence.empty());
+}
+
+TEST (ExportJob, NormaliseGainReachesTheTargetAtMost64Times)
+{
+    struct Case { float peak, gain; };
+    const Case cases[] = {
+        { 0.0f, 1.0f }, { 0.000001f, 1.0f }, { 0.01f, 64.0f }, { 0.5f, 1.978f }, { 0.989f, 1.0f }, { 2.0f, 0.4945f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (normaliseGain (c.peak, 0.989f), c.gain, 1e-4f) << c.peak;
+}
+
+TEST (ExportJob, WritesEveryFormatAtEveryRateAndReadsBack)
+{
+    ScratchFolder folder;
+    const auto snap = snapshotOf (makeToneSong (16));   // 1.92 s at 125 BPM
+
+    struct Format { int format, bits; const char* name; int readBits; bool floating; };
+    const Format formats[] = {
+        { exportWav, 16, "wav16", 16, false }, { exportWav, 24, "wav24", 24, false }, { exportWav, 32, "wav32f", 32, true },
+        { exportFlac, 16, "flac", 24, false },   // FLAC is 24-bit whatever the bit depth says
+        { exportOgg, 24, "ogg", 16, true },      // Vorbis decodes to floats whatever it was given
+    };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& f : formats)
+        {
+            const auto settings = settingsFor (f.format, f.bits, rate, 0.5f);
+            const auto target = folder.dir.getChildFile (juce::String (f.name) + "_" + juce::String ((int) rate)
+                                                         + getFormatExtension (f.format));
+            const auto expected = computeExportFrames (snap, settings).totalFrames;
+            const bool written = runExportJob (snap, target, settings, {});
+            SCOPED_TRACE (target.getFileName());
+
+            // A codec that refuses a rate fails without leaving anything behind.
+            if (! written)
+            {
+                ADD_FAILURE() << "not written";
+                EXPECT_FALSE (target.exists());
+                continue;
+            }
+
+            const auto r = readBack (target);
+            ASSERT_NE (r.reader, nullptr);
+            EXPECT_EQ (r.reader->sampleRate, rate);
+            EXPECT_EQ (r.reader->numChannels, 2u);
+            EXPECT_EQ ((int) r.reader->bitsPerSample, f.readBits);
+            EXPECT_EQ (r.reader->usesFloatingPointData, f.floating);
+            EXPECT_EQ (r.reader->lengthInSamples, expected);
+            EXPECT_NEAR (peakOf (r.audio, 0, (int) (rate * 1.5)), 0.5f * engine::centrePanGain, 0.02f);
+        }
+
+    EXPECT_EQ (folder.files().size(), 15);   // no temporary file left
+}
+
+TEST (ExportJob, LongSongIsCutAtTenMinutesWithItsTailFaded)
+{
+    ScratchFolder folder;
+    auto song = makeToneSong (96, 120.0, 4, 100);   // 100 slots of 12 s: 20 minutes
+    for (auto& slot : song.sequence)
+        slot = 0;
+    const auto target = folder.dir.getChildFile ("long.wav");
+    const auto settings = settingsFor (exportWav, 32, 1000.0, 2.0f);   // a low rate keeps the file small
+
+    ASSERT_TRUE (runExportJob (snapshotOf (song), target, settings, {}));
+    const auto r = readBack (target);
+    ASSERT_NE (r.reader, nullptr);
+    ASSERT_EQ (r.reader->lengthInSamples, 600 * 1000);
+
+    const float level = 0.5f * engine::centrePanGain;
+    EXPECT_NEAR (r.audio.getSample (0, 597000), level, 1e-3f);            // before the tail
+    EXPECT_NEAR (r.audio.getSample (0, 599000), level * 0.5f, 1e-3f);     // half way through it
+    EXPECT_LT (std::abs (r.audio.getSample (0, 599999)), 1e-3f);
+}
+
+TEST (ExportJob, NormaliseRaisesQuietSongsAtMost64TimesAndLeavesSilence)
+{
+    ScratchFolder folder;
+    auto settings = settingsFor (exportWav, 32, 48000.0, 0.0f);
+    settings.normaliseTarget = 0.989f;
+
+    struct Case { float songPeak, filePeak; };
+    const Case cases[] = {
+        { 0.0f, 0.0f },            // silence stays at gain 1
+        { 0.01f, 0.64f },          // raised by 64, not by 98.9
+        { 0.4f, engine::softLimitSample (0.989f) },   // at the target, then through the soft limit
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto song = makeToneSong (16, 125.0, 4, 1, exporttest::levelForPeak (c.songPeak));
+        const auto target = folder.dir.getChildFile ("norm.wav");
+        std::vector<float> reports;
+        ASSERT_TRUE (runExportJob (snapshotOf (song), target, settings, [&] (float f) { reports.push_back (f); return true; }));
+
+        const auto r = readBack (target);
+        EXPECT_NEAR (peakOf (r.audio), c.filePeak, 1e-3f) << c.songPeak;
+
+        // The bar runs to half way while measuring, then on to the end while writing.
+        ASSERT_GE (reports.size(), 2u);
+        EXPECT_EQ (reports.back(), 1.0f);
+        const auto half = std::find (reports.begin(), reports.end(), 0.5f);
+        ASSERT_NE (half, reports.end());
+        for (auto it = reports.begin(); it != half; ++it)
+            EXPECT_LE (*it, 0.5f);
+        for (auto it = half; it != reports.end(); ++it)
+            EXPECT_GE (*it, 0.5f);
+        EXPECT_TRUE (std::is_sorted (reports.begin(), reports.end()));
+    }
+}
+
+TEST (ExportJob, TargetStaysAsItWasAfterCancelOrFailedWrite)
+{
+    ScratchFolder folder;
+    const auto target = folder.dir.getChildFile ("take.wav");
+    const auto snap = snapshotOf (makeToneSong (32));
+
+    struct Case
+    {
+        const char* what;
+        bool normalise;
+        std::function<bool (float)> progress;
+        ExportWriterMaker writer;
+    };
+    const Case cases[] = {
+        { "cancel while measuring", true, [] (float) { return false; }, {} },
+        { "cancel while writing", true, [] (float f) { return f <= 0.5f; }, fakeWriter (-1, 80) },
+        { "cancel while writing unnormalised", false, [] (float) { return false; }, fakeWriter (-1, 80) },
+        { "writer refuses a block", false, {}, fakeWriter (2) },
+        { "no writer", false, {}, [] (std::unique_ptr<juce::OutputStream>&, const ExportRenderSettings&) { return nullptr; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (target.replaceWithText ("the take before"));
+        auto settings = settingsFor (exportWav, 16, 48000.0);
+        settings.normaliseTarget = c.normalise ? 0.989f : 0.0f;
+
+        EXPECT_FALSE (runExportJob (snap, target, settings, c.progress, c.writer)) << c.what;
+        EXPECT_EQ (target.loadFileAsString(), "the take before") << c.what;
+        EXPECT_EQ (folder.files().size(), 1) << c.what << ": a temporary file was left";
+    }
+
+    // The same export without interruption replaces it.
+    EXPECT_TRUE (runExportJob (snap, target, settingsFor (exportWav, 16, 48000.0), {}));
+    EXPECT_NE (target.loadFileAsString(), "the take before");
+    EXPECT_EQ (folder.files().size(), 1);
+}
+
+TEST (ExportJob, NothingToRenderOrNowhereToWriteFails)
+{
+    ScratchFolder folder;
+    auto empty = makeToneSong();
+    empty.sequence.clear();
+    const auto target = folder.dir.getChildFile ("empty.wav");
+    EXPECT_FALSE (runExportJob (snapshotOf (empty), target, settingsFor (exportWav, 16, 48000.0), {}));
+    EXPECT_FALSE (target.exists());
+
+    // A folder that cannot exist: its parent is a file.
+    const auto blocker = folder.dir.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto unwritable = blocker.getChildFile ("sub").getChildFile ("take.wav");
+    EXPECT_FALSE (runExportJob (snapshotOf (makeToneSong (8)), unwritable, settingsFor (exportWav, 16, 48000.0), {}));
+    EXPECT_EQ (folder.files().size(), 1);
+}

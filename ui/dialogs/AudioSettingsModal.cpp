@@ -1,0 +1,132 @@
+#include "AudioSettingsModal.h"
+
+#include "ui/look/ColourTheme.h"
+#include "ui/look/FocusCycle.h"
+#include "ui/look/QuorModalShell.h"
+
+namespace quornote
+{
+AudioSettingsModal::AudioSettingsModal (juce::AudioDeviceManager& deviceManager, juce::Colour accentColour,
+                                        const FontSet& fontsToUse)
+    : accent (accentColour),
+      fonts (fontsToUse)
+{
+    closeButton.setButtonText ("Close");
+    setWantsKeyboardFocus (true);
+
+    // No inputs, up to a stereo output pair, the MIDI input list, no MIDI output, channels as
+    // stereo pairs and the advanced options shown at once.
+    selector = std::make_unique<juce::AudioDeviceSelectorComponent> (deviceManager, 0, 0, 0, 2, true, false, true, false);
+    addAndMakeVisible (*selector);
+
+    closeButton.setMouseClickGrabsKeyboardFocus (false);
+    closeButton.onClick = [this] { close(); };
+    addAndMakeVisible (closeButton);
+}
+
+AudioSettingsModal::~AudioSettingsModal() = default;
+
+void AudioSettingsModal::close()
+{
+    closeModalOnce (*this, closed, onClose);
+}
+
+AudioSettingsModal::Layout AudioSettingsModal::computeLayout (int w, int h)
+{
+    Layout l;
+    const int cw = juce::jmax (0, juce::jmin (w - 32, 560));
+    const int ch = juce::jmax (0, juce::jmin (h - 32, 600));
+    l.card = { w / 2 - cw / 2, h / 2 - ch / 2, cw, ch };
+
+    const int iw = juce::jmax (0, juce::jmin (w - 76, 516));
+    const int ih = juce::jmax (0, juce::jmin (h - 76, 556));
+    l.inner = { l.card.getX() + 22, l.card.getY() + 22, iw, ih };
+
+    const int header = juce::jmin (ih, 54);
+    const int rest = ih - header;
+    const int bw = juce::jmin (iw, 110), bh = juce::jmin (rest, 30);
+    l.closeButton = { l.inner.getX() + iw - bw, l.inner.getY() + header + rest - bh, bw, bh };
+    l.selector = { l.inner.getX(), l.inner.getY() + header, iw, rest - bh - juce::jmin (rest - bh, 12) };
+    return l;
+}
+
+void AudioSettingsModal::resized()
+{
+    const auto l = computeLayout (getWidth(), getHeight());
+    closeButton.setBounds (l.closeButton);
+    // The selector then fits its own height to what it shows; its top, left and width stay.
+    selector->setBounds (l.selector);
+}
+
+void AudioSettingsModal::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x8C000000));
+
+    const auto l = computeLayout (getWidth(), getHeight());
+    const auto cardF = l.card.toFloat();
+
+    juce::Path cardPath;
+    cardPath.addRoundedRectangle (cardF, 11.0f);
+    juce::DropShadow (juce::Colour (0x99000000), 20, { 0, 5 }).drawForPath (g, cardPath);
+
+    g.setColour (findColour (QuorColourId::surface));
+    g.fillRoundedRectangle (cardF, 11.0f);
+
+    g.setColour (atAlphaByte (accent, 0x80));
+    g.drawRoundedRectangle (cardF.getX() + 0.5f, cardF.getY() + 0.5f, juce::jmax (0.0f, cardF.getWidth() - 1.0f),
+                            juce::jmax (0.0f, cardF.getHeight() - 1.0f), 11.0f, 1.4f);
+
+    const auto& inner = l.inner;
+    const int headerBox = juce::jmin (inner.getHeight(), 46);
+    const int titleHeight = juce::jmin (headerBox, 27);
+
+    auto titleFont = makeUiFont (fonts.bold, 14.0f);
+    titleFont.setExtraKerningFactor (0.06f);
+    titleFont.setHeight (18.0f);
+    g.setColour (findColour (QuorColourId::text));
+    g.setFont (titleFont);
+    g.drawText ("Audio settings", juce::Rectangle<int> (inner.getX(), inner.getY(), inner.getWidth(), titleHeight),
+                juce::Justification::bottomLeft, false);
+
+    auto descriptionFont = makeTabularFont (fonts.regular, 12.0f);
+    descriptionFont.setHeight (11.5f);
+    g.setColour (findColour (QuorColourId::textDim));
+    g.setFont (descriptionFont);
+    g.drawText ("Pick your audio device, sample rate, buffer size and MIDI input.",
+                juce::Rectangle<int> (inner.getX(), inner.getY() + titleHeight, inner.getWidth(), headerBox - titleHeight),
+                juce::Justification::topLeft, false);
+}
+
+void AudioSettingsModal::mouseDown (const juce::MouseEvent& e)
+{
+    if (! computeLayout (getWidth(), getHeight()).card.contains (e.getPosition()))
+        close();
+}
+
+bool AudioSettingsModal::keyPressed (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::tabKey)
+        return cycleKeyboardFocus (*this, ! key.getModifiers().isShiftDown());
+
+    if (code == juce::KeyPress::escapeKey && hasNoModifier (key))
+    {
+        close();
+        return true;
+    }
+
+    return isUndoRedoKey (key);
+}
+
+void AudioSettingsModal::parentHierarchyChanged()
+{
+    repaint();
+}
+
+void AudioSettingsModal::parentSizeChanged()
+{
+    if (getParentComponent() != nullptr)
+        fillParent (*this);
+}
+} // namespace quornote

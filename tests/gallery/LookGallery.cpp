@@ -13,6 +13,7 @@
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorModalShell.h"
 
+#include "DialogGallery.h"
 #include "GalleryWidgets.h"
 #include "HelpGallery.h"
 #include "SamplerGallery.h"
@@ -303,6 +304,9 @@ int main (int argc, char** argv)
 
         auto sampler = makeSamplerSheet (theme, fonts, juce::File (QUOR_SOURCE_DIR).getChildFile ("testdata/modules/menu.xm"));
         ok = writePng (*sampler, folder.getChildFile ("sampler-" + name + ".png")) && ok;
+
+        for (const auto& picture : makeDialogPictures (theme, fonts))
+            ok = writePng (*picture.component, folder.getChildFile (picture.name + "-" + name + ".png")) && ok;
     }
 
     std::printf ("%s gallery into %s\n", ok ? "wrote" : "FAILED to write", folder.getFullPathName().toRawUTF8());

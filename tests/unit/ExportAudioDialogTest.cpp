@@ -53,7 +53,7 @@ struct Harness
     {
         layer.setLookAndFeel (&lnf);
         layer.setSize (width, height);
-        dialog = std::make_unique<Dialog> (std::move (scopes), hostRate, std::move (name), folder, accentColour,
+        dialog = std::make_unique<Dialog> (std::move (scopes), hostRate, std::move (name), folder, accentColour.getARGB(),
                                            testFonts(), builderFor (std::move (song)));
         dialog->onClose = [this] { ++closes; };
         layer.addAndMakeVisible (*dialog);
@@ -503,7 +503,7 @@ TEST (ExportDialog, ClosesThroughItsOwnersSlotOnce)
     {
         ModalSlot<Dialog> slot;
         slot.onReleased = [&] { ++released; };
-        auto& d = slot.open (std::make_unique<Dialog> (makeScopes(), 44100.0, "x", folder.dir, accentColour, testFonts(),
+        auto& d = slot.open (std::make_unique<Dialog> (makeScopes(), 44100.0, "x", folder.dir, accentColour.getARGB(), testFonts(),
                                                        builderFor (makeToneSong())), layer);
         EXPECT_EQ (d.getBounds(), layer.getLocalBounds());
         EXPECT_TRUE (d.isCurrentlyModal());

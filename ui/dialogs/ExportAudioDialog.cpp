@@ -54,12 +54,12 @@ struct ExportAudioDialog::Layout
 };
 
 ExportAudioDialog::ExportAudioDialog (std::vector<ScopeOption> scopesToUse, double hostRate, juce::String name,
-                                      juce::File folder, juce::Colour accentColour, const FontSet& fontsToUse,
+                                      juce::File folder, juce::uint32 accentArgb, const FontSet& fontsToUse,
                                       SnapshotBuilder builder)
     : scopes (std::move (scopesToUse)),
       hostSampleRate (hostRate > 0.0 ? hostRate : 48000.0),
       defaultName (name.isNotEmpty() ? std::move (name) : juce::String ("Untitled")),
-      accent (accentColour),
+      accent (accentArgb),
       fonts (fontsToUse),
       snapshotBuilder (std::move (builder))
 {

@@ -35,7 +35,7 @@ public:
     class RenderThread;
 
     ExportAudioDialog (std::vector<ScopeOption> scopes, double hostSampleRate, juce::String defaultName,
-                       juce::File folder, juce::Colour accent, const FontSet& fonts, SnapshotBuilder snapshotBuilder);
+                       juce::File folder, juce::uint32 accentArgb, const FontSet& fonts, SnapshotBuilder snapshotBuilder);
     ~ExportAudioDialog() override;
 
     /** Called once when the dialog closes; the owner frees it later, never inside this call. */

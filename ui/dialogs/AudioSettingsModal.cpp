@@ -1,4 +1,5 @@
 #include "AudioSettingsModal.h"
+#include "DialogCard.h"
 
 #include "ui/look/ColourTheme.h"
 #include "ui/look/FocusCycle.h"
@@ -60,31 +61,15 @@ void AudioSettingsModal::resized()
 
 void AudioSettingsModal::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x8C000000));
-
     const auto l = computeLayout (getWidth(), getHeight());
-    const auto cardF = l.card.toFloat();
-
-    juce::Path cardPath;
-    cardPath.addRoundedRectangle (cardF, 11.0f);
-    juce::DropShadow (juce::Colour (0x99000000), 20, { 0, 5 }).drawForPath (g, cardPath);
-
-    g.setColour (findColour (QuorColourId::surface));
-    g.fillRoundedRectangle (cardF, 11.0f);
-
-    g.setColour (atAlphaByte (accent, 0x80));
-    g.drawRoundedRectangle (cardF.getX() + 0.5f, cardF.getY() + 0.5f, juce::jmax (0.0f, cardF.getWidth() - 1.0f),
-                            juce::jmax (0.0f, cardF.getHeight() - 1.0f), 11.0f, 1.4f);
+    paintBackdropAndCard (g, *this, l.card, accent);
 
     const auto& inner = l.inner;
     const int headerBox = juce::jmin (inner.getHeight(), 46);
     const int titleHeight = juce::jmin (headerBox, 27);
 
-    auto titleFont = makeUiFont (fonts.bold, 14.0f);
-    titleFont.setExtraKerningFactor (0.06f);
-    titleFont.setHeight (18.0f);
     g.setColour (findColour (QuorColourId::text));
-    g.setFont (titleFont);
+    g.setFont (makeDialogTitleFont (fonts));
     g.drawText ("Audio settings", juce::Rectangle<int> (inner.getX(), inner.getY(), inner.getWidth(), titleHeight),
                 juce::Justification::bottomLeft, false);
 

@@ -1,4 +1,5 @@
 #include "ExportAudioDialog.h"
+#include "DialogCard.h"
 
 #include "platform/Platform.h"
 #include "ui/look/ColourTheme.h"
@@ -368,7 +369,7 @@ void ExportAudioDialog::startExport()
     cutAtCap = computeExportFrames (snap, settings).cutAtCap;
 
     stopRenderThread();
-    renderThread = std::make_unique<RenderThread>();
+    renderThread = std::make_unique<RenderThread> ("QuorNote Export");
     renderThread->snapshot = std::move (snap);
     renderThread->file = outputFile;
     renderThread->settings = settings;
@@ -572,19 +573,8 @@ void ExportAudioDialog::resized()
 //==============================================================================
 void ExportAudioDialog::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x8C000000));
-
     const auto card = getCardBounds (getWidth(), getHeight());
-    const auto cardF = card.toFloat();
-    juce::Path cardPath;
-    cardPath.addRoundedRectangle (cardF, 11.0f);
-    juce::DropShadow (juce::Colour (0x99000000), 20, { 0, 5 }).drawForPath (g, cardPath);
-
-    g.setColour (findColour (QuorColourId::surface));
-    g.fillPath (cardPath);
-    g.setColour (atAlphaByte (accent, 128));
-    g.drawRoundedRectangle (cardF.getX() + 0.5f, cardF.getY() + 0.5f, juce::jmax (0.0f, cardF.getWidth() - 1.0f),
-                            juce::jmax (0.0f, cardF.getHeight() - 1.0f), 11.0f, 1.4f);
+    paintBackdropAndCard (g, *this, card, accent);
 
     const auto content = getContentBounds();
     const auto contentF = content.toFloat();
@@ -614,10 +604,8 @@ void ExportAudioDialog::paint (juce::Graphics& g)
     const auto labelColour = atAlphaByte (textDim, 178);
 
     {
-        auto titleFont = makeUiFont (fonts.bold, 14.0f);
-        titleFont.setExtraKerningFactor (0.06f);
         g.setColour (text);
-        g.setFont (sized (titleFont, 18.0f));
+        g.setFont (makeDialogTitleFont (fonts));
         g.drawText ("Export audio", juce::Rectangle<int> (content.getX() + 50, content.getY(), content.getWidth() - 50, 27),
                     juce::Justification::bottomLeft, false);
 
@@ -695,7 +683,7 @@ void ExportAudioDialog::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-ExportAudioDialog::RenderThread::RenderThread() : juce::Thread ("QuorNote Export") {}
+ExportAudioDialog::RenderThread::RenderThread (const juce::String& name) : juce::Thread (name) {}
 
 ExportAudioDialog::RenderThread::~RenderThread()
 {

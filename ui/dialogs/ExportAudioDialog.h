@@ -145,7 +145,7 @@ private:
 class ExportAudioDialog::RenderThread : public juce::Thread
 {
 public:
-    RenderThread();
+    explicit RenderThread (const juce::String& name);
     ~RenderThread() override;
 
     void run() override;

@@ -1,5 +1,6 @@
 #include "ExportFixtures.h"
 #include "engine/SoftLimit.h"
+#include "formats/XmImport.h"
 #include "ui/dialogs/ExportRender.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +300,32 @@ TEST (ExportJob, NothingToRenderOrNowhereToWriteFails)
     const auto unwritable = blocker.getChildFile ("sub").getChildFile ("take.wav");
     EXPECT_FALSE (runExportJob (snapshotOf (makeToneSong (8)), unwritable, settingsFor (exportWav, 16, 48000.0), {}));
     EXPECT_EQ (folder.files().size(), 1);
+}
+
+TEST (ExportJob, RealModuleExportsAudiblyInEveryFormat)
+{
+    const juce::File module (QUOR_TEST_DATA_DIR "/modules/menu.xm");
+    if (! module.existsAsFile())
+        GTEST_SKIP() << "no modules in the test data";
+
+    const auto imported = importXmFile (module);
+    ASSERT_TRUE (imported.has_value());
+    ASSERT_FALSE (imported->song.sequence.empty());
+
+    // Its first slots, the way "Loop range" exports them.
+    auto built = engine::buildSongSnapshot (imported->song);
+    built.seqLoopStart = 0;
+    built.seqLoopEnd = std::min (3, (int) built.sequence.size() - 1);
+    const auto snap = makeExportSnapshot (built, { engine::RenderScope::loopRange, -1 });
+
+    ScratchFolder folder;
+    for (const int format : { exportWav, exportFlac, exportOgg })
+    {
+        const auto target = folder.dir.getChildFile ("menu" + getFormatExtension (format));
+        ASSERT_TRUE (runExportJob (snap, target, settingsFor (format, 24, 44100.0, 1.0f), {})) << target.getFileName();
+        const auto r = readBack (target);
+        ASSERT_NE (r.reader, nullptr);
+        EXPECT_GT (peakOf (r.audio), 0.05f) << target.getFileName();
+        EXPECT_EQ (r.reader->lengthInSamples, computeExportFrames (snap, settingsFor (format, 24, 44100.0, 1.0f)).totalFrames);
+    }
 }

@@ -1,5 +1,5 @@
-// The dialog sheets of the gallery: the export dialog (editing, rendering, finished) and the
-// audio settings card over an editor-sized backdrop, in one theme.
+// The dialog pictures of the gallery: the export dialog (editing, FLAC, rendering, finished,
+// failed) and the audio settings card over the editor with a small real song, in one theme.
 #pragma once
 
 #include "HelpGallery.h"

@@ -29,17 +29,6 @@ bool isBlackKey (int key)
     }
 }
 
-juce::Colour scaledRgb (juce::Colour c, float scale)
-{
-    return juce::Colour::fromFloatRGBA (c.getFloatRed() * scale, c.getFloatGreen() * scale,
-                                        c.getFloatBlue() * scale, c.getFloatAlpha());
-}
-
-juce::Colour lightened (juce::Colour c, float keep)
-{
-    auto comp = [keep] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * keep); };
-    return juce::Colour (comp (c.getRed()), comp (c.getGreen()), comp (c.getBlue()), c.getAlpha());
-}
 
 /** The sample index a row payload carries: the leading digits after the first ':' (0 when
     there are none); -1 when the number does not fit an int. */

@@ -1,5 +1,6 @@
 #include "QuorNoteWaveformEditor.h"
 
+#include "SampleColour.h"
 #include "SampleOffsets.h"
 #include "ui/look/ColourTheme.h"
 
@@ -19,17 +20,6 @@ constexpr std::uint32_t hudDelayMs = 500;
 constexpr float markerAlphaStep = 0.16666666f;
 constexpr float hudExpandStep = 0.104166664f;
 
-juce::Colour scaledRgb (juce::Colour c, float scale)
-{
-    return juce::Colour::fromFloatRGBA (c.getFloatRed() * scale, c.getFloatGreen() * scale,
-                                        c.getFloatBlue() * scale, c.getFloatAlpha());
-}
-
-juce::Colour lightened (juce::Colour c, float keep)
-{
-    auto comp = [keep] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * keep); };
-    return juce::Colour (comp (c.getRed()), comp (c.getGreen()), comp (c.getBlue()), c.getAlpha());
-}
 
 juce::String hex2 (int v)
 {

@@ -1,5 +1,6 @@
 #include "QuorNoteWaveformWell.h"
 
+#include "SampleColour.h"
 #include "ui/look/ColourTheme.h"
 
 #include <algorithm>
@@ -11,12 +12,6 @@ namespace
 const juce::Colour loopGreenFill { 0x295FB463 };
 const juce::Colour loopGreenBar { 0xE65FB463 };
 const juce::Colour playheadOrange { 0xFFE0A030 };
-
-juce::Colour dimmed (juce::Colour c, float scale)
-{
-    return juce::Colour::fromFloatRGBA (c.getFloatRed() * scale, c.getFloatGreen() * scale,
-                                        c.getFloatBlue() * scale, c.getFloatAlpha());
-}
 } // namespace
 
 QuorNoteWaveformWell::QuorNoteWaveformWell()
@@ -190,7 +185,7 @@ void QuorNoteWaveformWell::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const auto whole = getLocalBounds().toFloat();
-    g.setColour (dimmed (findColour (QuorColourId::background), 0.8f));
+    g.setColour (scaledRgb (findColour (QuorColourId::background), 0.8f));
     g.fillRoundedRectangle (whole, 6.0f);
     g.setColour (findColour (QuorColourId::outline));
     g.drawRoundedRectangle (whole.reduced (0.5f), 6.0f, 1.0f);

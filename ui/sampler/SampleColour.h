@@ -1,5 +1,6 @@
 // The colour of a sample, shared by every view that paints one (sample list rows and their drag
-// image, keymap zones), so a sample looks the same wherever it appears.
+// image, keymap zones), so a sample looks the same wherever it appears; and the shading rules the
+// sampler views apply to theme and sample colours.
 #pragma once
 
 #include <cmath>
@@ -12,6 +13,21 @@ namespace quornote
 inline int sampleColourSeed (int colourSeed, int sampleIndex) noexcept
 {
     return colourSeed >= 0 ? colourSeed : sampleIndex;
+}
+
+/** The colour with red, green and blue multiplied by `scale`, alpha kept: the sampler's darker
+    shades of a theme colour. */
+inline juce::Colour scaledRgb (juce::Colour c, float scale)
+{
+    return juce::Colour::fromFloatRGBA (c.getFloatRed() * scale, c.getFloatGreen() * scale,
+                                        c.getFloatBlue() * scale, c.getFloatAlpha());
+}
+
+/** The colour moved towards white: each component becomes 255 - (255 - c) x keep. */
+inline juce::Colour lightened (juce::Colour c, float keep)
+{
+    auto comp = [keep] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * keep); };
+    return juce::Colour (comp (c.getRed()), comp (c.getGreen()), comp (c.getBlue()), c.getAlpha());
 }
 
 /** Hues step by 0.137 of the wheel, so neighbouring seeds never sit close together. */

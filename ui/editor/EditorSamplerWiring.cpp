@@ -2,6 +2,11 @@
 // editor's sample actions that those panels reach.
 #include "QuorNoteEditor.h"
 
+#include "core/SampleEditActions.h"
+
+#include <algorithm>
+#include <limits>
+
 void QuorNoteEditor::restoreSamplerMode()
 {
     samplesFold.enableSamplerToggle();
@@ -49,9 +54,86 @@ void QuorNoteEditor::wireWaveformEditors()
     wireWaveformEditor (samplerWaveformEditor);
 }
 
-void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor&)
+namespace
 {
-    // Installs the sample, playhead, selection and loop callbacks every waveform editor shares.
+/** The active instrument of the processor, or null when it names none that exists. */
+const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& processor)
+{
+    const int index = processor.activeInstrument.load (std::memory_order_relaxed);
+    if (index < 0 || index >= (int) processor.song.instruments.size())
+        return nullptr;
+    return &processor.song.instruments[(size_t) index];
+}
+
+/** The active instrument's selected sample, or null. */
+const core::Sample* selectedSampleOf (const QuorNoteAudioProcessor& processor)
+{
+    const auto* instrument = activeInstrumentOf (processor);
+    if (instrument == nullptr || instrument->samples.empty())
+        return nullptr;
+    return &instrument->samples[(size_t) processor.getActiveSampleIndex()];
+}
+} // namespace
+
+void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
+{
+    using Editor = quornote::QuorNoteWaveformEditor;
+
+    // Looked up afresh on every call: the song's vectors move under any edit, so no pointer into
+    // them is kept from one call to the next.
+    w.setSampleSource ([this] (const float*& data, int& frames, int& channels)
+    {
+        const auto* sample = selectedSampleOf (audioProcessor);
+        if (sample == nullptr || sample->frames.empty())
+            return false;
+        channels = std::max<std::int32_t> (1, sample->channels);
+        data = sample->frames.data();
+        frames = (int) std::min<std::size_t> (sample->frames.size() / (std::size_t) channels,
+                                             (std::size_t) std::numeric_limits<int>::max());
+        return frames > 0;
+    });
+    w.setFonts (fonts);
+
+    // The audio thread reports the active instrument's voices; only those whose note the key map
+    // gives to the selected sample cross its waveform, so a kit's snare leaves the kick alone.
+    w.getPlayheads = [this]
+    {
+        Editor::PlayheadSample heads;
+        heads.rate = audioProcessor.getSampleRate();
+        const auto* instrument = activeInstrumentOf (audioProcessor);
+        if (instrument == nullptr)
+            return heads;
+        const int selected = audioProcessor.getActiveSampleIndex();
+        const int reported = std::clamp (audioProcessor.playheadCount.load (std::memory_order_relaxed),
+                                         0, QuorNoteAudioProcessor::maxPlayheads);
+        for (int i = 0; i < reported; ++i)
+        {
+            const auto& head = audioProcessor.playheads[(size_t) i];
+            const auto note = head.note.load (std::memory_order_relaxed);
+            if (instrument->findSampleForNote (note) != selected)
+                continue;
+            heads.positions[heads.count] = head.position.load (std::memory_order_relaxed);
+            heads.stamps[heads.count] = head.timeMs.load (std::memory_order_relaxed);
+            heads.notes[heads.count] = note;
+            ++heads.count;
+        }
+        return heads;
+    };
+
+    w.onMouseReleased = [this] { refocusPatternEditorAsync(); };
+
+    const auto setSelection = [this] (int start, int end)
+    {
+        audioProcessor.sampleSelection = commands::SampleSelection::make (start, end);
+    };
+    w.onSelectionDrag = setSelection;
+    w.onSelectionCommit = setSelection;
+    w.onSelectionCleared = [this] { audioProcessor.sampleSelection.start = -1; };
+    w.getSelection = [this]
+    {
+        const auto s = audioProcessor.sampleSelection;
+        return Editor::SelectionSample { s.isValid(), s.start, s.end };
+    };
 }
 
 void QuorNoteEditor::refreshInstrumentPanels()

@@ -77,6 +77,11 @@ void AmigaOutputFilter::process (float* left, float* right, int count) noexcept
         if (right != nullptr)
             right[i] = processSample (sides[1], right[i]);
     }
+
+    // One non-finite input would otherwise stay in the feedback and silence every later block.
+    for (auto& side : sides)
+        if (! std::isfinite (side.highPass + side.lowPass + side.x1 + side.x2 + side.y1 + side.y2))
+            side = Side {};
 }
 
 } // namespace engine

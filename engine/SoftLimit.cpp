@@ -11,8 +11,12 @@ float softLimitSample (float x) noexcept
     constexpr float knee = 0.8f;
     constexpr float width = 0.95f - 0.8f;   // 0.14999998 in single precision, on purpose
 
+    // Nothing that is not a number may reach the host: a broken signal becomes silence.
+    if (! std::isfinite (x))
+        return 0.0f;
+
     const float a = std::abs (x);
-    if (! (a > knee))
+    if (a <= knee)
         return x;
 
     // In single precision the curve rounds onto 0.95 for loud input; keep it strictly below.

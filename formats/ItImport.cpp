@@ -308,7 +308,7 @@ ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffe
 }
 
 //==============================================================================
-std::optional<ModuleImportResult> importItData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readItData (const void* data, std::size_t size, juce::String* whyRefused)
 {
     const ModuleByteReader reader (data, size);
 
@@ -531,4 +531,9 @@ std::optional<ModuleImportResult> importItFile (const juce::File& file, juce::St
         return std::nullopt;
 
     return importItData (block->getData(), block->getSize(), whyRefused);
+}
+
+std::optional<ModuleImportResult> importItData (const void* data, std::size_t size, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readItData (data, size, whyRefused); });
 }

@@ -89,7 +89,7 @@ ConvertedEffect convertModEffect (std::uint8_t effect, std::uint8_t param, ModEf
 }
 
 //==============================================================================
-std::optional<ModuleImportResult> importModData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readModData (const void* data, std::size_t size, juce::String* whyRefused)
 {
     const ModuleByteReader reader (data, size);
 
@@ -231,4 +231,9 @@ std::optional<ModuleImportResult> importModFile (const juce::File& file, juce::S
         return std::nullopt;
 
     return importModData (block->getData(), block->getSize(), whyRefused);
+}
+
+std::optional<ModuleImportResult> importModData (const void* data, std::size_t size, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readModData (data, size, whyRefused); });
 }

@@ -19,15 +19,18 @@ std::optional<juce::MemoryBlock> loadModuleFile (const juce::File& file, juce::S
     if (file.getSize() > maxModuleFileBytes)
         return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
 
-    juce::MemoryBlock block;
-    if (! file.loadFileAsData (block))
-        return refuse<juce::MemoryBlock> (whyRefused, "The file could not be read.");
+    return refuseOnExhaustion<juce::MemoryBlock> (whyRefused, [&]() -> std::optional<juce::MemoryBlock>
+    {
+        juce::MemoryBlock block;
+        if (! file.loadFileAsData (block))
+            return refuse<juce::MemoryBlock> (whyRefused, "The file could not be read.");
 
-    // The file may have grown between the size check and the read.
-    if ((std::int64_t) block.getSize() > maxModuleFileBytes)
-        return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
+        // The file may have grown between the size check and the read.
+        if ((std::int64_t) block.getSize() > maxModuleFileBytes)
+            return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
 
-    return block;
+        return block;
+    });
 }
 
 //==============================================================================

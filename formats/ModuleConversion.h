@@ -8,7 +8,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,21 @@ std::optional<Result> refuse (juce::String* whyRefused, const juce::String& reas
     if (whyRefused != nullptr)
         *whyRefused = reason;
     return std::nullopt;
+}
+
+/** Runs an import, turning memory exhaustion (which a module can cause by its sheer size or by
+    a damage the readers did not foresee) into a refusal with its reason. */
+template <typename Result, typename Import>
+std::optional<Result> refuseOnExhaustion (juce::String* whyRefused, Import&& import)
+{
+    try
+    {
+        return import();
+    }
+    catch (const std::bad_alloc&) {}
+    catch (const std::length_error&) {}
+
+    return refuse<Result> (whyRefused, "There is not enough memory to import this file.");
 }
 
 //==============================================================================

@@ -94,7 +94,7 @@ ConvertedEffect convertS3mEffect (std::uint8_t letter, std::uint8_t param, S3mEf
 }
 
 //==============================================================================
-std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readS3mData (const void* data, std::size_t size, juce::String* whyRefused)
 {
     const ModuleByteReader reader (data, size);
 
@@ -256,4 +256,9 @@ std::optional<ModuleImportResult> importS3mFile (const juce::File& file, juce::S
         return std::nullopt;
 
     return importS3mData (block->getData(), block->getSize(), whyRefused);
+}
+
+std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t size, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readS3mData (data, size, whyRefused); });
 }

@@ -22,6 +22,7 @@ constexpr std::uint64_t xiMinimumSize = 66;
 constexpr int maxSamplesPerInstrument = 16;
 
 constexpr int maxChannels = 64;
+constexpr std::uint64_t xmSampleHeaderBytes = 40;
 constexpr int maxPatterns = 256;
 constexpr int maxInstruments = 128;
 constexpr int maxPatternRows = 256;
@@ -149,6 +150,11 @@ struct XmSampleHeader
 bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::uint32_t count,
                   std::uint64_t headerSize, int rootBase)
 {
+    // With a header size of 0 every header would be the same bytes, read again for each of up to
+    // 65,535 samples the count claims: such an instrument has no samples to read.
+    if (headerSize == 0)
+        return true;
+
     std::vector<XmSampleHeader> headers;
     headers.reserve ((size_t) std::min<std::uint32_t> (count, maxSamplesPerInstrument));
     std::vector<std::uint32_t> skippedLengths;
@@ -156,6 +162,17 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const auto start = reader.position;
+
+        // Beyond the kept samples only the body length matters, to pass over the body later.
+        if (headers.size() >= (size_t) maxSamplesPerInstrument)
+        {
+            const auto length = reader.readU32LE();
+            if (reader.hasOverrun() || ! reader.canRead (xmSampleHeaderBytes - 4) || ! reader.seek (start + headerSize))
+                return false;
+            skippedLengths.push_back (length);
+            continue;
+        }
+
         XmSampleHeader h;
         h.length = reader.readU32LE();
         h.loopStart = reader.readU32LE();
@@ -171,10 +188,7 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
         if (reader.hasOverrun() || ! reader.seek (start + headerSize))
             return false;
 
-        if (headers.size() < (size_t) maxSamplesPerInstrument)
-            headers.push_back (std::move (h));
-        else
-            skippedLengths.push_back (h.length);
+        headers.push_back (std::move (h));
     }
 
     for (const auto& h : headers)
@@ -444,7 +458,7 @@ bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, b
 }
 
 //==============================================================================
-std::optional<ModuleImportResult> importXmData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readXmData (const void* data, std::size_t size, juce::String* whyRefused)
 {
     ModuleByteReader reader (data, size);
 
@@ -582,8 +596,8 @@ std::optional<ModuleImportResult> importXmData (const void* data, std::size_t si
     return result;
 }
 
-std::optional<XiImportResult> importXiData (const void* data, std::size_t size, const juce::String& fallbackName,
-                                            juce::String* whyRefused)
+static std::optional<XiImportResult> readXiData (const void* data, std::size_t size, const juce::String& fallbackName,
+                                           juce::String* whyRefused)
 {
     ModuleByteReader reader (data, size);
 
@@ -635,4 +649,15 @@ std::optional<XiImportResult> importXiFile (const juce::File& file, juce::String
         return std::nullopt;
 
     return importXiData (block->getData(), block->getSize(), file.getFileNameWithoutExtension(), whyRefused);
+}
+
+std::optional<ModuleImportResult> importXmData (const void* data, std::size_t size, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readXmData (data, size, whyRefused); });
+}
+
+std::optional<XiImportResult> importXiData (const void* data, std::size_t size, const juce::String& fallbackName,
+                                            juce::String* whyRefused)
+{
+    return refuseOnExhaustion<XiImportResult> (whyRefused, [&] { return readXiData (data, size, fallbackName, whyRefused); });
 }

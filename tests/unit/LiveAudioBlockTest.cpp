@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -98,6 +99,23 @@ TEST_F (LiveBlock, MidiNoteOnSoundsAndNoteOffReleases)
     process (midiOf ({ juce::MidiMessage::noteOff (1, 60) }));
     EXPECT_EQ (process(), 0.0f);
     EXPECT_EQ (activeVoices(), 0);
+}
+
+TEST_F (LiveBlock, ASampleOfNonFiniteValuesPlaysFiniteOutput)
+{
+    auto& frames = p.song.instruments[0].samples[0].frames;
+    for (size_t i = 0; i < frames.size(); i += 7)
+        frames[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
+    p.publishSong();
+
+    process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
+    for (int block = 0; block < 20; ++block)
+    {
+        process();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << block << " " << i;
+    }
 }
 
 TEST_F (LiveBlock, NoteOnWithVelocityZeroIsANoteOff)

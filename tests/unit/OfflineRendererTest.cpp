@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -290,4 +291,20 @@ TEST (TrackerEffects, SetVolumeAndVolumeColumn)
     const auto r = renderSong (song, 20000);
     EXPECT_NEAR (volumeAt (r, rowLength * 1.5), 64.0f / 127.0f, 1e-4f);
     EXPECT_NEAR (volumeAt (r, rowLength * 2.5), 32.0f / 127.0f, 1e-4f);
+}
+
+TEST (OfflineRenderer, ASampleOfNonFiniteValuesRendersFiniteOutput)
+{
+    // Samples read from files have such values replaced; one made in memory still must not
+    // carry them to the output.
+    auto song = makeLevelSong();
+    auto& frames = song.instruments[0].samples[0].frames;
+    for (size_t i = 0; i < frames.size(); i += 3)
+        frames[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    song.amigaResampling = core::AmigaResampling::A500;
+
+    const auto out = renderSong (song, 20000);
+    ASSERT_EQ (out.left.size(), 20000u);
+    for (size_t i = 0; i < out.left.size(); ++i)
+        ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << i;
 }

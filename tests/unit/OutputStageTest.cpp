@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TEST (SoftLimit, TransparentBelowTheKneeAndBelowFullScaleAbove)
@@ -22,6 +23,30 @@ TEST (SoftLimit, TransparentBelowTheKneeAndBelowFullScaleAbove)
     EXPECT_EQ (l[0], 0.5f);
     EXPECT_LT (l[1], 0.94f);
     EXPECT_GT (r[0], -0.95f);
+}
+
+TEST (SoftLimit, NothingNonFiniteGetsThrough)
+{
+    for (float x : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity() })
+        EXPECT_EQ (engine::softLimitSample (x), 0.0f);
+}
+
+TEST (AmigaOutputFilter, RecoversFromANonFiniteInput)
+{
+    engine::AmigaOutputFilter filter;
+    filter.prepare (44100.0, 1);
+
+    std::vector<float> l (64, 0.25f), r (64, 0.25f);
+    l[3] = std::numeric_limits<float>::quiet_NaN();
+    r[5] = std::numeric_limits<float>::infinity();
+    filter.process (l.data(), r.data(), 64);
+
+    std::fill (l.begin(), l.end(), 0.25f);
+    std::fill (r.begin(), r.end(), 0.25f);
+    filter.process (l.data(), r.data(), 64);
+    for (size_t i = 0; i < l.size(); ++i)
+        ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << i;
 }
 
 TEST (AmigaOutputFilter, CoefficientsPerModel)

@@ -602,7 +602,8 @@ TEST (XmImport, EveryTruncationOfAModuleIsHandled)
 TEST (XmImport, DamagedCountsAllocateNothingHuge)
 {
     // A pattern header claiming 65535 channels and an instrument claiming 65535 samples with
-    // zero-sized headers: the import either refuses or stays within the file's own size.
+    // zero-sized headers: the import either refuses or stays within the file's own size, and a
+    // header size of 0 ends the instrument's samples instead of reading one header 65535 times.
     auto desc = oneEmptyPattern();
     desc.channels = 0xFFFF;
     desc.patterns = { xmPattern (64, 1, {}) };
@@ -618,7 +619,7 @@ TEST (XmImport, DamagedCountsAllocateNothingHuge)
 
     const auto result = importXm (bytes);
     ASSERT_TRUE (result.has_value());
-    EXPECT_EQ (result->song.instruments[0].samples.size(), 16u);
+    EXPECT_TRUE (result->song.instruments[0].samples.empty());
 }
 
 //==============================================================================

@@ -1,0 +1,257 @@
+// The fold rules of the editor's sections, the fold group, the split handle and the on-screen
+// keyboard's toggle with its dismiss catcher.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+using quornote::FoldablePanel;
+
+namespace
+{
+/** Folds or unfolds a panel as a click on its header does. */
+void clickFold (FoldablePanel& panel, bool fold)
+{
+    panel.requestFold (fold, false);
+}
+} // namespace
+
+TEST (EditorFolds, EveryFoldIsStored)
+{
+    EditorHarness h;
+    auto& e = h.open();
+
+    clickFold (e.transportFold, false);
+    EXPECT_FALSE (h.processor.transportFolded);
+    clickFold (e.rhythmFold, false);
+    EXPECT_FALSE (h.processor.rhythmFolded);
+    clickFold (e.samplesFold, true);
+    EXPECT_TRUE (h.processor.samplesFolded);
+    clickFold (e.trackerFold, true);
+    EXPECT_TRUE (h.processor.trackerFolded);
+}
+
+TEST (EditorFolds, RhythmAndTrackerAreNeverFoldedTogetherByAClick)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    ASSERT_TRUE (e.rhythmFold.isFolded());
+
+    clickFold (e.trackerFold, true);
+    EXPECT_TRUE (e.trackerFold.isFolded());
+    EXPECT_FALSE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (e.rhythmFold.isAnimating());
+    EXPECT_FALSE (h.processor.rhythmFolded);
+
+    clickFold (e.rhythmFold, true);
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (e.trackerFold.isFolded());
+    EXPECT_FALSE (h.processor.trackerFolded);
+}
+
+TEST (EditorFolds, StoredDoubleFoldComesBackAndFoldingSamplesReopensTracker)
+{
+    EditorHarness h;
+    h.processor.setRhythmFolded (true);
+    h.processor.setTrackerFolded (true);
+    auto& e = h.open();
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_TRUE (e.trackerFold.isFolded());
+
+    clickFold (e.samplesFold, true);
+    EXPECT_FALSE (e.trackerFold.isFolded());
+    EXPECT_TRUE (e.trackerFold.isAnimating());
+}
+
+TEST (EditorFolds, FoldingTrackerKeepsTheEditModeUntilItOpens)
+{
+    for (const bool editMode : { true, false })
+    {
+        EditorHarness h;
+        h.processor.setRhythmFolded (false);
+        auto& e = h.open();
+        e.patternEditor.editMode = editMode;
+
+        clickFold (e.trackerFold, true);
+        EXPECT_FALSE (e.patternEditor.editMode);
+        e.patternEditor.editMode = ! editMode;   // whatever happens meanwhile is not kept
+        clickFold (e.trackerFold, false);
+        EXPECT_EQ (e.patternEditor.editMode, editMode);
+    }
+}
+
+TEST (EditorFolds, LeavingSamplerModeByAFoldRecordsThatPanel)
+{
+    struct Case { const char* name; int which; };
+    for (const auto& c : { Case { "unfold TRACKER", 0 }, Case { "unfold RHYTHM", 1 }, Case { "fold SAMPLES", 2 } })
+    {
+        SCOPED_TRACE (c.name);
+        EditorHarness h;
+        h.processor.setSamplerMode (1);
+        h.processor.setTrackerFolded (true);
+        h.processor.setRhythmFolded (true);
+        auto& e = h.open();
+        ASSERT_TRUE (e.samplesFold.isSamplerToggleOn());
+
+        auto& panel = c.which == 0 ? e.trackerFold : c.which == 1 ? e.rhythmFold : e.samplesFold;
+        clickFold (panel, c.which == 2);
+
+        EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
+        EXPECT_EQ (e.lastAutoFolded, &panel);
+    }
+}
+
+TEST (EditorFolds, WhileBusyFoldsOnlyStoreTheirSettings)
+{
+    EditorHarness h;
+    h.processor.setRhythmFolded (false);
+    auto& e = h.open();
+    {
+        const QuorNoteEditor::FoldGroup::BusyScope busy (e.foldGroup);
+        e.rhythmFold.setFolded (true, false);
+        e.trackerFold.setFolded (true, false);
+    }
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_TRUE (e.trackerFold.isFolded());
+    EXPECT_TRUE (h.processor.rhythmFolded);
+    EXPECT_TRUE (h.processor.trackerFolded);
+}
+
+TEST (EditorFolds, SplitHandleDragStoresAClampedRatio)
+{
+    EditorHarness h;
+    h.processor.setRhythmMode (1);
+    h.processor.setRhythmFolded (false);
+    auto& e = h.open (920, 776);
+    ASSERT_TRUE (e.splitHandle.isVisible());
+
+    struct Case { int contentY; float ratio; };
+    for (const auto& c : { Case { 0, 0.1f }, Case { 2000, 0.9f }, Case { 176 + 300, 0.5f } })
+    {
+        const auto local = e.splitHandle.getLocalPoint (&e.content, juce::Point<int> (100, c.contentY));
+        e.splitHandle.mouseDrag (testing_support::mouseAt (e.splitHandle, local));
+        EXPECT_FLOAT_EQ (e.splitRatio, c.ratio);
+        EXPECT_FLOAT_EQ ((float) (double) h.settings().getProperty ("splitRatio"), c.ratio);
+    }
+
+    e.splitHandle.mouseDoubleClick (testing_support::mouseAt (e.splitHandle, {}));
+    EXPECT_FLOAT_EQ (e.splitRatio, 0.35f);
+    EXPECT_FLOAT_EQ ((float) (double) h.settings().getProperty ("splitRatio"), 0.35f);
+}
+
+TEST (EditorFolds, SplitHandleDragBeforeTheFirstLayoutIsIgnored)
+{
+    QuorNoteAudioProcessor processor;
+    QuorNoteEditor editor (processor);
+    editor.splitAreaHeight = 0;
+    editor.splitHandle.mouseDrag (testing_support::mouseAt (editor.splitHandle, { 0, 0 }));
+    EXPECT_FLOAT_EQ (editor.splitRatio, 0.35f);
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("splitRatio"));
+}
+
+TEST (EditorFolds, KeyboardToggleShowsTheCatcherUnlessPinned)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.patternEditor.octave = 12;
+
+    e.toggleOnScreenKeyboard();
+    EXPECT_TRUE (e.keyboard.isVisible());
+    EXPECT_TRUE (e.keyboardDismissCatcher.isVisible());
+    EXPECT_TRUE (e.chromeBar.keyboardButton.getToggleState());
+    EXPECT_EQ (e.keyboard.octave, 9);
+
+    e.keyboardDismissCatcher.mouseDown (testing_support::mouseAt (e.keyboardDismissCatcher, { 5, 5 }));
+    EXPECT_FALSE (e.keyboard.isVisible());
+    EXPECT_FALSE (e.keyboardDismissCatcher.isVisible());
+    EXPECT_FALSE (e.chromeBar.keyboardButton.getToggleState());
+
+    e.keyboard.keepOpen = true;
+    e.toggleOnScreenKeyboard();
+    EXPECT_TRUE (e.keyboard.isVisible());
+    EXPECT_FALSE (e.keyboardDismissCatcher.isVisible());
+}
+
+TEST (EditorFolds, WelcomeCardHidesWhilePlayingOrUnderTheHelpPanel)
+{
+    EditorHarness h;
+    h.processor.setLastSeenVersion ("0.2.0");
+    h.processor.setWelcomeShown (false);
+    auto& e = h.open();
+    ASSERT_TRUE (e.welcomeCard.isVisible());
+
+    h.processor.playbackState.playing = true;
+    e.updateWelcomeCardVisibility();
+    EXPECT_FALSE (e.welcomeCard.isVisible());
+
+    h.processor.playbackState.playing = false;
+    e.helpPanel.setVisible (true);
+    e.updateWelcomeCardVisibility();
+    EXPECT_FALSE (e.welcomeCard.isVisible());
+
+    e.helpPanel.setVisible (false);
+    e.updateWelcomeCardVisibility();
+    EXPECT_TRUE (e.welcomeCard.isVisible());
+
+    e.welcomeFlags.cardDismissed = true;
+    e.updateWelcomeCardVisibility();
+    EXPECT_FALSE (e.welcomeCard.isVisible());
+}
+
+//============================================================================== fold group
+TEST (FoldGroup, KeepsAPanelsOwnVetoAndAddsTheGroups)
+{
+    QuorNoteEditor::FoldGroup group;
+    FoldablePanel vetoing, free;
+    vetoing.canFold = [] (bool folded) { return ! folded; };
+    group.add (&vetoing);
+    group.add (&free);
+    group.add (nullptr);
+    EXPECT_EQ (group.panels.size(), 2u);
+
+    vetoing.requestFold (true, false);
+    EXPECT_FALSE (vetoing.isFolded());
+    vetoing.setFolded (true, false);
+    EXPECT_TRUE (vetoing.isFolded());
+
+    free.requestFold (true, false);
+    EXPECT_TRUE (free.isFolded());
+
+    group.canFoldAny = [&free] (FoldablePanel* panel, bool) { return panel != &free; };
+    free.requestFold (false, false);
+    EXPECT_TRUE (free.isFolded());
+}
+
+TEST (FoldGroup, BusyScopesNest)
+{
+    QuorNoteEditor::FoldGroup group;
+    {
+        const QuorNoteEditor::FoldGroup::BusyScope outer (group);
+        {
+            const QuorNoteEditor::FoldGroup::BusyScope inner (group);
+            EXPECT_TRUE (group.busy);
+        }
+        EXPECT_TRUE (group.busy);
+    }
+    EXPECT_FALSE (group.busy);
+}
+
+TEST (FoldGroup, SnapshotReadsEachPanelsFold)
+{
+    QuorNoteEditor::FoldGroup group;
+    FoldablePanel samples, tracker, rhythm;
+    tracker.setFolded (true, false);
+    group.add (&samples);
+    group.add (&tracker);
+    group.add (&rhythm);
+
+    const auto entries = group.snapshot();
+    ASSERT_EQ (entries.size(), 3u);
+    EXPECT_EQ (entries[0].panel, &samples);
+    EXPECT_FALSE (entries[0].folded);
+    EXPECT_EQ (entries[1].panel, &tracker);
+    EXPECT_TRUE (entries[1].folded);
+    EXPECT_EQ (entries[2].panel, &rhythm);
+    EXPECT_FALSE (entries[2].folded);
+}

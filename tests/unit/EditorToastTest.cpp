@@ -1,0 +1,222 @@
+// The action toast's timing and colours, and the status line drawn over the editor.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+using Toast = QuorNoteEditor::ActionToast;
+
+namespace
+{
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+}
+
+/** How many pixels of the image's area lie within a small distance of the colour. */
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (distance (image.getPixelAt (x, y), colour) <= tolerance)
+                ++count;
+    return count;
+}
+
+/** A toast in a themed parent at the editor's toast size, with a clock the test moves. */
+struct ToastRig
+{
+    juce::uint32 clock = 5000;
+    quornote::QuorLookAndFeel lnf;
+    juce::Component parent;
+    Toast toast;
+
+    ToastRig()
+    {
+        parent.setLookAndFeel (&lnf);
+        parent.setSize (640, 34);
+        parent.addChildComponent (toast);
+        toast.setBounds (parent.getLocalBounds());
+        toast.now = [this] { return clock; };
+    }
+
+    ~ToastRig() { parent.setLookAndFeel (nullptr); }
+
+    juce::Image paint()
+    {
+        juce::Image image (juce::Image::RGB, 640, 34, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        toast.paint (g);
+        return image;
+    }
+
+    juce::Colour accent() const { return toast.findColour (quornote::QuorColourId::accent); }
+    juce::Colour text() const   { return toast.findColour (quornote::QuorColourId::text); }
+};
+} // namespace
+
+TEST (ActionToast, FadesFromFifteenHundredAndHidesAtTwentyTwoHundred)
+{
+    ToastRig rig;
+    rig.toast.show ("Copied");
+    const auto start = rig.toast.shownAt;
+    EXPECT_TRUE (rig.toast.isVisible());
+    EXPECT_TRUE (rig.toast.isTimerRunning());
+
+    EXPECT_FLOAT_EQ (rig.toast.opacityAt (start + 1500), 1.0f);
+    EXPECT_FLOAT_EQ (rig.toast.opacityAt (start + 1850), 0.5f);
+
+    rig.clock = start + 2199;
+    rig.toast.timerCallback();
+    EXPECT_TRUE (rig.toast.isVisible());
+
+    rig.clock = start + 2200;
+    rig.toast.timerCallback();
+    EXPECT_FALSE (rig.toast.isVisible());
+    EXPECT_FALSE (rig.toast.isTimerRunning());
+    EXPECT_TRUE (rig.toast.message.isEmpty());
+    EXPECT_EQ (rig.toast.shownAt, 0u);
+}
+
+TEST (ActionToast, ASecondMessageRestartsTheTime)
+{
+    ToastRig rig;
+    rig.toast.show ("Copied");
+    rig.clock += 2000;
+    rig.toast.show ("Pasted");
+    EXPECT_FLOAT_EQ (rig.toast.opacityAt (rig.clock), 1.0f);
+
+    rig.clock += 2199;
+    rig.toast.timerCallback();
+    EXPECT_TRUE (rig.toast.isVisible());
+    EXPECT_EQ (rig.toast.message, "Pasted");
+    rig.clock += 1;
+    rig.toast.timerCallback();
+    EXPECT_FALSE (rig.toast.isVisible());
+}
+
+TEST (ActionToast, ACounterOfZeroIsStoredAsOne)
+{
+    ToastRig rig;
+    rig.clock = 0;
+    rig.toast.show ("Copied");
+    EXPECT_EQ (rig.toast.shownAt, 1u);
+}
+
+TEST (ActionToast, ElapsedTimeSurvivesTheCounterWrapping)
+{
+    ToastRig rig;
+    rig.clock = 0xFFFFFF00u;
+    rig.toast.show ("Copied");
+    EXPECT_FLOAT_EQ (rig.toast.opacityAt (0xFFFFFF00u + 1850u), 0.5f);
+}
+
+TEST (ActionToast, EmptyMessageRunsItsTimeWithoutDrawing)
+{
+    ToastRig rig;
+    rig.toast.show ({});
+    EXPECT_TRUE (rig.toast.isVisible());
+    EXPECT_TRUE (rig.toast.isTimerRunning());
+    const auto image = rig.paint();
+    EXPECT_EQ (countNear (image, image.getBounds(), juce::Colours::black, 0), 640 * 34);
+}
+
+TEST (ActionToast, LabelBeforeColonIsDrawnInTheAccent)
+{
+    struct Case { const char* message; bool twoColours; };
+    for (const auto& c : { Case { "Undid: Edit note", true }, Case { "Copied", false }, Case { ": starts with a colon", false } })
+    {
+        SCOPED_TRACE (c.message);
+        ToastRig rig;
+        rig.toast.show (c.message);
+        const auto image = rig.paint();
+
+        // The text rows of the pill, inside its outline.
+        const juce::Rectangle<int> textRows (0, 6 + 8, 640, 12);
+        const int accentPixels = countNear (image, textRows.withTrimmedLeft (30).withTrimmedRight (30), rig.accent(), 60);
+        const int textPixels = countNear (image, textRows, rig.text(), 60);
+        EXPECT_GT (textPixels, 0);
+        if (c.twoColours)
+            EXPECT_GT (accentPixels, 10);
+        else
+            EXPECT_LT (accentPixels, 3);
+    }
+}
+
+TEST (ActionToast, ClicksPassThroughToThePanelsBelow)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.toast.show ("Copied");
+    const auto inside = e.toast.getBounds().getCentre();
+    auto* hit = e.content.getComponentAt (inside);
+    EXPECT_NE (hit, &e.toast);
+    EXPECT_NE (hit, nullptr);
+}
+
+//============================================================================== status line
+TEST (StatusLine, DrawsAccentTextInTheMiddleOfTheEditor)
+{
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
+    auto& e = h.open();
+    const auto accent = e.findColour (quornote::QuorColourId::accent);
+    const juce::Rectangle<int> middle (0, 667 / 2 - 12, 920, 24);
+
+    const auto before = countNear (h.snapshot(), middle, accent, 30);
+    e.statusMessage = "Could not open the song: the file is damaged";
+    e.repaint();
+    const auto after = countNear (h.snapshot(), middle, accent, 30);
+    EXPECT_GT (after, before + 50);
+}
+
+TEST (StatusLine, LongMessagesTakeAtMostThreeLines)
+{
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
+    auto& e = h.open();
+    const auto accent = e.findColour (quornote::QuorColourId::accent);
+    const auto plain = h.snapshot();
+
+    juce::String longText;
+    for (int i = 0; i < 60; ++i)
+        longText << "The file could not be read. ";
+    e.statusMessage = longText;
+    const auto image = h.snapshot();
+
+    int top = image.getHeight(), bottom = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            if (distance (image.getPixelAt (x, y), accent) <= 30 && distance (plain.getPixelAt (x, y), accent) > 30)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    ASSERT_LT (top, bottom);
+    EXPECT_LE (bottom - top, 3 * 20);
+}
+
+TEST (StatusLine, IsNotDrawnUnderTheHelpPanel)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.helpPanel.setVisible (true);
+    e.helpPanel.toFront (false);
+    const auto withoutMessage = h.snapshot();
+
+    e.statusMessage = "Could not save the song";
+    const auto withMessage = h.snapshot();
+    for (int y = 0; y < withMessage.getHeight(); y += 3)
+        for (int x = 0; x < withMessage.getWidth(); x += 3)
+            ASSERT_EQ (withMessage.getPixelAt (x, y), withoutMessage.getPixelAt (x, y)) << x << ", " << y;
+
+    e.helpPanel.setVisible (false);
+    const auto accent = e.findColour (quornote::QuorColourId::accent);
+    EXPECT_GT (countNear (h.snapshot(), { 0, 667 / 2 - 12, 920, 24 }, accent, 30), 50);
+}

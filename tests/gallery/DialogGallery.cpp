@@ -118,3 +118,8 @@ std::vector<GalleryPicture> makeDialogPictures (int themeIndex, const FontSet& f
 
     return pictures;
 }
+
+static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContext& context)
+{
+    return makeDialogPictures (context.themeIndex, context.fonts);
+});

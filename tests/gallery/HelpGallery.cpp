@@ -141,3 +141,8 @@ std::vector<GalleryPicture> makeHelpPictures (int themeIndex, const FontSet& fon
 
     return pictures;
 }
+
+static const GalleryRegistrar helpPictures ("help", [] (const GalleryContext& context)
+{
+    return makeHelpPictures (context.themeIndex, context.fonts);
+});

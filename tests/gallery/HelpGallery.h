@@ -6,13 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "GalleryRegistry.h"
 #include "ui/look/FontSet.h"
-
-struct GalleryPicture
-{
-    juce::String name;
-    std::shared_ptr<void> keepAlive;                 // what the component reads, outliving it
-    std::shared_ptr<juce::Component> component;
-};
 
 std::vector<GalleryPicture> makeHelpPictures (int themeIndex, const quornote::FontSet& fonts);

@@ -1,5 +1,5 @@
-// Paints the look-and-feel classes, the modals and the widgets in each colour theme into PNG
-// files, for eyes to check. Not shipped. Run: xvfb-run -a build/tests/look_gallery <folder>
+// The gallery's look pictures: the look-and-feel classes, the modals and the reusable widgets
+// in one colour theme.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/look/CalloutBubbleLnf.h"
@@ -13,10 +13,8 @@
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorModalShell.h"
 
-#include "DialogGallery.h"
 #include "GalleryWidgets.h"
-#include "HelpGallery.h"
-#include "SamplerGallery.h"
+#include "GalleryRegistry.h"
 
 using namespace quornote;
 
@@ -268,47 +266,13 @@ private:
     DemoShell shell;
 };
 
-bool writePng (juce::Component& component, const juce::File& file)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out);
-}
 } // namespace
 
-int main (int argc, char** argv)
+static const GalleryRegistrar lookPictures ("look", [] (const GalleryContext& context)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                                       : juce::File::getCurrentWorkingDirectory().getChildFile ("gallery");
-    folder.createDirectory();
-
-    const auto fonts = FontSet::createEmbedded();
-    bool ok = true;
-
-    for (int theme = 0; theme < 4; ++theme)
-    {
-        const juce::String name = juce::String (getThemeName (theme)).toLowerCase();
-
-        LookSheet sheet (theme, fonts);
-        ok = writePng (sheet, folder.getChildFile ("look-" + name + ".png")) && ok;
-
-        auto widgets = makeWidgetSheet (theme, fonts);
-        if (widgets != nullptr)
-            ok = writePng (*widgets, folder.getChildFile ("widgets-" + name + ".png")) && ok;
-
-        for (const auto& picture : makeHelpPictures (theme, fonts))
-            ok = writePng (*picture.component, folder.getChildFile (picture.name + "-" + name + ".png")) && ok;
-
-        auto sampler = makeSamplerSheet (theme, fonts, juce::File (QUOR_SOURCE_DIR).getChildFile ("testdata/modules/menu.xm"));
-        ok = writePng (*sampler, folder.getChildFile ("sampler-" + name + ".png")) && ok;
-
-        for (const auto& picture : makeDialogPictures (theme, fonts))
-            ok = writePng (*picture.component, folder.getChildFile (picture.name + "-" + name + ".png")) && ok;
-    }
-
-    std::printf ("%s gallery into %s\n", ok ? "wrote" : "FAILED to write", folder.getFullPathName().toRawUTF8());
-    return ok ? 0 : 1;
-}
+    std::vector<GalleryPicture> pictures;
+    pictures.push_back (makeGalleryPicture ("look", std::make_unique<LookSheet> (context.themeIndex, context.fonts)));
+    if (auto widgets = makeWidgetSheet (context.themeIndex, context.fonts))
+        pictures.push_back ({ "widgets", nullptr, std::shared_ptr<juce::Component> (std::move (widgets)) });
+    return pictures;
+});

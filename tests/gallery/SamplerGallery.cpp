@@ -2,6 +2,7 @@
 // a loop, two playheads, the offset marker and the open offset HUD; a waveform well; the keymap
 // strip with overlapping zones, one selected, and a drop key. Samples come from a real module.
 #include "SamplerGallery.h"
+#include "GalleryRegistry.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/XmImport.h"
@@ -153,3 +154,8 @@ std::unique_ptr<juce::Component> makeSamplerSheet (int themeIndex, const FontSet
 {
     return std::make_unique<SamplerSheet> (themeIndex, fonts, module);
 }
+
+static const GalleryRegistrar samplerPictures ("sampler", [] (const GalleryContext& context)
+{
+    return std::vector<GalleryPicture> { makeGalleryPicture ("sampler", makeSamplerSheet (context.themeIndex, context.fonts, context.module)) };
+});

@@ -1,6 +1,7 @@
 // The editor's frame: what it restores at construction, what it leaves untouched, its size and
 // its teardown.
 #include "EditorHarness.h"
+#include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
 
 #include <gtest/gtest.h>
@@ -230,20 +231,29 @@ TEST (EditorFrame, GridMessagesGoToTheToast)
 TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
 {
     EditorHarness h;
+    core::Instrument instrument;
+    core::Sample sample;
+    sample.frames.assign (100, 0.25f);
+    instrument.samples.push_back (sample);
+    h.processor.song.instruments = { instrument };
     auto& e = h.open();
     ASSERT_TRUE (h.processor.onSampleEdited);
 
-    bool closed = false;
-    auto modal = std::make_unique<quornote::QuorModal> ("Delete?", "", false, juce::String(), "Delete", "Cancel", true,
-                                                        juce::Colours::red, e.fonts, [] (const juce::String&) {});
-    auto& opened = e.activeModal.open (std::move (modal), e.content);
-    opened.onClose = [&closed] { closed = true; };
+    int results = 0;
+    e.activeModal.open (std::make_unique<quornote::QuorModal> ("Delete?", "", false, juce::String(), "Delete", "Cancel", true,
+                                                               juce::Colours::red, e.fonts, [&results] (const juce::String&) { ++results; }),
+                        e.content);
+    e.samplerHelpModal.open (std::make_unique<quornote::SamplerHelpModal> (0, 0, e.fonts), e.content);
     e.postCommandPalette (false);
     e.refocusPatternEditorAsync();
 
     h.close();
     h.pump();
-
-    EXPECT_FALSE (closed);
+    EXPECT_EQ (results, 0);
     EXPECT_FALSE (h.processor.onSampleEdited);
+
+    // A later sample edit through the processor reaches no editor.
+    h.processor.activeInstrument = 0;
+    h.processor.sampleSelection = { 0, 10 };
+    EXPECT_TRUE (commands::normalizeSample (commands::makeSampleEditContext (h.processor)));
 }

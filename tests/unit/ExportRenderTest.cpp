@@ -1,4 +1,6 @@
 #include "ExportFixtures.h"
+#include "engine/EffectCodes.h"
+#include "engine/SongLength.h"
 #include "engine/SoftLimit.h"
 #include "formats/XmImport.h"
 #include "ui/dialogs/ExportRender.h"
@@ -98,6 +100,45 @@ TEST (ExportFrames, SongThenTailCutAtTheCap)
     const auto none = computeExportFrames (snapshotOf (empty), settingsFor (exportWav, 16, 48000.0));
     EXPECT_EQ (none.rows, 0);
     EXPECT_EQ (none.totalFrames, 96000);   // the job refuses it for want of rows
+}
+
+TEST (ExportFrames, ModuleSongsLastOnePassOfTheirOwnSpeedAndJumps)
+{
+    // Speed 3 at 125 BPM: rows of 3 ticks of 882 samples, half what the row count says.
+    auto song = makeToneSong (16, 125.0, 4, 2);
+    song.compatProfile = core::CompatProfile::Xm;
+    song.moduleStyle = core::ModuleStyle::Authentic;
+    song.ticksPerRow = 3;
+    const auto settings = settingsFor (exportWav, 16, 44100.0, 1.0f);
+    EXPECT_EQ (computeExportFrames (snapshotOf (song), settings).totalFrames, 32 * 3 * 882 + 44100);
+
+    // A jump back to the start at the end of the last slot ends the song after one pass
+    // instead of running to the cap.
+    song.patterns[1].getCell (15, 0).effect = engine::EffectCode::jumpToSlot;
+    song.patterns[1].getCell (15, 0).param = 0;
+    const auto once = computeExportFrames (snapshotOf (song), settings);
+    EXPECT_EQ (once.totalFrames, 32 * 3 * 882 + 44100);
+    EXPECT_FALSE (once.cutAtCap);
+
+    // The same song made here is timed by its rows and lines per beat.
+    song.compatProfile = core::CompatProfile::Native;
+    EXPECT_EQ (computeExportFrames (snapshotOf (song), settings).totalFrames, 32 * 5292 + 44100);
+}
+
+TEST (ExportFrames, RealModuleEndsAfterOnePass)
+{
+    const juce::File module (QUOR_TEST_DATA_DIR "/modules/menu.xm");
+    if (! module.existsAsFile())
+        GTEST_SKIP() << "no modules in the test data";
+
+    const auto imported = importXmFile (module);
+    ASSERT_TRUE (imported.has_value());
+    const auto snap = snapshotOf (imported->song);
+    const auto frames = computeExportFrames (snap, settingsFor (exportOgg, 16, 48000.0, 2.0f));
+    const double pass = engine::songLengthSeconds (snap, {}, 48000.0);
+    EXPECT_GT (pass, 1.0);
+    EXPECT_FALSE (frames.cutAtCap);
+    EXPECT_EQ (frames.totalFrames, std::llround (pass * 48000.0) + 96000);
 }
 
 TEST (ExportSnapshot, KeepsTheScopeAndClearsEveryLoop)

@@ -2,6 +2,7 @@
 
 #include "engine/OfflineRenderer.h"
 #include "engine/RowTiming.h"
+#include "engine/SongLength.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,13 @@ juce::String getFormatExtension (int format)
     }
 }
 
-double exportSongSeconds (const engine::SongSnapshot& snapshot)
+double exportSongSeconds (const engine::SongSnapshot& snapshot, double sampleRate)
 {
+    // Speed changes and jumps make the row count wrong for modules; the renderer ends a module
+    // song where this pass ends, so the file holds the song once and then its tail.
+    if (snapshot.compatProfile != (std::uint8_t) core::CompatProfile::Native)
+        return engine::songLengthSeconds (snapshot, {}, sampleRate);
+
     // The tempo and lines per beat the renderer itself falls back to, so that the frame count
     // and the rows it plays agree even for values read from a damaged file.
     const double rowsPerMinute = (double) engine::usableLinesPerBeat (snapshot.linesPerBeat)
@@ -36,7 +42,11 @@ ExportFrames computeExportFrames (const engine::SongSnapshot& snapshot, const Ex
 
     f.rows = snapshot.countSequenceRows();
     f.tailFrames = (std::int64_t) ((double) std::max (settings.tailSeconds, 0.0f) * rate);
-    f.songFrames = (std::int64_t) (exportSongSeconds (snapshot) * rate);
+    const double songSeconds = exportSongSeconds (snapshot, rate);
+    // A module's pass is a whole number of frames already; rounding keeps the last one.
+    f.songFrames = snapshot.compatProfile != (std::uint8_t) core::CompatProfile::Native
+                       ? (std::int64_t) std::llround (songSeconds * rate)
+                       : (std::int64_t) (songSeconds * rate);
 
     const auto capFrames = (std::int64_t) std::max (settings.maxSeconds, 0) * (std::int64_t) rate;
     f.cutAtCap = f.songFrames + f.tailFrames > capFrames;

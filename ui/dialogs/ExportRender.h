@@ -50,8 +50,10 @@ struct ExportFrames
 
 ExportFrames computeExportFrames (const engine::SongSnapshot&, const ExportRenderSettings&);
 
-/** Seconds of one pass through the snapshot's sequence at its starting tempo and lines per beat. */
-double exportSongSeconds (const engine::SongSnapshot&);
+/** Seconds of one pass through the snapshot's sequence: for a native song its rows at the starting
+    tempo and lines per beat; for a song imported from a module the engine's length of one pass,
+    which follows its speed and tempo changes and ends where the song comes back on itself. */
+double exportSongSeconds (const engine::SongSnapshot&, double sampleRate);
 
 /** The snapshot an export renders: the built song with every loop flag off, its sequence cut to
     the scope (loop range or one pattern) with the loop markers unset. A loop range or pattern

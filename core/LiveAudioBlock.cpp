@@ -263,6 +263,21 @@ void QuorNoteAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, engine
 //============================================================================== The block
 void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // A block longer than prepared is played in pieces of the prepared size, so that the work
+    // buffers never grow on this thread. MIDI goes with the first piece: its notes start at the
+    // block's start anyway, and capture times count from there.
+    const int prepared = (int) leftBuffer.size();
+    if (buffer.getNumSamples() > prepared && prepared > 0)
+    {
+        for (int start = 0; start < buffer.getNumSamples(); start += prepared)
+        {
+            const int length = std::min (prepared, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            processBlock (piece, start == 0 ? midi : noMidi);
+        }
+        return;
+    }
+
     juce::ScopedNoDenormals noDenormals;
 
     snapshots.acquire();
@@ -334,8 +349,11 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
     lastHostPlaying = hostPlaying;
 
+    // Read once: a start request that lands during the block is taken by the next one whole,
+    // never half in a block that does not play.
+    const bool transportOn = transportPlaying.load();
     const bool followingHost = hostPosition && hostPlaying;
-    const bool playing = followingHost || transportPlaying.load();
+    const bool playing = followingHost || transportOn;
     playbackState.playing.store (playing, std::memory_order_relaxed);
 
     if (! playing)
@@ -375,17 +393,12 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (followingHost && patternRows > 0)
         followHost (snapshot, ppq, tempo, n);
 
-    if (! followingHost && transportPlaying.load() && ! wasPlaying)
+    if (! followingHost && transportOn && ! wasPlaying)
         startInternalTransport (snapshot);
 
     if (playing)
         wasPlaying = true;
 
-    if (leftBuffer.size() < (size_t) n)
-    {
-        leftBuffer.resize ((size_t) n, 0.0f);
-        rightBuffer.resize ((size_t) n, 0.0f);
-    }
     float* left = leftBuffer.data();
     float* right = rightBuffer.data();
     std::fill (left, left + n, 0.0f);
@@ -394,6 +407,10 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     takeRequests (snapshot);
 
     auto context = makeLiveContext();
+    // Under the internal transport the song ends: rows stop after the last one. Under a host
+    // the host's position leads, and the sequence wraps.
+    if (! followingHost)
+        context.sequenceFinished = &songFinished;
     drainPreviewEvents (context);
     takeMidiInput (midi, context, snapshot);
 
@@ -410,6 +427,11 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         int renderedTo = 0;
         context.playBlockEvents (n, [&] (int offset)
         {
+            // The row after the last one was due at the event just processed: the last row has
+            // played its full length, and the song ends there.
+            if (songFinished == engine::RenderContext::songEnded && wasPlaying)
+                endSong();
+
             const int at = std::clamp (offset, renderedTo, n);
             engine::renderVoices (voices, left + renderedTo, right + renderedTo, at - renderedTo);
             renderedTo = at;
@@ -418,8 +440,8 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     metronome.render (left, right, n);
 
-    if (playbackState.ended.exchange (false, std::memory_order_relaxed))
-        transportPlaying = false;
+    // The end of a song under a host changes nothing: the host's transport leads.
+    playbackState.ended.exchange (false, std::memory_order_relaxed);
 
     const float songGain = globalVolume * snapshot.moduleGain;
     if (songGain != 1.0f)
@@ -557,6 +579,17 @@ void QuorNoteAudioProcessor::startInternalTransport (const engine::SongSnapshot&
     restartSequencer();
 }
 
+void QuorNoteAudioProcessor::endSong() noexcept
+{
+    // The notes still sounding fade by their release instead of being cut: the transport stops
+    // as if it had never played, so the next block renders them out while stopped.
+    engine::releaseAllVoices (voices);
+    std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+    clearPreviewVoices();
+    transportPlaying = false;
+    wasPlaying = false;   // rows stay stopped until the transport starts again
+}
+
 void QuorNoteAudioProcessor::restartSequencer() noexcept
 {
     // Playback (re)starts: nothing of the previous run may sound on, and a slot queued for the
@@ -566,6 +599,7 @@ void QuorNoteAudioProcessor::restartSequencer() noexcept
     std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
     for (auto& channel : channels)
         channel.reset();
+    songFinished = 0;
     queuedSlot.exchange (-1);
 
     // Nothing the song's effects set in the previous run carries into the new one.

@@ -73,6 +73,10 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, keys::QUORNOTE_STATE, createParameterLayout())
 {
+    // Work buffers for a block of a usual size, so that a block before prepareToPlay needs none.
+    leftBuffer.assign (512, 0.0f);
+    rightBuffer.assign (512, 0.0f);
+
     song = makeDefaultSong();
     undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
     publishSong();
@@ -91,6 +95,8 @@ const juce::String QuorNoteAudioProcessor::getName() const { return "QuorNote"; 
 
 void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
+    // Hosts call this from a thread of their own while no block runs: it may act as the audio
+    // thread, but must not read what the message thread edits (the song, the state tree).
     sampleRate = newSampleRate;
 
     const int n = juce::jmax (1, samplesPerBlock);
@@ -98,16 +104,17 @@ void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
     rightBuffer.assign ((size_t) n, 0.0f);
     loadMeasurer.reset (newSampleRate, n);
 
-    const float gain = getMonitorGain();
-    monitorGain = gain;
+    const float gain = monitorGain.load();
     monitorGainRamp.current = gain;
     monitorGainRamp.target = gain;
     monitorGainRamp.samplesRemaining = 0;
     monitorGainRamp.length = (std::int32_t) std::floor (newSampleRate * 0.02);
 
-    linesPerBeat = song.lpb > 0 ? song.lpb : 4;
-    ticksPerRow = adoptedTicksPerRow = song.ticksPerRow;
-    timing.classicTicks = song.compatProfile != core::CompatProfile::Native ? 1 : 0;
+    snapshots.acquire();
+    const auto& snapshot = snapshots.current();
+    linesPerBeat = snapshot.linesPerBeat > 0 ? snapshot.linesPerBeat : 4;
+    ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+    timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
 
     resetPlaybackState();
 
@@ -136,6 +143,7 @@ void QuorNoteAudioProcessor::resetPlaybackState()
     patternDelay = 0;
     delayRow = -1;
     ledFilter = 0;
+    songFinished = 0;
     globalVolume = 1.0f;
     globalVolumeSlide = 0.0f;
 }
@@ -648,7 +656,10 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     readAllCachedSettings();
     monitorGain = getMonitorGain();
 
+    // The song goes into the processor; a copy left in the tree would only hold memory and could
+    // stand in for the current song in a later save.
     const auto blob = parameters.state.getProperty (core::stateKeys::quorBlob).toString();
+    parameters.state.removeProperty (core::stateKeys::quorBlob, nullptr);
     if (blob.isEmpty())
         return;
 

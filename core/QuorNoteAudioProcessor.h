@@ -66,6 +66,10 @@ public:
     /** Hands the current song to the audio thread. Call after every edit of the song. */
     void publishSong();
 
+    /** Frees sample audio and envelopes that the audio thread has stopped playing since the
+        last publish (message thread; cheap, for a poll timer). */
+    void releaseRetiredAudio() { snapshots.releaseRetired(); }
+
     /** Tells the host that the document changed (its non-parameter state), so that it marks
         its project as changed. Call after every edit of the song, beside publishSong. */
     void notifyHostOfChange();
@@ -228,6 +232,8 @@ public:
     std::uint32_t randomState = 0x12345678u;
     std::int32_t patternRows = 16;
     std::uint8_t ledFilter = 0;
+    std::uint8_t songFinished = 0;   // how far a song that does not loop has come to its end
+                                     // (engine::RenderContext::songPlaying, songLastRow, songEnded)
     std::atomic<bool> timingDirty { true };
 
     //============================================================================== Slices, parameters, settings
@@ -280,8 +286,9 @@ public:
     std::atomic<double> songTempo { 120.0 };   // tempo handed to the audio thread when no host tempo is known
     std::atomic<double> currentTempo { 120.0 };
     std::atomic<double> elapsedSeconds { 0.0 };
-    std::vector<float> leftBuffer;
+    std::vector<float> leftBuffer;    // sized by prepareToPlay; longer blocks play in pieces
     std::vector<float> rightBuffer;
+    juce::MidiBuffer noMidi;          // the MIDI of every piece but the first
     std::atomic<bool> midiRecordArmed { false };   // the editor arms it; the audio thread reads it
 
     //============================================================================== Callback and requests
@@ -348,6 +355,7 @@ private:
     void followHost (const engine::SongSnapshot&, double ppq, double tempo, int numSamples);
     void startInternalTransport (const engine::SongSnapshot&);
     void restartSequencer() noexcept;
+    void endSong() noexcept;
     void applyOutputGain (float* left, float* right, int numSamples) noexcept;
     void publishPlayheads (const engine::SongSnapshot&) noexcept;
 

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace core { struct Song; }
 
@@ -18,7 +20,11 @@ namespace engine
     The slot in between and its "fresh" mark live in one atomic word, so a hand-over in either
     direction is a single exchange: the writer can never pick a slot that the reader is about to
     take, and the reader never allocates, frees or waits. A publication that the audio thread has
-    not taken yet is simply replaced by the next one. */
+    not taken yet is simply replaced by the next one.
+
+    Channels and voices keep sample audio alive after their snapshot is gone. So that the audio thread never drops the last reference, the exchange holds one more
+    reference to all it published and lets go of it on the message thread once nothing else
+    holds it. */
 class SnapshotExchange
 {
 public:
@@ -30,6 +36,14 @@ public:
 
     /** Message thread only: hands over a snapshot built elsewhere. */
     void publish (SongSnapshot&& snapshot);
+
+    /** Message thread only: frees the sample audio that no snapshot, channel or voice holds any more.
+        Every publish does this; a caller may also do it now and then, so that audio a voice
+        stopped playing is freed without waiting for the next edit. */
+    void releaseRetired();
+
+    /** Samples held for the audio thread, for tests. */
+    std::size_t getNumRetained() const noexcept { return retained.size(); }
 
     /** Audio thread only, once at the start of a block: takes the latest publication if there is
         one; true when a new snapshot was taken. */
@@ -51,6 +65,7 @@ private:
     std::atomic<int> middle { 2 };     // slot index | freshFlag when published and not yet taken
     int writer = 1;                    // message thread only
     int inUse = 0;                     // audio thread only
+    std::vector<SharedSample> retained;   // message thread only
 
     static_assert (std::atomic<int>::is_always_lock_free);
 };

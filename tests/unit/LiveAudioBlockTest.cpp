@@ -1,4 +1,5 @@
 #include "core/QuorNoteAudioProcessor.h"
+#include "engine/OfflineRenderer.h"
 #include "unit/EngineTestHelpers.h"
 #include "TestSongs.h"
 
@@ -512,4 +513,171 @@ TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
     }
     stop = true;
     ui.join();
+}
+
+namespace
+{
+/** Everything the processor renders from the transport's start until it stops by itself, in
+    blocks of `block` samples; at most `limit` samples. */
+std::vector<float> playUntilTheTransportStops (QuorNoteAudioProcessor& p, int block, int limit, int& stoppedAfter)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    p.transportPlaying = true;
+    stoppedAfter = -1;
+    while ((int) out.size() < limit)
+    {
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        if (stoppedAfter < 0 && ! p.transportPlaying.load())
+            stoppedAfter = (int) out.size();
+    }
+    return out;
+}
+} // namespace
+
+TEST_F (LiveBlock, TheLastRowPlaysItsFullLengthAndItsNoteFadesBeforeTheTransportStops)
+{
+    // One pattern of four rows, loop off; the last row holds a long note.
+    auto song = testsongs::makeSong ({ 1 }, 4, 1);
+    song.instruments.push_back (loopingInstrument());
+    song.patterns[0].getCell (3, 0) = { 60, 1, 255, 0, 0, 0, 0 };
+    song.bpm = 120.0;
+    p.setSong (std::move (song), false);
+    p.setLoopMode (0);
+    p.prepareToPlay (rate, blockSize);
+
+    const int songEnd = 4 * 5512 + 2;   // four rows of 5512.5 samples, ticks truncated
+    int stoppedAfter = -1;
+    const auto live = playUntilTheTransportStops (p, blockSize, 60 * blockSize, stoppedAfter);
+
+    // The note sounds to the end of its row, then fades over its 256-sample release.
+    const auto peak = [&] (int from, int to)
+    {
+        float m = 0.0f;
+        for (int i = from; i < to; ++i)
+            m = std::max (m, std::abs (live[(size_t) i]));
+        return m;
+    };
+    EXPECT_GT (peak (songEnd - 400, songEnd - 1), 0.05f);
+    EXPECT_GT (peak (songEnd, songEnd + 100), 0.0f);
+    EXPECT_EQ (peak (songEnd + engine::declickSamples, (int) live.size()), 0.0f);
+    for (int i = songEnd + 1; i < songEnd + engine::declickSamples; i += 32)
+        EXPECT_LE (std::abs (live[(size_t) i]), peak (songEnd - 400, songEnd) * (1.0f - (float) (i - songEnd - 1) / 256.0f) + 1e-4f) << i;
+
+    // The transport stops in the block where the song ends, and nothing sounds on.
+    ASSERT_GT (stoppedAfter, 0);
+    EXPECT_GE (stoppedAfter, songEnd);
+    EXPECT_LT (stoppedAfter, songEnd + blockSize);
+    EXPECT_FALSE (p.getPlaybackState().playing.load());
+    EXPECT_EQ (activeVoices(), 0);
+
+    // The export of the same song agrees with the live render up to its end.
+    auto offline = std::make_unique<engine::OfflineRenderer>();
+    std::vector<float> exported;
+    offline->render (engine::buildSongSnapshot (p.song), rate, songEnd, 0, 1.0f,
+                     [&] (const float* l, const float*, int n) { exported.insert (exported.end(), l, l + n); return true; }, {});
+    ASSERT_EQ ((int) exported.size(), songEnd);
+    for (int i = 0; i < songEnd; ++i)
+        ASSERT_NEAR (live[(size_t) i], exported[(size_t) i], 1e-6f) << i;
+}
+
+TEST_F (LiveBlock, AStartRequestFromAnotherThreadIsNeverLost)
+{
+    // Three patterns looped one at a time: a start at slot 1 or 2 stays there, a lost request
+    // plays slot 0, and the slot reported by the last run is never the one asked for next.
+    p.setSong (testsongs::makeSong ({ 1, 1 }, 16, 3), false);
+    p.setLoopMode (1);
+    p.prepareToPlay (rate, blockSize);
+
+    // The audio thread plays short blocks without pause; the user interface starts the
+    // transport at a slot and row, waits until that slot plays, stops, and starts again.
+    std::atomic<bool> quit { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> small (2, 32);
+        juce::MidiBuffer none;
+        while (! quit.load())
+            p.processBlock (small, none);
+    });
+
+    auto& state = p.getPlaybackState();
+    const auto waitFor = [] (auto condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    };
+
+    int lost = 0;
+    for (int request = 0; request < 1500 && lost == 0; ++request)
+    {
+        const int slot = 1 + request % 2;
+        p.playFromRow = 3 + request % 7;
+        p.playFromSlot = slot;
+        p.transportPlaying = true;
+        if (! waitFor ([&] { return state.playing.load() && state.sequenceSlot.load() == slot; }))
+            ++lost;
+
+        p.transportPlaying = false;
+        p.playFromSlot = -1;
+        p.playFromRow = -1;
+        waitFor ([&] { return ! state.playing.load(); });
+    }
+
+    quit = true;
+    audio.join();
+    EXPECT_EQ (lost, 0);
+}
+
+TEST_F (LiveBlock, ABlockLongerThanPreparedPlaysInPiecesWithoutGrowingTheBuffers)
+{
+    QuorNoteAudioProcessor other;
+    other.song = p.song;
+    other.publishSong();
+    other.prepareToPlay (rate, blockSize);
+
+    const auto note = midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+    p.transportPlaying = true;
+    other.transportPlaying = true;
+
+    // One block of 2000 samples against the same music in blocks of the prepared size.
+    juce::AudioBuffer<float> large (2, 2000);
+    auto midi = note;
+    p.processBlock (large, midi);
+    EXPECT_EQ (p.leftBuffer.size(), (size_t) blockSize);
+
+    std::vector<float> pieces;
+    for (int start = 0; start < 2000; start += blockSize)
+    {
+        const int n = std::min (blockSize, 2000 - start);
+        juce::AudioBuffer<float> piece (2, n);
+        auto pieceMidi = start == 0 ? note : juce::MidiBuffer();
+        other.processBlock (piece, pieceMidi);
+        pieces.insert (pieces.end(), piece.getReadPointer (0), piece.getReadPointer (0) + n);
+    }
+
+    ASSERT_GT (large.getMagnitude (0, 0, 2000), 0.05f);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ (large.getSample (0, i), pieces[(size_t) i]) << i;
+}
+
+TEST_F (LiveBlock, PrepareToPlayTakesThePublishedSongNotTheEditedOne)
+{
+    p.song.lpb = 8;          // an edit the message thread has not published yet
+    p.song.ticksPerRow = 3;
+    p.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (p.linesPerBeat, 4);
+    EXPECT_EQ (p.ticksPerRow, 0);
+
+    p.publishSong();
+    p.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (p.linesPerBeat, 8);
+    EXPECT_EQ (p.ticksPerRow, 3);
 }

@@ -1,5 +1,7 @@
 #include "engine/SnapshotExchange.h"
 
+#include "HeapCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,35 +9,7 @@
 #include <new>
 #include <thread>
 
-// The reader side of the exchange must never allocate or free: every heap operation made on a
-// thread that has switched this mark on is counted.
-namespace
-{
-    thread_local bool countHeapOperations = false;
-    std::atomic<int> heapOperationsOnReader { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    if (countHeapOperations)
-        ++heapOperationsOnReader;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept
-{
-    if (countHeapOperations && p != nullptr)
-        ++heapOperationsOnReader;
-    std::free (p);
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    ::operator delete (p);
-}
-
+// The reader side of the exchange must never allocate or free (HeapCounter.h counts it).
 namespace
 {
 
@@ -85,10 +59,11 @@ TEST (SnapshotExchange, ReaderSeesOnlyCompleteSnapshotsAndFreesNothing)
     engine::SnapshotExchange exchange;
     std::atomic<bool> done { false };
     int incomplete = 0, backwards = 0, taken = 0;
+    heapcount::reset();
 
     std::thread reader ([&]
     {
-        countHeapOperations = true;
+        heapcount::ScopedCounting counting;
         double last = 0.0;
         while (! done.load())
         {
@@ -104,7 +79,6 @@ TEST (SnapshotExchange, ReaderSeesOnlyCompleteSnapshotsAndFreesNothing)
                 last = s.bpm;
             }
         }
-        countHeapOperations = false;
     });
 
     for (int n = 1; n <= 20000; ++n)
@@ -116,7 +90,7 @@ TEST (SnapshotExchange, ReaderSeesOnlyCompleteSnapshotsAndFreesNothing)
     EXPECT_EQ (incomplete, 0);
     EXPECT_EQ (backwards, 0);
     EXPECT_GT (taken, 0);
-    EXPECT_EQ (heapOperationsOnReader.load(), 0);
+    EXPECT_EQ (heapcount::allocations() + heapcount::frees(), 0);
 
     exchange.acquire();
     EXPECT_EQ (exchange.current().bpm, 20000.0);

@@ -271,3 +271,26 @@ TEST (StateChunk, APatternDoubledToTheLimitSurvivesFileAndChunkAndNoFurther)
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (restored.song.patterns, atLimit.patterns);
 }
+
+TEST (StateChunk, TheRestoredSongLeavesTheTreeAndALaterSaveCarriesTheCurrentOne)
+{
+    QuorNoteAudioProcessor source;
+    source.setSong (editedSong(), false);
+    const auto chunk = stateOf (source);
+
+    QuorNoteAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (restored.song.name, "Chunked");
+    EXPECT_FALSE (restored.parameters.state.hasProperty (core::stateKeys::quorBlob));
+
+    // Saving again writes the song as it is now.
+    restored.setTempo (99.0);
+    QuorNoteAudioProcessor third;
+    const auto chunkAgain = stateOf (restored);
+    third.setStateInformation (chunkAgain.getData(), (int) chunkAgain.getSize());
+    EXPECT_EQ (third.song.bpm, 99.0);
+
+    // A song that cannot be written leaves the chunk without one, never with an old copy.
+    restored.song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
+    EXPECT_FALSE (xmlOf (stateOf (restored)).contains ("quorBlob"));
+}

@@ -189,8 +189,7 @@ TEST (Vst3Plugin, HasNoInputAndAcceptsMonoOrStereoOutput)
 TEST (Vst3Plugin, MidiNoteSoundsOnASampledInstrumentAndNoteOffReleasesIt)
 {
     SampledPlugin host;
-    if (! host.install())
-        GTEST_SKIP() << "the state chunk does not carry a song yet";
+    ASSERT_TRUE (host.install()) << "the helper's state chunk carries no song";
 
     EXPECT_EQ (host.process(), 0.0f);
     EXPECT_GT (host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127)), 0.01f);
@@ -202,8 +201,7 @@ TEST (Vst3Plugin, MidiNoteSoundsOnASampledInstrumentAndNoteOffReleasesIt)
 TEST (Vst3Plugin, ProgramChangeChoosesTheInstrumentThatPlays)
 {
     SampledPlugin host;
-    if (! host.install())
-        GTEST_SKIP() << "the state chunk does not carry a song yet";
+    ASSERT_TRUE (host.install()) << "the helper's state chunk carries no song";
 
     host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
     const float quiet = host.process();
@@ -219,8 +217,7 @@ TEST (Vst3Plugin, ProgramChangeChoosesTheInstrumentThatPlays)
 TEST (Vst3Plugin, HostTransportAndTempoMovePlayback)
 {
     SampledPlugin host;
-    if (! host.install())
-        GTEST_SKIP() << "the state chunk does not carry a song yet";
+    ASSERT_TRUE (host.install()) << "the helper's state chunk carries no song";
 
     // The song's only note is on row 1: a quarter of a beat in at 4 lines per beat. Returns the
     // sample at which it sounds when the host plays from bar 1 at the tempo, or -1.
@@ -410,4 +407,35 @@ TEST (Vst3Plugin, LegacyChunkSetsTheParameter)
         ASSERT_NE (param, nullptr);
         EXPECT_NEAR (param->getDoubleAttribute ("value"), c.expected, 1e-6) << c.stored;
     }
+}
+
+TEST (Vst3Plugin, RestoringAndPlayingDoNotMarkTheProjectChanged)
+{
+    // Edits of the song tell the host through the non-parameter-state flag (the processor's
+    // tests show every edit does); what the host itself does to the plug-in must not.
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.nonParameterStateChanged)
+                ++documentChanges;
+        }
+        int documentChanges = 0;
+    };
+
+    SampledPlugin host;
+    HostListener listener;
+    ASSERT_NE (host.plugin, nullptr);
+    host.plugin->addListener (&listener);
+    ASSERT_TRUE (host.install()) << "the helper's state chunk carries no song";
+    host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
+    host.process (juce::MidiMessage::programChange (1, 1));
+    for (int i = 0; i < 10; ++i)
+        host.process();
+    for (int i = 0; i < 100; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    EXPECT_EQ (listener.documentChanges, 0);
+    host.plugin->removeListener (&listener);
 }

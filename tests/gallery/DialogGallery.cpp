@@ -1,40 +1,25 @@
-// The export dialog and the audio settings card opened over the real editor, which holds a small
-// real song (a module of the test data, else a short made-up song), in one theme.
-#include "DialogGallery.h"
+// The dialogs' pictures: the export dialog (editing, FLAC with normalise, rendering at 40 %,
+// finished, failed) and the audio settings card, each opened in its slot over the editor that
+// holds the gallery's real module song.
+#include "GalleryRegistry.h"
 
-#include "formats/XmImport.h"
+#include "EditorHarness.h"
 #include "ui/dialogs/AudioSettingsModal.h"
 #include "ui/dialogs/ExportAudioDialog.h"
-#include "ui/editor/QuorNoteEditor.h"
 #include "ui/look/ColourTheme.h"
-
-#include "../MessagePump.h"
 
 using namespace quornote;
 
 namespace
 {
-core::Song smallSong()
-{
-    if (auto imported = importXmFile (juce::File (QUOR_SOURCE_DIR).getChildFile ("testdata/modules/menu.xm")))
-        return std::move (imported->song);
-
-    core::Song song;
-    song.addTrack ("Track 1");
-    song.addPattern (64);
-    song.sequence = { 0 };
-    return song;
-}
-
-/** The three scopes as the editor offers them for this song. */
+/** The three scopes as the editor offers them for the song. */
 std::vector<ExportAudioDialog::ScopeOption> scopesOf (const core::Song& song)
 {
     const auto snap = engine::buildSongSnapshot (song);
-    const double rowSeconds = 60.0 / ((snap.linesPerBeat >= 1 ? snap.linesPerBeat : 4) * (snap.bpm > 0.0 ? snap.bpm : 120.0));
     const auto about = [] (double seconds) { return " (about " + ExportAudioDialog::formatDuration (seconds) + ")."; };
-    const double whole = snap.countSequenceRows() * rowSeconds;
+    const double whole = exportSongSeconds (snap, 48000.0);
     const int pattern = snap.sequence.empty() ? 0 : snap.sequence.front();
-    const double one = pattern < (int) snap.patterns.size() ? snap.patterns[(size_t) pattern].rows * rowSeconds : 0.0;
+    const double one = exportSongSeconds (makeExportSnapshot (snap, { engine::RenderScope::currentPattern, pattern }), 48000.0);
 
     return {
         { "Whole song", { engine::RenderScope::wholeSong, -1 }, whole, ! snap.sequence.empty(),
@@ -45,81 +30,74 @@ std::vector<ExportAudioDialog::ScopeOption> scopesOf (const core::Song& song)
     };
 }
 
-struct EditorWithSong
+struct EditorWithDialog
 {
-    QuorNoteAudioProcessor processor;
-    juce::AudioDeviceManager devices;
+    explicit EditorWithDialog (const GalleryContext& context)
+    {
+        auto& p = harness.processor;
+        p.setSong (core::Song (context.song), true);
+        p.setTheme (context.themeIndex);
+        p.setWelcomeShown (false);
+        p.setLastSeenVersion ("0.3.1");
+        p.setShowTooltips (false);
+        harness.open (920, 667);
+    }
+
+    QuorNoteEditor& editor() { return *harness.editor; }
+
+    ExportAudioDialog& openExport (const GalleryContext& context)
+    {
+        auto dialog = std::make_unique<ExportAudioDialog> (scopesOf (context.song), 48000.0, context.module.getFileNameWithoutExtension(),
+                                                           juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                           editor().findColour (QuorColourId::accent).getARGB(), context.fonts,
+                                                           [] (const engine::RenderScope&) { return engine::SongSnapshot(); });
+        return editor().exportAudioDialog.open (std::move (dialog), editor().content);
+    }
+
+    juce::AudioDeviceManager devices;   // outlives the card, which is deleted with the editor
+    testing_support::EditorHarness harness;
 };
 
-/** The editor at its opening size in the theme, with the song loaded and its posted calls run. */
-GalleryPicture openEditor (const juce::String& name, int themeIndex)
+GalleryPicture pictureOf (const juce::String& name, std::shared_ptr<EditorWithDialog> picture)
 {
-    auto owner = std::make_shared<EditorWithSong>();
-    owner->processor.song = smallSong();
-    owner->processor.setWelcomeShown (false);                                 // no welcome card over the dialogs
-    owner->processor.setLastSeenVersion (JucePlugin_VersionString);
-    owner->processor.setTheme (themeIndex);
-
-    auto editor = std::make_shared<QuorNoteEditor> (owner->processor);
-    editor->setSize (920, 667);
-    editor->applyTheme (themeIndex);
-    testing_support::pumpMessages();
-    return { name, owner, editor };
-}
-
-QuorNoteEditor& editorOf (const GalleryPicture& picture)
-{
-    return static_cast<QuorNoteEditor&> (*picture.component);
-}
-
-ExportAudioDialog& openExportDialog (const GalleryPicture& picture, const FontSet& fonts)
-{
-    auto& editor = editorOf (picture);
-    auto& song = static_cast<EditorWithSong*> (picture.keepAlive.get())->processor.song;
-    auto dialog = std::make_unique<ExportAudioDialog> (scopesOf (song), 48000.0, "menu", juce::File::getSpecialLocation (juce::File::tempDirectory),
-                                                       editor.findColour (QuorColourId::accent).getARGB(), fonts,
-                                                       [] (const engine::RenderScope&) { return engine::SongSnapshot(); });
-    return editor.exportAudioDialog.open (std::move (dialog), editor.content);
+    return { name, picture, std::shared_ptr<juce::Component> (picture, picture->harness.editor.get()) };
 }
 } // namespace
 
-std::vector<GalleryPicture> makeDialogPictures (int themeIndex, const FontSet& fonts)
+static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContext& context)
 {
     std::vector<GalleryPicture> pictures;
-
-    pictures.push_back (openEditor ("export-editing", themeIndex));
-    openExportDialog (pictures.back(), fonts);
-
-    pictures.push_back (openEditor ("export-flac", themeIndex));
+    const auto add = [&] (const juce::String& name, const std::function<void (EditorWithDialog&)>& open)
     {
-        auto& d = openExportDialog (pictures.back(), fonts);
+        auto picture = std::make_shared<EditorWithDialog> (context);
+        open (*picture);
+        pictures.push_back (pictureOf (name, picture));
+    };
+    const auto name = context.module.getFileNameWithoutExtension() + ".wav";
+
+    add ("export-editing", [&] (EditorWithDialog& e) { e.openExport (context); });
+    add ("export-flac", [&] (EditorWithDialog& e)
+    {
+        auto& d = e.openExport (context);
         d.getFormatControl().setSelectedIndex (exportFlac);
         d.getScopeControl().setSelectedIndex (2);
         d.getNormalizeControl().setSelectedIndex (1);
-    }
-
-    pictures.push_back (openEditor ("export-rendering", themeIndex));
-    openExportDialog (pictures.back(), fonts).showProgressForPreview (0.4f);
-
-    pictures.push_back (openEditor ("export-finished", themeIndex));
-    openExportDialog (pictures.back(), fonts).finishExport (true, "Exported \"menu.wav\"  (4.4 MB)");
-
-    pictures.push_back (openEditor ("export-failed", themeIndex));
-    openExportDialog (pictures.back(), fonts).finishExport (false, "Export failed. Check that the destination is writable.");
-
-    pictures.push_back (openEditor ("audio-settings", themeIndex));
+    });
+    add ("export-rendering", [&] (EditorWithDialog& e) { e.openExport (context).showProgressForPreview (0.4f); });
+    add ("export-finished", [&] (EditorWithDialog& e)
     {
-        auto& editor = editorOf (pictures.back());
-        auto& devices = static_cast<EditorWithSong*> (pictures.back().keepAlive.get())->devices;
-        devices.initialise (0, 2, nullptr, false);
-        editor.audioSettingsModal.open (std::make_unique<AudioSettingsModal> (devices, editor.findColour (QuorColourId::accent), fonts),
-                                        editor.content);
-    }
-
+        e.openExport (context).finishExport (true, "Exported \"" + name + "\"  (4.4 MB, cut at 10:00)");
+    });
+    add ("export-failed", [&] (EditorWithDialog& e)
+    {
+        e.openExport (context).finishExport (false, "Export failed. Check that the destination is writable.");
+    });
+    add ("audio-settings", [&] (EditorWithDialog& e)
+    {
+        e.devices.initialise (0, 2, nullptr, false);
+        e.editor().audioSettingsModal.open (std::make_unique<AudioSettingsModal> (e.devices, e.editor().findColour (QuorColourId::accent),
+                                                                                  context.fonts),
+                                            e.editor().content);
+    });
     return pictures;
-}
-
-static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContext& context)
-{
-    return makeDialogPictures (context.themeIndex, context.fonts);
 });

@@ -36,6 +36,18 @@ public:
         editor.reset();
     }
 
+    /** Puts the editor in a window of its own on the (virtual) display, so it can hold focus. */
+    void showOnDesktop()
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump();
+    }
+
+    /** The component that has the keyboard focus, or null. */
+    static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+
     void setSize (int width, int height)
     {
         editor->setSize (width, height);

@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
+void createWindowManagerAtoms();
+
 int main (int argc, char** argv)
 {
+    createWindowManagerAtoms();
+
     const auto* home = std::getenv ("HOME");
     const auto base = juce::File (home != nullptr ? juce::String (home) : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
     const auto ownHome = base.getChildFile ("process-" + juce::String ((int) ::getpid()));

@@ -135,8 +135,18 @@ TEST (Vst3Plugin, OpensItsEditorTwiceInARow)
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), 920);
         EXPECT_EQ (editor->getHeight(), 667);
-        for (int i = 0; i < 10; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        // Shown in a window of the host, as a DAW shows it.
+        {
+            juce::DocumentWindow window ("host", juce::Colours::black, 0);
+            window.setContentNonOwned (editor.get(), true);
+            window.addToDesktop();
+            window.setVisible (true);
+            for (int i = 0; i < 20; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            EXPECT_EQ (editor->getWidth(), 920);
+            EXPECT_EQ (editor->getHeight(), 667);
+            window.clearContentComponent();
+        }
 
         plugin->editorBeingDeleted (editor.get());
         editor.reset();

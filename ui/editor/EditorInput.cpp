@@ -1,10 +1,5 @@
-// Mouse, keys, focus in the host, and file drops on the editor as a whole.
+// Keys, the zoom wheel and file drops on the editor as a whole.
 #include "QuorNoteEditor.h"
-
-void QuorNoteEditor::mouseDown (const juce::MouseEvent&)
-{
-    // Gives the grid the keyboard focus after a click on the editor's background.
-}
 
 void QuorNoteEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
@@ -12,20 +7,10 @@ void QuorNoteEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
     juce::AudioProcessorEditor::mouseWheelMove (e, wheel);
 }
 
-void QuorNoteEditor::parentHierarchyChanged()
-{
-    // Focuses the grid the first time the editor has a native window.
-}
-
 bool QuorNoteEditor::keyPressed (const juce::KeyPress&)
 {
     // The editor's global keys.
     return false;
-}
-
-void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)
-{
-    // Asks the host for the native window's keyboard focus.
 }
 
 bool QuorNoteEditor::isInterestedInFileDrag (const juce::StringArray&)

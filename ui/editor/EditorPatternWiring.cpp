@@ -21,4 +21,5 @@ void QuorNoteEditor::wireAuditionAndRequests()
     {
         return audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     });
+    wireDialogRequests();
 }

@@ -2,6 +2,7 @@
 // the Editor*Wiring.cpp file of its area.
 #include "QuorNoteEditor.h"
 #include "core/StateKeys.h"
+#include "ui/look/DrawingHelpers.h"
 
 #include <cmath>
 
@@ -119,6 +120,14 @@ QuorNoteEditor::~QuorNoteEditor()
     programChangePoll.stopTimer();
     userZoomPoll.stopTimer();
     previewRelease.stopTimer();
+
+    // The call-out box owns an open value picker and may outlive the editor.
+    if (openValuePicker != nullptr)
+    {
+        openValuePicker->abandon();
+        if (auto* box = quornote::findOpenCallOutBox (openValuePicker))
+            box->dismiss();
+    }
 
     setLookAndFeel (nullptr);
     audioProcessor.onSampleEdited = nullptr;

@@ -25,6 +25,7 @@
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorPicker.h"
 #include "ui/look/SurfaceShadow.h"
+#include "ui/look/ValuePicker.h"
 #include "ui/palette/CommandPaletteModal.h"
 #include "ui/panels/QuorNoteAuditioner.h"
 #include "ui/panels/QuorNoteChromeBar.h"
@@ -190,7 +191,26 @@ public:
     void syncSettingsFromProcessor();
 
     //============================================================================== focus, openers, palette
+    /** Posts: the native window takes the system focus, then the grid the keyboard focus. */
     void refocusPatternEditorAsync();
+
+    /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
+        onResult at most once. A second request replaces an open modal unanswered. */
+    void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,
+                         const juce::String& initialText, const juce::String& confirmText,
+                         const juce::String& cancelText, bool destructive,
+                         std::function<void (const juce::String&)> onResult);
+
+    /** Posts the opening of a list picker at the mouse; layoutMode as QuorPicker's. */
+    void openQuorPickerAsync (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
+                              std::function<void (int)> onPick, int layoutMode);
+
+    /** Shows the grid's value request in a value picker beside the cell; always true. */
+    bool openValuePickerFromSpec (const PatternEditor::ValuePickerSpec&);
+
+    /** The preset chips of a value request, by its kind and clear offer. */
+    static std::vector<quornote::ValuePicker::Chip> valuePickerChips (const PatternEditor::ValuePickerSpec&);
+
     void postCommandPalette (bool rebuildOnly);
     void buildCommandCatalogue (bool rebuildOnly);
 
@@ -375,6 +395,9 @@ public:
     int spaceMode = 0;
     WindowFocusReclaimer focusReclaimer { *this };
 
+    /** The value picker open in its call-out box (the box owns it), abandoned if the editor goes first. */
+    juce::Component::SafePointer<quornote::ValuePicker> openValuePicker;
+
 private:
     //============================================================================== construction, in the order the constructor runs them
     void wireFoldPanels();
@@ -406,7 +429,16 @@ private:
     void setUpPatternEditor();
     void wireInstrumentBar();
     void wireAuditionAndRequests();
+    void wireDialogRequests();
     void checkVersion();
+
+    //============================================================================== openers (EditorOpeners.cpp)
+    void showModalNow (const juce::String& title, const juce::String& message, bool withTextField,
+                       const juce::String& initialText, const juce::String& confirmText,
+                       const juce::String& cancelText, bool destructive,
+                       std::function<void (const juce::String&)> onResult);
+    void showPickerNow (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
+                        std::function<void (int)> onPick, int layoutMode);
 
     //============================================================================== folds and split (EditorFolds.cpp)
     void samplesFoldChanged (bool folded);

@@ -1,11 +1,9 @@
 // The sampler's drawing components in one theme: the waveform editor zoomed in with a selection,
 // a loop, two playheads, the offset marker and the open offset HUD; a waveform well; the keymap
 // strip with overlapping zones, one selected, and a drop key. Samples come from a real module.
-#include "SamplerGallery.h"
 #include "GalleryRegistry.h"
 
 #include "core/QuorNoteAudioProcessor.h"
-#include "formats/XmImport.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/sampler/QuorNoteKeymapStrip.h"
@@ -18,16 +16,15 @@ using namespace quornote;
 
 namespace
 {
-/** The module's samples, longest first, gathered into one instrument. */
-core::Instrument gatherSamples (const juce::File& module)
+/** The song's samples, longest first, gathered into one instrument. */
+core::Instrument gatherSamples (const core::Song& song)
 {
     core::Instrument kit;
     kit.name = "Gallery kit";
-    if (auto imported = importXmFile (module))
-        for (auto& instrument : imported->song.instruments)
-            for (auto& sample : instrument.samples)
-                if (sample.getNumFrames() > 64)
-                    kit.samples.push_back (sample);
+    for (const auto& instrument : song.instruments)
+        for (const auto& sample : instrument.samples)
+            if (sample.getNumFrames() > 64)
+                kit.samples.push_back (sample);
     std::stable_sort (kit.samples.begin(), kit.samples.end(),
                       [] (const core::Sample& a, const core::Sample& b) { return a.getNumFrames() > b.getNumFrames(); });
     if (kit.samples.size() > 5)
@@ -35,7 +32,7 @@ core::Instrument gatherSamples (const juce::File& module)
     if (kit.samples.empty())
     {
         core::Sample sine;
-        sine.name = "Sine (no module found)";
+        sine.name = "Sine (no samples in the song)";
         for (int i = 0; i < 20000; ++i)
             sine.frames.push_back (std::sin ((float) i * 0.05f) * (1.0f - (float) i / 20000.0f));
         kit.samples.push_back (sine);
@@ -46,12 +43,12 @@ core::Instrument gatherSamples (const juce::File& module)
 class SamplerSheet : public juce::Component
 {
 public:
-    SamplerSheet (int themeIndex, const FontSet& fonts, const juce::File& module)
+    SamplerSheet (int themeIndex, const FontSet& fonts, const core::Song& song)
     {
         lnf.setTheme (makeThemeForIndex (themeIndex));
         setLookAndFeel (&lnf);
 
-        auto kit = gatherSamples (module);
+        auto kit = gatherSamples (song);
         // Overlapping zones: two samples share keys 52..55; the rest sit apart.
         const int spans[5][2] = { { 36, 47 }, { 48, 55 }, { 52, 64 }, { 67, 71 }, { 72, 84 } };
         for (int i = 0; i < (int) kit.samples.size(); ++i)
@@ -150,12 +147,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> makeSamplerSheet (int themeIndex, const FontSet& fonts, const juce::File& module)
-{
-    return std::make_unique<SamplerSheet> (themeIndex, fonts, module);
-}
-
 static const GalleryRegistrar samplerPictures ("sampler", [] (const GalleryContext& context)
 {
-    return std::vector<GalleryPicture> { makeGalleryPicture ("sampler", makeSamplerSheet (context.themeIndex, context.fonts, context.module)) };
+    return std::vector<GalleryPicture> {
+        makeGalleryPicture ("sampler", std::make_unique<SamplerSheet> (context.themeIndex, context.fonts, context.song))
+    };
 });

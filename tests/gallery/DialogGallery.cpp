@@ -1,9 +1,7 @@
 // The dialogs' pictures: the export dialog (editing, FLAC with normalise, rendering at 40 %,
 // finished, failed) and the audio settings card, each opened in its slot over the editor that
 // holds the gallery's real module song.
-#include "GalleryRegistry.h"
-
-#include "EditorHarness.h"
+#include "GalleryEditor.h"
 #include "ui/dialogs/AudioSettingsModal.h"
 #include "ui/dialogs/ExportAudioDialog.h"
 #include "ui/look/ColourTheme.h"
@@ -30,20 +28,12 @@ std::vector<ExportAudioDialog::ScopeOption> scopesOf (const core::Song& song)
     };
 }
 
+/** The editor with an export dialog or the audio settings card over it. */
 struct EditorWithDialog
 {
-    explicit EditorWithDialog (const GalleryContext& context)
-    {
-        auto& p = harness.processor;
-        p.setSong (core::Song (context.song), true);
-        p.setTheme (context.themeIndex);
-        p.setWelcomeShown (false);
-        p.setLastSeenVersion ("0.3.1");
-        p.setShowTooltips (false);
-        harness.open (920, 667);
-    }
+    explicit EditorWithDialog (const GalleryContext& context) : picture (context) {}
 
-    QuorNoteEditor& editor() { return *harness.editor; }
+    QuorNoteEditor& editor() { return picture.editor(); }
 
     ExportAudioDialog& openExport (const GalleryContext& context)
     {
@@ -55,13 +45,8 @@ struct EditorWithDialog
     }
 
     juce::AudioDeviceManager devices;   // outlives the card, which is deleted with the editor
-    testing_support::EditorHarness harness;
+    EditorPicture picture;
 };
-
-GalleryPicture pictureOf (const juce::String& name, std::shared_ptr<EditorWithDialog> picture)
-{
-    return { name, picture, std::shared_ptr<juce::Component> (picture, picture->harness.editor.get()) };
-}
 } // namespace
 
 static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContext& context)
@@ -71,7 +56,7 @@ static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContex
     {
         auto picture = std::make_shared<EditorWithDialog> (context);
         open (*picture);
-        pictures.push_back (pictureOf (name, picture));
+        pictures.push_back (editorPictureOf (name, picture, picture->editor()));
     };
     const auto name = context.module.getFileNameWithoutExtension() + ".wav";
 

@@ -1,33 +1,13 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
 // plain and once with an action toast and a status line; and the editor in sampler mode with
 // steps mode below it.
-#include "GalleryRegistry.h"
-
-#include "EditorHarness.h"
+#include "GalleryEditor.h"
 
 namespace
 {
-struct EditorPicture
-{
-    explicit EditorPicture (const GalleryContext& context, std::function<void (QuorNoteAudioProcessor&)> prepare = {})
-    {
-        auto& p = harness.processor;
-        p.setSong (core::Song (context.song), true);
-        p.setTheme (context.themeIndex);
-        p.setWelcomeShown (false);
-        p.setLastSeenVersion ("0.3.1");
-        p.setShowTooltips (false);
-        if (prepare)
-            prepare (p);
-        harness.open (920, 667);
-    }
-
-    testing_support::EditorHarness harness;
-};
-
 GalleryPicture pictureOf (const juce::String& name, std::shared_ptr<EditorPicture> picture)
 {
-    return { name, picture, std::shared_ptr<juce::Component> (picture, picture->harness.editor.get()) };
+    return editorPictureOf (name, picture, picture->editor());
 }
 } // namespace
 

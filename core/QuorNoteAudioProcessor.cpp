@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace keys = core::stateKeys;
 
@@ -177,14 +180,27 @@ void QuorNoteAudioProcessor::publishSong()
 
 void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequence)
 {
-    song = std::move (newSong);
+    newSong.loopPattern = false;
+    newSong.loopSequence = true;
+    newSong.loopWholeSong = true;
+
+    // Publishing copies the whole song, sample audio included. When memory runs out there, the
+    // previous song, its snapshot and its history are still the ones in place.
+    auto previous = std::exchange (song, std::move (newSong));
+    try
+    {
+        publishSong();
+    }
+    catch (...)
+    {
+        song = std::move (previous);
+        throw;
+    }
+
+    previous = {};
     songTempo = song.bpm;
     undoHistory.clear();
-    song.loopPattern = false;
-    song.loopSequence = true;
-    song.loopWholeSong = true;
     sequenceLocked = lockSequence;
-    publishSong();
     timingDirty = true;
 }
 
@@ -198,7 +214,16 @@ bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String&
     auto loaded = formats::loadSongFile (file, error);
     if (loaded == nullptr)
         return false;
-    setSong (std::move (*loaded), true);
+
+    try
+    {
+        setSong (std::move (*loaded), true);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "Not enough memory to open this song.";
+        return false;
+    }
     return true;
 }
 
@@ -621,16 +646,38 @@ void QuorNoteAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (data == nullptr || sizeInBytes < 9)
         return;
 
-    withEditsHeld ([this, data, sizeInBytes] { restoreState (static_cast<const char*> (data), sizeInBytes); });
+    withEditsHeld ([this, data, sizeInBytes]
+    {
+        stateRestoreProblem = {};
+
+        // A host hands back whatever its project holds. Running out of memory on a damaged or
+        // enormous chunk keeps what is loaded instead of taking the host down.
+        try
+        {
+            restoreState (static_cast<const char*> (data), sizeInBytes);
+        }
+        catch (const std::bad_alloc&)
+        {
+            stateRestoreProblem = "Not enough memory to restore the session; the current song was kept.";
+        }
+        catch (const std::length_error&)
+        {
+            stateRestoreProblem = "Not enough memory to restore the session; the current song was kept.";
+        }
+    });
 }
 
 void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 {
     if (numBytes >= 12 && std::memcmp (bytes, "QRNO", 4) == 0)
     {
-        if (juce::ByteOrder::littleEndianInt (bytes + 4) != 1)
+        // Only version 1 of this old form was ever written; what another version would hold
+        // after its header is unknown, and handing the header to the song reader never worked.
+        const auto version = (std::int32_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+        if (version != 1)
         {
-            loadSongFromBytes (bytes, numBytes);
+            stateRestoreProblem = "The session was saved in an old form of version " + juce::String (version)
+                                + ", which this build cannot read; nothing was restored.";
             return;
         }
 
@@ -640,17 +687,23 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         setSliceSensitivity (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f);
 
         if (numBytes > 12)
-            loadSongFromBytes (bytes + 12, numBytes - 12);
+            restoreSong (bytes + 12, numBytes - 12);
         return;
     }
 
     const auto xml = getXmlFromBinary (bytes, numBytes);
     if (xml == nullptr || ! xml->hasTagName (core::stateKeys::QUORNOTE_STATE.toString()))
+    {
+        stateRestoreProblem = "The session state is damaged or of another program; nothing was restored.";
         return;
+    }
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
+    {
+        stateRestoreProblem = "The session state is damaged; nothing was restored.";
         return;
+    }
 
     parameters.replaceState (tree);
     readAllCachedSettings();
@@ -665,33 +718,48 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 
     juce::MemoryOutputStream decoded;
     if (juce::Base64::convertFromBase64 (decoded, blob) && decoded.getDataSize() > 0)
-        loadSongFromBytes (decoded.getData(), (int) decoded.getDataSize());
+        restoreSong (decoded.getData(), (int) decoded.getDataSize());
+    else
+        stateRestoreProblem = "The session's song is damaged; the current song was kept.";
+}
+
+void QuorNoteAudioProcessor::restoreSong (const void* data, int numBytes)
+{
+    juce::String error;
+    if (! installSongFromBytes (data, numBytes, error))
+        stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
 }
 
 void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes)
 {
-    if (data == nullptr || numBytes <= 0)
-        return;
+    juce::String ignored;
+    try
+    {
+        installSongFromBytes (data, numBytes, ignored);
+    }
+    catch (const std::bad_alloc&) {}   // nothing was changed
+}
 
-    core::Song restored;
-    if (readSongBytes (data, (size_t) numBytes, restored))
-        installSong (std::move (restored), true);
+bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numBytes, juce::String& error)
+{
+    if (data == nullptr || numBytes <= 0)
+    {
+        error = "no song data";
+        return false;
+    }
+
+    auto restored = formats::readSongFromMemory (data, (size_t) numBytes, error);
+    if (restored == nullptr)
+        return false;
+
+    installSong (std::move (*restored), true);
+    return true;
 }
 
 bool QuorNoteAudioProcessor::writeSongBytes (const core::Song& songToWrite, juce::MemoryBlock& bytes)
 {
     juce::String ignored;
     return formats::writeSongToMemory (songToWrite, bytes, ignored);
-}
-
-bool QuorNoteAudioProcessor::readSongBytes (const void* data, size_t numBytes, core::Song& result)
-{
-    juce::String ignored;
-    auto loaded = formats::readSongFromMemory (data, numBytes, ignored);
-    if (loaded == nullptr)
-        return false;
-    result = std::move (*loaded);
-    return true;
 }
 
 //==============================================================================

@@ -74,15 +74,22 @@ public:
         its project as changed. Call after every edit of the song, beside publishSong. */
     void notifyHostOfChange();
 
-    /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset. */
+    /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset.
+        When memory runs out while the snapshot is built it throws std::bad_alloc and the
+        previous song, snapshot and history stay in place. */
     void setSong (core::Song&& newSong, bool lockSequence);
     void newSong();
     bool openSongFile (const juce::File& file, juce::String& error);
     bool saveSongFile (const juce::File& file, juce::String& error);
 
     /** Installs the song that a song file's bytes hold; the undo history is emptied.
-        Bytes that hold no readable song change nothing. */
+        Bytes that hold no readable song change nothing, nor does running out of memory. */
     void loadSongFromBytes (const void* data, int numBytes);
+
+    /** Why the last setStateInformation kept the current song or state (an unreadable song, a
+        chunk of an unknown form, memory running out), in words for the user; empty when it
+        restored everything the chunk held. The host is never told; the editor may show it. */
+    const juce::String& getStateRestoreProblem() const noexcept { return stateRestoreProblem; }
 
     void setTempo (double bpm);
     void setLoopMode (int mode);
@@ -378,7 +385,9 @@ private:
     void setSetting (const juce::Identifier& key, const juce::var& value);
     void restoreState (const char* bytes, int numBytes);
     static bool writeSongBytes (const core::Song&, juce::MemoryBlock& bytes);
-    static bool readSongBytes (const void* data, size_t numBytes, core::Song& result);
+    bool installSongFromBytes (const void* data, int numBytes, juce::String& error);
+    juce::String stateRestoreProblem;
+    void restoreSong (const void* data, int numBytes);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAudioProcessor)
 };

@@ -8,6 +8,9 @@ namespace
 {
 constexpr int maxRecentSongs = 10;
 
+// Ten paths of the longest length a file system allows (4096 bytes) with their line breaks.
+constexpr int maxRecentSongsFileBytes = 64 * 1024;
+
 void writeRecentSongsList (const juce::StringArray& entries)
 {
     // Written through a sibling temporary so that a concurrent reader in another instance
@@ -29,8 +32,27 @@ juce::StringArray readRecentSongsList()
     if (! file.existsAsFile())
         return {};
 
+    juce::FileInputStream input (file);
+    if (! input.openedOk())
+        return {};
+    return readRecentSongsList (input);
+}
+
+juce::StringArray readRecentSongsList (juce::InputStream& input)
+{
+    // The file is shared with every instance and lies in the user's folder: whatever it has
+    // grown into, only its start is read.
+    juce::MemoryBlock bytes;
+    input.readIntoMemoryBlock (bytes, maxRecentSongsFileBytes + 1);
+    const bool cut = bytes.getSize() > (size_t) maxRecentSongsFileBytes;
+    if (cut)
+        bytes.setSize ((size_t) maxRecentSongsFileBytes);
+
     juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
+    lines.addLines (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+    if (cut && ! lines.isEmpty())
+        lines.remove (lines.size() - 1);
+
     // Empty lines (a hand-edited file, a trailing line break) name nothing; dropping them keeps
     // them from being written back.
     lines.removeEmptyStrings();

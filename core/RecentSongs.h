@@ -12,6 +12,11 @@ juce::File getRecentSongsFile();
 /** The stored entries (at most 10), whether or not they still exist. */
 juce::StringArray readRecentSongsList();
 
+/** The entries of a recent-songs text in a stream: lines split at "\r\n", "\n" or "\r", empty
+    lines dropped, the first 10 kept. At most 64 KB are read, room for ten of the longest paths;
+    a line cut off there is dropped. */
+juce::StringArray readRecentSongsList (juce::InputStream& input);
+
 /** The stored entries that name existing files, in stored order. */
 juce::StringArray loadRecentSongs();
 

@@ -103,11 +103,10 @@ juce::String RhythmState::toText() const
 
 namespace
 {
-// Leading spaces, an optional sign, then digits up to the first other character;
-// saturates at the 32-bit limits instead of wrapping.
-std::int32_t parseLeadingInt (const juce::String& piece)
+// Leading spaces, an optional sign, then digits up to the first other character; saturates at
+// the 32-bit limits instead of wrapping. Leaves `p` after the piece's comma, or at the end.
+std::int32_t readPiece (juce::String::CharPointerType& p)
 {
-    auto p = piece.getCharPointer();
     while (juce::CharacterFunctions::isWhitespace (*p))
         ++p;
 
@@ -118,9 +117,10 @@ std::int32_t parseLeadingInt (const juce::String& piece)
     std::int64_t value = 0;
     const std::int64_t limit = (std::int64_t) std::numeric_limits<std::int32_t>::max() + 1;
     while (juce::CharacterFunctions::isDigit (*p))
-    {
         value = juce::jmin (limit, value * 10 + (*p++ - '0'));
-    }
+
+    while (! p.isEmpty() && *p != ',')
+        ++p;
 
     if (negative)
         value = -value;
@@ -135,19 +135,23 @@ RhythmState RhythmState::fromText (const juce::String& text)
 
     if (text.isNotEmpty())
     {
-        juce::StringArray pieces;
-        pieces.addTokens (text, ",", {});
-
         std::int32_t* fields[] = { &state.hits, &state.steps, &state.rotation, &state.accents,
                                    &state.baseNote, &state.playMode, nullptr, &state.scale, &state.octaves };
 
-        for (int i = 0; i < juce::jmin (9, pieces.size()); ++i)
+        // The text comes from a host's project: it is walked piece by piece, never split whole,
+        // and nothing after the ninth piece is looked at.
+        auto p = text.getCharPointer();
+        for (int i = 0; i < 9; ++i)
         {
-            const auto value = parseLeadingInt (pieces[i]);
+            const auto value = readPiece (p);
             if (fields[i] != nullptr)
                 *fields[i] = value;
             else
                 state.gaps = value != 0;
+
+            if (p.isEmpty())
+                break;
+            ++p;   // past the comma
         }
     }
 

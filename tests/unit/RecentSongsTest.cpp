@@ -99,3 +99,31 @@ TEST_F (RecentSongs, ClearingLeavesAnEmptyFile)
     EXPECT_TRUE (core::getRecentSongsFile().existsAsFile());
     EXPECT_EQ (core::getRecentSongsFile().getSize(), 0);
 }
+
+TEST_F (RecentSongs, OnlyTheStartOfAnOverlongFileIsRead)
+{
+    const auto a = song ("a.quor"), b = song ("b.quor");
+    juce::String text = a.getFullPathName() + "\r\n" + b.getFullPathName() + "\r\n";
+    text << juce::String::repeatedString ("x", 10 * 1024 * 1024);   // one endless line
+    core::getRecentSongsFile().replaceWithText (text, false, false, nullptr);
+
+    const auto entries = core::readRecentSongsList();
+    EXPECT_EQ (entries, juce::StringArray (a.getFullPathName(), b.getFullPathName()));
+
+    // Adding writes back the two sound entries and no part of the cut line.
+    core::addRecentSong (song ("c.quor"));
+    EXPECT_EQ (core::readRecentSongsList().size(), 3);
+    EXPECT_LT (core::getRecentSongsFile().getSize(), 4096);
+}
+
+TEST (RecentSongsText, StreamsAreSplitIntoAtMostTenEntries)
+{
+    juce::String text;
+    for (int i = 0; i < 30; ++i)
+        text << "/songs/" << i << ".quor" << (i % 3 == 0 ? "\n" : "\r\n") << (i % 5 == 0 ? "\r\n" : "");
+    juce::MemoryInputStream input (text.toRawUTF8(), text.getNumBytesAsUTF8(), false);
+    const auto entries = core::readRecentSongsList (input);
+    ASSERT_EQ (entries.size(), 10);
+    EXPECT_EQ (entries[0], "/songs/0.quor");
+    EXPECT_EQ (entries[9], "/songs/9.quor");
+}

@@ -2,6 +2,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/PatternCommands.h"
 #include "core/StateKeys.h"
+#include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,58 @@ TEST (StateChunk, LegacyFormSetsOnlyTheParameter)
         EXPECT_EQ (processor.getTheme(), 0);
         EXPECT_EQ (processor.song.name, "QuorNote");
     }
+}
+
+TEST (StateChunk, LegacyFormOfAnotherVersionIsRefusedWithItsReason)
+{
+    // Its header followed by a whole song file: only version 1 says where the song starts.
+    QuorNoteAudioProcessor donor;
+    donor.song.name = "Inside";
+    juce::MemoryBlock songFile;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (donor.song, songFile, error)) << error;
+
+    for (std::int32_t version : { 0, 2, -1 })
+    {
+        auto chunk = legacyChunk (version, 0.25f);
+        chunk.append (songFile.getData(), songFile.getSize());
+
+        QuorNoteAudioProcessor processor;
+        processor.setSliceSensitivity (0.9f);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.song.name, "QuorNote") << version;
+        EXPECT_NEAR (processor.getSliceSensitivity(), 0.9f, 1e-6);
+        EXPECT_EQ (processor.getStateRestoreProblem(),
+                   "The session was saved in an old form of version " + juce::String (version) + ", which this build cannot read; nothing was restored.");
+    }
+}
+
+TEST (StateChunk, ASongThatCannotBeReadIsKeptOutAndSaysWhy)
+{
+    QuorNoteAudioProcessor source;
+    auto chunk = stateOf (source);
+    auto text = xmlOf (chunk);
+    const auto blobStart = text.indexOf ("quorBlob=\"") + 10;
+    const auto blobEnd = text.indexOf (blobStart, "\"");
+    // A zip holding a manifest but no song document.
+    juce::MemoryOutputStream zipBytes;
+    {
+        juce::ZipFile::Builder zip;
+        zip.addEntry (new juce::MemoryInputStream (juce::MemoryBlock ("{}", 2), true), 9, "manifest.json", juce::Time());
+        zip.writeToStream (zipBytes, nullptr);
+    }
+    text = text.substring (0, blobStart) + juce::Base64::toBase64 (zipBytes.getData(), zipBytes.getDataSize()) + text.substring (blobEnd);
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), damaged);
+
+    QuorNoteAudioProcessor processor;
+    processor.song.name = "Mine";
+    processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
+    EXPECT_EQ (processor.song.name, "Mine");
+    EXPECT_EQ (processor.getStateRestoreProblem(), "The session's song could not be read (Missing song.json); the current song was kept.");
+
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty());
 }
 
 TEST (StateChunk, DamagedChunksChangeNothing)

@@ -1,7 +1,11 @@
 // Writes the state chunk of a processor whose song holds two sampled instruments and a note in
 // its first row, so that the host test can give the real plug-in something to play.
 // Usage: make_state_chunk <output file>. Exit code 2: the chunk does not carry the song back.
+// With --crafted <folder> it writes instead the damaged and hostile song files of the unit tests
+// as state chunks (current and old form), with a list saying which of them must be refused.
 #include "core/QuorNoteAudioProcessor.h"
+
+#include "CraftedFiles.h"
 
 #include <cmath>
 #include <iostream>
@@ -27,11 +31,63 @@ core::Instrument toneInstrument (float level)
     inst.regions.push_back ({ 0, 0, 119 });
     return inst;
 }
+/** The chunk of a fresh processor whose song file is replaced by `songFile`. */
+juce::MemoryBlock currentFormChunk (const juce::MemoryBlock& songFile)
+{
+    QuorNoteAudioProcessor source;
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    xml->setAttribute ("quorBlob", juce::Base64::toBase64 (songFile.getData(), songFile.getSize()));
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+juce::MemoryBlock legacyChunk (std::int32_t version, const juce::MemoryBlock& songFile)
+{
+    juce::MemoryOutputStream out;
+    out.write ("QRNO", 4);
+    out.writeInt (version);
+    out.writeFloat (0.5f);
+    out.write (songFile.getData(), songFile.getSize());
+    return out.getMemoryBlock();
+}
+
+/** Lines of "<file name>\t<loads|refused>\t<what the file is>" in crafted.txt. */
+int writeCraftedChunks (const juce::File& folder)
+{
+    if (! folder.createDirectory())
+        return 1;
+
+    juce::StringArray list;
+    int n = 0;
+    auto write = [&] (const juce::MemoryBlock& chunk, bool loads, const juce::String& what)
+    {
+        const auto name = juce::String (n++).paddedLeft ('0', 2) + ".chunk";
+        folder.getChildFile (name).replaceWithData (chunk.getData(), chunk.getSize());
+        list.add (name + "\t" + (loads ? "loads" : "refused") + "\t" + what);
+    };
+
+    for (const auto& file : crafted::craftedSongFiles())
+    {
+        const bool loads = file.expectedError.isEmpty();
+        write (currentFormChunk (file.bytes), loads, file.name);
+        write (legacyChunk (1, file.bytes), loads, "old form: " + file.name);
+    }
+
+    // The old form of any version but 1 is refused, whatever it carries.
+    write (legacyChunk (2, crafted::songFile ("{\"name\": \"crafted\"}")), false, "old form of version 2");
+
+    return folder.getChildFile ("crafted.txt").replaceWithText (list.joinIntoString ("\n")) ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
+    if (argc == 3 && juce::String (argv[1]) == "--crafted")
+        return writeCraftedChunks (juce::File (juce::String (argv[2])));
     if (argc < 2)
         return 1;
 

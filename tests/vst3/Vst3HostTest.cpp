@@ -449,3 +449,81 @@ TEST (Vst3Plugin, RestoringAndPlayingDoNotMarkTheProjectChanged)
     EXPECT_EQ (listener.documentChanges, 0);
     host.plugin->removeListener (&listener);
 }
+
+namespace
+{
+/** The name in the song document of the song a plug-in would save now. */
+juce::String songNameIn (juce::AudioPluginInstance& plugin)
+{
+    auto xml = chunkXml (processorChunk (plugin));
+    if (xml == nullptr)
+        return {};
+    juce::MemoryOutputStream songBytes;
+    juce::Base64::convertFromBase64 (songBytes, xml->getStringAttribute ("quorBlob"));
+    juce::MemoryInputStream in (songBytes.getData(), songBytes.getDataSize(), false);
+    juce::ZipFile zip (in);
+    std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (zip.getIndexOfFileName ("song.json")));
+    return entry != nullptr ? juce::JSON::parse (entry->readEntireStreamAsString())["name"].toString() : juce::String();
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying)
+{
+    // The crafted song files of the unit tests, as the state chunks a host could hand back.
+    const auto folder = juce::File::createTempFile ("crafted");
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { QUOR_STATE_CHUNK_TOOL, "--crafted", folder.getFullPathName() }, 0));
+    ASSERT_TRUE (tool.waitForProcessToFinish (120000));
+    ASSERT_EQ (tool.getExitCode(), 0u);
+    juce::StringArray list;
+    list.addLines (folder.getChildFile ("crafted.txt").loadFileAsString());
+    ASSERT_GT (list.size(), 20);
+
+    SampledPlugin host;
+    ASSERT_TRUE (host.install()) << "the helper's state chunk carries no song";
+    const auto sampled = processorChunk (*host.plugin);
+    const auto previousName = songNameIn (*host.plugin);
+    ASSERT_TRUE (previousName.isNotEmpty());
+
+    for (const auto& line : list)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        ASSERT_EQ (fields.size(), 3) << line;
+        const bool loads = fields[1] == "loads";
+
+        setProcessorChunk (*host.plugin, sampled.getData(), sampled.getSize());
+        juce::MemoryBlock chunk;
+        ASSERT_TRUE (folder.getChildFile (fields[0]).loadFileAsData (chunk));
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        setProcessorChunk (*host.plugin, chunk.getData(), chunk.getSize());
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        EXPECT_LT (elapsed, 5000.0) << fields[2];
+
+        EXPECT_EQ (songNameIn (*host.plugin), loads ? juce::String ("crafted") : previousName) << fields[2];
+
+        const auto level = host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
+        EXPECT_TRUE (allFinite (host.buffer)) << fields[2];
+        if (! loads)
+            EXPECT_GT (level, 0.01f) << fields[2] << ": the previous song no longer plays";
+        for (int i = 0; i < 8; ++i)
+        {
+            host.process();
+            EXPECT_TRUE (allFinite (host.buffer)) << fields[2];
+        }
+        host.process (juce::MidiMessage::noteOff (1, 60));
+        for (int i = 0; i < 4; ++i)
+            host.process();
+    }
+
+    folder.deleteRecursively();
+}

@@ -1,0 +1,30 @@
+// Counts the heap memory one thread holds while a scope is open, and can make its allocations fail
+// beyond a ceiling: the test binary routes malloc and its family through tests/unit/AllocationCounter.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace alloccount
+{
+
+/** While alive, counts every block this thread takes from or gives back to the heap (bytes as the
+    allocator sizes them). With a ceiling, an allocation that would raise the bytes held since the
+    scope began above it fails as the heap does when memory runs out. Scopes do not nest. */
+class Scope
+{
+public:
+    explicit Scope (std::size_t failAboveBytes = 0) noexcept;
+    ~Scope();
+
+    /** The most bytes held at once since the scope began (frees of older blocks count against it). */
+    std::int64_t peakBytes() const noexcept;
+
+    /** How many allocations the ceiling turned down. */
+    std::int64_t refusals() const noexcept;
+
+    Scope (const Scope&) = delete;
+    Scope& operator= (const Scope&) = delete;
+};
+
+} // namespace alloccount

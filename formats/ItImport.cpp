@@ -2,6 +2,7 @@
 
 #include "engine/EffectCodes.h"
 #include "formats/ModuleByteReader.h"
+#include "formats/ModuleFormat.h"
 #include "formats/ModuleFrameBudget.h"
 
 #include <algorithm>
@@ -136,6 +137,55 @@ int unpackPattern (const ModuleByteReader& reader, std::uint64_t offset, ItPatte
     }
 
     return highest;
+}
+
+/** The volume (values 0..64) or pan (-32..32) envelope of a new-format instrument at `at`: flags,
+    node count, loop and sustain-loop nodes, then 25 nodes of value and tick. A sustain loop
+    becomes a sustain point at its start: the song model holds no sustain loop. */
+core::Envelope readItEnvelope (const ModuleByteReader& reader, std::uint64_t at, bool pan)
+{
+    core::Envelope envelope;
+    constexpr int maxNodes = 25;
+    if (! reader.fits (at, 6 + 3 * maxNodes))
+        return envelope;
+
+    const int flags = reader.u8At (at);
+    const int count = std::min ((int) reader.u8At (at + 1), maxNodes);
+    if ((flags & 1) == 0 || count == 0)
+        return envelope;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto node = at + 6 + 3 * (std::uint64_t) i;
+        const int value = pan ? std::clamp ((int) (std::int8_t) reader.u8At (node), -32, 32) + 32
+                              : std::min ((int) reader.u8At (node), 64);
+        envelope.points.push_back ({ (std::int32_t) reader.u16LEAt (node + 1), (float) value / 64.0f });
+    }
+
+    const auto last = (std::uint8_t) (count - 1);
+    envelope.enabled = true;
+    const int loopStart = reader.u8At (at + 2), loopEnd = reader.u8At (at + 3), sustain = reader.u8At (at + 4);
+    if ((flags & 2) != 0 && loopStart <= loopEnd)
+    {
+        envelope.loopEnabled = true;
+        envelope.loopStart = (std::uint8_t) std::min (loopStart, (int) last);
+        envelope.loopEnd = (std::uint8_t) std::min (loopEnd, (int) last);
+    }
+    if ((flags & 4) != 0)
+    {
+        envelope.sustainEnabled = true;
+        envelope.sustainPoint = (std::uint8_t) std::min (sustain, (int) last);
+    }
+    return envelope;
+}
+
+/** Bakes a global volume (the sample's 0..64, the instrument's 0..128) into the frames, the one
+    place the song model can hold it for every note the sample plays. */
+void scaleFrames (core::Sample& sample, float gain)
+{
+    if (gain != 1.0f)
+        for (auto& f : sample.frames)
+            f *= gain;
 }
 
 void convertPattern (const ItPattern& source, core::Pattern& pattern, int channels, int numInstruments,
@@ -295,7 +345,11 @@ void decodeItCompressedSample (const std::uint8_t* source, std::uint64_t sourceL
 
 ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffectTallies& tallies) noexcept
 {
-    const auto converted = convertLetterEffect (letter, param, LetterFormat::it);
+    auto converted = convertLetterEffect (letter, param, LetterFormat::it);
+
+    // IT's global volume runs 0..128, the engine's set-global-volume 0..64.
+    if (converted.code == engine::EffectCode::setGlobalVolume)
+        converted.param = (std::uint8_t) ((std::min ((int) converted.param, 128) + 1) / 2);
 
     if (converted.outcome == EffectOutcome::channelVolume)
         ++tallies.channelVolume;
@@ -330,7 +384,11 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
         return refuse<ModuleImportResult> (whyRefused, "The IT header is truncated.");
 
     const bool it215 = reader.u16LEAt (42) >= 0x0215;
+    const bool newInstruments = reader.u16LEAt (42) >= 0x0200;
+    const bool stereo = (reader.u8At (44) & 1) != 0;
     const bool instrumentMode = (reader.u8At (44) & 4) != 0;
+    const int globalVolume = std::min ((int) reader.u8At (48), 128);
+    const int mixingVolume = std::min ((int) reader.u8At (49), 128);
     const int speed = std::max ((int) reader.u8At (50), 1);
     const int tempo = std::max ((int) reader.u8At (51), 32);
 
@@ -359,6 +417,7 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
         const std::uint32_t rate = reader.u32LEAt (p + 60);
         sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
         sample.defaultVolume = (float) std::min ((int) reader.u8At (p + 19), 64) / 64.0f;
+        const float sampleGlobalVolume = (float) std::min ((int) reader.u8At (p + 17), 64) / 64.0f;
 
         const int pan = reader.u8At (p + 47);
         if ((pan & 0x80) != 0)
@@ -409,9 +468,17 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
                 (signedData ? framesFromSigned8 : framesFromUnsigned8) (body, (size_t) length, sample.frames);
         }
 
+        // Bit 4 loop, bit 6 ping-pong; bit 5 a sustain loop (bit 7 ping-pong), which the song
+        // model cannot hold apart: a sample with only a sustain loop keeps it as its loop, so
+        // its notes sound on as long as the tracker holds them.
         const std::uint64_t loopBegin = reader.u32LEAt (p + 52), loopEnd = reader.u32LEAt (p + 56);
+        const std::uint64_t sustainBegin = reader.u32LEAt (p + 64), sustainEnd = reader.u32LEAt (p + 68);
         if ((flags & 16) != 0 && loopBegin < loopEnd)
-            applyModuleLoop (sample, 1, std::min (length, loopBegin), std::min (length, loopEnd));
+            applyModuleLoop (sample, (flags & 64) != 0 ? 2 : 1, std::min (length, loopBegin), std::min (length, loopEnd));
+        else if ((flags & 32) != 0 && sustainBegin < sustainEnd)
+            applyModuleLoop (sample, (flags & 128) != 0 ? 2 : 1, std::min (length, sustainBegin), std::min (length, sustainEnd));
+
+        scaleFrames (sample, sampleGlobalVolume);
     }
     decoded = {};
 
@@ -469,6 +536,29 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
                 instrument.samples.push_back (sample);
                 instrument.regions.push_back ({ 0, 0, 119 });
             }
+
+            // What a new-format instrument adds to its notes: global volume (each instrument
+            // holds its own copy of the sample), default pan, fadeout and envelopes.
+            if (newInstruments)
+            {
+                if (! instrument.samples.empty())
+                {
+                    auto& copy = instrument.samples.front();
+                    scaleFrames (copy, (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f);
+
+                    const int pan = reader.u8At (q + 0x19);
+                    if ((pan & 0x80) == 0 && ! copy.defaultPanSet)
+                    {
+                        copy.defaultPan = (float) std::min (pan, 64) / 64.0f;
+                        copy.defaultPanSet = true;
+                    }
+                }
+
+                // IT counts the fadeout down from 1024, the song model from 32768.
+                instrument.fadeout = (std::uint16_t) std::min (32 * (int) reader.u16LEAt (q + 0x14), 0xFFFF);
+                instrument.volumeEnvelope = readItEnvelope (reader, q + 0x130, false);
+                instrument.panEnvelope = readItEnvelope (reader, q + 0x182, true);
+            }
         }
     }
 
@@ -492,10 +582,25 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
         return refuse<ModuleImportResult> (whyRefused, "The IT module's patterns are too large to load.");
 
     const auto name = reader.textAt (4, 26);
+    // The song's global and mixing volumes scale the whole song. At IT's usual mixing volume of
+    // 48 the files Impulse Tracker saved play as loud as the reference players play them when
+    // the mixing volume counts in 64ths.
+    const float gain = moduleGainForChannels (channels, 8) * (float) globalVolume / 128.0f * (float) mixingVolume / 64.0f;
     applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
-                             moduleGainForChannels (channels, 8), true, core::CompatProfile::It, core::AmigaResampling::Off });
+                             gain, true, core::CompatProfile::It, core::AmigaResampling::Off });
 
     addModuleTracks (song, channels, "Ch");
+
+    // Channel volume (0..64) and pan (0..64, 100 surround, +128 switched off) become the track's.
+    for (int c = 0; c < channels; ++c)
+    {
+        auto& track = song.tracks[(size_t) c];
+        track.defaultVolume = (std::uint8_t) ((std::min ((int) reader.u8At (128 + (std::uint64_t) c), 64) * 127 + 32) / 64);
+        const int pan = reader.u8At (64 + (std::uint64_t) c);
+        track.muted = pan >= 128;
+        if (stereo && (pan & 0x7F) <= 64)
+            track.pan = (float) (pan & 0x7F) / 64.0f;
+    }
 
     ItEffectTallies tallies;
     for (const auto offset : patternOffsets)
@@ -509,6 +614,7 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
     for (int i = 0; i < numOrders; ++i)
         orders[(size_t) i] = reader.u8At (192 + (std::uint64_t) i);
     song.sequence = filteredSequence (orders, numPatterns);
+    fillMissingInstruments (song, channels);
 
     auto addNote = [&result] (const char* title, const char* detail, std::int32_t count, std::uint8_t flag)
     {
@@ -530,7 +636,8 @@ std::optional<ModuleImportResult> importItFile (const juce::File& file, juce::St
     if (! block)
         return std::nullopt;
 
-    return importItData (block->getData(), block->getSize(), whyRefused);
+    // The bytes decide: a file named for one format that holds another imports as what it holds.
+    return importModuleData (block->getData(), block->getSize(), ModuleFormat::it, whyRefused);
 }
 
 std::optional<ModuleImportResult> importItData (const void* data, std::size_t size, juce::String* whyRefused)

@@ -1,6 +1,7 @@
 #include "formats/ModImport.h"
 
 #include "formats/ModuleByteReader.h"
+#include "formats/ModuleFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -224,13 +225,20 @@ static std::optional<ModuleImportResult> readModData (const void* data, std::siz
     return result;
 }
 
+bool isTaggedModData (const void* data, std::size_t size) noexcept
+{
+    const auto layout = detectLayout (ModuleByteReader (data, size));
+    return layout.tagBytes != 0 && ! layout.refused;
+}
+
 std::optional<ModuleImportResult> importModFile (const juce::File& file, juce::String* whyRefused)
 {
     auto block = loadModuleFile (file, whyRefused);
     if (! block)
         return std::nullopt;
 
-    return importModData (block->getData(), block->getSize(), whyRefused);
+    // The bytes decide: a file named for one format that holds another imports as what it holds.
+    return importModuleData (block->getData(), block->getSize(), ModuleFormat::mod, whyRefused);
 }
 
 std::optional<ModuleImportResult> importModData (const void* data, std::size_t size, juce::String* whyRefused)

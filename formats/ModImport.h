@@ -24,6 +24,9 @@ std::optional<ModuleImportResult> importModFile (const juce::File& file, juce::S
 /** The same import over bytes already in memory. */
 std::optional<ModuleImportResult> importModData (const void* data, std::size_t size, juce::String* whyRefused = nullptr);
 
+/** The bytes carry a ProTracker-family tag at offset 1080 ("M.K.", "8CHN", "16CN", ...). */
+bool isTaggedModData (const void* data, std::size_t size) noexcept;
+
 /** Index 0..35 of the nearest Amiga period (the lower index on a tie), or -1 below period 1. */
 int modPeriodToNote (std::int32_t period) noexcept;
 

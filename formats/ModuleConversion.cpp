@@ -316,6 +316,35 @@ void applyModuleLoop (core::Sample& sample, std::uint8_t loopType, std::uint64_t
     }
 }
 
+void fillMissingInstruments (core::Song& song, int channels)
+{
+    std::vector<std::uint8_t> lastInstrument ((size_t) std::max (channels, 0), 0);
+
+    for (auto entry : song.sequence)
+    {
+        if (! song.isValidPattern (entry))
+            continue;
+
+        auto& pattern = song.patterns[(size_t) entry];
+        const int rows = std::min (pattern.getEffectiveLength(), pattern.getNumRows());
+
+        for (int r = 0; r < rows; ++r)
+        {
+            auto& row = pattern.rows[(size_t) r];
+            const int width = std::min (channels, (int) row.size());
+
+            for (int c = 0; c < width; ++c)
+            {
+                auto& cell = row[(size_t) c];
+                if (cell.instrument != 0)
+                    lastInstrument[(size_t) c] = cell.instrument;
+                else if (cell.note != core::NoteColumn::keyOff && cell.note != core::NoteColumn::emptyNote)
+                    cell.instrument = lastInstrument[(size_t) c];
+            }
+        }
+    }
+}
+
 core::Instrument instrumentFromSample (core::Sample sample, std::string name)
 {
     core::Instrument instrument;

@@ -144,6 +144,12 @@ void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vec
     its end becomes no loop, with its points cleared. */
 void applyModuleLoop (core::Sample& sample, std::uint8_t loopType, std::uint64_t start, std::uint64_t end);
 
+/** A note without instrument plays the channel's last instrument in the XM, S3M and IT players,
+    even across patterns; the song's cells must name it to play here. Walks the sequence in play
+    order (a pattern listed twice is walked twice) and writes the channel's last instrument into
+    every such note (not into key-offs). */
+void fillMissingInstruments (core::Song& song, int channels);
+
 /** The one-sample instrument of the sample-based formats: one region over notes 0..119. */
 core::Instrument instrumentFromSample (core::Sample sample, std::string name);
 

@@ -1,6 +1,7 @@
 #include "formats/S3mImport.h"
 
 #include "formats/ModuleByteReader.h"
+#include "formats/ModuleFormat.h"
 #include "formats/ModuleFrameBudget.h"
 
 #include <algorithm>
@@ -194,10 +195,35 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
 
     const int channels = std::min (highestChannel + 1, s3mChannels);
     const auto name = reader.textAt (0, 28);
+
+    // Global volume (0..64) and master volume (bits 0..6, at least 16; bit 7 stereo) scale the
+    // whole song, the master volume in 64ths as the IT import counts its mixing volume.
+    const int globalVolume = std::min ((int) reader.u8At (48), 64);
+    const int masterByte = reader.u8At (51);
+    const int masterVolume = std::max (masterByte & 0x7F, 16);
+    const bool stereo = (masterByte & 0x80) != 0;
+    const float gain = moduleGainForChannels (channels, 8) * (float) globalVolume / 64.0f * (float) masterVolume / 64.0f;
     applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
-                             moduleGainForChannels (channels, 8), true, core::CompatProfile::S3m, core::AmigaResampling::Off });
+                             gain, true, core::CompatProfile::S3m, core::AmigaResampling::Off });
 
     addModuleTracks (song, channels, "Ch");
+
+    // Channel settings: 0..7 left, 8..15 right, bit 7 switched off; a default-pan table (flagged
+    // by 252 at offset 53) gives a pan of 0..15 to the channels whose entry has bit 5 set.
+    const bool panTable = reader.u8At (53) == 252;
+    const std::uint64_t panTableAt = patternTable + 2 * (std::uint64_t) numPatterns;
+    for (int c = 0; c < channels; ++c)
+    {
+        auto& track = song.tracks[(size_t) c];
+        const int setting = reader.u8At (64 + (std::uint64_t) c);
+        track.muted = setting >= 128;
+        if (! stereo)
+            continue;
+        track.pan = (setting & 0x7F) >= 8 && (setting & 0x7F) < 16 ? 0.8f : 0.2f;
+        const int entry = panTable ? reader.u8At (panTableAt + (std::uint64_t) c) : 0;
+        if ((entry & 0x20) != 0)
+            track.pan = (float) (entry & 0x0F) / 15.0f;
+    }
 
     S3mEffectTallies tallies;
     for (const auto& source : patterns)
@@ -235,6 +261,7 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
     for (int i = 0; i < numOrders; ++i)
         orders[(size_t) i] = reader.u8At (96 + (std::uint64_t) i);
     song.sequence = filteredSequence (orders, numPatterns);
+    fillMissingInstruments (song, channels);
 
     auto addNote = [&result] (const char* title, const char* detail, std::int32_t count)
     {
@@ -255,7 +282,8 @@ std::optional<ModuleImportResult> importS3mFile (const juce::File& file, juce::S
     if (! block)
         return std::nullopt;
 
-    return importS3mData (block->getData(), block->getSize(), whyRefused);
+    // The bytes decide: a file named for one format that holds another imports as what it holds.
+    return importModuleData (block->getData(), block->getSize(), ModuleFormat::s3m, whyRefused);
 }
 
 std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t size, juce::String* whyRefused)

@@ -2,6 +2,7 @@
 
 #include "engine/EffectCodes.h"
 #include "formats/ModuleConversion.h"
+#include "formats/ModuleFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -562,32 +563,7 @@ static std::optional<ModuleImportResult> readXmData (const void* data, std::size
     if (song.patterns.empty())
         song.addPattern (64);
 
-    // XM players keep a channel's instrument across patterns; the cells must name it to play here.
-    std::vector<std::uint8_t> lastInstrument ((size_t) channels, 0);
-
-    for (auto entry : song.sequence)
-    {
-        if (! song.isValidPattern (entry))
-            continue;
-
-        auto& pattern = song.patterns[(size_t) entry];
-        const int rows = std::min (pattern.getEffectiveLength(), pattern.getNumRows());
-
-        for (int r = 0; r < rows; ++r)
-        {
-            auto& row = pattern.rows[(size_t) r];
-            const int width = std::min (channels, (int) row.size());
-
-            for (int c = 0; c < width; ++c)
-            {
-                auto& cell = row[(size_t) c];
-                if (cell.instrument != 0)
-                    lastInstrument[(size_t) c] = cell.instrument;
-                else if (cell.note != core::NoteColumn::keyOff && cell.note != core::NoteColumn::emptyNote)
-                    cell.instrument = lastInstrument[(size_t) c];
-            }
-        }
-    }
+    fillMissingInstruments (song, channels);
 
     if (droppedVolumeCommands > 0)
         result.messages.add (juce::String (droppedVolumeCommands)
@@ -639,7 +615,8 @@ std::optional<ModuleImportResult> importXmFile (const juce::File& file, juce::St
     if (! block)
         return std::nullopt;
 
-    return importXmData (block->getData(), block->getSize(), whyRefused);
+    // The bytes decide: a file named for one format that holds another imports as what it holds.
+    return importModuleData (block->getData(), block->getSize(), ModuleFormat::xm, whyRefused);
 }
 
 std::optional<XiImportResult> importXiFile (const juce::File& file, juce::String* whyRefused)

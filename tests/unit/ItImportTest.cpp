@@ -4,6 +4,8 @@
 #include "ImportedSongChecks.h"
 #include "ModuleFixtureBytes.h"
 #include "engine/EffectCodes.h"
+#include "engine/OfflineRenderer.h"
+#include "engine/RenderMath.h"
 #include "formats/ItImport.h"
 
 #include <gtest/gtest.h>
@@ -131,12 +133,15 @@ struct ItSampleDesc
     std::uint32_t loopBegin = 0, loopEnd = 0, c5Rate = 8363;
     std::vector<std::uint8_t> data;     // as stored
     bool noDataOffset = false;
+    int globalVolume = 64;
 };
 
 struct ItInstrumentDesc
 {
     std::string name = "ins";
     std::array<std::uint8_t, 120> keyboard {};
+    int fadeout = 0, globalVolume = 128;
+    std::vector<std::uint8_t> volumeEnvelope;   // the bytes at 0x130: flags, nodes, loop, sustain loop, nodes
 };
 
 struct ItCellDesc { int row, channel, note = -1, instrument = -1, volume = -1, effect = -1, param = 0; };
@@ -178,6 +183,8 @@ struct ItModuleDesc
     std::vector<ItPatternDesc> patterns;
     bool instrumentMode = false;
     int compatibleWith = 0x0214, speed = 6, tempo = 125;
+    int globalVolume = 128, mixingVolume = 48;
+    std::vector<int> channelPans, channelVolumes;   // 32 and 64 for channels not given
 };
 
 ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
@@ -185,8 +192,12 @@ ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
     ModuleFixtureBytes m;
     m.text ("IMPM", 4).text ("IT fixture", 26).zeros (2)
      .u16 ((int) desc.orders.size()).u16 ((int) desc.instruments.size()).u16 ((int) desc.samples.size())
-     .u16 ((int) desc.patterns.size()).u16 (0x0214).u16 (desc.compatibleWith).u16 (desc.instrumentMode ? 4 : 0)
-     .u16 (0).u8 (128).u8 (48).u8 (desc.speed).u8 (desc.tempo).padTo (192);
+     .u16 ((int) desc.patterns.size()).u16 (0x0214).u16 (desc.compatibleWith).u16 ((desc.instrumentMode ? 4 : 0) | 1)
+     .u16 (0).u8 (desc.globalVolume).u8 (desc.mixingVolume).u8 (desc.speed).u8 (desc.tempo).padTo (64);
+    for (int c = 0; c < 64; ++c)
+        m.u8 (c < (int) desc.channelPans.size() ? desc.channelPans[(size_t) c] : 32);
+    for (int c = 0; c < 64; ++c)
+        m.u8 (c < (int) desc.channelVolumes.size() ? desc.channelVolumes[(size_t) c] : 64);
     for (auto o : desc.orders)
         m.u8 (o);
 
@@ -199,10 +210,11 @@ ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
     {
         const size_t at = m.size();
         m.put32 (instrumentTable + 4 * i, (std::uint32_t) at);
-        m.text ("IMPI", 4).padTo (at + 32).text (desc.instruments[i].name, 26).padTo (at + 64);
+        m.text ("IMPI", 4).padTo (at + 0x14).u16 (desc.instruments[i].fadeout).padTo (at + 0x18)
+         .u8 (desc.instruments[i].globalVolume).u8 (160).padTo (at + 32).text (desc.instruments[i].name, 26).padTo (at + 64);
         for (int note = 0; note < 120; ++note)
             m.u8 (note).u8 (desc.instruments[i].keyboard[(size_t) note]);
-        m.padTo (at + 554);
+        m.add (desc.instruments[i].volumeEnvelope).padTo (at + 554);
     }
 
     std::vector<size_t> sampleHeaders;
@@ -213,7 +225,7 @@ ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
         sampleHeaders.push_back (at);
         m.put32 (sampleTable + 4 * i, (std::uint32_t) at);
         const auto frames = (std::uint32_t) (s.length >= 0 ? s.length : (std::int64_t) s.data.size());
-        m.text ("IMPS", 4).text ("file", 12).u8 (0).u8 (64).u8 (s.flags).u8 (s.volume).text (s.name, 26)
+        m.text ("IMPS", 4).text ("file", 12).u8 (0).u8 (s.globalVolume).u8 (s.flags).u8 (s.volume).text (s.name, 26)
          .u8 (s.convert).u8 (s.pan).u32 (frames).u32 (s.loopBegin).u32 (s.loopEnd).u32 (s.c5Rate)
          .u32 (0).u32 (0).u32 (0).u8 (0).u8 (0).u8 (0).u8 (0);
     }
@@ -409,7 +421,7 @@ TEST (ItImport, SampleModeModule)
     EXPECT_TRUE (song.effectMemory);
     EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 1, 0 }));
     ASSERT_EQ (song.tracks.size(), 4u);
-    EXPECT_FLOAT_EQ (song.moduleGain, 0.5f);
+    EXPECT_FLOAT_EQ (song.moduleGain, 0.5f * 48.0f / 64.0f);     // 1 / sqrt (4) at mixing volume 48
 
     ASSERT_EQ (song.patterns.size(), 4u);
     EXPECT_EQ (song.patterns[0].getNumRows(), 64);
@@ -435,7 +447,7 @@ TEST (ItImport, SampleModeModule)
     const Expected effects[] = {
         { 0, 0, engine::EffectCode::setSpeed, 6 }, { 0, 1, engine::EffectCode::setPanning, 127 },
         { 0, 2, engine::EffectCode::setPanning, 255 }, { 0, 3, engine::EffectCode::vibrato, 0x11 },
-        { 1, 0, 0, 0 }, { 1, 1, engine::EffectCode::setTempo, 0x80 }, { 1, 2, engine::EffectCode::setGlobalVolume, 0x80 },
+        { 1, 0, 0, 0 }, { 1, 1, engine::EffectCode::setTempo, 0x80 }, { 1, 2, engine::EffectCode::setGlobalVolume, 0x40 },
         { 1, 3, 0, 0 }, { 2, 0, 0, 0 }, { 2, 1, engine::EffectCode::setPanning, 17 }, { 2, 2, 0, 0 }, { 2, 3, 0, 0 },
     };
     for (const auto& e : effects)
@@ -512,7 +524,7 @@ TEST (ItImport, PackedPatternsRememberPerChannel)
         EXPECT_EQ (cell.param, 3) << row;
     }
     EXPECT_EQ (p.getCell (3, 1).note, 50);
-    EXPECT_EQ (p.getCell (3, 1).instrument, 0);
+    EXPECT_EQ (p.getCell (3, 1).instrument, 1);     // the note plays the channel's last instrument
     EXPECT_TRUE (p.getCell (4, 1).isEmpty());
     EXPECT_TRUE (p.getCell (0, 0).isEmpty());
 }
@@ -626,4 +638,113 @@ TEST (ItImport, RealModulesImport)
 
             expectPlayableImportedSong (result->song, file.getFileName().toStdString());
     }
+}
+
+//============================================================================== Volumes
+namespace
+{
+/** A looped 8-bit sample at half scale: the output level tells the note's volume. */
+ItSampleDesc halfScaleLoop (int globalVolume = 64)
+{
+    ItSampleDesc s { "half", 1 | 16, 64, 1, 32, -1, 0, 64, 8363, std::vector<std::uint8_t> (64, 64) };
+    s.globalVolume = globalVolume;
+    return s;
+}
+
+/** Mean absolute level of the left output over [from, to) seconds at 44.1 kHz. */
+double levelBetween (const core::Song& song, double from, double to)
+{
+    const auto snapshot = engine::buildSongSnapshot (song);
+    auto renderer = std::make_unique<engine::OfflineRenderer>();
+    std::vector<float> left;
+    renderer->render (snapshot, 44100.0, (std::int64_t) (to * 44100.0) + 1, 0, 1.0f, [&] (const float* l, const float*, int n)
+    {
+        left.insert (left.end(), l, l + n);
+        return true;
+    }, {});
+    double sum = 0.0;
+    const auto a = (size_t) (from * 44100.0), b = (size_t) (to * 44100.0);
+    for (size_t i = a; i < b; ++i)
+        sum += std::abs (left[i]);
+    return sum / (double) (b - a);
+}
+} // namespace
+
+TEST (ItImport, SongChannelSampleAndInstrumentVolumesCarryOver)
+{
+    ItModuleDesc desc;
+    desc.instrumentMode = true;
+    desc.globalVolume = 64;
+    desc.mixingVolume = 32;
+    desc.channelVolumes = { 64, 32, 0, 64 };
+    desc.channelPans = { 0, 64, 100, 128 | 32 };
+    desc.samples = { halfScaleLoop (32) };
+    ItInstrumentDesc quiet { "quiet" };
+    quiet.keyboard.fill (1);
+    quiet.globalVolume = 64;
+    quiet.fadeout = 8;
+    // Volume envelope on with sustain: nodes (64 at 0, 32 at 10, 0 at 20), sustain at node 1.
+    quiet.volumeEnvelope = { 1 | 4, 3, 0, 0, 1, 1, 64, 0, 0, 32, 10, 0, 0, 20, 0 };
+    quiet.volumeEnvelope.resize (82, 0);
+    desc.instruments = { quiet };
+    desc.patterns.push_back ({ packItPattern (64, { { 0, 3, 60, 1 } }) });
+
+    const auto result = importBytes (makeIt (desc));
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    ASSERT_EQ (song.tracks.size(), 4u);
+
+    EXPECT_FLOAT_EQ (song.moduleGain, 0.5f * 0.5f * 0.5f);     // 1 / sqrt (4), global 64 of 128, mixing 32 of 64
+    EXPECT_EQ (song.tracks[0].defaultVolume, 127);
+    EXPECT_EQ (song.tracks[1].defaultVolume, 64);
+    EXPECT_EQ (song.tracks[2].defaultVolume, 0);
+    EXPECT_FLOAT_EQ (song.tracks[0].pan, 0.0f);
+    EXPECT_FLOAT_EQ (song.tracks[1].pan, 1.0f);
+    EXPECT_FLOAT_EQ (song.tracks[2].pan, 0.5f);                // surround plays in the middle
+    EXPECT_TRUE (song.tracks[3].muted);                        // a channel switched off
+    EXPECT_FALSE (song.tracks[0].muted);
+
+    // Sample global volume 32 of 64 and instrument global volume 64 of 128 in the frames.
+    ASSERT_EQ (song.instruments[0].samples.size(), 1u);
+    EXPECT_FLOAT_EQ (song.instruments[0].samples[0].frames[0], 0.5f * 0.5f * 0.5f);
+    EXPECT_EQ (song.instruments[0].fadeout, 8 * 32);
+    const auto& envelope = song.instruments[0].volumeEnvelope;
+    EXPECT_TRUE (envelope.enabled);
+    EXPECT_TRUE (envelope.sustainEnabled);
+    EXPECT_EQ (envelope.sustainPoint, 1);
+    EXPECT_FALSE (envelope.loopEnabled);
+    ASSERT_EQ (envelope.points.size(), 3u);
+    EXPECT_EQ (envelope.points[1].tick, 10);
+    EXPECT_FLOAT_EQ (envelope.points[1].value, 0.5f);
+}
+
+TEST (ItImport, ChannelAndGlobalVolumesPlayAsTheTrackerPlaysThem)
+{
+    ItModuleDesc desc;
+    desc.samples = { halfScaleLoop() };
+    desc.channelVolumes = { 64, 32 };
+    // Both songs use both channels (the other one late), so they get the same song gain.
+    desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1 }, { 63, 1, 60, 1 } }) });
+    const auto full = importBytes (makeIt (desc));
+    desc.patterns[0] = { packItPattern (64, { { 0, 1, 60, 1 }, { 63, 0, 60, 1 } }) };
+    const auto half = importBytes (makeIt (desc));
+    ASSERT_TRUE (full.has_value() && half.has_value());
+    const double fullLevel = levelBetween (full->song, 0.05, 0.5);
+    EXPECT_GT (fullLevel, 0.01);
+    EXPECT_NEAR (levelBetween (half->song, 0.05, 0.5) / fullLevel, 0.5, 0.01) << "channel volume 32 halves the track";
+
+    // V80 is the tracker's full global volume, V40 half of it.
+    desc.patterns[0] = { packItPattern (64, { { 0, 0, 60, 1, -1, 'V' - 64, 0x80 }, { 8, 0, -1, -1, -1, 'V' - 64, 0x40 } }) };
+    const auto halved = importBytes (makeIt (desc));
+    ASSERT_TRUE (halved.has_value());
+    const double rowSeconds = 6 * 2.5 / 125.0;
+    EXPECT_NEAR (levelBetween (halved->song, 8.5 * rowSeconds, 12 * rowSeconds) / levelBetween (halved->song, 0.05, 7 * rowSeconds),
+                 0.5, 0.01);
+
+    // Global volume 0 in the header: the reference players render silence.
+    desc.globalVolume = 0;
+    desc.patterns[0] = { packItPattern (64, { { 0, 0, 60, 1 } }) };
+    const auto silent = importBytes (makeIt (desc));
+    ASSERT_TRUE (silent.has_value());
+    EXPECT_EQ (levelBetween (silent->song, 0.0, 0.5), 0.0);
 }

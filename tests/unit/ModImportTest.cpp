@@ -309,15 +309,11 @@ TEST (ModImport, RealModulesImport)
         juce::String why;
         const auto result = importModFile (file, &why);
 
-        // One of the game's ".mod" files is an XM module under that name; it is not a MOD.
+        // One of the game's ".mod" files is an XM module under that name: it imports as one.
+        ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
         juce::MemoryBlock head;
         if (file.loadFileAsData (head) && head.toString().startsWith ("Extended Module: "))
-        {
-            EXPECT_FALSE (result.has_value()) << file.getFileName();
-            continue;
-        }
-
-        ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
+            EXPECT_EQ (result->song.compatProfile, core::CompatProfile::Xm) << file.getFileName();
 
         expectPlayableImportedSong (result->song, file.getFileName().toStdString());
     }

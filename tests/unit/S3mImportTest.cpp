@@ -56,7 +56,10 @@ ModuleFixtureBytes makeS3m (const std::vector<int>& orders, const std::vector<S3
     ModuleFixtureBytes m;
     m.text ("S3M fixture", 28).u8 (0x1A).u8 (16).zeros (2)
      .u16 ((int) orders.size()).u16 ((int) instruments.size()).u16 ((int) patterns.size())
-     .u16 (0).u16 (0x1320).u16 (sampleFormat).text ("SCRM", 4).u8 (64).u8 (speed).u8 (tempo).padTo (96);
+     .u16 (0).u16 (0x1320).u16 (sampleFormat).text ("SCRM", 4).u8 (64).u8 (speed).u8 (tempo).u8 (0xC0).padTo (64);
+    for (int c = 0; c < 32; ++c)   // the tracker's usual layout: L1 R1 L2 R2 ... over 16 channels
+        m.u8 (c >= 16 ? 255 : c % 2 == 0 ? c / 2 : 8 + c / 2);
+    m.padTo (96);
     for (auto o : orders)
         m.u8 (o);
 
@@ -155,7 +158,8 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
     EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0 }));
     ASSERT_EQ (song.tracks.size(), 3u);
     EXPECT_EQ (song.tracks[2].name, "Ch3");
-    EXPECT_FLOAT_EQ (song.tracks[1].pan, 0.5f);
+    EXPECT_FLOAT_EQ (song.tracks[0].pan, 0.2f);     // a left channel
+    EXPECT_FLOAT_EQ (song.tracks[1].pan, 0.8f);     // a right one
     EXPECT_FLOAT_EQ (song.moduleGain, 1.0f / std::sqrt (3.0f));
     EXPECT_DOUBLE_EQ (song.bpm, 140.0);
     EXPECT_EQ (song.ticksPerRow, 6);
@@ -343,4 +347,38 @@ TEST (S3mImport, RealModuleImports)
     const auto result = importS3mFile (file, &why);
     ASSERT_TRUE (result.has_value()) << why;
     expectPlayableImportedSong (result->song, file.getFileName().toStdString());
+
+    // Its default-pan table gives the first channel 7 of 15 and the fourth 10 of 15.
+    ASSERT_GE (result->song.tracks.size(), 4u);
+    EXPECT_FLOAT_EQ (result->song.tracks[0].pan, 7.0f / 15.0f);
+    EXPECT_FLOAT_EQ (result->song.tracks[3].pan, 10.0f / 15.0f);
+}
+
+TEST (S3mImport, GlobalAndMasterVolumesAndChannelSettings)
+{
+    S3mInstrumentDesc pcm;
+    pcm.body.assign (32, 0x40);
+    auto m = makeS3m ({ 0 }, { pcm }, { { { 0, 0, 0x40, 1 }, { 0, 1, 0x40, 1 }, { 0, 2, 0x40, 1 }, { 0, 3, 0x40, 1 } } });
+    m.b[48] = 32;               // global volume: half
+    m.b[51] = 0x80 | 48;        // stereo, master volume 48
+    m.b[64] = 3;                // left
+    m.b[65] = 8 + 2;            // right
+    m.b[66] = 0x80 | 1;         // switched off
+    m.b[67] = 255;              // unused
+
+    auto result = importBytes (m);
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    ASSERT_EQ (song.tracks.size(), 4u);
+    EXPECT_FLOAT_EQ (song.moduleGain, 0.5f * 0.5f * 48.0f / 64.0f);   // 1 / sqrt (4), global 32 of 64, master 48 of 64
+    EXPECT_FLOAT_EQ (song.tracks[0].pan, 0.2f);
+    EXPECT_FLOAT_EQ (song.tracks[1].pan, 0.8f);
+    EXPECT_FALSE (song.tracks[1].muted);
+    EXPECT_TRUE (song.tracks[2].muted);
+    EXPECT_TRUE (song.tracks[3].muted);
+
+    m.b[51] = 48;               // mono: every channel in the middle
+    result = importBytes (m);
+    ASSERT_TRUE (result.has_value());
+    EXPECT_FLOAT_EQ (result->song.tracks[1].pan, 0.5f);
 }

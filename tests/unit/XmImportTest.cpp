@@ -2,11 +2,14 @@
 // and the real modules of the test-data folder.
 #include "ImportedSongChecks.h"
 #include "engine/EffectCodes.h"
+#include "formats/ModImport.h"
+#include "formats/ModuleFormat.h"
 #include "formats/XmImport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -737,4 +740,31 @@ TEST (XmImport, MenuModuleHeader)
     EXPECT_EQ (song.lpb, 12);
     EXPECT_DOUBLE_EQ (song.bpm, 176.0);
     EXPECT_TRUE (result->messages.isEmpty()) << result->messages.joinIntoString ("|");
+}
+
+TEST (ModuleFormat, BytesDecideOverTheFilesName)
+{
+    const auto xm = oneEmptyPattern().build();
+    EXPECT_EQ (detectModuleFormat (xm.data(), xm.size()), ModuleFormat::xm);
+
+    // An XM module saved as ".mod" imports as the XM module it is.
+    juce::TemporaryFile named (".mod");
+    ASSERT_TRUE (named.getFile().replaceWithData (xm.data(), xm.size()));
+    const auto result = importModFile (named.getFile());
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->song.compatProfile, core::CompatProfile::Xm);
+
+    std::vector<std::uint8_t> bytes (1100, 0);
+    std::memcpy (bytes.data(), "IMPM", 4);
+    EXPECT_EQ (detectModuleFormat (bytes.data(), bytes.size()), ModuleFormat::it);
+    std::memcpy (bytes.data(), "\0\0\0\0", 4);
+    std::memcpy (bytes.data() + 44, "SCRM", 4);
+    EXPECT_EQ (detectModuleFormat (bytes.data(), bytes.size()), ModuleFormat::s3m);
+    std::memcpy (bytes.data() + 44, "\0\0\0\0", 4);
+    std::memcpy (bytes.data() + 1080, "M.K.", 4);
+    EXPECT_EQ (detectModuleFormat (bytes.data(), bytes.size()), ModuleFormat::mod);
+    std::memcpy (bytes.data() + 1080, "\0\0\0\0", 4);
+    EXPECT_EQ (detectModuleFormat (bytes.data(), bytes.size()), ModuleFormat::unknown) << "an old 15-sample MOD carries no signature";
+    EXPECT_EQ (detectModuleFormat (bytes.data(), 3), ModuleFormat::unknown);
+    EXPECT_FALSE (importModuleData (bytes.data(), 10, ModuleFormat::unknown).has_value());
 }

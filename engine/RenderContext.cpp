@@ -102,6 +102,20 @@ double RenderContext::periodConstantFor (const SnapshotSample& sample, int note)
     return 856.0 * std::exp2 ((48.0 - note) / 12.0) * pitchRatio (sample, (std::uint8_t) note, sampleRate, 0.0, 0.0);
 }
 
+double RenderContext::sequencedNoteStep (const SnapshotSample& sample, int note, double finetune) const noexcept
+{
+    const double step = pitchRatio (sample, (std::uint8_t) note, sampleRate, sample.fineTune, finetune);
+
+    // ProTracker plays a note at the whole period its table gives (C-1 856 .. B-3 113), not at
+    // the exact tempered pitch; voices a few cents apart beat as they beat there.
+    static constexpr int periods[36] = { 856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                         428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                         214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113 };
+    if (! isModProfile() || note < 48 || note >= 48 + 36 || finetune != 0.0)
+        return step;
+    return step * 856.0 * std::exp2 ((48.0 - note) / 12.0) / (double) periods[note - 48];
+}
+
 //==============================================================================
 RenderContext::NoteStart RenderContext::triggerNote (int k, int n, int instrumentNumber, std::uint8_t cellVolume)
 {
@@ -120,7 +134,7 @@ RenderContext::NoteStart RenderContext::triggerNote (int k, int n, int instrumen
     const auto& sample = **shared;
     auto& ch = channels[k];
 
-    const double step = pitchRatio (sample, (std::uint8_t) n, sampleRate, sample.fineTune, ch.finetune * 0.0625);
+    const double step = sequencedNoteStep (sample, n, ch.finetune * 0.0625);
 
     const float noteVolume = cellVolume == 255 ? sample.volume : (float) std::min<int> (cellVolume, 127) / 127.0f;
     const int track = snapshot->trackOfColumn (k);

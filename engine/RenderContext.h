@@ -57,6 +57,10 @@ struct RenderContext
         it down. */
     void patternLoop (int count);
 
+    /** The end of a module song's row for one channel: its slides, glides, vibrato, tremolo,
+        retriggers, tremor and pending cuts stop unless the next row restates them. */
+    void endRowEffects (int channel);
+
     /** The per-row update of one channel's running effects. */
     void advanceRowEffects (int channel);
 
@@ -68,6 +72,9 @@ struct RenderContext
 
     /** Ticks after the first of a row (tick >= 1). */
     void processTick (int tick);
+
+    /** Moves the global volume by an amount, within 0..1. */
+    void nudgeGlobalVolume (float amount) noexcept;
 
     /** The row and tick events of one block of blockLength samples, in order: renderUpTo (offset)
         renders the voices up to each event, which is then processed; renderUpTo (blockLength)
@@ -122,6 +129,9 @@ struct RenderContext
         (255 = the sample's volume) on channel k. Releases the channel's previous voice. */
     NoteStart triggerNote (int channel, int note, int instrumentNumber, std::uint8_t cellVolume);
 
+    /** Step of a note of the song on a sample with the channel's finetune (in semitones). */
+    double sequencedNoteStep (const SnapshotSample& sample, int note, double finetune) const noexcept;
+
     /** Envelopes, fadeout, auto-vibrato and pan of a sequenced note. */
     void prepareVoice (Voice& voice, const SnapshotInstrument& instrument, float pan) const;
 
@@ -138,6 +148,9 @@ struct RenderContext
     double periodConstantFor (const SnapshotSample& sample, int note) const noexcept;
 
     bool isAuthentic() const noexcept { return snapshot != nullptr && snapshot->isAuthentic(); }
+    /** A module song played in the Authentic style: fine and global volume slides in the
+        module's own steps and timing (native songs keep theirs). */
+    bool isClassicModule() const noexcept { return isAuthentic() && snapshot->isModuleSong(); }
     bool isAmiga() const noexcept;
     bool isModProfile() const noexcept;
     bool effectMemoryOn() const noexcept { return snapshot == nullptr || snapshot->effectMemory != 0; }

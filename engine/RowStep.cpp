@@ -65,6 +65,10 @@ void RenderContext::processRow()
         }
     }
 
+    // A classic global volume slide runs on the ticks of its own row only.
+    if (isClassicModule() && globalVolumeSlide != nullptr)
+        *globalVolumeSlide = 0.0f;
+
     // 5. Row start of the channels.
     const int columns = std::min (pattern.columns, numChannels);
     for (int k = 0; k < columns && playsCells; ++k)
@@ -79,6 +83,12 @@ void RenderContext::processRow()
                 v->step = ch.baseStep;
         }
     }
+
+    // In a module song every continuous effect lasts only for the row that carries it, as the
+    // classic trackers run them: a row without the effect does not slide, glide or shake.
+    if (isClassicModule())
+        for (int k = 0; k < columns && playsCells; ++k)
+            endRowEffects (k);
 
     // 6. Cells, and the flow effects of the first effect pair (the leftmost of each kind counts).
     int jumpTarget = -1, breakRow = -1, delayRows = -1, tempoParameter = -1, ticksValue = 0;
@@ -128,7 +138,7 @@ void RenderContext::processRow()
             advanceRowEffects (k);
 
     // 8. End of the row.
-    if (globalVolume != nullptr && globalVolumeSlide != nullptr && *globalVolumeSlide != 0.0f)
+    if (! isClassicModule() && globalVolume != nullptr && globalVolumeSlide != nullptr && *globalVolumeSlide != 0.0f)
     {
         *globalVolume = std::clamp (*globalVolume + *globalVolumeSlide, 0.0f, 1.0f);
         *globalVolumeSlide = 0.0f;
@@ -273,6 +283,39 @@ void RenderContext::processRow()
     if (delayRow != nullptr) *delayRow = -1;
     if (loopBackRow != nullptr) *loopBackRow = 0;
     arrive();
+}
+
+void RenderContext::endRowEffects (int k)
+{
+    auto& ch = channels[k];
+    if (auto* v = voiceOf (k))
+    {
+        if (ch.pitchSlide != 0 || ch.tonePortaOn)
+        {
+            v->slideIncrement = 0.0;
+            v->slideToTarget = 0;
+        }
+        if (ch.tremorMuted)
+            v->targetVolume = ch.volume;
+        if (! isAmiga())
+        {
+            if (ch.vibratoOn)
+                v->vibratoDepth = 0.0f;
+            if (ch.tremoloOn)
+                v->tremoloDepth = 0.0f;
+        }
+    }
+
+    ch.volumeSlideOn = 0;
+    ch.pitchSlide = 0;
+    ch.tonePortaOn = 0;
+    ch.panSlideOn = 0;
+    ch.retriggerInterval = ch.retriggerCounter = 0;
+    ch.multiRetrigInterval = 0;
+    ch.tremorOn = ch.tremorMuted = 0;
+    ch.keyOffCountdown = ch.noteCutCountdown = -1;
+    if (! isAmiga())
+        ch.vibratoOn = ch.tremoloOn = 0;   // Amiga play ends them at the row's first cell
 }
 
 void RenderContext::patternLoop (int count)

@@ -183,7 +183,7 @@ void RenderContext::playNoteOnLastSample (int k, int note)
     if (ch.sample == nullptr || ch.sample->getNumFrames() == 0 || voices == nullptr)
         return;
 
-    const double step = pitchRatio (*ch.sample, (std::uint8_t) note, sampleRate, ch.sample->fineTune, ch.finetune * 0.0625);
+    const double step = sequencedNoteStep (*ch.sample, note, ch.finetune * 0.0625);
 
     auto* v = voiceOf (k);
     if (v != nullptr && v->active)
@@ -296,7 +296,7 @@ void RenderContext::setToneTarget (int k, const core::NoteColumn& cell, bool not
     if (! targetAllowed)
         return;
     if (auto* v = voiceOf (k); v != nullptr && v->sample != nullptr)
-        ch.tonePortaTarget = pitchRatio (*v->sample, cell.note, sampleRate, v->sample->fineTune, ch.finetune * 0.0625);
+        ch.tonePortaTarget = sequencedNoteStep (*v->sample, cell.note, ch.finetune * 0.0625);
 }
 
 //==============================================================================
@@ -482,8 +482,10 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                 {
                     const bool memory = authentic && effectMemoryOn();
                     const int amount = recall ((std::uint8_t) y, x == ExtendedCode::fineVolumeUp ? ch.fineVolumeUpMemory : ch.fineVolumeDownMemory, memory);
+                    // The classic trackers step fine slides in 64ths, as their regular slides.
+                    const float unit = isClassicModule() ? 64.0f : 127.0f;
                     if (v != nullptr && amount != 0)
-                        v->targetVolume = ch.volume = std::clamp (v->targetVolume + (x == ExtendedCode::fineVolumeUp ? amount : -amount) / 127.0f, 0.0f, 1.0f);
+                        v->targetVolume = ch.volume = std::clamp (v->targetVolume + (x == ExtendedCode::fineVolumeUp ? amount : -amount) / unit, 0.0f, 1.0f);
                     break;
                 }
                 case ExtendedCode::noteCut:
@@ -520,8 +522,26 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
         case EffectCode::globalVolumeSlide:
         {
             const int p = recall (parameter, ch.globalSlideMemory, authentic);
-            if (globalVolumeSlide != nullptr)
+            if (globalVolumeSlide == nullptr)
+                break;
+            if (! isClassicModule())
+            {
                 *globalVolumeSlide = (p >> 4) != 0 ? (float) (p >> 4) / 127.0f : -(float) (p & 15) / 127.0f;
+                break;
+            }
+
+            // The classic trackers slide on every tick after the first, in the steps of their own
+            // global volume: 0..128 for IT (whose WFy and WxF slide once, at once), 0..64 else.
+            const bool it = (core::CompatProfile) snapshot->compatProfile == core::CompatProfile::It;
+            const float unit = it ? 128.0f : 64.0f;
+            const int up = p >> 4, down = p & 15;
+            *globalVolumeSlide = 0.0f;
+            if (it && up == 15 && down != 0)
+                nudgeGlobalVolume (-(float) down / unit);
+            else if (it && down == 15 && up != 0)
+                nudgeGlobalVolume ((float) up / unit);
+            else
+                *globalVolumeSlide = up != 0 ? (float) up / unit : -(float) down / unit;
             break;
         }
 
@@ -634,6 +654,12 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
     }
 }
 
+void RenderContext::nudgeGlobalVolume (float amount) noexcept
+{
+    if (globalVolume != nullptr && amount != 0.0f)
+        *globalVolume = std::clamp (*globalVolume + amount, 0.0f, 1.0f);
+}
+
 //==============================================================================
 void RenderContext::processTick (int tick)
 {
@@ -659,6 +685,9 @@ void RenderContext::processTick (int tick)
 
     const bool authentic = isAuthentic();
     const bool amiga = isAmiga();
+
+    if (isClassicModule() && globalVolumeSlide != nullptr)
+        nudgeGlobalVolume (*globalVolumeSlide);
 
     for (int k = 0; k < numChannels; ++k)
     {

@@ -364,17 +364,18 @@ bool Voice::render (float* left, float* right, int count) noexcept
 
         if (pingPong)
         {
+            // Only a turn keeps the position inside the loop: before it first reaches the loop,
+            // a note plays the start of its sample.
             if (! forward && position <= loopS)
             {
                 forward = 1;
-                position = 2.0 * loopS - position;
+                position = std::clamp (2.0 * loopS - position, loopS, loopE);   // a step longer than the loop
             }
             else if (forward && position >= loopE)
             {
                 forward = 0;
-                position = 2.0 * loopE - position;
+                position = std::clamp (2.0 * loopE - position, loopS, loopE);
             }
-            position = std::clamp (position, loopS, loopE);   // a step longer than the loop
         }
         else if (looping && position >= loopE)
         {

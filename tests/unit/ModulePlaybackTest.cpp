@@ -244,6 +244,88 @@ TEST (ModulePlayback, BreakOutOfTheLastSlotEndsTheSong)
     EXPECT_EQ (render (song, 20 * 6 * tick125).songEnd, 11 * 6 * tick125);
 }
 
+//============================================================================== Volume slides
+namespace
+{
+/** Volume of the module song's note at a frame: its output over the level instrument's. */
+float noteVolumeAt (const Rendered& r, const core::Song& song, std::int64_t frame)
+{
+    return std::abs (r.left[(size_t) frame]) / (0.5f * engine::centrePanGain * song.moduleGain);
+}
+} // namespace
+
+TEST (ModulePlayback, FineVolumeSlidesStepInSixtyFourths)
+{
+    auto song = moduleSong (16, 1);
+    cell (song, 0, 0) = { 48, 1, 64 };                  // volume 64 of 127
+    for (int r = 1; r <= 6; ++r)
+        setEffect (song, 0, r, 0, EffectCode::extended, 0xA1);
+    const std::int64_t row = 6 * tick125;
+    const auto r = render (song, 9 * row);
+    EXPECT_NEAR (noteVolumeAt (r, song, row / 2), 64.0f / 127.0f, 1e-4f);
+    EXPECT_NEAR (noteVolumeAt (r, song, 8 * row), 64.0f / 127.0f + 6.0f / 64.0f, 1e-4f);
+
+    // A native song in the Authentic style keeps its steps of 127ths.
+    song.compatProfile = core::CompatProfile::Native;
+    const auto native = render (song, 9 * row);
+    const double nativeRow = 44100.0 * 60.0 / (4 * 125.0);
+    EXPECT_NEAR (noteVolumeAt (native, song, (std::int64_t) (8.5 * nativeRow)), 64.0f / 127.0f + 6.0f / 127.0f, 1e-4f);
+}
+
+TEST (ModulePlayback, ContinuousEffectsLastOnlyForTheirRow)
+{
+    auto song = moduleSong (16, 1);
+    cell (song, 0, 0) = { 48, 1 };
+    setEffect (song, 0, 1, 0, EffectCode::volumeSlide, 0x02);    // five ticks of 2/64 down
+    const std::int64_t row = 6 * tick125;
+    const auto r = render (song, 6 * row);
+    EXPECT_NEAR (noteVolumeAt (r, song, 5 * row), 1.0f - 10.0f / 64.0f, 1e-4f) << "row 2 carries no slide";
+
+    // A native song keeps its slide running until a cell stops it.
+    song.compatProfile = core::CompatProfile::Native;
+    const auto native = render (song, 6 * row);
+    EXPECT_LT (noteVolumeAt (native, song, 5 * row), 1.0f - 20.0f / 64.0f);
+}
+
+TEST (ModulePlayback, ProTrackerNotesPlayAtTheirTablePeriods)
+{
+    auto song = moduleSong (4, 1, 6, 125.0, core::CompatProfile::Mod);
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context (rate);
+    auto stepOf = [&] (int note)
+    {
+        ctx.triggerNote (0, note, 1, 255);
+        return ctx.voiceOf (0)->step;
+    };
+    const double c1 = stepOf (48);
+    EXPECT_NEAR (stepOf (60) / c1, 856.0 / 428.0, 1e-12);
+    EXPECT_NEAR (stepOf (49) / c1, 856.0 / 808.0, 1e-12);    // not quite a tempered semitone
+    EXPECT_NEAR (stepOf (83) / c1, 856.0 / 113.0, 1e-12);
+}
+
+TEST (ModulePlayback, GlobalVolumeSlidesOnEveryTickInTheModulesSteps)
+{
+    struct Case { core::CompatProfile profile; std::uint8_t slide; float after; };
+    const Case cases[] = {
+        { core::CompatProfile::Xm, 0x10, 0.5f + 5.0f / 64.0f },     // five ticks after the first
+        { core::CompatProfile::It, 0x10, 0.5f + 5.0f / 128.0f },    // IT counts to 128
+        { core::CompatProfile::It, 0xF4, 0.5f - 4.0f / 128.0f },    // IT's fine slide: once
+        { core::CompatProfile::It, 0x4F, 0.5f + 4.0f / 128.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto song = moduleSong (16, 1, 6, 125.0, c.profile);
+        cell (song, 0, 0) = { 48, 1 };
+        setEffect (song, 0, 0, 1, EffectCode::setGlobalVolume, 0x20);
+        setEffect (song, 0, 1, 1, EffectCode::globalVolumeSlide, c.slide);
+        const std::int64_t row = 6 * tick125;
+        const auto r = render (song, 4 * row);
+        // The renderer applies the global volume block by block: read a block that starts after row 1.
+        EXPECT_NEAR (noteVolumeAt (r, song, 3 * row), c.after, 1e-4f) << (int) c.profile << " " << (int) c.slide;
+    }
+}
+
 //============================================================================== Length of one pass
 TEST (SongLength, FollowsTempoSpeedDelayAndScope)
 {

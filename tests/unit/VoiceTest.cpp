@@ -95,6 +95,23 @@ TEST (Voice, PingPongLoopStaysInsideItsRange)
     EXPECT_TRUE (v.active);
 }
 
+TEST (Voice, PingPongLoopPlaysTheStartOfItsSampleFirst)
+{
+    auto s = makeSample (300);
+    s.loopType = 2;
+    s.loopStart = 100;
+    s.loopEnd = 200;
+    engine::Voice v;
+    v.start (share (s), 1.0, 1.0f, 1.0f, 1.0f);
+    v.render (nullptr, nullptr, 50);
+    EXPECT_EQ (v.position, 50.0) << "the frames before the loop play once";
+    v.render (nullptr, nullptr, 60);
+    EXPECT_EQ (v.position, 110.0);
+    v.render (nullptr, nullptr, 100);
+    EXPECT_EQ (v.position, 190.0);
+    EXPECT_FALSE (v.forward);
+}
+
 TEST (Voice, ForwardLoopWraps)
 {
     auto s = makeSample (300);

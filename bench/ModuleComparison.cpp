@@ -42,7 +42,7 @@ int main (int argc, char** argv)
         }
 
         const auto c = modulecompare::compareModule (imported->song, player, file, wav.getFile(), maxSeconds);
-        std::printf ("%-34s %8.1f%s %9.1f %7.3f %7.3f %+7.1f %8.0f %8.0f\n", file.getFileName().toRawUTF8(),
+        std::printf ("%-34s %8.1f%s %9.1f %7.3f %7.4f %+7.1f %8.0f %8.0f\n", file.getFileName().toRawUTF8(),
                      c.ours.songSeconds, c.ours.songEnded ? " " : "+", c.theirs.songSeconds, c.lengthRatio,
                      c.envelopeCorrelation, c.levelDifferenceDb, c.ours.realTimeFactor(), c.theirs.realTimeFactor());
         std::fflush (stdout);

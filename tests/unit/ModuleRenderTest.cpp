@@ -1,5 +1,5 @@
 // The real modules of the test-data folder played by the offline renderer: every one sounds, and
-// where openmpt123 is installed, the loudness of the first seconds follows its render.
+// where openmpt123 is installed, each whole song lasts and sounds as the reference player plays it.
 #include "../../bench/ModuleRenderCompare.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,7 @@ TEST (ModuleRender, RealModulesRenderAudibly)
     for (const auto& file : files)
     {
         const auto imported = modulecompare::importModule (file);
-        if (! imported)
-            continue;   // the XM module under a ".mod" name; its import test says so
+        ASSERT_TRUE (imported.has_value()) << file.getFileName();
 
         const auto ours = modulecompare::renderWithEngine (imported->song, 10.0);
         ASSERT_TRUE (ours.ok) << file.getFileName();
@@ -50,33 +49,45 @@ TEST (ModuleRender, LoudnessFollowsOpenmpt)
     if (files.isEmpty() || ! player.existsAsFile())
         GTEST_SKIP() << "needs the test-data modules and openmpt123";
 
-    // Modules whose first seconds the engine already plays like the reference player; they guard
-    // against regressions. The others are only held to a rough level: IT modules play louder here,
-    // as the import leaves out the global, mixing, channel and sample volumes.
-    const juce::StringArray closelyMatched { "area1-game.mod", "area3-game.mod", "area4-game.mod", "high-score.mod",
-                                             "over-theme.mod", "gd-ite.it", "pingus-9.it", "menu.xm" };
-    juce::TemporaryFile wav (".wav");
+    // Whole songs (the first subsong, as the song plays from its start). Every module ends
+    // within 2 % of the reference player's length and its 50 ms loudness envelope follows the
+    // reference closely; a few follow less closely for reasons the song model cannot hold
+    // (named here, each held to what it reaches so it cannot get worse).
+    struct Shortfall { const char* module; double correlation; const char* why; };
+    const Shortfall shortfalls[] = {
+        { "gd-cancn.it", 0.80, "its pad and lead sound through IT's resonant filter, which the engine has not" },
+        { "pingus-3.it", 0.58, "six channels set their volume with IT's Mxx, which the song model cannot hold" },
+    };
 
+    juce::TemporaryFile wav (".wav");
+    std::vector<double> correlations, levels;
     for (const auto& file : files)
     {
         const auto imported = modulecompare::importModule (file);
-        if (! imported)
-            continue;
+        ASSERT_TRUE (imported.has_value()) << file.getFileName();
 
-        const double seconds = 20.0;
-        const auto ours = modulecompare::renderWithEngine (imported->song, seconds);
-        const auto theirs = modulecompare::renderWithOpenmpt (player, file, wav.getFile(), seconds);
-        ASSERT_TRUE (theirs.ok) << file.getFileName();
+        const auto c = modulecompare::compareModule (imported->song, player, file, wav.getFile(), 600.0);
+        ASSERT_TRUE (c.theirs.ok) << file.getFileName();
+        std::printf ("%-34s length %7.1f / %7.1f s  envelope correlation %.3f  level %+5.1f dB\n", file.getFileName().toRawUTF8(),
+                     c.ours.songSeconds, c.theirs.songSeconds, c.envelopeCorrelation, c.levelDifferenceDb);
 
-        const auto n = std::min (ours.mono.size(), theirs.mono.size());
-        const std::vector<float> a (ours.mono.begin(), ours.mono.begin() + (std::ptrdiff_t) n);
-        const std::vector<float> b (theirs.mono.begin(), theirs.mono.begin() + (std::ptrdiff_t) n);
-        const double corr = modulecompare::correlation (modulecompare::loudnessEnvelope (a), modulecompare::loudnessEnvelope (b));
-        const double levelDifference = levelDb (a) - levelDb (b);
-        std::printf ("%-34s level %+6.1f dB  envelope correlation %.3f\n", file.getFileName().toRawUTF8(), levelDifference, corr);
+        EXPECT_TRUE (c.ours.songEnded) << file.getFileName();
+        EXPECT_NEAR (c.lengthRatio, 1.0, 0.02) << file.getFileName();
 
-        EXPECT_LT (std::abs (levelDifference), 15.0) << file.getFileName();
-        if (closelyMatched.contains (file.getFileName()))
-            EXPECT_GT (corr, 0.7) << file.getFileName();
+        double floor = 0.85;
+        const char* why = "";
+        for (const auto& s : shortfalls)
+            if (file.getFileName() == s.module)
+            {
+                floor = s.correlation;
+                why = s.why;
+            }
+        EXPECT_GE (c.envelopeCorrelation, floor) << file.getFileName() << why;
+
+        correlations.push_back (c.envelopeCorrelation);
+        levels.push_back (c.levelDifferenceDb);
     }
+
+    EXPECT_GE (modulecompare::median (correlations), 0.95);
+    EXPECT_LE (std::abs (modulecompare::median (levels)), 3.0);
 }

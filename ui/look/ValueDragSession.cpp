@@ -1,5 +1,8 @@
 #include "ValueDragSession.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace quornote
 {
 void ValueDragSession::nudge (int delta, std::int64_t timeStamp, int initialValue)
@@ -63,18 +66,24 @@ WheelEditSession::~WheelEditSession()
     stopTimer();
 }
 
-void WheelEditSession::wheel (int targetId, const ValueBinding& binding, float deltaY, bool shiftHeld)
+void WheelEditSession::install (int targetId, const ValueBinding& newBinding)
+{
+    target = targetId;
+    binding = newBinding;
+    session.clamp = binding.clamp;
+    session.onCommit = binding.commit;
+    session.onChange = binding.preview;
+}
+
+void WheelEditSession::wheel (int targetId, const ValueBinding& newBinding, float deltaY, bool shiftHeld)
 {
     if (deltaY == 0.0f)
         return;
 
-    if (! session.active || targetId != currentTarget)
+    if (! session.active || targetId != target)
     {
         session.commit();
-        currentTarget = targetId;
-        session.clamp = binding.clamp;
-        session.onCommit = binding.commit;
-        session.onChange = binding.preview;
+        install (targetId, newBinding);
     }
 
     const int step = binding.wheelStep[shiftHeld ? 1 : 0];
@@ -84,9 +93,68 @@ void WheelEditSession::wheel (int targetId, const ValueBinding& binding, float d
         startTimer (juce::jmax (10, session.idleCommitMs / 5));
 }
 
+bool WheelEditSession::wheelStep (int targetId, bool altHeld, bool shiftHeld, float wheelDeltaY,
+                                  const ValueBinding& newBinding, juce::uint32 nowMs)
+{
+    if (! altHeld || wheelDeltaY == 0.0f)
+        return false;
+
+    if (! session.active || targetId != target)
+    {
+        session.commit();
+        install (targetId, newBinding);
+    }
+
+    const int step = binding.wheelStep[shiftHeld ? 1 : 0];
+    session.nudge (wheelDeltaY > 0.0f ? step : -step, (std::int64_t) nowMs,
+                   binding.getValue ? binding.getValue() : 0);
+    return true;
+}
+
+void WheelEditSession::beginDrag (int targetId, juce::Point<int> downPos, const ValueBinding& newBinding)
+{
+    session.commit();
+    install (targetId, newBinding);
+    armed = true;
+    dragging = false;
+    downX = downPos.x;
+    downY = downPos.y;
+}
+
+bool WheelEditSession::dragTo (juce::Point<int> position, bool leftButtonDown, bool shiftHeld)
+{
+    if (! armed)
+        return false;
+
+    const int dx = position.x - downX;
+    if (! dragging)
+    {
+        if (! leftButtonDown || (std::abs (dx) < dragThreshold && std::abs (position.y - downY) < dragThreshold))
+            return true;
+
+        dragging = true;
+        dragStartValue = binding.getValue ? binding.getValue() : 0;
+        session.begin (dragStartValue);
+    }
+
+    const float perStep = juce::jmax (binding.dragPixelsPerStep[shiftHeld ? 1 : 0], 0.5f);
+    const auto steps = (int) std::nearbyint ((float) (dx + (downY - position.y)) / perStep);
+    session.update (dragStartValue + steps);
+    return true;
+}
+
+void WheelEditSession::release()
+{
+    if (armed && dragging && session.active && session.dragging)
+        session.finish();
+
+    armed = false;
+    dragging = false;
+}
+
 void WheelEditSession::finishIfIdle (std::int64_t nowMs)
 {
-    if (session.active && ! session.dragging && nowMs - session.lastNudgeTime >= session.idleCommitMs)
+    if (hasOpenWheelRun() && nowMs - session.lastNudgeTime >= session.idleCommitMs)
         session.finish();
 
     if (! session.active)
@@ -96,6 +164,13 @@ void WheelEditSession::finishIfIdle (std::int64_t nowMs)
 void WheelEditSession::finishNow()
 {
     session.commit();
+    stopTimer();
+}
+
+void WheelEditSession::abandon()
+{
+    session.active = session.dragging = false;
+    armed = dragging = false;
     stopTimer();
 }
 

@@ -52,16 +52,35 @@ struct ValueBinding
     int wheelStep[2] { 1, 1 };                   // plain, with Shift
 };
 
-/** The wheel handler of a panel: one session, switched to whichever value is under the mouse;
-    a run ends when the target changes or after idleCommitMs without a notch. */
+/** The wheel and drag handler of a panel: one session, switched to whichever value is under the
+    mouse; a wheel run ends when the target changes or after idleCommitMs without a notch, a drag
+    run when the mouse is released. */
 class WheelEditSession : private juce::Timer
 {
 public:
     WheelEditSession();
+    /** An open run is dropped, not committed: the owner decides what its preview leaves behind. */
     ~WheelEditSession() override;
 
-    /** A wheel event over target `targetId`; a zero vertical delta is ignored. */
+    /** A wheel event over target `targetId`; a zero vertical delta is ignored. Starts the
+        session's own idle timer. */
     void wheel (int targetId, const ValueBinding& binding, float deltaY, bool shiftHeld);
+
+    /** A wheel notch that edits only while Alt is held; false, changing nothing, without Alt or
+        without vertical movement. Ends no run by itself: the owner's timer calls finishIfIdle. */
+    bool wheelStep (int targetId, bool altHeld, bool shiftHeld, float wheelDeltaY, const ValueBinding& binding,
+                    juce::uint32 nowMs);
+
+    /** A mouse-down on a value: commits any open run and arms a drag of this binding. */
+    void beginDrag (int targetId, juce::Point<int> downPos, const ValueBinding& binding);
+
+    /** The mouse moved with the button down. Nothing happens until it has travelled
+        dragThreshold pixels either way with the left button; from then on right and up raise
+        the value by one step per pixelsPerStep. False while the session is not armed. */
+    bool dragTo (juce::Point<int> position, bool leftButtonDown, bool shiftHeld);
+
+    /** The mouse was released: a live drag is committed, and the session disarms. */
+    void release();
 
     /** Ends an open wheel run that has been idle for idleCommitMs (the timer calls this). */
     void finishIfIdle (std::int64_t nowMs);
@@ -69,14 +88,26 @@ public:
     /** Ends any open run now (the owner is going away or starts something else). */
     void finishNow();
 
+    /** Forgets the open run and the armed drag without committing them. */
+    void abandon();
+
+    /** An open run that is a wheel run, not a drag. */
+    bool hasOpenWheelRun() const noexcept   { return session.active && ! session.dragging; }
+
+    int dragThreshold = 4;
     ValueDragSession session;
+    ValueBinding binding;
+    int target = -1;
+    bool armed = false;
+    bool dragging = false;
+    int dragStartValue = 0;
+    int downX = 0, downY = 0;
 
     /** Millisecond clock; tests replace it. */
     std::function<std::int64_t()> now;
 
 private:
     void timerCallback() override;
-
-    int currentTarget = -1;
+    void install (int targetId, const ValueBinding& newBinding);
 };
 } // namespace quornote

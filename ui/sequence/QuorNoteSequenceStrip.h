@@ -1,5 +1,5 @@
-// The strip of sequence slots above the grid with its editing-status controls. Stand-in until
-// the strip itself lands: values, setters and callbacks the editor uses. Owned by QuorNoteEditor.
+// The strip above the grid: the song's sequence as a scrollable row of slots with the SEQ lock and
+// EDIT badges, loop markers, the "+" button and the editing-status boxes. Owned by QuorNoteEditor.
 #pragma once
 
 #include "core/Song.h"
@@ -7,25 +7,46 @@
 #include "engine/PlaybackState.h"
 #include "engine/SnapshotExchange.h"
 #include "ui/look/FontSet.h"
-#include "ui/look/PlaceholderPainter.h"
+#include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorPicker.h"
+#include "ui/look/ValueDragSession.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
-class QuorNoteSequenceStrip : public juce::Component
+class QuorNoteSequenceStrip : public juce::Component,
+                              public juce::DragAndDropContainer,
+                              public juce::DragAndDropTarget,
+                              public juce::TooltipClient,
+                              public juce::Timer
 {
 public:
-    QuorNoteSequenceStrip (core::Song& songToShow, engine::SnapshotExchange&, const engine::PlaybackState& playback,
-                           commands::UndoHistory& history)
-        : song (songToShow), transport (playback), undoHistory (history),
-          currentSlot (songToShow.sequence.empty() ? -1 : 0)
+    /** The fallback alert windows' fonts, grown with the display scale (1..1.5). */
+    class ScaledPopupLnf : public juce::LookAndFeel_V4
     {
-        setOpaque (false);
-        setWantsKeyboardFocus (false);
-        setMouseClickGrabsKeyboardFocus (false);
-    }
+    public:
+        juce::Font getAlertWindowTitleFont() override;
+        juce::Font getAlertWindowMessageFont() override;
+        juce::Font getAlertWindowFont() override;
+        juce::Font getPopupMenuFont() override;
 
+        float scale = 1.0f;
+
+    private:
+        float clampedScale() const noexcept { return juce::jlimit (1.0f, 1.5f, scale); }
+    };
+
+    /** Ids of the values that can be dragged or Alt+wheeled. */
+    enum ValueTarget { octaveTarget = 0, stepTarget = 1, lpbTarget = 2, pageTarget = 3, lengthTarget = 4, insertTarget = 5 };
+
+    QuorNoteSequenceStrip (core::Song& songToShow, engine::SnapshotExchange&, const engine::PlaybackState& playback,
+                           commands::UndoHistory& history);
+    /** An Alt+wheel or drag run on the lines per beat still open puts the song's value back
+        quietly: its previews were never recorded. */
+    ~QuorNoteSequenceStrip() override;
+
+    //============================================================================== callbacks
     std::function<void (int)> onPlayFromSlot;
     std::function<void (int)> onQueueSlot;
     std::function<void()> onAddPattern;
@@ -45,11 +66,211 @@ public:
     std::function<void (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
                         std::function<void (int)> onPick)> onShowPicker;
 
+    //============================================================================== what the editor calls
+    void setOctave (int value);
+    void setEditStep (int value);
+    void setPageMode (int value);
+    void setInsertScope (int value);
+    void setAutoNoteOff (bool on);
+    void setEditMode (bool on);
+    void setSequenceLocked (bool locked);
+    bool isSequenceLocked() const noexcept { return sequenceLocked; }
+    void setFonts (const quornote::FontSet& newFonts);
+
+    /** Selects a slot (clamped into the sequence); `notify` reports its pattern. The slot already
+        current changes nothing. */
+    void setCurrentSlot (int slot, bool notify);
+    void clampScroll();
+    /** Selects the current slot again, reporting its pattern even when it did not change. */
+    void reselectCurrentSlot();
+    int getLinesPerBeat() const noexcept { return juce::jmax (1, (int) song.lpb); }
+
+    /** The strip's refresh after one of its edits: tells the editor, shows the current slot's
+        pattern, keeps the scroll in range and returns the keyboard focus. */
+    void songChanged();
+
+    /** A new song was installed in place of the one the strip showed: an open value run is
+        dropped without being recorded (its previews went into the song that was replaced), and
+        the copied and queued slots, which named that song's patterns, are forgotten. */
+    void songReplaced();
+
+    /** 0..255 as two upper-case hexadecimal digits; values past the range read "FF" or "00". */
+    static juce::String patternLabel (int value);
+
+    //============================================================================== geometry (strip pixels)
+    static constexpr int wideWidth = 468;
+    static constexpr int slotLeft = 80;
+    static constexpr int slotPitch = 34;
+    static constexpr int slotWidth = 32;
+
+    bool isWide() const noexcept { return getWidth() >= wideWidth; }
+    int numSlots() const noexcept { return (int) song.sequence.size(); }
+    int visibleSlotWidth() const noexcept;
+    /** Right end (excluded) of the slot viewport. */
+    int slotViewportEnd() const noexcept { return getWidth() - (isWide() ? 332 : 38); }
+    int slotAtX (int x) const noexcept;
+    int dropIndexAtX (int x) const noexcept;
+    bool isOverAddButton (int x) const noexcept;
+    bool canScrollLeft() const noexcept;
+    bool canScrollRight() const noexcept;
+    void scrollSlotIntoView (int slot);
+    void constrainScroll();
+    int scrollRightArrowX() const noexcept { return getWidth() - (isWide() ? 364 : 70); }
+
+    juce::Rectangle<int> slotBounds (int slot) const noexcept;
+    juce::Rectangle<int> lengthBoxBounds (int slot) const noexcept;
+    juce::Rectangle<int> addButtonBounds() const noexcept;
+    /** The drawn box of a value target in the wide layout (empty for the length target). */
+    juce::Rectangle<int> valueBoxBounds (int targetId) const noexcept;
+    juce::Rectangle<int> noteReleaseBounds() const noexcept { return { getWidth() - 28, 6, 22, 22 }; }
+    juce::Rectangle<int> statusButtonBounds() const noexcept { return { getWidth() - 32, 3, 26, 29 }; }
+    /** The value box under a point in the wide layout, or -1. */
+    int valueBoxAt (juce::Point<int> p) const noexcept;
+    bool isOnLengthBox (int slot, juce::Point<int> p) const noexcept;
+    /** -1 on the slot's left chevron zone, +1 on its right one, 0 elsewhere (any y). */
+    int chevronAt (int slot, int x) const noexcept;
+
+    //============================================================================== status controls
+    /** From and to are held within 1..256; equal values set the song directly, others are one
+        "Change LPB" step. The strip's refresh follows either way. */
+    void setLinesPerBeat (int from, int to);
+    /** Doubles every pattern with the lines per beat, or halves them, asking first when notes
+        on odd rows would be lost. */
+    void confirmHalveGrid (bool doubleGrid);
+
+    juce::PopupMenu buildOctaveMenu() const;
+    juce::PopupMenu buildEditStepMenu() const;
+    juce::PopupMenu buildLinesPerBeatMenu() const;
+    juce::PopupMenu buildPageMenu() const;
+    juce::PopupMenu buildInsertScopeMenu() const;
+    juce::PopupMenu buildStatusMenu() const;
+    void handleOctaveMenuResult (int id);
+    void handleEditStepMenuResult (int id);
+    void handleLinesPerBeatMenuResult (int id);
+    void handlePageMenuResult (int id);
+    void handleInsertScopeMenuResult (int id);
+    void handleStatusMenuResult (int id);
+
+    void showOctaveMenu();
+    void showEditStepMenu();
+    void showLinesPerBeatMenu();
+    void showPageMenu();
+    void showInsertScopeMenu();
+    void showStatusMenu();
+    void promptCustomLinesPerBeat();
+
+    /** Whether every pattern can double without passing core::maxPatternRows. */
+    bool canDoubleEveryPattern() const;
+
+    //============================================================================== slot and pattern menus
+    juce::PopupMenu buildSlotMenu (int slot, int pattern) const;
+    juce::PopupMenu buildStripMenu() const;
+    /** The six sizes and "Custom...": the slot menu's submenu. */
+    juce::PopupMenu buildLengthSizesMenu (int pattern) const;
+    /** The sizes with the expand and shrink items: the length box's own menu. */
+    juce::PopupMenu buildPatternLengthMenu (int pattern) const;
+    void handleSlotMenuResult (int id, int slot, int pattern);
+    void handleStripMenuResult (int id);
+    void handlePatternLengthMenuResult (int id, int slot, int pattern);
+
+    void showSlotMenu (int slot);
+    void showStripMenu();
+    void showPatternLengthMenu (int slot);
+    void showChangePatternPicker (int slot, int pattern);
+    void promptRenamePattern (int pattern);
+    void promptPatternLength (int slot);
+    void confirmClearPattern (int pattern);
+    void confirmDeletePattern();
+    void confirmShrinkPattern (int pattern, int slot);
+
+    /** "16 rows  (1 bar)", or "24 rows" when the bars do not divide the size. */
+    static juce::String sizeItemText (int rows, int linesPerBeat);
+    /** The length a slot shows: bars with "B" when whole, else rows with "r". */
+    static juce::String lengthLabel (int rows, int linesPerBeat);
+    /** The integer at the start of a text as the C library reads it (blanks, a sign, digits;
+        0 without digits), held within the int range instead of overflowing. */
+    static int parseLeadingInteger (const juce::String& text);
+
+    //============================================================================== sequence and pattern operations
+    void applySequenceEdit (const std::function<void()>& mutation);
+    void applyStructureEdit (const std::function<void()>& mutation);
+    void insertSlot (int position);
+    void deleteSlot (int slot);
+    void copySlot();
+    void pasteSlot();
+    void moveSlot (int from, int to);
+    void previousPatternInSlot();
+    void nextPatternInSlot();
+    void toggleLoopStart();
+    void toggleLoopEnd();
+    void clearLoopPoints();
+    void setSlotPattern (int slot, int pattern);
+    void changePatternLength (int slot, int pattern, int rows);
+    void rescalePattern (int pattern, int slot, bool expand);
+    void duplicateSlot();
+    void makeSlotUnique();
+    void clearPattern (int pattern);
+    void deletePattern (int pattern);
+    void renamePattern (int pattern, const juce::String& name);
+    void playFromSlot (int slot);
+    void queueSlot (int slot);
+    void toggleSequenceLock();
+    void repaintAsync();
+    void returnFocusAsync();
+
+    bool isValidSlot (int slot) const noexcept    { return slot >= 0 && slot < numSlots(); }
+    bool isValidPattern (int pattern) const noexcept { return song.isValidPattern (pattern); }
+    /** The pattern a slot names, or -1 for an invalid slot. */
+    int patternOfSlot (int slot) const noexcept   { return isValidSlot (slot) ? (int) song.sequence[(size_t) slot] : -1; }
+    /** The pattern's length (play length, else rows), 0 for an invalid pattern. */
+    int patternLength (int pattern) const noexcept;
+
+    //============================================================================== component
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    juce::String getTooltip() override;
+    /** The tooltip for a point in strip pixels. */
+    juce::String tooltipAt (juce::Point<int> p) const;
+
+    void timerCallback() override;
+
+    /** The binding a value zone builds when it is pressed or wheeled (slot: the length box's). */
+    quornote::ValueBinding makeBinding (int targetId, int slot);
+
+    //============================================================================== state
+    static constexpr int numFlashSlots = 256;
+    static constexpr std::array<int, 6> sizeList { 16, 32, 48, 64, 96, 128 };
+    /** The step of a length in sizeList (below 32 → 0 … 128 and above → 5). */
+    static int sizeStepOf (int length) noexcept;
+
+    int scrollX = 0;
     core::Song& song;
     const engine::PlaybackState& transport;
     commands::UndoHistory& undoHistory;
     quornote::FontSet fonts;
     int currentSlot;
+    int lastPlaySlot = -1;
+    int pendingSlot = -1;
+    int copiedPattern = -1;
+    int hoverSlot = -1;
+    bool hoverAdd = false, hoverLengthBox = false, hoverOctave = false, hoverStatusMenu = false, hoverStep = false,
+         hoverLpb = false, hoverPage = false, hoverInsertScope = false, hoverNoteRelease = false, hoverEdit = false,
+         hoverSeq = false, hoverScrollLeft = false, hoverScrollRight = false;
     bool sequenceLocked = false;
     int editStep = 1;
     int octave = 4;
@@ -57,29 +278,55 @@ public:
     int insertScope = 0;
     bool autoNoteOff = true;
     bool editMode = false;
+    int hoverChevron = 0;
+    int pressedSlot = -1;
+    int dropIndex = -1;
+    bool slotDragActive = false;
+    juce::Point<int> mouseDownPos;
+    quornote::WheelEditSession valueEdit;
+    int previewLengthSlot = -1;
+    int previewLength = -1;
+    std::array<juce::uint32, numFlashSlots> playFlashTimes {};
+    std::array<juce::uint32, numFlashSlots> editFlashTimes {};
+    ScaledPopupLnf popupLnf;
+    quornote::QuorMenuLnf menuLnf;
 
-    void setOctave (int value)            { octave = juce::jlimit (0, 9, value); }
-    void setEditStep (int value)          { editStep = juce::jlimit (0, 16, value); }
-    void setPageMode (int value)          { pageMode = juce::jlimit (0, 5, value); }
-    void setInsertScope (int value)       { insertScope = juce::jlimit (0, 2, value); }
-    void setAutoNoteOff (bool on)         { autoNoteOff = on; }
-    void setEditMode (bool on)            { editMode = on; }
-    void setSequenceLocked (bool locked)  { sequenceLocked = locked; }
-    bool isSequenceLocked() const         { return sequenceLocked; }
-    void setFonts (const quornote::FontSet& f) { fonts = f; repaint(); }
-    int getLinesPerBeat() const           { return juce::jmax (1, (int) song.lpb); }
+    /** The millisecond counter both flash arrays and the wheel runs are timed with; tests replace it. */
+    std::function<juce::uint32()> now;
 
-    void setCurrentSlot (int slot, bool /*notify*/)
-    {
-        currentSlot = juce::jlimit (0, juce::jmax ((int) song.sequence.size() - 1, 0), slot);
-    }
+    /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the
+        menu at the mouse in the strip's theme and scale unless a test replaced it. */
+    std::function<void (juce::PopupMenu, std::function<void (int)>)> showMenu;
 
-    // The strip's own work; empty until the strip lands.
-    void clampScroll()                    {}
-    void reselectCurrentSlot()            {}
-
-    void paint (juce::Graphics& g) override { quornote::paintPlaceholder (g, *this, "QuorNoteSequenceStrip"); }
+    /** The fallback alert windows open now (none while the editor answers the prompts). */
+    juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openAlerts;
 
 private:
+    /** Every hover field for one mouse position. */
+    struct Hover
+    {
+        int slot = -1, chevron = 0;
+        bool add = false, lengthBox = false, octave = false, statusMenu = false, step = false, lpb = false, page = false,
+             insertScope = false, noteRelease = false, edit = false, seq = false, scrollLeft = false, scrollRight = false;
+        bool operator== (const Hover&) const = default;
+    };
+    Hover hoverAt (juce::Point<int> p) const;
+    Hover currentHover() const;
+    void applyHover (const Hover&);
+
+    void showMenuAtMouse (juce::PopupMenu menu, std::function<void (int)> result);
+    /** Asks through onTextPrompt, or, when the editor does not answer, a framework alert window. */
+    void requestDialog (const juce::String& title, const juce::String& message, const juce::String& textFieldName,
+                        const juce::String& initialText, const juce::String& confirmText, bool destructive,
+                        std::function<void (const juce::String&)> onConfirm);
+    void performHalveGrid();
+    void stampEditFlash (int slot);
+    /** The playing slot as the timer sees it: -1 when stopped. */
+    int playingSlot() const noexcept;
+    void paintValueBox (juce::Graphics&, juce::Rectangle<int> box, const juce::String& label, const juce::String& value,
+                        bool hovered) const;
+    void paintArrowButton (juce::Graphics&, juce::Rectangle<int> r, bool pointsLeft, bool hovered) const;
+    juce::Colour themeColour (int id, juce::uint32 fallback) const;
+
     JUCE_DECLARE_NON_COPYABLE (QuorNoteSequenceStrip)
 };

@@ -222,7 +222,11 @@ void QuorNoteSequenceStrip::paintOverChildren (juce::Graphics& g)
     {
         g.setFont (quornote::makeTabularFont (fonts.italic, 10.0f));
         g.setColour (dimText.withAlpha (0.55f));
-        g.drawText ("(empty -- click + to add a pattern)", juce::Rectangle<int> (36, 0, w - 70, 36), juce::Justification::centred, false);
+        // Centred in the empty slot row right of the "+" button: across the whole strip it would
+        // run under the value boxes of a wide strip narrower than about 770 pixels.
+        const int left = slotLeft + 28;
+        g.drawText ("(empty -- click + to add a pattern)", juce::Rectangle<int> (left, 0, juce::jmax (0, slotViewportEnd() - left), 36),
+                    juce::Justification::centred, true);
     }
 
     {

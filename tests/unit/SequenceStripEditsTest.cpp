@@ -510,7 +510,7 @@ TEST (SequenceStripStatus, OtherStatusMenus)
 }
 
 //============================================================================== fallback dialogs
-TEST (SequenceStripDialogs, DISABLED_WithoutTheEditorsPromptAnAlertWindowAsksAndGoesWithTheStrip)
+TEST (SequenceStripDialogs, WithoutTheEditorsPromptAnAlertWindowAsksAndGoesWithTheStrip)
 {
     Rig rig (makeSong (1, { 0 }, 64));
     rig->onTextPrompt = nullptr;

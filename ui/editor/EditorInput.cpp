@@ -1,16 +1,94 @@
-// Keys, the zoom wheel and file drops on the editor as a whole.
+// The editor's global keys, the zoom wheel and file drops on the editor as a whole.
 #include "QuorNoteEditor.h"
 
 void QuorNoteEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // Ctrl + wheel zooms; other wheel events go to the parent.
+    if (e.mods.isCtrlDown() && wheel.deltaY != 0.0f)
+    {
+        setUserZoom (userZoom + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
+        return;
+    }
+
     juce::AudioProcessorEditor::mouseWheelMove (e, wheel);
 }
 
-bool QuorNoteEditor::keyPressed (const juce::KeyPress&)
+bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
 {
-    // The editor's global keys.
+    // A text field keeps every key it is given, Delete and Backspace too.
+    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+        return false;
+
+    const auto mods = key.getModifiers();
+    const bool ctrl = mods.isCtrlDown(), shift = mods.isShiftDown(), alt = mods.isAltDown();
+    const int code = key.getKeyCode();
+    const auto isLetter = [&key, code] (juce::juce_wchar upper)
+    {
+        return code == (int) upper || code == (int) juce::CharacterFunctions::toLowerCase (upper)
+            || juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == upper;
+    };
+
+    if (ctrl && ! shift && ! alt && isLetter ('P'))
+    {
+        if (commandPalette.get() == nullptr)
+            postCommandPalette (false);
+        return true;
+    }
+
+    if (alt && ! shift && ! ctrl && code >= '1' && code <= '9')
+    {
+        runFavourite (code - '0');
+        return true;
+    }
+
+    if (ctrl && shift && isLetter ('K'))
+    {
+        grabLastTake (alt ? 1 : 0);
+        return true;
+    }
+
+    if (alt && ! shift && ! ctrl)
+    {
+        if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+            return true;
+
+        const int count = (int) audioProcessor.song.instruments.size();
+        if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && count > 0)
+        {
+            const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+            const int next = code == juce::KeyPress::upKey ? juce::jmax (active - 1, 0) : juce::jmin (active + 1, count - 1);
+            audioProcessor.setActiveInstrument (next);
+            patternEditor.setCurrentInstrumentNumber (next + 1);
+            refreshInstrumentPanels();
+            return true;
+        }
+    }
+
+    if ((code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey) && ! ctrl && ! shift)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != &patternEditor && ! patternEditor.isParentOf (focused))
+            patternEditor.grabKeyboardFocus();
+        patternEditor.keyPressed (key);
+        return true;
+    }
+
     return false;
+}
+
+void QuorNoteEditor::runFavourite (int n)
+{
+    const auto favourites = audioProcessor.getPaletteFavourites();
+    if (favourites.size() < n)
+        return;
+
+    const auto& id = favourites[n - 1];
+    for (const auto& command : runnableCommands)
+        if (command.id == id)
+        {
+            if ((! command.isAvailable || command.isAvailable()) && command.action)
+                command.action();
+            return;
+        }
 }
 
 bool QuorNoteEditor::isInterestedInFileDrag (const juce::StringArray&)

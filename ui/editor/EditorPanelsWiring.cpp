@@ -46,3 +46,8 @@ void QuorNoteEditor::wireInstrumentBar()
 {
     refreshInstrumentPanels();
 }
+
+void QuorNoteEditor::updateUndoRedoTooltips()
+{
+    // Brings the chrome bar's undo and redo buttons in line with the undo history.
+}

@@ -1,11 +1,26 @@
 // The editor's polls of the processor's state, the settings sync, the colour theme switch and
 // the pattern editor's song-row offset.
 #include "QuorNoteEditor.h"
+#include "core/StateKeys.h"
+
+namespace keys = core::stateKeys;
 
 //============================================================================== polls
 void QuorNoteEditor::SensitivityPoll::timerCallback()
 {
-    // Pushes a moved slice sensitivity to the chrome bar.
+    editor->pushSliceSensitivity();
+}
+
+void QuorNoteEditor::pushSliceSensitivity()
+{
+    // The host may automate the parameter; only a move of 0.0001 or more reaches the chrome bar.
+    const auto* raw = audioProcessor.parameters.getRawParameterValue (keys::sliceSensitivityParameterId);
+    const float value = raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.5f;
+    if (lastSliceSensitivity >= 0.0f && std::abs (value - lastSliceSensitivity) < 0.0001f)
+        return;
+
+    lastSliceSensitivity = value;
+    chromeBar.setSliceSensitivity (juce::jlimit (0.0f, 1.0f, value));
 }
 
 void QuorNoteEditor::ProgramChangePoll::timerCallback()
@@ -25,13 +40,126 @@ void QuorNoteEditor::TransportPoll::timerCallback()
 
 void QuorNoteEditor::PreviewRelease::timerCallback()
 {
-    // Ends the running instrument preview.
-    stopTimer();
+    editor->stopInstrumentPreview();
+}
+
+//============================================================================== settings sync
+namespace
+{
+/** Stores a changed value in its cache entry; true when it changed. */
+template <typename Value>
+bool changed (int& cache, Value value)
+{
+    const int v = (int) value;
+    if (v == cache)
+        return false;
+    cache = v;
+    return true;
+}
+} // namespace
+
+int QuorNoteEditor::storedTheme() const
+{
+    // Read from the settings tree itself: an index outside the four themes shows Bright.
+    return (int) audioProcessor.parameters.state.getProperty (keys::theme, 1);
 }
 
 void QuorNoteEditor::syncSettingsFromProcessor()
 {
-    // Applies the settings changed elsewhere (settings page, palette, host) to the panels.
+    auto& p = audioProcessor;
+    auto& cache = settingsCache;
+
+    if (p.userZoomPercent != lastUserZoomPercent)
+    {
+        lastUserZoomPercent = p.userZoomPercent;
+        applyUserZoom (lastUserZoomPercent);
+    }
+
+    if (changed (cache.autoNoteOff, p.isAutoNoteOff()))
+    {
+        if (sequenceStrip != nullptr)
+            sequenceStrip->setAutoNoteOff (p.isAutoNoteOff());
+        patternEditor.autoNoteOff = p.isAutoNoteOff();
+    }
+
+    if (changed (cache.midiNoteOff, p.isMidiNoteOff()))
+    {
+        transportStrip.setNoteRelease (p.isMidiNoteOff());
+        patternEditor.midiNoteOff = p.isMidiNoteOff();
+    }
+
+    // The grid's own Ctrl+Q reaches the strip and the stored setting.
+    if (changed (cache.quantizeGrid, patternEditor.recordQuantize))
+    {
+        transportStrip.setRecordQuantize (patternEditor.recordQuantize);
+        p.setQuantizeGrid (patternEditor.recordQuantize);
+    }
+
+    if (changed (cache.showTooltips, p.getShowTooltips()))
+    {
+        if (p.getShowTooltips() && tooltipWindow == nullptr)
+            tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+        else if (! p.getShowTooltips())
+            tooltipWindow.reset();
+    }
+
+    if (changed (cache.chordFriendly, p.isChordFriendly()))
+        patternEditor.setChordNames (p.isChordFriendly() ? 1 : 0);
+
+    if (changed (cache.recordPoly, p.recordPoly))
+    {
+        patternEditor.recordPoly = p.recordPoly;
+        transportStrip.setRecordPoly (p.recordPoly);
+    }
+
+    if (changed (cache.autoPreviewOnClick, p.isAutoPreviewOnClick()))
+        inspector.setAutoPreview (p.isAutoPreviewOnClick());
+
+    if (changed (cache.viewMode, p.getViewMode()))
+        patternEditor.setViewMode (p.getViewMode());
+
+    if (storedTheme() != cache.theme)
+        applyTheme (storedTheme());
+
+    if (changed (cache.sequenceLocked, p.sequenceLocked) && sequenceStrip != nullptr)
+        sequenceStrip->setSequenceLocked (p.sequenceLocked);
+
+    if (changed (cache.pageMode, p.pageMode))
+    {
+        if (sequenceStrip != nullptr)
+            sequenceStrip->setPageMode (p.pageMode);
+        patternEditor.setPageMode (juce::jlimit (0, 5, p.pageMode));
+    }
+
+    if (changed (cache.insertScope, p.insertScope))
+    {
+        patternEditor.setInsertScope (juce::jlimit (0, 2, p.insertScope));
+        if (sequenceStrip != nullptr)
+            sequenceStrip->setInsertScope (p.insertScope);
+    }
+
+    if (changed (cache.octave, patternEditor.octave))
+    {
+        if (sequenceStrip != nullptr)
+            sequenceStrip->setOctave (patternEditor.octave);
+        keyboard.setOctave (juce::jlimit (0, 9, patternEditor.octave));
+    }
+
+    const bool playing = p.playbackState.playing.load (std::memory_order_relaxed);
+    const bool welcomeShown = p.isWelcomeShown();
+    if (playing != welcomeFlags.transportPlaying || welcomeShown != welcomeFlags.welcomeShown)
+    {
+        if (welcomeShown && ! welcomeFlags.welcomeShown)
+            welcomeFlags.cardDismissed = false;
+        welcomeFlags.transportPlaying = playing;
+        welcomeFlags.welcomeShown = welcomeShown;
+        updateWelcomeCardVisibility();
+    }
+
+    if (changed (cache.editMode, patternEditor.editMode) && sequenceStrip != nullptr)
+        sequenceStrip->setEditMode (patternEditor.editMode);
+
+    updateUndoRedoTooltips();
 }
 
 //============================================================================== theme
@@ -55,7 +183,7 @@ void QuorNoteEditor::applyThemeAccents()
             case 3:  return { 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 };
             default: return { 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E };
         }
-    } (audioProcessor.getTheme());
+    } (storedTheme());
 
     samplesFold.card.setAccentColour (juce::Colour (accents.samples));
     trackerFold.card.setAccentColour (juce::Colour (accents.tracker));

@@ -39,3 +39,8 @@ void QuorNoteEditor::updateTransportReadout()
 {
     // Shows play state, position, time, tempo, loop, meters and capture activity.
 }
+
+void QuorNoteEditor::grabLastTake (int /*target*/)
+{
+    // Drops the newest capture take into the grid.
+}

@@ -47,7 +47,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 
     formatManager.registerBasicFormats();
 
-    applyTheme (audioProcessor.getTheme());
+    applyTheme (storedTheme());
 
     setLookAndFeel (&mainLookAndFeel);
     addMouseListener (&focusReclaimer, true);

@@ -189,6 +189,9 @@ public:
     void applyThemeAccents();
     void updateSongLength();
     void syncSettingsFromProcessor();
+    void pushSliceSensitivity();
+    /** The theme index as stored (any value; those outside 0..3 show Bright). */
+    int storedTheme() const;
 
     //============================================================================== focus, openers, palette
     /** Posts: the native window takes the system focus, then the grid the keyboard focus. */
@@ -213,9 +216,21 @@ public:
 
     void postCommandPalette (bool rebuildOnly);
     void buildCommandCatalogue (bool rebuildOnly);
+    /** Runs favourite n (1-based) of the palette when it exists and is available. */
+    void runFavourite (int n);
 
     //============================================================================== transport
     void updateTransportReadout();
+    /** Drops the newest capture take at the cursor (0) or into a new pattern (1). */
+    void grabLastTake (int target);
+
+    //============================================================================== instrument preview
+    /** Plays instrument i at the C of the grid's octave: mode 0 for 2.5 s, 1 and 2 until stopped. */
+    void previewInstrument (int instrument, int mode);
+    void stopInstrumentPreview();
+
+    //============================================================================== chrome bar
+    void updateUndoRedoTooltips();
 
     //============================================================================== sampler
     void refreshInstrumentPanels();

@@ -1,0 +1,395 @@
+// The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+#include "core/StateKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace keys = core::stateKeys;
+using testing_support::EditorHarness;
+
+namespace
+{
+core::Song songWithInstruments (int count, int frames = 100)
+{
+    auto song = makeDefaultSong();
+    for (int i = 0; i < count; ++i)
+    {
+        core::Instrument instrument;
+        instrument.name = "Instrument " + std::to_string (i + 1);
+        core::Sample sample;
+        sample.frames.assign ((size_t) frames, 0.25f);
+        instrument.samples.push_back (sample);
+        instrument.regions.push_back ({ 0, 0, 127 });
+        song.instruments.push_back (instrument);
+    }
+    return song;
+}
+
+juce::KeyPress key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+{
+    return juce::KeyPress (code, mods, text);
+}
+} // namespace
+
+//============================================================================== polls
+TEST (EditorPolls, TimersRunAtTheirPeriods)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    EXPECT_EQ (e.sensitivityPoll.getTimerInterval(), 16);
+    EXPECT_EQ (e.programChangePoll.getTimerInterval(), 33);
+    EXPECT_EQ (e.userZoomPoll.getTimerInterval(), 33);
+    EXPECT_EQ (e.transportPoll.getTimerInterval(), 33);
+    EXPECT_FALSE (e.previewRelease.isTimerRunning());
+}
+
+TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.pushSliceSensitivity();
+    e.syncSettingsFromProcessor();
+    EXPECT_FLOAT_EQ (e.lastSliceSensitivity, 0.5f);
+    const auto* tooltips = e.tooltipWindow.get();
+    const auto settings = h.settings().toXmlString();
+
+    // Change what the panels show behind the polls' back: idle ticks must not set it again.
+    e.chromeBar.sliceSensitivity = 0.9f;
+    e.patternEditor.autoNoteOff = ! e.patternEditor.autoNoteOff;
+    e.patternEditor.midiNoteOff = ! e.patternEditor.midiNoteOff;
+    e.transportStrip.recordPoly = ! e.transportStrip.recordPoly;
+    e.transportStrip.noteReleaseEnd = ! e.transportStrip.noteReleaseEnd;
+    e.sequenceStrip->pageMode = 5;
+    e.sequenceStrip->octave = 0;
+    e.keyboard.octave = 7;
+    e.inspector.autoPreview = false;
+    e.patternEditor.followPlayback = false;
+    e.mainLookAndFeel.setTheme (quornote::makePhosphorTheme());
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        e.pushSliceSensitivity();
+        e.syncSettingsFromProcessor();
+    }
+
+    EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.9f);
+    EXPECT_EQ (e.sequenceStrip->pageMode, 5);
+    EXPECT_EQ (e.sequenceStrip->octave, 0);
+    EXPECT_EQ (e.keyboard.octave, 7);
+    EXPECT_FALSE (e.inspector.autoPreview);
+    EXPECT_FALSE (e.patternEditor.followPlayback);
+    EXPECT_EQ (e.mainLookAndFeel.getTheme().colours, quornote::makePhosphorTheme().colours);
+    EXPECT_EQ (e.tooltipWindow.get(), tooltips);
+    EXPECT_EQ (h.settings().toXmlString(), settings);
+}
+
+TEST (EditorPolls, AMovedSensitivityReachesTheChromeBar)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.pushSliceSensitivity();
+    h.processor.setSliceSensitivity (0.50005f);
+    e.pushSliceSensitivity();
+    EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.5f);
+    h.processor.setSliceSensitivity (0.75f);
+    e.pushSliceSensitivity();
+    EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.75f);
+}
+
+TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
+{
+    struct Case { int stored; quornote::ColourTheme theme; juce::uint32 samples, tracker, rhythm, dock; };
+    const Case cases[] = {
+        { 2, quornote::makePetrolTheme(), 0xFF62C2C8, 0xFF3F93A6, 0xFF50ABB7, 0xFF356F8E },
+        { 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
+        { 0, quornote::makeClassicTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+        { 7, quornote::makeBrightTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        EditorHarness h;
+        auto& e = h.open();
+        e.syncSettingsFromProcessor();
+        h.settings().setProperty (keys::theme, c.stored, nullptr);
+        e.syncSettingsFromProcessor();
+
+        EXPECT_EQ (e.settingsCache.theme, c.stored);
+        EXPECT_EQ (e.mainLookAndFeel.getTheme().colours, c.theme.colours);
+        EXPECT_EQ (e.samplesFold.card.getAccentColour(), juce::Colour (c.samples));
+        EXPECT_EQ (e.trackerFold.card.getAccentColour(), juce::Colour (c.tracker));
+        EXPECT_EQ (e.rhythmFold.card.getAccentColour(), juce::Colour (c.rhythm));
+        EXPECT_EQ (e.dock.accentColour, c.dock);
+        EXPECT_EQ (e.inspector.usageColour, juce::Colour (c.dock));
+    }
+}
+
+TEST (EditorPolls, TooltipsOffDestroyTheWindowAndOnMakesOne)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.syncSettingsFromProcessor();
+    ASSERT_NE (e.tooltipWindow, nullptr);
+
+    h.processor.setShowTooltips (false);
+    e.syncSettingsFromProcessor();
+    EXPECT_EQ (e.tooltipWindow, nullptr);
+
+    h.processor.setShowTooltips (true);
+    e.syncSettingsFromProcessor();
+    const auto* window = e.tooltipWindow.get();
+    ASSERT_NE (window, nullptr);
+    h.processor.setShowTooltips (true);
+    e.syncSettingsFromProcessor();
+    EXPECT_EQ (e.tooltipWindow.get(), window);
+}
+
+TEST (EditorPolls, ViewModeFromTheSettingsReachesTheGridAndIsNotWrittenBack)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.syncSettingsFromProcessor();
+    h.processor.setViewMode (2);
+    const auto settings = h.settings().toXmlString();
+    e.syncSettingsFromProcessor();
+    EXPECT_FALSE (e.patternEditor.followPlayback);
+    EXPECT_FALSE (e.patternEditor.cinemaMode);
+    EXPECT_EQ (h.settings().toXmlString(), settings);
+}
+
+TEST (EditorPolls, GridQuantizeReachesTheStripAndTheSetting)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.syncSettingsFromProcessor();
+    e.patternEditor.setRecordQuantize (4);
+    e.syncSettingsFromProcessor();
+    EXPECT_EQ (e.transportStrip.recordQuantize, 4);
+    EXPECT_EQ (h.processor.quantizeGrid, 4);
+}
+
+TEST (EditorPolls, WelcomeShownTurnedOnClearsTheDismissal)
+{
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
+    auto& e = h.open();
+    e.welcomeFlags.cardDismissed = true;
+    e.syncSettingsFromProcessor();
+    EXPECT_FALSE (e.welcomeCard.isVisible());
+
+    h.processor.setWelcomeShown (true);
+    e.syncSettingsFromProcessor();
+    EXPECT_FALSE (e.welcomeFlags.cardDismissed);
+    EXPECT_TRUE (e.welcomeCard.isVisible());
+
+    h.processor.playbackState.playing = true;
+    e.syncSettingsFromProcessor();
+    EXPECT_FALSE (e.welcomeCard.isVisible());
+}
+
+TEST (EditorPolls, SongRowOffsetCountsTheRowsBeforeTheCurrentSlot)
+{
+    EditorHarness h;
+    auto song = makeDefaultSong();
+    song.patterns.clear();
+    song.sequence.clear();
+    song.sequence.push_back (song.addPattern (64));
+    song.sequence.push_back (song.addPattern (32));
+    song.sequence.push_back (song.addPattern (16));
+    h.processor.setSong (std::move (song), false);
+    auto& e = h.open();
+
+    e.sequenceStrip->currentSlot = 2;
+    e.updateSongLength();
+    EXPECT_EQ (e.patternEditor.songRowOffset, 96);
+
+    e.sequenceStrip->currentSlot = 0;
+    e.updateSongLength();
+    EXPECT_EQ (e.patternEditor.songRowOffset, 0);
+}
+
+//============================================================================== instrument preview
+TEST (EditorPreview, PlaysTheCOfTheOctaveWithinTheMidiRange)
+{
+    struct Case { int octave; int note; };
+    for (const auto& c : { Case { 4, 60 }, Case { 10, 127 }, Case { -1, 0 } })
+    {
+        EditorHarness h;
+        h.processor.setSong (songWithInstruments (1), false);
+        auto& e = h.open();
+        e.patternEditor.octave = c.octave;
+        e.previewInstrument (0, 1);
+        EXPECT_EQ (e.previewNote, c.note) << c.octave;
+        EXPECT_TRUE (e.inspector.previewPlaying);
+        EXPECT_FALSE (e.previewRelease.isTimerRunning());
+    }
+}
+
+TEST (EditorPreview, ATimedPreviewEndsAfterTwoAndAHalfSeconds)
+{
+    EditorHarness h;
+    h.processor.setSong (songWithInstruments (1), false);
+    auto& e = h.open();
+    e.previewInstrument (0, 0);
+    ASSERT_TRUE (e.previewRelease.isTimerRunning());
+    EXPECT_EQ (e.previewRelease.getTimerInterval(), 2500);
+
+    e.previewRelease.timerCallback();
+    EXPECT_EQ (e.previewNote, -1);
+    EXPECT_FALSE (e.previewRelease.isTimerRunning());
+    EXPECT_FALSE (e.inspector.previewPlaying);
+}
+
+TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
+{
+    EditorHarness h;
+    h.processor.setSong (songWithInstruments (2), false);
+    auto& e = h.open();
+    juce::StringArray log;
+    e.auditioner->onNoteStateChanged = [&log] (int note, bool on) { log.add ((on ? "on " : "off ") + juce::String (note)); };
+
+    e.previewInstrument (0, 2);
+    e.patternEditor.octave = 5;
+    e.previewInstrument (1, 2);
+    EXPECT_EQ (log, juce::StringArray ({ "on 60", "off 60", "on 72" }));
+
+    log.clear();
+    e.previewInstrument (5, 2);     // no such instrument: the preview goes on
+    EXPECT_TRUE (log.isEmpty());
+    EXPECT_EQ (e.previewNote, 72);
+
+    e.previewInstrument (-1, 2);
+    EXPECT_EQ (e.previewNote, 72);
+}
+
+TEST (EditorPreview, AnInstrumentWithoutSoundStopsThePreview)
+{
+    EditorHarness h;
+    auto song = songWithInstruments (1);
+    song.instruments.push_back ({});
+    h.processor.setSong (std::move (song), false);
+    auto& e = h.open();
+    e.previewInstrument (0, 1);
+    ASSERT_EQ (e.previewNote, 60);
+    e.previewInstrument (1, 1);
+    EXPECT_EQ (e.previewNote, -1);
+    EXPECT_FALSE (e.inspector.previewPlaying);
+}
+
+TEST (EditorPreview, ClosingTheEditorDuringASequencePreviewSendsItsNoteOffsAndCallsNothing)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    juce::StringArray notes;
+    bool callback = false;
+    e.sequencePreview.onFinished = [&callback] { callback = true; };
+    e.sequencePreview.onProgress = [&callback] (double) { callback = true; };
+    e.sequencePreview.start ({ { 0.0, 0, 64, 1.0f, 4.0 } }, [&notes] (int, int note, float, bool on)
+    {
+        notes.add ((on ? "on " : "off ") + juce::String (note));
+    });
+    callback = false;
+
+    h.close();
+    EXPECT_EQ (notes, juce::StringArray ({ "on 64", "off 64" }));
+    EXPECT_FALSE (callback);
+}
+
+//============================================================================== global keys and wheel
+TEST (EditorKeys, AFocusedTextFieldKeepsEveryKey)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    h.showOnDesktop();
+    juce::TextEditor field;
+    e.content.addAndMakeVisible (field);
+    field.setBounds (10, 10, 100, 20);
+    field.grabKeyboardFocus();
+    ASSERT_EQ (EditorHarness::focused(), &field);
+
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier), ctrl (juce::ModifierKeys::ctrlModifier);
+    for (const auto& k : { key (juce::KeyPress::deleteKey), key (juce::KeyPress::backspaceKey), key ('P', ctrl),
+                           key ('1', alt), key (juce::KeyPress::upKey, alt) })
+        EXPECT_FALSE (e.keyPressed (k));
+    EXPECT_EQ (EditorHarness::focused(), &field);
+    e.content.removeChildComponent (&field);
+}
+
+TEST (EditorKeys, FavouritesRunByPositionWhenAvailable)
+{
+    EditorHarness h;
+    for (const auto* id : { "song.new", "edit.undo", "view.zoom_in" })
+        h.processor.togglePaletteFavourite (id);
+    auto& e = h.open();
+    juce::StringArray ran;
+    bool available = true;
+    e.runnableCommands = { { "view.zoom_in", [&] { ran.add ("zoom"); }, [&] { return available; } },
+                           { "edit.undo", [&] { ran.add ("undo"); }, {} } };
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+
+    EXPECT_TRUE (e.keyPressed (key ('2', alt)));
+    EXPECT_TRUE (e.keyPressed (key ('3', alt)));
+    available = false;
+    EXPECT_TRUE (e.keyPressed (key ('3', alt)));
+    EXPECT_TRUE (e.keyPressed (key ('1', alt)));     // no runnable command of that id
+    EXPECT_TRUE (e.keyPressed (key ('9', alt)));     // only three favourites
+    EXPECT_EQ (ran, juce::StringArray ({ "undo", "zoom" }));
+}
+
+TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
+{
+    EditorHarness h;
+    h.processor.setSong (songWithInstruments (3), false);
+    auto& e = h.open();
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::upKey, alt)));
+    EXPECT_EQ (h.processor.activeInstrument.load(), 0);
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
+    EXPECT_EQ (h.processor.activeInstrument.load(), 2);
+    EXPECT_EQ (e.patternEditor.currentInstrument, 3);
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::leftKey, alt)));
+
+    h.processor.setSong (songWithInstruments (0), false);
+    EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::upKey, alt)));
+}
+
+TEST (EditorKeys, DeleteGoesToTheGridUnlessCtrlOrShiftIsHeld)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    h.showOnDesktop();
+    e.chromeBar.setWantsKeyboardFocus (true);
+    e.chromeBar.grabKeyboardFocus();
+
+    EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::deleteKey, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier))));
+    EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::deleteKey, juce::ModifierKeys (juce::ModifierKeys::shiftModifier))));
+    EXPECT_EQ (EditorHarness::focused(), &e.chromeBar);
+
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::backspaceKey, juce::ModifierKeys (juce::ModifierKeys::altModifier))));
+    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::deleteKey)));
+}
+
+TEST (EditorKeys, CtrlWheelZoomsInFivePercentStepsUpToTwice)
+{
+    EditorHarness h;
+    h.processor.setUserZoomPercent (195);
+    auto& e = h.open (1200, 900);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    const auto event = testing_support::mouseAt (e, { 100, 100 }, ctrl);
+
+    e.mouseWheelMove (event, testing_support::wheel (0.1f));
+    EXPECT_EQ (h.processor.userZoomPercent, 200);
+    e.mouseWheelMove (event, testing_support::wheel (0.1f));
+    EXPECT_EQ (h.processor.userZoomPercent, 200);
+    e.mouseWheelMove (event, testing_support::wheel (-0.1f));
+    EXPECT_EQ (h.processor.userZoomPercent, 195);
+
+    e.mouseWheelMove (testing_support::mouseAt (e, { 100, 100 }), testing_support::wheel (0.1f));
+    EXPECT_EQ (h.processor.userZoomPercent, 195);
+}

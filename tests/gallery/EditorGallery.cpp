@@ -1,6 +1,7 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
-// plain and once with an action toast and a status line; and the editor in sampler mode with
-// steps mode below it.
+// plain and once with an action toast and a status line; the editor in sampler mode and in steps
+// mode; and over it, opened through the editor's openers, a destructive confirmation, a list
+// picker and a value picker of each kind.
 #include "GalleryEditor.h"
 
 namespace
@@ -8,6 +9,15 @@ namespace
 GalleryPicture pictureOf (const juce::String& name, std::shared_ptr<EditorPicture> picture)
 {
     return editorPictureOf (name, picture, picture->editor());
+}
+
+/** The editor painted now: a call-out box off the display does not stay open until later. */
+GalleryPicture frozenPictureOf (const juce::String& name, const EditorPicture& picture)
+{
+    auto image = std::make_unique<juce::ImageComponent>();
+    image->setImage (picture.harness.snapshot());
+    image->setSize (picture.harness.editor->getWidth(), picture.harness.editor->getHeight());
+    return makeGalleryPicture (name, std::move (image));
 }
 } // namespace
 
@@ -37,6 +47,46 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         p.setRhythmFolded (false);
         p.setSamplesFolded (true);
     })));
+
+    auto confirm = std::make_shared<EditorPicture> (context);
+    confirm->harness.editor->openModalAsync ("Delete instrument?", "\"Bass\" and its 3 samples go; notes that play it stay.",
+                                             false, {}, "Delete", "Cancel", true, {});
+    confirm->harness.pump();
+    pictures.push_back (pictureOf ("editor-confirm", confirm));
+
+    auto picker = std::make_shared<EditorPicture> (context);
+    std::vector<quornote::QuorPickerItem> items;
+    for (int i = 0; i < 12; ++i)
+        items.push_back ({ i, juce::String::toHexString (i).paddedLeft ('0', 2).toUpperCase(), "Pattern " + juce::String (i + 1), i == 2 });
+    picker->harness.editor->openQuorPickerAsync ("Pattern in slot 03", std::move (items), {}, quornote::QuorPicker::grid);
+    picker->harness.pump();
+    if (auto* opened = picker->harness.editor->activePicker.get())
+    {
+        opened->anchor = { 180, 260 };      // where the mouse would be
+        opened->resized();
+    }
+    pictures.push_back (pictureOf ("editor-picker", picker));
+
+    struct Request { const char* name; int kind, minimum, maximum, value; bool offerClear; };
+    for (const auto& r : { Request { "volume", 0, 0, 64, 48, false }, Request { "pan", 1, -64, 64, -20, true },
+                           Request { "effect", 2, 0, 255, 0x40, true }, Request { "plain", 3, 1, 32, 6, false } })
+    {
+        auto value = std::make_shared<EditorPicture> (context);
+        auto& editor = *value->harness.editor;
+        PatternEditor::ValuePickerSpec spec;
+        spec.kind = r.kind;
+        spec.title = juce::String (r.name).toUpperCase();
+        spec.subtitle = "track 2, row 0C";
+        spec.value = r.value;
+        spec.minimum = r.minimum;
+        spec.maximum = r.maximum;
+        spec.defaultValue = r.kind == 3 ? 4 : r.minimum;
+        spec.anchor = { 220, 120, 30, 16 };
+        spec.offerClear = r.offerClear;
+        editor.patternEditor.requestValuePicker (spec);
+        value->harness.pump();
+        pictures.push_back (frozenPictureOf (juce::String ("editor-value-") + r.name, *value));
+    }
 
     return pictures;
 });

@@ -1,54 +1,47 @@
-// Sounds notes played outside the audio path (computer keys, on-screen keys, previews) and ends
-// them again. Stand-in until the auditioner lands: it keeps its note flags but plays nothing.
-// Owned by QuorNoteEditor.
+// Sounds the notes a user only wants to hear (typed on the computer keyboard, pressed on the
+// on-screen keyboard, instrument previews) on the live-note path and ends them. Owned by the editor.
 #pragma once
+
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <juce_events/juce_events.h>
 
 class QuorNoteAudioProcessor;
 
 class QuorNoteAuditioner : public juce::Timer
 {
 public:
-    QuorNoteAuditioner (QuorNoteAudioProcessor& p, std::function<int()> resolver)
-        : processor (p), resolveInstrument (std::move (resolver))
-    {
-        keySlots.fill (-1);
-    }
+    /** The resolver names the instrument slot each note plays; below 0 nothing is played. */
+    QuorNoteAuditioner (QuorNoteAudioProcessor& processor, std::function<int()> resolver);
+    ~QuorNoteAuditioner() override;
 
-    ~QuorNoteAuditioner() override { stopTimer(); }
+    /** Starts a note that ends with noteOff; a note already started this way is not restarted. */
+    void noteOn (int note, bool flag);
+    void noteOff (int note);
 
-    std::function<void (int, bool)> onNoteStateChanged;
-    QuorNoteAudioProcessor& processor;
-    std::function<int()> resolveInstrument;
-    std::array<std::int16_t, 256> keySlots {};
-    std::array<bool, 128> notesOn {};
+    /** Starts a note typed with a computer key; it ends at the first poll that finds the key up
+        or a modifier down. Auto-repeats of a key that is already sounding start nothing. */
+    void noteOnForKey (int keyCode, int note);
 
-    void noteOn (int note, bool /*flag*/)
-    {
-        if (note < 0 || note > 127 || ! resolveInstrument || resolveInstrument() < 0 || notesOn[(size_t) note])
-            return;
-        notesOn[(size_t) note] = true;
-        if (onNoteStateChanged)
-            onNoteStateChanged (note, true);
-    }
+    /** The note a key started, or -1. */
+    int getKeySlot (int keyCode) const noexcept { return keySlots[(size_t) (keyCode & 0xFF)]; }
+    bool isNoteOn (int note) const noexcept { return note >= 0 && note < 128 && notesOn[(size_t) note]; }
 
-    void noteOff (int note)
-    {
-        if (note < 0 || note > 127 || ! notesOn[(size_t) note])
-            return;
-        notesOn[(size_t) note] = false;
-        if (onNoteStateChanged)
-            onNoteStateChanged (note, false);
-    }
+    /** The key poll; the timer runs it every 33 ms. */
+    void timerCallback() override;
 
-    void noteOnForKey (int /*keyCode*/, int /*note*/) {}
-
-    void timerCallback() override {}
+    std::function<void (int note, bool on)> onNoteStateChanged;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE (QuorNoteAuditioner)
+    void queueStart (int instrument, int note, bool flag);
+    void queueStop (int note);
+
+    QuorNoteAudioProcessor& processor;
+    std::function<int()> resolveInstrument;
+    std::array<std::int16_t, 256> keySlots;
+    std::array<bool, 128> notesOn {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAuditioner)
 };

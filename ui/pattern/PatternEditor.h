@@ -1,17 +1,31 @@
-// The tracker grid. Stand-in until the grid itself lands: it keeps the state, setters and
-// callbacks the editor uses and paints its class name. Owned by value by QuorNoteEditor.
+// The tracker grid: shows the current pattern as rows, tracks, lanes and sub-columns, keeps cursor,
+// view, selection and edit settings, and turns every change into an undoable command. Owned by the editor.
 #pragma once
 
-#include "EffectDescriptor.h"
+#include "core/Command.h"
 #include "core/Song.h"
-#include "core/UndoHistory.h"
-#include "engine/PlaybackState.h"
-#include "engine/SnapshotExchange.h"
-#include "ui/look/PlaceholderPainter.h"
+#include "ui/look/QuorLookAndFeel.h"
+#include "ui/pattern/EffectVocabulary.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+namespace commands { class UndoHistory; }
+namespace engine { class SnapshotExchange; struct PlaybackState; }
+
+/** The computer-keyboard note map shared with the auditioners: a character (upper case folded to
+    lower) to a semitone offset, -1 for keys that are no note. */
+int semitoneForComputerKey (unsigned int character);
+
+/** MIDI velocity 0..1 to a volume byte: 255 (none) at or below 0, else velocity x 127 rounded. */
+std::uint8_t velocityToVolume (float velocity);
 
 class PatternEditor : public juce::Component,
                       public juce::SettableTooltipClient,
@@ -19,28 +33,29 @@ class PatternEditor : public juce::Component,
                       public juce::Timer
 {
 public:
+    //============================================================================== Requests to the editor
     struct QuorModalSpec
     {
         juce::String title;
         juce::String message;
         bool withTextField = false;
         juce::String initialText;
-        juce::String confirmText { "OK" };
-        juce::String cancelText { "Cancel" };
+        juce::String confirmText = "OK";
+        juce::String cancelText = "Cancel";
         bool destructive = false;
-        std::function<void (const juce::String&)> onConfirm;
+        std::function<void (const juce::String& text)> onConfirm;
     };
 
     struct ValuePickerSpec
     {
-        int kind = 3;
+        int kind = 3;                 // 0 volume, 1 pan, 2 amount, 3 plain
         juce::String title;
         juce::String subtitle;
         int value = 0;
         int minimum = 0;
-        int maximum = 0;
+        int maximum = 127;
         int defaultValue = 0;
-        juce::Rectangle<int> anchor;
+        juce::Rectangle<int> anchor;  // in the grid's coordinates
         std::function<void (int)> onChange;
         std::function<void (int)> onCommit;
         bool offerClear = false;
@@ -50,57 +65,210 @@ public:
     struct EffectPickerSpec
     {
         std::vector<EffectDescriptor> descriptors;
-        std::int32_t currentCode = -1;
+        std::int32_t currentCode = -1;   // -1 preselects "no effect"
         std::int32_t currentParam = 0;
-        std::function<void (int, int)> onApply;
+        std::function<void (int code, int param)> onApply;
     };
 
-    /** A recorded note whose note-off has not come yet. */
+    //============================================================================== Popup looks
+    /** Menus and fallback windows at the editor's zoom (up to 1.5) in the current theme. */
+    class ScaledPopupLnf : public quornote::QuorLookAndFeel
+    {
+    public:
+        juce::Font getPopupMenuFont() override;
+        juce::Font getAlertWindowTitleFont() override;
+        juce::Font getAlertWindowMessageFont() override;
+        juce::Font getAlertWindowFont() override;
+
+        float scale = 1.0f;
+    };
+
+    /** The small quantize menu, following the zoom up to 3. */
+    class CompactPopupLnf : public quornote::QuorLookAndFeel
+    {
+    public:
+        juce::Font getPopupMenuFont() override;
+
+        float scale = 1.0f;
+    };
+
+    //============================================================================== Held notes
+    struct HeldNoteKey
+    {
+        std::uint8_t note = 0;
+        int track = 0;
+        int pattern = 0;
+        int lane = 0;
+    };
+
     struct HeldRecordNote
     {
-        int pattern = -1, row = 0, track = 0, lane = 0;
+        int pattern = 0;
+        int row = 0;
+        int track = 0;
+        int lane = 0;
     };
 
-    PatternEditor (core::Song& songToEdit, const engine::PlaybackState& transportState,
-                   engine::SnapshotExchange& exchange, commands::UndoHistory& history)
-        : song (songToEdit), transport (transportState), snapshotExchange (exchange), undoHistory (history)
-    {
-        setWantsKeyboardFocus (true);
-        setOpaque (true);
-    }
+    //==============================================================================
+    PatternEditor (core::Song& song, const engine::PlaybackState& transport,
+                   engine::SnapshotExchange& snapshotExchange, commands::UndoHistory& undoHistory);
+    ~PatternEditor() override;
 
-    ~PatternEditor() override { stopTimer(); }
+    //============================================================================== Layout constants
+    static constexpr int gutterWidth = 44;
+    static constexpr int headerHeight = 20;
+    static constexpr int laneStripHeight = 11;
+    static constexpr int columnLabelHeight = 12;
+    static constexpr int rowHeight = 16;
+    static constexpr int statusHeight = 22;
+    static constexpr int fullLaneUnit = 192;
+    static constexpr int effectsFoldedLaneUnit = 104;
+    static constexpr int foldedTrackWidth = 32;
+    static constexpr int laneGap = 10;
+    static constexpr int maxTracks = 64;
+    static constexpr int maxSongColumns = 128;
 
-    //============================================================================== callbacks
-    std::function<int (const juce::var&)> instrumentFromDrag;
-    std::function<void()> onTogglePlay;
-    std::function<void()> onTogglePlayFromCursor;
-    std::function<void (int, int)> onAuditionNote;
-    std::function<void (int)> onInstrumentChanged;
-    std::function<bool (const ValuePickerSpec&)> requestValuePicker;
-    std::function<bool (const QuorModalSpec&)> requestModal;
-    std::function<bool (const EffectPickerSpec&)> requestEffectPicker;
-    std::function<void (int)> onCapturedToNewPattern;
-    std::function<void (juce::String)> showMessage;
-    std::function<void()> onStructureRestored;
-    std::function<void (const commands::EditLocus&)> onUndoLocus;
-    std::function<void (const juce::String&)> showToast;
-    std::function<void()> onSongEdited;
+    enum FoldState { foldFull = 0, foldEffects = 1, foldFolded = 2 };
+    enum ViewMode { viewCinema = 0, viewClassic = 1, viewLocked = 2 };
 
-    //============================================================================== state
+    //============================================================================== State and cursor rules
+    bool hasCurrentPattern() const noexcept;
+    /** Rows of the current pattern as painted and played: its play length, else its stored rows; 0 without a pattern. */
+    int getCurrentRowCount() const noexcept;
+    int getVisibleLaneCount (int track) const noexcept;
+    int getSubColumnCount (int track) const noexcept;
+    const core::NoteColumn& getCellAt (const core::Pattern& pattern, int row, int track, int lane) const;
+    /** The cursor's absolute note column. */
+    int getCursorColumn() const noexcept;
+    bool hasSelection() const noexcept { return selectionAnchorRow >= 0; }
+    void clearSelectionAnchor() noexcept { selectionAnchorRow = -1; selectionAnchorColumn = -1; }
+
+    void setCurrentInstrumentNumber (int number);
+    void selectInstrumentUnderCursor();
+    void clampCursor();
+    void setPatternIndex (int index);
+    void notifySongEdited();
+    void undo();
+    void redo();
+    void showStatus (const juce::String& text);
+    void showClipboardStatus (const juce::String& text, int scope);
+    void flashTrackHeader (int track);
+    void advanceByEditStep();
+
+    //============================================================================== Settings the editor pushes
+    void setChordNames (int style);
+    void setEditStep (int step);
+    void setPageMode (int mode);
+    void setInsertScope (int scope);
+    void setOnSongEdited (std::function<void()> callback);
+    void setRecordQuantize (int lines);
+    void setViewMode (int mode);
+    void enableEmptyCellCache();
+    void refreshAfterSongChange();
+    void setGridTypeface (juce::Typeface::Ptr typeface);
+    juce::Font makeGridFont (float height) const;
+
+    //============================================================================== Geometry
+    int getLaneStripHeight() const noexcept;
+    int getGridTop() const noexcept { return headerHeight + columnLabelHeight + getLaneStripHeight(); }
+    int getColumnLabelTop() const noexcept { return headerHeight + getLaneStripHeight(); }
+    int getVisibleRowCount() const noexcept;
+    int getFirstVisibleRow() const noexcept;
+    int getAnchorRow() const noexcept;
+    int rowAtY (int y) const noexcept;
+    bool needsHorizontalBar() const noexcept;
+    int getTotalTracksWidth() const noexcept;
+    int getHorizontalScrollOffset() const noexcept;
+    int getMaxFirstVisibleTrack() const noexcept;
+    int getVisibleTrackCount() const noexcept;
+    /** The last track drawn: one partly visible track beyond the visible count, never past the song. */
+    int getLastPaintedTrack() const noexcept;
+    int getTrackX (int track) const noexcept;
+    int getTrackWidth (int track) const noexcept;
+    int getLaneX (int track, int lane) const noexcept;
+    int getLaneUnitWidth (int track) const noexcept;
+    static int getSubColumnX (int subColumn) noexcept;
+    static int getSubColumnWidth (int subColumn) noexcept;
+    int trackAtX (int x) const noexcept;
+    bool cellAtX (int x, int& track, int& lane) const noexcept;
+    bool hasVerticalBar() const noexcept;
+    juce::Rectangle<int> getHorizontalBarBounds() const noexcept;
+    juce::Rectangle<int> getHorizontalThumbBounds() const noexcept;
+    juce::Rectangle<int> getVerticalBarBounds() const noexcept;
+    juce::Rectangle<int> getVerticalThumbBounds() const noexcept;
+
+    //============================================================================== Track headers
+    juce::Rectangle<int> getTrackHeaderBounds (int track) const noexcept;
+    juce::Rectangle<int> getRemoveLaneButtonBounds (int track) const noexcept;
+    juce::Rectangle<int> getAddLaneButtonBounds (int track) const noexcept;
+    juce::Rectangle<int> getFoldButtonBounds (int track) const noexcept;
+    juce::Rectangle<int> getMuteButtonBounds (int track) const noexcept;
+    juce::Rectangle<int> getSoloButtonBounds (int track) const noexcept;
+    juce::Rectangle<int> getAddTrackButtonBounds() const noexcept;
+    juce::Colour getTrackColour (int track) const;
+    void showTrackJumpMenu (int first, int last, juce::Rectangle<int> screenArea);
+
+    //============================================================================== Scrolling
+    void ensureRowVisible (int row);
+    void ensureTrackVisible (int track);
+    void scrollToCursor();
+    void scrollToFraction (double fraction);
+    /** A vertical thumb dragged so that its top follows pointer y minus the grab offset. */
+    void dragVerticalThumbTo (int y, int grabOffset);
+    /** A horizontal thumb dragged so that its left edge follows pointer x minus the grab offset. */
+    void dragHorizontalThumbTo (int x, int grabOffset);
+    void timerCallback() override;
+
+    //============================================================================== Cell writes
+    void setCellAtCursor (const core::NoteColumn& cell, bool flash, const std::string& name);
+    void writeCell (const core::NoteColumn& cell, int row, int track, int lane);
+    void writeNoteAtCursor (int instrumentIndex, int note, float velocity);
+    int quantizeRecordRow (int playRow) const noexcept;
+    /** Page jump target from the cursor row: direction -1 up, +1 down. */
+    int getPageTarget (int direction) const noexcept;
+
+    //============================================================================== Popups
+    ScaledPopupLnf& prepareScaledPopupLnf();
+    CompactPopupLnf& prepareCompactPopupLnf();
+
+    //============================================================================== Component
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    //============================================================================== References
     core::Song& song;
     const engine::PlaybackState& transport;
     engine::SnapshotExchange& snapshotExchange;
     commands::UndoHistory& undoHistory;
 
+    //============================================================================== Cursor and view
     int patternIndex = 0;
-    int cursorRow = 0, cursorTrack = 0, cursorLane = 0, cursorSubColumn = 0;
-    int topRow = 0, firstVisibleTrack = 0;
+    int cursorRow = 0;
+    int cursorTrack = 0;
+    int cursorLane = 0;
+    int cursorSubColumn = 0;
+    int topRow = 0;
+    int firstVisibleTrack = 0;
+    int lastPlayRow = -1;
     bool followPlayback = true;
     bool cinemaMode = true;
     int followRestoreMode = 1;
+    int cinemaAnchorRow = 0;
+    bool cinemaGlideRequested = false;
+    bool cinemaGliding = false;
+    int cinemaGlideTarget = 0;
     int songRowOffset = 0;
+    double rowStartTime = 0.0;
+    double msPerRow = 120.0;
+    int playRowFraction = 0;
+    int timedPlayRow = -1;
+    bool wasPlaying = false;
 
+    //============================================================================== Edit settings
     int octave = 4;
     int editStep = 1;
     int pageMode = 1;
@@ -113,66 +281,146 @@ public:
     int recordQuantize = 1;
     int chordNames = 0;
 
-    std::map<int, HeldRecordNote> heldRecordNotes;
+    //============================================================================== Selection and clipboard
+    int selectionAnchorRow = -1;
+    int selectionAnchorColumn = -1;
+    std::vector<core::PatternRow> clipboard;
+    int clipboardScope = 0;
+
+    //============================================================================== Transient highlights
+    int flashRow = -1;
+    int flashTrack = -1;
+    int flashLane = 0;
+    float flashAlpha = 0.0f;
+    bool flashWholeRow = false;
+    int flashFirstSubColumn = -1;
+    int flashLastSubColumn = -1;
+    int flashedHeaderTrack = -1;
+    std::uint32_t headerFlashTime = 0;
     juce::String statusText;
+    std::uint32_t statusTime = 0;
+    bool statusIsPlain = true;
+    int statusScope = 0;
+
+    //============================================================================== Keys, chords, live record
+    std::unordered_map<int, HeldNoteKey> heldNoteKeys;
+    bool pendingChord = false;
+    int chordRow = 0;
+    int chordTrack = 0;
+    std::vector<core::NoteColumn> chordCells;
+    std::set<int> chordKeys;
+    std::map<int, HeldRecordNote> heldRecordNotes;
+
+    //============================================================================== Mouse state
+    bool horizontalBarDragging = false;
+    int horizontalBarGrabOffset = 0;
+    bool verticalBarDragging = false;
+    int verticalBarGrabOffset = 0;
+    bool headerPressed = false;
+    bool headerDragging = false;
+    int draggedTrack = -1;
+    int headerPressX = 0, headerPressY = 0;
+    int headerDragX = 0;
+    int headerGrabOffset = 0;
+    int dropSlot = -1;
+    bool dragSelectArmed = false;
+    int dragStartRow = -1, dragStartTrack = -1, dragStartLane = 0;
+    juce::Point<int> dragPointer;
+    int dragSelectThreshold = 24;
+    bool valueDragActive = false;
+    int valueDragStartY = 0;
+    int valueDragStartValue = 0;
+    int valueDragSubColumn = 0;
+    int valueDragSteps = 0;
+    bool horizontalThumbHovered = false;
+    int dropHoverRow = -1, dropHoverTrack = -1;
+    bool addTrackHovered = false;
+    int laneButtonHoverTrack = -1;
+    bool laneButtonHoverIsAdd = false;
+    int hoverRow = -1, hoverTrack = -1;
+    int hoverBookmarkRow = -1;
+    juce::Rectangle<int> quantizeButtonBounds;
+
+    //============================================================================== Look
+    juce::Font gridFont;
     juce::Typeface::Ptr gridTypeface;
-    bool emptyCellCacheEnabled = false;
+    juce::Image emptyCellImage;
+    bool emptyCellImageDirty = true;
+    bool emptyCellCacheEnabled = true;
+    ScaledPopupLnf scaledPopupLnf;
+    CompactPopupLnf compactPopupLnf;
 
-    //============================================================================== operations
-    bool hasCurrentPattern() const { return patternIndex >= 0 && patternIndex < (int) song.patterns.size(); }
+    //============================================================================== Clocks (tests replace them)
+    /** The millisecond counter of time stamps; the audio side stamps track triggers with the same. */
+    std::function<std::uint32_t()> millisecondClock;
+    /** The high-resolution clock of the row timing. */
+    std::function<double()> hiResClock;
 
-    int getVisibleLaneCount (int track) const
-    {
-        if (track < 0 || track >= (int) song.tracks.size())
-            return 1;
-        const auto& t = song.tracks[(size_t) track];
-        return juce::jmax (1, juce::jmin ((int) t.visibleColumns, (int) t.noteColumns));
-    }
-
-    void setCurrentInstrumentNumber (int number)
-    {
-        if (number == currentInstrument)
-            return;
-        currentInstrument = number;
-        if (number > 0 && onInstrumentChanged)
-            onInstrumentChanged (number - 1);
-    }
-
-    void setPatternIndex (int index)      { patternIndex = index; topRow = 0; repaint(); }
-    void setViewMode (int mode)
-    {
-        mode = juce::jlimit (0, 2, mode);
-        followPlayback = mode != 2;
-        cinemaMode = mode == 0;
-        repaint();
-    }
-    void setEditStep (int step)           { editStep = juce::jlimit (0, 16, step); }
-    void setPageMode (int mode)           { pageMode = juce::jlimit (0, 5, mode); }
-    void setInsertScope (int scope)       { insertScope = juce::jlimit (0, 2, scope); }
-    void setChordNames (int style)        { if (style != chordNames) { chordNames = style; repaint(); } }
-    void setRecordQuantize (int lines)    { recordQuantize = lines; }
-    void setGridTypeface (juce::Typeface::Ptr face) { gridTypeface = std::move (face); repaint(); }
-    void enableEmptyCellCache()           { emptyCellCacheEnabled = true; }
-    void setOnSongEdited (std::function<void()> f) { onSongEdited = std::move (f); }
-    void showStatus (const juce::String& text) { statusText = text; repaint(); }
-
-    // The grid's own work; empty until the grid lands.
-    void clampCursor() {}
-    void scrollToCursor()                 { repaint(); }
-    void refreshAfterSongChange()         { repaint(); }
-    void notifySongEdited()               {}
-    void advanceByEditStep()              {}
-    void undo()                           {}
-    void redo()                           {}
-    void setCellAtCursor (const core::NoteColumn&, bool, const std::string&) {}
-
-    //============================================================================== component
-    void paint (juce::Graphics& g) override          { quornote::paintPlaceholder (g, *this, "PatternEditor"); }
-    bool keyPressed (const juce::KeyPress&) override { return false; }
-    bool isInterestedInDragSource (const SourceDetails&) override { return false; }
-    void itemDropped (const SourceDetails&) override {}
-    void timerCallback() override {}
+    //============================================================================== Callbacks
+    std::function<int (const juce::var& description)> instrumentFromDrag;
+    std::function<void()> onTogglePlay;
+    std::function<void()> onTogglePlayFromCursor;
+    std::function<void (int keyCode, int note)> onAuditionNote;
+    std::function<void (int instrumentIndex)> onInstrumentChanged;
+    std::function<bool (const ValuePickerSpec&)> requestValuePicker;
+    std::function<bool (const QuorModalSpec&)> requestModal;
+    std::function<bool (const EffectPickerSpec&)> requestEffectPicker;
+    std::function<void (int slot)> onCapturedToNewPattern;
+    std::function<void (juce::String)> showMessage;
+    std::function<void()> onStructureRestored;
+    std::function<void (const commands::EditLocus&)> onUndoLocus;
+    std::function<void (const juce::String&)> showToast;
+    std::function<void()> onSongEdited;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE (PatternEditor)
+    //============================================================================== Painting
+    void paintTrackHeaders (juce::Graphics&, int trackCount);
+    void paintRow (juce::Graphics&, const core::Pattern& pattern, int row, int y, bool isCursorRow, bool isPlayRow,
+                   bool drawSelection, int songRow);
+    void paintCell (juce::Graphics&, const core::NoteColumn& cell, int x, int y, int foldState);
+    void paintRowsClassic (juce::Graphics&);
+    void paintRowsCinema (juce::Graphics&);
+    void paintPatternBoundaries (juce::Graphics&, int slot, int anchor, int third, int visibleRows, int glide);
+    void paintFoldedColumns (juce::Graphics&);
+    void buildEmptyCellImage();
+    void drawPlayBandAt (juce::Graphics&, int y);
+
+    struct SequenceRow
+    {
+        int pattern = -1;
+        int row = 0;
+        bool isSlotItself = false;
+    };
+    bool findSequenceRow (int slot, int offset, SequenceRow& result) const;
+    int getDisplaySlot() const noexcept;
+
+    //============================================================================== Keys
+    bool handleNavigationKeys (const juce::KeyPress&, bool shift, bool ctrl, bool alt);
+    bool handleCtrlKeys (const juce::KeyPress&, bool shift);
+    bool handleValueEntry (juce::juce_wchar character);
+    bool handleNoteKey (const juce::KeyPress&, juce::juce_wchar character, bool shift, bool alt);
+    void clearAtCursor();
+    void releaseHeldNoteKeys();
+    void moveCursorHorizontally (int direction);
+    void moveCursorByTab (int direction);
+    void extendSelection (const juce::KeyPress&);
+
+    //============================================================================== Helpers
+    const core::Pattern* getCurrentPattern() const noexcept;
+    core::Pattern* getCurrentPattern() noexcept;
+    bool isPlaying() const noexcept;
+    std::uint32_t stampNow() const;
+    void deliverMessage (const juce::String& text);
+    void repaintStatusStrip();
+    void repaintHeaderStrip();
+    void repaintGridBody();
+    void repaintRowBand (int row);
+    bool isTrackPainted (int track) const noexcept;
+    void setFlash (int row, int track, int lane);
+    int sumTrackWidths (int from, int to) const noexcept;
+    /** Header buttons counted from the header's right edge: 0 solo, 1 mute, 2 fold, 3 add lane, 4 remove lane. */
+    juce::Rectangle<int> getHeaderButtonBounds (int track, int fromRight) const noexcept;
+    void applyCinemaAnchorRule();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternEditor)
 };

@@ -1,0 +1,602 @@
+// The grid's keyboard on a real processor: notes, values, key-offs, navigation, undo and the
+// automatic note-off.
+#include "GridTestSupport.h"
+
+#include "core/PatternCommands.h"
+
+using namespace testing_support;
+
+namespace
+{
+class GridKeys : public GridFixture
+{
+protected:
+    GridKeys()
+    {
+        grid->onAuditionNote = [this] (int keyCode, int note) { auditions.push_back ({ keyCode, note }); };
+        grid->onSongEdited = [this] { ++edits; };
+    }
+
+    void enterEditMode()
+    {
+        ASSERT_TRUE (press (named (juce::KeyPress::escapeKey)));
+        ASSERT_TRUE (grid->editMode);
+    }
+
+    std::vector<std::pair<int, int>> auditions;
+    int edits = 0;
+};
+} // namespace
+
+TEST_F (GridKeys, AFreshGridStartsAtTheTopInCinemaWithEditingOff)
+{
+    EXPECT_EQ (grid->patternIndex, 0);
+    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->cursorTrack, 0);
+    EXPECT_EQ (grid->cursorLane, 0);
+    EXPECT_EQ (grid->cursorSubColumn, 0);
+    EXPECT_EQ (grid->octave, 4);
+    EXPECT_EQ (grid->editStep, 1);
+    EXPECT_EQ (grid->pageMode, 1);
+    EXPECT_FALSE (grid->editMode);
+    EXPECT_TRUE (grid->cinemaMode);
+    EXPECT_TRUE (grid->followPlayback);
+    EXPECT_EQ (grid->dragSelectThreshold, 24);
+    EXPECT_EQ (grid->draggedTrack, -1);
+    EXPECT_EQ (grid->hoverRow, -1);
+}
+
+TEST_F (GridKeys, ATypedNoteIsAuditionedWrittenPublishedAndAdvances)
+{
+    auto& target = processor.song.patterns[0].getCell (0, 0);
+    target.effect = 0x0A;
+    target.param = 0x23;
+    enterEditMode();
+
+    EXPECT_TRUE (press (typed ('z')));
+    EXPECT_EQ (cell (0, 0).note, 48);
+    EXPECT_EQ (cell (0, 0).instrument, 1);
+    EXPECT_EQ (cell (0, 0).volume, 255);
+    EXPECT_EQ (cell (0, 0).effect, 0x0A);   // the effects stay
+    EXPECT_EQ (cell (0, 0).param, 0x23);
+    EXPECT_EQ (undoName(), "Edit note");
+    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (edits, 1);
+    ASSERT_EQ (auditions.size(), 1u);
+    EXPECT_EQ (auditions[0], std::make_pair ((int) 'z', 48));
+    EXPECT_EQ (grid->flashRow, 0);
+    EXPECT_FLOAT_EQ (grid->flashAlpha, 1.0f);
+
+    // A key repeat sounds again (the auditioner ignores it) but writes nothing.
+    EXPECT_TRUE (press (typed ('z')));
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (auditions.size(), 2u);
+}
+
+TEST_F (GridKeys, NotesAboveTheRangeAndKeysWithoutANoteAreNotUsed)
+{
+    enterEditMode();
+    grid->octave = 9;
+    EXPECT_FALSE (press (typed ('p')));    // 28 + 108 = 136
+    EXPECT_FALSE (press (typed ('q')));    // 120
+    EXPECT_TRUE (press (typed ('m')));     // 119
+    EXPECT_EQ (cell (0, 0).note, 119);
+    EXPECT_FALSE (press (typed ('k')));
+    EXPECT_FALSE (press (typed ('z', altMod)));
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+}
+
+TEST_F (GridKeys, WithEditingOffANoteOnlySounds)
+{
+    EXPECT_TRUE (press (typed ('z')));
+    EXPECT_EQ (auditions.size(), 1u);
+    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_EQ (grid->cursorRow, 0);
+    ASSERT_EQ (grid->heldNoteKeys.count ('z'), 1u);
+    EXPECT_EQ (grid->heldNoteKeys['z'].lane, 0);
+}
+
+TEST_F (GridKeys, TheOneKeyWritesAKeyOffOnTheNoteColumn)
+{
+    auto& target = processor.song.patterns[0].getCell (0, 0);
+    target = { 60, 3, 100, 0x0C, 0x20, 0, 0 };
+
+    EXPECT_TRUE (press (typed ('1')));     // used, but editing is off
+    EXPECT_EQ (cell (0, 0).note, 60);
+
+    enterEditMode();
+    EXPECT_TRUE (press (typed ('1')));
+    EXPECT_EQ (cell (0, 0), (core::NoteColumn { 254, 0, 255, 0x0C, 0x20, 0, 0 }));
+    EXPECT_EQ (grid->cursorRow, 1);
+
+    grid->cursorSubColumn = 1;
+    EXPECT_TRUE (press (typed ('1')));     // the digit 1 on the instrument
+    EXPECT_EQ (cell (1, 0).instrument, 0x10);
+}
+
+TEST_F (GridKeys, TwoInstrumentDigitsAreTwoEditsAndOneAdvance)
+{
+    enterEditMode();
+    grid->cursorSubColumn = 1;
+    EXPECT_TRUE (type ("0c"));
+    EXPECT_EQ (cell (0, 0).instrument, 0x0C);
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 2u);
+    EXPECT_EQ (undoName(), "Edit instrument");
+    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->cursorSubColumn, 1);
+}
+
+TEST_F (GridKeys, VolumeDigitsNeverPassTheTop)
+{
+    enterEditMode();
+    grid->cursorSubColumn = 3;
+    EXPECT_TRUE (type ("9"));
+    EXPECT_EQ (cell (0, 0).volume, 0x7F);
+    EXPECT_EQ (undoName(), "Edit volume");
+    EXPECT_EQ (grid->cursorSubColumn, 4);
+
+    grid->cursorSubColumn = 3;
+    grid->cursorRow = 2;
+    EXPECT_TRUE (type ("3f"));
+    EXPECT_EQ (cell (2, 0).volume, 0x3F);
+    EXPECT_EQ (grid->cursorRow, 3);
+    EXPECT_EQ (grid->cursorSubColumn, 3);
+}
+
+TEST_F (GridKeys, EffectLettersAndDigitsFillTheEffectPairs)
+{
+    enterEditMode();
+    grid->cursorSubColumn = 5;
+    EXPECT_TRUE (type ("g"));
+    EXPECT_EQ (cell (0, 0).effect, 16);
+    EXPECT_EQ (undoName(), "Edit effect");
+    EXPECT_EQ (grid->cursorSubColumn, 6);
+    EXPECT_EQ (grid->cursorRow, 0);
+
+    EXPECT_TRUE (type ("2a"));
+    EXPECT_EQ (cell (0, 0).param, 0x2A);
+    EXPECT_EQ (grid->cursorSubColumn, 5);
+    EXPECT_EQ (grid->cursorRow, 1);
+
+    EXPECT_TRUE (type ("a"));
+    EXPECT_EQ (cell (1, 0).effect, 10);
+
+    grid->cursorSubColumn = 8;
+    EXPECT_TRUE (type ("X"));
+    EXPECT_EQ (cell (1, 0).effect2, 24);
+    EXPECT_TRUE (type ("7f"));
+    EXPECT_EQ (cell (1, 0).param2, 0x7F);
+    EXPECT_EQ (grid->cursorSubColumn, 8);
+
+    // A note key on a value column sounds without writing.
+    const auto before = processor.undoHistory.getNumUndoEntries();
+    grid->cursorSubColumn = 1;
+    EXPECT_TRUE (press (typed ('z')));
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), before);
+    EXPECT_EQ (auditions.size(), 1u);
+}
+
+TEST_F (GridKeys, DeleteClearsACellOrTheSelectionAsOneStep)
+{
+    auto& pattern = processor.song.patterns[0];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            pattern.getCell (r, c) = { 50, 2, 64, 1, 2, 3, 4 };
+
+    EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));   // used, but editing is off
+    EXPECT_EQ (cell (0, 0).note, 50);
+
+    enterEditMode();
+    EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
+    EXPECT_TRUE (cell (0, 0).isEmpty());
+    EXPECT_EQ (undoName(), "Clear");
+    EXPECT_EQ (grid->cursorRow, 1);
+
+    EXPECT_TRUE (press (named (juce::KeyPress::downKey, shiftMod)));
+    EXPECT_TRUE (press (named (juce::KeyPress::rightKey, shiftMod)));
+    EXPECT_EQ (grid->selectionAnchorRow, 1);
+    EXPECT_EQ (grid->selectionAnchorColumn, 0);
+    const auto before = processor.undoHistory.getNumUndoEntries();
+    EXPECT_TRUE (press (named (juce::KeyPress::backspaceKey)));
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), before + 1);
+    EXPECT_EQ (undoName(), "Clear");
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c <= 1; ++c)
+            EXPECT_TRUE (cell (r, c).isEmpty()) << r << "," << c;
+    EXPECT_EQ (cell (3, 0).note, 50);
+    EXPECT_EQ (cell (1, 2).note, 50);
+    EXPECT_FALSE (grid->hasSelection());
+    EXPECT_EQ (grid->cursorRow, 2);   // the cursor stays
+}
+
+TEST_F (GridKeys, ASelectionBlockIsClippedToTheStoredRowsAndColumns)
+{
+    enterEditMode();
+    grid->selectionAnchorRow = 40;
+    grid->selectionAnchorColumn = 9;
+    grid->cursorRow = 14;
+    grid->cursorTrack = 3;
+    EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (undoName(), "Clear");   // rows 14..15, column 3 only
+
+    grid->selectionAnchorRow = 20;
+    grid->selectionAnchorColumn = 3;
+    grid->cursorRow = 17;
+    const auto before = processor.undoHistory.getNumUndoEntries();
+    EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), before);   // nothing of the block is stored
+}
+
+TEST_F (GridKeys, PageJumpsFollowThePageMode)
+{
+    struct Case { int mode, from, direction, to; };
+    const Case cases[] = {
+        { 1, 5, 1, 16 }, { 1, 16, -1, 0 }, { 1, 17, -1, 16 }, { 1, 60, 1, 63 },
+        { 0, 5, 1, 8 }, { 0, 8, -1, 4 }, { 0, 6, -1, 4 }, { 0, 0, -1, 0 },
+        { 2, 5, 1, 9 }, { 3, 5, -1, 0 }, { 4, 5, 1, 21 }, { 5, 5, 1, 37 },
+    };
+    processor.song.setPatternLength (0, 64);
+    for (const auto& c : cases)
+    {
+        grid->setPageMode (c.mode);
+        grid->cursorRow = c.from;
+        EXPECT_TRUE (press (named (c.direction > 0 ? juce::KeyPress::pageDownKey : juce::KeyPress::pageUpKey)));
+        EXPECT_EQ (grid->cursorRow, c.to) << c.mode << " " << c.from;
+        EXPECT_TRUE (grid->flashWholeRow);
+        EXPECT_EQ (grid->flashRow, c.to);
+    }
+}
+
+TEST_F (GridKeys, ArrowsAndTabWrapAroundThePatternAndTracks)
+{
+    auto& song = processor.song;
+    song.setNoteColumnCount (3, 2);   // the last track shows two lanes
+
+    EXPECT_TRUE (press (named (juce::KeyPress::upKey)));
+    EXPECT_EQ (grid->cursorRow, 15);
+    EXPECT_TRUE (press (named (juce::KeyPress::downKey)));
+    EXPECT_EQ (grid->cursorRow, 0);
+
+    EXPECT_TRUE (press (named (juce::KeyPress::upKey, shiftMod)));
+    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_TRUE (grid->hasSelection());
+    EXPECT_TRUE (press (named (juce::KeyPress::escapeKey)));   // the first Escape ends the selection
+    EXPECT_FALSE (grid->hasSelection());
+    EXPECT_FALSE (grid->editMode);
+
+    EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
+    EXPECT_EQ (grid->cursorTrack, 3);
+    EXPECT_EQ (grid->cursorLane, 1);
+    EXPECT_EQ (grid->cursorSubColumn, 9);
+
+    EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
+    EXPECT_EQ (grid->cursorSubColumn, 0);
+    EXPECT_EQ (grid->cursorTrack, 0);
+    EXPECT_EQ (grid->cursorLane, 0);
+
+    const int groups[] = { 1, 3, 5, 6, 8, 9 };
+    for (int g : groups)
+    {
+        EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
+        EXPECT_EQ (grid->cursorSubColumn, g);
+    }
+    grid->cursorSubColumn = 10;
+    EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
+    EXPECT_EQ (grid->cursorSubColumn, 9);
+    grid->cursorSubColumn = 4;
+    EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
+    EXPECT_EQ (grid->cursorSubColumn, 3);
+
+    song.tracks[3].foldState = PatternEditor::foldEffects;
+    grid->cursorSubColumn = 0;
+    EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
+    EXPECT_EQ (grid->cursorTrack, 3);
+    EXPECT_EQ (grid->cursorSubColumn, 3);
+    EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
+    EXPECT_EQ (grid->cursorSubColumn, 0);
+    EXPECT_EQ (grid->cursorTrack, 0);
+
+    grid->cursorTrack = 3;
+    grid->cursorLane = 0;
+    grid->cursorSubColumn = 4;
+    EXPECT_TRUE (press (named (juce::KeyPress::tabKey)));
+    EXPECT_EQ (grid->cursorLane, 1);
+    EXPECT_TRUE (press (named (juce::KeyPress::tabKey)));
+    EXPECT_EQ (grid->cursorTrack, 0);
+    EXPECT_EQ (grid->cursorLane, 0);
+    EXPECT_EQ (grid->cursorSubColumn, 4);
+    EXPECT_TRUE (press (named (juce::KeyPress::tabKey, shiftMod)));
+    EXPECT_EQ (grid->cursorTrack, 3);
+    EXPECT_EQ (grid->cursorLane, 1);
+
+    EXPECT_TRUE (press (named (juce::KeyPress::endKey)));
+    EXPECT_EQ (grid->cursorRow, 15);
+    EXPECT_EQ (grid->cursorSubColumn, 0);
+    EXPECT_TRUE (press (named (juce::KeyPress::homeKey)));
+    EXPECT_EQ (grid->cursorRow, 0);
+}
+
+TEST_F (GridKeys, ArrowsPickTheInstrumentUnderTheCursor)
+{
+    int changedTo = -1;
+    grid->onInstrumentChanged = [&] (int index) { changedTo = index; };
+    processor.song.patterns[0].getCell (1, 0).instrument = 0x0A;
+    EXPECT_TRUE (press (named (juce::KeyPress::downKey)));
+    EXPECT_EQ (grid->currentInstrument, 0x0A);
+    EXPECT_EQ (changedTo, 9);
+    EXPECT_TRUE (press (named (juce::KeyPress::downKey)));   // no instrument there: unchanged
+    EXPECT_EQ (grid->currentInstrument, 0x0A);
+}
+
+TEST_F (GridKeys, OctaveKeysStayWithinZeroToNine)
+{
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE (press (typed ('=')));
+    EXPECT_EQ (grid->octave, 9);
+    EXPECT_TRUE (press (typed ('+')));
+    EXPECT_EQ (grid->octave, 9);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE (press (typed ('-')));
+    EXPECT_EQ (grid->octave, 0);
+}
+
+TEST_F (GridKeys, CtrlQStepsTheRecordQuantize)
+{
+    const int expected[] = { 2, 4, 8, 1, 2 };
+    for (int q : expected)
+    {
+        EXPECT_TRUE (press (juce::KeyPress ('q', ctrlMod, 0)));
+        EXPECT_EQ (grid->recordQuantize, q);
+    }
+    grid->recordQuantize = 3;
+    EXPECT_TRUE (press (juce::KeyPress ('Q', ctrlMod, 0)));   // either case
+    EXPECT_EQ (grid->recordQuantize, 1);
+    grid->setRecordQuantize (5);
+    EXPECT_EQ (grid->recordQuantize, 1);
+}
+
+TEST_F (GridKeys, CtrlFSwitchesBetweenLockedAndTheRememberedMode)
+{
+    EXPECT_TRUE (press (juce::KeyPress ('f', ctrlMod, 0)));
+    EXPECT_FALSE (grid->followPlayback);
+    EXPECT_FALSE (grid->cinemaMode);
+    EXPECT_EQ (grid->followRestoreMode, 0);
+    EXPECT_TRUE (press (juce::KeyPress ('F', ctrlMod, 0)));
+    EXPECT_TRUE (grid->cinemaMode);
+
+    grid->setViewMode (1);
+    EXPECT_TRUE (press (juce::KeyPress ('f', ctrlMod, 0)));
+    EXPECT_EQ (grid->followRestoreMode, 1);
+    EXPECT_TRUE (press (juce::KeyPress ('f', ctrlMod, 0)));
+    EXPECT_TRUE (grid->followPlayback);
+    EXPECT_FALSE (grid->cinemaMode);
+}
+
+TEST_F (GridKeys, SpaceStartsPlaybackOnlyWhereItIsWired)
+{
+    int plays = 0, fromCursor = 0;
+    EXPECT_FALSE (press (named (juce::KeyPress::spaceKey)));   // the plug-in leaves Space to the host
+    grid->onTogglePlay = [&] { ++plays; };
+    grid->onTogglePlayFromCursor = [&] { ++fromCursor; };
+    EXPECT_TRUE (press (named (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
+    EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod.withFlags (juce::ModifierKeys::ctrlModifier))));
+    EXPECT_FALSE (press (named (juce::KeyPress::spaceKey, ctrlMod)));
+    EXPECT_FALSE (press (named (juce::KeyPress::spaceKey, altMod)));
+    EXPECT_EQ (plays, 1);
+    EXPECT_EQ (fromCursor, 2);
+}
+
+TEST_F (GridKeys, WhilePlayingANoteLandsOnTheSnappedPlayRow)
+{
+    processor.song.setPatternLength (0, 64);
+    enterEditMode();
+    grid->setRecordQuantize (4);
+    grid->cursorRow = 20;
+    setPlaying (true, 0, 6);
+    EXPECT_TRUE (press (typed ('z')));
+    EXPECT_EQ (cell (8, 0).note, 48);
+    EXPECT_EQ (grid->cursorRow, 20);
+    EXPECT_EQ (grid->flashRow, 8);
+
+    EXPECT_EQ (grid->quantizeRecordRow (5), 4);
+    EXPECT_EQ (grid->quantizeRecordRow (63), 63);
+    EXPECT_EQ (grid->quantizeRecordRow (62), 63);
+    grid->setRecordQuantize (1);
+    EXPECT_EQ (grid->quantizeRecordRow (77), 77);
+}
+
+TEST_F (GridKeys, UndoAndRedoReportToTheToast)
+{
+    commands::EditLocus seenLocus { 7, 7, 7, 7 };
+    int restored = 0;
+    grid->onUndoLocus = [&] (const commands::EditLocus& l) { seenLocus = l; };
+    grid->onStructureRestored = [&] { ++restored; };
+
+    EXPECT_TRUE (press (juce::KeyPress ('z', ctrlMod, 0)));
+    EXPECT_EQ (toasts.joinIntoString ("|"), "Nothing to undo");
+
+    enterEditMode();
+    EXPECT_TRUE (press (typed ('z')));
+    EXPECT_TRUE (press (juce::KeyPress ('z', ctrlMod, 0)));
+    EXPECT_EQ (toasts[1], "Undid: Edit note");
+    EXPECT_EQ (cell (0, 0).note, 255);
+    EXPECT_EQ (seenLocus, commands::EditLocus {});
+    EXPECT_EQ (restored, 1);
+
+    EXPECT_TRUE (press (juce::KeyPress ('Z', ctrlMod.withFlags (juce::ModifierKeys::shiftModifier), 0)));
+    EXPECT_EQ (toasts[2], "Redid: Edit note");
+    EXPECT_EQ (cell (0, 0).note, 48);
+    EXPECT_TRUE (press (juce::KeyPress ('y', ctrlMod, 0)));
+    EXPECT_EQ (toasts[3], "Nothing to redo");
+
+    processor.undoHistory.perform (std::make_unique<commands::MacroCommand> (std::string()));
+    grid->undo();
+    EXPECT_EQ (toasts[4], "Undo");
+    grid->redo();
+    EXPECT_EQ (toasts[5], "Redo");
+    EXPECT_EQ (restored, 4);
+
+    // Without a toast the message goes to the status strip.
+    grid->showToast = nullptr;
+    processor.undoHistory.clear();
+    grid->undo();
+    EXPECT_EQ (grid->statusText, "Nothing to undo");
+    EXPECT_TRUE (grid->statusIsPlain);
+    EXPECT_NE (grid->statusTime, 0u);
+}
+
+TEST_F (GridKeys, AReleasedKeyLeavesItsKeyOffOnTheNextRow)
+{
+    enterEditMode();
+    auto& next = processor.song.patterns[0].getCell (1, 0);
+    next.effect = 0x0C;
+    next.param = 0x40;
+
+    keys.down.insert ('z');
+    EXPECT_TRUE (press (typed ('z')));
+    tick (3);
+    EXPECT_EQ (cell (1, 0).note, 255);   // still held
+
+    keys.down.clear();
+    tick();
+    EXPECT_EQ (cell (1, 0), (core::NoteColumn { 254, 0, 255, 0x0C, 0x40, 0, 0 }));
+    EXPECT_EQ (undoName(), "Edit note");
+    EXPECT_TRUE (grid->heldNoteKeys.empty());
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 2u);
+}
+
+TEST_F (GridKeys, NoKeyOffAtStepZeroOrOverANote)
+{
+    enterEditMode();
+    grid->setEditStep (0);
+    EXPECT_TRUE (press (typed ('z')));
+    tick();
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_TRUE (grid->heldNoteKeys.empty());
+
+    grid->setEditStep (1);
+    processor.song.patterns[0].getCell (1, 0).note = 60;
+    EXPECT_TRUE (press (typed ('x')));   // row 0, cursor to row 1, which holds a note
+    tick();
+    EXPECT_EQ (cell (1, 0).note, 60);
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 2u);
+
+    grid->autoNoteOff = false;
+    EXPECT_TRUE (press (typed ('c')));
+    tick();
+    EXPECT_EQ (cell (2, 0).note, 255);
+}
+
+TEST_F (GridKeys, AModifierReleasesHeldKeys)
+{
+    enterEditMode();
+    keys.down.insert ('z');
+    EXPECT_TRUE (press (typed ('z')));
+    keys.modifiers.ctrl = true;
+    tick();
+    EXPECT_TRUE (grid->heldNoteKeys.empty());
+    EXPECT_EQ (cell (1, 0).note, 254);
+}
+
+TEST_F (GridKeys, WithoutAPatternNoKeyIsUsed)
+{
+    grid->setPatternIndex (5);
+    for (const auto& key : { typed ('z'), named (juce::KeyPress::escapeKey), named (juce::KeyPress::downKey),
+                             juce::KeyPress ('z', ctrlMod, 0) })
+        EXPECT_FALSE (press (key));
+    EXPECT_TRUE (toasts.isEmpty());
+    EXPECT_FALSE (press (named (juce::KeyPress::numberPad1)));
+}
+
+TEST_F (GridKeys, WritesOutsideThePatternMakeNoCommand)
+{
+    const core::NoteColumn note { 60, 1, 255, 0, 0, 0, 0 };
+    grid->writeCell (note, -1, 0, 0);
+    grid->writeCell (note, 16, 0, 0);
+    grid->writeCell (note, 0, 4, 0);
+    grid->writeCell (note, 0, -1, 0);
+    EXPECT_FALSE (processor.undoHistory.canUndo());
+
+    grid->writeCell (note, 3, 1, 5);   // the lane is clamped to the lanes shown
+    EXPECT_EQ (cell (3, 1).note, 60);
+
+    processor.song.patterns[0].rows.clear();   // a pattern without rows takes no writes
+    processor.song.patterns[0].playLength = 0;
+    grid->clampCursor();
+    grid->setCellAtCursor (note, true, "Edit note");
+    grid->writeNoteAtCursor (0, 60, 1.0f);
+    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (grid->cursorRow, 0);
+}
+
+TEST_F (GridKeys, WriteNoteAtCursorClampsAndAdvances)
+{
+    grid->writeNoteAtCursor (2, 130, 0.5f);
+    EXPECT_EQ (cell (0, 0), (core::NoteColumn { 119, 3, 64, 0, 0, 0, 0 }));
+    EXPECT_EQ (grid->cursorRow, 1);
+    grid->writeNoteAtCursor (400, -3, 0.0f);
+    EXPECT_EQ (cell (1, 0), (core::NoteColumn { 0, 254, 255, 0, 0, 0, 0 }));
+}
+
+TEST_F (GridKeys, ClampCursorKeepsCursorAndAnchorInsideTheSong)
+{
+    auto& song = processor.song;
+    song.setNoteColumnCount (1, 3);
+    grid->cursorTrack = 1;
+    grid->cursorLane = 2;
+    grid->cursorSubColumn = 9;
+    song.setVisibleColumns (1, 2);
+    song.tracks[1].foldState = PatternEditor::foldEffects;
+    grid->cursorRow = 40;
+    grid->selectionAnchorRow = 30;
+    grid->selectionAnchorColumn = 50;
+    grid->clampCursor();
+    EXPECT_EQ (grid->cursorRow, 15);
+    EXPECT_EQ (grid->cursorLane, 1);
+    EXPECT_EQ (grid->cursorSubColumn, 4);
+    EXPECT_EQ (grid->selectionAnchorRow, 15);
+    EXPECT_EQ (grid->selectionAnchorColumn, song.getTotalNoteColumns() - 1);
+
+    song.patterns[0].rows.clear();
+    song.patterns[0].playLength = 0;
+    grid->clampCursor();
+    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_FALSE (grid->hasSelection());
+}
+
+TEST_F (GridKeys, AdvanceByEditStepWrapsAtThePlayLength)
+{
+    processor.song.setPatternLength (0, 64);
+    grid->setEditStep (4);
+    grid->cursorRow = 62;
+    grid->advanceByEditStep();
+    EXPECT_EQ (grid->cursorRow, 2);
+
+    processor.song.patterns[0].playLength = 8;
+    grid->cursorRow = 6;
+    grid->advanceByEditStep();
+    EXPECT_EQ (grid->cursorRow, 2);
+
+    processor.song.patterns[0].rows.clear();
+    processor.song.patterns[0].playLength = 0;
+    grid->cursorRow = 0;
+    grid->advanceByEditStep();   // no division by zero
+    EXPECT_EQ (grid->cursorRow, 0);
+
+    EXPECT_EQ ((grid->setEditStep (40), grid->editStep), 16);
+    EXPECT_EQ ((grid->setEditStep (-2), grid->editStep), 0);
+    EXPECT_EQ ((grid->setPageMode (9), grid->pageMode), 5);
+    EXPECT_EQ ((grid->setInsertScope (-1), grid->insertScope), 0);
+}
+
+TEST_F (GridKeys, TheInstrumentNumberReportsOnlyRealChanges)
+{
+    std::vector<int> reported;
+    grid->onInstrumentChanged = [&] (int index) { reported.push_back (index); };
+    grid->setCurrentInstrumentNumber (1);
+    grid->setCurrentInstrumentNumber (4);
+    grid->setCurrentInstrumentNumber (0);
+    EXPECT_EQ (reported, std::vector<int> { 3 });
+    EXPECT_EQ (grid->currentInstrument, 0);
+}

@@ -1,0 +1,110 @@
+#include "ui/panels/QuorNoteAuditioner.h"
+
+#include "core/QuorNoteAudioProcessor.h"
+#include "platform/KeyState.h"
+
+QuorNoteAuditioner::QuorNoteAuditioner (QuorNoteAudioProcessor& p, std::function<int()> resolver)
+    : processor (p), resolveInstrument (std::move (resolver))
+{
+    keySlots.fill (-1);
+    startTimer (33);
+}
+
+QuorNoteAuditioner::~QuorNoteAuditioner()
+{
+    stopTimer();
+
+    // Nothing may keep sounding once nobody can end it; the listener is gone with its owner.
+    for (auto& slot : keySlots)
+    {
+        if (slot >= 0)
+            queueStop (slot);
+        slot = -1;
+    }
+    for (size_t n = 0; n < notesOn.size(); ++n)
+    {
+        if (notesOn[n])
+            queueStop ((int) n);
+        notesOn[n] = false;
+    }
+}
+
+void QuorNoteAuditioner::queueStart (int instrument, int note, bool flag)
+{
+    processor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, 0, flag);
+}
+
+void QuorNoteAuditioner::queueStop (int note)
+{
+    processor.queuePreviewEvent (0, note, 0.0f, false, 0, false);
+}
+
+void QuorNoteAuditioner::noteOn (int note, bool flag)
+{
+    if (note < 0 || note > 127 || ! resolveInstrument)
+        return;
+
+    const int instrument = resolveInstrument();
+    if (instrument < 0 || notesOn[(size_t) note])
+        return;
+
+    notesOn[(size_t) note] = true;
+    queueStart (instrument, note, flag);
+    if (onNoteStateChanged)
+        onNoteStateChanged (note, true);
+}
+
+void QuorNoteAuditioner::noteOff (int note)
+{
+    if (note < 0 || note > 127 || ! notesOn[(size_t) note])
+        return;
+
+    notesOn[(size_t) note] = false;
+    queueStop (note);
+    if (onNoteStateChanged)
+        onNoteStateChanged (note, false);
+}
+
+void QuorNoteAuditioner::noteOnForKey (int keyCode, int note)
+{
+    if (note < 0 || note > 127 || ! resolveInstrument)
+        return;
+
+    const int instrument = resolveInstrument();
+    auto& slot = keySlots[(size_t) (keyCode & 0xFF)];
+    if (instrument < 0 || slot >= 0)
+        return;
+
+    slot = (std::int16_t) note;
+    queueStart (instrument, note, false);
+    if (onNoteStateChanged)
+        onNoteStateChanged (note, true);
+}
+
+void QuorNoteAuditioner::timerCallback()
+{
+    auto& keys = platform::getKeyState();
+    bool modifierDown = false;
+    bool modifiersRead = false;
+
+    for (size_t k = 0; k < keySlots.size(); ++k)
+    {
+        const int note = keySlots[k];
+        if (note < 0)
+            continue;
+
+        if (! modifiersRead)
+        {
+            modifierDown = keys.getModifiers().any();
+            modifiersRead = true;
+        }
+
+        if (! modifierDown && keys.isKeyDown ((int) k))
+            continue;
+
+        keySlots[k] = -1;
+        queueStop (note);
+        if (onNoteStateChanged)
+            onNoteStateChanged (note, false);
+    }
+}

@@ -1,0 +1,341 @@
+// The grid's state rules: construction, the cursor, undo and redo, the settings the editor pushes,
+// status messages, flashes and the popup looks.
+#include "ui/pattern/PatternEditor.h"
+
+#include "core/UndoHistory.h"
+#include "engine/PlaybackState.h"
+#include "engine/SnapshotExchange.h"
+
+PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t,
+                              engine::SnapshotExchange& exchange, commands::UndoHistory& history)
+    : song (s), transport (t), snapshotExchange (exchange), undoHistory (history),
+      gridFont (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain),
+      millisecondClock ([] { return juce::Time::getMillisecondCounter(); }),
+      hiResClock ([] { return juce::Time::getMillisecondCounterHiRes(); })
+{
+    setWantsKeyboardFocus (true);
+    setOpaque (true);
+    setBufferedToImage (true);
+    startTimer (16);
+}
+
+PatternEditor::~PatternEditor()
+{
+    stopTimer();
+}
+
+//==============================================================================
+const core::Pattern* PatternEditor::getCurrentPattern() const noexcept
+{
+    return song.isValidPattern (patternIndex) ? &song.patterns[(size_t) patternIndex] : nullptr;
+}
+
+core::Pattern* PatternEditor::getCurrentPattern() noexcept
+{
+    return song.isValidPattern (patternIndex) ? &song.patterns[(size_t) patternIndex] : nullptr;
+}
+
+bool PatternEditor::hasCurrentPattern() const noexcept
+{
+    return song.isValidPattern (patternIndex);
+}
+
+int PatternEditor::getCurrentRowCount() const noexcept
+{
+    const auto* pattern = getCurrentPattern();
+    return pattern != nullptr ? pattern->getEffectiveLength() : 0;
+}
+
+bool PatternEditor::isPlaying() const noexcept
+{
+    return transport.playing.load (std::memory_order_relaxed);
+}
+
+std::uint32_t PatternEditor::stampNow() const
+{
+    const auto ms = millisecondClock();
+    return ms == 0 ? 1u : ms;   // 0 means "no stamp"
+}
+
+int PatternEditor::getVisibleLaneCount (int track) const noexcept
+{
+    if (! song.isValidTrack (track))
+        return 1;
+    const auto& t = song.tracks[(size_t) track];
+    return juce::jmax (1, juce::jmin ((int) t.visibleColumns, (int) t.noteColumns));
+}
+
+int PatternEditor::getSubColumnCount (int track) const noexcept
+{
+    if (song.isValidTrack (track) && song.tracks[(size_t) track].foldState == foldEffects)
+        return 5;
+    return 11;
+}
+
+const core::NoteColumn& PatternEditor::getCellAt (const core::Pattern& pattern, int row, int track, int lane) const
+{
+    return pattern.getCell (row, song.getFirstColumnOfTrack (track) + lane);
+}
+
+int PatternEditor::getCursorColumn() const noexcept
+{
+    return song.getFirstColumnOfTrack (cursorTrack) + cursorLane;
+}
+
+//==============================================================================
+void PatternEditor::setCurrentInstrumentNumber (int number)
+{
+    if (number == currentInstrument)
+        return;
+    currentInstrument = number;
+    if (number > 0 && onInstrumentChanged)
+        onInstrumentChanged (number - 1);
+}
+
+void PatternEditor::selectInstrumentUnderCursor()
+{
+    const auto* pattern = getCurrentPattern();
+    if (pattern == nullptr || cursorRow < 0 || cursorRow >= pattern->getNumRows() || ! song.isValidTrack (cursorTrack))
+        return;
+
+    const int column = getCursorColumn();
+    const auto& row = pattern->rows[(size_t) cursorRow];
+    if (column < 0 || column >= (int) row.size())
+        return;
+
+    const int instrument = row[(size_t) column].instrument;
+    if (instrument != 0 && instrument != currentInstrument)
+        setCurrentInstrumentNumber (instrument);
+}
+
+void PatternEditor::clampCursor()
+{
+    const auto* pattern = getCurrentPattern();
+    if (pattern == nullptr)
+        return;
+
+    const int rows = getCurrentRowCount();
+    const int tracks = (int) song.tracks.size();
+    cursorRow = juce::jmax (0, juce::jmin (cursorRow, rows - 1));
+    cursorTrack = juce::jmax (0, juce::jmin (cursorTrack, tracks - 1));
+    cursorLane = juce::jlimit (0, getVisibleLaneCount (cursorTrack) - 1, cursorLane);
+    cursorSubColumn = juce::jlimit (0, getSubColumnCount (cursorTrack) - 1, cursorSubColumn);
+
+    // An anchor left behind by a shrunk pattern or a removed track would make every block
+    // operation reach outside the song.
+    if (hasSelection())
+    {
+        const int storedRows = pattern->getNumRows();
+        const int columns = song.getTotalNoteColumns();
+        if (storedRows <= 0 || columns <= 0)
+        {
+            clearSelectionAnchor();
+        }
+        else
+        {
+            selectionAnchorRow = juce::jlimit (0, storedRows - 1, selectionAnchorRow);
+            selectionAnchorColumn = juce::jlimit (0, columns - 1, selectionAnchorColumn);
+        }
+    }
+}
+
+void PatternEditor::setPatternIndex (int index)
+{
+    patternIndex = index;
+    topRow = 0;
+    clampCursor();
+    scrollToCursor();
+    repaint();
+}
+
+void PatternEditor::notifySongEdited()
+{
+    snapshotExchange.publish (song);
+    if (onSongEdited)
+        onSongEdited();
+}
+
+void PatternEditor::deliverMessage (const juce::String& text)
+{
+    if (showToast)
+        showToast (text);
+    else
+        showStatus (text);
+}
+
+void PatternEditor::undo()
+{
+    if (! undoHistory.canUndo())
+    {
+        deliverMessage ("Nothing to undo");
+        return;
+    }
+
+    const auto name = juce::String::fromUTF8 (undoHistory.getUndoName().c_str());
+    const auto locus = undoHistory.getUndoLocus();
+    undoHistory.undo();
+
+    clampCursor();
+    if (onUndoLocus)
+        onUndoLocus (locus);
+    deliverMessage (name.isEmpty() ? juce::String ("Undo") : "Undid: " + name);
+
+    notifySongEdited();
+    if (onStructureRestored)
+        onStructureRestored();
+    repaint();
+}
+
+void PatternEditor::redo()
+{
+    if (! undoHistory.canRedo())
+    {
+        deliverMessage ("Nothing to redo");
+        return;
+    }
+
+    const auto name = juce::String::fromUTF8 (undoHistory.getRedoName().c_str());
+    const auto locus = undoHistory.getRedoLocus();
+    undoHistory.redo();
+
+    clampCursor();
+    if (onUndoLocus)
+        onUndoLocus (locus);
+    deliverMessage (name.isEmpty() ? juce::String ("Redo") : "Redid: " + name);
+
+    notifySongEdited();
+    if (onStructureRestored)
+        onStructureRestored();
+    repaint();
+}
+
+//==============================================================================
+void PatternEditor::setChordNames (int style)
+{
+    if (style == chordNames)
+        return;
+    chordNames = style;
+    repaint();
+}
+
+void PatternEditor::setEditStep (int step)           { editStep = juce::jlimit (0, 16, step); }
+void PatternEditor::setPageMode (int mode)           { pageMode = juce::jlimit (0, 5, mode); }
+void PatternEditor::setInsertScope (int scope)       { insertScope = juce::jlimit (0, 2, scope); }
+void PatternEditor::setOnSongEdited (std::function<void()> callback) { onSongEdited = std::move (callback); }
+
+void PatternEditor::setRecordQuantize (int lines)
+{
+    recordQuantize = (lines == 1 || lines == 2 || lines == 4 || lines == 8) ? lines : 1;
+    repaint();
+}
+
+void PatternEditor::enableEmptyCellCache()
+{
+    emptyCellCacheEnabled = true;
+    repaint();
+}
+
+void PatternEditor::refreshAfterSongChange()
+{
+    clampCursor();
+    firstVisibleTrack = juce::jlimit (0, getMaxFirstVisibleTrack(), firstVisibleTrack);
+
+    const int rows = hasCurrentPattern() ? juce::jmax (1, getCurrentRowCount()) : 1;
+    cinemaAnchorRow = juce::jlimit (0, rows - 1, cinemaAnchorRow);
+    cinemaGlideTarget = juce::jlimit (0, rows - 1, cinemaGlideTarget);
+    topRow = juce::jlimit (0, juce::jmax (0, rows - getVisibleRowCount()), topRow);
+    scrollToCursor();
+    repaint();
+}
+
+//==============================================================================
+void PatternEditor::repaintStatusStrip()  { repaint (0, getHeight() - statusHeight, getWidth(), statusHeight); }
+void PatternEditor::repaintHeaderStrip()  { repaint (0, 0, getWidth(), headerHeight); }
+
+void PatternEditor::repaintGridBody()
+{
+    const int l = getLaneStripHeight();
+    repaint (0, l + 32, getWidth(), juce::jmax (0, getHeight() - l - 54));
+}
+
+void PatternEditor::repaintRowBand (int row)
+{
+    repaint (0, getGridTop() + rowHeight * (row - getFirstVisibleRow()), getWidth(), rowHeight);
+}
+
+void PatternEditor::showStatus (const juce::String& text)
+{
+    statusText = text;
+    statusIsPlain = true;
+    statusTime = stampNow();
+    repaintStatusStrip();
+}
+
+void PatternEditor::showClipboardStatus (const juce::String& text, int scope)
+{
+    statusText = text;
+    statusScope = scope;
+    statusIsPlain = false;
+    statusTime = stampNow();
+    repaintStatusStrip();
+}
+
+void PatternEditor::flashTrackHeader (int track)
+{
+    flashedHeaderTrack = track;
+    headerFlashTime = stampNow();
+    repaintHeaderStrip();
+}
+
+void PatternEditor::setFlash (int row, int track, int lane)
+{
+    flashRow = row;
+    flashTrack = track;
+    flashLane = lane;
+    flashAlpha = 1.0f;
+    flashWholeRow = false;
+    flashFirstSubColumn = -1;
+    flashLastSubColumn = -1;
+}
+
+void PatternEditor::advanceByEditStep()
+{
+    clearSelectionAnchor();
+    const int length = getCurrentRowCount();
+    if (length > 0)
+        cursorRow = (cursorRow + editStep) % length;
+    scrollToCursor();
+    repaint();
+}
+
+//==============================================================================
+bool PatternEditor::isInterestedInDragSource (const SourceDetails&) { return false; }
+void PatternEditor::itemDropped (const SourceDetails&) {}
+
+//==============================================================================
+namespace
+{
+float clampedScale (float scale, float top) { return juce::jlimit (1.0f, top, scale); }
+} // namespace
+
+juce::Font PatternEditor::ScaledPopupLnf::getPopupMenuFont()        { return getUiFont().withHeight (16.0f * clampedScale (scale, 1.5f)); }
+juce::Font PatternEditor::ScaledPopupLnf::getAlertWindowTitleFont() { return getUiFont().withHeight (17.0f * clampedScale (scale, 1.5f)).boldened(); }
+juce::Font PatternEditor::ScaledPopupLnf::getAlertWindowMessageFont() { return getUiFont().withHeight (15.0f * clampedScale (scale, 1.5f)); }
+juce::Font PatternEditor::ScaledPopupLnf::getAlertWindowFont()      { return getUiFont().withHeight (15.0f * clampedScale (scale, 1.5f)); }
+juce::Font PatternEditor::CompactPopupLnf::getPopupMenuFont()       { return getUiFont().withHeight (13.6f * clampedScale (scale, 3.0f)); }
+
+namespace
+{
+/** Menus and windows follow the zoom and the theme in force at the moment they open. */
+template <typename Lnf>
+Lnf& preparePopupLnf (Lnf& popup, juce::Component& owner)
+{
+    popup.scale = juce::Component::getApproximateScaleFactorForComponent (&owner);
+    if (auto* quor = dynamic_cast<quornote::QuorLookAndFeel*> (&owner.getLookAndFeel()))
+        popup.setTheme (quor->getTheme());   // copies the theme and publishes its colours
+    return popup;
+}
+} // namespace
+
+PatternEditor::ScaledPopupLnf& PatternEditor::prepareScaledPopupLnf()   { return preparePopupLnf (scaledPopupLnf, *this); }
+PatternEditor::CompactPopupLnf& PatternEditor::prepareCompactPopupLnf() { return preparePopupLnf (compactPopupLnf, *this); }

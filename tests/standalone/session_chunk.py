@@ -2,10 +2,15 @@
 """Reads or edits the session chunk that QuorStation keeps under "filterState" in its settings
 file (JUCE's memory-block text encoding of the binary XML chunk).
   session_chunk.py SETTINGS show           prints the chunk's XML
-  session_chunk.py SETTINGS set KEY VALUE  sets one attribute of the state tree"""
+  session_chunk.py SETTINGS set KEY VALUE  sets one attribute of the state tree
+  session_chunk.py SETTINGS cells P ROWS   prints the first ROWS rows of pattern P of the saved song,
+                                           one line per row: the seven bytes of each cell"""
+import base64
+import io
 import re
 import struct
 import sys
+import zipfile
 
 TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
@@ -40,8 +45,20 @@ def main():
     if command == "show":
         print(xml)
         return
+    if command == "cells":
+        blob = re.search(r'quorBlob="([^"]*)"', xml).group(1)
+        song = zipfile.ZipFile(io.BytesIO(base64.b64decode(blob)))
+        block = song.read("patterns/%04d.bin" % int(sys.argv[3]))
+        rows, columns = struct.unpack("<II", block[:8])
+        for r in range(min(rows, int(sys.argv[4]))):
+            cells = block[12 + r * columns * 7:12 + (r + 1) * columns * 7]
+            print(" ".join(",".join(str(b) for b in cells[c * 7:c * 7 + 7]) for c in range(columns)))
+        return
     key, value = sys.argv[3], sys.argv[4]
-    xml = re.sub(r"<QUORNOTE_STATE", '<QUORNOTE_STATE %s="%s"' % (key, value), xml, count=1)
+    if re.search(r'<QUORNOTE_STATE[^>]* %s="' % key, xml):
+        xml = re.sub(r'(<QUORNOTE_STATE[^>]* %s=")[^"]*"' % key, r'\g<1>%s"' % value, xml, count=1)
+    else:
+        xml = re.sub(r"<QUORNOTE_STATE", '<QUORNOTE_STATE %s="%s"' % (key, value), xml, count=1)
     body = xml.encode("utf-8")
     chunk = b"VC2!" + struct.pack("<I", len(body)) + body + b"\0"
     settings = settings[:match.start(1)] + encode(chunk) + settings[match.end(1):]

@@ -1,9 +1,15 @@
-/* Test helper for the QuorStation start-up script: finds a top-level window by title and
-   either prints its size, saves it as a PPM picture, or asks it to close as a window manager would. */
+/* Test helper for the QuorStation scripts: finds a top-level window by title and either prints
+   its size, saves it as a PPM picture, asks it to close as a window manager would, or types keys
+   into it through the X server (built with -DWITH_XTEST and -lXtst). */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#ifdef WITH_XTEST
+#include <X11/extensions/XTest.h>
+#endif
 
 /* The framework sets the title as _NET_WM_NAME (UTF-8) only. */
 static int hasTitle (Display* d, Window w, const char* name)
@@ -41,11 +47,79 @@ static Window findByName (Display* d, Window w, const char* name)
     return found;
 }
 
+#ifdef WITH_XTEST
+static void pause (int ms)
+{
+    struct timespec t = { ms / 1000, (long) (ms % 1000) * 1000000L };
+    nanosleep (&t, NULL);
+}
+
+static void fakeKey (Display* d, const char* name, int down)
+{
+    KeySym sym = XStringToKeysym (name);
+    if (sym == NoSymbol)
+    {
+        fprintf (stderr, "unknown key %s\n", name);
+        exit (7);
+    }
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, sym), down ? True : False, CurrentTime);
+    XFlush (d);
+}
+
+/* Types space-separated keys such as "Escape z ctrl+z shift+space hold:z:400": every key is
+   pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it. */
+static void typeKeys (Display* d, Window w, const char* spec)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes (d, w, &a);
+    XWarpPointer (d, None, w, 0, 0, 0, 0, a.width / 2, a.height / 2);
+    XSetInputFocus (d, w, RevertToParent, CurrentTime);
+    XFlush (d);
+    pause (300);
+
+    char* copy = strdup (spec);
+    for (char* token = strtok (copy, " "); token != NULL; token = strtok (NULL, " "))
+    {
+        int holdMs = 40;
+        if (strncmp (token, "hold:", 5) == 0)
+        {
+            token += 5;
+            char* colon = strrchr (token, ':');
+            if (colon != NULL)
+            {
+                holdMs = atoi (colon + 1);
+                *colon = 0;
+            }
+        }
+
+        const char* mods[4];
+        int numMods = 0;
+        char* plus;
+        while ((plus = strchr (token, '+')) != NULL && plus != token && numMods < 4)
+        {
+            *plus = 0;
+            mods[numMods++] = strcmp (token, "ctrl") == 0 ? "Control_L" : strcmp (token, "shift") == 0 ? "Shift_L" : "Alt_L";
+            token = plus + 1;
+        }
+
+        for (int i = 0; i < numMods; ++i)
+            fakeKey (d, mods[i], 1);
+        fakeKey (d, token, 1);
+        pause (holdMs);
+        fakeKey (d, token, 0);
+        for (int i = numMods; --i >= 0;)
+            fakeKey (d, mods[i], 0);
+        pause (150);
+    }
+    free (copy);
+}
+#endif
+
 int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        fprintf (stderr, "usage: %s atoms|size|shot FILE|close TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|size|shot FILE|close|keys SPEC TITLE\n", argv[0]);
         return 2;
     }
 
@@ -127,6 +201,12 @@ int main (int argc, char** argv)
         XSendEvent (d, w, False, NoEventMask, &e);
         XFlush (d);
     }
+#ifdef WITH_XTEST
+    else if (strcmp (command, "keys") == 0 && argc == 4)
+    {
+        typeKeys (d, w, argv[2]);
+    }
+#endif
     else
     {
         return 2;

@@ -1,0 +1,52 @@
+#!/bin/sh
+# A first session as a new user would have it: QuorStation under a virtual X display with note
+# release switched on; Escape, three notes typed through the X server (the last one held longer),
+# arrows, Ctrl+Z and Ctrl+Y, Shift+Space and Space; then quit. The saved session must hold the three
+# notes on rows 0-2 of the first track and the last key's key-off on row 3.
+# Usage: tests/standalone/type_notes.sh BUILD_DIR [SCREENSHOT.png]   (needs libxtst-dev)
+set -eu
+
+build=${1:?build folder}
+shot=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+app=$(find "$build" -type f -name QuorStation -perm -u+x | head -n 1)
+[ -n "$app" ] || { echo "QuorStation not built"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O1 -DWITH_XTEST -o "$work/xwindow_tool" "$here/xwindow_tool.c" -lX11 -lXtst
+
+export HOME="$work/home"
+mkdir -p "$HOME"
+settings="$HOME/.config/QuorStation/QuorStation.settings"
+
+# $1: the keys to type (may be empty), $2: where to save a screenshot (may be empty)
+session() {
+    xvfb-run -a -s "-screen 0 1600x1200x24" sh -c '
+        tool=$2
+        "$tool" atoms QuorStation
+        "$1" & pid=$!
+        for i in $(seq 1 120); do
+            "$tool" size QuorStation > /dev/null 2>&1 && break
+            sleep 0.5
+        done
+        sleep 2
+        if [ -n "$3" ]; then "$tool" keys "$3" QuorStation; sleep 1; fi
+        if [ -n "$4" ]; then "$tool" shot "$4.ppm" QuorStation; fi
+        "$tool" close QuorStation
+        for i in $(seq 1 10); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+        kill -INT $pid 2>/dev/null || true
+        for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+        wait $pid
+    ' run "$app" "$work/xwindow_tool" "$1" "$2"
+}
+
+session "" ""
+python3 "$here/session_chunk.py" "$settings" set autoNoteOff 1
+session "Escape z x hold:c:400 Down Up ctrl+z ctrl+y shift+space space" "${shot:+$work/shot}"
+if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
+
+first_track=$(python3 "$here/session_chunk.py" "$settings" cells 0 5 | cut -d' ' -f1 | tr '\n' ' ')
+expected="48,1,255,0,0,0,0 50,1,255,0,0,0,0 52,1,255,0,0,0,0 254,0,255,0,0,0,0 255,0,255,0,0,0,0 "
+[ "$first_track" = "$expected" ] || { echo "first track holds: $first_track"; exit 1; }
+echo "QuorStation: typed notes, key-off, undo and redo saved with the session OK"

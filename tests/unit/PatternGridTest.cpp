@@ -501,3 +501,53 @@ TEST_F (Grid, CinemaShowsTheNeighbouringPatternsDimmed)
     grid->repaint();
     EXPECT_TRUE (boxHas (paintGrid(), { 44, top + (third - 1) * 16, 42, 16 }, colour (QuorColourId::noteText)));
 }
+
+TEST_F (Grid, HeaderButtonsShowTheLaneAndFoldState)
+{
+    auto& song = processor.song;
+    const auto surface = colour (QuorColourId::surface);
+
+    auto image = paintGrid();
+    const auto plusCentre = [this] (int track) { const auto b = grid->getAddLaneButtonBounds (track); return juce::Point<int> (b.getX() + 7, b.getY() + 8); };
+    const auto enabledPlus = image.getPixelAt (plusCentre (0).x, plusCentre (0).y);
+    EXPECT_EQ (pixel (image, 27, 6), surface);   // the fold-all arrow points left
+
+    // 128 note columns in the song: a one-lane track cannot grow.
+    while (song.getTotalNoteColumns() < 128)
+    {
+        song.addTrack ({});
+        song.setNoteColumnCount ((int) song.tracks.size() - 1, juce::jmin (10, 128 - song.getTotalNoteColumns() + 1));
+    }
+    ASSERT_EQ (song.getTotalNoteColumns(), 128);
+    grid->repaint();
+    image = paintGrid();
+    EXPECT_NE (image.getPixelAt (plusCentre (0).x, plusCentre (0).y), enabledPlus);
+
+    // Hidden lanes: the add-lane button is enabled again and carries the accent dot.
+    while (song.tracks.size() > 4)
+        song.removeTrack ((int) song.tracks.size() - 1);
+    song.setNoteColumnCount (1, 4);
+    song.setVisibleColumns (1, 3);
+    grid->repaint();
+    image = paintGrid();
+    const auto add = grid->getAddLaneButtonBounds (1);
+    EXPECT_TRUE (boxHas (image, { add.getRight() - 4, add.getY() + 1, 4, 4 }, colour (QuorColourId::accent)));
+
+    for (auto& t : song.tracks)
+        t.foldState = PatternEditor::foldFolded;
+    grid->repaint();
+    image = paintGrid();
+    EXPECT_NE (pixel (image, 27, 6), surface);   // all folded: it points right
+}
+
+TEST_F (Grid, CinemaHitTestsFromTopRowWhenThePatternIsInNoSlot)
+{
+    auto& song = processor.song;
+    song.addPattern (64);   // not in the sequence
+    grid->setPatternIndex (1);
+    grid->cinemaAnchorRow = 30;
+    EXPECT_EQ (grid->getFirstVisibleRow(), 0);
+    grid->setPatternIndex (0);
+    grid->cinemaAnchorRow = 12;
+    EXPECT_EQ (grid->getFirstVisibleRow(), 12 - grid->getVisibleRowCount() / 3);
+}

@@ -52,7 +52,9 @@ int PatternEditor::getAnchorRow() const noexcept
 
 int PatternEditor::getFirstVisibleRow() const noexcept
 {
-    return cinemaMode ? getAnchorRow() - getVisibleRowCount() / 3 : topRow;
+    // Cinema paints around the anchor only when the pattern sits in a slot; otherwise it paints
+    // from topRow like Classic, and the rows the pointer hits must be the rows painted.
+    return cinemaMode && getDisplaySlot() >= 0 ? getAnchorRow() - getVisibleRowCount() / 3 : topRow;
 }
 
 int PatternEditor::rowAtY (int y) const noexcept

@@ -43,7 +43,7 @@ bool PatternEditor::hasCurrentPattern() const noexcept
 int PatternEditor::getCurrentRowCount() const noexcept
 {
     const auto* pattern = getCurrentPattern();
-    return pattern != nullptr ? pattern->getEffectiveLength() : 0;
+    return pattern != nullptr ? pattern->getPlayLength() : 0;
 }
 
 bool PatternEditor::isPlaying() const noexcept

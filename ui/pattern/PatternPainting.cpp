@@ -442,7 +442,7 @@ void PatternEditor::paintPatternBoundaries (juce::Graphics& g, int slot, int anc
     }
 
     const auto& pattern = song.patterns[(size_t) song.sequence[(size_t) slot]];
-    const int kEnd = third + pattern.getEffectiveLength() - anchor;
+    const int kEnd = third + pattern.getPlayLength() - anchor;
     const int y1 = l + kEnd * rowHeight - glide;
     if (kEnd > 0 && kEnd < visibleRows)
     {
@@ -473,7 +473,7 @@ bool PatternEditor::findSequenceRow (int slot, int offset, SequenceRow& result) 
 {
     const int slots = (int) song.sequence.size();
     const auto patternOf = [this] (int s) { return song.sequence[(size_t) s]; };
-    const auto rowsOf = [this] (int p) { return song.patterns[(size_t) p].getEffectiveLength(); };
+    const auto rowsOf = [this] (int p) { return song.patterns[(size_t) p].getPlayLength(); };
 
     if (slot < 0 || slot >= slots || ! song.isValidPattern (patternOf (slot)))
         return false;

@@ -257,7 +257,7 @@ void PatternEditor::timerCallback()
             int offset = 0;
             for (int s = 0; s < slot; ++s)
                 if (song.isValidPattern (song.sequence[(size_t) s]))
-                    offset += song.patterns[(size_t) song.sequence[(size_t) s]].getEffectiveLength();
+                    offset += song.patterns[(size_t) song.sequence[(size_t) s]].getPlayLength();
 
             const bool offsetChanged = offset != songRowOffset;
             songRowOffset = offset;

@@ -20,28 +20,9 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 settings="$HOME/.config/QuorStation/QuorStation.settings"
 
+. "$here/quorstation_session.sh"
 run_once() {
-    xvfb-run -a -s "-screen 0 1600x1200x24" sh -c '
-        tool=$2
-        "$tool" atoms QuorStation
-        "$1" & pid=$!
-        for i in $(seq 1 120); do
-            size=$("$tool" size QuorStation 2>/dev/null) && break
-            sleep 0.5
-        done
-        [ -n "${size:-}" ] || { echo "no window"; kill $pid; exit 1; }
-        # The window may appear before it takes its size.
-        sleep 2
-        size=$("$tool" size QuorStation)
-        echo "window $size"
-        if [ -n "$3" ]; then "$tool" shot "$3.ppm" QuorStation; fi
-        "$tool" close QuorStation
-        for i in $(seq 1 10); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-        # Without a window manager the close request may not arrive; a keyboard break quits too.
-        kill -INT $pid 2>/dev/null || true
-        for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-        wait $pid
-    ' run "$app" "$work/xwindow_tool" "$1"
+    quorstation_session "$app" "$work/xwindow_tool" "" "$1"
 }
 
 out=$(run_once "")

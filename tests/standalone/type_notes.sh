@@ -20,25 +20,10 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 settings="$HOME/.config/QuorStation/QuorStation.settings"
 
+. "$here/quorstation_session.sh"
 # $1: the keys to type (may be empty), $2: where to save a screenshot (may be empty)
 session() {
-    xvfb-run -a -s "-screen 0 1600x1200x24" sh -c '
-        tool=$2
-        "$tool" atoms QuorStation
-        "$1" & pid=$!
-        for i in $(seq 1 120); do
-            "$tool" size QuorStation > /dev/null 2>&1 && break
-            sleep 0.5
-        done
-        sleep 2
-        if [ -n "$3" ]; then "$tool" keys "$3" QuorStation; sleep 1; fi
-        if [ -n "$4" ]; then "$tool" shot "$4.ppm" QuorStation; fi
-        "$tool" close QuorStation
-        for i in $(seq 1 10); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-        kill -INT $pid 2>/dev/null || true
-        for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-        wait $pid
-    ' run "$app" "$work/xwindow_tool" "$1" "$2"
+    quorstation_session "$app" "$work/xwindow_tool" "$1" "$2" > /dev/null
 }
 
 session "" ""

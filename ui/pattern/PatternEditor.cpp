@@ -163,45 +163,31 @@ void PatternEditor::deliverMessage (const juce::String& text)
         showStatus (text);
 }
 
-void PatternEditor::undo()
+void PatternEditor::undo() { stepHistory (false); }
+void PatternEditor::redo() { stepHistory (true); }
+
+void PatternEditor::stepHistory (bool forward)
 {
-    if (! undoHistory.canUndo())
+    if (forward ? ! undoHistory.canRedo() : ! undoHistory.canUndo())
     {
-        deliverMessage ("Nothing to undo");
+        deliverMessage (forward ? "Nothing to redo" : "Nothing to undo");
         return;
     }
 
-    const auto name = juce::String::fromUTF8 (undoHistory.getUndoName().c_str());
-    const auto locus = undoHistory.getUndoLocus();
-    undoHistory.undo();
+    const auto name = juce::String::fromUTF8 ((forward ? undoHistory.getRedoName() : undoHistory.getUndoName()).c_str());
+    const auto locus = forward ? undoHistory.getRedoLocus() : undoHistory.getUndoLocus();
+    if (forward)
+        undoHistory.redo();
+    else
+        undoHistory.undo();
 
     clampCursor();
     if (onUndoLocus)
         onUndoLocus (locus);
-    deliverMessage (name.isEmpty() ? juce::String ("Undo") : "Undid: " + name);
-
-    notifySongEdited();
-    if (onStructureRestored)
-        onStructureRestored();
-    repaint();
-}
-
-void PatternEditor::redo()
-{
-    if (! undoHistory.canRedo())
-    {
-        deliverMessage ("Nothing to redo");
-        return;
-    }
-
-    const auto name = juce::String::fromUTF8 (undoHistory.getRedoName().c_str());
-    const auto locus = undoHistory.getRedoLocus();
-    undoHistory.redo();
-
-    clampCursor();
-    if (onUndoLocus)
-        onUndoLocus (locus);
-    deliverMessage (name.isEmpty() ? juce::String ("Redo") : "Redid: " + name);
+    if (name.isEmpty())
+        deliverMessage (forward ? "Redo" : "Undo");
+    else
+        deliverMessage ((forward ? "Redid: " : "Undid: ") + name);
 
     notifySongEdited();
     if (onStructureRestored)

@@ -411,6 +411,8 @@ private:
     bool isPlaying() const noexcept;
     std::uint32_t stampNow() const;
     void deliverMessage (const juce::String& text);
+    /** Undo (false) or redo (true) with its message, locus and refresh. */
+    void stepHistory (bool forward);
     void repaintStatusStrip();
     void repaintHeaderStrip();
     void repaintGridBody();

@@ -1,9 +1,16 @@
-// The tracker grid: its set-up, its message callbacks and the auditioner its note keys use.
+// The tracker grid: its set-up, its playback keys, its messages, undo and redo, and the auditioner
+// its note keys use.
 #include "QuorNoteEditor.h"
 
 void QuorNoteEditor::wirePatternEditor()
 {
+    // The plug-in leaves Space to the host, which plays and stops its own transport with it.
+    if (isStandalone())
+        patternEditor.onTogglePlay = [this] { togglePlayFromSpace(); };
+    patternEditor.onTogglePlayFromCursor = [this] { togglePlayFromShiftSpace(); };
     patternEditor.showToast = [this] (const juce::String& text) { toast.show (text); };
+    patternEditor.onUndoLocus = [this] (const commands::EditLocus& locus) { selectUndoLocusInstrument (locus); };
+    patternEditor.onStructureRestored = [this] { refreshAfterUndoRedo(); };
 }
 
 void QuorNoteEditor::setUpPatternEditor()
@@ -21,5 +28,88 @@ void QuorNoteEditor::wireAuditionAndRequests()
     {
         return audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     });
+    patternEditor.onAuditionNote = [this] (int keyCode, int note)
+    {
+        if (auditioner != nullptr)
+            auditioner->noteOnForKey (keyCode, note);
+    };
     wireDialogRequests();
+}
+
+//==============================================================================
+namespace
+{
+/** Starts or stops playback; a start plays the slot from the top, or from `row` when it is given (> 0). */
+void togglePlayback (QuorNoteAudioProcessor& processor, int slot, int row)
+{
+    if (processor.transportPlaying.load())
+    {
+        processor.transportPlaying = false;
+        processor.playFromSlot = -1;
+        processor.playFromRow = -1;
+        return;
+    }
+
+    if (row > 0)
+        processor.playFromRow = row;
+    processor.playFromSlot = slot;
+    processor.transportPlaying = true;
+}
+} // namespace
+
+void QuorNoteEditor::togglePlayFromSpace()
+{
+    togglePlayback (audioProcessor, sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
+                    spaceMode == 1 ? patternEditor.cursorRow : 0);
+}
+
+void QuorNoteEditor::togglePlayFromShiftSpace()
+{
+    togglePlayback (audioProcessor, sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
+                    spaceMode == 0 ? patternEditor.cursorRow : 0);
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::selectUndoLocusInstrument (const commands::EditLocus& locus)
+{
+    const int instrument = locus.instrument;
+    if (instrument < 0 || instrument >= (int) audioProcessor.song.instruments.size()
+        || instrument == audioProcessor.activeInstrument.load (std::memory_order_relaxed))
+        return;
+
+    audioProcessor.setActiveInstrument (instrument);
+    patternEditor.setCurrentInstrumentNumber (instrument + 1);
+    refreshInstrumentPanels();
+}
+
+void QuorNoteEditor::refreshAfterUndoRedo()
+{
+    resetSampleViews();
+    rhythmPanel.setState (audioProcessor.getRhythmState());
+
+    const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const int clamped = juce::jlimit (0, juce::jmax ((int) audioProcessor.song.instruments.size() - 1, 0), active);
+    if (clamped != active)
+    {
+        audioProcessor.setActiveInstrument (clamped);
+        patternEditor.setCurrentInstrumentNumber (clamped + 1);
+    }
+    refreshInstrumentPanels();
+
+    if (sequenceStrip != nullptr)
+    {
+        const auto& song = audioProcessor.song;
+        audioProcessor.publishSong();
+        updateSongLength();
+        sequenceStrip->clampScroll();
+
+        const int slot = sequenceStrip->currentSlot;
+        int pattern = slot >= 0 && slot < (int) song.sequence.size() ? song.sequence[(size_t) slot] : patternEditor.patternIndex;
+        pattern = juce::jlimit (0, juce::jmax ((int) song.patterns.size() - 1, 0), pattern);
+        if (pattern != patternEditor.patternIndex)
+            patternEditor.setPatternIndex (pattern);
+        patternEditor.refreshAfterSongChange();
+    }
+
+    refocusPatternEditorAsync();
 }

@@ -232,6 +232,17 @@ public:
     //============================================================================== chrome bar
     void updateUndoRedoTooltips();
 
+    //============================================================================== pattern editor (EditorPatternWiring.cpp)
+    /** Space: stops playback, or starts the strip's current slot from the top (from the cursor
+        row when the Space setting is 1). */
+    void togglePlayFromSpace();
+    /** Shift+Space: the same with the row rule the other way round; then the grid takes the focus back. */
+    void togglePlayFromShiftSpace();
+    /** An undone or redone instrument edit makes its instrument the active one. */
+    void selectUndoLocusInstrument (const commands::EditLocus& locus);
+    /** After every undo and redo: panels, active instrument, strip and shown pattern follow the song. */
+    void refreshAfterUndoRedo();
+
     //============================================================================== sampler
     void refreshInstrumentPanels();
     void refreshSampleViews();

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A first session as a new user would have it: QuorStation under a virtual X display with note
-# release switched on; Escape, three notes typed through the X server (the last one held longer),
-# arrows, Ctrl+Z and Ctrl+Y, Shift+Space and Space; then quit. The saved session must hold the three
+# release switched on; a click on the grid's column labels (the window at its first size), Escape,
+# three notes typed through the X server (the last one held longer), arrows, Ctrl+Z and Ctrl+Y,
+# Shift+Space and Space; then quit. The saved session must hold the three
 # notes on rows 0-2 of the first track and the last key's key-off on row 3.
 # Usage: tests/standalone/type_notes.sh BUILD_DIR [SCREENSHOT.png]   (needs libxtst-dev)
 set -eu
@@ -27,8 +28,10 @@ session() {
 }
 
 session "" ""
+# The first session showed the welcome card; its user asked not to see it at start-up again.
+python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
 python3 "$here/session_chunk.py" "$settings" set autoNoteOff 1
-session "Escape z x hold:c:400 Down Up ctrl+z ctrl+y shift+space space" "${shot:+$work/shot}"
+session "click:300,282 Escape z x hold:c:400 Down Up ctrl+z ctrl+y shift+space space" "${shot:+$work/shot}"
 if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
 
 first_track=$(python3 "$here/session_chunk.py" "$settings" cells 0 5 | cut -d' ' -f1 | tr '\n' ' ')

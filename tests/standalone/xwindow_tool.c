@@ -67,19 +67,55 @@ static void fakeKey (Display* d, const char* name, int down)
 }
 
 /* Types space-separated keys such as "Escape z ctrl+z shift+space hold:z:400": every key is
-   pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it. */
+   pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it;
+   "click:X,Y" clicks the left button at that point of the window. */
 static void typeKeys (Display* d, Window w, const char* spec)
 {
     XWindowAttributes a;
     XGetWindowAttributes (d, w, &a);
     XWarpPointer (d, None, w, 0, 0, 0, 0, a.width / 2, a.height / 2);
-    XSetInputFocus (d, w, RevertToParent, CurrentTime);
+
+    /* A program that already holds the focus keeps it where it put it; only a window without the
+       focus gets it, as a click of the user's would give it. */
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus (d, &focused, &revert);
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    int inside = focused == w;
+    for (Window f = focused; ! inside && f != 0 && f != PointerRoot && XQueryTree (d, f, &root, &parent, &children, &count); f = parent)
+    {
+        if (children != NULL)
+            XFree (children);
+        children = NULL;
+        inside = parent == w;
+        if (parent == root)
+            break;
+    }
+    if (! inside)
+        XSetInputFocus (d, w, RevertToParent, CurrentTime);
     XFlush (d);
     pause (300);
 
     char* copy = strdup (spec);
     for (char* token = strtok (copy, " "); token != NULL; token = strtok (NULL, " "))
     {
+        int x = 0, y = 0;
+        if (sscanf (token, "click:%d,%d", &x, &y) == 2)
+        {
+            int rootX = 0, rootY = 0;
+            Window child;
+            XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+            XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
+            XTestFakeButtonEvent (d, 1, True, CurrentTime);
+            XFlush (d);
+            pause (40);
+            XTestFakeButtonEvent (d, 1, False, CurrentTime);
+            XFlush (d);
+            pause (150);
+            continue;
+        }
+
         int holdMs = 40;
         if (strncmp (token, "hold:", 5) == 0)
         {

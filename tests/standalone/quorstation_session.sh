@@ -1,4 +1,21 @@
-# One QuorStation session under a private virtual X display, for the standalone scripts (sourced).
+# What the standalone scripts share (sourced after they set $here): preparing a private home and
+# the window tool, and one QuorStation session under a private virtual X display.
+
+# quorstation_prepare BUILD [COMPILER ARGUMENTS]: finds QuorStation in BUILD ($app), makes a work
+# folder removed at exit ($work) with a private home and the window tool built in it (extra
+# arguments reach the compiler, e.g. for XTest), and names the settings file ($settings).
+quorstation_prepare() {
+    app=$(find "$1" -type f -name QuorStation -perm -u+x | head -n 1)
+    [ -n "$app" ] || { echo "QuorStation not built"; exit 1; }
+    shift
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cc -O1 -o "$work/xwindow_tool" "$here/xwindow_tool.c" -lX11 "$@"
+    export HOME="$work/home"
+    mkdir -p "$HOME"
+    settings="$HOME/.config/QuorStation/QuorStation.settings"
+}
+
 # quorstation_session APP TOOL KEYS SHOT: starts APP, waits for its window and prints
 # "window WIDTH HEIGHT", types KEYS through the X server when not empty (TOOL built with XTest),
 # saves a screenshot to SHOT.ppm when SHOT is not empty, then closes the window as a user would.

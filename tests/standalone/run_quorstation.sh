@@ -9,18 +9,9 @@ set -eu
 build=${1:?build folder}
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-app=$(find "$build" -type f -name QuorStation -perm -u+x | head -n 1)
-[ -n "$app" ] || { echo "QuorStation not built"; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cc -O1 -o "$work/xwindow_tool" "$here/xwindow_tool.c" -lX11
-
-export HOME="$work/home"
-mkdir -p "$HOME"
-settings="$HOME/.config/QuorStation/QuorStation.settings"
-
 . "$here/quorstation_session.sh"
+quorstation_prepare "$build"
+
 run_once() {
     quorstation_session "$app" "$work/xwindow_tool" "" "$1"
 }

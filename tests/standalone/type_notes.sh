@@ -10,18 +10,9 @@ set -eu
 build=${1:?build folder}
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-app=$(find "$build" -type f -name QuorStation -perm -u+x | head -n 1)
-[ -n "$app" ] || { echo "QuorStation not built"; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cc -O1 -DWITH_XTEST -o "$work/xwindow_tool" "$here/xwindow_tool.c" -lX11 -lXtst
-
-export HOME="$work/home"
-mkdir -p "$HOME"
-settings="$HOME/.config/QuorStation/QuorStation.settings"
-
 . "$here/quorstation_session.sh"
+quorstation_prepare "$build" -DWITH_XTEST -lXtst
+
 # $1: the keys to type (may be empty), $2: where to save a screenshot (may be empty)
 session() {
     quorstation_session "$app" "$work/xwindow_tool" "$1" "$2" > /dev/null

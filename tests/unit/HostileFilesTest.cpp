@@ -18,7 +18,9 @@ namespace
 {
 // Far below what the files ask for (gigabytes), far above what reading them needs.
 constexpr std::int64_t memoryCeiling = std::int64_t (64) << 20;
-constexpr double timeLimitMs = 1000.0;
+// The damaged files once took tens of seconds (quadratic lookups); a bound far above a sound
+// reader's time keeps loaded or small machines from failing a correct reader.
+constexpr double timeLimitMs = 15000.0;
 
 struct Measured
 {

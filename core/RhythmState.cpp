@@ -107,20 +107,22 @@ namespace
 // the 32-bit limits instead of wrapping. Leaves `p` after the piece's comma, or at the end.
 std::int32_t readPiece (juce::String::CharPointerType& p)
 {
+    // Stepping with getAndAdvance, which stops at the terminator even inside a damaged UTF-8
+    // sequence (the text comes from a host's project; ++ would trust the sequence's lead byte).
     while (juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
+        p.getAndAdvance();
 
     bool negative = false;
     if (*p == '-' || *p == '+')
-        negative = (*p++ == '-');
+        negative = (p.getAndAdvance() == '-');
 
     std::int64_t value = 0;
     const std::int64_t limit = (std::int64_t) std::numeric_limits<std::int32_t>::max() + 1;
     while (juce::CharacterFunctions::isDigit (*p))
-        value = juce::jmin (limit, value * 10 + (*p++ - '0'));
+        value = juce::jmin (limit, value * 10 + (p.getAndAdvance() - '0'));
 
     while (! p.isEmpty() && *p != ',')
-        ++p;
+        p.getAndAdvance();
 
     if (negative)
         value = -value;
@@ -151,7 +153,7 @@ RhythmState RhythmState::fromText (const juce::String& text)
 
             if (p.isEmpty())
                 break;
-            ++p;   // past the comma
+            p.getAndAdvance();   // past the comma
         }
     }
 

@@ -78,7 +78,9 @@ namespace
 
     bool fade (Sample& sample, int start, int end, bool fadeIn)
     {
-        const auto [s, e] = sample.clampRange (start, end);
+        // Plain names rather than a structured binding: the lambda below captures them.
+        const auto range = sample.clampRange (start, end);
+        const int s = range.first, e = range.second;
         const int length = e - s;
         if (length < 2)
             return false;

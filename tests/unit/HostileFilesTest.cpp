@@ -7,6 +7,7 @@
 #include "formats/XmImport.h"
 
 #include "AllocationCounter.h"
+#include "CraftedChunks.h"
 #include "CraftedFiles.h"
 
 #include <gtest/gtest.h>
@@ -148,22 +149,6 @@ TEST (HostileFiles, AnEndlessRhythmTextIsReadOnlyAsFarAsItsNineNumbers)
 }
 
 //==============================================================================
-namespace
-{
-/** A state chunk of a fresh processor whose song is replaced by the given song file bytes. */
-juce::MemoryBlock chunkCarrying (const juce::MemoryBlock& songFile)
-{
-    QuorNoteAudioProcessor source;
-    juce::MemoryBlock chunk;
-    source.getStateInformation (chunk);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-    xml->setAttribute ("quorBlob", juce::Base64::toBase64 (songFile.getData(), songFile.getSize()));
-    juce::MemoryBlock crafted;
-    juce::AudioProcessor::copyXmlToBinary (*xml, crafted);
-    return crafted;
-}
-} // namespace
-
 TEST (HostileFiles, AsStateChunksTheRefusedFilesLeaveThePreviousSongInPlace)
 {
     for (const auto& file : crafted::craftedSongFiles())
@@ -172,7 +157,7 @@ TEST (HostileFiles, AsStateChunksTheRefusedFilesLeaveThePreviousSongInPlace)
         processor.song.name = "previous";
         processor.publishSong();
 
-        const auto chunk = chunkCarrying (file.bytes);
+        const auto chunk = crafted::currentFormChunk (file.bytes);
         const auto m = measure ([&]
         {
             processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -222,7 +207,7 @@ TEST (HostileFiles, RunningOutOfMemoryIsTheReadersOwnFailure)
     // The processor restoring a chunk that carries it keeps its song and history.
     QuorNoteAudioProcessor processor;
     processor.song.name = "previous";
-    const auto chunk = chunkCarrying (bytes);
+    const auto chunk = crafted::currentFormChunk (bytes);
     {
         alloccount::Scope starved (6 << 20);
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());

@@ -127,3 +127,13 @@ TEST (SetRhythmDialCommand, EmptyFunctionDoesNothing)
     EXPECT_EQ (command.getSizeInBytes(), 0u);
     EXPECT_EQ (command.getLocus(), commands::EditLocus());
 }
+
+TEST (RhythmState, DamagedUtf8InTheStoredTextIsReadWithinItsBytes)
+{
+    // Lead bytes that promise more bytes than follow, as a damaged host project may hold.
+    const char damaged[] = { ',', (char) 0xff, '5', (char) 0xff, (char) 0xff, (char) 0xff, '6', (char) 0xf0 };
+    const auto text = juce::String::fromUTF8 (damaged, (int) sizeof (damaged));
+    const auto state = quornote::RhythmState::fromText (text);
+    EXPECT_EQ (state.hits, 1);   // the first piece is empty: 0, sanitised to 1
+    EXPECT_GE (state.steps, 2);
+}

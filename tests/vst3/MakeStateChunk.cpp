@@ -5,6 +5,7 @@
 // as state chunks (current and old form), with a list saying which of them must be refused.
 #include "core/QuorNoteAudioProcessor.h"
 
+#include "CraftedChunks.h"
 #include "CraftedFiles.h"
 
 #include <cmath>
@@ -31,19 +32,6 @@ core::Instrument toneInstrument (float level)
     inst.regions.push_back ({ 0, 0, 119 });
     return inst;
 }
-/** The chunk of a fresh processor whose song file is replaced by `songFile`. */
-juce::MemoryBlock currentFormChunk (const juce::MemoryBlock& songFile)
-{
-    QuorNoteAudioProcessor source;
-    juce::MemoryBlock chunk;
-    source.getStateInformation (chunk);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-    xml->setAttribute ("quorBlob", juce::Base64::toBase64 (songFile.getData(), songFile.getSize()));
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
-}
-
 juce::MemoryBlock legacyChunk (std::int32_t version, const juce::MemoryBlock& songFile)
 {
     juce::MemoryOutputStream out;
@@ -72,7 +60,7 @@ int writeCraftedChunks (const juce::File& folder)
     for (const auto& file : crafted::craftedSongFiles())
     {
         const bool loads = file.expectedError.isEmpty();
-        write (currentFormChunk (file.bytes), loads, file.name);
+        write (crafted::currentFormChunk (file.bytes), loads, file.name);
         write (legacyChunk (1, file.bytes), loads, "old form: " + file.name);
     }
 

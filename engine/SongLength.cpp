@@ -1,11 +1,13 @@
 #include "engine/SongLength.h"
 
 #include "engine/RenderContext.h"
+#include "engine/RenderState.h"
 #include "engine/RowTiming.h"
 #include "engine/RowVisits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace engine
@@ -46,34 +48,27 @@ double songLengthSeconds (const SongSnapshot& given, const SongLengthScope& scop
     const int first = std::clamp (scope.firstSlot, 0, length - 1);
     const int last = scope.lastSlot < 0 ? length - 1 : std::clamp (scope.lastSlot, first, length - 1);
 
-    RowTiming timing;
+    auto state = std::make_unique<RenderState>();
+    auto& timing = state->timing;
     timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
-    double bpm = usableTempo (snapshot.bpm);
-    std::int32_t linesPerBeat = usableLinesPerBeat (snapshot.linesPerBeat);
-    std::int32_t ticksPerRow = snapshot.ticksPerRow;
-    timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
-
-    std::int32_t position = first, row = 0, loopBackRow = 0, loopCount = 0, patternDelay = 0, delayRow = -1;
-    std::uint8_t finished = RenderContext::songPlaying;
+    state->bpm = usableTempo (snapshot.bpm);
+    state->linesPerBeat = usableLinesPerBeat (snapshot.linesPerBeat);
+    state->ticksPerRow = snapshot.ticksPerRow;
+    timing.update (sampleRate, state->bpm, state->linesPerBeat, state->ticksPerRow);
+    state->sequencePosition = first;
+    state->sequenceFinished = RenderContext::songPlaying;
     RowVisits visits;
     visits.reset (snapshot);
 
     // Without channels or voices the row step only moves the position and the timing.
-    RenderContext c;
-    c.snapshot = &snapshot;
-    c.timing = &timing;
-    c.bpm = &bpm;
-    c.linesPerBeat = &linesPerBeat;
-    c.sampleRate = sampleRate;
-    c.ticksPerRow = &ticksPerRow;
-    c.sequencePosition = &position;
-    c.row = &row;
-    c.loopBackRow = &loopBackRow;
-    c.loopCount = &loopCount;
-    c.patternDelay = &patternDelay;
-    c.delayRow = &delayRow;
-    c.sequenceFinished = &finished;
+    auto c = state->makeContext (&snapshot, sampleRate);
+    c.channels = nullptr;
+    c.channelVoice = nullptr;
+    c.voices = nullptr;
+    c.sequenceFinished = &state->sequenceFinished;
     c.rowVisits = &visits;
+    const auto& position = state->sequencePosition;
+    const auto& finished = state->sequenceFinished;
 
     const double cap = maxSongLengthSeconds * sampleRate;
     double samples = 0.0;

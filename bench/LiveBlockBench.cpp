@@ -35,7 +35,7 @@ void liveBlock (benchmark::State& state)
         processor->processBlock (buffer, midi);
 
     int sounding = 0;
-    for (const auto& v : processor->voices)
+    for (const auto& v : processor->render.voices)
         sounding += v.active != 0 ? 1 : 0;
     state.counters["voices"] = sounding;
 

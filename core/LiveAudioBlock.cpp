@@ -15,15 +15,7 @@ int patternRowsAt (const engine::SongSnapshot& snapshot, int slot) noexcept
     if (snapshot.patterns.empty())
         return 16;
 
-    int index = 0;
-    const int length = (int) snapshot.sequence.size();
-    if (length > 0)
-    {
-        const int s = std::clamp (slot, 0, length - 1);
-        index = std::min (snapshot.sequence[(size_t) s], (int) snapshot.patterns.size() - 1);
-        if (index < 0)
-            index = 0;
-    }
+    const int index = core::patternIndexAtSlot (snapshot.sequence, (int) snapshot.patterns.size(), slot);
     const int rows = snapshot.patterns[(size_t) index].rows;
     return rows < 1 ? 16 : rows;
 }
@@ -109,26 +101,7 @@ std::uint32_t QuorNoteAudioProcessor::getCapturedEvents (std::vector<core::Captu
 
 engine::RenderContext QuorNoteAudioProcessor::makeLiveContext() noexcept
 {
-    engine::RenderContext c;
-    c.snapshot = &snapshots.current();
-    c.channels = channels;
-    c.channelVoice = channelVoices;
-    c.voices = voices;
-    c.timing = &timing;
-    c.bpm = &bpm;
-    c.linesPerBeat = &linesPerBeat;
-    c.sampleRate = sampleRate;
-    c.ticksPerRow = &ticksPerRow;
-    c.sequencePosition = &sequencePosition;
-    c.row = &row;
-    c.loopBackRow = &loopBackRow;
-    c.loopCount = &loopCount;
-    c.patternDelay = &patternDelay;
-    c.delayRow = &delayRow;
-    c.globalVolume = &globalVolume;
-    c.globalVolumeSlide = &globalVolumeSlide;
-    c.random = &randomState;
-    c.ledFilter = &ledFilter;
+    auto c = render.makeContext (&snapshots.current(), sampleRate);
     c.playback = &playbackState;
     c.queuedSlot = &queuedSlot;
     c.metronome = &metronome;
@@ -140,8 +113,8 @@ void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
 {
     if (panicRequest.exchange (false))
     {
-        engine::releaseAllVoices (voices);
-        std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+        engine::releaseAllVoices (render.voices.data());
+        render.channelVoice.fill (nullptr);
         clearPreviewVoices();
         previewRing.discardPending();
         stopInstrumentRequest = -1;
@@ -150,7 +123,7 @@ void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
 
     const int stopInstrument = stopInstrumentRequest.exchange (-1);
     if (stopInstrument >= 0)
-        for (auto& v : voices)
+        for (auto& v : render.voices)
             if (v.active != 0 && v.instrument == stopInstrument)
                 v.keyOff();
 
@@ -167,7 +140,7 @@ void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
         return;
 
     const auto& sample = *samples[(size_t) sampleIndex];
-    for (auto& v : voices)
+    for (auto& v : render.voices)
     {
         if (v.active == 0 || v.instrument != instrument)
             continue;
@@ -230,7 +203,7 @@ void QuorNoteAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, engine
             if (midiRecordArmed.load (std::memory_order_relaxed))
             {
                 core::LiveRecordEvent event;
-                event.row = row;
+                event.row = render.row;
                 event.slot = (std::int16_t) playbackState.sequenceSlot.load (std::memory_order_relaxed);
                 event.instrument = (std::int16_t) instrument;
                 event.note = (std::uint8_t) d1;
@@ -298,31 +271,31 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     bool retime = false;
     if (snapshot.ticksPerRow != adoptedTicksPerRow)
     {
-        ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+        render.ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
         retime = true;
     }
     const int songLinesPerBeat = snapshot.linesPerBeat < 1 ? 4 : snapshot.linesPerBeat;
     if (songLinesPerBeat != timingLinesPerBeat)
     {
-        linesPerBeat = timingLinesPerBeat = songLinesPerBeat;
+        render.linesPerBeat = timingLinesPerBeat = songLinesPerBeat;
         retime = true;
     }
-    if (snapshot.isModuleSong() != (timing.classicTicks != 0))
+    if (snapshot.isModuleSong() != (render.timing.classicTicks != 0))
     {
-        timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
+        render.timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
         retime = true;
     }
 
-    patternRows = patternRowsAt (snapshot, sequencePosition);
+    patternRows = patternRowsAt (snapshot, render.sequencePosition);
 
     if (timingDirty.exchange (false))
     {
         resetPlaybackState();
-        timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
-        timing.tickPhase = 0.0;
-        timing.tickCounter = 0;
-        timingTempo = bpm;
-        timingLinesPerBeat = linesPerBeat;
+        render.timing.update (sampleRate, render.bpm, render.linesPerBeat, render.ticksPerRow);
+        render.timing.tickPhase = 0.0;
+        render.timing.tickCounter = 0;
+        timingTempo = render.bpm;
+        timingLinesPerBeat = render.linesPerBeat;
         wasPlaying = false;
     }
 
@@ -360,8 +333,8 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         if (wasPlaying)
         {
-            engine::stopAllVoices (voices);
-            std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+            engine::stopAllVoices (render.voices.data());
+            render.channelVoice.fill (nullptr);
             clearPreviewVoices();
             previewRing.discardPending();
         }
@@ -375,20 +348,20 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // tempo change, the user's tempo edit) or playback starts again; then the transport leads.
     if (tempo != timingTempo)
     {
-        bpm = timingTempo = tempo;
+        render.bpm = timingTempo = tempo;
         retime = true;
     }
     if (playing && ! wasPlaying)
     {
-        bpm = tempo;
-        linesPerBeat = songLinesPerBeat;
-        ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+        render.bpm = tempo;
+        render.linesPerBeat = songLinesPerBeat;
+        render.ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
         retime = true;
     }
     if (retime)
-        timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
+        render.timing.update (sampleRate, render.bpm, render.linesPerBeat, render.ticksPerRow);
 
-    currentTempo.store (bpm, std::memory_order_relaxed);
+    currentTempo.store (render.bpm, std::memory_order_relaxed);
 
     if (followingHost && patternRows > 0)
         followHost (snapshot, ppq, tempo, n);
@@ -410,13 +383,13 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // Under the internal transport the song ends: rows stop after the last one. Under a host
     // the host's position leads, and the sequence wraps.
     if (! followingHost)
-        context.sequenceFinished = &songFinished;
+        context.sequenceFinished = &render.sequenceFinished;
     drainPreviewEvents (context);
     takeMidiInput (midi, context, snapshot);
 
     if (! playing)
     {
-        engine::renderVoices (voices, left, right, n);
+        engine::renderVoices (render.voices.data(), left, right, n);
     }
     else
     {
@@ -429,11 +402,11 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         {
             // The row after the last one was due at the event just processed: the last row has
             // played its full length, and the song ends there.
-            if (songFinished == engine::RenderContext::songEnded && wasPlaying)
+            if (render.sequenceFinished == engine::RenderContext::songEnded && wasPlaying)
                 endSong();
 
             const int at = std::clamp (offset, renderedTo, n);
-            engine::renderVoices (voices, left + renderedTo, right + renderedTo, at - renderedTo);
+            engine::renderVoices (render.voices.data(), left + renderedTo, right + renderedTo, at - renderedTo);
             renderedTo = at;
         });
     }
@@ -443,7 +416,7 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // The end of a song under a host changes nothing: the host's transport leads.
     playbackState.ended.exchange (false, std::memory_order_relaxed);
 
-    const float songGain = globalVolume * snapshot.moduleGain;
+    const float songGain = render.globalVolume * snapshot.moduleGain;
     if (songGain != 1.0f)
         for (int i = 0; i < n; ++i) { left[i] *= songGain; right[i] *= songGain; }
 
@@ -452,7 +425,7 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         const double rate = getSampleRate() > 0.0 ? getSampleRate() : sampleRate;
         if (outputFilter.getSampleRate() != rate || outputFilter.getModel() != snapshot.amigaResampling)
             outputFilter.prepare (rate, snapshot.amigaResampling);
-        outputFilter.setLedOn (ledFilter != 0);
+        outputFilter.setLedOn (render.ledFilter != 0);
         outputFilter.process (left, right, n);
     }
 
@@ -500,11 +473,11 @@ void QuorNoteAudioProcessor::followHost (const engine::SongSnapshot& snapshot, d
         }
     }
 
-    const double rowPosition = (double) linesPerBeat * ppq;
+    const double rowPosition = (double) render.linesPerBeat * ppq;
     const double floored = std::floor (rowPosition);
     const auto whole = (std::int64_t) floored;
     const double fraction = rowPosition - floored;
-    const double samplesPerRow = sampleRate * 60.0 / ((double) linesPerBeat * tempo);
+    const double samplesPerRow = sampleRate * 60.0 / ((double) render.linesPerBeat * tempo);
 
     if (justStarted)
         restartSequencer();
@@ -541,18 +514,18 @@ void QuorNoteAudioProcessor::followHost (const engine::SongSnapshot& snapshot, d
         }
     }
 
-    sequencePosition = slot;
+    render.sequencePosition = slot;
     if (fraction < 0.000001)
     {
-        row = positiveModulo (rowInSlot, patternRows);
-        timing.tickPhase = 0.0;
+        render.row = positiveModulo (rowInSlot, patternRows);
+        render.timing.tickPhase = 0.0;
     }
     else
     {
-        row = positiveModulo (rowInSlot + 1, patternRows);
-        timing.tickPhase = std::max (0.0, (1.0 - fraction) * samplesPerRow);
+        render.row = positiveModulo (rowInSlot + 1, patternRows);
+        render.timing.tickPhase = std::max (0.0, (1.0 - fraction) * samplesPerRow);
     }
-    timing.tickCounter = 0;
+    render.timing.tickCounter = 0;
     lastPpqPosition = ppq;
 }
 
@@ -562,20 +535,20 @@ void QuorNoteAudioProcessor::startInternalTransport (const engine::SongSnapshot&
     int slot = playFromSlot.exchange (-1);
     if (slot < 0 || slot >= length)
         slot = 0;
-    sequencePosition = slot;
+    render.sequencePosition = slot;
 
     const int requestedRow = playFromRow.exchange (-1);
     int startRow = 0;
     if (requestedRow > 0 && ! snapshot.patterns.empty() && slot < length)
     {
-        const int p = std::clamp (snapshot.sequence[(size_t) slot], 0, (int) snapshot.patterns.size() - 1);
+        const int p = core::patternIndexAtSlot (snapshot.sequence, (int) snapshot.patterns.size(), slot);
         const int rows = snapshot.patterns[(size_t) p].rows;
         startRow = rows <= 0 ? 0 : std::min (requestedRow, rows - 1);
     }
-    row = startRow;
+    render.row = startRow;
 
-    timing.tickPhase = 0.0;
-    timing.tickCounter = 0;
+    render.timing.tickPhase = 0.0;
+    render.timing.tickCounter = 0;
     restartSequencer();
 }
 
@@ -583,8 +556,8 @@ void QuorNoteAudioProcessor::endSong() noexcept
 {
     // The notes still sounding fade by their release instead of being cut: the transport stops
     // as if it had never played, so the next block renders them out while stopped.
-    engine::releaseAllVoices (voices);
-    std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
+    engine::releaseAllVoices (render.voices.data());
+    render.channelVoice.fill (nullptr);
     clearPreviewVoices();
     transportPlaying = false;
     wasPlaying = false;   // rows stay stopped until the transport starts again
@@ -595,18 +568,18 @@ void QuorNoteAudioProcessor::restartSequencer() noexcept
     // Playback (re)starts: nothing of the previous run may sound on, and a slot queued for the
     // old run would be a surprise in the new one.
     elapsedSeconds.store (0.0, std::memory_order_relaxed);
-    engine::stopAllVoices (voices);
-    std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
-    for (auto& channel : channels)
+    engine::stopAllVoices (render.voices.data());
+    render.channelVoice.fill (nullptr);
+    for (auto& channel : render.channels)
         channel.reset();
-    songFinished = 0;
+    render.sequenceFinished = 0;
     queuedSlot.exchange (-1);
 
     // Nothing the song's effects set in the previous run carries into the new one.
-    globalVolume = 1.0f;
-    globalVolumeSlide = 0.0f;
-    loopBackRow = loopCount = patternDelay = 0;
-    delayRow = -1;
+    render.globalVolume = 1.0f;
+    render.globalVolumeSlide = 0.0f;
+    render.loopBackRow = render.loopCount = render.patternDelay = 0;
+    render.delayRow = -1;
 }
 
 void QuorNoteAudioProcessor::applyOutputGain (float* left, float* right, int n) noexcept
@@ -653,7 +626,7 @@ void QuorNoteAudioProcessor::publishPlayheads (const engine::SongSnapshot& snaps
     if (instrument >= 0 && instrument < (int) snapshot.instruments.size())
     {
         const auto now = juce::Time::getMillisecondCounter();
-        for (const auto& v : voices)
+        for (const auto& v : render.voices)
         {
             if (count == maxPlayheads)
                 break;

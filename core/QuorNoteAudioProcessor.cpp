@@ -115,40 +115,40 @@ void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int samplesPer
 
     snapshots.acquire();
     const auto& snapshot = snapshots.current();
-    linesPerBeat = snapshot.linesPerBeat > 0 ? snapshot.linesPerBeat : 4;
-    ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
-    timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
+    render.linesPerBeat = snapshot.linesPerBeat > 0 ? snapshot.linesPerBeat : 4;
+    render.ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+    render.timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
 
     resetPlaybackState();
 
-    timing.update (sampleRate, bpm, linesPerBeat, ticksPerRow);
-    timingTempo = bpm;
-    timingLinesPerBeat = linesPerBeat;
-    timing.tickPhase = 0.0;
-    timing.tickCounter = 0;
+    render.timing.update (sampleRate, render.bpm, render.linesPerBeat, render.ticksPerRow);
+    timingTempo = render.bpm;
+    timingLinesPerBeat = render.linesPerBeat;
+    render.timing.tickPhase = 0.0;
+    render.timing.tickCounter = 0;
     wasPlaying = false;
     timingDirty = false;
 }
 
 void QuorNoteAudioProcessor::resetPlaybackState()
 {
-    engine::stopAllVoices (voices);
-    std::fill (std::begin (channelVoices), std::end (channelVoices), nullptr);
-    for (auto& channel : channels)
+    engine::stopAllVoices (render.voices.data());
+    render.channelVoice.fill (nullptr);
+    for (auto& channel : render.channels)
         channel.reset();
     clearPreviewVoices();
     previewRing.discardPending();
 
-    sequencePosition = 0;
-    row = 0;
-    loopBackRow = 0;
-    loopCount = 0;
-    patternDelay = 0;
-    delayRow = -1;
-    ledFilter = 0;
-    songFinished = 0;
-    globalVolume = 1.0f;
-    globalVolumeSlide = 0.0f;
+    render.sequencePosition = 0;
+    render.row = 0;
+    render.loopBackRow = 0;
+    render.loopCount = 0;
+    render.patternDelay = 0;
+    render.delayRow = -1;
+    render.ledFilter = 0;
+    render.sequenceFinished = 0;
+    render.globalVolume = 1.0f;
+    render.globalVolumeSlide = 0.0f;
 }
 
 void QuorNoteAudioProcessor::releaseResources() {}
@@ -324,11 +324,7 @@ int QuorNoteAudioProcessor::appendNewPattern()
 
 int QuorNoteAudioProcessor::getCurrentPatternIndex() const
 {
-    if (song.sequence.empty() || song.patterns.empty())
-        return 0;
-    const int slot = juce::jlimit (0, (int) song.sequence.size() - 1, getCurrentSequenceSlot());
-    const int entry = song.sequence[(size_t) slot];
-    return entry < 0 ? 0 : juce::jmin (entry, (int) song.patterns.size() - 1);
+    return core::patternIndexAtSlot (song.sequence, (int) song.patterns.size(), getCurrentSequenceSlot());
 }
 
 int QuorNoteAudioProcessor::getActiveSampleIndex() const

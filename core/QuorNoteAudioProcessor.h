@@ -13,6 +13,7 @@
 #include "engine/MetronomeClick.h"
 #include "engine/PlaybackState.h"
 #include "engine/RenderContext.h"
+#include "engine/RenderState.h"
 #include "engine/RowTiming.h"
 #include "engine/SnapshotExchange.h"
 #include "engine/Voice.h"
@@ -204,22 +205,13 @@ public:
     commands::SampleClipboard sampleClipboard;
 
     //============================================================================== Live render state
-    // Written by the audio thread (and by prepareToPlay while no block runs).
-    engine::ChannelState channels[engine::numChannels];
-    engine::Voice voices[engine::numVoices];
-    engine::RowTiming timing;
+    // Written by the audio thread (and by prepareToPlay while no block runs). The render
+    // state's sequenceFinished tells how far a song that does not loop has come to its end.
+    engine::RenderState render;
     engine::AmigaOutputFilter outputFilter;
-    engine::Voice* channelVoices[engine::numChannels] {};
     engine::MetronomeClick metronome;
     juce::AudioProcessLoadMeasurer loadMeasurer;
-    std::int32_t sequencePosition = 0;
-    std::int32_t row = 0;
-    double bpm = 120.0;
-    std::int32_t linesPerBeat = 4;
-    std::int32_t ticksPerRow = 0;
     double sampleRate = 44100.0;
-    float globalVolume = 1.0f;
-    float globalVolumeSlide = 0.0f;
     std::atomic<float> monitorGain { 1.0f }; // the gain target the audio thread ramps its output to
 
     struct GainRamp
@@ -232,15 +224,7 @@ public:
     };
     GainRamp monitorGainRamp;
 
-    std::int32_t loopBackRow = 0;
-    std::int32_t loopCount = 0;
-    std::int32_t patternDelay = 0;
-    std::int32_t delayRow = -1;
-    std::uint32_t randomState = 0x12345678u;
     std::int32_t patternRows = 16;
-    std::uint8_t ledFilter = 0;
-    std::uint8_t songFinished = 0;   // how far a song that does not loop has come to its end
-                                     // (engine::RenderContext::songPlaying, songLastRow, songEnded)
     std::atomic<bool> timingDirty { true };
 
     //============================================================================== Slices, parameters, settings

@@ -322,6 +322,15 @@ void Song::setVisibleColumns (int track, int count)
     t.visibleColumns = (std::uint8_t) std::min ((int) t.noteColumns, std::max (1, count));
 }
 
+int patternIndexAtSlot (const std::vector<std::int32_t>& sequence, int numPatterns, int slot) noexcept
+{
+    if (sequence.empty() || numPatterns <= 0)
+        return 0;
+
+    const int entry = sequence[(std::size_t) std::clamp (slot, 0, (int) sequence.size() - 1)];
+    return entry < 0 ? 0 : std::min (entry, numPatterns - 1);
+}
+
 int Song::addPattern (int rows)
 {
     patterns.emplace_back (std::clamp (rows, 0, maxPatternRows), getTotalNoteColumns());

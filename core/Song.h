@@ -228,6 +228,11 @@ struct Instrument
     bool operator== (const Instrument&) const = default;
 };
 
+/** The pattern that a sequence slot plays, as the transport and the editor take it: the slot is
+    held within the sequence and its entry within the patterns; 0 for an empty sequence, no
+    patterns or a negative entry. */
+int patternIndexAtSlot (const std::vector<std::int32_t>& sequence, int numPatterns, int slot) noexcept;
+
 struct Song
 {
     static constexpr int maxNoteColumns = 10;

@@ -2,11 +2,19 @@
 # One entry point for people and CI:
 #   scripts/build.sh run   - set up, build and start QuorStation
 #   scripts/build.sh test  - set up, build both deliverables and the tests, run the tests
+#   scripts/build.sh tsan  - build the tests under ThreadSanitizer (in build-tsan) and run the
+#                            tests of everything that crosses threads: live block, rings,
+#                            snapshot exchange, audio-thread memory and the state chunk
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-test}"
 build="${QUOR_BUILD_DIR:-$here/build}"
+sanitize=""
+if [ "$mode" = tsan ]; then
+    build="${QUOR_TSAN_BUILD_DIR:-$here/build-tsan}"
+    sanitize=thread
+fi
 
 if [ "$mode" = run ]; then
     QUOR_SKIP_TESTDATA=1 bash "$here/scripts/setup.sh"
@@ -16,7 +24,8 @@ else
     tests=ON
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_BUILD_TESTS=$tests >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_BUILD_TESTS=$tests \
+      -DQUOR_SANITIZE="$sanitize" >/dev/null
 
 case "$mode" in
     run)
@@ -41,8 +50,16 @@ case "$mode" in
         fi
         exit "$status"
         ;;
+    tsan)
+        cmake --build "$build" --target quor_tests
+        # Without address-space randomisation: the sanitizer's fixed memory layout needs it on
+        # kernels that randomise mappings widely.
+        TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" \
+            setarch "$(uname -m)" -R xvfb-run -a "$build/tests/quor_tests" \
+            --gtest_filter='LiveBlock.*:LiveNoteRing.*:LiveRecordRing.*:CaptureBuffer.*:SnapshotExchange.*:AudioThreadMemory.*:StateChunk.*'
+        ;;
     *)
-        echo "usage: scripts/build.sh run|test" >&2
+        echo "usage: scripts/build.sh run|test|tsan" >&2
         exit 2
         ;;
 esac

@@ -164,8 +164,8 @@ public:
 
     void shutdown() override
     {
-        // Also here, for quits that never pass through systemRequestedQuit (a keyboard break
-        // in the terminal), so that no way of ending the program loses the session.
+        // Every way of ending the program passes here (a keyboard break in the terminal skips
+        // systemRequestedQuit), so the session is written here, once.
         storeSessionState();
         window = nullptr;
         holder = nullptr;
@@ -176,7 +176,6 @@ public:
 
     void systemRequestedQuit() override
     {
-        storeSessionState();
         quit();
     }
 

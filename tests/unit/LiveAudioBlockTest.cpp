@@ -82,7 +82,7 @@ struct LiveBlock : ::testing::Test
     int activeVoices() const
     {
         int n = 0;
-        for (const auto& v : p.voices)
+        for (const auto& v : p.render.voices)
             n += v.active != 0 ? 1 : 0;
         return n;
     }
@@ -244,7 +244,7 @@ TEST_F (LiveBlock, ALiveVoiceReusedByAnotherNoteIsNotReleasedForTheOldNote)
 {
     p.queuePreviewEvent (0, 60, 1.0f, true, 0, true);   // one shot: ends by itself
     process();
-    for (auto& v : p.voices)
+    for (auto& v : p.render.voices)
         v.active = 0;                                  // as if it had played to its end
     p.queuePreviewEvent (0, 65, 1.0f, true);            // takes the same pool voice
     process();
@@ -282,10 +282,10 @@ TEST_F (LiveBlock, HostStartBetweenRowsWaitsForTheNextRowBoundary)
     head.set (true, 4.1, 120.0);
     p.setPlayHead (&head);
     process();
-    EXPECT_EQ (p.sequencePosition, 1);
-    EXPECT_EQ (p.row, 1);
+    EXPECT_EQ (p.render.sequencePosition, 1);
+    EXPECT_EQ (p.render.row, 1);
     const double samplesPerRow = rate * 60.0 / (4 * 120.0);
-    EXPECT_NEAR (p.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
+    EXPECT_NEAR (p.render.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
     p.setPlayHead (nullptr);
 }
 
@@ -300,10 +300,10 @@ TEST_F (LiveBlock, HostJumpsAreFollowedOnlyBeyondTheTolerance)
     const double perBlock = blockSize / rate * 2.0;
     head.set (true, perBlock, 120.0);
     process();
-    const int rowBefore = p.row;
+    const int rowBefore = p.render.row;
     head.set (true, perBlock - 0.005, 120.0);
     process();
-    EXPECT_GE (p.row, rowBefore);
+    EXPECT_GE (p.render.row, rowBefore);
 
     // A jump to bar 2 (beat 4 = row 16 = slot 1) is followed.
     head.set (true, 4.0, 120.0);
@@ -319,7 +319,7 @@ TEST_F (LiveBlock, HostTempoLeadsTheTiming)
     p.setPlayHead (&head);
     process();
     EXPECT_DOUBLE_EQ (p.currentTempo.load(), 140.0);
-    EXPECT_NEAR (p.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
+    EXPECT_NEAR (p.render.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
 
     head.set (true, 0.02, -5.0);
     process();
@@ -403,7 +403,7 @@ TEST_F (LiveBlock, LoopRefreshGivesSoundingVoicesTheNewLoop)
     process();
 
     int refreshed = 0;
-    for (const auto& v : p.voices)
+    for (const auto& v : p.render.voices)
         if (v.active != 0)
         {
             ++refreshed;
@@ -673,11 +673,11 @@ TEST_F (LiveBlock, PrepareToPlayTakesThePublishedSongNotTheEditedOne)
     p.song.lpb = 8;          // an edit the message thread has not published yet
     p.song.ticksPerRow = 3;
     p.prepareToPlay (rate, blockSize);
-    EXPECT_EQ (p.linesPerBeat, 4);
-    EXPECT_EQ (p.ticksPerRow, 0);
+    EXPECT_EQ (p.render.linesPerBeat, 4);
+    EXPECT_EQ (p.render.ticksPerRow, 0);
 
     p.publishSong();
     p.prepareToPlay (rate, blockSize);
-    EXPECT_EQ (p.linesPerBeat, 8);
-    EXPECT_EQ (p.ticksPerRow, 3);
+    EXPECT_EQ (p.render.linesPerBeat, 8);
+    EXPECT_EQ (p.render.ticksPerRow, 3);
 }

@@ -395,21 +395,21 @@ TEST (ModulePlayback, SongTempoHoldsInLivePlaybackUntilTheTransportTempoChanges)
     live.p.transportPlaying = true;
 
     live.blocks (40);   // about 20 rows of 150 BPM
-    EXPECT_EQ (live.p.timing.samplesPerTick, 735.0);
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, 735.0);
     EXPECT_DOUBLE_EQ (live.p.currentTempo.load(), 150.0);
 
     live.p.setTempo (100.0);
     live.blocks (2);
-    EXPECT_EQ (live.p.timing.samplesPerTick, 1102.0);
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, 1102.0);
 
     // Restarting plays from the song's own tempo, the transport's.
     live.p.transportPlaying = false;
     live.blocks (1);
     live.p.transportPlaying = true;
     live.blocks (1);
-    EXPECT_EQ (live.p.timing.samplesPerTick, 1102.0);
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, 1102.0);
     live.blocks (20);
-    EXPECT_EQ (live.p.timing.samplesPerTick, 735.0);
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, 735.0);
 }
 
 TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
@@ -430,10 +430,10 @@ TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
         head.info.setPpqPosition (ppq);
         live.blocks (1);
     }
-    EXPECT_EQ (live.p.timing.samplesPerTick, 735.0) << "the song's tempo holds while the host's stays";
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, 735.0) << "the song's tempo holds while the host's stays";
 
     head.info.setBpm (130.0);
     live.blocks (1);
-    EXPECT_EQ (live.p.timing.samplesPerTick, std::floor (rate * 2.5 / 130.0));
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, std::floor (rate * 2.5 / 130.0));
     live.p.setPlayHead (nullptr);
 }

@@ -23,6 +23,10 @@ public:
     /** How many allocations the ceiling turned down. */
     std::int64_t refusals() const noexcept;
 
+    /** How many blocks this thread took from the heap, and gave back, since the scope began. */
+    std::int64_t allocations() const noexcept;
+    std::int64_t frees() const noexcept;
+
     Scope (const Scope&) = delete;
     Scope& operator= (const Scope&) = delete;
 };

@@ -24,6 +24,8 @@ struct Counter
     std::int64_t peak = 0;
     std::int64_t ceiling = 0;
     std::int64_t refused = 0;
+    std::int64_t allocations = 0;
+    std::int64_t frees = 0;
 };
 
 thread_local Counter counter;
@@ -42,6 +44,7 @@ void add (void* block) noexcept
 {
     if (counter.armed && block != nullptr)
     {
+        ++counter.allocations;
         counter.held += (std::int64_t) malloc_usable_size (block);
         if (counter.held > counter.peak)
             counter.peak = counter.held;
@@ -51,10 +54,15 @@ void add (void* block) noexcept
 void remove (void* block) noexcept
 {
     if (counter.armed && block != nullptr)
+    {
+        ++counter.frees;
         counter.held -= (std::int64_t) malloc_usable_size (block);
+    }
 }
 } // namespace
 
+// A sanitizer build keeps the sanitizer's own allocator: nothing is counted or refused there.
+#if ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
 extern "C"
 {
 void* malloc (std::size_t bytes)
@@ -105,6 +113,7 @@ void free (void* block)
     __libc_free (block);
 }
 }
+#endif
 
 namespace alloccount
 {
@@ -122,4 +131,6 @@ Scope::~Scope()
 
 std::int64_t Scope::peakBytes() const noexcept { return counter.peak; }
 std::int64_t Scope::refusals() const noexcept { return counter.refused; }
+std::int64_t Scope::allocations() const noexcept { return counter.allocations; }
+std::int64_t Scope::frees() const noexcept { return counter.frees; }
 } // namespace alloccount

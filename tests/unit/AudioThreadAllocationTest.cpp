@@ -1,5 +1,5 @@
-// The live block neither allocates nor frees memory: the test program's operator new and delete
-// count what a thread does while it is inside processBlock.
+// The live block neither allocates nor frees memory: the test program's counting allocator
+// (AllocationCounter.h) watches the thread while it is inside processBlock.
 #include "core/InstrumentCommands.h"
 #include "core/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HeapCounter.h"
+#include "AllocationCounter.h"
 
 namespace
 {
@@ -35,13 +35,18 @@ struct CountingBlocks
 {
     QuorNoteAudioProcessor& processor;
     juce::AudioBuffer<float> buffer { 2, prepared };
+    std::int64_t allocations = 0, frees = 0;   // inside processBlock, since the last reset
+
+    void reset() { allocations = frees = 0; }
 
     /** One block, counting on this thread while the processor renders it. */
     void play (int samples = prepared, juce::MidiBuffer midi = {})
     {
         buffer.setSize (2, samples, false, false, true);
-        heapcount::ScopedCounting counting;
+        alloccount::Scope counting;
         processor.processBlock (buffer, midi);
+        allocations += counting.allocations();
+        frees += counting.frees();
     }
 
     void note (int instrument, int note, bool on)
@@ -69,7 +74,7 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     processor.prepareToPlay (rate, prepared);
     CountingBlocks blocks { processor };
 
-    heapcount::reset();
+    blocks.reset();
 
     // Live notes with long envelopes, then the song plays under them.
     blocks.note (0, 60, true);
@@ -114,8 +119,8 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     for (int i = 0; i < 20; ++i)
         blocks.play();
 
-    EXPECT_EQ (heapcount::allocations(), 0);
-    EXPECT_EQ (heapcount::frees(), 0);
+    EXPECT_EQ (blocks.allocations, 0);
+    EXPECT_EQ (blocks.frees, 0);
 }
 
 TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterOnTheMessageThread)
@@ -147,9 +152,9 @@ TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterOnTheMessageThread)
         blocks.play();
 
     // A new note takes the voice over: the audio thread lets go of the old audio, frees nothing.
-    heapcount::reset();
+    blocks.reset();
     blocks.note (0, 62, true);
-    EXPECT_EQ (heapcount::frees(), 0);
+    EXPECT_EQ (blocks.frees, 0);
     EXPECT_FALSE (oldSample.expired());
 
     // The message thread frees it once no snapshot slot holds it either.

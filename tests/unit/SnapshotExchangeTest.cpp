@@ -1,6 +1,6 @@
 #include "engine/SnapshotExchange.h"
 
-#include "HeapCounter.h"
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <new>
 #include <thread>
 
-// The reader side of the exchange must never allocate or free (HeapCounter.h counts it).
+// The reader side of the exchange must never allocate or free (AllocationCounter.h counts it).
 namespace
 {
 
@@ -59,11 +59,11 @@ TEST (SnapshotExchange, ReaderSeesOnlyCompleteSnapshotsAndFreesNothing)
     engine::SnapshotExchange exchange;
     std::atomic<bool> done { false };
     int incomplete = 0, backwards = 0, taken = 0;
-    heapcount::reset();
+    std::atomic<std::int64_t> heapOperationsOnReader { 0 };
 
     std::thread reader ([&]
     {
-        heapcount::ScopedCounting counting;
+        alloccount::Scope counting;
         double last = 0.0;
         while (! done.load())
         {
@@ -79,6 +79,7 @@ TEST (SnapshotExchange, ReaderSeesOnlyCompleteSnapshotsAndFreesNothing)
                 last = s.bpm;
             }
         }
+        heapOperationsOnReader = counting.allocations() + counting.frees();
     });
 
     for (int n = 1; n <= 20000; ++n)
@@ -90,7 +91,7 @@ TEST (SnapshotExchange, ReaderSeesOnlyCompleteSnapshotsAndFreesNothing)
     EXPECT_EQ (incomplete, 0);
     EXPECT_EQ (backwards, 0);
     EXPECT_GT (taken, 0);
-    EXPECT_EQ (heapcount::allocations() + heapcount::frees(), 0);
+    EXPECT_EQ (heapOperationsOnReader.load(), 0);
 
     exchange.acquire();
     EXPECT_EQ (exchange.current().bpm, 20000.0);

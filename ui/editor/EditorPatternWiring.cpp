@@ -111,5 +111,6 @@ void QuorNoteEditor::refreshAfterUndoRedo()
         patternEditor.refreshAfterSongChange();
     }
 
+    updateUndoRedoTooltips();
     refocusPatternEditorAsync();
 }

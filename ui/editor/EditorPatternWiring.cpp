@@ -37,35 +37,16 @@ void QuorNoteEditor::wireAuditionAndRequests()
 }
 
 //==============================================================================
-namespace
-{
-/** Starts or stops playback; a start plays the slot from the top, or from `row` when it is given (> 0). */
-void togglePlayback (QuorNoteAudioProcessor& processor, int slot, int row)
-{
-    if (processor.transportPlaying.load())
-    {
-        processor.transportPlaying = false;
-        processor.playFromSlot = -1;
-        processor.playFromRow = -1;
-        return;
-    }
-
-    if (row > 0)
-        processor.playFromRow = row;
-    processor.playFromSlot = slot;
-    processor.transportPlaying = true;
-}
-} // namespace
 
 void QuorNoteEditor::togglePlayFromSpace()
 {
-    togglePlayback (audioProcessor, sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
+    togglePlayback (sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
                     spaceMode == 1 ? patternEditor.cursorRow : 0);
 }
 
 void QuorNoteEditor::togglePlayFromShiftSpace()
 {
-    togglePlayback (audioProcessor, sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
+    togglePlayback (sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
                     spaceMode == 0 ? patternEditor.cursorRow : 0);
     refocusPatternEditorAsync();
 }

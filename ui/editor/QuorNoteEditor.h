@@ -220,9 +220,31 @@ public:
     void runFavourite (int n);
 
     //============================================================================== transport
+    /** The transport poll's body: pushes play state, position, time, tempo, loop, capture
+        activity and meter levels to the strip, the folded header and the chrome bar's meter. */
     void updateTransportReadout();
+
+    /** Stops the internal transport and drops any pending start position; or, when stopped,
+        starts it at the slot, from the top or from `row` when that is above 0. */
+    void togglePlayback (int slot, int row);
+
+    /** Starts the internal transport from the song's start, or stops it. */
+    void togglePlayFromStart() { togglePlayback (0, 0); }
+
     /** Drops the newest capture take at the cursor (0) or into a new pattern (1). */
     void grabLastTake (int target);
+
+    /** Arms or disarms live MIDI record; disarming drops the record events not yet written. */
+    void toggleMidiRecordArm();
+
+    /** The processor's captured events since the last clear, oldest first, as the grid takes them. */
+    std::vector<PatternEditor::CaptureEvent> readCaptureEvents() const;
+
+    /** The tempo as the folded header shows it: whole or one decimal, " BPM", padded to 9 characters. */
+    static juce::String formatBpmText (double bpm);
+
+    /** Paints the folded TRANSPORT header's readout, right-aligned in the area. */
+    void paintFoldedTransportSummary (juce::Graphics&, juce::Rectangle<int> area);
 
     //============================================================================== instrument preview
     /** Plays instrument i at the C of the grid's octave: mode 0 for 2.5 s, 1 and 2 until stopped. */
@@ -369,8 +391,12 @@ public:
         float capturePulse = 0.0f;
         bool captureEnabled = true, takeOpen = false;
         juce::uint32 lastCaptureMs = 0;
+        float holdLeft = 0.0f, holdRight = 0.0f, cpu = 0.0f;
     };
     ReadoutCache readoutCache;
+
+    /** The millisecond counter the transport readout times the open take by; replaceable for tests. */
+    std::function<juce::uint32()> readoutClock;
 
     quornote::ModalSlot<quornote::CaptureFlyout> captureFlyout;
     quornote::SequencePreviewPlayer sequencePreview;

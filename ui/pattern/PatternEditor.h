@@ -109,6 +109,16 @@ public:
         int lane = 0;
     };
 
+    /** One event of the capture buffer as the editor hands it over, in time order. */
+    struct CaptureEvent
+    {
+        std::int64_t position = 0;   // sample position at the processor's rate
+        std::int32_t note = 0;       // negative entries are ignored
+        float velocity = 0.0f;
+        std::int32_t instrument = -1;
+        bool isNoteOn = false;
+    };
+
     //==============================================================================
     PatternEditor (core::Song& song, const engine::PlaybackState& transport,
                    engine::SnapshotExchange& snapshotExchange, commands::UndoHistory& undoHistory);
@@ -154,6 +164,17 @@ public:
     void showClipboardStatus (const juce::String& text, int scope);
     void flashTrackHeader (int track);
     void advanceByEditStep();
+
+    /** Writes the newest take of the events into the grid. Stand-in until the grid's capture
+        lands: it only reports an empty buffer. */
+    void captureToPattern (const std::vector<CaptureEvent>& events, double /*sampleRate*/, bool /*toNewPattern*/,
+                           bool /*overwrite*/, int /*splitBeats*/)
+    {
+        for (const auto& e : events)
+            if (e.isNoteOn && e.note >= 0)
+                return;
+        showStatus ("Capture: nothing played yet");
+    }
 
     //============================================================================== Settings the editor pushes
     void setChordNames (int style);

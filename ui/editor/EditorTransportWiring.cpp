@@ -236,6 +236,10 @@ void QuorNoteEditor::paintFoldedTransportSummary (juce::Graphics& g, juce::Recta
     const auto font = gridTypeface != nullptr
                           ? quornote::makeUiFont (gridTypeface, 11.0f)
                           : juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain);
+    // The header's rule runs to the panel's right edge: it stops 8 px short of the readout.
+    const int width = juce::jmin (area.getWidth(), quornote::measureColouredTextRun (run, font) + 8);
+    g.setColour (findColour (quornote::QuorColourId::surface));
+    g.fillRect (area.withTrimmedLeft (area.getWidth() - width));
     quornote::drawColouredTextRun (run, g, area, font);
 }
 

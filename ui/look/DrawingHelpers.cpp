@@ -4,22 +4,27 @@
 
 namespace quornote
 {
+int measureColouredTextRun (const ColouredTextRun& run, const juce::Font& font)
+{
+    int total = 0;
+    for (const auto& [text, colour] : run.segments)
+        total += (int) std::ceil (font.getStringWidthFloat (text));
+    if (! run.segments.empty())
+        total += run.segmentGap * (int) (run.segments.size() - 1);
+    if (run.showSwatch)
+        total += run.swatchSize + run.swatchGap;
+    return total;
+}
+
 int drawColouredTextRun (const ColouredTextRun& run, juce::Graphics& g, juce::Rectangle<int> area, const juce::Font& font)
 {
     if (area.getWidth() < 1)
         return 0;
 
     std::vector<int> widths;
-    int total = 0;
     for (const auto& [text, colour] : run.segments)
-    {
         widths.push_back ((int) std::ceil (font.getStringWidthFloat (text)));
-        total += widths.back();
-    }
-    if (! run.segments.empty())
-        total += run.segmentGap * (int) (run.segments.size() - 1);
-    if (run.showSwatch)
-        total += run.swatchSize + run.swatchGap;
+    const int total = measureColouredTextRun (run, font);
 
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (area);

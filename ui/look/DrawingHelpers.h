@@ -18,6 +18,9 @@ struct ColouredTextRun
     int swatchSize = 6;
 };
 
+/** The width the run needs in the font: swatch and its gap, segments and the gaps between them. */
+int measureColouredTextRun (const ColouredTextRun& run, const juce::Font& font);
+
 /** Draws the run right-aligned in the rectangle (clipped on the right when it is too wide) and
     returns the width it needs; 0, drawing nothing, for a rectangle under 1 pixel wide. */
 int drawColouredTextRun (const ColouredTextRun& run, juce::Graphics& g, juce::Rectangle<int> area, const juce::Font& font);

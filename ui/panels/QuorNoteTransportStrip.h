@@ -169,6 +169,13 @@ public:
     void showCaptureMenu();
     void showMoreMenu();
 
+    /** The loop chip's label: "Off", "Song", "Patt" or the range in brackets. */
+    juce::String loopChipLabel() const;
+
+    /** What follows "CAP" on the capture chip: "· 3 takes", or nothing while capture is off,
+        no take is held or the layout is narrow. */
+    juce::String captureCountText() const;
+
     /** The tooltip for a point of the strip; empty where none is shown. */
     juce::String tooltipAt (juce::Point<int>) const;
     juce::String getTooltip() override;

@@ -38,6 +38,25 @@ juce::Font QuorNoteTransportStrip::smallFont() const
     return fonts.regular != nullptr ? makeUiFont (fonts.regular, 9.0f) : juce::Font (9.0f);
 }
 
+juce::String QuorNoteTransportStrip::loopChipLabel() const
+{
+    switch (loopMode)
+    {
+        case 1:  return "Song";
+        case 2:  return "[" + loopRangeText + "]";
+        case 3:  return "Patt";
+        default: return "Off";
+    }
+}
+
+juce::String QuorNoteTransportStrip::captureCountText() const
+{
+    if (! captureEnabled || captureTakeCount <= 0 || layoutMode == 2)
+        return {};
+    return juce::String::fromUTF8 ("\xc2\xb7 ") + juce::String (captureTakeCount)
+           + (captureTakeCount == 1 ? " take" : " takes");
+}
+
 void QuorNoteTransportStrip::paintChip (juce::Graphics& g, juce::Rectangle<int> area, bool hovered, bool active) const
 {
     const auto r = area.toFloat();
@@ -267,10 +286,9 @@ void QuorNoteTransportStrip::paintCapture (juce::Graphics& g) const
 
         const float countX = capX + capWidth + 5.0f;
         const float limit = menu.getX() - 6.0f;
-        if (on && captureTakeCount > 0 && countX < limit)
+        const auto text = captureCountText();
+        if (text.isNotEmpty() && countX < limit)
         {
-            const auto text = juce::String::fromUTF8 ("\xc2\xb7 ") + juce::String (captureTakeCount)
-                              + (captureTakeCount == 1 ? " take" : " takes");
             g.saveState();
             g.reduceClipRegion (juce::Rectangle<float> (countX, r.getY(), limit - countX, r.getHeight()).toNearestInt());
             g.setColour (green.withAlpha (0.55f));
@@ -431,14 +449,7 @@ void QuorNoteTransportStrip::paintLoop (juce::Graphics& g) const
     const bool active = loopMode != 0;
     paintChip (g, loopRect, hovered, active);
 
-    juce::String label;
-    switch (loopMode)
-    {
-        case 1:  label = "Song"; break;
-        case 2:  label = "[" + loopRangeText + "]"; break;
-        case 3:  label = "Patt"; break;
-        default: label = "Off"; break;
-    }
+    const auto label = loopChipLabel();
 
     const auto font = labelFont();
     const float labelWidth = font.getStringWidthFloat (label);

@@ -1,0 +1,596 @@
+// The editor's transport: the strip's and the folded header's callbacks driving the real
+// processor's blocks, the transport readout, record arm, the last take, and the folded controls.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+using testing_support::mouseAt;
+using testing_support::wheel;
+
+namespace
+{
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+        : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+    }
+    ~ScopedWrapperType() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
+
+    juce::AudioProcessor::WrapperType previous;
+};
+
+/** An editor with TRANSPORT open over a prepared processor whose blocks the test runs. */
+struct EditorTransport : ::testing::Test
+{
+    EditorHarness h;
+    QuorNoteAudioProcessor& p = h.processor;
+    QuorNoteEditor* e = nullptr;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+    juce::uint32 now = 5000;
+
+    void SetUp() override
+    {
+        p.setTransportFolded (false);
+        p.setWelcomeShown (false);
+        p.prepareToPlay (44100.0, 512);
+        e = &h.open (920, 667);
+        e->transportPoll.stopTimer();   // the test runs the readout itself
+        e->readoutClock = [this] { return now; };
+    }
+
+    void block (juce::MidiBuffer midi = {})
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+
+    void press (juce::Rectangle<int> control)
+    {
+        e->transportStrip.mouseDown (mouseAt (e->transportStrip, control.getCentre()));
+    }
+
+    void noteOn (int note, juce::uint8 velocity)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, velocity), 0);
+        block (midi);
+    }
+
+    /** Pixels of the folded summary's area close to a colour. */
+    int pixelsNear (juce::Colour colour, juce::Rectangle<int> area)
+    {
+        juce::Image image (juce::Image::ARGB, 260, 16, true);
+        {
+            juce::Graphics g (image);
+            e->paintFoldedTransportSummary (g, { 0, 0, 260, 16 });
+        }
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (std::abs (c.getRed() - colour.getRed()) < 24 && std::abs (c.getGreen() - colour.getGreen()) < 24
+                    && std::abs (c.getBlue() - colour.getBlue()) < 24 && c.getAlpha() > 200)
+                    ++n;
+            }
+        return n;
+    }
+};
+} // namespace
+
+//============================================================================== play and position
+TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
+{
+    auto& strip = e->transportStrip;
+    press (strip.playRect);
+    EXPECT_TRUE (p.transportPlaying.load());
+    block();
+    EXPECT_TRUE (p.playbackState.playing.load());
+    EXPECT_EQ (p.playbackState.sequenceSlot.load(), 0);
+    EXPECT_EQ (p.playbackState.row.load(), 0);
+    for (int i = 0; i < 40; ++i)
+        block();
+    EXPECT_GT (p.playbackState.row.load(), 0);
+
+    // A start position another control left pending goes with the stop.
+    p.playFromSlot = 3;
+    p.playFromRow = 8;
+    press (strip.playRect);
+    EXPECT_FALSE (p.transportPlaying.load());
+    EXPECT_EQ (p.playFromSlot.load(), -1);
+    EXPECT_EQ (p.playFromRow.load(), -1);
+    block();
+    EXPECT_FALSE (p.playbackState.playing.load());
+
+    e->updateTransportReadout();
+    EXPECT_FALSE (strip.playing);
+
+    press (strip.playRect);
+    block();
+    EXPECT_EQ (p.playbackState.row.load(), 0);
+    e->updateTransportReadout();
+    EXPECT_TRUE (strip.playing);
+    EXPECT_TRUE (e->foldedPlay.playing);
+    EXPECT_TRUE (e->foldedReadoutTexts.playing);
+}
+
+TEST_F (EditorTransport, PositionReadoutShowsTheLowBytesOfSlotAndRow)
+{
+    p.playbackState.sequenceSlot = 300;
+    p.playbackState.row = 17;
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.positionText, "2C:11");
+    EXPECT_EQ (e->foldedReadoutTexts.positionText, "2C:11");
+
+    p.playbackState.sequenceSlot = 0;
+    p.playbackState.row = 0x3F;
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.positionText, "00:3F");
+}
+
+TEST_F (EditorTransport, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAndAlwaysRefocuses)
+{
+    h.showOnDesktop();
+    auto& button = e->foldedPlay;
+    button.setBounds (0, 0, 14, 14);
+
+    button.mouseUp (mouseAt (button, { 7, 7 }));
+    EXPECT_TRUE (p.transportPlaying.load());
+    block();
+    EXPECT_TRUE (p.playbackState.playing.load());
+
+    e->transportStrip.valueEditor.setVisible (true);
+    e->transportStrip.valueEditor.grabKeyboardFocus();
+    ASSERT_NE (EditorHarness::focused(), &e->patternEditor);
+    e->transportStrip.valueEditor.setVisible (false);
+
+    button.mouseUp (mouseAt (button, { 40, 7 }));
+    EXPECT_TRUE (p.transportPlaying.load());
+    h.pump();
+    EXPECT_EQ (EditorHarness::focused(), &e->patternEditor);
+
+    button.mouseUp (mouseAt (button, { 7, 7 }));
+    EXPECT_FALSE (p.transportPlaying.load());
+    EXPECT_EQ (p.playFromSlot.load(), -1);
+}
+
+//============================================================================== loop, metronome, follow
+TEST_F (EditorTransport, LoopCyclesThroughPatternRangeAndSongInTheStandaloneProgram)
+{
+    ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    p.setLoopMode (0);
+    p.song.seqLoopStart = 2;
+    p.song.seqLoopEnd = 5;
+
+    const struct { const char* chip; const char* folded; int code; } expected[] = {
+        { "Patt", "Patt", 3 }, { "[2-5]", "[2-5]", 2 }, { "Song", "Song", 1 }, { "Off", "Off ", 0 }, { "Patt", "Patt", 3 },
+    };
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Off");
+    for (const auto& step : expected)
+    {
+        press (e->transportStrip.loopRect);
+        e->updateTransportReadout();
+        EXPECT_EQ (e->transportStrip.loopMode, step.code);
+        EXPECT_EQ (e->transportStrip.loopChipLabel(), step.chip);
+        EXPECT_EQ (e->foldedReadoutTexts.loopLabel, step.folded);
+    }
+
+    // Without a range the cycle skips it.
+    p.song.seqLoopStart = -1;
+    press (e->transportStrip.loopRect);
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Song");
+}
+
+TEST_F (EditorTransport, PlugInLoopNeverTurnsOff)
+{
+    p.setLoopMode (3);
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Song");
+    e->foldedControls.onLoopClicked();
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Patt");
+}
+
+TEST_F (EditorTransport, MetronomeFlipsTheAudioThreadsFlagAndTheButton)
+{
+    press (e->transportStrip.metronomeRect);
+    EXPECT_TRUE (p.playbackState.metronomeOn.load());
+    EXPECT_TRUE (e->transportStrip.metronomeOn);
+    press (e->transportStrip.metronomeRect);
+    EXPECT_FALSE (p.playbackState.metronomeOn.load());
+    EXPECT_FALSE (e->transportStrip.metronomeOn);
+}
+
+TEST_F (EditorTransport, FollowReturnsToTheViewItLeftAndStoresTheViewMode)
+{
+    auto& grid = e->patternEditor;
+    for (int view : { 0, 1 })
+    {
+        grid.setViewMode (view);
+        e->updateTransportReadout();
+        EXPECT_EQ (p.getViewMode(), view);
+        EXPECT_TRUE (e->transportStrip.followOn);
+
+        press (e->transportStrip.followRect);
+        EXPECT_FALSE (grid.followPlayback);
+        EXPECT_EQ (p.getViewMode(), 2);
+        EXPECT_FALSE (e->transportStrip.followOn);
+
+        press (e->transportStrip.followRect);
+        EXPECT_TRUE (grid.followPlayback);
+        EXPECT_EQ (grid.cinemaMode, view == 0);
+        EXPECT_EQ (p.getViewMode(), view);
+        EXPECT_EQ (e->settingsCache.viewMode, view);
+        EXPECT_TRUE (e->transportStrip.followOn);
+    }
+}
+
+//============================================================================== tempo, record options, Space mode
+TEST_F (EditorTransport, StripTempoSetsTheSongTempoAndTheReadoutShowsThePlayedOne)
+{
+    e->transportStrip.onTempoChange (140.0);
+    EXPECT_EQ (p.song.bpm, 140.0);
+    e->transportStrip.onTempoChange (5000.0);
+    EXPECT_EQ (p.song.bpm, 999.0);
+
+    p.currentTempo = 133.3;
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.tempoItem.value, 133.3);
+    EXPECT_EQ (e->foldedControls.tempo, 133.3);
+    EXPECT_EQ (e->foldedReadoutTexts.tempoText, "133.3 BPM");
+}
+
+TEST_F (EditorTransport, RecordOptionsReachTheGridTheStripAndTheSettings)
+{
+    auto& strip = e->transportStrip;
+    for (auto [lines, expected] : { std::pair { 4, 4 }, std::pair { 3, 1 }, std::pair { 8, 8 }, std::pair { 0, 1 } })
+    {
+        strip.onRecordQuantizeChange (lines);
+        EXPECT_EQ (e->patternEditor.recordQuantize, expected) << lines;
+        EXPECT_EQ (strip.recordQuantize, expected);
+        EXPECT_EQ (p.quantizeGrid, expected);
+        EXPECT_EQ (e->settingsCache.quantizeGrid, expected);
+    }
+
+    strip.handleRecordOptionsResult (102);
+    EXPECT_FALSE (p.recordPoly);
+    strip.handleRecordOptionsResult (301);
+    EXPECT_TRUE (p.isMidiNoteOff());
+    EXPECT_TRUE (e->patternEditor.midiNoteOff);
+    EXPECT_TRUE (strip.noteReleaseEnd);
+    strip.handleRecordOptionsResult (302);
+    EXPECT_FALSE (p.isMidiNoteOff());
+    EXPECT_FALSE (strip.noteReleaseEnd);
+}
+
+TEST_F (EditorTransport, SpaceModeIsCachedClampedAndStored)
+{
+    e->transportStrip.onSpaceModeChange (5);
+    EXPECT_EQ (e->spaceMode, 1);
+    EXPECT_EQ (p.getSpaceMode(), 1);
+    press (e->transportStrip.spaceSwitchRect.withTrimmedRight (30));   // already the strip's half
+    EXPECT_EQ (e->spaceMode, 1);
+    press (e->transportStrip.spaceSwitchRect.withTrimmedLeft (30));
+    press (e->transportStrip.spaceSwitchRect.withTrimmedRight (30));
+    EXPECT_EQ (e->spaceMode, 0);
+    EXPECT_EQ (p.getSpaceMode(), 0);
+}
+
+//============================================================================== readouts
+TEST_F (EditorTransport, PlayTimeReadsMinutesSecondsAndTenths)
+{
+    const struct { double seconds; const char* text; } cases[] = {
+        { 65.26, "1:05.3" }, { 3725.26, "62:05.3" }, { 0.0, "0:00.0" }, { 59.96, "1:00.0" }, { -3.0, "0:00.0" },
+    };
+    for (const auto& c : cases)
+    {
+        p.elapsedSeconds = c.seconds;
+        e->updateTransportReadout();
+        EXPECT_EQ (e->transportStrip.elapsedText, c.text) << c.seconds;
+    }
+}
+
+TEST (EditorTransportText, BpmTextIsPaddedToNineCharacters)
+{
+    const struct { double bpm; const char* text; } cases[] = {
+        { 120.0, "  120 BPM" }, { 120.02, "  120 BPM" }, { 127.5, "127.5 BPM" }, { 20.0, "   20 BPM" },
+        { 999.0, "  999 BPM" }, { 119.96, "  120 BPM" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (QuorNoteEditor::formatBpmText (c.bpm), c.text) << c.bpm;
+}
+
+TEST_F (EditorTransport, FoldedLoopLabelOffIsDimAndALoopIsGold)
+{
+    const juce::Colour gold (0xffe7b55f);
+    auto& t = e->foldedReadoutTexts;
+    t.playing = false;
+    t.positionText = "00:00";
+    t.tempoText = "  120 BPM";
+
+    t.loopLabel = "Off ";
+    EXPECT_EQ (pixelsNear (gold, { 200, 0, 60, 16 }), 0);
+    t.loopLabel = "Song";
+    EXPECT_GT (pixelsNear (gold, { 200, 0, 60, 16 }), 5);
+}
+
+TEST_F (EditorTransport, FoldedControlsFollowTheLengthOfTheTextsOnlyWhileFolded)
+{
+    p.song.loopSequence = true;
+    p.song.loopWholeSong = false;
+    p.song.seqLoopStart = 1;
+    p.song.seqLoopEnd = 2;
+    e->updateTransportReadout();
+    const auto openArea = e->foldedControls.loopArea;
+
+    p.song.seqLoopStart = 10;
+    p.song.seqLoopEnd = 12;
+    e->updateTransportReadout();
+    EXPECT_EQ (e->foldedReadoutTexts.loopLabel, "[10-12]");
+    EXPECT_EQ (e->foldedControls.loopArea, openArea);
+
+    e->transportFold.requestFold (true, false);
+    h.pump();
+    const auto folded = e->foldedControls.loopArea;
+    p.song.seqLoopEnd = 9;
+    e->updateTransportReadout();
+    EXPECT_EQ (e->foldedReadoutTexts.loopLabel, "[10-9]");
+    EXPECT_LT (e->foldedControls.loopArea.getWidth(), folded.getWidth());
+}
+
+TEST_F (EditorTransport, MeterHoldsFallAndTheCpuLoadIsAveraged)
+{
+    auto& meter = e->chromeBar.meter;
+    p.playbackState.peakLeft = 0.5f;
+    p.playbackState.peakRight = 0.25f;
+    p.playbackState.cpuLoad = 1.0f;
+    e->updateTransportReadout();
+    EXPECT_FLOAT_EQ (meter.levelLeft, 0.5f);
+    EXPECT_FLOAT_EQ (meter.levelRight, 0.25f);
+    EXPECT_FLOAT_EQ (meter.cpu, 0.3f);
+
+    p.playbackState.peakLeft = 0.0f;
+    p.playbackState.peakRight = 0.3f;
+    e->updateTransportReadout();
+    EXPECT_FLOAT_EQ (meter.levelLeft, 0.425f);
+    EXPECT_FLOAT_EQ (meter.levelRight, 0.3f);
+    EXPECT_FLOAT_EQ (meter.cpu, 0.51f);
+}
+
+//============================================================================== capture activity
+TEST_F (EditorTransport, CapturedNotesPulseTheChipAndOpenATakeForOneSplitGap)
+{
+    p.setCaptureEnabled (true);
+    e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
+
+    noteOn (60, 127);
+    ASSERT_EQ (p.captureRing.getCapturedNoteOns(), 1);
+    e->updateTransportReadout();
+    EXPECT_NEAR (e->transportStrip.captureLevel, 0.72f, 0.001f);
+    EXPECT_TRUE (e->transportStrip.captureTakeOpen);
+
+    // 5 beats at 120 BPM: 2.5 s.
+    now += 2500;
+    e->updateTransportReadout();
+    EXPECT_TRUE (e->transportStrip.captureTakeOpen);
+    now += 1;
+    e->updateTransportReadout();
+    EXPECT_FALSE (e->transportStrip.captureTakeOpen);
+
+    for (int i = 0; i < 20; ++i)
+        e->updateTransportReadout();
+    EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
+}
+
+TEST_F (EditorTransport, CaptureOffShowsNoPulseAndNoOpenTake)
+{
+    p.setCaptureEnabled (true);
+    noteOn (60, 100);
+    e->updateTransportReadout();
+    EXPECT_TRUE (e->transportStrip.captureTakeOpen);
+
+    p.setCaptureEnabled (false);
+    p.captureRing.add ({ 0, 0, 62, 1, 0.9f });
+    e->updateTransportReadout();
+    EXPECT_FALSE (e->transportStrip.captureEnabled);
+    EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
+    EXPECT_FALSE (e->transportStrip.captureTakeOpen);
+}
+
+//============================================================================== record arm and the last take
+TEST_F (EditorTransport, RecordArmTogglesAndDisarmDropsPendingRecordEvents)
+{
+    auto& strip = e->transportStrip;
+    press (strip.recordRect);
+    EXPECT_TRUE (p.isMidiRecordArmed());
+    EXPECT_TRUE (strip.recordArmed);
+
+    p.liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
+    e->patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
+    press (strip.recordRect);
+    EXPECT_FALSE (p.isMidiRecordArmed());
+    EXPECT_FALSE (strip.recordArmed);
+    EXPECT_EQ (p.liveRecordRing.getNumPending(), 0u);
+    EXPECT_TRUE (e->patternEditor.heldRecordNotes.empty());
+}
+
+TEST_F (EditorTransport, GrabbingWithNothingCapturedLeavesTheSongAlone)
+{
+    const auto patterns = p.song.patterns.size();
+    const auto sequence = p.song.sequence;
+    const auto undoSteps = p.undoHistory.getNumUndoEntries();
+
+    press (e->transportStrip.captureRect.withWidth (20));
+    e->grabLastTake (1);
+
+    EXPECT_EQ (p.song.patterns.size(), patterns);
+    EXPECT_EQ (p.song.sequence, sequence);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), undoSteps);
+    EXPECT_EQ (e->patternEditor.statusText, "Capture: nothing played yet");
+}
+
+TEST_F (EditorTransport, CapturedEventsReachTheGridOldestFirstWithTheirInstrument)
+{
+    p.setCaptureEnabled (true);
+    p.setActiveInstrument (0);
+    noteOn (60, 127);
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
+    block (off);
+
+    const auto events = e->readCaptureEvents();
+    ASSERT_EQ (events.size(), 2u);
+    EXPECT_TRUE (events[0].isNoteOn);
+    EXPECT_EQ (events[0].note, 60);
+    EXPECT_EQ (events[0].instrument, 0);
+    EXPECT_NEAR (events[0].velocity, 1.0f, 1e-6f);
+    EXPECT_FALSE (events[1].isNoteOn);
+    EXPECT_EQ (events[1].instrument, -1);
+    EXPECT_EQ (events[1].position - events[0].position, 512 + 100);
+}
+
+//============================================================================== folded controls
+TEST_F (EditorTransport, FoldedTempoPreviewFreezesTheHeaderUntilTheCommit)
+{
+    auto& c = e->foldedControls;
+    c.onTempoPreview (121.0);
+    EXPECT_TRUE (e->foldedReadoutTexts.tempoFrozen);
+    EXPECT_EQ (e->foldedReadoutTexts.tempoText, "  121 BPM");
+    e->updateTransportReadout();
+    EXPECT_EQ (e->foldedReadoutTexts.tempoText, "  121 BPM");
+
+    c.onTempoCommit (140.0);
+    EXPECT_FALSE (e->foldedReadoutTexts.tempoFrozen);
+    EXPECT_EQ (p.song.bpm, 140.0);
+
+    c.onTempoPreview (150.0);
+    c.onInteractionEnd();
+    e->updateTransportReadout();
+    EXPECT_EQ (e->foldedReadoutTexts.tempoText, QuorNoteEditor::formatBpmText (p.currentTempo.load()));
+}
+
+TEST_F (EditorTransport, FoldedPlayTooltipIsThePlugInsHere)
+{
+    EXPECT_TRUE (e->foldedPlay.getTooltip().contains ("starts your DAW's transport -- QuorNote follows along."));
+    EXPECT_FALSE (e->foldedControls.tempoEditable);
+}
+
+namespace
+{
+struct FoldedControls : ::testing::Test
+{
+    quornote::QuorNoteFoldedControls c;
+    std::vector<double> commits, previews;
+    juce::StringArray fired;
+
+    void SetUp() override
+    {
+        c.setBounds (0, 0, 200, 18);
+        c.tempoArea = { 10, 0, 60, 18 };
+        c.loopArea = { 100, 0, 40, 18 };
+        c.tempoEditable = true;
+        c.onTempoCommit = [this] (double t) { commits.push_back (t); fired.add ("commit"); };
+        c.onTempoPreview = [this] (double t) { previews.push_back (t); };
+        c.onLoopClicked = [this] { fired.add ("loop"); };
+        c.onInteractionEnd = [this] { fired.add ("end"); };
+    }
+
+    void drag (int dy, juce::ModifierKeys mods = {})
+    {
+        const juce::Point<int> start (30, 9);
+        c.mouseDown (mouseAt (c, start, mods));
+        c.mouseDrag (mouseAt (c, start.translated (0, -dy), mods, 1, true, start));
+        c.mouseUp (mouseAt (c, start.translated (0, -dy), mods));
+    }
+
+    void type (const juce::String& text)
+    {
+        c.mouseDoubleClick (mouseAt (c, { 30, 9 }, {}, 2));
+        c.tempoEditor.setText (text, false);
+        c.commitTypedTempo();
+    }
+};
+} // namespace
+
+TEST_F (FoldedControls, DragCommitsHalfABeatPerPixelAndShiftATenth)
+{
+    drag (40);
+    EXPECT_EQ (commits, std::vector<double> { 140.0 });
+    c.tempo = 120.0;
+    drag (40, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR (commits.back(), 124.0, 1e-9);
+    EXPECT_EQ (fired.joinIntoString (","), "commit,end,commit,end");
+}
+
+TEST_F (FoldedControls, ASmallDragPreviewsButCommitsNothing)
+{
+    drag (2);
+    ASSERT_FALSE (previews.empty());
+    EXPECT_EQ (previews.back(), 121.0);
+    EXPECT_TRUE (commits.empty());
+    EXPECT_EQ (fired.joinIntoString (","), "end");
+}
+
+TEST_F (FoldedControls, TypedTempoIsClampedAndNonsenseCommitsNothing)
+{
+    type ("2000");
+    EXPECT_EQ (commits, std::vector<double> { 999.0 });
+    type ("0");
+    type (".");
+    type ("");
+    EXPECT_EQ (commits.size(), 1u);
+    EXPECT_EQ (fired.joinIntoString (","), "commit,end,end,end,end");
+    EXPECT_FALSE (c.typing);
+    EXPECT_FALSE (c.tempoEditor.isVisible());
+
+    c.mouseDoubleClick (mouseAt (c, { 30, 9 }, {}, 2));
+    EXPECT_EQ (c.tempoEditor.getText(), "999");
+    c.tempoEditor.setText ("150", false);
+    c.tempoEditor.onEscapeKey();
+    c.commitTypedTempo();
+    EXPECT_EQ (commits.size(), 1u);
+}
+
+TEST_F (FoldedControls, WheelStepsAndTheLoopLabelCycles)
+{
+    c.mouseWheelMove (mouseAt (c, { 30, 9 }), wheel (0.0f));
+    c.mouseWheelMove (mouseAt (c, { 30, 9 }, juce::ModifierKeys::shiftModifier), wheel (-1.0f));
+    ASSERT_EQ (commits.size(), 2u);
+    EXPECT_NEAR (commits[1], 120.9, 1e-9);
+
+    fired.clear();
+    c.mouseDown (mouseAt (c, { 110, 9 }));
+    EXPECT_EQ (fired.joinIntoString (","), "loop,end");
+}
+
+TEST_F (FoldedControls, PlugInTempoIsInertButTheLoopStillCycles)
+{
+    c.tempoEditable = false;
+    drag (40);
+    c.mouseWheelMove (mouseAt (c, { 30, 9 }), wheel (1.0f));
+    c.mouseDoubleClick (mouseAt (c, { 30, 9 }, {}, 2));
+    EXPECT_TRUE (commits.empty());
+    EXPECT_TRUE (previews.empty());
+    EXPECT_FALSE (c.typing);
+    EXPECT_EQ (c.tooltipAt ({ 30, 9 }), "Tempo (beats per minute) -- follows your DAW's transport, so set it in the host.");
+
+    c.mouseDown (mouseAt (c, { 110, 9 }));
+    EXPECT_EQ (fired.joinIntoString (","), "loop,end");
+}
+
+TEST_F (FoldedControls, OnlyTheTwoZonesTakeTheMouse)
+{
+    EXPECT_TRUE (c.hitTest (30, 9));
+    EXPECT_TRUE (c.hitTest (110, 9));
+    EXPECT_FALSE (c.hitTest (80, 9));
+    EXPECT_EQ (c.tooltipAt ({ 80, 9 }), "");
+    EXPECT_TRUE (c.tooltipAt ({ 110, 9 }).startsWith ("Loop -- click to cycle: Off, loop the current Pattern"));
+    EXPECT_EQ (c.tooltipAt ({ 30, 9 }), "Tempo in beats per minute. Drag up/down, scroll, or double-click to type. Saved with the song.");
+}

@@ -2,27 +2,17 @@
 // processor's blocks, the transport readout, record arm, the last take, and the folded controls.
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "WrapperType.h"
 
 #include <gtest/gtest.h>
 
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using testing_support::wheel;
+using testing_support::ScopedWrapperType;
 
 namespace
 {
-struct ScopedWrapperType
-{
-    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
-        : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
-    {
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
-    }
-    ~ScopedWrapperType() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
-
-    juce::AudioProcessor::WrapperType previous;
-};
-
 /** An editor with TRANSPORT open over a prepared processor whose blocks the test runs. */
 struct EditorTransport : ::testing::Test
 {

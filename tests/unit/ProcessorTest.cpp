@@ -4,25 +4,11 @@
 #include "core/StateKeys.h"
 #include "TestAudio.h"
 #include "TestSongs.h"
+#include "WrapperType.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-/** Makes the processor believe it runs in the given deliverable for the test's duration. */
-struct ScopedWrapperType
-{
-    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
-        : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
-    {
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
-    }
-    ~ScopedWrapperType() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
-
-    juce::AudioProcessor::WrapperType previous;
-};
-
-} // namespace
+using testing_support::ScopedWrapperType;
 
 TEST (Processor, HoldsTheDefaultSong)
 {

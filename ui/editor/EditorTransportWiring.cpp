@@ -209,9 +209,7 @@ juce::String QuorNoteEditor::formatBpmText (double bpm)
 {
     if (! std::isfinite (bpm))
         bpm = 0.0;
-    const double whole = std::round (bpm);
-    const auto number = std::abs (bpm - whole) < 0.05 ? juce::String ((juce::int64) whole) : juce::String (bpm, 1);
-    return (number + " BPM").paddedLeft (' ', 9);
+    return (quornote::QuorNoteTransportStrip::formatValue (bpm, false) + " BPM").paddedLeft (' ', 9);
 }
 
 void QuorNoteEditor::paintFoldedTransportSummary (juce::Graphics& g, juce::Rectangle<int> area)

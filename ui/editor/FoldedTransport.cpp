@@ -1,6 +1,7 @@
 #include "FoldedTransport.h"
 
 #include "ui/look/ColourTheme.h"
+#include "ui/panels/QuorNoteTransportStrip.h"
 
 #include <cmath>
 
@@ -176,9 +177,7 @@ void QuorNoteFoldedControls::mouseDoubleClick (const juce::MouseEvent& e)
     tempoEditor.setColour (juce::TextEditor::backgroundColourId, findColour (QuorColourId::background));
     tempoEditor.setColour (juce::TextEditor::textColourId, findColour (QuorColourId::text));
 
-    const double whole = std::round (tempo);
-    tempoEditor.setText (std::abs (tempo - whole) < 0.05 ? juce::String ((juce::int64) whole) : juce::String (tempo, 1),
-                         juce::dontSendNotification);
+    tempoEditor.setText (QuorNoteTransportStrip::formatValue (tempo, false), juce::dontSendNotification);
     tempoEditor.setBounds (tempoArea);
     tempoEditor.setVisible (true);
     tempoEditor.grabKeyboardFocus();

@@ -18,6 +18,12 @@ const juce::Colour green (0xff5fb463);
 const juce::Colour lightGreen (0xff88c78b);
 const juce::Colour idleOutline (0x385aa9e6);
 
+/** The fill of a control at rest: the background a shade brighter, half see-through. */
+juce::Colour idleFill (const juce::Component& c)
+{
+    return c.findColour (QuorColourId::background).brighter (0.04f).withAlpha ((juce::uint8) 0x8c);
+}
+
 void strokeChevron (juce::Graphics& g, float cx, float cy, float halfWidth, float thickness)
 {
     juce::Path p;
@@ -65,7 +71,7 @@ void QuorNoteTransportStrip::paintChip (juce::Graphics& g, juce::Rectangle<int> 
     else if (hovered)
         g.setColour (amber.withAlpha ((juce::uint8) 0x2e));
     else
-        g.setColour (findColour (QuorColourId::background).brighter (0.04f).withAlpha ((juce::uint8) 0x8c));
+        g.setColour (idleFill (*this));
     g.fillRoundedRectangle (r, 3.0f);
 
     g.setColour (active || hovered ? amber.withAlpha ((juce::uint8) 0xd9) : idleOutline);
@@ -142,7 +148,7 @@ void QuorNoteTransportStrip::paintPlay (juce::Graphics& g) const
     else if (hovered)
         g.setColour (amber.withAlpha ((juce::uint8) 0x1a));
     else
-        g.setColour (findColour (QuorColourId::background).brighter (0.04f).withAlpha ((juce::uint8) 0x8c));
+        g.setColour (idleFill (*this));
     g.fillRoundedRectangle (r, 3.0f);
     g.setColour (playing ? amber.withAlpha ((juce::uint8) 0xd9) : idleOutline);
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
@@ -179,7 +185,7 @@ void QuorNoteTransportStrip::paintRecord (juce::Graphics& g) const
     else if (hovered)
         g.setColour (red.withAlpha ((juce::uint8) 0x14));
     else
-        g.setColour (findColour (QuorColourId::background).brighter (0.04f).withAlpha ((juce::uint8) 0x8c));
+        g.setColour (idleFill (*this));
     g.fillRoundedRectangle (r, 3.0f);
 
     if (recording)
@@ -246,7 +252,7 @@ void QuorNoteTransportStrip::paintCapture (juce::Graphics& g) const
     else if (on)
         g.setColour (green.withAlpha (over ? 0.16f : 0.11f));
     else
-        g.setColour (findColour (QuorColourId::background).brighter (0.04f).withAlpha ((juce::uint8) 0x8c));
+        g.setColour (idleFill (*this));
     g.fillRoundedRectangle (r, 3.0f);
 
     if (open)
@@ -321,7 +327,7 @@ void QuorNoteTransportStrip::paintSpaceSwitch (juce::Graphics& g) const
         return;
 
     const auto r = s.toFloat();
-    g.setColour (findColour (QuorColourId::background).brighter (0.04f).withAlpha ((juce::uint8) 0x8c));
+    g.setColour (idleFill (*this));
     g.fillRoundedRectangle (r, 3.0f);
     g.setColour (idleOutline);
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);

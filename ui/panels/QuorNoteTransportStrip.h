@@ -208,6 +208,8 @@ private:
     void paintRecordOptions (juce::Graphics&) const;
     void paintCapture (juce::Graphics&) const;
     void paintSpaceSwitch (juce::Graphics&) const;
+    /** The amber backing of a lit toggle; leaves the glyph's colour set. */
+    void paintToggleBackdrop (juce::Graphics&, juce::Rectangle<float>, bool on, bool hovered) const;
     void paintMetronome (juce::Graphics&) const;
     void paintFollow (juce::Graphics&) const;
     void paintLoop (juce::Graphics&) const;

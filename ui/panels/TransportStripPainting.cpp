@@ -380,20 +380,24 @@ void QuorNoteTransportStrip::paintSpaceSwitch (juce::Graphics& g) const
     }
 }
 
+void QuorNoteTransportStrip::paintToggleBackdrop (juce::Graphics& g, juce::Rectangle<float> r, bool on, bool hovered) const
+{
+    if (on)
+    {
+        g.setColour (amber.withAlpha ((juce::uint8) 0x2e));
+        g.fillRoundedRectangle (r, 4.0f);
+    }
+    // The glyph's colour.
+    g.setColour (on ? amber : findColour (hovered ? QuorColourId::text : QuorColourId::textDim));
+}
+
 void QuorNoteTransportStrip::paintMetronome (juce::Graphics& g) const
 {
     if (metronomeRect.isEmpty())
         return;
 
     const auto r = metronomeRect.toFloat();
-    const bool hovered = hoveredControl == TransportStripControl::metronome;
-    if (metronomeOn)
-    {
-        g.setColour (amber.withAlpha ((juce::uint8) 0x2e));
-        g.fillRoundedRectangle (r, 4.0f);
-    }
-
-    g.setColour (metronomeOn ? amber : findColour (hovered ? QuorColourId::text : QuorColourId::textDim));
+    paintToggleBackdrop (g, r, metronomeOn, hoveredControl == TransportStripControl::metronome);
 
     // A tapering body with a pendulum arm and its bob.
     const float s = juce::jmin (r.getWidth(), r.getHeight());
@@ -419,14 +423,7 @@ void QuorNoteTransportStrip::paintFollow (juce::Graphics& g) const
         return;
 
     const auto r = followRect.toFloat();
-    const bool hovered = hoveredControl == TransportStripControl::follow;
-    if (followOn)
-    {
-        g.setColour (amber.withAlpha ((juce::uint8) 0x2e));
-        g.fillRoundedRectangle (r, 4.0f);
-    }
-
-    g.setColour (followOn ? amber : findColour (hovered ? QuorColourId::text : QuorColourId::textDim));
+    paintToggleBackdrop (g, r, followOn, hoveredControl == TransportStripControl::follow);
 
     // An eye: two lids and a pupil, struck through when follow is off.
     const float s = juce::jmin (r.getWidth(), r.getHeight());

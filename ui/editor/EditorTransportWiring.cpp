@@ -234,10 +234,11 @@ void QuorNoteEditor::paintFoldedTransportSummary (juce::Graphics& g, juce::Recta
     const auto font = gridTypeface != nullptr
                           ? quornote::makeUiFont (gridTypeface, 11.0f)
                           : juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain);
-    // The header's rule runs to the panel's right edge: it stops 8 px short of the readout.
+    // The header's rule runs under the readout to the chevron: it stops 8 px short of the
+    // readout and does not show again between the readout and the chevron (9 px further right).
     const int width = juce::jmin (area.getWidth(), quornote::measureColouredTextRun (run, font) + 8);
     g.setColour (findColour (quornote::QuorColourId::surface));
-    g.fillRect (area.withTrimmedLeft (area.getWidth() - width));
+    g.fillRect (area.withTrimmedLeft (area.getWidth() - width).withWidth (width + 9));
     quornote::drawColouredTextRun (run, g, area, font);
 }
 

@@ -8,8 +8,55 @@ void QuorNoteEditor::createSequenceStrip()
                                                              audioProcessor.playbackState, audioProcessor.undoHistory);
     auto& strip = *sequenceStrip;
     strip.setFonts (fonts);
+
+    // Playback requests: while playing the slot is queued (playback continues there when the
+    // playing pattern ends); while stopped playback starts at the top of the slot.
+    strip.onPlayFromSlot = [this] (int slot)
+    {
+        if (audioProcessor.playbackState.playing.load (std::memory_order_relaxed))
+        {
+            audioProcessor.queuedSlot.store (slot);
+        }
+        else
+        {
+            audioProcessor.playFromSlot.store (slot);
+            audioProcessor.transportPlaying.store (true);
+        }
+    };
+    strip.onQueueSlot = [this] (int slot) { audioProcessor.queuedSlot.store (slot); };
+    strip.onAddPattern = [this] { audioProcessor.appendNewPattern(); };
+    strip.onEdit = [this]
+    {
+        audioProcessor.publishSong();
+        audioProcessor.notifyHostOfChange();
+        updateSongLength();
+    };
+
+    strip.onEditStepChanged = [this] (int step)
+    {
+        step = juce::jlimit (0, 16, step);
+        if (step != audioProcessor.editStep)
+            audioProcessor.setEditStep (step);
+        patternEditor.setEditStep (step);
+        sequenceStrip->setEditStep (step);
+    };
     strip.setEditStep (audioProcessor.editStep);
+    strip.onOctaveChanged = [this] (int octave) { patternEditor.octave = juce::jlimit (0, 9, octave); };
     strip.setOctave (patternEditor.octave);
+    strip.onPageModeChanged = [this] (int mode)
+    {
+        mode = juce::jlimit (0, 5, mode);
+        audioProcessor.setPageMode (mode);
+        patternEditor.setPageMode (mode);
+        sequenceStrip->setPageMode (mode);
+    };
+    strip.onInsertScopeChanged = [this] (int scope)
+    {
+        scope = juce::jlimit (0, 2, scope);
+        audioProcessor.setInsertScope (scope);
+        patternEditor.setInsertScope (scope);
+        sequenceStrip->setInsertScope (scope);
+    };
 
     strip.setPageMode (audioProcessor.pageMode);
     patternEditor.setPageMode (juce::jlimit (0, 5, audioProcessor.pageMode));
@@ -19,12 +66,46 @@ void QuorNoteEditor::createSequenceStrip()
     settingsCache.viewMode = audioProcessor.getViewMode();
     patternEditor.setViewMode (settingsCache.viewMode);
 
+    strip.onAutoNoteOffChanged = [this] (bool on)
+    {
+        audioProcessor.setAutoNoteOff (on);
+        patternEditor.autoNoteOff = on;
+        sequenceStrip->setAutoNoteOff (on);
+    };
     strip.setAutoNoteOff (audioProcessor.isAutoNoteOff());
     patternEditor.autoNoteOff = audioProcessor.isAutoNoteOff();
     patternEditor.midiNoteOff = audioProcessor.isMidiNoteOff();
     patternEditor.setChordNames (audioProcessor.isChordFriendly() ? 1 : 0);
     patternEditor.recordPoly = audioProcessor.recordPoly;
 
+    strip.onEditModeChanged = [this] (bool on)
+    {
+        patternEditor.editMode = on;
+        patternEditor.repaint();
+        sequenceStrip->setEditMode (on);
+        if (on)
+            patternEditor.grabKeyboardFocus();
+    };
     strip.setEditMode (patternEditor.editMode);
+    strip.onSequenceLockChanged = [this] (bool locked)
+    {
+        audioProcessor.sequenceLocked = locked;
+        sequenceStrip->setSequenceLocked (locked);
+    };
     strip.setSequenceLocked (audioProcessor.sequenceLocked);
+    strip.onSelectPattern = [this] (int pattern)
+    {
+        patternEditor.setPatternIndex (pattern);
+        patternEditor.topRow = 0;
+        patternEditor.clampCursor();
+        patternEditor.scrollToCursor();
+        patternEditor.repaint();
+        updateSongLength();
+    };
+    strip.onReturnFocus = [this] { patternEditor.grabKeyboardFocus(); };
+
+    const auto& song = audioProcessor.song;
+    if (! song.sequence.empty() && song.isValidPattern (song.sequence.front()))
+        patternEditor.setPatternIndex (song.sequence.front());
+    updateSongLength();
 }

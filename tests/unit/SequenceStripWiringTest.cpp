@@ -1,0 +1,171 @@
+// The sequence strip inside the real editor: what its clicks, menus and edits do to the grid,
+// the processor's requests and settings, the published song and the undo history.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+using testing_support::mouseAt;
+
+namespace
+{
+const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+
+/** Three patterns of 64 rows in slots 0, 1, 2, unlocked. */
+void installSong (QuorNoteAudioProcessor& p, int patterns = 3)
+{
+    core::Song song;
+    song.addTrack ("Track 1");
+    for (int i = 0; i < patterns; ++i)
+        song.addPattern (64);
+    for (int i = 0; i < patterns; ++i)
+        song.sequence.push_back (i);
+    p.setSong (std::move (song), false);
+}
+
+juce::Point<int> slotCentre (int slot) { return { 80 + 34 * slot + 16, 12 }; }
+
+struct Wired
+{
+    Wired()
+    {
+        installSong (h.processor);
+        h.processor.setWelcomeShown (false);
+        h.open();
+    }
+
+    QuorNoteSequenceStrip& strip() { return *h.editor->sequenceStrip; }
+    void click (juce::Point<int> p, int clicks = 1)
+    {
+        strip().mouseDown (mouseAt (strip(), p, leftButton, clicks));
+        strip().mouseUp (mouseAt (strip(), p, {}, clicks));
+        if (clicks == 2)
+            strip().mouseDoubleClick (mouseAt (strip(), p, leftButton, 2));
+        h.pump();
+    }
+
+    EditorHarness h;
+};
+} // namespace
+
+TEST (SequenceStripWiring, ASlotClickShowsItsPatternInTheGrid)
+{
+    Wired w;
+    EXPECT_EQ (w.h.editor->patternEditor.patternIndex, 0);
+    w.click (slotCentre (2));
+    EXPECT_EQ (w.strip().currentSlot, 2);
+    EXPECT_EQ (w.h.editor->patternEditor.patternIndex, 2);
+    EXPECT_EQ (w.h.editor->patternEditor.songRowOffset, 128) << "two 64-row slots before the current one";
+}
+
+TEST (SequenceStripWiring, ThePlusButtonAppendsOnePatternAsOneUndoStep)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    const auto entries = p.undoHistory.getNumUndoEntries();
+    w.click (w.strip().addButtonBounds().getCentre());
+    EXPECT_EQ (p.song.patterns.size(), 4u);
+    EXPECT_EQ (p.song.sequence, (std::vector<std::int32_t> { 0, 1, 2, 3 }));
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries + 1);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Edit patterns");
+}
+
+TEST (SequenceStripWiring, DoubleClickPlaysWhenStoppedAndQueuesWhilePlaying)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    w.click (slotCentre (1), 2);
+    EXPECT_EQ (p.playFromSlot.load(), 1);
+    EXPECT_TRUE (p.transportPlaying.load());
+    EXPECT_EQ (p.queuedSlot.load(), -1);
+
+    p.playFromSlot = -1;
+    p.playbackState.playing = true;
+    p.playbackState.sequenceSlot = 0;
+    w.click (slotCentre (2), 2);
+    EXPECT_EQ (p.queuedSlot.load(), 2);
+    EXPECT_EQ (p.playFromSlot.load(), -1);
+    EXPECT_EQ (w.strip().pendingSlot, 2);
+    p.playbackState.playing = false;
+}
+
+TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    auto& grid = w.h.editor->patternEditor;
+    auto& s = w.strip();
+
+    s.handleOctaveMenuResult (6005);
+    EXPECT_EQ (grid.octave, 5);
+
+    s.onEditStepChanged (20);
+    EXPECT_EQ (p.editStep, 16);
+    EXPECT_EQ (grid.editStep, 16);
+    EXPECT_EQ (s.editStep, 16);
+    s.onEditStepChanged (-3);
+    EXPECT_EQ (p.editStep, 0);
+    EXPECT_EQ (s.editStep, 0);
+
+    s.handlePageMenuResult (5003);
+    EXPECT_EQ (p.pageMode, 3);
+    EXPECT_EQ (grid.pageMode, 3);
+    EXPECT_EQ (s.pageMode, 3);
+    s.handleInsertScopeMenuResult (5101);
+    EXPECT_EQ (p.insertScope, 1);
+    EXPECT_EQ (grid.insertScope, 1);
+
+    const bool release = p.isAutoNoteOff();
+    EXPECT_EQ (s.autoNoteOff, release);
+    s.handleStatusMenuResult (6);
+    EXPECT_EQ (p.isAutoNoteOff(), ! release);
+    EXPECT_EQ (grid.autoNoteOff, ! release);
+    EXPECT_EQ (s.autoNoteOff, ! release);
+
+    const bool before = grid.editMode;
+    w.click ({ 50, 12 });
+    EXPECT_EQ (grid.editMode, ! before);
+    EXPECT_EQ (s.editMode, ! before);
+
+    w.click ({ 10, 12 });
+    EXPECT_TRUE (p.sequenceLocked);
+    EXPECT_TRUE (s.isSequenceLocked());
+}
+
+TEST (SequenceStripWiring, StripEditsArePublished)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    w.strip().setCurrentSlot (1, true);
+    w.strip().insertSlot (1);
+    EXPECT_EQ (p.song.sequence, (std::vector<std::int32_t> { 0, 1, 1, 2 }));
+    ASSERT_TRUE (p.snapshots.acquire());
+    EXPECT_EQ (p.snapshots.current().sequence, p.song.sequence);
+
+    w.strip().handleLinesPerBeatMenuResult (4008);
+    EXPECT_EQ (p.song.lpb, 8);
+    ASSERT_TRUE (p.snapshots.acquire());
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Change LPB");
+}
+
+TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
+{
+    EditorHarness h;
+    installSong (h.processor);
+    h.processor.setEditStep (3);
+    h.processor.setPageMode (4);
+    h.processor.setInsertScope (2);
+    h.processor.setAutoNoteOff (false);
+    h.processor.sequenceLocked = true;
+    h.open();
+
+    auto& s = *h.editor->sequenceStrip;
+    EXPECT_EQ (s.editStep, 3);
+    EXPECT_EQ (s.pageMode, 4);
+    EXPECT_EQ (s.insertScope, 2);
+    EXPECT_FALSE (s.autoNoteOff);
+    EXPECT_TRUE (s.isSequenceLocked());
+    EXPECT_EQ (s.octave, h.editor->patternEditor.octave);
+    EXPECT_EQ (h.processor.editStep, 3) << "restoring writes nothing back";
+}

@@ -320,6 +320,7 @@ private:
                         const juce::String& initialText, const juce::String& confirmText, bool destructive,
                         std::function<void (const juce::String&)> onConfirm);
     void performHalveGrid();
+    void toggleLoopMarker (std::int32_t core::Song::* marker);
     void stampEditFlash (int slot);
     /** The playing slot as the timer sees it: -1 when stopped. */
     int playingSlot() const noexcept;

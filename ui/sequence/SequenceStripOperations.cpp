@@ -151,43 +151,27 @@ void QuorNoteSequenceStrip::nextPatternInSlot()
     applySequenceEdit ([&] { ++song.sequence[(size_t) slot]; });
 }
 
-void QuorNoteSequenceStrip::toggleLoopStart()
+void QuorNoteSequenceStrip::toggleLoopMarker (std::int32_t core::Song::* marker)
 {
     if (! isValidSlot (currentSlot))
         return;
     const int slot = currentSlot;
     applySequenceEdit ([&]
     {
-        if (song.seqLoopStart == slot)
+        if (song.*marker == slot)
         {
-            song.seqLoopStart = -1;
+            song.*marker = -1;
         }
         else
         {
-            song.seqLoopStart = slot;
-            song.loopSequence = true;
+            song.*marker = slot;
+            song.loopSequence = true;   // a marker means the range is meant to loop; undo keeps it on
         }
     });
 }
 
-void QuorNoteSequenceStrip::toggleLoopEnd()
-{
-    if (! isValidSlot (currentSlot))
-        return;
-    const int slot = currentSlot;
-    applySequenceEdit ([&]
-    {
-        if (song.seqLoopEnd == slot)
-        {
-            song.seqLoopEnd = -1;
-        }
-        else
-        {
-            song.seqLoopEnd = slot;
-            song.loopSequence = true;
-        }
-    });
-}
+void QuorNoteSequenceStrip::toggleLoopStart() { toggleLoopMarker (&core::Song::seqLoopStart); }
+void QuorNoteSequenceStrip::toggleLoopEnd()   { toggleLoopMarker (&core::Song::seqLoopEnd); }
 
 void QuorNoteSequenceStrip::clearLoopPoints()
 {

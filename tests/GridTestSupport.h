@@ -57,7 +57,8 @@ protected:
 
     ~GridFixture() override
     {
-        grid->setLookAndFeel (nullptr);
+        if (grid != nullptr)   // a test may close the grid itself
+            grid->setLookAndFeel (nullptr);
     }
 
     bool press (const juce::KeyPress& key) { return grid->keyPressed (key); }

@@ -22,6 +22,13 @@ PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t,
 PatternEditor::~PatternEditor()
 {
     stopTimer();
+
+    // A fallback window must not outlive the look it borrows; an answer that comes later finds no grid.
+    for (auto& alert : openAlerts)
+        delete alert.getComponent();
+    for (auto& box : openCallOuts)
+        if (box != nullptr)
+            box->exitModalState (0);   // the bubble belongs to its launcher, which deletes it after this
 }
 
 //==============================================================================

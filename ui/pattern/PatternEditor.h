@@ -248,6 +248,82 @@ public:
     /** Page jump target from the cursor row: direction -1 up, +1 down. */
     int getPageTarget (int direction) const noexcept;
 
+    //============================================================================== Blocks and clipboard
+    /** Asks the editor for a value picker over one cell; false when none was raised. */
+    bool requestCellValuePicker (int kind, const juce::String& title, const juce::String& subtitle, int value,
+                                 int minimum, int maximum, int defaultValue, int row, int track,
+                                 std::function<void (int)> onCommit);
+    void copySelection();
+    void copySelectionWithScope (int scope);
+    void cutSelection();
+    void cutSelectionWithScope (int scope);
+    void pasteAtCursor();
+    void pasteWithScope (int scope);
+    void pasteAlignedToScope();
+    void clearSelection (int scope);
+    void setBlockVolume (int volume, int row, int track);
+    void getInsertScopeColumns (int& first, int& last) const;
+    void insertRow();
+    void deleteRow();
+    void interpolateSelection();
+    void transposeSelection (int semitones);
+    void showGoToLineDialog();
+    /** Moves the cursor to the row a Go To Line answer names, read as a saturating decimal. */
+    void goToLineFromText (const juce::String& text);
+    void selectAll();
+    void applyEffect (int code, int parameter, int row, int track);
+    /** The scope (1 note, 2 volume, 3 effects) of the part of the cell under the cursor. */
+    int getCursorScopeGroup() const noexcept;
+
+    //============================================================================== Tracks
+    juce::PopupMenu buildTrackMenu (int track);
+    void showTrackMenu (int track, juce::Rectangle<int> screenArea);
+    void handleTrackMenuResult (int track, int id);
+    void toggleMute (int track);
+    void toggleTrackSolo (int track);
+    void toggleSolo (int track);
+    void toggleMuteAll();
+    void addLane (int track);
+    void removeLane (int track);
+    void keepLanesWithNotes (int track);
+    void appendTrack();
+    void insertTrackAt (int index);
+    void duplicateTrack (int track);
+    void moveTrack (int from, int to);
+    void deleteTrack (int track);
+    void removeTrack (int track);
+    void promptRenameTrack (int track);
+    void openTrackVolumePicker (int track);
+    void openTrackPanPicker (int track);
+    /** "C", "L 25", "R 50": a pan of 0..1 as the menu and picker show it. */
+    static juce::String formatPanLabel (float pan);
+
+    //============================================================================== Cell menu and effect dialogs
+    juce::PopupMenu buildCellMenu (int row, int track, int lane);
+    void showCellMenu (juce::Point<int> screenPosition, int row, int track, int lane);
+    void handleCellMenuResult (int id, int row, int track, int lane);
+    void chooseEffect (int row, int track);
+    bool openEffectPicker (int code, int parameter, int row, int track);
+    void editEffectValue (int code, int row, int track);
+    void editNoteVolume (int row, int track);
+    void promptEffectAmount (int subEffect, const juce::String& name, int row, int track);
+    /** Writes a ready-made pattern or effect for a Presets or Quick FX item of the cell menu. */
+    void insertPreset (int id, int row, int column);
+
+    //============================================================================== Mouse
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    int trackDropSlotAt (int x, int dragged) const noexcept;
+    juce::Rectangle<int> getScrollLeftButtonBounds() const noexcept;
+    juce::Rectangle<int> getScrollRightButtonBounds() const noexcept;
+    void showQuantizeMenu();
+    /** The block and tick moves of a drag selection held outside the grid; true when the view moved. */
+    bool autoScrollDragSelection();
+    /** The tick's scroll of the tracks while a header is dragged near an edge; true when they moved. */
+    bool autoScrollHeaderDrag();
+
     //============================================================================== Popups
     ScaledPopupLnf& prepareScaledPopupLnf();
     CompactPopupLnf& prepareCompactPopupLnf();
@@ -362,6 +438,10 @@ public:
     int hoverBookmarkRow = -1;
     juce::Rectangle<int> quantizeButtonBounds;
 
+    /** Fallback windows and bubbles still open; closed with the grid, whose song and look they borrow. */
+    juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openAlerts;
+    juce::Array<juce::Component::SafePointer<juce::CallOutBox>> openCallOuts;
+
     //============================================================================== Look
     juce::Font gridFont;
     juce::Typeface::Ptr gridTypeface;
@@ -444,6 +524,32 @@ private:
     /** Header buttons counted from the header's right edge: 0 solo, 1 mute, 2 fold, 3 add lane, 4 remove lane. */
     juce::Rectangle<int> getHeaderButtonBounds (int track, int fromRight) const noexcept;
     void applyCinemaAnchorRule();
+
+    //============================================================================== Blocks, tracks, mouse
+    struct Block { int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1; bool isEmpty() const noexcept { return lastRow < firstRow || lastColumn < firstColumn; } };
+    /** The selection block (or the cursor cell), clipped to the stored rows and the song's columns. */
+    Block getClippedBlock() const;
+    /** The target cells of an effect or volume write: the selection, else the given row at the cursor lane. */
+    Block getTargetBlock (int row, int track) const;
+    std::vector<core::PatternRow> readBlock (const Block&) const;
+    void commitBlock (const Block&, std::vector<core::PatternRow> cells, const std::string& name);
+    void setScopeFlash (int row, int track, int scope);
+    void columnToTrackLane (int column, int& track, int& lane) const noexcept;
+    void setFoldState (int track, int state);
+    void setAllFoldStates (int state);
+    void performMuteSolo (std::vector<std::uint8_t> mutes, std::vector<std::uint8_t> solos);
+    void performLanes (int track, int columnsAfter, int visibleAfter, const std::string& name);
+    juce::Rectangle<int> getCellAnchorRect (int row, int track, bool oneLane) const;
+    void launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> areaInGrid);
+    void runPromptWindow (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> onClose);
+    void pressCell (const juce::MouseEvent&, int row, int track, int lane, int subColumn);
+    void pressHeaderRow (const juce::MouseEvent&);
+    void pressFoldAllCorner (const juce::MouseEvent&);
+    void pressScrollBar (bool horizontal, juce::Point<int> position);
+    void dragValue (int y);
+    void dragSelection (juce::Point<int> position, juce::Point<float> fromPress);
+    void locateCell (juce::Point<int> position, int& row, int& track, int& lane, int& subColumn) const;
+    void paintDropMarker (juce::Graphics&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternEditor)
 };

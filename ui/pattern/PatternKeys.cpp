@@ -238,6 +238,17 @@ bool PatternEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    if (plain && code == juce::KeyPress::insertKey)
+    {
+        insertRow();
+        return true;
+    }
+    if (shift && code == juce::KeyPress::deleteKey)
+    {
+        deleteRow();
+        return true;
+    }
+
     if (handleNavigationKeys (key, shift, ctrl, alt))
         return true;
 
@@ -245,6 +256,25 @@ bool PatternEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     const bool deleteKey = code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey;
+    if (alt && ! shift && ! ctrl)
+    {
+        if (isCtrlLetter (key, 'X'))
+        {
+            cutSelectionWithScope (getCursorScopeGroup());
+            return true;
+        }
+        if (deleteKey)
+        {
+            if (editMode)
+            {
+                const bool hadSelection = hasSelection();
+                clearSelection (getCursorScopeGroup());
+                if (! hadSelection)
+                    advanceByEditStep();
+            }
+            return true;
+        }
+    }
     if (plain && deleteKey)
     {
         if (editMode)
@@ -510,6 +540,60 @@ void PatternEditor::moveCursorHorizontally (int direction)
 
 bool PatternEditor::handleCtrlKeys (const juce::KeyPress& key, bool shift)
 {
+    const int code = key.getKeyCode();
+    if (shift)
+    {
+        using KP = juce::KeyPress;
+        if (code == KP::upKey || code == KP::downKey || code == KP::pageUpKey || code == KP::pageDownKey)
+        {
+            transposeSelection (code == KP::upKey ? 1 : code == KP::downKey ? -1 : code == KP::pageUpKey ? 12 : -12);
+            return true;
+        }
+        if (code == KP::rightKey || code == KP::leftKey)
+        {
+            if (code == KP::rightKey)
+                addLane (cursorTrack);
+            else
+                removeLane (cursorTrack);
+            return true;
+        }
+    }
+    if (isCtrlLetter (key, 'A'))
+    {
+        selectAll();
+        return true;
+    }
+    if (isCtrlLetter (key, 'C'))
+    {
+        if (shift)
+            copySelectionWithScope (getCursorScopeGroup());
+        else
+            copySelection();
+        return true;
+    }
+    if (isCtrlLetter (key, 'G'))
+    {
+        showGoToLineDialog();
+        return true;
+    }
+    if (isCtrlLetter (key, 'I'))
+    {
+        interpolateSelection();
+        return true;
+    }
+    if (isCtrlLetter (key, 'V'))
+    {
+        if (shift)
+            pasteAlignedToScope();
+        else
+            pasteAtCursor();
+        return true;
+    }
+    if (isCtrlLetter (key, 'X'))
+    {
+        cutSelection();
+        return true;
+    }
     if (isCtrlLetter (key, 'Q'))
     {
         const int next = recordQuantize == 1 ? 2 : recordQuantize == 2 ? 4 : recordQuantize == 4 ? 8 : 1;

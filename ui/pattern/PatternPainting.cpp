@@ -70,6 +70,9 @@ void PatternEditor::paint (juce::Graphics& g)
 
     paintFoldedColumns (g);
 
+    if (headerDragging && song.isValidTrack (draggedTrack) && dropSlot >= 0)
+        paintDropMarker (g);
+
     if (editMode)
     {
         g.setColour (findColour (QuorColourId::editMode));

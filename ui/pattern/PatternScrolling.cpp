@@ -318,6 +318,10 @@ void PatternEditor::timerCallback()
         }
     }
 
+    // 10. A drag selection held outside the grid, 11. a header dragged near an edge
+    autoScrollDragSelection();
+    autoScrollHeaderDrag();
+
     // 12. Edit flash fade
     if (flashAlpha > 0.0f)
     {

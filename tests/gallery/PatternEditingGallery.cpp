@@ -1,0 +1,104 @@
+// The grid while editing: a block selected by dragging and a track header dragged towards a new place
+// with its drop marker; beside it the six value popups of the cell and track menus.
+#include "GalleryRegistry.h"
+
+#include "core/QuorNoteAudioProcessor.h"
+#include "ui/look/ColourTheme.h"
+#include "ui/look/QuorLookAndFeel.h"
+#include "ui/pattern/PatternDialogs.h"
+#include "ui/pattern/PatternEditor.h"
+
+using namespace quornote;
+
+namespace
+{
+class PatternEditingSheet : public juce::Component
+{
+public:
+    PatternEditingSheet (int themeIndex, core::Song song)
+    {
+        lnf.setTheme (makeThemeForIndex (themeIndex));
+        setLookAndFeel (&lnf);
+
+        int shownPattern = song.sequence.empty() ? 0 : song.sequence.front();
+        if (! song.isValidPattern (shownPattern))
+            shownPattern = 0;
+        processor.setSong (std::move (song), false);
+
+        grid.stopTimer();
+        grid.setGridTypeface (createEmbeddedTypeface (EmbeddedFace::grid));
+        addAndMakeVisible (grid);
+        grid.setBounds (0, 0, 1100, 420);
+        grid.setPatternIndex (shownPattern);
+        grid.setViewMode (PatternEditor::viewClassic);
+
+        // A block dragged from row 2 of the first track to row 9 of the second, and the third
+        // track's header held over the first's.
+        grid.selectionAnchorRow = 2;
+        grid.selectionAnchorColumn = 0;
+        grid.cursorRow = 9;
+        grid.cursorTrack = juce::jmin (1, (int) processor.song.tracks.size() - 1);
+        grid.cursorSubColumn = 3;
+        if (processor.song.tracks.size() > 2)
+        {
+            grid.headerPressed = grid.headerDragging = true;
+            grid.draggedTrack = 2;
+            grid.headerDragX = grid.getTrackX (0) + 150;
+            grid.headerGrabOffset = 40;
+            grid.dropSlot = grid.trackDropSlotAt (grid.headerDragX, 2);
+        }
+
+        using namespace patternpopups;
+        processor.song.tracks[0].pan = 0.25f;
+        popups.add (new SetBpmPopup (125, {}));
+        popups.add (new GenericSliderPopup ("EC  Note Cut", "Amount (0-F):", 0.0, 15.0, 1.0, 4.0, {}));
+        popups.add (new FadePopup (true, 16, {}));
+        popups.add (new PitchSlidePopup (60, 67, 16, {}));
+        popups.add (new VolumePopup (processor.song, 0, {}));
+        popups.add (new PanPopup (processor.song, 0, {}));
+
+        int x = 10, y = 440;
+        for (int i = 0; i < popups.size(); ++i)
+        {
+            auto* popup = popups[i];
+            if (i == 4)
+            {
+                x = 10;
+                y = 440 + 190;
+            }
+            addAndMakeVisible (popup);
+            popup->setTopLeftPosition (x, y);
+            x += popup->getWidth() + 20;
+        }
+        setSize (1100, 880);
+    }
+
+    ~PatternEditingSheet() override
+    {
+        popups.clear();
+        setLookAndFeel (nullptr);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (lnf.findColour (QuorColourId::panel));
+        // The bubble each popup sits in when it opens.
+        g.setColour (lnf.findColour (QuorColourId::surface));
+        for (auto* popup : popups)
+            g.fillRoundedRectangle (popup->getBounds().expanded (4).toFloat(), 6.0f);
+    }
+
+private:
+    QuorLookAndFeel lnf;
+    QuorNoteAudioProcessor processor;
+    PatternEditor grid { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+    juce::OwnedArray<juce::Component> popups;
+};
+} // namespace
+
+static const GalleryRegistrar patternEditingPictures ("pattern-edit", [] (const GalleryContext& context)
+{
+    return std::vector<GalleryPicture> {
+        makeGalleryPicture ("pattern-edit", std::make_unique<PatternEditingSheet> (context.themeIndex, context.song))
+    };
+});

@@ -1,0 +1,289 @@
+// The grid's mouse on a real processor: cursor placement and instrument pick, drag selection and its
+// auto-scroll, Alt value drags, header buttons, header-drag reorder, the fold-all corner and thumbs.
+#include "GridTestSupport.h"
+#include "GuiEvents.h"
+
+#include "core/UndoHistory.h"
+
+using namespace testing_support;
+
+namespace
+{
+class GridMouse : public GridFixture
+{
+protected:
+    GridMouse() { processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns()); }
+
+    juce::Point<int> cellPoint (int row, int track, int subColumn = 0, int lane = 0)
+    {
+        return { grid->getLaneX (track, lane) + PatternEditor::getSubColumnX (subColumn) + 2,
+                 grid->getGridTop() + (row - grid->getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
+    }
+
+    void down (juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        pressPoint = p;
+        grid->mouseDown (mouseAt (*grid, p, mods));
+    }
+
+    void drag (juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        grid->mouseDrag (mouseAt (*grid, p, mods, 1, true, pressPoint));
+    }
+
+    void up (juce::Point<int> p)
+    {
+        grid->mouseUp (mouseAt (*grid, p, {}, 1, true, pressPoint));
+    }
+
+    int undoSteps()
+    {
+        int steps = 0;
+        while (processor.undoHistory.canUndo())
+        {
+            processor.undoHistory.undo();
+            ++steps;
+        }
+        for (int i = 0; i < steps; ++i)
+            processor.undoHistory.redo();
+        return steps;
+    }
+
+    std::string order()
+    {
+        std::string result;
+        for (auto& t : processor.song.tracks)
+            result += t.name;
+        return result;
+    }
+
+    juce::Point<int> pressPoint;
+};
+} // namespace
+
+TEST_F (GridMouse, AClickPlacesTheCursorBySubColumnAndPicksTheCellsInstrument)
+{
+    processor.song.patterns[0].getCell (3, 1).note = 48;
+    processor.song.patterns[0].getCell (3, 1).instrument = 0x0A;
+    down (cellPoint (3, 1, 4));
+    EXPECT_EQ (grid->cursorRow, 3);
+    EXPECT_EQ (grid->cursorTrack, 1);
+    EXPECT_EQ (grid->cursorSubColumn, 4);
+    EXPECT_EQ (grid->currentInstrument, 0x0A);
+    EXPECT_TRUE (grid->dragSelectArmed);
+    up (cellPoint (3, 1, 4));
+
+    down (cellPoint (5, 2, 9));
+    EXPECT_EQ (grid->cursorSubColumn, 9);
+    EXPECT_EQ (grid->currentInstrument, 0x0A);   // an empty cell leaves it alone
+}
+
+TEST_F (GridMouse, AClickWhilePlayingKeepsTheSelectionAndStartsNoDrag)
+{
+    grid->selectionAnchorRow = 0;
+    grid->selectionAnchorColumn = 0;
+    setPlaying (true);
+    down (cellPoint (4, 1));
+    EXPECT_EQ (grid->cursorRow, 4);
+    EXPECT_TRUE (grid->hasSelection());
+    EXPECT_FALSE (grid->dragSelectArmed);
+}
+
+TEST_F (GridMouse, ADragSelectsOnlyPastTheThresholdAndThenFollowsThePointer)
+{
+    const auto start = cellPoint (2, 0, 0);
+    down (start);
+    drag (start + juce::Point<int> (0, 20));
+    EXPECT_FALSE (grid->hasSelection());
+    drag (start + juce::Point<int> (20, 0));
+    EXPECT_FALSE (grid->hasSelection());
+
+    drag (start + juce::Point<int> (0, 24));
+    EXPECT_EQ (grid->selectionAnchorRow, 2);
+    EXPECT_EQ (grid->selectionAnchorColumn, 0);
+    EXPECT_EQ (grid->cursorRow, 4);
+
+    drag (cellPoint (6, 2, 3));
+    EXPECT_EQ (grid->cursorRow, 6);
+    EXPECT_EQ (grid->cursorTrack, 2);
+    EXPECT_EQ (grid->cursorSubColumn, 0);   // unchanged by the drag
+    EXPECT_EQ (grid->selectionAnchorRow, 2);
+
+    // Held below the component, the tick scrolls one row at a time and the cursor comes along.
+    drag ({ cellPoint (6, 2).x, grid->getHeight() + 30 });
+    const int lastVisible = grid->getFirstVisibleRow() + grid->getVisibleRowCount() - 1;
+    EXPECT_EQ (grid->cursorRow, lastVisible);
+    const int first = grid->getFirstVisibleRow();
+    tick();
+    EXPECT_EQ (grid->getFirstVisibleRow(), first + 1);
+    EXPECT_EQ (grid->cursorRow, lastVisible + 1);
+
+    up ({ 100, 100 });
+    EXPECT_FALSE (grid->dragSelectArmed);
+    tick();
+    EXPECT_EQ (grid->getFirstVisibleRow(), first + 1);
+}
+
+TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
+{
+    auto& cell = processor.song.patterns[0].getCell (1, 0);
+    cell.note = 80;
+    cell.instrument = 1;
+    const auto p = cellPoint (1, 0, 0);
+    down (p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    ASSERT_TRUE (grid->valueDragActive);
+    EXPECT_FALSE (grid->dragSelectArmed);
+
+    drag (p - juce::Point<int> (0, 2));
+    EXPECT_FALSE (processor.undoHistory.canUndo());
+    drag (p - juce::Point<int> (0, 3));
+    EXPECT_EQ (cell.note, 81);
+    drag (p - juce::Point<int> (0, 30));
+    EXPECT_EQ (cell.note, 90);
+    drag (p - juce::Point<int> (0, 60));
+    EXPECT_EQ (cell.note, 95);   // never above 95
+    EXPECT_EQ (undoSteps(), 3);
+    EXPECT_EQ (undoName(), "Edit note");
+    up (p);
+    EXPECT_FALSE (grid->valueDragActive);
+
+    // The effect-code sub-column never starts a drag; an empty volume neither.
+    down (cellPoint (1, 0, 5), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    EXPECT_FALSE (grid->valueDragActive);
+    down (cellPoint (1, 0, 3), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    EXPECT_FALSE (grid->valueDragActive);
+}
+
+TEST_F (GridMouse, HeaderDragsReorderTracks)
+{
+    for (int t = 0; t < 4; ++t)
+        processor.song.tracks[(size_t) t].name = std::string (1, (char) ('A' + t));
+    const auto headerOf = [this] (int t) { return grid->getTrackHeaderBounds (t); };
+    const auto dragHeader = [this] (int from, int x)
+    {
+        const auto start = grid->getTrackHeaderBounds (from).getCentre().withX (grid->getTrackHeaderBounds (from).getX() + 30);
+        down (start);
+        drag ({ x, start.y });
+        up ({ x, start.y });
+    };
+
+    const int middleOfD = headerOf (3).getX() + (192 - 10) / 2;
+    dragHeader (0, middleOfD - 1);
+    EXPECT_EQ (order(), "BCAD");
+    processor.undoHistory.undo();
+    dragHeader (0, middleOfD + 1);
+    EXPECT_EQ (order(), "BCDA");
+    processor.undoHistory.undo();
+    dragHeader (3, headerOf (0).getX() + 50);
+    EXPECT_EQ (order(), "DABC");
+    processor.undoHistory.undo();
+
+    // Next to itself, or a mostly vertical movement: nothing moves.
+    dragHeader (1, headerOf (1).getX() + 100);
+    EXPECT_EQ (order(), "ABCD");
+    const auto start = headerOf (1).getCentre();
+    down (start);
+    drag (start + juce::Point<int> (6, 8));
+    EXPECT_FALSE (grid->headerDragging);
+    up (start + juce::Point<int> (6, 8));
+    EXPECT_EQ (order(), "ABCD");
+
+    // Escape cancels a drag under way.
+    down (headerOf (0).getCentre());
+    drag ({ middleOfD + 1, 10 });
+    EXPECT_TRUE (grid->headerDragging);
+    EXPECT_EQ (grid->dropSlot, 4);
+    EXPECT_TRUE (press (named (juce::KeyPress::escapeKey)));
+    up ({ middleOfD + 1, 10 });
+    EXPECT_EQ (order(), "ABCD");
+}
+
+TEST_F (GridMouse, HeaderButtonsFoldMuteSoloAndOpenLanes)
+{
+    down (grid->getMuteButtonBounds (1).getCentre());
+    EXPECT_TRUE (processor.song.tracks[1].muted);
+    down (grid->getSoloButtonBounds (2).getCentre());
+    EXPECT_TRUE (processor.song.tracks[2].soloed);
+    down (grid->getAddLaneButtonBounds (0).getCentre());
+    EXPECT_EQ (processor.song.tracks[0].noteColumns, 2);
+    down (grid->getRemoveLaneButtonBounds (0).getCentre());
+    EXPECT_EQ (processor.song.tracks[0].noteColumns, 1);
+
+    down (grid->getFoldButtonBounds (1).getCentre());
+    EXPECT_EQ (processor.song.tracks[1].foldState, PatternEditor::foldEffects);
+    down (grid->getFoldButtonBounds (1).getCentre());
+    EXPECT_EQ (processor.song.tracks[1].foldState, PatternEditor::foldFolded);
+    down (grid->getTrackHeaderBounds (1).getCentre());   // a Folded header opens on a press
+    EXPECT_EQ (processor.song.tracks[1].foldState, PatternEditor::foldFull);
+
+    // The add-track button appends.
+    const auto count = processor.song.tracks.size();
+    grid->setSize (2000, 400);
+    down (grid->getAddTrackButtonBounds().getCentre());
+    EXPECT_EQ (processor.song.tracks.size(), count + 1);
+}
+
+TEST_F (GridMouse, TheFoldAllCornerAndTheScrollLeftButton)
+{
+    processor.song.tracks[1].foldState = PatternEditor::foldEffects;
+    down ({ 10, 5 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    for (auto& t : processor.song.tracks)
+        EXPECT_EQ (t.foldState, PatternEditor::foldEffects);
+    down ({ 10, 5 });
+    for (auto& t : processor.song.tracks)
+        EXPECT_EQ (t.foldState, PatternEditor::foldFolded);
+    down ({ 10, 25 });
+    for (auto& t : processor.song.tracks)
+        EXPECT_EQ (t.foldState, PatternEditor::foldFull);
+
+    for (int i = 0; i < 6; ++i)
+        processor.song.addTrack ({});
+    grid->firstVisibleTrack = 3;
+    EXPECT_EQ (grid->getScrollLeftButtonBounds(), juce::Rectangle<int> (0, 0, 44, 20));
+    EXPECT_FALSE (grid->getScrollRightButtonBounds().isEmpty());
+    down ({ 10, 25 });   // just below the scroll-left button: still the corner
+    for (auto& t : processor.song.tracks)
+        EXPECT_EQ (t.foldState, PatternEditor::foldFolded);
+    grid->firstVisibleTrack = 0;
+    EXPECT_TRUE (grid->getScrollLeftButtonBounds().isEmpty());
+}
+
+TEST_F (GridMouse, ThumbDragsScrollTheView)
+{
+    for (int i = 0; i < 6; ++i)
+        processor.song.addTrack ({});
+    const auto bar = grid->getHorizontalBarBounds();
+    down ({ bar.getRight() - 5, bar.getCentreY() });
+    EXPECT_TRUE (grid->horizontalBarDragging);
+    EXPECT_GT (grid->firstVisibleTrack, 0);
+    drag ({ bar.getX(), bar.getCentreY() });
+    EXPECT_EQ (grid->firstVisibleTrack, 0);
+    up ({ bar.getX(), bar.getCentreY() });
+    EXPECT_FALSE (grid->horizontalBarDragging);
+}
+
+TEST_F (GridMouse, ARightClickOutsideTheBlockSelectsTheCellInsideKeepsTheBlock)
+{
+    grid->selectionAnchorRow = 0;
+    grid->selectionAnchorColumn = 0;
+    grid->cursorRow = 3;
+    grid->cursorTrack = 1;
+    down (cellPoint (2, 0), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (grid->selectionAnchorRow, 0);
+    EXPECT_EQ (grid->cursorRow, 3);
+
+    down (cellPoint (9, 2), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (grid->selectionAnchorRow, 9);
+    EXPECT_EQ (grid->selectionAnchorColumn, processor.song.getFirstColumnOfTrack (2));
+    EXPECT_EQ (grid->cursorRow, 9);
+    EXPECT_EQ (grid->cursorTrack, 2);
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+TEST_F (GridMouse, NoPatternNoMouse)
+{
+    grid->setPatternIndex (99);
+    down (cellPoint (2, 0));
+    EXPECT_FALSE (grid->dragSelectArmed);
+    EXPECT_EQ (grid->trackDropSlotAt (300, 0), -1);
+}

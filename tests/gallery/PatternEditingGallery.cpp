@@ -20,9 +20,20 @@ public:
         lnf.setTheme (makeThemeForIndex (themeIndex));
         setLookAndFeel (&lnf);
 
-        int shownPattern = song.sequence.empty() ? 0 : song.sequence.front();
-        if (! song.isValidPattern (shownPattern))
-            shownPattern = 0;
+        // The pattern with the most notes, so that the block holds some.
+        int shownPattern = 0, mostNotes = -1;
+        for (int p = 0; p < (int) song.patterns.size(); ++p)
+        {
+            int notes = 0;
+            for (const auto& row : song.patterns[(size_t) p].rows)
+                for (const auto& cell : row)
+                    notes += cell.note < 120 ? 1 : 0;
+            if (notes > mostNotes)
+            {
+                mostNotes = notes;
+                shownPattern = p;
+            }
+        }
         processor.setSong (std::move (song), false);
 
         grid.stopTimer();
@@ -61,16 +72,16 @@ public:
         for (int i = 0; i < popups.size(); ++i)
         {
             auto* popup = popups[i];
-            if (i == 4)
+            if (i == 3)
             {
                 x = 10;
-                y = 440 + 190;
+                y = 440 + 150;
             }
             addAndMakeVisible (popup);
             popup->setTopLeftPosition (x, y);
             x += popup->getWidth() + 20;
         }
-        setSize (1100, 880);
+        setSize (1100, 850);
     }
 
     ~PatternEditingSheet() override

@@ -96,6 +96,20 @@ protected:
 
     std::string undoName() const { return processor.undoHistory.getUndoName(); }
 
+    /** Steps on the undo history, counted by undoing them all and redoing them. */
+    int undoSteps()
+    {
+        int steps = 0;
+        while (processor.undoHistory.canUndo())
+        {
+            processor.undoHistory.undo();
+            ++steps;
+        }
+        for (int i = 0; i < steps; ++i)
+            processor.undoHistory.redo();
+        return steps;
+    }
+
     QuorNoteAudioProcessor processor;
     quornote::QuorLookAndFeel lnf;
     FakeKeyState keys;

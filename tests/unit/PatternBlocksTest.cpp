@@ -36,18 +36,6 @@ protected:
         return c;
     }
 
-    int undoSteps()
-    {
-        int steps = 0;
-        while (processor.undoHistory.canUndo())
-        {
-            processor.undoHistory.undo();
-            ++steps;
-        }
-        for (int i = 0; i < steps; ++i)
-            processor.undoHistory.redo();
-        return steps;
-    }
 };
 } // namespace
 

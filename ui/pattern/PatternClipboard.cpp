@@ -395,7 +395,10 @@ void shiftRows (std::vector<core::PatternRow>& cells, bool insert)
 }
 } // namespace
 
-void PatternEditor::insertRow()
+void PatternEditor::insertRow() { shiftRowsAtCursor (true); }
+void PatternEditor::deleteRow() { shiftRowsAtCursor (false); }
+
+void PatternEditor::shiftRowsAtCursor (bool insert)
 {
     const auto* pattern = getCurrentPattern();
     if (pattern == nullptr)
@@ -409,28 +412,8 @@ void PatternEditor::insertRow()
     Block block { cursorRow, length - 1, 0, -1 };
     getInsertScopeColumns (block.firstColumn, block.lastColumn);
     auto cells = readBlock (block);
-    shiftRows (cells, true);
-    commitBlock (block, std::move (cells), "Insert row");
-    clearSelectionAnchor();
-    repaint();
-}
-
-void PatternEditor::deleteRow()
-{
-    const auto* pattern = getCurrentPattern();
-    if (pattern == nullptr)
-        return;
-
-    const int length = juce::jmin (pattern->getPlayLength(), pattern->getNumRows());
-    const int cellsPerRow = juce::jmin (song.getTotalNoteColumns(), pattern->getNumColumns());
-    if (cursorRow < 0 || cursorRow >= length || cellsPerRow <= 0)
-        return;
-
-    Block block { cursorRow, length - 1, 0, -1 };
-    getInsertScopeColumns (block.firstColumn, block.lastColumn);
-    auto cells = readBlock (block);
-    shiftRows (cells, false);
-    commitBlock (block, std::move (cells), "Delete row");
+    shiftRows (cells, insert);
+    commitBlock (block, std::move (cells), insert ? "Insert row" : "Delete row");
     clearSelectionAnchor();
     repaint();
 }

@@ -533,6 +533,8 @@ private:
     Block getTargetBlock (int row, int track) const;
     std::vector<core::PatternRow> readBlock (const Block&) const;
     void commitBlock (const Block&, std::vector<core::PatternRow> cells, const std::string& name);
+    /** Opens (insert) or closes an empty row at the cursor within the play length and the insert scope. */
+    void shiftRowsAtCursor (bool insert);
     void setScopeFlash (int row, int track, int scope);
     void columnToTrackLane (int column, int& track, int& lane) const noexcept;
     void setFoldState (int track, int state);

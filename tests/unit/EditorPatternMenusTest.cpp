@@ -1,0 +1,67 @@
+// The grid's cell menu inside the real editor on a real processor: an effect chosen from the menu
+// goes through the editor's value picker, lands in the cell and undoes; the grid's own prompt
+// writes the same when the editor raises nothing.
+#include "EditorHarness.h"
+#include "GridTestSupport.h"
+#include "GuiEvents.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+class EditorGridMenus : public ::testing::Test
+{
+protected:
+    EditorGridMenus() { harness.open(); }
+
+    PatternEditor& grid() { return harness.editor->patternEditor; }
+    bool press (const juce::KeyPress& key) { return grid().keyPressed (key); }
+
+    FakeKeyState keys;
+    platform::ScopedKeyStateOverride keyOverride { keys };
+    EditorHarness harness;
+};
+} // namespace
+
+TEST_F (EditorGridMenus, ACellMenuEffectGoesThroughTheEditorsValuePickerAndUndoes)
+{
+    harness.showOnDesktop();
+    auto& g = grid();
+    auto& cell = harness.processor.song.patterns[0].getCell (2, 0);
+    cell.effect = 12;
+    cell.param = 0x70;
+
+    const juce::Point<int> p { g.getLaneX (0, 0) + 5, g.getGridTop() + (2 - g.getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
+    g.mouseDown (mouseAt (g, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ (g.selectionAnchorRow, 2);
+    juce::PopupMenu::dismissAllActiveMenus();
+    harness.pump();
+
+    g.handleCellMenuResult (72, 2, 0, 0);   // "C   Set Volume"
+    harness.pump();
+    auto* picker = harness.editor->openValuePicker.getComponent();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getValue(), 112);
+    picker->nudge (1);
+    picker->close();
+    harness.pump();
+    EXPECT_EQ (cell.effect, 12);
+    EXPECT_EQ (cell.param, 113);
+
+    ASSERT_TRUE (press (named ('Z', ctrlMod)));
+    EXPECT_EQ (cell.param, 0x70);
+
+    // Without the editor's requests the grid's own prompt writes the same.
+    g.requestValuePicker = nullptr;
+    g.requestModal = nullptr;
+    g.requestEffectPicker = nullptr;
+    g.handleCellMenuResult (72, 2, 0, 0);
+    ASSERT_EQ (g.openAlerts.size(), 1);
+    g.openAlerts[0]->getTextEditor ("param")->setText ("71");
+    g.openAlerts[0]->exitModalState (1);
+    harness.pump();
+    EXPECT_EQ (cell.effect, 12);
+    EXPECT_EQ (cell.param, 0x71);
+}

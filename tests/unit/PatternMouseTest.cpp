@@ -275,3 +275,27 @@ TEST_F (GridMouse, NoPatternNoMouse)
     EXPECT_FALSE (grid->dragSelectArmed);
     EXPECT_EQ (grid->trackDropSlotAt (300, 0), -1);
 }
+
+TEST_F (GridMouse, ADoubleClickOnTheLaneButtonRemovesLanesThenAsksForAName)
+{
+    std::vector<PatternEditor::QuorModalSpec> specs;
+    grid->requestModal = [&specs] (const PatternEditor::QuorModalSpec& spec) { specs.push_back (spec); return true; };
+    processor.song.setNoteColumnCount (0, 3);
+    processor.song.tracks[0].visibleColumns = 3;
+
+    down (grid->getRemoveLaneButtonBounds (0).getCentre());
+    const auto button = grid->getRemoveLaneButtonBounds (0).getCentre();   // the header is a lane narrower now
+    down (button);
+    grid->mouseDoubleClick (mouseAt (*grid, button, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (processor.song.tracks[0].noteColumns, 1);
+    ASSERT_EQ (specs.size(), 1u);
+    EXPECT_EQ (specs[0].title, "Rename Track");
+
+    // On the mute button a double-click only mutes and unmutes.
+    const auto mute = grid->getMuteButtonBounds (0).getCentre();
+    down (mute);
+    down (mute);
+    grid->mouseDoubleClick (mouseAt (*grid, mute, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (specs.size(), 1u);
+    EXPECT_FALSE (processor.song.tracks[0].muted);
+}

@@ -18,6 +18,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace modulecompare
 {
 
@@ -28,12 +31,32 @@ struct Render
     std::vector<float> mono;        // (left + right) / 2
     double songSeconds = 0.0;       // where the player says the song ends; the cap when it never does
     bool songEnded = false;
-    double computeSeconds = 0.0;
+    double computeSeconds = 0.0;    // wall clock
+    double cpuSeconds = 0.0;        // processor time of the rendering thread (ours) or process (theirs)
     bool ok = false;
 
     double audioSeconds() const noexcept { return (double) mono.size() / renderRate; }
     double realTimeFactor() const noexcept { return computeSeconds > 0.0 ? audioSeconds() / computeSeconds : 0.0; }
+    /** On a machine that others load too the processor time is the steadier measure. */
+    double cpuRealTimeFactor() const noexcept { return cpuSeconds > 0.0 ? audioSeconds() / cpuSeconds : 0.0; }
 };
+
+/** Processor time of the calling thread. */
+inline double threadCpuSeconds() noexcept
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** Processor time of the children that have ended and were waited for. */
+inline double childrenCpuSeconds() noexcept
+{
+    rusage usage {};
+    getrusage (RUSAGE_CHILDREN, &usage);
+    return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
 
 /** The importer the file's extension names. */
 inline std::optional<ModuleImportResult> importModule (const juce::File& file)
@@ -57,16 +80,27 @@ inline Render renderWithEngine (const core::Song& song, double maxSeconds)
     const auto cap = (std::int64_t) (maxSeconds * renderRate);
     result.mono.reserve ((size_t) cap);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The renderer's own time: what the consumer spends keeping the render (growing a vector of
+    // minutes of audio, first touches of its memory) is not the renderer's and is left out.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration kept {};
+    double keptCpu = 0.0;
+    const auto start = Clock::now();
+    const auto startCpu = threadCpuSeconds();
     renderer->render (snapshot, renderRate, cap, 0, 1.0f,
                       [&] (const float* l, const float* r, int n)
                       {
+                          const auto keepStart = Clock::now();
+                          const auto keepStartCpu = threadCpuSeconds();
                           for (int i = 0; i < n; ++i)
                               result.mono.push_back (0.5f * (l[i] + r[i]));
                           const auto end = renderer->getSongEndFrame();
+                          keptCpu += threadCpuSeconds() - keepStartCpu;
+                          kept += Clock::now() - keepStart;
                           return end < 0 || (std::int64_t) result.mono.size() < end + (std::int64_t) renderRate;
                       }, {});
-    result.computeSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = threadCpuSeconds() - startCpu - keptCpu;
+    result.computeSeconds = std::chrono::duration<double> (Clock::now() - start - kept).count();
 
     const auto endFrame = renderer->getSongEndFrame();
     result.songEnded = endFrame >= 0;
@@ -123,12 +157,14 @@ inline Render renderWithOpenmpt (const juce::File& player, const juce::File& mod
                                    "--", module.getFullPathName() };
     juce::ChildProcess process;
     const auto start = std::chrono::steady_clock::now();
+    const auto startCpu = childrenCpuSeconds();
     if (! process.start (args, 0) || ! process.waitForProcessToFinish (300000))
     {
         process.kill();
         return result;
     }
     result.computeSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = childrenCpuSeconds() - startCpu;
 
     juce::WavAudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));

@@ -45,37 +45,47 @@ void AmigaOutputFilter::prepare (double newSampleRate, std::uint8_t newModel) no
     model = newModel;
 }
 
-float AmigaOutputFilter::processSample (Side& s, float x) noexcept
+template <bool lowPass, bool led>
+void AmigaOutputFilter::processSide (Side& side, float* samples, int count) const noexcept
 {
-    s.highPass = highPassPole * s.highPass + highPassGain * x;
-    x -= s.highPass;
-
-    if (a500LowPass)
+    auto s = side;
+    for (int i = 0; i < count; ++i)
     {
-        s.lowPass = lowPassGain * x + lowPassPole * s.lowPass;
-        x = s.lowPass;
-    }
+        float x = samples[i];
+        s.highPass = highPassPole * s.highPass + highPassGain * x;
+        x -= s.highPass;
 
-    if (ledOn)
-    {
-        const float y = ledB1 * s.x1 + ledB0 * x + ledB0 * s.x2 - ledA1 * s.y1 - ledA2 * s.y2;
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        x = y;
+        if constexpr (lowPass)
+        {
+            s.lowPass = lowPassGain * x + lowPassPole * s.lowPass;
+            x = s.lowPass;
+        }
+
+        if constexpr (led)
+        {
+            const float y = ledB1 * s.x1 + ledB0 * x + ledB0 * s.x2 - ledA1 * s.y1 - ledA2 * s.y2;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            x = y;
+        }
+        samples[i] = x;
     }
-    return x;
+    side = s;
 }
 
 void AmigaOutputFilter::process (float* left, float* right, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    float* const buffers[2] = { left, right };
+    for (int c = 0; c < 2; ++c)
     {
-        if (left != nullptr)
-            left[i] = processSample (sides[0], left[i]);
-        if (right != nullptr)
-            right[i] = processSample (sides[1], right[i]);
+        if (buffers[c] == nullptr)
+            continue;
+        if (a500LowPass)
+            ledOn ? processSide<true, true> (sides[c], buffers[c], count) : processSide<true, false> (sides[c], buffers[c], count);
+        else
+            ledOn ? processSide<false, true> (sides[c], buffers[c], count) : processSide<false, false> (sides[c], buffers[c], count);
     }
 
     // One non-finite input would otherwise stay in the feedback and silence every later block.

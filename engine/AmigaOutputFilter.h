@@ -44,7 +44,9 @@ private:
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
     };
 
-    float processSample (Side& side, float x) noexcept;
+    /** Runs one side's buffer through the stages that are on, its state kept in registers. */
+    template <bool lowPass, bool led>
+    void processSide (Side& side, float* samples, int count) const noexcept;
 
     Side sides[2];
     std::uint8_t ledOn = 0;

@@ -6,9 +6,10 @@
 namespace engine
 {
 
+namespace { constexpr float knee = 0.8f; }
+
 float softLimitSample (float x) noexcept
 {
-    constexpr float knee = 0.8f;
     constexpr float width = 0.95f - 0.8f;   // 0.14999998 in single precision, on purpose
 
     // Nothing that is not a number may reach the host: a broken signal becomes silence.
@@ -27,12 +28,21 @@ float softLimitSample (float x) noexcept
 
 void softLimit (float* left, float* right, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    for (float* side : { left, right })
     {
-        if (left != nullptr)
-            left[i] = softLimitSample (left[i]);
-        if (right != nullptr)
-            right[i] = softLimitSample (right[i]);
+        if (side == nullptr)
+            continue;
+
+        // Most blocks stay within the knee, where the curve changes nothing: one pass that the
+        // compiler vectorises finds out (a value that is not a number fails the test too).
+        unsigned outside = 0;
+        for (int i = 0; i < count; ++i)
+            outside |= std::abs (side[i]) <= knee ? 0u : 1u;
+        if (outside == 0)
+            continue;
+
+        for (int i = 0; i < count; ++i)
+            side[i] = softLimitSample (side[i]);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/Voice.h"
 
+#include <algorithm>
+
 namespace engine
 {
 
@@ -45,6 +47,8 @@ SnapshotEnvelope::SnapshotEnvelope (const core::Envelope& e)
 
 void SnapshotEnvelope::sanitise() noexcept
 {
+    ordered = std::is_sorted (points.begin(), points.end(),
+                              [] (const auto& a, const auto& b) { return a.first < b.first; }) ? 1 : 0;
     if (points.empty())
     {
         sustainEnabled = loopEnabled = 0;

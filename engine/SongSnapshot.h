@@ -57,12 +57,14 @@ struct SnapshotEnvelope
     std::uint8_t sustainPoint = 0;
     std::uint8_t loopStart = 0;
     std::uint8_t loopEnd = 0;
+    std::uint8_t ordered = 0;   // ticks never fall from one point to the next (set by sanitise)
 
     SnapshotEnvelope() = default;
     explicit SnapshotEnvelope (const core::Envelope&);
 
     /** Clamps sustain and loop indices to the points; switches sustain or loop off when there is
-        no point to refer to or the loop runs backwards. */
+        no point to refer to or the loop runs backwards. Notes whether the ticks are in order, which
+        lets a voice find its segment from where it last was. */
     void sanitise() noexcept;
 };
 

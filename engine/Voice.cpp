@@ -140,7 +140,179 @@ void Voice::keyOff() noexcept
 }
 
 //==============================================================================
+namespace
+{
+    /** Index of the first segment (points i, i + 1) whose end tick is at or beyond the position,
+        or the last point's index when the position is beyond every point. With the ticks in order
+        the search starts from where the voice last was; the result is the same as a search from
+        the first point. */
+    std::size_t findSegment (const SnapshotEnvelope& env, double position, std::int32_t& hint) noexcept
+    {
+        const auto& pts = env.points;
+        const auto last = pts.size() - 1;
+        if (! env.ordered)
+        {
+            for (std::size_t i = 0; i < last; ++i)
+                if (pts[i + 1].first >= position)
+                    return i;
+            return last;
+        }
+
+        auto s = (std::size_t) std::clamp<std::int64_t> (hint, 0, (std::int64_t) last);
+        while (s < last && pts[s + 1].first < position)
+            ++s;
+        while (s > 0 && pts[s].first >= position)
+            --s;
+        hint = (std::int32_t) s;
+        return s < last && pts[s + 1].first >= position ? s : last;
+    }
+
+    /** Whether an envelope's value stays the same from here on while the key state does not
+        change: held at its sustain point (the position stays), or beyond its last point without a
+        loop to bring it back (the position runs on, advancesPosition). */
+    bool envelopeHolds (const SnapshotEnvelope& env, double position, bool keyHeld, double ticksPerSample,
+                        float& value, bool& advancesPosition) noexcept
+    {
+        const auto& pts = env.points;
+        const auto n = pts.size();
+        bool loopRuns = false;
+        if (env.loopEnabled && env.loopEnd < n && env.loopStart <= env.loopEnd)
+        {
+            const double endTick = pts[env.loopEnd].first;
+            if (endTick - (double) pts[env.loopStart].first > 0.0)
+            {
+                if (position >= endTick)
+                    return false;
+                loopRuns = true;
+            }
+        }
+
+        if (env.sustainEnabled && keyHeld && env.sustainPoint < n && position >= pts[env.sustainPoint].first)
+        {
+            value = std::clamp (pts[env.sustainPoint].second, 0.0f, 1.0f);
+            advancesPosition = false;
+            return true;
+        }
+
+        if (loopRuns || ! env.ordered || ! (position > (double) pts[n - 1].first) || ! (ticksPerSample >= 0.0))
+            return false;
+
+        value = std::clamp (pts[n - 1].second, 0.0f, 1.0f);
+        advancesPosition = true;
+        return true;
+    }
+
+    /** What stays the same over a steady stretch of a voice: no ramp, slide, LFO, fadeout or
+        moving envelope, so that gain, pan and step hold. */
+    struct SteadyRun
+    {
+        const float* data;
+        std::int64_t stride, lastIndex;
+        double lastFrame, loopStart, loopEnd, end, step;
+        float gain, gainLeft, gainRight;
+    };
+
+    /** The frame values at a position, as every voice reads them: the lower frame alone for
+        nearest-frame play, else a linear interpolation; a mono sample gives both sides. */
+    template <bool nearest, bool stereo>
+    inline void readFrame (const float* data, std::int64_t stride, std::int64_t lastIndex, double lastFrame,
+                           double position, float& l, float& r) noexcept
+    {
+        const auto i0 = (std::int64_t) std::clamp (position, 0.0, lastFrame);
+        const float* f0 = data + i0 * stride;
+        l = f0[0];
+        r = stereo ? f0[1] : l;
+        if constexpr (! nearest)
+        {
+            const float* f1 = data + std::min<std::int64_t> (i0 + 1, lastIndex) * stride;
+            const float frac = (float) (position - (double) i0);
+            l += (f1[0] - f0[0]) * frac;
+            r = stereo ? r + (f1[1] - f0[1]) * frac : l;
+        }
+    }
+
+    enum LoopKind { noLoop, forwardLoop, pingPongLoop };
+
+    /** Renders a steady stretch: up to count samples, stopping early only where a sample without
+        loop reaches its end (the release takes over there). Returns the samples rendered. */
+    template <bool nearest, bool stereo, LoopKind loop>
+    int renderSteady (const SteadyRun& run, double& position, std::uint8_t& forward, float* __restrict left,
+                      float* __restrict right, int count, float& lastLeft, float& lastRight) noexcept
+    {
+        double pos = position;
+        bool movingForward = forward != 0;
+        float outL = lastLeft, outR = lastRight;
+        int i = 0;
+        for (; i < count; ++i)
+        {
+            if constexpr (loop == noLoop)
+                if (pos >= run.end)
+                    break;
+
+            float valueL, valueR;
+            readFrame<nearest, stereo> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, valueL, valueR);
+            outL = run.gain * valueL * run.gainLeft;
+            outR = run.gain * valueR * run.gainRight;
+            if (left != nullptr)
+                left[i] += outL;
+            if (right != nullptr)
+                right[i] += outR;
+
+            if constexpr (loop == pingPongLoop)
+            {
+                pos += movingForward ? run.step : -run.step;
+                if (! movingForward && pos <= run.loopStart)
+                {
+                    movingForward = true;
+                    pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
+                }
+                else if (movingForward && pos >= run.loopEnd)
+                {
+                    movingForward = false;
+                    pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
+                }
+            }
+            else
+            {
+                pos += run.step;
+                if constexpr (loop == forwardLoop)
+                    if (pos >= run.loopEnd)
+                        pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
+            }
+        }
+
+        position = pos;
+        forward = movingForward ? 1 : 0;
+        lastLeft = outL;
+        lastRight = outR;
+        return i;
+    }
+
+    template <bool nearest, bool stereo>
+    int renderSteadyLoop (LoopKind loop, const SteadyRun& run, double& position, std::uint8_t& forward,
+                          float* left, float* right, int count, float& lastLeft, float& lastRight) noexcept
+    {
+        switch (loop)
+        {
+            case forwardLoop:  return renderSteady<nearest, stereo, forwardLoop> (run, position, forward, left, right, count, lastLeft, lastRight);
+            case pingPongLoop: return renderSteady<nearest, stereo, pingPongLoop> (run, position, forward, left, right, count, lastLeft, lastRight);
+            case noLoop:       break;
+        }
+        return renderSteady<nearest, stereo, noLoop> (run, position, forward, left, right, count, lastLeft, lastRight);
+    }
+
+    /** Steps beyond this would let the position run out of range within a block. */
+    constexpr double maxSteadyStep = 1.0e12;
+}
+
 float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample) noexcept
+{
+    std::int32_t segment = 0;
+    return evaluateEnvelope (env, position, keyHeld, ticksPerSample, segment);
+}
+
+float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
+                        std::int32_t& segment) noexcept
 {
     const auto& pts = env.points;
     const auto n = pts.size();
@@ -160,17 +332,13 @@ float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyH
         return std::clamp (pts[env.sustainPoint].second, 0.0f, 1.0f);
 
     float value = pts[n - 1].second;
-    for (std::size_t i = 0; i + 1 < n; ++i)
+    const auto i = findSegment (env, position, segment);
+    if (i + 1 < n)
     {
-        const double t1 = pts[i + 1].first;
-        if (t1 >= position)
-        {
-            const double t0 = pts[i].first;
-            const double span = t1 - t0;
-            const double w = span > 0.0 ? std::clamp ((position - t0) / span, 0.0, 1.0) : 0.0;
-            value = (float) (pts[i].second + (pts[i + 1].second - pts[i].second) * w);
-            break;
-        }
+        const double t0 = pts[i].first;
+        const double span = pts[i + 1].first - t0;
+        const double w = span > 0.0 ? std::clamp ((position - t0) / span, 0.0, 1.0) : 0.0;
+        value = (float) (pts[i].second + (pts[i + 1].second - pts[i].second) * w);
     }
 
     position += ticksPerSample;
@@ -203,12 +371,76 @@ bool Voice::render (float* left, float* right, int count) noexcept
     const bool looping = loopType != 0 && ! ignoreLoop && loopS < loopE;
     const bool pingPong = looping && loopType == 2;
     const double end = looping ? loopE : (double) frames;
+    const LoopKind loopKind = pingPong ? pingPongLoop : looping ? forwardLoop : noLoop;
 
     const bool hasVolumeEnvelope = volumeEnvelopeOn && ! volumeEnvelope.points.empty();
     const bool hasPanEnvelope = panEnvelopeOn && ! panEnvelope.points.empty();
 
+    // The pan law costs a sine and a cosine: a pan envelope that stands still reuses the last.
+    float lastPanInput = -1.0f, lastPanLeft = 0.0f, lastPanRight = 0.0f;
+    const auto panGainsOf = [&] (float p, float& gl, float& gr)
+    {
+        if (p != lastPanInput)
+        {
+            panGains (p, lastPanLeft, lastPanRight);
+            lastPanInput = p;
+        }
+        gl = lastPanLeft;
+        gr = lastPanRight;
+    };
+
     for (int i = 0; i < count; ++i)
     {
+        // Most of a note's life nothing moves but the position: no ramp, slide, LFO, fadeout or
+        // envelope in motion. Such stretches run through a loop of their own, sample for sample
+        // the arithmetic below.
+        if (! releasing && attackRemaining < 1 && crossfadeRemaining <= 0 && slideIncrement == 0.0
+            && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f) && tremoloDepth == 0.0f && volume == targetVolume
+            && (looping || position < end) && std::isfinite (position) && std::abs (step) < maxSteadyStep)
+        {
+            float envelopeValue = 1.0f, panValue = 0.0f;
+            bool volumeRuns = false, panRuns = false;
+            bool steady = hasVolumeEnvelope ? keyHeld && envelopeHolds (volumeEnvelope, volumeEnvelopePosition, true,
+                                                                        envelopeTicksPerSample, envelopeValue, volumeRuns)
+                                            : ! (fadeOnRelease && ! keyHeld);
+            if (steady && hasPanEnvelope)
+                steady = envelopeHolds (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
+                                        panValue, panRuns);
+            if (steady)
+            {
+                SteadyRun run { data, chans, frames - 1, lastFrame, loopS, loopE, end, step,
+                                volume * 1.0f * envelopeValue, panLeft, panRight };
+                if (hasVolumeEnvelope)
+                    volumeEnvelopeValue = envelopeValue;
+                if (hasPanEnvelope)
+                {
+                    panEnvelopeValue = panValue;
+                    panGainsOf (std::clamp (panValue - 0.5f + pan, 0.0f, 1.0f), run.gainLeft, run.gainRight);
+                }
+
+                float* l = left != nullptr ? left + i : nullptr;
+                float* r = right != nullptr ? right + i : nullptr;
+                const int n = count - i;
+                int done;
+                if (nearestFrame)
+                    done = chans > 1 ? renderSteadyLoop<true, true> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight)
+                                     : renderSteadyLoop<true, false> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight);
+                else
+                    done = chans > 1 ? renderSteadyLoop<false, true> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight)
+                                     : renderSteadyLoop<false, false> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight);
+
+                for (int k = 0; volumeRuns && k < done; ++k)
+                    volumeEnvelopePosition += envelopeTicksPerSample;
+                for (int k = 0; panRuns && k < done; ++k)
+                    panEnvelopePosition += envelopeTicksPerSample;
+
+                i += done;
+                if (i >= count)
+                    break;
+                // The sample reached its end: the release below takes this sample.
+            }
+        }
+
         bool atEnd = false;
         if (! looping && position >= end)
         {
@@ -304,7 +536,8 @@ bool Voice::render (float* left, float* right, int count) noexcept
         float envelopeValue = 1.0f;
         if (hasVolumeEnvelope)
         {
-            envelopeValue = evaluateEnvelope (volumeEnvelope, volumeEnvelopePosition, keyHeld != 0, envelopeTicksPerSample);
+            envelopeValue = evaluateEnvelope (volumeEnvelope, volumeEnvelopePosition, keyHeld != 0, envelopeTicksPerSample,
+                                              volumeEnvelopeSegment);
             volumeEnvelopeValue = envelopeValue;
             if (! keyHeld)
             {
@@ -333,8 +566,9 @@ bool Voice::render (float* left, float* right, int count) noexcept
         float gainL = panLeft, gainR = panRight;
         if (hasPanEnvelope)
         {
-            panEnvelopeValue = evaluateEnvelope (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample);
-            panGains (std::clamp (panEnvelopeValue - 0.5f + pan, 0.0f, 1.0f), gainL, gainR);
+            panEnvelopeValue = evaluateEnvelope (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
+                                                 panEnvelopeSegment);
+            panGainsOf (std::clamp (panEnvelopeValue - 0.5f + pan, 0.0f, 1.0f), gainL, gainR);
         }
 
         float outL = gain * valueL * gainL;

@@ -66,6 +66,11 @@ struct Voice
     std::int32_t autoVibratoSweep = 0;
     std::uint8_t autoVibratoWaveform = 0;
 
+    /** Where each envelope's position was last found among its points: a hint that spares the
+        search over the points on every sample (any value is safe). */
+    std::int32_t volumeEnvelopeSegment = 0;
+    std::int32_t panEnvelopeSegment = 0;
+
     /** Who the voice belongs to: a channel index, or -1 (free or a live note). A channel acts on
         its voice only while owner and generation still match what it stored when it took the
         voice, so a voice taken over by another note never receives the old channel's effects. */
@@ -105,5 +110,9 @@ void stopAllVoices (Voice* voices) noexcept;
 /** Value of an envelope at a position in ticks, moving the position as the voice's clock runs:
     loops wrap, a held sustain point holds. Clamped to 0..1. */
 float evaluateEnvelope (const SnapshotEnvelope& envelope, double& position, bool keyHeld, double ticksPerSample) noexcept;
+
+/** The same, starting the search for the position's segment from a hint that it updates. */
+float evaluateEnvelope (const SnapshotEnvelope& envelope, double& position, bool keyHeld, double ticksPerSample,
+                        std::int32_t& segment) noexcept;
 
 } // namespace engine

@@ -202,14 +202,15 @@ namespace
         return true;
     }
 
-    /** What stays the same over a steady stretch of a voice: no ramp, slide, LFO, fadeout or
-        moving envelope, so that gain, pan and step hold. */
+    /** What stays the same over a steady stretch of a voice: no ramp, slide, LFO or moving
+        envelope, so that pan and step hold, and the gain too unless a fadeout runs. */
     struct SteadyRun
     {
         const float* data;
         std::int64_t stride, lastIndex;
         double lastFrame, loopStart, loopEnd, end, step;
         float gain, gainLeft, gainRight;
+        float amplitude, envelopeValue, fadeoutStep;   // the gain's parts while a fadeout runs
     };
 
     /** The frame values at a position, as every voice reads them: the lower frame alone for
@@ -233,15 +234,27 @@ namespace
 
     enum LoopKind { noLoop, forwardLoop, pingPongLoop };
 
-    /** Renders a steady stretch: up to count samples, stopping early only where a sample without
-        loop reaches its end (the release takes over there). Returns the samples rendered. */
-    template <bool nearest, bool stereo, LoopKind loop>
-    int renderSteady (const SteadyRun& run, double& position, std::uint8_t& forward, float* __restrict left,
-                      float* __restrict right, int count, float& lastLeft, float& lastRight) noexcept
+    /** Where a steady stretch stopped before its count: the sample reached its end (the release
+        takes over there) or the fadeout ended the voice. */
+    struct SteadyState
     {
-        double pos = position;
-        bool movingForward = forward != 0;
-        float outL = lastLeft, outR = lastRight;
+        double position;
+        float fadeoutLevel, lastLeft, lastRight;
+        std::uint8_t forward;
+        bool faded = false;
+    };
+
+    /** Renders a steady stretch: up to count samples, stopping early only where a sample without
+        loop reaches its end or a fadeout ends the voice. Returns the samples rendered. */
+    template <bool nearest, bool stereo, LoopKind loop, bool fading>
+    int renderSteady (const SteadyRun& run, SteadyState& state, float* __restrict left, float* __restrict right,
+                      int count) noexcept
+    {
+        double pos = state.position;
+        bool movingForward = state.forward != 0;
+        float outL = state.lastLeft, outR = state.lastRight;
+        float fadeoutLevel = state.fadeoutLevel;
+        float gain = run.gain;
         int i = 0;
         for (; i < count; ++i)
         {
@@ -249,10 +262,21 @@ namespace
                 if (pos >= run.end)
                     break;
 
+            if constexpr (fading)
+            {
+                fadeoutLevel = std::max (fadeoutLevel - run.fadeoutStep, 0.0f);
+                if (run.fadeoutStep > 0.0f ? fadeoutLevel <= 0.0f : run.envelopeValue <= 0.0f)
+                {
+                    state.faded = true;
+                    break;
+                }
+                gain = run.amplitude * 1.0f * (run.envelopeValue * fadeoutLevel);
+            }
+
             float valueL, valueR;
             readFrame<nearest, stereo> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, valueL, valueR);
-            outL = run.gain * valueL * run.gainLeft;
-            outR = run.gain * valueR * run.gainRight;
+            outL = gain * valueL * run.gainLeft;
+            outR = gain * valueR * run.gainRight;
             if (left != nullptr)
                 left[i] += outL;
             if (right != nullptr)
@@ -281,24 +305,35 @@ namespace
             }
         }
 
-        position = pos;
-        forward = movingForward ? 1 : 0;
-        lastLeft = outL;
-        lastRight = outR;
+        state.position = pos;
+        state.forward = movingForward ? 1 : 0;
+        state.lastLeft = outL;
+        state.lastRight = outR;
+        state.fadeoutLevel = fadeoutLevel;
         return i;
     }
 
-    template <bool nearest, bool stereo>
-    int renderSteadyLoop (LoopKind loop, const SteadyRun& run, double& position, std::uint8_t& forward,
-                          float* left, float* right, int count, float& lastLeft, float& lastRight) noexcept
+    template <bool nearest, bool stereo, bool fading>
+    int renderSteadyLoop (LoopKind loop, const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
     {
         switch (loop)
         {
-            case forwardLoop:  return renderSteady<nearest, stereo, forwardLoop> (run, position, forward, left, right, count, lastLeft, lastRight);
-            case pingPongLoop: return renderSteady<nearest, stereo, pingPongLoop> (run, position, forward, left, right, count, lastLeft, lastRight);
+            case forwardLoop:  return renderSteady<nearest, stereo, forwardLoop, fading> (run, state, left, right, count);
+            case pingPongLoop: return renderSteady<nearest, stereo, pingPongLoop, fading> (run, state, left, right, count);
             case noLoop:       break;
         }
-        return renderSteady<nearest, stereo, noLoop> (run, position, forward, left, right, count, lastLeft, lastRight);
+        return renderSteady<nearest, stereo, noLoop, fading> (run, state, left, right, count);
+    }
+
+    template <bool fading>
+    int renderSteadyKind (bool nearest, bool stereo, LoopKind loop, const SteadyRun& run, SteadyState& state,
+                          float* left, float* right, int count) noexcept
+    {
+        if (nearest)
+            return stereo ? renderSteadyLoop<true, true, fading> (loop, run, state, left, right, count)
+                          : renderSteadyLoop<true, false, fading> (loop, run, state, left, right, count);
+        return stereo ? renderSteadyLoop<false, true, fading> (loop, run, state, left, right, count)
+                      : renderSteadyLoop<false, false, fading> (loop, run, state, left, right, count);
     }
 
     /** Steps beyond this would let the position run out of range within a block. */
@@ -391,25 +426,27 @@ bool Voice::render (float* left, float* right, int count) noexcept
 
     for (int i = 0; i < count; ++i)
     {
-        // Most of a note's life nothing moves but the position: no ramp, slide, LFO, fadeout or
-        // envelope in motion. Such stretches run through a loop of their own, sample for sample
-        // the arithmetic below.
+        // Most of a note's life nothing moves but the position (and a fadeout after the key is
+        // let go): no ramp, slide, LFO or envelope in motion. Such stretches run through a loop
+        // of their own, sample for sample the arithmetic below.
         if (! releasing && attackRemaining < 1 && crossfadeRemaining <= 0 && slideIncrement == 0.0
             && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f) && tremoloDepth == 0.0f && volume == targetVolume
             && (looping || position < end) && std::isfinite (position) && std::abs (step) < maxSteadyStep)
         {
             float envelopeValue = 1.0f, panValue = 0.0f;
             bool volumeRuns = false, panRuns = false;
-            bool steady = hasVolumeEnvelope ? keyHeld && envelopeHolds (volumeEnvelope, volumeEnvelopePosition, true,
-                                                                        envelopeTicksPerSample, envelopeValue, volumeRuns)
-                                            : ! (fadeOnRelease && ! keyHeld);
+            const bool fading = hasVolumeEnvelope ? ! keyHeld : fadeOnRelease && ! keyHeld;
+            bool steady = ! hasVolumeEnvelope
+                       || envelopeHolds (volumeEnvelope, volumeEnvelopePosition, keyHeld != 0, envelopeTicksPerSample,
+                                         envelopeValue, volumeRuns);
             if (steady && hasPanEnvelope)
                 steady = envelopeHolds (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
                                         panValue, panRuns);
             if (steady)
             {
                 SteadyRun run { data, chans, frames - 1, lastFrame, loopS, loopE, end, step,
-                                volume * 1.0f * envelopeValue, panLeft, panRight };
+                                volume * 1.0f * envelopeValue, panLeft, panRight,
+                                volume, envelopeValue, fadeoutStep };
                 if (hasVolumeEnvelope)
                     volumeEnvelopeValue = envelopeValue;
                 if (hasPanEnvelope)
@@ -418,22 +455,30 @@ bool Voice::render (float* left, float* right, int count) noexcept
                     panGainsOf (std::clamp (panValue - 0.5f + pan, 0.0f, 1.0f), run.gainLeft, run.gainRight);
                 }
 
+                SteadyState state { position, fadeoutLevel, lastLeft, lastRight, forward };
                 float* l = left != nullptr ? left + i : nullptr;
                 float* r = right != nullptr ? right + i : nullptr;
-                const int n = count - i;
-                int done;
-                if (nearestFrame)
-                    done = chans > 1 ? renderSteadyLoop<true, true> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight)
-                                     : renderSteadyLoop<true, false> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight);
-                else
-                    done = chans > 1 ? renderSteadyLoop<false, true> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight)
-                                     : renderSteadyLoop<false, false> (loopKind, run, position, forward, l, r, n, lastLeft, lastRight);
+                const bool stereo = chans > 1, nearest = nearestFrame != 0;
+                const int done = fading ? renderSteadyKind<true> (nearest, stereo, loopKind, run, state, l, r, count - i)
+                                        : renderSteadyKind<false> (nearest, stereo, loopKind, run, state, l, r, count - i);
+                position = state.position;
+                forward = state.forward;
+                lastLeft = state.lastLeft;
+                lastRight = state.lastRight;
+                fadeoutLevel = state.fadeoutLevel;
 
-                for (int k = 0; volumeRuns && k < done; ++k)
+                // The envelope that ended the voice was evaluated for that sample too.
+                const int volumeSamples = done + (state.faded ? 1 : 0);
+                for (int k = 0; volumeRuns && k < volumeSamples; ++k)
                     volumeEnvelopePosition += envelopeTicksPerSample;
                 for (int k = 0; panRuns && k < done; ++k)
                     panEnvelopePosition += envelopeTicksPerSample;
 
+                if (state.faded)
+                {
+                    active = 0;
+                    break;
+                }
                 i += done;
                 if (i >= count)
                     break;

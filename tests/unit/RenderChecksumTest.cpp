@@ -1,0 +1,74 @@
+// Renders of real modules held to checksums of their exact samples: work on the engine's speed
+// must leave what it renders as it was, bit for bit. A change of sound that is meant writes the
+// new checksums here, with the peak difference to the old renders (bench/RenderDifference) said
+// in its commit.
+#include "../../bench/ModuleRenderCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+/** FNV-1a over the bits of the first `seconds` of the song, left and right interleaved. */
+std::uint64_t renderChecksum (core::Song song, core::ModuleStyle style, double seconds)
+{
+    song.moduleStyle = style;
+    const auto snapshot = engine::buildSongSnapshot (song);
+    auto renderer = std::make_unique<engine::OfflineRenderer>();
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&hash] (float value)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        for (int b = 0; b < 4; ++b)
+        {
+            hash ^= (bits >> (8 * b)) & 0xFFu;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    renderer->render (snapshot, modulecompare::renderRate, (std::int64_t) (seconds * modulecompare::renderRate), 0, 1.0f,
+                      [&] (const float* l, const float* r, int n)
+                      {
+                          for (int i = 0; i < n; ++i)
+                          {
+                              mix (l[i]);
+                              mix (r[i]);
+                          }
+                          return true;
+                      }, {});
+    return hash;
+}
+
+} // namespace
+
+TEST (RenderChecksum, RealModulesRenderAsBefore)
+{
+    // One module of each format: Amiga nearest-frame play with the output filter, S3M, XM and IT
+    // envelopes, fadeouts and auto-vibrato; each in the imported style and the smooth one.
+    struct Case { const char* module; std::uint64_t authentic, smooth; };
+    const Case cases[] = {
+        { "mon-lapin_reg-zbb.mod", 11783931455521323345ull, 4153951040707635108ull },
+        { "autonom.s3m", 9923885062823370150ull, 15558611730396673869ull },
+        { "menu.xm", 17066899208321819065ull, 17066899208321819065ull },
+        { "sorcerer.it", 4456410051576085160ull, 16792446033015889086ull },
+    };
+
+    const juce::File folder (QUOR_TEST_DATA_DIR "/modules");
+    int checked = 0;
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.module);
+        if (! file.existsAsFile())
+            continue;
+        const auto imported = modulecompare::importModule (file);
+        ASSERT_TRUE (imported.has_value()) << c.module;
+
+        EXPECT_EQ (renderChecksum (imported->song, core::ModuleStyle::Authentic, 20.0), c.authentic) << c.module << " authentic";
+        EXPECT_EQ (renderChecksum (imported->song, core::ModuleStyle::Quor, 20.0), c.smooth) << c.module << " smooth";
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no modules in the test data";
+}

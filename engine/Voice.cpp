@@ -424,14 +424,17 @@ bool Voice::render (float* left, float* right, int count) noexcept
         gr = lastPanRight;
     };
 
+    // Slides and LFOs run for the whole call when they run at all: such a voice is never steady.
+    const bool mayBeSteady = slideIncrement == 0.0 && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f)
+                          && tremoloDepth == 0.0f && std::abs (step) < maxSteadyStep;
+
     for (int i = 0; i < count; ++i)
     {
         // Most of a note's life nothing moves but the position (and a fadeout after the key is
         // let go): no ramp, slide, LFO or envelope in motion. Such stretches run through a loop
         // of their own, sample for sample the arithmetic below.
-        if (! releasing && attackRemaining < 1 && crossfadeRemaining <= 0 && slideIncrement == 0.0
-            && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f) && tremoloDepth == 0.0f && volume == targetVolume
-            && (looping || position < end) && std::isfinite (position) && std::abs (step) < maxSteadyStep)
+        if (mayBeSteady && ! releasing && attackRemaining < 1 && crossfadeRemaining <= 0 && volume == targetVolume
+            && (looping || position < end) && std::isfinite (position))
         {
             float envelopeValue = 1.0f, panValue = 0.0f;
             bool volumeRuns = false, panRuns = false;

@@ -150,7 +150,7 @@ namespace
     {
         const auto& pts = env.points;
         const auto last = pts.size() - 1;
-        if (! env.ordered)
+        if (! env.ordered || last < 8)   // a short envelope is searched as quickly from its start
         {
             for (std::size_t i = 0; i < last; ++i)
                 if (pts[i + 1].first >= position)
@@ -427,14 +427,17 @@ bool Voice::render (float* left, float* right, int count) noexcept
     // Slides and LFOs run for the whole call when they run at all: such a voice is never steady.
     const bool mayBeSteady = slideIncrement == 0.0 && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f)
                           && tremoloDepth == 0.0f && std::abs (step) < maxSteadyStep;
+    // An envelope in motion moves for a while: the test waits some samples before it looks again.
+    constexpr int envelopeRecheck = 32;
+    int steadyCheckAt = 0;
 
     for (int i = 0; i < count; ++i)
     {
         // Most of a note's life nothing moves but the position (and a fadeout after the key is
         // let go): no ramp, slide, LFO or envelope in motion. Such stretches run through a loop
         // of their own, sample for sample the arithmetic below.
-        if (mayBeSteady && ! releasing && attackRemaining < 1 && crossfadeRemaining <= 0 && volume == targetVolume
-            && (looping || position < end) && std::isfinite (position))
+        if (mayBeSteady && i >= steadyCheckAt && ! releasing && attackRemaining < 1 && crossfadeRemaining <= 0
+            && volume == targetVolume && (looping || position < end) && std::isfinite (position))
         {
             float envelopeValue = 1.0f, panValue = 0.0f;
             bool volumeRuns = false, panRuns = false;
@@ -445,6 +448,8 @@ bool Voice::render (float* left, float* right, int count) noexcept
             if (steady && hasPanEnvelope)
                 steady = envelopeHolds (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
                                         panValue, panRuns);
+            if (! steady)
+                steadyCheckAt = i + envelopeRecheck;
             if (steady)
             {
                 SteadyRun run { data, chans, frames - 1, lastFrame, loopS, loopE, end, step,

@@ -687,6 +687,18 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         return;
     }
 
+    // The framework's XML parser steps through damaged UTF-8 past the end of its text; a chunk
+    // written by this program is always whole UTF-8.
+    if (numBytes > 8 && std::memcmp (bytes, "VC2!", 4) == 0)
+    {
+        const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
+        if (textBytes > 0 && ! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) textBytes))
+        {
+            stateRestoreProblem = "The session state is damaged; nothing was restored.";
+            return;
+        }
+    }
+
     const auto xml = getXmlFromBinary (bytes, numBytes);
     if (xml == nullptr || ! xml->hasTagName (core::stateKeys::QUORNOTE_STATE.toString()))
     {

@@ -44,14 +44,26 @@ juce::StringArray readRecentSongsList (juce::InputStream& input)
     // grown into, only its start is read.
     juce::MemoryBlock bytes;
     input.readIntoMemoryBlock (bytes, maxRecentSongsFileBytes + 1);
-    const bool cut = bytes.getSize() > (size_t) maxRecentSongsFileBytes;
-    if (cut)
-        bytes.setSize ((size_t) maxRecentSongsFileBytes);
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+
+    // Cut there, only whole lines are kept: a partial path must not be written back.
+    if (bytes.getSize() > (size_t) maxRecentSongsFileBytes)
+    {
+        auto end = (size_t) maxRecentSongsFileBytes;
+        while (end > 0 && data[end - 1] != '\n' && data[end - 1] != '\r')
+            --end;
+        bytes.setSize (end);
+        data = static_cast<const juce::uint8*> (bytes.getData());
+    }
+
+    // Text that is not whole UTF-8 (nor marked as UTF-16) is unreadable: splitting it into lines
+    // would step through the damaged bytes blindly.
+    const bool utf16 = bytes.getSize() >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff));
+    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+        return {};
 
     juce::StringArray lines;
     lines.addLines (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
-    if (cut && ! lines.isEmpty())
-        lines.remove (lines.size() - 1);
 
     // Empty lines (a hand-edited file, a trailing line break) name nothing; dropping them keeps
     // them from being written back.

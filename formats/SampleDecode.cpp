@@ -93,6 +93,12 @@ bool isDecodableDepth (const juce::AudioFormatReader& reader)
     return reader.bitsPerSample == 8 || reader.bitsPerSample == 16 || reader.bitsPerSample == 24 || reader.bitsPerSample == 32;
 }
 
+/** True for text that is whole UTF-8: damaged bytes would later be stepped through blindly. */
+bool isValidText (const juce::String& text)
+{
+    return juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+}
+
 bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes, FrameSink& sink, juce::String& error)
 {
     const auto fileChannels = (juce::int64) reader.numChannels;
@@ -118,7 +124,13 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
     auto& audio = sink.audio;
     audio.channels = (int) std::min<juce::int64> (fileChannels, 2);
     audio.sampleRate = reader.sampleRate;
-    audio.metadata = reader.metadataValues;
+
+    // Text chunks hold whatever bytes the file had; only readable text is handed on.
+    const auto& keys = reader.metadataValues.getAllKeys();
+    const auto& values = reader.metadataValues.getAllValues();
+    for (int i = 0; i < keys.size(); ++i)
+        if (isValidText (keys[i]) && isValidText (values[i]))
+            audio.metadata.set (keys[i], values[i]);
 
     const auto length = reader.lengthInSamples;
     if (length <= 0)
@@ -159,13 +171,46 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
     return true;
 }
 
+/** How much of a WAV or AIFF file the framework's reader may see: all of it, or up to the first
+    chunk that claims more bytes than the file holds. Its readers allocate what a metadata chunk
+    claims (up to 4 GB) before they find out; what lies before such a chunk is read as usual. */
+juce::int64 trustworthyLength (juce::InputStream& input, Container container)
+{
+    const auto start = input.getPosition();
+    const auto total = std::max<juce::int64> (0, input.getTotalLength() - start);
+    const bool aiff = container == Container::aiff;
+    auto length = total;
+
+    for (juce::int64 position = 12; position + 8 <= total;)
+    {
+        char header[8];
+        if (! input.setPosition (start + position) || input.read (header, 8) != 8)
+            break;
+
+        const auto size = (juce::int64) (aiff ? juce::ByteOrder::bigEndianInt (header + 4)
+                                               : juce::ByteOrder::littleEndianInt (header + 4));
+        const auto room = total - (position + 8);
+        if (size > room)
+        {
+            // The sound data's length is held against its frames later; past it nothing is read.
+            if (std::memcmp (header, aiff ? "SSND" : "data", 4) != 0)
+                length = position;
+            break;
+        }
+        position += 8 + size + (size & 1);
+    }
+
+    input.setPosition (start);
+    return length;
+}
+
 bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
 {
     const auto start = input.getPosition();
-    const auto dataBytes = std::max<juce::int64> (0, input.getTotalLength() - start);
+    const auto dataBytes = trustworthyLength (input, container);
 
     // The reader owns its stream; this one only looks through to the caller's.
-    auto* view = new juce::SubregionStream (&input, start, -1, false);
+    auto* view = new juce::SubregionStream (&input, start, dataBytes, false);
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (container == Container::wav)
         reader.reset (juce::WavAudioFormat().createReaderFor (view, true));

@@ -127,3 +127,10 @@ TEST (RecentSongsText, StreamsAreSplitIntoAtMostTenEntries)
     EXPECT_EQ (entries[0], "/songs/0.quor");
     EXPECT_EQ (entries[9], "/songs/9.quor");
 }
+
+TEST (RecentSongsText, DamagedUtf8ReadsAsAnEmptyList)
+{
+    const char damaged[] = { '/', 'a', '.', 'q', '\n', '/', 'b', (char) 0xf0, (char) 0x9f };
+    juce::MemoryInputStream input (damaged, sizeof (damaged), false);
+    EXPECT_TRUE (core::readRecentSongsList (input).isEmpty());
+}

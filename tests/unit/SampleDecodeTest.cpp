@@ -266,3 +266,21 @@ TEST (SampleDecode, MoveIntoSetsFramesChannelsAndRateOnly)
     EXPECT_EQ (sample.name, "kept");
     EXPECT_EQ (sample.rootNote, 50);
 }
+
+TEST (SampleDecode, AMetadataChunkClaimingMoreThanTheFileEndsTheFileThere)
+{
+    // The audio, then a "smpl" chunk claiming 4 GB of which a few bytes are there: the
+    // framework's reader would allocate the claim before reading it.
+    auto bytes = crafted::rawWav (1, 1, 44100, 16, juce::MemoryBlock (200, true));
+    juce::MemoryOutputStream tail;
+    tail.write ("smpl", 4);
+    crafted::putLE (tail, 0xfffffff0u, 4);
+    tail.writeRepeatedByte (1, 40);
+    bytes.append (tail.getData(), tail.getDataSize());
+
+    DecodedSampleAudio audio;
+    juce::String error;
+    ASSERT_TRUE (decode (bytes, audio, error)) << error;
+    EXPECT_EQ (audio.getNumFrames(), 100u);
+    EXPECT_FALSE (audio.metadata.containsKey ("MidiUnityNote"));
+}

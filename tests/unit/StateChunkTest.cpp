@@ -163,6 +163,21 @@ TEST (StateChunk, ASongThatCannotBeReadIsKeptOutAndSaysWhy)
     EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty());
 }
 
+TEST (StateChunk, XmlThatIsNotWholeUtf8IsRefusedBeforeItIsParsed)
+{
+    QuorNoteAudioProcessor source;
+    source.setTheme (3);
+    auto chunk = stateOf (source);
+    // A lead byte promising three more bytes right before the closing zero.
+    static_cast<char*> (chunk.getData())[chunk.getSize() - 2] = (char) 0xf0;
+
+    QuorNoteAudioProcessor processor;
+    processor.setTheme (1);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (processor.getTheme(), 1);
+    EXPECT_EQ (processor.getStateRestoreProblem(), "The session state is damaged; nothing was restored.");
+}
+
 TEST (StateChunk, DamagedChunksChangeNothing)
 {
     QuorNoteAudioProcessor source;

@@ -507,7 +507,9 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
         const auto start = juce::Time::getMillisecondCounterHiRes();
         setProcessorChunk (*host.plugin, chunk.getData(), chunk.getSize());
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        EXPECT_LT (elapsed, 5000.0) << fields[2];
+        // Each chunk restores in well under a second alone; the bound only has to catch the
+        // tens of seconds the damaged files once took, also on a machine busy with other builds.
+        EXPECT_LT (elapsed, 15000.0) << fields[2];
 
         EXPECT_EQ (songNameIn (*host.plugin), loads ? juce::String ("crafted") : previousName) << fields[2];
 

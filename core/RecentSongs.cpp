@@ -62,8 +62,27 @@ juce::StringArray readRecentSongsList (juce::InputStream& input)
     if (! utf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
         return {};
 
+    // UTF-8 is read here rather than by the framework's converter, which reads a byte beyond a
+    // file that holds nothing but its byte-order mark.
+    juce::String text;
+    if (utf16)
+    {
+        text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    }
+    else
+    {
+        const auto* start = static_cast<const char*> (bytes.getData());
+        auto size = (int) bytes.getSize();
+        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+        {
+            start += 3;
+            size -= 3;
+        }
+        text = juce::String::fromUTF8 (start, size);
+    }
+
     juce::StringArray lines;
-    lines.addLines (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+    lines.addLines (text);
 
     // Empty lines (a hand-edited file, a trailing line break) name nothing; dropping them keeps
     // them from being written back.

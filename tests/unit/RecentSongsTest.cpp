@@ -134,3 +134,19 @@ TEST (RecentSongsText, DamagedUtf8ReadsAsAnEmptyList)
     juce::MemoryInputStream input (damaged, sizeof (damaged), false);
     EXPECT_TRUE (core::readRecentSongsList (input).isEmpty());
 }
+
+TEST (RecentSongsText, AByteOrderMarkIsNoPartOfTheFirstPath)
+{
+    const struct { std::string bytes; juce::StringArray expected; } cases[] = {
+        { "\xef\xbb\xbf", {} },
+        { "\xef\xbb\xbf\n", {} },
+        { "\xef\xbb\xbf/songs/a.quor\n/songs/b.quor", { "/songs/a.quor", "/songs/b.quor" } },
+    };
+    for (const auto& c : cases)
+    {
+        // Exactly the file's bytes, nothing after them, as a file read from disk.
+        juce::MemoryBlock exact (c.bytes.data(), c.bytes.size());
+        juce::MemoryInputStream input (exact, false);
+        EXPECT_EQ (core::readRecentSongsList (input), c.expected) << c.bytes.size();
+    }
+}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace keys = core::stateKeys;
@@ -618,6 +619,19 @@ void withEditsHeld (Work&& work)
     const juce::MessageManagerLock editsHeld;
     work();
 }
+
+/** Whether the text holds a processing instruction ("<?...?>") after its first element starts.
+    The framework's XML parser never finishes one followed by text among an element's children;
+    a chunk this program writes has one only as its declaration, and its writer escapes every
+    '<' inside the document. */
+bool hasInstructionInsideAnElement (const char* text, std::size_t size)
+{
+    const std::string_view xml (text, size);
+    for (auto at = xml.find ('<'); at != std::string_view::npos; at = xml.find ('<', at + 1))
+        if (at + 1 < xml.size() && xml[at + 1] != '?' && xml[at + 1] != '!')
+            return xml.find ("<?", at) != std::string_view::npos;
+    return false;
+}
 } // namespace
 
 void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -692,7 +706,8 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     if (numBytes > 8 && std::memcmp (bytes, "VC2!", 4) == 0)
     {
         const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
-        if (textBytes > 0 && ! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) textBytes))
+        if (textBytes > 0 && (! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) textBytes)
+                              || hasInstructionInsideAnElement (bytes + 8, (std::size_t) textBytes)))
         {
             stateRestoreProblem = "The session state is damaged; nothing was restored.";
             return;

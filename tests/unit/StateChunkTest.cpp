@@ -178,6 +178,43 @@ TEST (StateChunk, XmlThatIsNotWholeUtf8IsRefusedBeforeItIsParsed)
     EXPECT_EQ (processor.getStateRestoreProblem(), "The session state is damaged; nothing was restored.");
 }
 
+TEST (StateChunk, AnInstructionAmongAnElementsChildrenIsRefusedBeforeItIsParsed)
+{
+    const auto chunkOf = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.write ("VC2!", 4);
+        chunk.writeInt ((int) text.getNumBytesAsUTF8());
+        chunk.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        chunk.writeByte (0);
+        return chunk.getMemoryBlock();
+    };
+
+    // The framework's parser never finishes this XML; found by fuzzing the session restore.
+    const juce::String texts[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUORNOTE_STATE theme=\"3\"><?pi?> text</QUORNOTE_STATE>",
+        "<QUORNOTE_STATE theme=\"3\"><PARAM/><?xml version=\"1.0\"?> RIFF</QUORNOTE_STATE>",
+    };
+    for (const auto& text : texts)
+    {
+        const auto chunk = chunkOf (text);
+        QuorNoteAudioProcessor processor;
+        processor.setTheme (1);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.getTheme(), 1) << text;
+        EXPECT_EQ (processor.getStateRestoreProblem(), "The session state is damaged; nothing was restored.") << text;
+    }
+
+    // The declaration and a comment before the state are what a chunk may hold besides it.
+    QuorNoteAudioProcessor source;
+    source.setTheme (3);
+    const auto chunk = chunkOf (xmlOf (stateOf (source)).replace ("<QUORNOTE_STATE", "<!-- kept --> <QUORNOTE_STATE"));
+    QuorNoteAudioProcessor processor;
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (processor.getTheme(), 3);
+    EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty());
+}
+
 TEST (StateChunk, DamagedChunksChangeNothing)
 {
     QuorNoteAudioProcessor source;

@@ -86,7 +86,6 @@ struct Pattern
 
     /** The rows that play: playLength when it is positive, else the number of rows. */
     int getPlayLength() const noexcept;
-    int getEffectiveLength() const noexcept { return getPlayLength(); }   // older name, kept for callers
     int getNumRows() const noexcept { return (int) rows.size(); }
 
     /** Grows the rows to numRows (held within 0..maxPatternRows) and sets every row to

@@ -326,7 +326,7 @@ void fillMissingInstruments (core::Song& song, int channels)
             continue;
 
         auto& pattern = song.patterns[(size_t) entry];
-        const int rows = std::min (pattern.getEffectiveLength(), pattern.getNumRows());
+        const int rows = std::min (pattern.getPlayLength(), pattern.getNumRows());
 
         for (int r = 0; r < rows; ++r)
         {

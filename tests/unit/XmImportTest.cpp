@@ -223,7 +223,7 @@ TEST (XmImport, SongSetUpFollowsTheModule)
     EXPECT_EQ (song.tracks[2].name, "CH3");
     EXPECT_EQ (song.patterns.size(), 1u);
     EXPECT_EQ (song.patterns[0].getNumColumns(), 3);
-    EXPECT_EQ (song.patterns[0].getEffectiveLength(), 4);
+    EXPECT_EQ (song.patterns[0].getPlayLength(), 4);
     EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0 }));
     EXPECT_TRUE (result->notes.empty());
 
@@ -369,10 +369,10 @@ TEST (XmImport, PatternRowsAreClampedAndShortDataLeavesTheRestEmpty)
     const auto result = importXm (desc.build());
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
-    EXPECT_EQ (song.patterns[0].getEffectiveLength(), 1);
-    EXPECT_EQ (song.patterns[1].getEffectiveLength(), 256);
+    EXPECT_EQ (song.patterns[0].getPlayLength(), 1);
+    EXPECT_EQ (song.patterns[1].getPlayLength(), 256);
     EXPECT_EQ (song.patterns[1].getNumRows(), 256);
-    EXPECT_EQ (song.patterns[2].getEffectiveLength(), 16);
+    EXPECT_EQ (song.patterns[2].getPlayLength(), 16);
     EXPECT_EQ (song.patterns[2].getCell (0, 0).note, 48);
     EXPECT_TRUE (song.patterns[2].getCell (1, 0).isEmpty());
     EXPECT_EQ (song.sequence, (std::vector<std::int32_t> { 0, 1, 2, 2 }));

@@ -205,7 +205,7 @@ void QuorNoteEditor::updateSongLength()
     {
         const int pattern = song.sequence[(size_t) slot];
         if (pattern >= 0 && pattern < (int) song.patterns.size())
-            rows += song.patterns[(size_t) pattern].getEffectiveLength();
+            rows += song.patterns[(size_t) pattern].getPlayLength();
     }
     rows = juce::jmax (0, rows);
 

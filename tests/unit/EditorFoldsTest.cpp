@@ -81,10 +81,15 @@ TEST (EditorFolds, FoldingTrackerKeepsTheEditModeUntilItOpens)
     }
 }
 
-TEST (EditorFolds, LeavingSamplerModeByAFoldRecordsThatPanel)
+TEST (EditorFolds, LeavingSamplerModeByAFoldKeepsThatFold)
 {
-    struct Case { const char* name; int which; };
-    for (const auto& c : { Case { "unfold TRACKER", 0 }, Case { "unfold RHYTHM", 1 }, Case { "fold SAMPLES", 2 } })
+    // Stored while the sampler was open: TRACKER and RHYTHM folded, SAMPLES open. The panel
+    // whose fold ended sampler mode keeps what the user did; the others come back as they were,
+    // and TRACKER always opens.
+    struct Case { const char* name; int which; bool samples, tracker, rhythm; };
+    for (const auto& c : { Case { "unfold TRACKER", 0, false, false, true },
+                           Case { "unfold RHYTHM", 1, false, false, false },
+                           Case { "fold SAMPLES", 2, true, false, true } })
     {
         SCOPED_TRACE (c.name);
         EditorHarness h;
@@ -98,7 +103,12 @@ TEST (EditorFolds, LeavingSamplerModeByAFoldRecordsThatPanel)
         clickFold (panel, c.which == 2);
 
         EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
-        EXPECT_EQ (e.lastAutoFolded, &panel);
+        EXPECT_EQ (h.processor.samplerMode, 0);
+        EXPECT_EQ (e.samplesFold.isFolded(), c.samples);
+        EXPECT_EQ (e.trackerFold.isFolded(), c.tracker);
+        EXPECT_EQ (e.rhythmFold.isFolded(), c.rhythm);
+        EXPECT_EQ (e.lastAutoFolded, nullptr) << "forgotten once sampler mode has ended";
+        EXPECT_FALSE (e.savedFoldStates.has_value());
     }
 }
 

@@ -105,7 +105,6 @@ TEST (EditorFrame, DefaultLayoutPlacesEverySection)
     EXPECT_FALSE (e.welcomeCard.isVisible());
     EXPECT_FALSE (e.toast.isVisible());
     EXPECT_FALSE (e.waveformStrip.isVisible());
-    EXPECT_FALSE (e.stripHud.isVisible());
 }
 
 TEST (EditorFrame, BuildingTheEditorWritesOnlyTheSeenVersion)

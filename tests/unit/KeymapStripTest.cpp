@@ -269,10 +269,12 @@ TEST (KeymapStrip, SampleRowDropsOnAKey)
     ASSERT_EQ (r.dropped.size(), 1u);
     EXPECT_EQ (r.dropped[0], std::make_pair (3, 40));
 
-    r.strip.itemDropped (payload ("quorkeysample:", key40));
-    EXPECT_EQ (r.dropped.back(), std::make_pair (0, 40)) << "no digits read as sample 0";
     r.strip.itemDropped (payload ("quorkeysample:12abc", key40));
     EXPECT_EQ (r.dropped.back(), std::make_pair (12, 40)) << "leading digits";
+    const auto withDigits = r.dropped.size();
+    r.strip.itemDropped (payload ("quorkeysample:", key40));
+    r.strip.itemDropped (payload ("quorkeysample:abc", key40));
+    EXPECT_EQ (r.dropped.size(), withDigits) << "a payload without digits names no sample";
 
     const auto before = r.dropped.size();
     EXPECT_FALSE (r.strip.isInterestedInDragSource (payload ("quorinst:3", key40)));

@@ -27,21 +27,97 @@ void QuorNoteEditor::restoreSamplerMode()
 void QuorNoteEditor::wireSamplesFold()
 {
     samplesFold.setHelpButtonVisible (! samplesFold.isSamplerToggleOn());
+    samplesFold.onSamplerToggle = [this] (bool on) { setSamplerMode (on ? 1 : 0); };
+}
+
+void QuorNoteEditor::setSamplerMode (int on)
+{
+    using quornote::FoldablePanel;
+
+    if (on == 1)
+    {
+        const FoldGroup::BusyScope busy (foldGroup);
+        savedFoldStates = foldGroup.snapshot();
+        if (samplesFold.isFolded())
+            unfoldAtOnce (samplesFold);
+    }
+
+    if (audioProcessor.samplerMode != juce::jlimit (0, 1, on))
+        audioProcessor.setSamplerMode (on);
+    samplesFold.setHelpButtonVisible (on == 0);
+    resized();
+
+    const FoldGroup::BusyScope busy (foldGroup);
+    if (on == 1)
+    {
+        for (auto* panel : { &trackerFold, &rhythmFold })
+            if (! panel->isFolded() || panel->isAnimating())
+                panel->applyFold (true, true);
+        return;
+    }
+
+    // Back as they were when the sampler opened; a panel whose own fold change ended sampler
+    // mode keeps what the user just did.
+    const auto savedFold = [this] (const FoldablePanel* panel)
+    {
+        if (savedFoldStates)
+            for (const auto& entry : *savedFoldStates)
+                if (entry.panel == panel)
+                    return entry.folded;
+        return false;
+    };
+    const auto restore = [&savedFold] (FoldablePanel& panel)
+    {
+        const bool target = savedFold (&panel);
+        if (target != panel.isFolded() || panel.isAnimating())
+            panel.applyFold (target, false);
+    };
+
+    if (lastAutoFolded == &samplesFold)
+    {
+        if (samplesFold.isAnimating())
+            samplesFold.applyFold (samplesFold.isFolded(), false);
+    }
+    else
+    {
+        restore (samplesFold);
+    }
+
+    if (lastAutoFolded != &rhythmFold)
+        restore (rhythmFold);
+
+    // Leaving the sampler always shows the tracker.
+    if (trackerFold.isFolded() || trackerFold.isAnimating())
+        unfoldAtOnce (trackerFold);
+
+    savedFoldStates.reset();
+    lastAutoFolded = nullptr;
+    resized();
 }
 
 void QuorNoteEditor::setSamplerFonts()
 {
     waveformStrip.setFonts (fonts);
-    samplerWaveformStrip.setFonts (fonts);
     tabLane.bar.setFonts (fonts);
     samplerView.setFonts (fonts);
 }
 
 void QuorNoteEditor::wireSamplerView()
 {
+    samplerView.onZoomIn = [this] (int) { samplerWaveformEditor.zoomIn(); };
+    samplerView.onZoomOut = [this] (int) { samplerWaveformEditor.zoomOut(); };
+    samplerView.onZoomFit = [this] { samplerWaveformEditor.zoomToFit(); };
+
     audioProcessor.onSampleEdited = [this]
     {
         resetSampleViews();
+        refocusPatternEditorAsync();
+    };
+
+    samplerView.onTabChanged = [this] (bool keyzones)
+    {
+        samplerWaveformHidden = keyzones;
+        resized();
         refocusPatternEditorAsync();
     };
 }

@@ -36,9 +36,6 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
       samplerView (p),
       patternEditor (p.song, p.playbackState, p.snapshots, p.undoHistory),
       waveformStrip (p, this),
-      samplerWaveformStrip (p, this),
-      stripHud (waveformStrip),
-      samplerStripHud (samplerWaveformStrip),
       helpPanel (p)
 {
     settingsCache.showTooltips = audioProcessor.getShowTooltips() ? 1 : 0;
@@ -157,7 +154,6 @@ void QuorNoteEditor::addContentChildren()
     content.addAndMakeVisible (waveformShadow);
     content.addAndMakeVisible (waveformStrip);
     content.addChildComponent (waveformEditor);
-    content.addChildComponent (samplerWaveformStrip);
     content.addChildComponent (samplerWaveformEditor);
     content.addChildComponent (samplerView);
     content.addAndMakeVisible (rhythmFold);
@@ -173,8 +169,6 @@ void QuorNoteEditor::addContentOverlays()
 {
     content.addAndMakeVisible (*sequenceStrip);
     content.addAndMakeVisible (patternEditor);
-    content.addAndMakeVisible (stripHud);
-    content.addChildComponent (samplerStripHud);
 
     toast.setTypeface (quornote::createEmbeddedTypeface (quornote::EmbeddedFace::regular));
     content.addChildComponent (toast);
@@ -381,9 +375,6 @@ int QuorNoteEditor::layoutSamples (int width, int height, int transportHeight, i
     const bool shown = width >= 48;
     samplesFold.setVisible (shown);
     waveformStrip.setVisible (false);
-    samplerWaveformStrip.setVisible (false);
-    stripHud.setVisible (false);
-    samplerStripHud.setVisible (false);
 
     if (! shown)
     {

@@ -40,7 +40,6 @@
 #include "ui/rhythm/QuorNoteStepsPanel.h"
 #include "ui/rhythm/RhythmLibraryPicker.h"
 #include "ui/sampler/QuorNoteInstrumentList.h"
-#include "ui/sampler/QuorNoteStripHudOverlay.h"
 #include "ui/sampler/QuorNoteTabLane.h"
 #include "ui/sampler/QuorNoteWaveformEditor.h"
 #include "ui/sampler/QuorNoteWaveformStrip.h"
@@ -266,6 +265,9 @@ public:
     void refreshAfterUndoRedo();
 
     //============================================================================== sampler
+    /** 1 lets the sampler view take over SAMPLES and folds TRACKER and RHYTHM away; 0 gives
+        them back as they were. */
+    void setSamplerMode (int on);
     void refreshInstrumentPanels();
     void refreshSampleViews();
     void resetSampleViews();
@@ -344,11 +346,8 @@ public:
     };
     LoopDrag loopDrag;
 
-    QuorNoteWaveformStrip samplerWaveformStrip;
     quornote::QuorNoteWaveformEditor samplerWaveformEditor;
     std::unique_ptr<QuorNoteSequenceStrip> sequenceStrip;
-    QuorNoteStripHudOverlay stripHud;
-    QuorNoteStripHudOverlay samplerStripHud;
     juce::Component content;
     ActionToast toast;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

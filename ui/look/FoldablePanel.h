@@ -45,6 +45,7 @@ public:
     bool isFolded() const noexcept          { return folded; }
     bool isAnimating() const noexcept       { return animating; }
     bool isSamplerToggleOn() const noexcept { return samplerToggleOn; }
+    bool isHelpButtonVisible() const noexcept { return helpButtonVisible; }
     int getContentHeight() const noexcept   { return contentHeight; }
     int getCurrentHeight() const noexcept   { return currentHeight; }
 

@@ -1,6 +1,7 @@
 #include "QuorNoteKeymapStrip.h"
 
 #include "SampleColour.h"
+#include "SampleDropFiles.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/NoteNames.h"
@@ -30,22 +31,18 @@ bool isBlackKey (int key)
 }
 
 
-/** The sample index a row payload carries: the leading digits after the first ':' (0 when
-    there are none); -1 when the number does not fit an int. */
+/** The sample index a row payload carries: the leading digits after the first ':'; -1 when
+    there are none (the list never sends such a row, so it names no sample) or the number does
+    not fit an int. */
 int parseSamplePayload (const juce::String& payload)
 {
     const auto digits = payload.fromFirstOccurrenceOf (":", false, false).initialSectionContainingOnly ("0123456789");
-    if (digits.length() > 10)
+    if (digits.isEmpty() || digits.length() > 10)
         return -1;
     const auto value = digits.getLargeIntValue();
     return value > std::numeric_limits<int>::max() ? -1 : (int) value;
 }
 
-bool hasAudioExtension (const juce::String& path)
-{
-    const auto ext = juce::File::createFileWithoutCheckingPath (path).getFileExtension().toLowerCase();
-    return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".flac" || ext == ".ogg" || ext == ".mp3";
-}
 } // namespace
 
 QuorNoteKeymapStrip::QuorNoteKeymapStrip (QuorNoteAudioProcessor& p) : processor (p)
@@ -502,10 +499,7 @@ void QuorNoteKeymapStrip::itemDropped (const SourceDetails& details)
 
 bool QuorNoteKeymapStrip::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    for (const auto& path : files)
-        if (hasAudioExtension (path))
-            return true;
-    return false;
+    return anyHasSampleDropExtension (files);
 }
 
 void QuorNoteKeymapStrip::fileDragEnter (const juce::StringArray&, int, int)

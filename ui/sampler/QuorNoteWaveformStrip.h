@@ -1,5 +1,5 @@
-// The never-shown model of the active sample on which the loop actions and the zero-crossing
-// search run. Stand-in until the strip lands. Owned by QuorNoteEditor (two of them).
+// The never-shown model of the active sample on which the loop-shape actions and the
+// zero-crossing search run. Owned by QuorNoteEditor, a hidden child of its content.
 #pragma once
 
 #include "ui/look/FontSet.h"
@@ -8,28 +8,62 @@
 
 class QuorNoteAudioProcessor;
 class QuorNoteEditor;
+namespace core { struct Sample; }
 
-class QuorNoteWaveformStrip : public juce::Component
+class QuorNoteWaveformStrip : public juce::Component,
+                              public juce::TooltipClient,
+                              public juce::Timer
 {
 public:
-    QuorNoteWaveformStrip (QuorNoteAudioProcessor& p, QuorNoteEditor* owner) : processor (p), editor (owner) {}
+    QuorNoteWaveformStrip (QuorNoteAudioProcessor& p, QuorNoteEditor* owner);
+    ~QuorNoteWaveformStrip() override;
 
     QuorNoteAudioProcessor& processor;
     QuorNoteEditor* editor;
     quornote::FontSet fonts;
+
+    // The mirror of the active sample as last read. Never read through: the song's frames move
+    // under any edit, undo or removal, so every operation looks the sample up again.
     const float* sampleData = nullptr;
     std::int32_t numFrames = 0;
     std::int32_t numChannels = 1;
 
     void setFonts (const quornote::FontSet& f) { fonts = f; }
-    std::int32_t getNumFrames() const          { return numFrames; }
 
-    // The strip's own work; empty until the strip lands.
-    void sampleChanged() {}
-    void sampleEdited() {}
-    std::int64_t findNearestZeroCrossing (std::int64_t frame) const { return frame; }
-    void performAction (int /*code*/, std::int64_t /*frame*/) {}
+    /** The editor's call after the active instrument or the instrument set changed: takes the
+        active sample's values when they differ from the mirror's. */
+    void sampleChanged();
+
+    /** The editor's call after the sample's data was edited: takes the values again. */
+    void sampleEdited();
+
+    /** Frames of the active sample now (0 without one). */
+    std::int32_t getNumFrames() const;
+
+    /** The nearest frame within 2048 of `frame` where the active sample's first channel changes
+        sign (never frame 0; the lower one of two equally near); `frame` itself when there is none. */
+    std::int64_t findNearestZeroCrossing (std::int64_t frame) const;
+
+    /** Applies loop-shape code 10, 11, 12 (loop type none, forward, ping-pong), 22 (reset) or
+        23 (fit to the whole sample) to the active sample as one "Set loop" step; any other code,
+        or a loop that would not change, does nothing. The frame is not used by these codes. */
+    void performAction (int code, std::int64_t frame);
+
+    juce::String getTooltip() override { return {}; }
+    void timerCallback() override;
 
 private:
+    struct Mirror
+    {
+        const float* data = nullptr;
+        std::int32_t frames = 0;
+        std::int32_t channels = 1;
+    };
+
+    /** The active sample, or null when there is none with at least one frame. */
+    const core::Sample* findActiveSample() const;
+    Mirror readActiveSample() const;
+    void take (const Mirror&);
+
     JUCE_DECLARE_NON_COPYABLE (QuorNoteWaveformStrip)
 };

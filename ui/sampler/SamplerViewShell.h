@@ -1,20 +1,182 @@
-// The sampler view shown in SAMPLES in sampler mode: sub-tabs, sample operations, key zones and
-// sample list. Stand-in until the shell lands: callbacks and setters the editor uses.
+// The sampler view shown in SAMPLES in sampler mode: WAVEFORM with the sample-operation buttons
+// (the editor lays its waveform editor below them), KEYZONES with the keymap strip and the sample
+// list. Edits the song only through the processor's sample actions and undoable commands; owned
+// by QuorNoteEditor, which fills its callbacks.
 #pragma once
 
+#include "QuorNoteKeymapStrip.h"
 #include "ui/look/FontSet.h"
-#include "ui/look/PlaceholderPainter.h"
+#include "ui/look/QuorMenuLnf.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 class QuorNoteAudioProcessor;
+namespace commands { class Command; }
+namespace core { struct Instrument; struct Sample; }
 
 namespace quornote
 {
-class SamplerViewShell : public juce::Component
+class SamplerViewShell : public juce::Component,
+                         public juce::Timer
 {
 public:
-    explicit SamplerViewShell (QuorNoteAudioProcessor& p) : processor (p) {}
+    //============================================================================== nested controls
+    /** One of WAVEFORM, SLICE, KEYZONES, FX: a glyph over a label; "coming soon" tabs are dimmed
+        and ignore clicks. */
+    class SubTabButton : public juce::Component,
+                         public juce::SettableTooltipClient
+    {
+    public:
+        SubTabButton();
+
+        juce::String label;
+        int tabId = 0;
+        bool selected = false;
+        bool comingSoon = true;
+        bool hover = false;
+        const FontSet* fonts = nullptr;
+        std::function<void()> onClick;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+    };
+
+    /** Zoom out (kind 0), "ALL" (1), zoom in (2), help (3). */
+    class ZoomButton : public juce::Button
+    {
+    public:
+        ZoomButton();
+        int kind = 0;
+        SamplerViewShell* owner = nullptr;
+
+        using juce::Button::clicked;
+        void clicked() override;
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    };
+
+    /** Shows and flips the processor's snap-to-zero-crossing setting. */
+    class SnapZcButton : public juce::Button
+    {
+    public:
+        SnapZcButton();
+        QuorNoteAudioProcessor* processor = nullptr;
+
+        using juce::Button::clicked;
+        void clicked() override;
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    };
+
+    /** One sample operation (kinds 0..13, Normalize .. Delete) run on the processor. */
+    class OpButton : public juce::Button
+    {
+    public:
+        OpButton();
+        int kind = 0;
+        QuorNoteAudioProcessor* processor = nullptr;
+        SamplerViewShell* owner = nullptr;
+        const FontSet* fonts = nullptr;
+
+        bool isOpEnabled() const;
+        juce::Colour getKindColour() const;
+        int getColourGroup() const;
+        juce::String getLabel() const;
+        void paintGlyph (juce::Graphics&, juce::Rectangle<float> area) const;
+
+        using juce::Button::clicked;
+        void clicked() override;
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    };
+
+    /** Tells whether the op buttons act on the selection or on the whole sample. */
+    class ScopeChip : public juce::Component,
+                      public juce::SettableTooltipClient
+    {
+    public:
+        ScopeChip();
+        const FontSet* fonts = nullptr;
+        bool hasSelection = false;
+        double selectionSeconds = 0.0;
+        int chipWidth = 168;
+
+        void paint (juce::Graphics&) override;
+        juce::String getTooltip() override;
+    };
+
+    /** The grip between the keymap strip and the sample list. */
+    class SplitHandle : public juce::Component,
+                        public juce::SettableTooltipClient
+    {
+    public:
+        SplitHandle();
+        std::function<void()> onDragStart;
+        std::function<void()> onDragEnd;
+        std::function<void()> onDoubleClick;
+        std::function<void (int)> onDrag;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+    private:
+        bool dragging = false;
+    };
+
+    /** The samples of the active instrument as coloured rows: click selects, a drag carries a
+        row to the keymap strip, dropped audio files are passed on. Edits nothing itself. */
+    class SampleListPanel : public juce::Component,
+                            public juce::FileDragAndDropTarget
+    {
+    public:
+        SampleListPanel();
+
+        static constexpr int headerHeight = 38;
+        static constexpr int rowPitch = 34;
+
+        QuorNoteAudioProcessor* processor = nullptr;
+        const FontSet* fonts = nullptr;
+        bool fileDragOver = false;
+        int selectedRow = -1;
+        int scrollOffset = 0;
+        std::function<void (const juce::StringArray&)> onFilesDropped;
+        std::function<void (int)> onRowClicked;
+        std::function<float (int)> getRowActivity;
+        bool dragStarted = false;
+
+        int getSampleCount() const;
+        int getVisibleHeight() const;
+        int getMaxScroll() const;
+        int rowAt (int y) const;
+
+        /** The drag description of a row: "quorkeysample:" and the sample index. */
+        static juce::var dragPayload (int row);
+        juce::Image createDragImage (int row) const;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        void paint (juce::Graphics&) override;
+
+        bool isInterestedInFileDrag (const juce::StringArray&) override;
+        void fileDragEnter (const juce::StringArray&, int, int) override;
+        void fileDragExit (const juce::StringArray&) override;
+        void filesDropped (const juce::StringArray&, int, int) override;
+
+    private:
+        /** The active instrument when it holds at least one sample, else null. */
+        const core::Instrument* instrument() const;
+    };
+
+    //============================================================================== the shell
+    explicit SamplerViewShell (QuorNoteAudioProcessor&);
+    ~SamplerViewShell() override;
 
     std::function<void (bool)> onTabChanged;
     std::function<void()> onAddSampleRequested;
@@ -27,31 +189,96 @@ public:
     std::function<void()> onZoomFit;
     std::function<void()> onOpApplied;
 
+    /** Shows a menu the shell built and hands the chosen id (0 when dismissed) to the answer.
+        Empty: showStyledPopupMenu on the shell. Tests read and answer the menus through it. */
+    std::function<void (juce::PopupMenu, juce::Point<int>, std::function<void (int)>)> presentMenu;
+
+    void setFonts (const FontSet&);
+
+    /** 0 shows WAVEFORM; any other value KEYZONES (the value is kept as given). */
+    void setActiveTab (int tab);
+    int getActiveTab() const noexcept { return activeTab; }
+
+    /** Where the editor lays the waveform editor while WAVEFORM is shown. */
+    juce::Rectangle<int> getWaveformArea() const;
+
+    //============================================================================== key zones and sample menus
+    void applyKeymapLayout (int instrument, int mode);
+    /** 1 plays the sample melodically, 2 at a fixed pitch, 3 deletes it. */
+    void applySampleMenuChoice (int instrument, int sample, int choice);
+    void applyKeymapLayoutToActiveInstrument (int mode);
+    void deleteActiveSample();
+    void setActiveSampleKeyTracking (bool melodic);
+    void showAllKeys();
+    void fitKeysToZones();
+    void showKeyzonesLayoutMenu();
+    void showSampleMenu (int region, juce::Point<int> screenPosition);
+
+    static juce::PopupMenu buildKeyzonesLayoutMenu (const core::Instrument&);
+    static juce::PopupMenu buildSampleMenu (const core::Sample&);
+
+    /** Seconds of the processor's selection in the selected sample; 0 without one. */
+    double getSelectionSeconds() const;
+
+    //============================================================================== component
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** Places the KEYZONES children for the current size and keymapSplit. */
+    void layoutKeyzonesTab();
+
+    /** Widest label of each op row, in the label font (rounded up). */
+    void measureLabels (int& f1, int& f2) const;
+
+    //============================================================================== members
     QuorNoteAudioProcessor& processor;
     FontSet fonts;
+    std::array<SubTabButton, 4> tabs;
+    SampleListPanel sampleList;
+    QuorNoteKeymapStrip keymapStrip;
+    juce::TextButton addSampleButton { "+ Add sample" };
+    juce::TextButton fitButton { "Fit" };
+    juce::TextButton fullButton { "Full" };
+    juce::TextButton layoutButton { "Layout" };
+    QuorMenuLnf menuLookAndFeel;
+    SplitHandle splitHandle;
+    int keymapSplit = 0;
+    int splitDragStart = 0;
     int activeTab = 0;
-
-    void setFonts (const FontSet& f)      { fonts = f; repaint(); }
-
-    void setActiveTab (int tab)
-    {
-        if (tab == activeTab)
-            return;
-        activeTab = tab;
-        if (onTabChanged)
-            onTabChanged (tab != 0);
-        resized();
-        repaint();
-    }
-
-    juce::Rectangle<int> getWaveformArea() const { return { 0, 94, getWidth(), juce::jmax (0, getHeight() - 94) }; }
-
-    // The shell's own work; empty until the shell lands.
-    void applySampleMenuChoice (int /*instrument*/, int /*sample*/, int /*choice*/) {}
-
-    void paint (juce::Graphics& g) override { paintPlaceholder (g, *this, "SamplerViewShell"); }
+    SnapZcButton snapButton;
+    std::array<ZoomButton, 4> zoomButtons;
+    std::array<OpButton, 14> opButtons;
+    ScopeChip scopeChip;
+    bool hasSelection = false;
+    bool hasClipboard = false;
+    int zoneHash = -1;
+    int instrumentKey = -1;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE (SamplerViewShell)
+    /** The active instrument, or null when the processor names none that exists. */
+    core::Instrument* activeInstrument() const;
+    /** The instrument at index i, or null. */
+    core::Instrument* instrumentAt (int i) const;
+    int firstRegionOf (int sample) const;
+    /** Makes s the selected sample; a different sample drops the waveform selection. */
+    void selectSample (int sample);
+    /** Performs the command, publishes the song and tells the host. */
+    void commit (std::unique_ptr<commands::Command>);
+    void fireChanged();
+    void showMenu (juce::PopupMenu, juce::Point<int>, std::function<void (int)>);
+
+    void installKeyzoneHandlers();
+    void listRowClicked (int row);
+    void zoneClicked (int zone);
+    void zoneDoubleClicked (int zone);
+    void zoneEdited (int zone, std::uint8_t low, std::uint8_t high);
+    void sampleDroppedOnKey (int sample, int key);
+    float rowActivity (int row) const;
+
+    void underlineRepaint();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerViewShell)
 };
 } // namespace quornote

@@ -1,0 +1,198 @@
+// Sampler mode in the editor: the SAMPLES toggle, the folds it saves and gives back, the state
+// it starts in, the help button, and the sampler view's tab and zoom reports.
+#include "EditorHarness.h"
+#include "SamplerShellRig.h"
+#include "core/StateKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace keys = core::stateKeys;
+using testing_support::EditorHarness;
+using quornote::FoldablePanel;
+
+namespace
+{
+/** Runs a panel's fold animation to its end. */
+void finishAnimation (FoldablePanel& panel)
+{
+    panel.animationStep (panel.now() + 10000.0);
+}
+
+juce::String settingsText (const juce::ValueTree& tree)
+{
+    auto copy = tree.createCopy();
+    copy.removeAllChildren (nullptr);
+    copy.removeProperty (keys::lastSeenVersion, nullptr);
+    return copy.toXmlString();
+}
+} // namespace
+
+TEST (SamplerMode, OpeningAndClosingGivesTheFoldsBack)
+{
+    EditorHarness h;
+    h.processor.setTrackerFolded (false);
+    h.processor.setRhythmFolded (true);
+    auto& e = h.open();
+    ASSERT_FALSE (e.trackerFold.isFolded());
+    ASSERT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_TRUE (e.samplesFold.isHelpButtonVisible());
+
+    e.samplesFold.setSamplerToggle (true);
+    EXPECT_EQ (h.processor.samplerMode, 1);
+    EXPECT_FALSE (e.samplesFold.isHelpButtonVisible());
+    EXPECT_TRUE (e.trackerFold.isFolded());
+    EXPECT_TRUE (e.trackerFold.isAnimating()) << "the tracker folds away with its animation";
+    finishAnimation (e.trackerFold);
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (e.rhythmFold.isAnimating()) << "already folded: left alone";
+    EXPECT_TRUE (e.samplerView.isVisible());
+    ASSERT_TRUE (e.savedFoldStates.has_value());
+
+    e.samplesFold.setSamplerToggle (false);
+    EXPECT_EQ (h.processor.samplerMode, 0);
+    EXPECT_TRUE (e.samplesFold.isHelpButtonVisible());
+    EXPECT_FALSE (e.trackerFold.isFolded());
+    EXPECT_FALSE (e.trackerFold.isAnimating());
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (e.samplesFold.isFolded());
+    EXPECT_FALSE (e.savedFoldStates.has_value());
+    EXPECT_EQ (e.lastAutoFolded, nullptr);
+    EXPECT_FALSE (e.samplerView.isVisible());
+    EXPECT_TRUE (e.waveformEditor.isVisible());
+}
+
+TEST (SamplerMode, OpeningUnfoldsAFoldedSamplesAndClosingFoldsItAgain)
+{
+    EditorHarness h;
+    h.processor.setSamplesFolded (true);
+    h.processor.setRhythmFolded (false);
+    auto& e = h.open();
+    ASSERT_TRUE (e.samplesFold.isFolded());
+
+    e.samplesFold.setSamplerToggle (true);
+    EXPECT_FALSE (e.samplesFold.isFolded());
+    EXPECT_FALSE (e.samplesFold.isAnimating());
+    EXPECT_TRUE (e.rhythmFold.isFolded());
+    EXPECT_EQ (h.processor.samplerMode, 1);
+
+    e.samplesFold.setSamplerToggle (false);
+    EXPECT_TRUE (e.samplesFold.isFolded()) << "SAMPLES goes back to its saved state";
+    EXPECT_FALSE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (e.rhythmFold.isAnimating());
+    EXPECT_FALSE (e.trackerFold.isFolded());
+}
+
+TEST (SamplerMode, FoldingSamplesByHandEndsItAndStaysFolded)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.samplesFold.setSamplerToggle (true);
+    finishAnimation (e.trackerFold);
+
+    e.samplesFold.requestFold (true, true);
+    EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
+    EXPECT_TRUE (e.samplesFold.isFolded());
+    EXPECT_FALSE (e.samplesFold.isAnimating()) << "its fold finishes at once";
+    EXPECT_FALSE (e.trackerFold.isFolded());
+    EXPECT_EQ (h.processor.samplerMode, 0);
+}
+
+TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
+{
+    // A session saved with the sampler open (its folds stored as the sampler left them).
+    EditorHarness h;
+    h.processor.setSamplerMode (1);
+    h.processor.setTrackerFolded (true);
+    h.processor.setRhythmFolded (true);
+    const auto before = settingsText (h.settings());
+    auto& e = h.open();
+
+    EXPECT_TRUE (e.samplesFold.isSamplerToggleOn());
+    EXPECT_FALSE (e.samplesFold.isHelpButtonVisible());
+    for (auto* panel : { &e.trackerFold, &e.rhythmFold })
+    {
+        EXPECT_TRUE (panel->isFolded());
+        EXPECT_FALSE (panel->isAnimating());
+    }
+    EXPECT_TRUE (e.samplerView.isVisible());
+    EXPECT_EQ (settingsText (h.settings()), before);
+
+    // Stored open: folded at once, and only the folds' own keys follow; samplerMode is not rewritten.
+    EditorHarness open;
+    open.processor.setSamplerMode (1);
+    open.processor.setTrackerFolded (false);
+    open.processor.setRhythmFolded (false);
+    const auto withoutFolds = [] (const juce::ValueTree& tree)
+    {
+        auto copy = tree.createCopy();
+        copy.removeProperty (keys::trackerFolded, nullptr);
+        copy.removeProperty (keys::rhythmFolded, nullptr);
+        return settingsText (copy);
+    };
+    const auto openBefore = withoutFolds (open.settings());
+    auto& o = open.open();
+    for (auto* panel : { &o.trackerFold, &o.rhythmFold })
+    {
+        EXPECT_TRUE (panel->isFolded());
+        EXPECT_FALSE (panel->isAnimating());
+    }
+    EXPECT_EQ (withoutFolds (open.settings()), openBefore);
+    EXPECT_EQ (open.processor.samplerMode, 1);
+
+    // Leaving gives back the folds the session was built with.
+    o.samplesFold.setSamplerToggle (false);
+    EXPECT_FALSE (o.trackerFold.isFolded());
+    EXPECT_FALSE (o.rhythmFold.isFolded());
+}
+
+TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    e.samplesFold.setSamplerToggle (true);
+    finishAnimation (e.trackerFold);
+    ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
+    EXPECT_EQ (e.samplerWaveformEditor.getBounds(), e.samplerView.getBounds().withTrimmedTop (94));
+
+    e.samplerView.setActiveTab (1);
+    EXPECT_TRUE (e.samplerWaveformHidden);
+    EXPECT_FALSE (e.samplerWaveformEditor.isVisible());
+    EXPECT_TRUE (e.samplerView.keymapStrip.isVisible());
+
+    e.samplerView.setActiveTab (0);
+    EXPECT_FALSE (e.samplerWaveformHidden);
+    ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
+    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + 94);
+    EXPECT_EQ (e.samplerWaveformEditor.getBottom(), e.samplerView.getBottom());
+    h.pump();
+}
+
+TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
+{
+    EditorHarness h;
+    h.processor.song.instruments = { core::Instrument() };
+    h.processor.song.instruments[0].samples = { testing_support::sineSample ("Pad", 100000) };
+    h.processor.activeInstrument = 0;
+    auto& e = h.open();
+    e.samplesFold.setSamplerToggle (true);
+    finishAnimation (e.trackerFold);
+    auto& w = e.samplerWaveformEditor;
+
+    e.samplerView.zoomButtons[2].triggerClick();
+    h.pump();
+    EXPECT_DOUBLE_EQ (w.zoom, 1.2);
+    e.samplerView.zoomButtons[0].triggerClick();
+    h.pump();
+    EXPECT_DOUBLE_EQ (w.zoom, 1.0);
+    e.samplerView.zoomButtons[0].triggerClick();
+    h.pump();
+    EXPECT_DOUBLE_EQ (w.zoom, 1.0) << "never below the whole sample";
+
+    for (int i = 0; i < 5; ++i)
+        w.zoomIn();
+    ASSERT_GT (w.zoom, 2.0);
+    e.samplerView.zoomButtons[1].triggerClick();
+    h.pump();
+    EXPECT_DOUBLE_EQ (w.zoom, 1.0);
+    EXPECT_EQ (w.viewStart, 0);
+}

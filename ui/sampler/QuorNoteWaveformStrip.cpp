@@ -1,0 +1,147 @@
+#include "QuorNoteWaveformStrip.h"
+
+#include "core/InstrumentCommands.h"
+#include "core/QuorNoteAudioProcessor.h"
+#include "engine/SampleOperations.h"
+#include "ui/editor/QuorNoteEditor.h"
+
+#include <limits>
+
+QuorNoteWaveformStrip::QuorNoteWaveformStrip (QuorNoteAudioProcessor& p, QuorNoteEditor* owner)
+    : processor (p), editor (owner)
+{
+    setInterceptsMouseClicks (false, false);
+    startTimer (16);
+}
+
+QuorNoteWaveformStrip::~QuorNoteWaveformStrip()
+{
+    stopTimer();
+}
+
+const core::Sample* QuorNoteWaveformStrip::findActiveSample() const
+{
+    const int index = processor.activeInstrument.load (std::memory_order_relaxed);
+    const auto& instruments = processor.song.instruments;
+    if (index < 0 || index >= (int) instruments.size())
+        return nullptr;
+    const auto& instrument = instruments[(size_t) index];
+    if (instrument.samples.empty())
+        return nullptr;
+    const auto& sample = instrument.samples[(size_t) processor.getActiveSampleIndex()];
+    if (sample.frames.empty() || sample.getNumFrames() < 1)
+        return nullptr;
+    return &sample;
+}
+
+QuorNoteWaveformStrip::Mirror QuorNoteWaveformStrip::readActiveSample() const
+{
+    const auto* sample = findActiveSample();
+    if (sample == nullptr)
+        return {};
+    const auto frames = std::min<std::size_t> (sample->getNumFrames(), (std::size_t) std::numeric_limits<std::int32_t>::max());
+    return { sample->frames.data(), (std::int32_t) frames, std::max<std::int32_t> (1, sample->channels) };
+}
+
+void QuorNoteWaveformStrip::take (const Mirror& m)
+{
+    sampleData = m.data;
+    numFrames = m.frames;
+    numChannels = m.channels;
+}
+
+void QuorNoteWaveformStrip::sampleChanged()
+{
+    const auto m = readActiveSample();
+    if (m.data != sampleData || m.frames != numFrames || m.channels != numChannels)
+        take (m);
+}
+
+void QuorNoteWaveformStrip::sampleEdited()
+{
+    take (readActiveSample());
+}
+
+void QuorNoteWaveformStrip::timerCallback()
+{
+    const auto m = readActiveSample();
+    if (m.data != nullptr)
+    {
+        if (m.data != sampleData || m.frames != numFrames || m.channels != numChannels)
+            take (m);
+    }
+    else if (sampleData != nullptr)
+    {
+        take ({});
+    }
+}
+
+std::int32_t QuorNoteWaveformStrip::getNumFrames() const
+{
+    return readActiveSample().frames;
+}
+
+std::int64_t QuorNoteWaveformStrip::findNearestZeroCrossing (std::int64_t frame) const
+{
+    const auto* sample = findActiveSample();
+    if (sample == nullptr || sample->getNumFrames() <= 1)
+        return frame;
+
+    // Beyond the int range no frame of a sample lies within reach of the search.
+    if (frame < std::numeric_limits<int>::min() || frame > std::numeric_limits<int>::max())
+        return frame;
+    return core::findNearestZeroCrossing (*sample, (int) frame);
+}
+
+void QuorNoteWaveformStrip::performAction (int code, std::int64_t)
+{
+    const auto* sample = findActiveSample();
+    if (sample == nullptr)
+        return;
+    const auto frames = (std::uint32_t) readActiveSample().frames;
+
+    const std::uint8_t type = sample->loopType;
+    const std::uint32_t start = sample->loopStart, end = sample->loopEnd;
+    std::uint8_t newType = type;
+    std::uint32_t newStart = start, newEnd = end;
+
+    switch (code)
+    {
+        case 10:
+        case 11:
+        case 12:
+            newType = (std::uint8_t) (code - 10);
+            if (type == newType)
+                return;
+            break;
+        case 22:
+            if (type == 0 && start == 0 && end == 0)
+                return;
+            newType = 0;
+            newStart = newEnd = 0;
+            break;
+        case 23:
+            if (start == 0 && end == frames)
+                return;
+            newStart = 0;
+            newEnd = frames;
+            if (type == 0)
+                newType = 1;
+            break;
+        default:
+            return;
+    }
+
+    const int instrument = processor.activeInstrument.load (std::memory_order_relaxed);
+    processor.undoHistory.perform (std::make_unique<commands::SetSampleLoopCommand> (processor.song, instrument, processor.getActiveSampleIndex(),
+                                                                                   newType, newStart, newEnd));
+    processor.snapshots.publish (processor.song);
+
+    if (editor != nullptr)
+        editor->refreshSampleViews();
+
+    if (code == 22)
+        processor.stopInstrumentRequest.store (instrument);
+    else
+        processor.requestLoopRefresh (instrument);
+}

@@ -2,6 +2,7 @@
 // a loop, two playheads, the offset marker and the open offset HUD; a waveform well; the keymap
 // strip with overlapping zones, one selected, and a drop key. Samples come from a real module.
 #include "GalleryRegistry.h"
+#include "GallerySamples.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -16,30 +17,6 @@ using namespace quornote;
 
 namespace
 {
-/** The song's samples, longest first, gathered into one instrument. */
-core::Instrument gatherSamples (const core::Song& song)
-{
-    core::Instrument kit;
-    kit.name = "Gallery kit";
-    for (const auto& instrument : song.instruments)
-        for (const auto& sample : instrument.samples)
-            if (sample.getNumFrames() > 64)
-                kit.samples.push_back (sample);
-    std::stable_sort (kit.samples.begin(), kit.samples.end(),
-                      [] (const core::Sample& a, const core::Sample& b) { return a.getNumFrames() > b.getNumFrames(); });
-    if (kit.samples.size() > 5)
-        kit.samples.resize (5);
-    if (kit.samples.empty())
-    {
-        core::Sample sine;
-        sine.name = "Sine (no samples in the song)";
-        for (int i = 0; i < 20000; ++i)
-            sine.frames.push_back (std::sin ((float) i * 0.05f) * (1.0f - (float) i / 20000.0f));
-        kit.samples.push_back (sine);
-    }
-    return kit;
-}
-
 class SamplerSheet : public juce::Component
 {
 public:
@@ -48,7 +25,7 @@ public:
         lnf.setTheme (makeThemeForIndex (themeIndex));
         setLookAndFeel (&lnf);
 
-        auto kit = gatherSamples (song);
+        auto kit = gatherGallerySamples (song, 5);
         // Overlapping zones: two samples share keys 52..55; the rest sit apart.
         const int spans[5][2] = { { 36, 47 }, { 48, 55 }, { 52, 64 }, { 67, 71 }, { 72, 84 } };
         for (int i = 0; i < (int) kit.samples.size(); ++i)

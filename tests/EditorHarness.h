@@ -22,6 +22,16 @@ public:
     /** The processor's settings tree, where tests put stored settings before `open`. */
     juce::ValueTree& settings() { return processor.parameters.state; }
 
+    /** A settings tree without its parameter child and the seen version, as XML: what building
+        the editor must leave as it was. */
+    static juce::String settingsText (const juce::ValueTree& tree)
+    {
+        auto copy = tree.createCopy();
+        copy.removeAllChildren (nullptr);
+        copy.removeProperty ("lastSeenVersion", nullptr);
+        return copy.toXmlString();
+    }
+
     /** Builds the editor, sizes it and runs the calls it posted. */
     QuorNoteEditor& open (int width = 920, int height = 667)
     {

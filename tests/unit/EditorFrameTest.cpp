@@ -11,15 +11,6 @@ using testing_support::EditorHarness;
 
 namespace
 {
-/** The settings tree without the parameter child, as XML, for comparing before and after. */
-juce::String settingsText (const juce::ValueTree& tree)
-{
-    auto copy = tree.createCopy();
-    copy.removeAllChildren (nullptr);
-    copy.removeProperty (keys::lastSeenVersion, nullptr);
-    return copy.toXmlString();
-}
-
 /** A stored state that sets every key the editor restores. */
 void storeEveryRestoredKey (QuorNoteAudioProcessor& p)
 {
@@ -118,11 +109,11 @@ TEST (EditorFrame, BuildingTheEditorWritesOnlyTheSeenVersion)
         h.processor.setSliceSensitivity (0.25f);
         h.processor.setMonitorGain (0.4f);
 
-        const auto before = settingsText (h.settings());
+        const auto before = EditorHarness::settingsText (h.settings());
         h.open();
         h.pump();
 
-        EXPECT_EQ (settingsText (h.settings()), before);
+        EXPECT_EQ (EditorHarness::settingsText (h.settings()), before);
         EXPECT_EQ (h.processor.getLastSeenVersion(), "0.3.1");
         EXPECT_FLOAT_EQ (h.processor.getSliceSensitivity(), 0.25f);
         EXPECT_FLOAT_EQ (h.processor.getMonitorGain(), 0.4f);

@@ -18,12 +18,11 @@ void finishAnimation (FoldablePanel& panel)
     panel.animationStep (panel.now() + 10000.0);
 }
 
-juce::String settingsText (const juce::ValueTree& tree)
+/** Opens the sampler as the SAMPLES toggle does and lets TRACKER finish folding. */
+void openSampler (QuorNoteEditor& e)
 {
-    auto copy = tree.createCopy();
-    copy.removeAllChildren (nullptr);
-    copy.removeProperty (keys::lastSeenVersion, nullptr);
-    return copy.toXmlString();
+    e.samplesFold.setSamplerToggle (true);
+    finishAnimation (e.trackerFold);
 }
 } // namespace
 
@@ -86,8 +85,7 @@ TEST (SamplerMode, FoldingSamplesByHandEndsItAndStaysFolded)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.samplesFold.setSamplerToggle (true);
-    finishAnimation (e.trackerFold);
+    openSampler (e);
 
     e.samplesFold.requestFold (true, true);
     EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
@@ -104,7 +102,7 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
     h.processor.setSamplerMode (1);
     h.processor.setTrackerFolded (true);
     h.processor.setRhythmFolded (true);
-    const auto before = settingsText (h.settings());
+    const auto before = EditorHarness::settingsText (h.settings());
     auto& e = h.open();
 
     EXPECT_TRUE (e.samplesFold.isSamplerToggleOn());
@@ -115,7 +113,7 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
         EXPECT_FALSE (panel->isAnimating());
     }
     EXPECT_TRUE (e.samplerView.isVisible());
-    EXPECT_EQ (settingsText (h.settings()), before);
+    EXPECT_EQ (EditorHarness::settingsText (h.settings()), before);
 
     // Stored open: folded at once, and only the folds' own keys follow; samplerMode is not rewritten.
     EditorHarness open;
@@ -127,7 +125,7 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
         auto copy = tree.createCopy();
         copy.removeProperty (keys::trackerFolded, nullptr);
         copy.removeProperty (keys::rhythmFolded, nullptr);
-        return settingsText (copy);
+        return EditorHarness::settingsText (copy);
     };
     const auto openBefore = withoutFolds (open.settings());
     auto& o = open.open();
@@ -149,8 +147,7 @@ TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.samplesFold.setSamplerToggle (true);
-    finishAnimation (e.trackerFold);
+    openSampler (e);
     ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
     EXPECT_EQ (e.samplerWaveformEditor.getBounds(), e.samplerView.getBounds().withTrimmedTop (94));
 
@@ -174,8 +171,7 @@ TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
     h.processor.song.instruments[0].samples = { testing_support::sineSample ("Pad", 100000) };
     h.processor.activeInstrument = 0;
     auto& e = h.open();
-    e.samplesFold.setSamplerToggle (true);
-    finishAnimation (e.trackerFold);
+    openSampler (e);
     auto& w = e.samplerWaveformEditor;
 
     e.samplerView.zoomButtons[2].triggerClick();

@@ -120,6 +120,8 @@ void QuorNoteEditor::wireSamplerView()
         resized();
         refocusPatternEditorAsync();
     };
+
+    wireSamplerRefresh();
 }
 
 void QuorNoteEditor::wireWaveformEditors()
@@ -128,6 +130,7 @@ void QuorNoteEditor::wireWaveformEditors()
     samplerWaveformEditor.setMergeChannels (false);
     wireWaveformEditor (waveformEditor);
     wireWaveformEditor (samplerWaveformEditor);
+    wireSampleEdits();
 }
 
 namespace
@@ -210,22 +213,6 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
         const auto s = audioProcessor.sampleSelection;
         return Editor::SelectionSample { s.isValid(), s.start, s.end };
     };
-}
-
-void QuorNoteEditor::refreshInstrumentPanels()
-{
-    // Refreshes the instrument list, the instrument bar, both waveform strips and the note labels.
-}
-
-void QuorNoteEditor::refreshSampleViews()
-{
-    // Rebuilds the inspector's sample information, the loop markers and the shown selection.
-}
-
-void QuorNoteEditor::resetSampleViews()
-{
-    // Drops the waveform strips' and editors' caches and repaints them.
-    refreshSampleViews();
 }
 
 void QuorNoteEditor::primeAnalysisBuffer()

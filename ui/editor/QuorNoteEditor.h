@@ -42,6 +42,7 @@
 #include "ui/sampler/QuorNoteInstrumentList.h"
 #include "ui/sampler/QuorNoteTabLane.h"
 #include "ui/sampler/QuorNoteWaveformEditor.h"
+#include "ui/sampler/LoopPoints.h"
 #include "ui/sampler/QuorNoteWaveformStrip.h"
 #include "ui/sampler/SamplerViewShell.h"
 #include "ui/sequence/QuorNoteSequenceStrip.h"
@@ -271,6 +272,51 @@ public:
     void refreshInstrumentPanels();
     void refreshSampleViews();
     void resetSampleViews();
+    quornote::QuorNoteInspector::SampleInfo buildSampleInfo() const;
+    quornote::QuorNoteInspector::UsageInfo countInstrumentUsage (int instrument) const;
+    /** The grid cell under the pattern editor's cursor when it lies in a played row, else null. */
+    const core::NoteColumn* cellUnderGridCursor() const;
+    quornote::QuorNoteWaveformEditor::MarkerInfo offsetMarkerInfo() const;
+    void openSamplerHelpAsync (int context);
+    void wireSamplerRefresh();
+
+    /** A sample that a deferred action (menu, gesture) works on: its indices and its audio, both
+        checked again before every write, since undo can put another sample at the same indices. */
+    struct SampleRef
+    {
+        int instrument = -1, sample = -1;
+        const float* frames = nullptr;
+        std::size_t numFloats = 0;
+    };
+    SampleRef selectedSampleRef() const;
+    /** The sample the reference names while it is still that sample, else null. */
+    core::Sample* sampleAt (const SampleRef&);
+
+    void applyTuneAction (quornote::QuorNoteInspector::TuneAction);
+    void setSelectedSampleFineTune (int cents);
+    void setSelectedSampleCoarseTune (int semitones);
+    void setSelectedSampleTuneComponent (int field, int value);
+    void commitTune (int instrument, int sample, float tune);
+    static juce::PopupMenu buildRootNoteMenu (int root);
+    void showRootNoteMenu (int instrument, juce::Point<int> screenPosition);
+    void setSelectedSampleRoot (int result, const SampleRef&);
+    /** Puts `before` back into the record and, when `after` differs, performs one "Set loop". */
+    void setSampleLoop (const SampleRef&, quornote::LoopPoints before, quornote::LoopPoints after);
+    void loopSelection();
+    void snapLoopPointNear (int frame);
+    void auditionFromFrame (int frame, bool pastLoopEnd);
+    void sendSampleOffsetToGrid (int frame, bool useOxx);
+    static juce::PopupMenu buildWaveformContextMenu (quornote::LoopPoints, bool selectionValid, bool autoZc,
+                                                     bool preferOxx, int frame);
+    void showWaveformContextMenu (int frame, juce::Point<int> screenPosition);
+    void handleWaveformAction (int code, int frame);
+    void previewGestureLoop (quornote::LoopPoints, quornote::QuorNoteWaveformEditor&);
+    void commitGestureLoop (quornote::LoopPoints after);
+    void wireLoopGestures (quornote::QuorNoteWaveformEditor&);
+    void wireSampleEdits();
+    /** Shows a sampler menu of the editor; empty: showStyledPopupMenu. Tests answer menus through it. */
+    std::function<void (juce::PopupMenu, juce::Point<int>, std::function<void (int)>)> presentSamplerMenu;
+    void showSamplerMenu (juce::PopupMenu, juce::Point<int>, std::function<void (int)>);
     void wireWaveformEditor (quornote::QuorNoteWaveformEditor&);
     void primeAnalysisBuffer();
     void detectSlices();
@@ -337,14 +383,14 @@ public:
     QuorNoteWaveformStrip waveformStrip;
     quornote::QuorNoteWaveformEditor waveformEditor;
 
-    struct LoopDrag
+    /** A loop marker drag or a drawn loop in either waveform editor. */
+    struct LoopGesture
     {
-        struct Loop { int type = 0, start = 0, end = 0; };
-        Loop loopBefore;
-        int instrument = -1, sample = -1;
-        bool dragActive = false;
+        quornote::LoopPoints before;
+        SampleRef sample;
+        bool active = false;
     };
-    LoopDrag loopDrag;
+    LoopGesture loopGesture;
 
     quornote::QuorNoteWaveformEditor samplerWaveformEditor;
     std::unique_ptr<QuorNoteSequenceStrip> sequenceStrip;

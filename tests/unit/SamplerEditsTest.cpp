@@ -1,0 +1,540 @@
+// The editor's side of the sampler: what the inspector and the waveform editors are told, the
+// instrument usage count, the quick help, and the tune, root and loop edits with their menus,
+// gestures and grid offsets, each one undo step or none.
+#include "EditorHarness.h"
+#include "SamplerShellRig.h"
+#include "core/InstrumentCommands.h"
+#include "engine/SampleAnalysis.h"
+#include "ui/sampler/LoopPoints.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+using testing_support::keyRegion;
+using testing_support::sineSample;
+using quornote::LoopPoints;
+using Inspector = quornote::QuorNoteInspector;
+
+namespace
+{
+/** An editor over one instrument of one 4000-frame sample (forward loop 1003..3005). */
+struct EditRig
+{
+    EditorHarness h;
+    QuorNoteEditor* e = nullptr;
+
+    struct Menu
+    {
+        juce::PopupMenu menu;
+        juce::Point<int> at;
+        std::function<void (int)> answer;
+    };
+    std::vector<Menu> menus;
+
+    explicit EditRig (core::Sample sample = sineSample ("Pad"))
+    {
+        core::Instrument instrument;
+        instrument.name = "Pad";
+        instrument.samples = { std::move (sample) };
+        instrument.regions = { keyRegion (0, 0, 119) };
+        h.processor.song.instruments = { instrument };
+        h.processor.activeInstrument = 0;
+        h.processor.selectedSample = 0;
+        e = &h.open();
+        e->presentSamplerMenu = [this] (juce::PopupMenu m, juce::Point<int> at, std::function<void (int)> answer)
+        {
+            menus.push_back ({ std::move (m), at, std::move (answer) });
+        };
+    }
+
+    core::Sample& sample() { return h.processor.song.instruments[0].samples[0]; }
+    LoopPoints loop() { return { sample().loopType, sample().loopStart, sample().loopEnd }; }
+    std::size_t steps() const { return h.processor.undoHistory.getNumUndoEntries(); }
+    std::string lastStep() const { return h.processor.undoHistory.getUndoName(); }
+};
+
+/** The items of a menu (submenus not opened) as (id, text, enabled, ticked). */
+struct Item
+{
+    int id;
+    juce::String text;
+    bool enabled, ticked;
+    juce::PopupMenu* sub;
+};
+
+std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        auto& i = it.getItem();
+        if (! i.isSeparator && ! i.isSectionHeader)
+            items.push_back ({ i.itemID, i.text, i.isEnabled, i.isTicked, i.subMenu.get() });
+    }
+    return items;
+}
+
+const Item* itemWithId (const std::vector<Item>& items, int id)
+{
+    for (auto& i : items)
+        if (i.id == id && i.sub == nullptr)
+            return &i;
+    return nullptr;
+}
+} // namespace
+
+//============================================================================== pure rules
+TEST (SampleLoopRules, StartAndEndFromAFrame)
+{
+    struct Case { LoopPoints before; bool start; std::int64_t x, n; LoopPoints after; };
+    const Case cases[] = {
+        { { 0, 0, 0 }, true, 300, 1000, { 1, 300, 1000 } },        // no loop: forward from x to the end
+        { { 1, 100, 500 }, true, 700, 1000, { 1, 499, 500 } },     // kept below the end
+        { { 2, 100, 500 }, true, -5, 1000, { 2, 0, 500 } },
+        { { 1, 100, 500 }, false, 50, 1000, { 1, 100, 101 } },     // before the start: start + 1
+        { { 0, 100, 500 }, false, 2000, 1000, { 1, 100, 1000 } },  // none becomes forward
+        { { 1, 999, 1000 }, false, 10, 1000, { 1, 999, 1000 } },   // start + 1 never past the end
+        { { 1, 100, 500 }, true, 300, 0, { 1, 100, 500 } },        // no frames: unchanged
+    };
+    for (const auto& c : cases)
+    {
+        const auto got = c.start ? quornote::loopWithStartAt (c.before, c.x, c.n) : quornote::loopWithEndAt (c.before, c.x, c.n);
+        EXPECT_EQ (got, c.after) << c.start << " " << c.x;
+    }
+}
+
+TEST (SampleLoopRules, TuneSplitsIntoSemitonesAndCents)
+{
+    struct Case { float tune; int semitones, cents; };
+    for (const auto& c : { Case { 0.5f, 0, 50 }, Case { 1.5f, 2, -50 }, Case { -0.25f, 0, -25 }, Case { 60.0f, 48, 50 },
+                           Case { 3.07f, 3, 7 }, Case { -48.9f, -48, -50 } })
+    {
+        const auto parts = quornote::splitTune (c.tune);
+        EXPECT_EQ (parts.semitones, c.semitones) << c.tune;
+        EXPECT_EQ (parts.cents, c.cents) << c.tune;
+    }
+    EXPECT_FLOAT_EQ (quornote::joinTune ({ 2, -50 }), 1.5f);
+}
+
+//============================================================================== what the views are told
+TEST (SampleViews, WithoutInstrumentsTheViewsShowNothing)
+{
+    EditorHarness h;
+    h.processor.song.instruments.clear();
+    auto& e = h.open();
+    e.refreshSampleViews();
+    EXPECT_FALSE (e.inspector.info.hasSample);
+    EXPECT_EQ (e.inspector.info.slotNumber, 0);
+    EXPECT_EQ (e.inspector.info.usageCount, -1);
+    EXPECT_EQ (e.waveformEditor.getLoopType(), 0);
+    EXPECT_EQ (e.samplerWaveformEditor.getLoopType(), 0);
+}
+
+TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
+{
+    auto s = sineSample ("Pad", 88200);
+    s.loopType = 2;
+    s.loopStart = 10;
+    s.loopEnd = 20;
+    s.rootSource = core::RootSource::User;
+    EditRig r (s);
+    r.h.processor.sampleSelection = commands::SampleSelection::make (5, 50);
+    r.e->refreshSampleViews();
+
+    const auto& info = r.e->inspector.info;
+    EXPECT_TRUE (info.hasSample);
+    EXPECT_EQ (info.name, "Pad");
+    EXPECT_EQ (info.slotNumber, 1);
+    EXPECT_EQ (info.frameCount, 88200);
+    EXPECT_DOUBLE_EQ (info.durationSeconds, 2.0);
+    EXPECT_EQ (info.loopTypeText, "Ping-pong");
+    EXPECT_EQ (info.rootSource, Inspector::RootSource::UserSet);
+    // Two seconds are two bars of 4/4 at 120: a tempo estimated from the length.
+    EXPECT_EQ (info.tempoSource, Inspector::TempoSource::Estimated);
+    EXPECT_FLOAT_EQ (info.tempoBpm, engine::estimateTempoFromLength (88200, 44100.0));
+    EXPECT_GT (info.tempoBpm, 0.0f);
+
+    for (auto* w : { &r.e->waveformEditor, &r.e->samplerWaveformEditor })
+    {
+        EXPECT_EQ (w->getLoopType(), 1) << "a ping-pong loop is shown as a loop";
+        EXPECT_EQ (w->getSelectionStart(), 5);
+        EXPECT_EQ (w->getSelectionEnd(), 50);
+    }
+}
+
+TEST (SampleViews, UsageCountsNotesPatternsPlacementsAndTracks)
+{
+    EditRig r;
+    auto& song = r.h.processor.song;
+    song.tracks[1].noteColumns = 2;
+    song.setNoteColumnCount (1, 2);
+    auto& p0 = song.patterns[0];
+    p0.getCell (0, 0).note = 48;  p0.getCell (0, 0).instrument = 1;
+    p0.getCell (4, 2).note = 72;  p0.getCell (4, 2).instrument = 1;   // track 1, second column
+    p0.getCell (8, 0).note = core::NoteColumn::keyOff;  p0.getCell (8, 0).instrument = 1;
+    p0.getCell (9, 3).note = 60;  p0.getCell (9, 3).instrument = 2;   // another instrument
+    const int p1 = song.addPattern (8);
+    song.sequence = { 0, p1, 0, 0 };
+
+    const auto u = r.e->countInstrumentUsage (0);
+    EXPECT_EQ (u.notes, 2) << "a key-off does not count";
+    EXPECT_EQ (u.patterns, 1);
+    EXPECT_EQ (u.placements, 3);
+    EXPECT_EQ (u.firstSlot, 0);
+    EXPECT_EQ (u.lastSlot, 3);
+    EXPECT_EQ (u.tracks, 2);
+    EXPECT_EQ (u.lowestNote, 48);
+    EXPECT_EQ (u.highestNote, 72);
+
+    const auto none = r.e->countInstrumentUsage (7);
+    EXPECT_EQ (none.patterns, 0);
+    EXPECT_EQ (none.firstSlot, -1);
+}
+
+TEST (SampleViews, InstrumentPanelsGetNamesAndOneKeyLabels)
+{
+    EditRig r;
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples = { sineSample ("Kick") };
+    kick.regions = { keyRegion (0, 60, 60) };
+    r.h.processor.song.instruments.push_back (kick);
+    r.e->refreshInstrumentPanels();
+
+    const auto& bar = r.e->tabLane.bar;
+    ASSERT_EQ (bar.names.size(), 2u);
+    EXPECT_EQ (bar.names[1], "Kick");
+    EXPECT_EQ (bar.noteLabels[0], "");
+    EXPECT_EQ (bar.noteLabels[1], "C-3");
+    EXPECT_EQ (bar.rootNotes[1], 60);
+    EXPECT_EQ (bar.rootNotes[0], -1);
+    EXPECT_EQ (r.e->instrumentList.names.size(), 2u);
+    EXPECT_EQ (r.e->instrumentList.activeIndex, 0);
+}
+
+TEST (SampleViews, ShellReportsRefreshTheViews)
+{
+    EditRig r;
+    r.sample().loopType = 0;
+    r.e->samplerView.onChanged();
+    EXPECT_EQ (r.e->inspector.info.loopTypeText, "None");
+    EXPECT_EQ (r.e->samplerWaveformEditor.getLoopType(), 0);
+
+    r.sample().loopType = 1;
+    r.e->samplerView.onOpApplied();
+    EXPECT_EQ (r.e->samplerWaveformEditor.getLoopType(), 1);
+    r.h.pump();
+}
+
+TEST (SampleViews, HelpOpensWithItsContext)
+{
+    EditRig r;
+    r.e->samplerView.zoomButtons[3].triggerClick();
+    r.h.pump();
+    ASSERT_NE (r.e->samplerHelpModal.get(), nullptr);
+    EXPECT_EQ (r.e->samplerHelpModal.get()->context, 1);
+    EXPECT_EQ (r.e->samplerHelpModal.get()->initialTopic, 0);
+
+    r.e->samplesFold.onHelp();
+    r.h.pump();
+    ASSERT_NE (r.e->samplerHelpModal.get(), nullptr);
+    EXPECT_EQ (r.e->samplerHelpModal.get()->context, 0);
+}
+
+TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
+{
+    EditRig r;   // 4000 frames
+    auto& cell = r.h.processor.song.patterns[0].getCell (2, 0);
+    r.e->patternEditor.cursorRow = 2;
+    const auto marker = [&] { return r.e->samplerWaveformEditor.getMarkerInfo(); };
+
+    EXPECT_FALSE (marker().valid);
+    cell.effect = 9;
+    cell.param = 0x10;
+    EXPECT_TRUE (marker().valid);
+    EXPECT_EQ (marker().frame, 4096);
+    EXPECT_EQ (marker().letter, '9');
+
+    cell.effect = 25;
+    cell.param = 0x80;
+    EXPECT_EQ (marker().frame, 128 * 3999 / 255);
+    EXPECT_EQ (marker().letter, 'O');
+
+    r.e->patternEditor.cursorRow = 40;   // past the pattern
+    EXPECT_FALSE (marker().valid);
+}
+
+//============================================================================== tune and root
+TEST (SampleEdits, TuneActionsAreOneStepOrNone)
+{
+    EditRig r;
+    r.sample().tuneSemitones = 0.5f;
+    r.e->applyTuneAction (Inspector::CentUp);
+    EXPECT_EQ (r.steps(), 0u) << "50 cents is the top";
+    EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 0.5f);
+
+    r.e->applyTuneAction (Inspector::SemitoneUp);
+    EXPECT_EQ (r.steps(), 1u);
+    EXPECT_EQ (r.lastStep(), "Set tune");
+    EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 1.5f);
+
+    r.e->applyTuneAction (Inspector::Reset);
+    EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 0.0f);
+    r.e->applyTuneAction (Inspector::Reset);
+    EXPECT_EQ (r.steps(), 2u) << "resetting a tune of 0 changes nothing";
+
+    r.e->setSelectedSampleFineTune (0);
+    EXPECT_EQ (r.steps(), 3u) << "the fine-tune picker's commit always lands";
+    r.e->setSelectedSampleCoarseTune (-60);
+    EXPECT_FLOAT_EQ (r.sample().tuneSemitones, -48.0f);
+
+    r.e->setSelectedSampleTuneComponent (1, 20);
+    EXPECT_FLOAT_EQ (r.sample().tuneSemitones, -47.8f);
+    const auto before = r.steps();
+    r.e->setSelectedSampleTuneComponent (1, 20);
+    EXPECT_EQ (r.steps(), before);
+    r.h.pump();
+}
+
+TEST (SampleEdits, RootMenuTicksTheRootAndSetsItByHand)
+{
+    EditRig r;
+    r.e->inspector.onRootClicked ({ 10, 10 });
+    ASSERT_EQ (r.menus.size(), 1u);
+    const auto items = itemsOf (r.menus[0].menu);
+    ASSERT_EQ (items.size(), 12u);
+    EXPECT_EQ (items[0].text, "Default (C-5)");
+    EXPECT_TRUE (items[0].ticked);
+    EXPECT_EQ (items[1].text, "C-0 - B-0");
+    EXPECT_EQ (items[11].text, "C-10 - G-10");
+    EXPECT_EQ (itemsOf (*items[11].sub).size(), 8u);
+    EXPECT_TRUE (itemsOf (*items[6].sub)[0].ticked) << "C-5 is ticked in its octave";
+
+    r.menus[0].answer (1000);
+    EXPECT_EQ (r.steps(), 0u) << "the root is already C-5 with no fine tuning";
+
+    r.sample().fineTuning = 0.3f;
+    r.menus[0].answer (1000);
+    EXPECT_EQ (r.lastStep(), "Set root note");
+    EXPECT_FLOAT_EQ (r.sample().fineTuning, 0.0f);
+
+    r.menus[0].answer (48 + 1);
+    EXPECT_EQ (r.sample().rootNote, 48);
+    EXPECT_EQ (r.sample().rootSource, core::RootSource::User);
+    EXPECT_EQ (r.steps(), 2u);
+
+    r.menus[0].answer (128 + 1);
+    r.menus[0].answer (0);
+    EXPECT_EQ (r.steps(), 2u);
+    r.h.pump();
+}
+
+TEST (SampleEdits, AMenuAnsweredAfterItsSampleWentEditsNothing)
+{
+    EditRig r;
+    r.e->inspector.onRootClicked ({ 0, 0 });
+    r.e->showWaveformContextMenu (100, { 0, 0 });
+    ASSERT_EQ (r.menus.size(), 2u);
+
+    // Another sample now sits at the same indices.
+    r.h.processor.song.instruments[0].samples[0] = sineSample ("Other", 500);
+    r.menus[0].answer (49);
+    EXPECT_EQ (r.sample().rootNote, 60);
+
+    r.h.processor.song.instruments.clear();
+    r.menus[0].answer (49);
+    r.menus[1].answer (20);
+    EXPECT_EQ (r.steps(), 0u);
+    r.h.pump();
+}
+
+//============================================================================== loops
+TEST (SampleEdits, WaveformMenuOffersWhatTheLoopAllows)
+{
+    const auto looped = QuorNoteEditor::buildWaveformContextMenu ({ 2, 10, 20 }, false, true, false, 65281);
+    const auto items = itemsOf (looped);
+    ASSERT_EQ (items.size(), 12u);
+    EXPECT_TRUE (itemWithId (items, 12)->ticked);
+    EXPECT_FALSE (itemWithId (items, 24)->enabled);
+    EXPECT_TRUE (itemWithId (items, 22)->enabled);
+    EXPECT_TRUE (itemWithId (items, 31)->ticked);
+    EXPECT_EQ (items.back().text, "Send to Grid");
+    const auto send = itemsOf (*items.back().sub);
+    EXPECT_EQ (send[0].id, 40);
+    EXPECT_FALSE (send[0].enabled) << "9xx reaches no further than frame 65280";
+
+    const auto unlooped = QuorNoteEditor::buildWaveformContextMenu ({ 0, 0, 0 }, true, false, true, 65280);
+    const auto noLoop = itemsOf (unlooped);
+    EXPECT_TRUE (itemWithId (noLoop, 10)->ticked);
+    EXPECT_FALSE (itemWithId (noLoop, 22)->enabled);
+    EXPECT_FALSE (itemWithId (noLoop, 30)->enabled);
+    EXPECT_TRUE (itemWithId (noLoop, 24)->enabled);
+    const auto oxxFirst = itemsOf (*noLoop.back().sub);
+    EXPECT_EQ (oxxFirst[0].id, 41);
+    EXPECT_TRUE (oxxFirst[1].enabled);
+}
+
+TEST (SampleEdits, LoopActionsFromTheMenu)
+{
+    EditRig r;   // 4000 frames, forward loop 1003..3005
+    r.sample().loopType = 0;
+    r.sample().loopStart = r.sample().loopEnd = 0;
+
+    r.e->handleWaveformAction (20, 1500);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 4000 }));
+    EXPECT_EQ (r.lastStep(), "Set loop");
+    EXPECT_EQ (r.h.processor.loopRefreshRequest.load(), 0) << "instrument 0, sample 0";
+
+    r.e->handleWaveformAction (21, 100);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 1501 }));
+
+    r.e->handleWaveformAction (11, 0);
+    EXPECT_EQ (r.steps(), 2u) << "already forward";
+    r.e->handleWaveformAction (22, 0);
+    EXPECT_EQ (r.loop(), (LoopPoints {}));
+    EXPECT_EQ (r.h.processor.stopInstrumentRequest.load(), 0);
+
+    r.h.processor.sampleSelection = commands::SampleSelection::make (200, 300);
+    r.e->handleWaveformAction (24, 0);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 200, 300 }));
+
+    const auto steps = r.steps();
+    r.e->handleWaveformAction (99, 0);
+    r.e->handleWaveformAction (31, 0);
+    EXPECT_TRUE (r.h.processor.isAutoZc());
+    EXPECT_EQ (r.steps(), steps);
+    r.h.pump();
+}
+
+TEST (SampleEdits, SnapMovesTheNearerPointOntoACrossingWithoutPassingTheOther)
+{
+    core::Sample s;
+    s.sampleRate = 44100.0;
+    for (int i = 0; i < 1000; ++i)
+        s.frames.push_back (i >= 95 && i < 410 ? -0.5f : 0.5f);   // crossings at 95 and 410
+    s.loopType = 1;
+    s.loopStart = 100;
+    s.loopEnd = 400;
+    EditRig r (s);
+
+    r.e->handleWaveformAction (30, 250);   // exactly between: the start moves
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 95, 400 }));
+    r.e->handleWaveformAction (30, 390);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 95, 410 }));
+
+    // A crossing beyond the other point stops one frame short of it.
+    r.sample().loopStart = 500;
+    r.sample().loopEnd = 600;
+    r.sample().frames.assign (1000, 0.5f);
+    for (int i = 0; i < 50; ++i)
+        r.sample().frames[(size_t) i] = -0.5f;
+    for (int i = 650; i < 1000; ++i)
+        r.sample().frames[(size_t) i] = -0.5f;   // crossings at 50 and 650
+    r.e->handleWaveformAction (30, 0);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 599, 600 }));
+    r.h.pump();
+}
+
+TEST (SampleEdits, LoopToSelectionAfterACropGivesNoLoop)
+{
+    EditRig r (sineSample ("Pad", 100));
+    r.sample().loopType = 0;
+    r.sample().loopStart = r.sample().loopEnd = 0;
+    r.h.processor.sampleSelection = commands::SampleSelection::make (50, 100);
+    r.e->samplerView.opButtons[8].triggerClick();   // Crop
+    r.h.pump();
+    ASSERT_EQ (r.sample().getNumFrames(), 50u);
+    const auto steps = r.steps();
+
+    r.e->handleWaveformAction (24, 0);
+    EXPECT_EQ (r.loop(), (LoopPoints {}));
+    EXPECT_EQ (r.steps(), steps);
+}
+
+TEST (SampleEdits, SampleOffsetsGoToTheCellUnderTheCursor)
+{
+    EditRig r (sineSample ("Long", 70000));
+    auto& cell = r.h.processor.song.patterns[0].getCell (3, 0);
+    cell.note = 50;
+    cell.instrument = 1;
+    cell.effect2 = 4;
+    cell.param2 = 7;
+    r.e->patternEditor.cursorRow = 3;
+
+    r.e->handleWaveformAction (40, 65280);
+    EXPECT_EQ (cell.effect, 9);
+    EXPECT_EQ (cell.param, 0xFF);
+    EXPECT_EQ (cell.note, 50);
+    EXPECT_EQ (cell.effect2, 4);
+    EXPECT_EQ (cell.param2, 7);
+
+    cell.param = 0;
+    r.e->handleWaveformAction (40, 65281);
+    EXPECT_EQ (cell.param, 0) << "refused past 65280";
+
+    r.e->handleWaveformAction (41, 69999);
+    EXPECT_EQ (cell.effect, 25);
+    EXPECT_EQ (cell.param, 0xFF);
+    r.e->handleWaveformAction (41, 0);
+    EXPECT_EQ (cell.param, 0);
+    r.h.pump();
+}
+
+//============================================================================== loop gestures
+TEST (SampleEdits, AMarkerDragPreviewsAndCommitsOneStep)
+{
+    EditRig r;
+    auto& w = r.e->samplerWaveformEditor;
+    const auto before = r.loop();
+    w.onLoopGestureStart();
+    w.onLoopMarkerDrag (true, 500);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 500, before.end })) << "shown in the record at once";
+    EXPECT_EQ (r.steps(), 0u);
+
+    w.onLoopMarkerCommit (true, 600, false);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 600, before.end }));
+    EXPECT_EQ (r.steps(), 1u);
+    r.h.processor.undoHistory.undo();
+    EXPECT_EQ (r.loop(), before) << "the undo takes back to the loop before the drag";
+    r.h.pump();
+}
+
+TEST (SampleEdits, AShortDrawnLoopIsPutBack)
+{
+    EditRig r;
+    auto& w = r.e->waveformEditor;
+    const auto before = r.loop();
+    w.onLoopGestureStart();
+    w.onLoopDrawDrag (100, 103);
+    EXPECT_EQ (r.loop(), (LoopPoints { 1, 100, 103 }));
+    w.onMouseReleased();   // three frames: the editor committed nothing
+    EXPECT_EQ (r.loop(), before);
+    EXPECT_EQ (r.steps(), 0u);
+    r.h.pump();
+}
+
+TEST (SampleEdits, AnInstrumentUndoneDuringADragKeepsEveryLoop)
+{
+    EditRig r;
+    core::Instrument second;
+    second.samples = { sineSample ("Second") };
+    second.regions = { keyRegion (0, 0, 119) };
+    r.h.processor.undoHistory.perform (std::make_unique<commands::AddInstrumentCommand> (r.h.processor.song, "Second"));
+    r.h.processor.song.instruments[1] = second;
+    r.h.processor.activeInstrument = 1;
+    const auto firstLoop = r.loop();
+    const auto steps = r.steps();
+
+    auto& w = r.e->samplerWaveformEditor;
+    w.onLoopGestureStart();
+    w.onLoopMarkerDrag (false, 3500);
+    r.h.processor.undoHistory.undo();   // the instrument goes
+    r.h.processor.activeInstrument = 0;
+    w.onLoopMarkerDrag (false, 3600);
+    w.onLoopMarkerCommit (false, 3700, false);
+    w.onMouseReleased();
+
+    EXPECT_EQ (r.loop(), firstLoop);
+    EXPECT_EQ (r.steps(), steps - 1) << "no loop entry";
+    r.h.pump();
+}

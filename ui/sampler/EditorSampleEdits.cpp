@@ -1,0 +1,452 @@
+// The editor's edits of the selected sample: tune, root note and loop, the waveform editors' menu
+// and loop gestures, auditioning from a frame and sample offsets sent to the grid. Each edit that
+// sticks is one undoable command, published to the audio thread.
+#include "ui/editor/QuorNoteEditor.h"
+
+#include "core/InstrumentCommands.h"
+#include "ui/look/NoteNames.h"
+#include "ui/sampler/SampleOffsets.h"
+
+#include <algorithm>
+#include <cmath>
+
+using quornote::LoopPoints;
+
+namespace
+{
+LoopPoints loopOf (const core::Sample& sample)
+{
+    return { sample.loopType, sample.loopStart, sample.loopEnd };
+}
+
+void writeLoop (core::Sample& sample, LoopPoints loop)
+{
+    sample.loopType = loop.type;
+    sample.loopStart = loop.start;
+    sample.loopEnd = loop.end;
+}
+
+std::int64_t framesOf (const core::Sample& sample)
+{
+    return (std::int64_t) (sample.frames.size() / (std::size_t) std::max<std::int32_t> (1, sample.channels));
+}
+} // namespace
+
+//============================================================================== the selected sample
+QuorNoteEditor::SampleRef QuorNoteEditor::selectedSampleRef() const
+{
+    const int instrument = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const auto& instruments = audioProcessor.song.instruments;
+    if (instrument < 0 || instrument >= (int) instruments.size() || instruments[(size_t) instrument].samples.empty())
+        return {};
+    const int sample = audioProcessor.getActiveSampleIndex();
+    const auto& record = instruments[(size_t) instrument].samples[(size_t) sample];
+    return { instrument, sample, record.frames.data(), record.frames.size() };
+}
+
+core::Sample* QuorNoteEditor::sampleAt (const SampleRef& ref)
+{
+    auto& instruments = audioProcessor.song.instruments;
+    if (ref.instrument < 0 || ref.instrument >= (int) instruments.size())
+        return nullptr;
+    auto& samples = instruments[(size_t) ref.instrument].samples;
+    if (ref.sample < 0 || ref.sample >= (int) samples.size())
+        return nullptr;
+    auto& sample = samples[(size_t) ref.sample];
+    // The same indices can name another sample after an undo or a delete; its audio tells them apart.
+    if (sample.frames.data() != ref.frames || sample.frames.size() != ref.numFloats)
+        return nullptr;
+    return &sample;
+}
+
+//============================================================================== tune
+void QuorNoteEditor::commitTune (int instrument, int sample, float tune)
+{
+    audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleTuneCommand> (audioProcessor.song, instrument, sample, tune));
+    audioProcessor.publishSong();
+    audioProcessor.updateHostDisplay();
+    refreshSampleViews();
+}
+
+void QuorNoteEditor::applyTuneAction (quornote::QuorNoteInspector::TuneAction action)
+{
+    using Inspector = quornote::QuorNoteInspector;
+    const auto ref = selectedSampleRef();
+    if (auto* sample = sampleAt (ref))
+    {
+        const float before = sample->tuneSemitones;
+        auto parts = quornote::splitTune (before);
+        switch (action)
+        {
+            case Inspector::SemitoneDown: parts.semitones = std::max (-48, parts.semitones - 1); break;
+            case Inspector::SemitoneUp:   parts.semitones = std::min (48, parts.semitones + 1); break;
+            case Inspector::CentDown:     parts.cents = std::max (-50, parts.cents - 1); break;
+            case Inspector::CentUp:       parts.cents = std::min (50, parts.cents + 1); break;
+            case Inspector::Reset:        parts = {}; break;
+            default: break;
+        }
+        const float after = quornote::joinTune (parts);
+        if (std::abs (after - before) >= 1.0e-6f)
+            commitTune (ref.instrument, ref.sample, after);
+    }
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::setSelectedSampleFineTune (int cents)
+{
+    const auto ref = selectedSampleRef();
+    auto* sample = sampleAt (ref);
+    if (sample == nullptr)
+        return;
+    auto parts = quornote::splitTune (sample->tuneSemitones);
+    parts.cents = std::clamp (cents, -50, 50);
+    commitTune (ref.instrument, ref.sample, quornote::joinTune (parts));
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::setSelectedSampleCoarseTune (int semitones)
+{
+    const auto ref = selectedSampleRef();
+    auto* sample = sampleAt (ref);
+    if (sample == nullptr)
+        return;
+    auto parts = quornote::splitTune (sample->tuneSemitones);
+    parts.semitones = std::clamp (semitones, -48, 48);
+    commitTune (ref.instrument, ref.sample, quornote::joinTune (parts));
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::setSelectedSampleTuneComponent (int field, int value)
+{
+    const auto ref = selectedSampleRef();
+    if (auto* sample = sampleAt (ref))
+    {
+        const float before = sample->tuneSemitones;
+        auto parts = quornote::splitTune (before);
+        if (field == 1)
+            parts.cents = std::clamp (value, -50, 50);
+        else if (field == 0)
+            parts.semitones = std::clamp (value, -48, 48);
+        const float after = quornote::joinTune (parts);
+        if (std::abs (after - before) >= 1.0e-6f)
+            commitTune (ref.instrument, ref.sample, after);
+    }
+    refocusPatternEditorAsync();
+}
+
+//============================================================================== root note
+juce::PopupMenu QuorNoteEditor::buildRootNoteMenu (int root)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1000, "Default (C-5)", true, root == 60);
+    menu.addSeparator();
+    for (int octave = 0; octave <= 10; ++octave)
+    {
+        const int first = 12 * octave, last = std::min (12 * octave + 11, 127);
+        juce::PopupMenu notes;
+        for (int note = first; note <= last; ++note)
+            notes.addItem (note + 1, quornote::noteName (note), true, note == root);
+        menu.addSubMenu (quornote::noteName (first) + " - " + quornote::noteName (last), notes);
+    }
+    return menu;
+}
+
+void QuorNoteEditor::showRootNoteMenu (int instrument, juce::Point<int> screenPosition)
+{
+    auto ref = selectedSampleRef();
+    if (ref.instrument != instrument || ref.instrument < 0)
+        return;
+    const auto* sample = sampleAt (ref);
+    if (sample == nullptr || sample->frames.empty())
+        return;
+
+    showSamplerMenu (buildRootNoteMenu (sample->rootNote), screenPosition,
+                     [safe = juce::Component::SafePointer<QuorNoteEditor> (this), ref] (int result)
+                     {
+                         if (safe != nullptr)
+                             safe->setSelectedSampleRoot (result, ref);
+                     });
+}
+
+void QuorNoteEditor::setSelectedSampleRoot (int result, const SampleRef& ref)
+{
+    if (result <= 0)
+        return;
+    const int note = result == 1000 ? 60 : result - 1;
+    if (note >= 128)
+        return;
+    auto* sample = sampleAt (ref);
+    if (sample == nullptr)
+        return;
+
+    if (sample->rootNote != note || sample->fineTuning != 0.0f)
+    {
+        audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleRootCommand> (audioProcessor.song, ref.instrument, ref.sample,
+                                                                                             (std::uint8_t) note, 0.0f,
+                                                                                             (std::uint8_t) core::RootSource::User, 1.0f));
+        audioProcessor.publishSong();
+        audioProcessor.updateHostDisplay();
+        refreshSampleViews();
+    }
+    refocusPatternEditorAsync();
+}
+
+//============================================================================== loops
+void QuorNoteEditor::setSampleLoop (const SampleRef& ref, LoopPoints before, LoopPoints after)
+{
+    auto* sample = sampleAt (ref);
+    if (sample == nullptr)
+        return;
+
+    // A gesture's preview may sit in the record: the command must see the loop before it.
+    writeLoop (*sample, before);
+    if (! (after == before))
+    {
+        audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, ref.instrument, ref.sample,
+                                                                                             after.type, after.start, after.end));
+        audioProcessor.snapshots.publish (audioProcessor.song);
+        if (after.type != 0)
+            audioProcessor.requestLoopRefresh (ref.instrument);
+        else
+            audioProcessor.stopInstrumentRequest.store (ref.instrument);
+    }
+    resetSampleViews();
+}
+
+void QuorNoteEditor::loopSelection()
+{
+    const auto ref = selectedSampleRef();
+    const auto* sample = sampleAt (ref);
+    const auto selection = audioProcessor.sampleSelection;
+    if (sample == nullptr || ! selection.isValid())
+        return;
+
+    // A selection kept from before a crop can reach past the sample's end.
+    const auto frames = framesOf (*sample);
+    const auto start = std::clamp<std::int64_t> (selection.start, 0, frames);
+    const auto end = std::clamp<std::int64_t> (selection.end, 0, frames);
+    if (start >= end)
+        return;
+    setSampleLoop (ref, loopOf (*sample), { 1, (std::uint32_t) start, (std::uint32_t) end });
+}
+
+void QuorNoteEditor::snapLoopPointNear (int frame)
+{
+    const auto ref = selectedSampleRef();
+    const auto* sample = sampleAt (ref);
+    if (sample == nullptr)
+        return;
+    const auto before = loopOf (*sample);
+    if (! before.isActive())
+        return;
+
+    const auto n = (std::int64_t) waveformStrip.getNumFrames();
+    const auto toStart = std::abs ((std::int64_t) frame - (std::int64_t) before.start);
+    const auto toEnd = std::abs ((std::int64_t) frame - (std::int64_t) before.end);
+    // The crossing goes through the start or end rule, so it never passes the other point.
+    const auto after = toEnd < toStart ? quornote::loopWithEndAt (before, waveformStrip.findNearestZeroCrossing (before.end), n)
+                                       : quornote::loopWithStartAt (before, waveformStrip.findNearestZeroCrossing (before.start), n);
+    setSampleLoop (ref, before, after);
+}
+
+//============================================================================== audition and grid offsets
+void QuorNoteEditor::auditionFromFrame (int frame, bool pastLoopEnd)
+{
+    const int instrument = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    if (! audioProcessor.isClickAuditionEnabled() || instrument < 0 || instrument >= (int) audioProcessor.song.instruments.size())
+        return;
+    const int note = audioProcessor.clampNoteToSelectedSampleRegion (std::clamp (12 * (patternEditor.octave + 1), 0, 127));
+    audioProcessor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, (std::uint32_t) std::max (frame, 0), pastLoopEnd);
+}
+
+void QuorNoteEditor::sendSampleOffsetToGrid (int frame, bool useOxx)
+{
+    const auto* target = cellUnderGridCursor();
+    const auto* sample = sampleAt (selectedSampleRef());
+    if (target == nullptr || sample == nullptr)
+        return;
+
+    const int parameter = useOxx ? quornote::oxxOffsetParameter (frame, framesOf (*sample))
+                                 : quornote::nineOffsetParameter (frame);
+    if (parameter < 0)
+        return;
+
+    auto cell = *target;
+    cell.effect = (std::uint8_t) (useOxx ? 25 : 9);
+    cell.param = (std::uint8_t) parameter;
+    patternEditor.writeCell (cell, patternEditor.cursorRow, patternEditor.cursorTrack, patternEditor.cursorLane);
+}
+
+//============================================================================== the waveform editors' menu
+juce::PopupMenu QuorNoteEditor::buildWaveformContextMenu (LoopPoints loop, bool selectionValid, bool autoZc, bool preferOxx, int frame)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Play From Here");
+    menu.addSeparator();
+    menu.addItem (11, "Loop: Forward", true, loop.type == 1);
+    menu.addItem (12, "Loop: Ping-Pong", true, loop.type == 2);
+    menu.addItem (10, "Loop: None", true, loop.type == 0);
+    menu.addSeparator();
+    menu.addItem (20, "Set Loop Start Here");
+    menu.addItem (21, "Set Loop End Here");
+    menu.addItem (24, "Set Loop to Selection", selectionValid);
+    menu.addItem (23, "Fit Loop to Whole Sample");
+    menu.addItem (22, "Reset Loop", loop.isActive());
+    menu.addSeparator();
+    menu.addItem (30, "Snap to Nearest Zero Crossing", loop.isActive());
+    menu.addItem (31, "Auto-snap to Zero Crossing", true, autoZc);
+    menu.addSeparator();
+
+    juce::PopupMenu send;
+    const auto nine = [&] { send.addItem (40, "Send 9xx (frame, up to 1.48s)", (std::int64_t) frame <= quornote::maxNineOffsetFrame); };
+    const auto oxx = [&] { send.addItem (41, "Send Oxx (percent, any length)"); };
+    if (preferOxx) { oxx(); nine(); }
+    else           { nine(); oxx(); }
+    menu.addSubMenu ("Send to Grid", send);
+    return menu;
+}
+
+void QuorNoteEditor::showWaveformContextMenu (int frame, juce::Point<int> screenPosition)
+{
+    const auto* sample = sampleAt (selectedSampleRef());
+    if (sample == nullptr)
+        return;
+    showSamplerMenu (buildWaveformContextMenu (loopOf (*sample), audioProcessor.sampleSelection.isValid(), audioProcessor.isAutoZc(),
+                                               audioProcessor.getOffsetPreferOxx(), frame),
+                     screenPosition,
+                     [safe = juce::Component::SafePointer<QuorNoteEditor> (this), frame] (int result)
+                     {
+                         if (safe != nullptr && result > 0)
+                             safe->handleWaveformAction (result, frame);
+                     });
+}
+
+void QuorNoteEditor::handleWaveformAction (int code, int frame)
+{
+    const auto ref = selectedSampleRef();
+    const auto* sample = sampleAt (ref);
+    if (sample == nullptr)
+        return;
+    const auto loop = loopOf (*sample);
+    const auto n = (std::int64_t) waveformStrip.getNumFrames();
+
+    switch (code)
+    {
+        case 1:  auditionFromFrame (frame, loop.isActive() && frame >= 0 && (std::uint32_t) frame >= loop.end); break;
+        case 10: case 11: case 12: case 22: case 23:
+            waveformStrip.performAction (code, 0);
+            refreshSampleViews();
+            break;
+        case 20: setSampleLoop (ref, loop, quornote::loopWithStartAt (loop, frame, n)); break;
+        case 21: setSampleLoop (ref, loop, quornote::loopWithEndAt (loop, frame, n)); break;
+        case 24: loopSelection(); break;
+        case 30: snapLoopPointNear (frame); break;
+        case 31: audioProcessor.setAutoZc (! audioProcessor.isAutoZc()); break;
+        case 40: sendSampleOffsetToGrid (frame, false); break;
+        case 41: sendSampleOffsetToGrid (frame, true); break;
+        default: break;
+    }
+}
+
+void QuorNoteEditor::showSamplerMenu (juce::PopupMenu menu, juce::Point<int> screenPosition, std::function<void (int)> answer)
+{
+    if (presentSamplerMenu)
+        presentSamplerMenu (std::move (menu), screenPosition, std::move (answer));
+    else
+        quornote::showStyledPopupMenu (this, menuLookAndFeel, std::move (menu), screenPosition, std::move (answer), -1.0f);
+}
+
+//============================================================================== loop gestures
+void QuorNoteEditor::previewGestureLoop (LoopPoints loop, quornote::QuorNoteWaveformEditor& editor)
+{
+    auto* sample = sampleAt (loopGesture.sample);
+    if (sample == nullptr)
+    {
+        // The sample went during the gesture (an undo, a delete): the gesture ends writing nothing.
+        loopGesture.active = false;
+        return;
+    }
+    writeLoop (*sample, loop);
+    editor.setLoopMarkers (loop.isActive() ? 1 : 0, (int) loop.start, (int) loop.end);
+    inspector.repaint();
+}
+
+void QuorNoteEditor::commitGestureLoop (LoopPoints after)
+{
+    loopGesture.active = false;
+    setSampleLoop (loopGesture.sample, loopGesture.before, after);
+}
+
+void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
+{
+    auto* e = &editor;
+    editor.onLoopGestureStart = [this]
+    {
+        loopGesture.active = false;
+        const auto ref = selectedSampleRef();
+        if (const auto* sample = sampleAt (ref))
+        {
+            loopGesture.sample = ref;
+            loopGesture.before = loopOf (*sample);
+            loopGesture.active = true;
+        }
+    };
+    editor.onLoopMarkerDrag = [this, e] (bool isStart, int frame)
+    {
+        if (! loopGesture.active)
+            return;
+        const auto n = (std::int64_t) waveformStrip.getNumFrames();
+        previewGestureLoop (isStart ? quornote::loopWithStartAt (loopGesture.before, frame, n)
+                                    : quornote::loopWithEndAt (loopGesture.before, frame, n), *e);
+    };
+    editor.onLoopMarkerCommit = [this] (bool isStart, int frame, bool snap)
+    {
+        if (! loopGesture.active)
+            return;
+        std::int64_t at = frame;
+        if (snap || audioProcessor.isAutoZc())
+            at = waveformStrip.findNearestZeroCrossing (at);
+        const auto n = (std::int64_t) waveformStrip.getNumFrames();
+        commitGestureLoop (isStart ? quornote::loopWithStartAt (loopGesture.before, at, n)
+                                   : quornote::loopWithEndAt (loopGesture.before, at, n));
+    };
+    editor.onLoopDrawDrag = [this, e] (int start, int end)
+    {
+        if (loopGesture.active)
+            previewGestureLoop ({ 1, (std::uint32_t) std::max (0, start), (std::uint32_t) std::max (0, end) }, *e);
+    };
+    editor.onLoopDrawCommit = [this] (int start, int end)
+    {
+        if (loopGesture.active)
+            commitGestureLoop ({ 1, (std::uint32_t) std::max (0, start), (std::uint32_t) std::max (0, end) });
+    };
+    editor.onMouseReleased = [this]
+    {
+        // A drawn loop too short to commit leaves its preview behind: put the loop back.
+        if (loopGesture.active)
+        {
+            loopGesture.active = false;
+            if (auto* sample = sampleAt (loopGesture.sample))
+            {
+                writeLoop (*sample, loopGesture.before);
+                refreshSampleViews();
+            }
+        }
+        refocusPatternEditorAsync();
+    };
+    editor.onAuditionFrom = [this] (int frame, bool pastLoopEnd) { auditionFromFrame (frame, pastLoopEnd); };
+    editor.onContextMenu = [this] (int frame, juce::Point<int> at) { showWaveformContextMenu (frame, at); };
+}
+
+void QuorNoteEditor::wireSampleEdits()
+{
+    wireLoopGestures (waveformEditor);
+    wireLoopGestures (samplerWaveformEditor);
+
+    inspector.onRootClicked = [this] (juce::Point<int> at)
+    {
+        showRootNoteMenu (audioProcessor.activeInstrument.load (std::memory_order_relaxed), at);
+    };
+    inspector.onTuneAction = [this] (quornote::QuorNoteInspector::TuneAction action) { applyTuneAction (action); };
+    inspector.onTuneValueEntered = [this] (int field, int value) { setSelectedSampleTuneComponent (field, value); };
+}

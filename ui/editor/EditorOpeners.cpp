@@ -32,6 +32,12 @@ void QuorNoteEditor::refocusPatternEditorAsync()
     });
 }
 
+void QuorNoteEditor::focusPatternEditorAsync()
+{
+    // The grid's focus only: the native window is not asked to come forward.
+    postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); });
+}
+
 void QuorNoteEditor::mouseDown (const juce::MouseEvent&)
 {
     patternEditor.grabKeyboardFocus();

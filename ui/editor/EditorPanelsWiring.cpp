@@ -37,8 +37,43 @@ void QuorNoteEditor::wireKeyboard()
 
 void QuorNoteEditor::wireChromeBar()
 {
+    chromeBar.onZoomReset = [this] { setUserZoom (1.0f); };
+    chromeBar.onKeyboardToggle = [this] { toggleOnScreenKeyboard(); };
+    chromeBar.onUndo = [this]
+    {
+        patternEditor.undo();
+        patternEditor.grabKeyboardFocus();
+        updateUndoRedoTooltips();
+    };
+    chromeBar.onRedo = [this]
+    {
+        patternEditor.redo();
+        patternEditor.grabKeyboardFocus();
+        updateUndoRedoTooltips();
+    };
+    chromeBar.getMidiDragFile = dragOut.makeProvider();
+    // The drag took the focus away; the grid gets it back once the drag has returned.
+    chromeBar.onMidiDragFinished = [this] { focusPatternEditorAsync(); };
+
     tabLane.bar.setTriggerSource (&audioProcessor.playbackState.activity[engine::PlaybackState::numTrackActivities]);
+    helpPanel.onClose = [this]
+    {
+        helpPanel.setVisible (false);
+        patternEditor.grabKeyboardFocus();
+        updateWelcomeCardVisibility();
+    };
+    chromeBar.onSliceSensitivityChange = [this] (float value)
+    {
+        audioProcessor.setSliceSensitivity (value);
+        lastSliceSensitivity = value;   // the sensitivity poll must not push the user's own move back
+        detectSlices();
+    };
     chromeBar.setSliceSensitivity (audioProcessor.getSliceSensitivity());
+    chromeBar.onMasterGainChange = [this] (float gain)
+    {
+        audioProcessor.setMonitorGain (gain);
+        refocusPatternEditorAsync();
+    };
     chromeBar.setMasterGain (audioProcessor.getMonitorGain());
 }
 
@@ -49,5 +84,19 @@ void QuorNoteEditor::wireInstrumentBar()
 
 void QuorNoteEditor::updateUndoRedoTooltips()
 {
-    // Brings the chrome bar's undo and redo buttons in line with the undo history.
+    // Runs on every zoom-poll tick: the bar is touched only when the history's top changed.
+    const auto& history = audioProcessor.undoHistory;
+    UndoTooltipCache now;
+    now.canUndo = history.canUndo();
+    now.canRedo = history.canRedo();
+    now.undoName = juce::String::fromUTF8 (history.getUndoName().c_str());
+    now.redoName = juce::String::fromUTF8 (history.getRedoName().c_str());
+
+    auto& cache = undoTooltipCache;
+    if (now.canUndo == cache.canUndo && now.canRedo == cache.canRedo && now.undoName == cache.undoName
+        && now.redoName == cache.redoName)
+        return;
+
+    cache = now;
+    chromeBar.setUndoRedoState (now.canUndo, now.undoName, now.canRedo, now.redoName);
 }

@@ -197,6 +197,9 @@ public:
     /** Posts: the native window takes the system focus, then the grid the keyboard focus. */
     void refocusPatternEditorAsync();
 
+    /** Posts giving the pattern editor the keyboard focus, without bringing the window forward. */
+    void focusPatternEditorAsync();
+
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
     void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,

@@ -1,0 +1,81 @@
+// The chrome bar's pictures: a sheet of bars at the widths of layout levels 0, 3, 6 and 7, with
+// the standalone and the plug-in title, undo and redo named or empty, the keyboard shown, and
+// hovers on the MIDI chip and the menu button.
+#include "GalleryRegistry.h"
+
+#include "ui/look/ColourTheme.h"
+#include "ui/look/QuorLookAndFeel.h"
+#include "ui/panels/QuorNoteChromeBar.h"
+
+#include "../GuiEvents.h"
+
+using namespace quornote;
+
+namespace
+{
+class ChromeBarSheet : public juce::Component
+{
+public:
+    explicit ChromeBarSheet (int themeIndex)
+    {
+        lnf.setTheme (makeThemeForIndex (themeIndex));
+        setLookAndFeel (&lnf);
+
+        const struct { const char* label; int available; bool standalone; } rows[] = {
+            { "Standalone, level 0: undo and redo named, keyboard shown, hover on the MIDI chip", 700, true },
+            { "Plug-in, level 0: VST EDITION under the title, nothing to redo", 560, false },
+            { "Standalone, level 3: undo and redo as icons, the narrow meter's place", 330, true },
+            { "Plug-in, level 6: the meter gives way (to the volume chip)", 140, false },
+            { "Standalone, level 7: title, undo, redo, zoom and menu", 90, true },
+        };
+
+        for (const auto& row : rows)
+        {
+            auto* bar = bars.add (new QuorNoteChromeBar());
+            labels.add (row.label);
+            bar->setStandalone (row.standalone);
+            widths.push_back (row.available + 156 + bar->getTitleWidth());
+            addAndMakeVisible (bar);
+        }
+
+        bars[0]->setUndoRedoState (true, "Set note", true, "Delete rows");
+        bars[0]->keyboardButton.setToggleState (true, juce::dontSendNotification);
+        bars[1]->setUndoRedoState (true, "Set loop", false, {});
+        bars[2]->setUndoRedoState (true, "Set note", false, {});
+        bars[3]->setZoomPercent (135);
+
+        setSize (1000, 40 + (int) std::size (rows) * 70);
+        bars[0]->midiChip.mouseEnter (testing_support::mouseAt (bars[0]->midiChip, { 5, 5 }));
+    }
+
+    ~ChromeBarSheet() override { setLookAndFeel (nullptr); }
+
+    void resized() override
+    {
+        for (int i = 0; i < bars.size(); ++i)
+            bars[i]->setBounds (10, 34 + i * 70, widths[(size_t) i], 40);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (findColour (QuorColourId::background));
+        g.setFont (13.0f);
+        g.setColour (findColour (QuorColourId::textDim));
+        for (int i = 0; i < bars.size(); ++i)
+            g.drawText (labels[i], 12, 14 + i * 70, 980, 18, juce::Justification::left);
+    }
+
+private:
+    QuorLookAndFeel lnf;
+    juce::OwnedArray<QuorNoteChromeBar> bars;
+    juce::StringArray labels;
+    std::vector<int> widths;
+};
+} // namespace
+
+static const GalleryRegistrar chromeBarPictures ("chromebar", [] (const GalleryContext& context)
+{
+    std::vector<GalleryPicture> pictures;
+    pictures.push_back (makeGalleryPicture ("chromebar", std::make_unique<ChromeBarSheet> (context.themeIndex)));
+    return pictures;
+});

@@ -22,10 +22,10 @@ public:
         setLookAndFeel (&lnf);
 
         const struct { const char* label; int available; bool standalone; } rows[] = {
-            { "Standalone, level 0: undo and redo named, keyboard shown, hover on the MIDI chip", 700, true },
-            { "Plug-in, level 0: VST EDITION under the title, nothing to redo", 560, false },
-            { "Standalone, level 3: undo and redo as icons, the narrow meter's place", 330, true },
-            { "Plug-in, level 6: the meter gives way (to the volume chip)", 140, false },
+            { "Standalone, level 0: playing (levels, hold ticks, CPU 12%), undo and redo named, keyboard shown, hover on the MIDI chip", 700, true },
+            { "Plug-in, level 0: VST EDITION under the title, nothing to redo, muted", 560, false },
+            { "Standalone, level 3: undo and redo as icons, the narrow meter at -12 dB with the sensitivity chip before it, CPU 70%", 330, true },
+            { "Plug-in, level 6: the volume chip in place of the meter, at -6 dB", 140, false },
             { "Standalone, level 7: title, undo, redo, zoom and menu", 90, true },
         };
 
@@ -43,6 +43,15 @@ public:
         bars[1]->setUndoRedoState (true, "Set loop", false, {});
         bars[2]->setUndoRedoState (true, "Set note", false, {});
         bars[3]->setZoomPercent (135);
+
+        bars[0]->meter.setLevels (0.9f, 0.7f, 0.12f);
+        bars[0]->meter.setLevels (0.5f, 0.35f, 0.12f);
+        bars[1]->setMasterGain (0.0f);
+        bars[1]->meter.setLevels (0.6f, 0.6f, 0.3f);
+        bars[2]->setMasterGain (0.2512f);
+        bars[2]->setSliceSensitivity (0.8f);
+        bars[2]->meter.setLevels (0.95f, 0.99f, 0.7f);
+        bars[3]->setMasterGain (0.5f);
 
         setSize (1000, 40 + (int) std::size (rows) * 70);
         bars[0]->midiChip.mouseEnter (testing_support::mouseAt (bars[0]->midiChip, { 5, 5 }));

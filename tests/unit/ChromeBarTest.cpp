@@ -6,6 +6,7 @@
 #include "MessagePump.h"
 #include "core/Command.h"
 #include "WrapperType.h"
+#include "ui/look/MonoButtonLnf.h"
 #include "ui/panels/QuorNoteChromeBar.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,171 @@ TEST_F (MidiChip, NoFileMeansNoDragButTheEndIsStillReported)
     finished = 0;
     dragBy (10);
     EXPECT_EQ (finished, 1);
+}
+
+//============================================================================== meter, volume and sensitivity
+namespace
+{
+/** A bar on the desktop (so the meter is on screen) with its reported gains counted. */
+struct Meter : ChromeBar
+{
+    std::vector<float> gains;
+    QuorNoteChromeBar::MasterMeter& meter = bar.meter;
+
+    void SetUp() override
+    {
+        ChromeBar::SetUp();
+        bar.setSize (1200, 40);
+        bar.onMasterGainChange = [this] (float g) { gains.push_back (g); };
+    }
+
+    juce::MouseEvent at (float fraction, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+    {
+        return mouseAt (meter, { juce::roundToInt (fraction * (float) meter.getBarsWidth()), 10 }, mods, clicks);
+    }
+};
+} // namespace
+
+TEST (MeterScale, GainToFractionAndBack)
+{
+    struct Case { float gain, fraction; };
+    for (const auto c : { Case { 0.0f, 0.0f }, Case { -1.0f, 0.0f }, Case { 0.001f, 0.0f }, Case { 0.0001f, 0.0f },
+                          Case { 0.1f, 2.0f / 3.0f }, Case { 1.0f, 1.0f }, Case { 2.0f, 1.0f } })
+    {
+        SCOPED_TRACE (c.gain);
+        EXPECT_NEAR (quornote::gainToMeterFraction (c.gain), c.fraction, 1e-5f);
+    }
+    EXPECT_EQ (quornote::meterFractionToGain (0.0f), 0.0f);
+    EXPECT_NEAR (quornote::meterFractionToGain (0.5f), 0.031623f, 1e-5f);
+    EXPECT_EQ (quornote::formatMasterGain (quornote::meterFractionToGain (0.5f)), "-30.0 dB");
+    EXPECT_NEAR (quornote::meterFractionToGain (1.5f), 1.0f, 1e-6f);
+}
+
+TEST_F (Meter, DragToTheFarLeftMutesAndPulses)
+{
+    bar.addToDesktop (0);
+    bar.setVisible (true);
+    meter.mouseDown (at (0.5f));
+    meter.mouseDrag (at (-0.2f));
+    meter.mouseUp (at (-0.2f));
+    EXPECT_EQ (meter.gain, 0.0f);
+    EXPECT_EQ (gains.back(), 0.0f);
+    EXPECT_EQ (quornote::formatMasterGain (meter.gain), "MUTED");
+    EXPECT_TRUE (meter.getTooltip().startsWith ("Master Volume -- MUTED\nYou have turned the sound all the way down."));
+    EXPECT_EQ (bar.volChip.gain, 0.0f);   // the chip reads "MUTE"
+    EXPECT_TRUE (meter.isPulsing());
+
+    bar.setMasterGain (0.5f);
+    EXPECT_FALSE (meter.isPulsing());
+    EXPECT_EQ (meter.pulse, 1.0f);
+    EXPECT_TRUE (meter.getTooltip().startsWith ("Master Volume\nHow loud QuorStation plays: -6.0 dB.\n"));
+    bar.removeFromDesktop();
+}
+
+TEST_F (Meter, HidingTheMeterStopsThePulse)
+{
+    bar.addToDesktop (0);
+    bar.setVisible (true);
+    bar.setMasterGain (0.0f);
+    EXPECT_TRUE (meter.isPulsing());
+    meter.setVisible (false);
+    EXPECT_FALSE (meter.isPulsing());
+    bar.removeFromDesktop();
+}
+
+TEST_F (Meter, DoubleClickReportsFullEvenAtFull)
+{
+    meter.mouseDoubleClick (at (0.3f, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ (gains, std::vector<float> ({ 1.0f }));
+    EXPECT_EQ (meter.gain, 1.0f);
+}
+
+TEST_F (Meter, AStillClickReportsOnlyOnMouseUp)
+{
+    const auto press = at (0.5f);
+    const float here = quornote::meterFractionToGain ((float) press.x / (float) meter.getBarsWidth());
+    bar.setMasterGain (here);
+    meter.mouseDown (press);   // the gain is already where the click is: nothing moves
+    EXPECT_TRUE (gains.empty());
+    meter.mouseUp (press);
+    EXPECT_EQ (gains, std::vector<float> ({ here }));
+}
+
+TEST_F (Meter, RightButtonDoesNothing)
+{
+    meter.mouseDown (at (0.2f, juce::ModifierKeys::rightButtonModifier));
+    meter.mouseDoubleClick (at (0.2f, juce::ModifierKeys::rightButtonModifier, 2));
+    meter.mouseUp (at (0.2f, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (gains.empty());
+    EXPECT_FALSE (meter.dragging);
+}
+
+TEST_F (Meter, OneWheelNotchMovesTwoHundredthsOfTheTravel)
+{
+    meter.mouseWheelMove (at (0.5f), testing_support::wheel (0.5f));
+    EXPECT_TRUE (gains.empty() || gains.back() == 1.0f);   // from full upward nothing moves
+    meter.mouseWheelMove (at (0.5f), testing_support::wheel (-0.5f));
+    ASSERT_FALSE (gains.empty());
+    EXPECT_NEAR (quornote::gainToMeterFraction (gains.back()), 0.98f, 1e-5f);
+    EXPECT_EQ (quornote::formatMasterGain (gains.back()), "-1.2 dB");
+}
+
+TEST_F (Meter, SteadyLevelsDoNotRepaintAndTheHoldFallsTenPercentACall)
+{
+    meter.setLevels (0.5f, 0.5f, 0.2f);
+    const int before = meter.repaintRequests;
+    meter.setLevels (0.5f, 0.5f, 0.2f);
+    EXPECT_EQ (meter.repaintRequests, before);   // the hold at 0.5 × 0.9 is lifted again by the 0.5 peak
+
+    meter.setLevels (0.0f, 0.0f, 0.2f);
+    EXPECT_FLOAT_EQ (meter.holdLeft, 0.45f);
+    meter.setLevels (0.0f, 0.0f, 0.2f);
+    EXPECT_FLOAT_EQ (meter.holdLeft, 0.405f);
+    EXPECT_GT (meter.repaintRequests, before);
+}
+
+TEST_F (Meter, CpuFigureFollowsTheMode)
+{
+    EXPECT_EQ (QuorNoteChromeBar::MasterMeter::cpuLabel (0, 0.12f), "CPU 12%");
+    EXPECT_EQ (QuorNoteChromeBar::MasterMeter::cpuLabel (1, 0.12f), "12%");
+    EXPECT_EQ (QuorNoteChromeBar::MasterMeter::cpuLabel (2, 0.12f), "");
+}
+
+TEST_F (Meter, SetMasterGainShowsWithoutReporting)
+{
+    bar.setMasterGain (0.25f);
+    EXPECT_FLOAT_EQ (meter.gain, 0.25f);
+    EXPECT_FLOAT_EQ (bar.volChip.gain, 0.25f);
+    bar.setMasterGain (3.0f);
+    EXPECT_FLOAT_EQ (meter.gain, 1.0f);
+    EXPECT_TRUE (gains.empty());
+}
+
+TEST_F (Meter, VolumeSliderMovesTheMeterTheChipAndReports)
+{
+    auto slider = QuorNoteChromeBar::makeCalloutSlider ("volCallout", 1.0, {});
+    EXPECT_EQ (slider->getWidth(), 180);
+    bar.volChip.wireSlider (*slider);
+    slider->setValue (0.5, juce::sendNotificationSync);
+    EXPECT_NEAR (meter.gain, 0.031623f, 1e-5f);
+    EXPECT_NEAR (bar.volChip.gain, 0.031623f, 1e-5f);
+    ASSERT_EQ (gains.size(), 1u);
+}
+
+TEST_F (Meter, SensitivitySliderSetsTheChipAndReports)
+{
+    std::vector<float> values;
+    bar.onSliceSensitivityChange = [&] (float v) { values.push_back (v); };
+    auto slider = QuorNoteChromeBar::makeCalloutSlider ("sensCallout", 0.5, {});
+    bar.sensChip.wireSlider (*slider);
+    slider->setValue (0.8, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (bar.sliceSensitivity, 0.8f);
+    EXPECT_FLOAT_EQ (bar.sensChip.value, 0.8f);
+    EXPECT_EQ (values, std::vector<float> ({ 0.8f }));
+
+    bar.setSliceSensitivity (0.3f);   // as the poll does on host automation: no report
+    EXPECT_FLOAT_EQ (bar.sensChip.value, 0.3f);
+    EXPECT_EQ (values.size(), 1u);
 }
 
 //============================================================================== the editor

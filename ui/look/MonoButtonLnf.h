@@ -20,4 +20,11 @@ public:
 
 /** The master gain as text: "MUTED" at 0 or below, "0.0 dB" at 1 or above, else one decimal. */
 juce::String formatMasterGain (float gain);
+
+/** A gain's place on the 60-dB meter and volume scale: 0 at -60 dB and below (and for 0), 1 at
+    0 dB and above. */
+float gainToMeterFraction (float gain);
+
+/** The gain at a place on that scale: 0 at 0 and below, 1 at 1 and above. */
+float meterFractionToGain (float fraction);
 } // namespace quornote

@@ -89,6 +89,12 @@ QuorNoteChromeBar::QuorNoteChromeBar()
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);
 
+    meter.onGainChange = [this] (float g)
+    {
+        volChip.setValue (g);
+        if (onMasterGainChange)
+            onMasterGainChange (g);
+    };
     zoomButton.onClick = [this] { if (onZoomReset) onZoomReset(); };
     keyboardButton.onClick = [this] { if (onKeyboardToggle) onKeyboardToggle(); };
     menuButton.onClick = [this] { if (onMenu) onMenu(); };

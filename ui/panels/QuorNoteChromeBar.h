@@ -68,33 +68,95 @@ public:
         bool dragging = false;
     };
 
-    class MasterMeter : public juce::Component
+    /** Left and right levels with their peak holds, the CPU ring, and the master volume as a
+        fader over the bars; a pulsing "MUTED" while the volume is all the way down. */
+    class MasterMeter : public juce::Component,
+                        public juce::SettableTooltipClient,
+                        private juce::Timer
     {
     public:
+        MasterMeter();
+
         std::function<void (float)> onGainChange;
         float levelLeft = 0.0f, levelRight = 0.0f, cpu = 0.0f, holdLeft = 0.0f, holdRight = 0.0f;
         float gain = 1.0f;
+        bool hovered = false, dragging = false;
+        float pulse = 1.0f, pulsePhase = 0.0f;
         int mode = 0;
 
-        void setLevels (float left, float right, float load) { levelLeft = left; levelRight = right; cpu = load; }
-        void setMode (int m)                                 { mode = m; }
-        void updateMutedPulse() {}
-        void refreshTooltip() {}
+        /** Peaks and load of the last poll; holds fall 10 % a call unless a peak lifts them. */
+        void setLevels (float left, float right, float load);
+        void setMode (int m);
+        /** Runs the 40-ms pulse while muted and on screen; stops it (dot fully lit) otherwise. */
+        void updateMutedPulse();
+        void refreshTooltip();
+
+        /** Sets the gain as the bar's setter does: tooltip, pulse, repaint; reports nothing. */
+        void showGain (float newGain);
+
+        int getBarsWidth() const;
+        /** The figure beside the CPU ring: "CPU 12%" in mode 0, "12%" in mode 1, none in mode 2. */
+        static juce::String cpuLabel (int mode, float load);
+        bool isPulsing() const { return isTimerRunning(); }
+        /** How many times the meter asked to be repainted; tests read it. */
+        int repaintRequests = 0;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        void visibilityChanged() override                  { updateMutedPulse(); }
+        void parentHierarchyChanged() override             { updateMutedPulse(); }
+        juce::MouseCursor getMouseCursor() override         { return juce::MouseCursor::LeftRightResizeCursor; }
+        void paint (juce::Graphics&) override;
+
+    private:
+        void timerCallback() override;
+        bool shouldPulse() const;
+        bool pressCounts (const juce::MouseEvent&) const;
+        void setGainFromX (float x);
+        void takeGain (float newGain, bool report);
+        void requestRepaint();
     };
 
-    class VolChip : public juce::Component
+    /** Stands in for the meter in narrow windows: opens a volume slider in a callout. */
+    class VolChip : public juce::Component,
+                    public juce::SettableTooltipClient
     {
     public:
+        explicit VolChip (QuorNoteChromeBar& bar);
+        void setValue (float g);
+        /** The callout slider's changes set the chip, the meter and the bar's gain report. */
+        void wireSlider (juce::Slider&);
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+        QuorNoteChromeBar& owner;
         float gain = 1.0f;
-        void setValue (float g) { gain = juce::jlimit (0.0f, 1.0f, g); }
     };
 
-    class SensChip : public juce::Component
+    /** A small slider glyph that opens the slice sensitivity slider in a callout. */
+    class SensChip : public juce::Component,
+                     public juce::SettableTooltipClient
     {
     public:
+        explicit SensChip (QuorNoteChromeBar& bar);
+        void setValue (float v);
+        /** The callout slider's changes set the bar's sensitivity, the chip and the report. */
+        void wireSlider (juce::Slider&);
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+        QuorNoteChromeBar& owner;
         float value = 0.5f;
-        void setValue (float v) { value = juce::jlimit (0.0f, 1.0f, v); }
     };
+
+    /** The slider a chip opens (named "volCallout" or "sensCallout"); it reaches the bar through a
+        safe pointer, since a callout can outlive the plug-in's window. */
+    static std::unique_ptr<juce::Slider> makeCalloutSlider (const juce::String& name, double value, const juce::String& tooltip);
 
     /** What one width step shows; the eight steps are `layoutLevels`. */
     struct LayoutLevel
@@ -133,7 +195,7 @@ public:
     LayoutLevel layout = layoutLevels[0];
     int layoutIndex = 0;
     MasterMeter meter;
-    VolChip volChip;
+    VolChip volChip { *this };
     KeyboardButton keyboardButton;
     MenuButton menuButton { *this };
     MidiDragChip midiChip { *this };
@@ -141,11 +203,12 @@ public:
     bool compactUndoRedo = false;
     juce::TextButton zoomButton { "100%" };
     float sliceSensitivity = 0.5f;
-    SensChip sensChip;
+    SensChip sensChip { *this };
 
     void setStandalone (bool on);
     void setZoomPercent (int percent);
-    void setMasterGain (float g)          { meter.gain = juce::jlimit (0.0f, 1.0f, g); volChip.setValue (g); }
+    /** Shows a gain set elsewhere on the meter and the volume chip; reports nothing. */
+    void setMasterGain (float g)          { meter.showGain (g); volChip.setValue (g); }
     void setSliceSensitivity (float s)    { sliceSensitivity = juce::jlimit (0.0f, 1.0f, s); sensChip.setValue (sliceSensitivity); }
 
     /** Enables the buttons, sets their labels and rebuilds their tooltips from the history's state. */

@@ -1,11 +1,12 @@
 // The chrome bar's pictures: a sheet of bars at the widths of layout levels 0, 3, 6 and 7, with
 // the standalone and the plug-in title, undo and redo named or empty, the keyboard shown, and
-// hovers on the MIDI chip and the menu button.
+// a hover on the MIDI chip; the on-screen keyboard with lit keys.
 #include "GalleryRegistry.h"
 
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/panels/QuorNoteChromeBar.h"
+#include "ui/panels/QuorNoteKeyboard.h"
 
 #include "../GuiEvents.h"
 
@@ -80,11 +81,38 @@ private:
     juce::StringArray labels;
     std::vector<int> widths;
 };
+/** The on-screen keyboard at octave 4 with C-4, E-4 and G#-5 lit, pinned open, hovering "V". */
+class KeyboardSheet : public juce::Component
+{
+public:
+    KeyboardSheet (int themeIndex, const FontSet& fonts)
+    {
+        lnf.setTheme (makeThemeForIndex (themeIndex));
+        setLookAndFeel (&lnf);
+        keyboard.setLabelTypeface (fonts.regular);
+        keyboard.setBounds (12, 12, 760, 150);
+        for (int note : { 48, 52, 68 })
+            keyboard.setLitNote (note, true);
+        keyboard.keepOpen = true;
+        addAndMakeVisible (keyboard);
+        keyboard.mouseMove (testing_support::mouseAt (keyboard, { 182, 140 }));
+        setSize (784, 174);
+    }
+
+    ~KeyboardSheet() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (QuorColourId::background)); }
+
+private:
+    QuorLookAndFeel lnf;
+    QuorNoteKeyboard keyboard;
+};
 } // namespace
 
 static const GalleryRegistrar chromeBarPictures ("chromebar", [] (const GalleryContext& context)
 {
     std::vector<GalleryPicture> pictures;
     pictures.push_back (makeGalleryPicture ("chromebar", std::make_unique<ChromeBarSheet> (context.themeIndex)));
+    pictures.push_back (makeGalleryPicture ("chromebar-keyboard", std::make_unique<KeyboardSheet> (context.themeIndex, context.fonts)));
     return pictures;
 });

@@ -29,7 +29,25 @@ void QuorNoteEditor::wireInstrumentList()
 void QuorNoteEditor::wireKeyboard()
 {
     keyboard.setLabelTypeface (fonts.regular);
-    keyboardDismissCatcher.onClick = [this] { toggleOnScreenKeyboard(); };
+    keyboard.onNoteOn = [this] (int note) { if (auditioner != nullptr) auditioner->noteOn (note, false); };
+    keyboard.onNoteOff = [this] (int note) { if (auditioner != nullptr) auditioner->noteOff (note); };
+    keyboard.onClose = [this] { toggleOnScreenKeyboard(); };
+    keyboard.onMouseUp = [this] { patternEditor.grabKeyboardFocus(); };
+    keyboard.onOctaveStep = [this] (int step)
+    {
+        const int octave = juce::jmax (0, juce::jmin (9, patternEditor.octave + step));
+        patternEditor.octave = octave;
+        keyboard.setOctave (octave);
+    };
+    keyboard.onKeepOpenChanged = [this] (bool keepOpen)
+    {
+        keyboardDismissCatcher.setVisible (keyboard.isVisible() && ! keepOpen);
+    };
+    keyboardDismissCatcher.onClick = [this]
+    {
+        if (keyboard.isVisible() && ! keyboard.keepOpen)
+            toggleOnScreenKeyboard();
+    };
     addChildComponent (keyboardDismissCatcher);
     addChildComponent (keyboard);
     addChildComponent (helpPanel);

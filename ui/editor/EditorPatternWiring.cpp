@@ -28,6 +28,7 @@ void QuorNoteEditor::wireAuditionAndRequests()
     {
         return audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     });
+    auditioner->onNoteStateChanged = [this] (int note, bool on) { keyboard.setLitNote (note, on); };
     patternEditor.onAuditionNote = [this] (int keyCode, int note)
     {
         if (auditioner != nullptr)

@@ -1,20 +1,27 @@
-// The floating on-screen keyboard: two octaves of keys labelled with the computer keys that play
-// them. Stand-in until the keyboard lands. Owned by QuorNoteEditor.
+// The floating on-screen keyboard: two octaves and a note of keys labelled with the computer keys
+// that play them, the octave, a pin to keep it open and a close cross. Reports presses as notes;
+// never sounds or takes the keyboard focus itself. Owned by QuorNoteEditor.
 #pragma once
 
-#include "ui/look/PlaceholderPainter.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QuorNoteKeyboard : public juce::Component
 {
 public:
-    QuorNoteKeyboard()
+    struct Key
     {
-        setWantsKeyboardFocus (false);
-        setMouseClickGrabsKeyboardFocus (false);
-    }
+        float x, y, width, height;
+        int semitone;
+        bool isBlack;
+        bool upperOctave;
+        const char* label;
+    };
+
+    QuorNoteKeyboard();
 
     std::function<void (int)> onNoteOn;
     std::function<void (int)> onNoteOff;
@@ -23,33 +30,40 @@ public:
     std::function<void()> onMouseUp;
     std::function<void (int)> onOctaveStep;
 
+    std::vector<Key> keys;
     int octave = 4;
-    bool keepOpen = false;
+    int pressedKey = -1;
+    int hoveredKey = -1;
+    bool keepOpen = false, pinHovered = false, closeHovered = false;
     std::array<bool, 128> litNotes {};
     juce::Typeface::Ptr labelTypeface;
 
-    void setOctave (int value)
-    {
-        value = juce::jlimit (0, 9, value);
-        if (value != octave)
-        {
-            octave = value;
-            repaint();
-        }
-    }
+    void setOctave (int value);
+    void setLitNote (int note, bool lit);
+    void setLabelTypeface (juce::Typeface::Ptr face);
 
-    void setLitNote (int note, bool lit)
-    {
-        if (note < 0 || note > 127 || litNotes[(size_t) note] == lit)
-            return;
-        litNotes[(size_t) note] = lit;
-        repaint();
-    }
+    /** The key under a point, black keys first; -1 for none. */
+    int keyAt (juce::Point<float>) const;
+    /** The note a key plays at the current octave, clamped to 0..127. */
+    int noteOf (int keyIndex) const;
 
-    void setLabelTypeface (juce::Typeface::Ptr face) { labelTypeface = std::move (face); repaint(); }
-
-    void paint (juce::Graphics& g) override { quornote::paintPlaceholder (g, *this, "QuorNoteKeyboard"); }
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
+    bool inPin (juce::Point<float>) const;
+    bool inClose (juce::Point<float>) const;
+    void pressKey (int keyIndex);
+    void releaseKey();
+    juce::Font captionFont (float height) const;
+
+    int pressedNote = -1;
+
     JUCE_DECLARE_NON_COPYABLE (QuorNoteKeyboard)
 };

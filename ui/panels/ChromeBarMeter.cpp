@@ -17,12 +17,6 @@ const juce::Colour amber (0xffe0a030);
 const juce::Colour green (0xff5fb463);
 const juce::Colour faderBlue (0xf25aa9e6);
 
-juce::Colour towardWhite (juce::Colour c, float k)
-{
-    const auto mix = [k] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (v + k * (255 - v)); };
-    return juce::Colour (mix (c.getRed()), mix (c.getGreen()), mix (c.getBlue()), c.getAlpha());
-}
-
 juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
 /** Opens a callout with the slider, pointing at the chip, in the chip's top-level component. */
@@ -420,7 +414,7 @@ void QuorNoteChromeBar::VolChip::paint (juce::Graphics& g)
         g.fillRoundedRectangle (1.0f, 1.0f, fill, (float) getHeight() - 2.0f, 2.5f);
     }
 
-    g.setColour (muted ? red : towardWhite (base.withAlpha (1.0f), 0.31f));
+    g.setColour (muted ? red : quornote::lightenTowardsWhite (base.withAlpha (1.0f), 0.69f));
     g.setFont (boldFont (9.0f));
     g.drawText (muted ? "MUTE" : "VOL", getLocalBounds(), juce::Justification::centred, false);
 }
@@ -479,6 +473,6 @@ void QuorNoteChromeBar::SensChip::paint (juce::Graphics& g)
     const float w = (float) getWidth(), cy = (float) getHeight() * 0.5f;
     g.setColour (dim.withAlpha (153.0f / 255.0f));
     g.fillRect (juce::Rectangle<float> (5.5f, cy - 0.5f, juce::jmax (0.0f, w - 11.0f), 1.0f));
-    g.setColour (towardWhite (dim, 0.26f));
+    g.setColour (quornote::lightenTowardsWhite (dim, 0.74f));
     g.fillEllipse (5.5f + (w - 11.0f) * value - 2.5f, cy - 2.5f, 5.0f, 5.0f);
 }

@@ -9,15 +9,6 @@ namespace cid = quornote::QuorColourId;
 
 namespace
 {
-juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, alpha)); }
-
-/** Each channel moved the fraction k of the way toward white. */
-juce::Colour towardWhite (juce::Colour c, float k)
-{
-    const auto mix = [k] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (v + k * (255 - v)); };
-    return juce::Colour (mix (c.getRed()), mix (c.getGreen()), mix (c.getBlue()), c.getAlpha());
-}
-
 /** A text's width as its glyphs lay out on one line. */
 float glyphWidth (const juce::String& s, const juce::Font& font)
 {
@@ -295,31 +286,31 @@ void QuorNoteChromeBar::UndoRedoButton::paintButton (juce::Graphics& g, bool hig
     juce::Colour fill, border, ink;
     if (label.isEmpty())
     {
-        fill = withAlphaByte (textColour, 4);
-        border = withAlphaByte (findColour (cid::outline), 128);
-        ink = withAlphaByte (findColour (cid::textDim), 140);
+        fill = quornote::atAlphaByte (textColour, 4);
+        border = quornote::atAlphaByte (findColour (cid::outline), 128);
+        ink = quornote::atAlphaByte (findColour (cid::textDim), 140);
     }
     else if (down)
     {
-        fill = withAlphaByte (accentColour, 71);
-        border = withAlphaByte (accentColour, 217);
+        fill = quornote::atAlphaByte (accentColour, 71);
+        border = quornote::atAlphaByte (accentColour, 217);
         ink = textColour;
     }
     else if (highlighted)
     {
-        fill = withAlphaByte (accentColour, 41);
-        border = withAlphaByte (accentColour, 153);
-        ink = towardWhite (textColour, 0.13f);
+        fill = quornote::atAlphaByte (accentColour, 41);
+        border = quornote::atAlphaByte (accentColour, 153);
+        ink = quornote::lightenTowardsWhite (textColour, 0.87f);
     }
     else if (! isRedo)
     {
-        fill = withAlphaByte (accentColour, 31);
-        border = withAlphaByte (accentColour, 122);
+        fill = quornote::atAlphaByte (accentColour, 31);
+        border = quornote::atAlphaByte (accentColour, 122);
         ink = textColour;
     }
     else
     {
-        fill = withAlphaByte (textColour, 8);
+        fill = quornote::atAlphaByte (textColour, 8);
         border = findColour (cid::outline);
         ink = textColour;
     }
@@ -472,10 +463,7 @@ void QuorNoteChromeBar::MidiDragChip::paint (juce::Graphics& g)
 
     // Three notes of a piano roll, lightened toward white.
     const float k = hovered ? 1.0f / 1.4f : 1.0f / 1.12f;
-    const auto light = juce::Colour ((juce::uint8) (255 - k * (255 - midiGreen.getRed())),
-                                     (juce::uint8) (255 - k * (255 - midiGreen.getGreen())),
-                                     (juce::uint8) (255 - k * (255 - midiGreen.getBlue())));
-    g.setColour (light);
+    g.setColour (quornote::lightenTowardsWhite (midiGreen, k));
     const float cy = (float) getHeight() * 0.5f;
     g.fillRoundedRectangle (7.5f, cy - 5.1f, 7.0f, 2.2f, 1.0f);
     g.fillRoundedRectangle (10.5f, cy - 1.1f, 8.0f, 2.2f, 1.0f);

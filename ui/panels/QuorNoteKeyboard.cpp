@@ -12,13 +12,6 @@ constexpr int blackSemitones[] = { 1, 3, 6, 8, 10, 13, 15, 18, 20, 22 };
 constexpr const char* captions[] = { "Z", "S", "X", "D", "C", "V", "G", "B", "H", "N", "J", "M", "Q",
                                      "2", "W", "3", "E", "R", "5", "T", "6", "Y", "7", "U", "I" };
 
-juce::Colour towardWhite (juce::Colour c, float k)
-{
-    const auto mix = [k] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (v + k * (255 - v)); };
-    return juce::Colour (mix (c.getRed()), mix (c.getGreen()), mix (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 } // namespace
 
 QuorNoteKeyboard::QuorNoteKeyboard()
@@ -219,13 +212,13 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
     const auto accent = findColour (cid::accent);
     const auto windowBackground = findColour (cid::background);
 
-    g.setColour (alpha (towardWhite (findColour (cid::surface), 0.038f), 250));
+    g.setColour (quornote::atAlphaByte (quornote::lightenTowardsWhite (findColour (cid::surface), 0.962f), 250));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 9.0f);
-    g.setColour (alpha (accent, 128));
+    g.setColour (quornote::atAlphaByte (accent, 128));
     g.drawRoundedRectangle (juce::Rectangle<float> (0.0f, 0.0f, w, h).reduced (0.75f), 9.0f, 1.2f);
 
     // Header: icon, title, pin, octave, close.
-    g.setColour (alpha (accent, 82));
+    g.setColour (quornote::atAlphaByte (accent, 82));
     g.fillRoundedRectangle (10.0f, 12.0f, 22.0f, 18.0f, 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.drawRect (juce::Rectangle<float> (15.0f, 17.0f, 12.0f, 8.0f), 1.0f);
@@ -251,7 +244,7 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
     g.setFont (captionFont (10.0f));
     g.drawText ("(keep open)", juce::Rectangle<float> (123.0f, 8.0f, 78.0f, 26.0f), juce::Justification::centredLeft, false);
 
-    g.setColour (alpha (accent, 230));
+    g.setColour (quornote::atAlphaByte (accent, 230));
     g.setFont (captionFont (11.0f));
     g.drawText ("Oct " + juce::String (octave), juce::Rectangle<float> (w - 86.0f, 8.0f, 52.0f, 26.0f),
                 juce::Justification::centredRight, false);
@@ -269,21 +262,21 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
     {
         const auto& k = keys[(size_t) i];
         const auto box = juce::Rectangle<float> (k.x, k.y, k.width, k.height);
-        g.setColour (alpha (textColour, 235));
+        g.setColour (quornote::atAlphaByte (textColour, 235));
         g.fillRect (box.reduced (0.6f));
         if (lit (i))
         {
-            g.setColour (alpha (accent, 217));
+            g.setColour (quornote::atAlphaByte (accent, 217));
             g.fillRect (box.reduced (0.6f));
         }
         else if (i == hoveredKey)
         {
-            g.setColour (alpha (accent, 38));
+            g.setColour (quornote::atAlphaByte (accent, 38));
             g.fillRect (box.reduced (0.6f));
         }
-        g.setColour (alpha (windowBackground, 140));
+        g.setColour (quornote::atAlphaByte (windowBackground, 140));
         g.drawRect (box, 1.0f);
-        g.setColour (lit (i) ? textColour : alpha (windowBackground, 217));
+        g.setColour (lit (i) ? textColour : quornote::atAlphaByte (windowBackground, 217));
         g.setFont (captionFont (10.0f));
         g.drawText (k.label, juce::Rectangle<float> (k.x + 1.0f, k.y + k.height - 17.0f, k.width - 2.0f, 16.0f),
                     juce::Justification::centred, false);
@@ -297,10 +290,10 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
         g.fillRoundedRectangle (box, 2.0f);
         if (lit (i) || i == hoveredKey)
         {
-            g.setColour (alpha (accent, lit (i) ? 230 : 71));
+            g.setColour (quornote::atAlphaByte (accent, lit (i) ? 230 : 71));
             g.fillRoundedRectangle (box, 2.0f);
         }
-        g.setColour (alpha (textColour, 242));
+        g.setColour (quornote::atAlphaByte (textColour, 242));
         g.setFont (captionFont (8.5f));
         g.drawText (k.label, box, juce::Justification::centred, false);
     }
@@ -308,8 +301,8 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
     // Octave marks: a line where the upper octave starts, a bar under the first octave's white keys.
     const auto& upperC = keys[7];
     const float keysBottom = keys[0].y + keys[0].height;
-    g.setColour (alpha (dimText, 115));
+    g.setColour (quornote::atAlphaByte (dimText, 115));
     g.fillRect (juce::Rectangle<float> (upperC.x, 34.0f, 1.0f, keysBottom - 34.0f));
-    g.setColour (alpha (accent, 191));
+    g.setColour (quornote::atAlphaByte (accent, 191));
     g.fillRect (juce::Rectangle<float> (keys[0].x, keysBottom - 2.5f, upperC.x - keys[0].x, 2.5f));
 }

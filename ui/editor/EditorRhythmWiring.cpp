@@ -1,18 +1,38 @@
-// The RHYTHM section: the EUCLID panel, the STEPS | EUCLID tabs and the step grid.
+// The RHYTHM section: the EUCLID panel, the STEPS | EUCLID tabs and the step grid, the stamp
+// and the rhythm edits.
 #include "QuorNoteEditor.h"
+#include "core/SetRhythmDialCommand.h"
+#include "core/StateKeys.h"
+#include "ui/rhythm/RhythmStamp.h"
+#include "ui/rhythm/RhythmTables.h"
+
+namespace keys = core::stateKeys;
 
 void QuorNoteEditor::wireRhythmPanel()
 {
     rhythmPanel.setFonts (fonts);
+    rhythmPanel.onStamp = [this] (const quornote::RhythmState& state) { stampRhythm (state); };
+    rhythmPanel.onInteractionDone = [this] { refocusPatternEditorAsync(); };
     rhythmPanel.setState (audioProcessor.getRhythmState());
+    rhythmPanel.onStateEdited = [this] (const quornote::RhythmState& before, const quornote::RhythmState& after, juce::String name)
+    {
+        performRhythmEdit (before, after, name);
+    };
+    rhythmPanel.onOpenLibrary = [this] { openRhythmLibraryAsync ({}); };
+    rhythmPanel.onPickScale = [this] { pickRhythmScale(); };
+    rhythmPanel.getTargetLabel = [this] { return rhythmTargetText(); };
+    rhythmLibraryPicker.onReleased = [this] { refocusPatternEditorAsync(); };
 }
 
 void QuorNoteEditor::wireModeTabs()
 {
     modeTabs.setFonts (fonts);
+    modeTabs.onTabSelected = [this] (int id) { selectRhythmModeTab (id); };
+    // The restore sets the toggle before its handler exists, so it never writes the setting back.
     if (audioProcessor.rhythmMode != 0)
         rhythmFold.setSamplerToggle (audioProcessor.rhythmMode != 0);
     modeTabs.setCurrentTab (audioProcessor.rhythmMode);
+    rhythmFold.onSamplerToggle = [this] (bool on) { setRhythmModeFromToggle (on); };
 }
 
 void QuorNoteEditor::wireStepsPanel()
@@ -23,5 +43,160 @@ void QuorNoteEditor::wireStepsPanel()
                        [this] { return patternEditor.cursorTrack; },
                        [this] { return patternEditor.currentInstrument; },
                        [this] { return sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0; });
+    stepsPanel.getCursorLane = [this] { return patternEditor.cursorLane; };
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
+    stepsPanel.onLaneFoldsChanged = [this] { saveStepLaneFolds(); };
+
+    // The grid's one-cell and lane-note edits are the editor's grid cell actions; until they are
+    // built the grid's requests change nothing and only hand the focus back.
+    stepsPanel.onSetCell = [this] (int, int, int, core::NoteColumn) { refocusPatternEditorAsync(); };
+    stepsPanel.onLaneNoteChanged = [this] (int, int, int) { refocusPatternEditorAsync(); };
+
+    stepsPanel.onOpenPicker = [this] (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
+                                      std::function<void (int)> onPick)
+    {
+        openQuorPickerAsync (title, std::move (items), std::move (onPick), quornote::QuorPicker::grid);
+    };
+    stepsPanel.onInteractionDone = [this] { refocusPatternEditorAsync(); };
+    stepsPanel.onSelectSlot = [this] (int slot)
+    {
+        const int length = (int) audioProcessor.song.sequence.size();
+        if (sequenceStrip == nullptr || length == 0)
+            return;
+        sequenceStrip->setCurrentSlot (juce::jlimit (0, length - 1, slot), true);
+        refocusPatternEditorAsync();
+    };
+    stepsPanel.isFollowing = [this] { return patternEditor.followPlayback; };
+    stepsPanel.onHeightChanged = [this] { resized(); };
+
+    lensLegendModal.onReleased = [this] { refocusPatternEditorAsync(); };
+    stepsPanel.onOpenLensLegend = [this] (int lens)
+    {
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this), lens]
+        {
+            if (safe == nullptr)
+                return;
+            auto& legend = safe->lensLegendModal.open (std::make_unique<quornote::LensLegendModal> (lens, safe->fonts), safe->content);
+            legend.grabKeyboardFocus();
+        });
+    };
+}
+
+//============================================================================== mode
+void QuorNoteEditor::selectRhythmModeTab (int id)
+{
+    rhythmFold.setSamplerToggle (id != 0);
+    if (rhythmFold.isFolded())
+        rhythmFold.requestFold (false, true);
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::setRhythmModeFromToggle (bool on)
+{
+    audioProcessor.setRhythmMode (on ? 1 : 0);
+    modeTabs.setCurrentTab (on ? 1 : 0);
+    resized();
+}
+
+//============================================================================== rhythm state and stamp
+juce::String QuorNoteEditor::rhythmTargetText() const
+{
+    const auto& song = audioProcessor.song;
+    const int track = patternEditor.cursorTrack;
+    juce::String text = "-> track " + juce::String (track + 1);
+    if (! song.isValidTrack (track))
+        return text;
+
+    const auto& header = song.tracks[(size_t) track];
+    const auto name = juce::String::fromUTF8 (header.name.c_str());
+    if (name.isNotEmpty())
+        text << " " << name;
+
+    const int lanes = juce::jmin ((int) header.noteColumns, (int) header.visibleColumns);
+    if (lanes > 1)
+        text << " lane " << (juce::jlimit (0, lanes - 1, patternEditor.cursorLane) + 1);
+    return text;
+}
+
+void QuorNoteEditor::performRhythmEdit (const quornote::RhythmState& before, const quornote::RhythmState& after,
+                                        const juce::String& name)
+{
+    // The applier holds the processor, which owns the history: an undo after the editor was
+    // closed and opened again still reaches a live object.
+    auto* owner = &audioProcessor;
+    audioProcessor.undoHistory.perform (std::make_unique<quornote::SetRhythmDialCommand> (
+        [owner] (const quornote::RhythmState& state) { owner->setRhythmState (state); },
+        before, after, name.toStdString()));
+}
+
+void QuorNoteEditor::stampRhythm (const quornote::RhythmState& state)
+{
+    quornote::RhythmStampTarget target;
+    target.pattern = patternEditor.patternIndex;
+    target.cursorRow = patternEditor.cursorRow;
+    target.cursorTrack = patternEditor.cursorTrack;
+    target.cursorLane = patternEditor.cursorLane;
+    target.instrumentNumber = patternEditor.currentInstrument;
+
+    auto plan = quornote::planRhythmStamp (audioProcessor.song, target, state);
+    if (plan.valid)
+    {
+        audioProcessor.undoHistory.perform (std::make_unique<commands::RangeEditCommand> (
+            audioProcessor.song, plan.pattern, plan.firstRow, plan.column, plan.lastRow, plan.column,
+            std::move (plan.cells), "Rhythm fill"));
+        audioProcessor.publishSong();
+        // Only a non-parameter change makes a host mark its project as changed.
+        audioProcessor.notifyHostOfChange();
+        patternEditor.repaint();
+        rhythmPanel.setStatusText (plan.report);
+    }
+    refocusPatternEditorAsync();
+}
+
+//============================================================================== steps panel
+void QuorNoteEditor::saveStepLaneFolds()
+{
+    juce::StringArray indices;
+    for (int track : stepsPanel.foldedTracks)
+        indices.add (juce::String (track));
+    audioProcessor.parameters.state.setProperty (keys::stepCollapsed, indices.joinIntoString (","), nullptr);
+}
+
+//============================================================================== library and scale pickers
+void QuorNoteEditor::openRhythmLibraryAsync (const juce::String& initialGroup)
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this), initialGroup]
+    {
+        if (safe == nullptr)
+            return;
+        auto& editor = *safe;
+        auto picker = std::make_unique<quornote::RhythmLibraryPicker> (
+            editor.findColour (quornote::QuorColourId::accent), editor.fonts, editor.audioProcessor.getRhythmState(),
+            initialGroup.isEmpty() ? juce::String ("Rhythms (shape)") : initialGroup, [] (bool, int) {});
+        auto& opened = editor.rhythmLibraryPicker.open (std::move (picker), editor.content);
+        opened.grabKeyboardFocus();
+    });
+}
+
+void QuorNoteEditor::pickRhythmScale()
+{
+    const int stored = audioProcessor.getRhythmState().scale;
+    std::vector<quornote::QuorPickerItem> items;
+    const auto& scales = quornote::getScaleDefinitions();
+    for (int i = 0; i < (int) scales.size(); ++i)
+        items.push_back ({ i, scales[(size_t) i].name, scales[(size_t) i].group, i == stored });
+
+    openQuorPickerAsync ("Pick a scale", std::move (items), [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (int scale)
+    {
+        if (safe == nullptr || scale < 0 || scale >= (int) quornote::getScaleDefinitions().size())
+            return;
+        safe->rhythmPanel.flushWheelEdit();
+        const auto before = safe->audioProcessor.getRhythmState();
+        auto after = before;
+        after.scale = scale;
+        after.sanitise();
+        if (after != before)
+            safe->performRhythmEdit (before, after, "Rhythm: scale");
+        safe->rhythmPanel.setState (safe->audioProcessor.getRhythmState());
+    }, quornote::QuorPicker::list);
 }

@@ -268,6 +268,19 @@ public:
     /** After every undo and redo: panels, active instrument, strip and shown pattern follow the song. */
     void refreshAfterUndoRedo();
 
+    //============================================================================== rhythm (EditorRhythmWiring.cpp)
+    /** Writes the rhythm down the cursor's lane from the cursor row as one undoable "Rhythm fill". */
+    void stampRhythm (const quornote::RhythmState& state);
+    /** One undoable change of the stored rhythm state; its applier holds the processor. */
+    void performRhythmEdit (const quornote::RhythmState& before, const quornote::RhythmState& after, const juce::String& name);
+    /** "-> track 2 Bass lane 3": where a stamp would go. */
+    juce::String rhythmTargetText() const;
+    void saveStepLaneFolds();
+    void setRhythmModeFromToggle (bool on);
+    void selectRhythmModeTab (int id);
+    void openRhythmLibraryAsync (const juce::String& initialGroup);
+    void pickRhythmScale();
+
     //============================================================================== sampler
     /** 1 lets the sampler view take over SAMPLES and folds TRACKER and RHYTHM away; 0 gives
         them back as they were. */

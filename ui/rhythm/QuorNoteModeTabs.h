@@ -1,9 +1,8 @@
-// The STEPS | EUCLID switch in the RHYTHM header. Stand-in until the tabs land: ids, labels,
-// the current tab and the callback the editor uses. Owned by QuorNoteEditor.
+// The STEPS | EUCLID switch in the RHYTHM header: shows which of the card's two tools is in use
+// and reports a click; the editor stores the choice and lays the card out. Owned by QuorNoteEditor.
 #pragma once
 
 #include "ui/look/FontSet.h"
-#include "ui/look/PlaceholderPainter.h"
 
 #include <functional>
 
@@ -13,7 +12,7 @@ class QuorNoteModeTabs : public juce::Component,
                          public juce::SettableTooltipClient
 {
 public:
-    QuorNoteModeTabs() { setMouseClickGrabsKeyboardFocus (false); }
+    QuorNoteModeTabs();
 
     std::function<void (int id)> onTabSelected;
     juce::StringArray labels { "STEPS", "EUCLID" };
@@ -21,17 +20,18 @@ public:
     int currentId = 0;
     FontSet fonts;
 
-    void setCurrentTab (int id)
-    {
-        if (! ids.contains (id) || id == currentId)
-            return;
-        currentId = id;
-        repaint();
-    }
+    /** Selects a known id other than the current one and repaints; never reports. */
+    void setCurrentTab (int id);
+    void setFonts (const FontSet& f);
 
-    void setFonts (const FontSet& f) { fonts = f; repaint(); }
+    /** Tab i's span: every tab floor(w / n) wide, the last one taking the rest. */
+    juce::Rectangle<int> tabBounds (int index) const;
+    /** The tab under x (0 <= y < height), or -1. */
+    int tabAt (juce::Point<int> position) const;
 
-    void paint (juce::Graphics& g) override { paintPlaceholder (g, *this, labels[ids.indexOf (currentId)]); }
+    void mouseUp (const juce::MouseEvent&) override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint (juce::Graphics&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (QuorNoteModeTabs)

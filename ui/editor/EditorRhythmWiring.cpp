@@ -167,15 +167,62 @@ void QuorNoteEditor::openRhythmLibraryAsync (const juce::String& initialGroup)
 {
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this), initialGroup]
     {
-        if (safe == nullptr)
-            return;
-        auto& editor = *safe;
-        auto picker = std::make_unique<quornote::RhythmLibraryPicker> (
-            editor.findColour (quornote::QuorColourId::accent), editor.fonts, editor.audioProcessor.getRhythmState(),
-            initialGroup.isEmpty() ? juce::String ("Rhythms (shape)") : initialGroup, [] (bool, int) {});
-        auto& opened = editor.rhythmLibraryPicker.open (std::move (picker), editor.content);
-        opened.grabKeyboardFocus();
+        if (safe != nullptr)
+            safe->showRhythmLibraryNow (initialGroup);
     });
+}
+
+void QuorNoteEditor::showRhythmLibraryNow (const juce::String& initialGroup)
+{
+    auto picker = std::make_unique<quornote::RhythmLibraryPicker> (
+        findColour (quornote::QuorColourId::accent), fonts, audioProcessor.getRhythmState(),
+        initialGroup.isEmpty() ? juce::String ("Rhythms (shape)") : initialGroup,
+        [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (bool isGroove, int tableIndex)
+        {
+            if (safe != nullptr)
+                safe->applyRhythmLibraryPick (isGroove, tableIndex);
+        });
+    auto& opened = rhythmLibraryPicker.open (std::move (picker), content);
+    juce::MessageManager::callAsync ([shown = juce::Component::SafePointer<quornote::RhythmLibraryPicker> (&opened)]
+    {
+        if (shown != nullptr)
+            shown->grabKeyboardFocus();
+    });
+}
+
+void QuorNoteEditor::applyRhythmLibraryPick (bool isGroove, int tableIndex)
+{
+    int count = 0;
+    if (isGroove)
+        quornote::getGroovePresets (&count);
+    else
+        quornote::getEuclidPresets (&count);
+    if (tableIndex < 0 || tableIndex >= count)
+        return;
+
+    // The pick starts from the stored state: a wheel burst still waiting goes first.
+    rhythmPanel.flushWheelEdit();
+    const auto before = audioProcessor.getRhythmState();
+    auto after = before;
+    juce::String name;
+    if (isGroove)
+    {
+        const auto& groove = quornote::getGroovePresets (nullptr)[tableIndex];
+        after = groove.state;
+        name = juce::String ("Groove: ") + groove.name;
+    }
+    else
+    {
+        const auto& shape = quornote::getEuclidPresets (nullptr)[tableIndex];
+        after.hits = shape.hits;
+        after.steps = shape.steps;
+        after.rotation = shape.rotation;
+        name = juce::String ("Rhythm: ") + shape.name;
+    }
+    after.sanitise();
+    if (after != before)
+        performRhythmEdit (before, after, name);
+    rhythmPanel.setState (audioProcessor.getRhythmState());
 }
 
 void QuorNoteEditor::pickRhythmScale()
@@ -186,17 +233,22 @@ void QuorNoteEditor::pickRhythmScale()
     for (int i = 0; i < (int) scales.size(); ++i)
         items.push_back ({ i, scales[(size_t) i].name, scales[(size_t) i].group, i == stored });
 
-    openQuorPickerAsync ("Pick a scale", std::move (items), [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (int scale)
-    {
-        if (safe == nullptr || scale < 0 || scale >= (int) quornote::getScaleDefinitions().size())
-            return;
-        safe->rhythmPanel.flushWheelEdit();
-        const auto before = safe->audioProcessor.getRhythmState();
-        auto after = before;
-        after.scale = scale;
-        after.sanitise();
-        if (after != before)
-            safe->performRhythmEdit (before, after, "Rhythm: scale");
-        safe->rhythmPanel.setState (safe->audioProcessor.getRhythmState());
-    }, quornote::QuorPicker::list);
+    // The picker lives in the editor's own slot, so its callback cannot outlive the editor.
+    openQuorPickerAsync ("Pick a scale", std::move (items), [this] (int scale) { applyRhythmScale (scale); },
+                         quornote::QuorPicker::list);
+}
+
+void QuorNoteEditor::applyRhythmScale (int scale)
+{
+    if (scale < 0 || scale >= (int) quornote::getScaleDefinitions().size())
+        return;
+
+    rhythmPanel.flushWheelEdit();
+    const auto before = audioProcessor.getRhythmState();
+    auto after = before;
+    after.scale = scale;
+    after.sanitise();
+    if (after != before)
+        performRhythmEdit (before, after, "Rhythm: scale");
+    rhythmPanel.setState (audioProcessor.getRhythmState());
 }

@@ -279,7 +279,12 @@ public:
     void setRhythmModeFromToggle (bool on);
     void selectRhythmModeTab (int id);
     void openRhythmLibraryAsync (const juce::String& initialGroup);
+    void showRhythmLibraryNow (const juce::String& initialGroup);
     void pickRhythmScale();
+    /** A groove (all nine fields) or a shape (hits, steps, rotation) from the library as one edit;
+        indices outside the tables change nothing. */
+    void applyRhythmLibraryPick (bool isGroove, int tableIndex);
+    void applyRhythmScale (int scale);
 
     //============================================================================== sampler
     /** 1 lets the sampler view take over SAMPLES and folds TRACKER and RHYTHM away; 0 gives

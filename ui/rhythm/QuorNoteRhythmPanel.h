@@ -95,8 +95,10 @@ public:
     juce::String getTooltip() override;
     void timerCallback() override;
 
-private:
+    /** The tooltip of the element under a point; empty elsewhere. */
     juce::String tooltipAt (juce::Point<int> position) const;
+
+private:
     bool nameAreaShown() const noexcept { return nameMode > 0 && nameArea.getWidth() > 0; }
     bool scaleAreaShown() const noexcept { return state.isScaleNoteMode() && scaleArea.getWidth() > 0; }
     void changed();

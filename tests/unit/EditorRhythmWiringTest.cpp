@@ -1,0 +1,274 @@
+// The RHYTHM section inside the real editor: rhythm edits become undo steps on the processor,
+// STAMP writes the grid as one undo step, the tabs switch and store the mode, and the steps
+// panel's folds are stored.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+#include "core/StateKeys.h"
+#include "ui/rhythm/RhythmTables.h"
+
+#include <gtest/gtest.h>
+
+namespace keys = core::stateKeys;
+using testing_support::EditorHarness;
+using testing_support::mouseAt;
+
+TEST (EditorRhythm, TargetTextNamesTrackAndLane)
+{
+    EditorHarness harness;
+    auto& song = harness.processor.song;
+    song.tracks[0].name.clear();
+    song.tracks[1].name = "Bass";
+    song.setNoteColumnCount (1, 3);
+    auto& e = harness.open();
+
+    e.patternEditor.cursorTrack = 0;
+    EXPECT_EQ (e.rhythmTargetText(), "-> track 1");
+    EXPECT_EQ (e.rhythmPanel.getTargetLabel(), "-> track 1");
+
+    e.patternEditor.cursorTrack = 1;
+    e.patternEditor.cursorLane = 2;
+    EXPECT_EQ (e.rhythmTargetText(), "-> track 2 Bass lane 3");
+    e.patternEditor.cursorLane = 9;
+    EXPECT_EQ (e.rhythmTargetText(), "-> track 2 Bass lane 3") << "the lane is clamped to the shown lanes";
+
+    e.patternEditor.cursorTrack = 20;
+    EXPECT_EQ (e.rhythmTargetText(), "-> track 21");
+}
+
+TEST (EditorRhythm, PanelEditsAreUndoStepsThatSurviveTheEditor)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    const auto before = p.getRhythmState();
+
+    e.rhythmPanel.setDialValue (0, 9);
+    e.rhythmPanel.emitStateEdit (before, "Rhythm: hits");
+    EXPECT_EQ (p.getRhythmState().hits, 9);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm: hits");
+
+    harness.close();
+    auto& reopened = harness.open();
+    EXPECT_EQ (reopened.rhythmPanel.state.hits, 9);
+    reopened.patternEditor.undo();
+    EXPECT_EQ (p.getRhythmState(), before);
+    EXPECT_EQ (reopened.rhythmPanel.state, before) << "the undo refresh pushes the stored state into the panel";
+    reopened.patternEditor.redo();
+    EXPECT_EQ (p.getRhythmState().hits, 9);
+    harness.pump();
+}
+
+TEST (EditorRhythm, UndoDuringAWheelBurstDropsTheBurstAndKeepsRedo)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    auto& panel = e.rhythmPanel;
+
+    panel.setDialValue (1, 12);
+    panel.emitStateEdit (quornote::RhythmState(), "Rhythm: steps");
+    ASSERT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
+
+    panel.mouseWheelMove (mouseAt (panel, panel.dialAreas[4].getCentre()), testing_support::wheel (0.1f));
+    e.patternEditor.undo();
+    panel.timerCallback();
+    harness.pump();
+
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u);
+    EXPECT_EQ (p.getRhythmState(), quornote::RhythmState());
+    EXPECT_EQ (panel.state, quornote::RhythmState());
+}
+
+TEST (EditorRhythm, StampWritesTheCursorLaneAsOneUndoStep)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    const auto original = p.song.patterns[0];
+
+    e.patternEditor.cursorTrack = 1;
+    e.patternEditor.cursorRow = 4;
+    e.patternEditor.currentInstrument = 2;
+    e.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state);
+
+    const auto& pattern = p.song.patterns[0];
+    EXPECT_EQ (pattern.getCell (4, 1).note, 36);
+    EXPECT_EQ (pattern.getCell (7, 1).note, 48);
+    EXPECT_EQ (pattern.getCell (7, 1).instrument, 2);
+    EXPECT_EQ (e.rhythmPanel.statusText, "wrote 5 notes, track 2 (repeated to fill)");
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm fill");
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
+
+    e.patternEditor.undo();
+    EXPECT_EQ (p.song.patterns[0], original);
+    harness.pump();
+}
+
+TEST (EditorRhythm, StampOnASongWithoutTracksOnlyRefocuses)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    core::Song bare;
+    bare.sequence.push_back (bare.addPattern (16));
+    p.setSong (std::move (bare), false);
+    auto& e = harness.open();
+
+    e.rhythmPanel.setStatusText ("earlier report");
+    e.stampRhythm (quornote::RhythmState());
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (e.rhythmPanel.statusText, "earlier report");
+    harness.pump();
+}
+
+TEST (EditorRhythm, TabsSwitchTheModeAndStoreIt)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.setRhythmMode (1);
+    p.setRhythmFolded (false);
+    auto& e = harness.open();
+    ASSERT_TRUE (e.stepsPanel.isVisible());
+
+    e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (1).getCentre()));
+    EXPECT_EQ ((int) p.parameters.state.getProperty (keys::rhythmMode), 0);
+    EXPECT_EQ (e.modeTabs.currentId, 0);
+    EXPECT_FALSE (e.rhythmFold.isSamplerToggleOn());
+    EXPECT_TRUE (e.rhythmPanel.isVisible());
+    EXPECT_FALSE (e.stepsPanel.isVisible());
+
+    e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (0).getCentre()));
+    EXPECT_EQ ((int) p.parameters.state.getProperty (keys::rhythmMode), 1);
+    EXPECT_TRUE (e.stepsPanel.isVisible());
+    harness.pump();
+}
+
+TEST (EditorRhythm, ReleasingOnTheCurrentTabUnfoldsAndRefocusesWithoutStoring)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.setRhythmMode (0);
+    p.setRhythmFolded (true);
+    p.setTrackerFolded (false);
+    auto& e = harness.open();
+    harness.showOnDesktop();
+    ASSERT_TRUE (e.rhythmFold.isFolded());
+
+    int stores = 0;
+    struct Counter : juce::ValueTree::Listener
+    {
+        explicit Counter (int& n) : count (n) {}
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& key) override
+        {
+            if (key == keys::rhythmMode)
+                ++count;
+        }
+        int& count;
+    } counter (stores);
+    p.parameters.state.addListener (&counter);
+
+    e.rhythmPanel.grabKeyboardFocus();
+    e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (1).getCentre()));
+    harness.pump();
+    p.parameters.state.removeListener (&counter);
+
+    EXPECT_EQ (stores, 0);
+    EXPECT_FALSE (e.rhythmFold.isFolded());
+    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+}
+
+TEST (EditorRhythm, ReopeningWithStepsModeShowsStepsAndWritesNothing)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.setRhythmMode (1);
+    const auto before = p.parameters.state.createCopy();
+    auto& e = harness.open();
+    EXPECT_EQ (e.modeTabs.currentId, 1);
+    EXPECT_TRUE (e.rhythmFold.isSamplerToggleOn());
+    EXPECT_EQ (p.parameters.state.getProperty (keys::rhythmMode), before.getProperty (keys::rhythmMode));
+    EXPECT_EQ (p.parameters.state.getProperty (keys::rhythmState), before.getProperty (keys::rhythmState));
+}
+
+TEST (EditorRhythm, LaneFoldsAreStoredAsText)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    e.stepsPanel.foldedTracks = { 5, 2 };
+    e.stepsPanel.onLaneFoldsChanged();
+    EXPECT_EQ (p.getStepCollapsed(), "2,5");
+    e.stepsPanel.foldedTracks.clear();
+    e.stepsPanel.onLaneFoldsChanged();
+    EXPECT_EQ (p.getStepCollapsed(), "");
+}
+
+TEST (EditorRhythm, StepsPanelSelectsSlotsAndFollowsTheGrid)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.song.sequence.push_back (p.song.addPattern (8));
+    auto& e = harness.open();
+    e.stepsPanel.onSelectSlot (7);
+    EXPECT_EQ (e.sequenceStrip->currentSlot, 1);
+    EXPECT_EQ (e.stepsPanel.isFollowing(), e.patternEditor.followPlayback);
+    EXPECT_EQ (e.stepsPanel.getCurrentPattern(), e.patternEditor.patternIndex);
+    harness.pump();
+}
+
+TEST (EditorRhythm, ScalePickerListsTheScalesAndStoresOnlyAChange)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    e.pickRhythmScale();
+    harness.pump();
+    auto* picker = e.activePicker.get();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_FALSE (picker->isGrid());
+    EXPECT_EQ (picker->getFiltered().size(), 16u);
+
+    e.applyRhythmScale (0);   // the stored scale
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    e.applyRhythmScale (10);
+    EXPECT_EQ (p.getRhythmState().scale, 10);
+    EXPECT_EQ (e.rhythmPanel.state.scale, 10);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm: scale");
+    e.applyRhythmScale (99);
+    e.applyRhythmScale (-1);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
+    picker->close();
+    harness.pump();
+}
+
+TEST (EditorRhythm, LibraryPicksSetAShapeOrAGroove)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    auto start = quornote::RhythmState();
+    start.playMode = 3;
+    p.setRhythmState (start);
+
+    e.applyRhythmLibraryPick (false, 2);   // Tresillo: hits, steps, rotation only
+    auto s = p.getRhythmState();
+    EXPECT_EQ (s.hits, 3);
+    EXPECT_EQ (s.steps, 8);
+    EXPECT_EQ (s.playMode, 3);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm: Tresillo (Cuba / West Africa)");
+
+    e.applyRhythmLibraryPick (true, 4);
+    EXPECT_EQ (p.getRhythmState(), quornote::getGroovePresets (nullptr)[4].state);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Groove: Pentatonic riff");
+    EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
+
+    e.applyRhythmLibraryPick (true, 4);
+    for (auto [groove, index] : { std::pair { true, -1 }, { true, 19 }, { false, 23 } })
+        e.applyRhythmLibraryPick (groove, index);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 2u);
+
+    e.patternEditor.undo();
+    EXPECT_EQ (p.getRhythmState().steps, 8);
+    EXPECT_EQ (e.rhythmPanel.state.steps, 8);
+    harness.pump();
+}

@@ -68,7 +68,8 @@ static void fakeKey (Display* d, const char* name, int down)
 
 /* Types space-separated keys such as "Escape z ctrl+z shift+space hold:z:400": every key is
    pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it;
-   "click:X,Y" clicks the left button at that point of the window. */
+   "click:X,Y" clicks the left button at that point of the window and "drag:X1,Y1,X2,Y2" drags
+   with it from one point to the other. */
 static void typeKeys (Display* d, Window w, const char* spec)
 {
     XWindowAttributes a;
@@ -110,6 +111,29 @@ static void typeKeys (Display* d, Window w, const char* spec)
             XTestFakeButtonEvent (d, 1, True, CurrentTime);
             XFlush (d);
             pause (40);
+            XTestFakeButtonEvent (d, 1, False, CurrentTime);
+            XFlush (d);
+            pause (150);
+            continue;
+        }
+
+        int toX = 0, toY = 0;
+        if (sscanf (token, "drag:%d,%d,%d,%d", &x, &y, &toX, &toY) == 4)
+        {
+            // Pressed at the first point, moved in small steps to the second, released there.
+            int rootX = 0, rootY = 0;
+            Window child;
+            XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+            XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
+            XTestFakeButtonEvent (d, 1, True, CurrentTime);
+            XFlush (d);
+            pause (60);
+            for (int step = 1; step <= 8; ++step)
+            {
+                XTestFakeMotionEvent (d, -1, rootX + (toX - x) * step / 8, rootY + (toY - y) * step / 8, CurrentTime);
+                XFlush (d);
+                pause (30);
+            }
             XTestFakeButtonEvent (d, 1, False, CurrentTime);
             XFlush (d);
             pause (150);

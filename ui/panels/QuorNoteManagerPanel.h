@@ -1,5 +1,5 @@
-// The dock's content: the instrument list above the inspector, whose fold it animates. Stand-in
-// until the manager panel lands. Owned by QuorNoteEditor.
+// The dock's content: the instrument list above the inspector, whose fold between a 36 px strip
+// and its full height it animates. Owned by QuorNoteEditor; holds neither of its two children.
 #pragma once
 
 #include <functional>
@@ -7,55 +7,46 @@
 
 namespace quornote
 {
-class QuorNoteManagerPanel : public juce::Component
+class QuorNoteManagerPanel : public juce::Component,
+                             private juce::Timer
 {
 public:
-    QuorNoteManagerPanel()
-    {
-        setWantsKeyboardFocus (false);
-        setMouseClickGrabsKeyboardFocus (false);
-    }
+    static constexpr int foldedHeight = 36;
+    static constexpr int maxInspectorHeight = 521;
+    static constexpr int gap = 8;
+    static constexpr double animationMs = 180.0;
+
+    QuorNoteManagerPanel();
+    ~QuorNoteManagerPanel() override;
+
+    void setList (juce::Component*);
+    void setInspector (juce::Component*);
+
+    /** Folds or unfolds the inspector; tells onCollapsedChanged every time it acts, also when
+        the state stays and only a running animation is turned round. */
+    void setCollapsed (bool shouldCollapse, bool animate);
+
+    /** The inspector height the panel asks for now (the animated one while animating). */
+    double shownInspectorHeight() const noexcept;
+
+    void resized() override;
+    void timerCallback() override;
 
     std::function<void (bool)> onCollapsedChanged;
 
     juce::Component* list = nullptr;
     juce::Component* inspector = nullptr;
     bool collapsed = false;
+    bool animating = false;
+    double animFrom = 0.0, animTo = 0.0, animCurrent = 0.0;
+    double animStart = 0.0;
 
-    void setList (juce::Component* c)       { replaceChild (list, c); }
-    void setInspector (juce::Component* c)  { replaceChild (inspector, c); }
-
-    void setCollapsed (bool shouldCollapse, bool /*animate*/)
-    {
-        collapsed = shouldCollapse;
-        resized();
-        if (onCollapsedChanged)
-            onCollapsedChanged (collapsed);
-    }
-
-    void resized() override
-    {
-        auto area = getLocalBounds();
-        const int inspectorHeight = collapsed ? juce::jmin (36, area.getHeight())
-                                              : juce::jmin (area.getHeight(), 521, area.getHeight() / 2);
-        if (inspector != nullptr)
-            inspector->setBounds (area.removeFromBottom (inspectorHeight));
-        if (list != nullptr)
-            list->setBounds (area);
-    }
+    /** Milliseconds of the animation clock; tests put their own clock here. */
+    std::function<double()> now = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
-    void replaceChild (juce::Component*& slot, juce::Component* c)
-    {
-        if (c == slot)
-            return;
-        if (slot != nullptr)
-            removeChildComponent (slot);
-        slot = c;
-        if (slot != nullptr)
-            addAndMakeVisible (slot);
-        resized();
-    }
+    double restingHeight (bool folded) const noexcept;
+    void replaceChild (juce::Component*& slot, juce::Component* c);
 
     JUCE_DECLARE_NON_COPYABLE (QuorNoteManagerPanel)
 };

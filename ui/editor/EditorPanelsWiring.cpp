@@ -2,22 +2,44 @@
 // keyboard; the instrument bar. What the editor restores into each and the callbacks it installs.
 #include "QuorNoteEditor.h"
 
+#include "core/StateKeys.h"
+
 void QuorNoteEditor::wireDock()
 {
     dock.setFonts (fonts);
     dock.setTitle ("INSTRUMENTS");
     dock.setExpandedWidth (audioProcessor.getDockWidth());
     dock.setCollapsed (audioProcessor.isDockCollapsed(), false, false);
+    dock.onCollapsedChanged = [this] (bool collapsed)
+    {
+        storeFold (core::stateKeys::dockCollapsed, audioProcessor.isDockCollapsed(), collapsed);
+        resized();
+    };
+    dock.onWidthChanged = [this] (int width)
+    {
+        if (width != audioProcessor.getDockWidth())
+            audioProcessor.parameters.state.setProperty (core::stateKeys::dockWidth, width, nullptr);
+        resized();
+    };
+    dock.onLayoutChanged = [this] { resized(); };
 }
 
 void QuorNoteEditor::wireManagerPanel()
 {
     managerPanel.setList (&instrumentList);
     managerPanel.setInspector (&inspector);
+    inspector.onHeaderClicked = [this] { managerPanel.setCollapsed (! managerPanel.collapsed, true); };
+    managerPanel.onCollapsedChanged = [this] (bool folded)
+    {
+        inspector.setFolded (folded);
+        storeFold (core::stateKeys::inspectorFolded, audioProcessor.isInspectorFolded(), folded);
+    };
+    inspector.onAutoPreviewChanged = [this] (bool on) { audioProcessor.setAutoPreviewOnClick (on); };
     inspector.setAutoPreview (audioProcessor.isAutoPreviewOnClick());
     managerPanel.setCollapsed (audioProcessor.isInspectorFolded(), false);
     inspector.setFolded (audioProcessor.isInspectorFolded());
     inspector.setFonts (fonts);
+    wireInspector();
 }
 
 void QuorNoteEditor::wireInstrumentList()

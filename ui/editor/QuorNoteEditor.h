@@ -12,6 +12,7 @@
 #include "ui/dialogs/ModuleImportModal.h"
 #include "ui/editor/FoldedTransport.h"
 #include "ui/editor/QuorNoteSplitHandle.h"
+#include "core/SampleRef.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
 #include "ui/help/QuorNoteHelpPanel.h"
@@ -342,6 +343,26 @@ public:
     void primeAnalysisBuffer();
     void detectSlices();
 
+    //============================================================================== inspector (EditorInspectorWiring.cpp)
+    /** A tune drag on the inspector: shown while the mouse is down, committed once at mouse-up. */
+    struct TuneDrag
+    {
+        bool active = false;
+        core::SampleRef sample;
+        float startTune = 0.0f;
+        int startSemitones = 0, startCents = 0;
+        float currentTune = 0.0f;
+    };
+    TuneDrag tuneDrag;
+
+    void beginTuneDrag();
+    /** field 0 PITCH, 1 FINE; distance in pixels since the mouse went down; precise with Shift. */
+    void updateTuneDrag (int field, int distance, bool precise);
+    void endTuneDrag();
+    void cancelTuneDrag();
+    /** The first playhead of the selected sample as a fraction 0..1, false when none plays. */
+    bool previewPlayheadFraction (double& fraction) const;
+
     //============================================================================== members (in construction order)
     juce::File currentSongFile;
     QuorNoteAudioProcessor& audioProcessor;
@@ -536,6 +557,7 @@ private:
     void addContentChildren();
     void wireDock();
     void wireManagerPanel();
+    void wireInspector();
     void wireWaveformEditors();
     void wireInstrumentList();
     void addContentOverlays();

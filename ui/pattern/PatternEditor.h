@@ -502,6 +502,8 @@ private:
     bool handleNoteKey (const juce::KeyPress&, juce::juce_wchar character, bool shift, bool alt);
     void clearAtCursor();
     void releaseHeldNoteKeys();
+    bool addToPendingChord (int keyCode, int note);
+    void commitPendingChord();
     void moveCursorHorizontally (int direction);
     void moveCursorByTab (int direction);
     void extendSelection (const juce::KeyPress&);

@@ -6,6 +6,7 @@
 #include "core/UndoHistory.h"
 #include "engine/PlaybackState.h"
 #include "platform/KeyState.h"
+#include "platform/ShiftedKeys.h"
 
 namespace
 {
@@ -704,7 +705,8 @@ bool PatternEditor::handleValueEntry (juce::juce_wchar character)
 
 bool PatternEditor::handleNoteKey (const juce::KeyPress& key, juce::juce_wchar character, bool shift, bool alt)
 {
-    juce::ignoreUnused (shift);
+    if (shift)
+        character = (juce::juce_wchar) platform::unshiftedNoteKey ((unsigned int) character);
     const int semitone = semitoneForComputerKey ((unsigned int) character);
     if (semitone < 0 || alt)
         return false;
@@ -716,6 +718,9 @@ bool PatternEditor::handleNoteKey (const juce::KeyPress& key, juce::juce_wchar c
     const int keyCode = key.getKeyCode();
     if (onAuditionNote)
         onAuditionNote (keyCode, note);
+
+    if (shift && editMode && ! isPlaying() && cursorSubColumn == 0)
+        return addToPendingChord (keyCode, note);
 
     if (heldNoteKeys.count (keyCode) != 0)
         return true;   // a key repeat writes nothing

@@ -3,6 +3,7 @@
 #include "ui/pattern/PatternEditor.h"
 
 #include "engine/PlaybackState.h"
+#include "platform/KeyState.h"
 
 void PatternEditor::resized()
 {
@@ -184,6 +185,10 @@ void PatternEditor::timerCallback()
 {
     // 1. Held note keys that came up
     releaseHeldNoteKeys();
+
+    // 2. A chord typed with Shift is written once Shift comes up
+    if (pendingChord && ! platform::getKeyState().getModifiers().shift)
+        commitPendingChord();
 
     const auto now = millisecondClock();
     const int width = getWidth();

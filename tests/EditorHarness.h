@@ -46,17 +46,34 @@ public:
         editor.reset();
     }
 
-    /** Puts the editor in a window of its own on the (virtual) display, so it can hold focus. */
+    /** Puts the editor in a window of its own on the (virtual) display, so it can hold focus. Tests
+        that do are named "…OnDesktop" and run on a display of their own (see tests/CMakeLists.txt). */
     void showOnDesktop()
     {
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pump();
+
+        // A focus request made before the display has given the window its focus is dropped, and
+        // the focus arriving later goes to the editor's first choice: the window is given the focus
+        // and the test goes on once the editor has placed it.
+        if (auto* peer = editor->getPeer())
+            peer->grabFocus();
+        pumpUntil ([this] { auto* f = focused(); return f != nullptr && (f == editor.get() || editor->isParentOf (f)); });
     }
 
     /** The component that has the keyboard focus, or null. */
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    /** Runs the message loop until `done` holds or two seconds pass. Focus moves when the display
+        answers, which on a busy machine can come after the posted calls have run. */
+    template <typename Condition>
+    void pumpUntil (Condition done)
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 2000;
+        for (pump(); ! done() && juce::Time::getMillisecondCounter() < giveUp; pump())
+            juce::Thread::sleep (2);
+    }
 
     void setSize (int width, int height)
     {

@@ -59,7 +59,7 @@ TEST (EditorOpeners, TwoConfirmationsInOneHandlerShowOnlyTheSecond)
     EXPECT_EQ (e.activeModal.get(), nullptr);
 }
 
-TEST (EditorOpeners, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButton)
+TEST (EditorOpenersOnDesktop, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButton)
 {
     struct Case { bool field; bool destructive; int expected; };   // 0 field, 1 cancel, 2 confirm
     for (const auto& c : { Case { true, true, 0 }, Case { false, true, 1 }, Case { false, false, 2 } })
@@ -76,6 +76,7 @@ TEST (EditorOpeners, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButton)
         juce::Component* expected = c.expected == 0 ? static_cast<juce::Component*> (&modal->getTextField())
                                   : c.expected == 1 ? static_cast<juce::Component*> (&modal->getCancelButton())
                                                     : static_cast<juce::Component*> (&modal->getConfirmButton());
+        h.pumpUntil ([&] { return EditorHarness::focused() == expected; });
         EXPECT_EQ (EditorHarness::focused(), expected);
 
         // Return on a destructive confirmation closes it without an answer.
@@ -92,7 +93,7 @@ TEST (EditorOpeners, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButton)
     }
 }
 
-TEST (EditorOpeners, TheGridHasTheFocusAfterAModalCloses)
+TEST (EditorOpenersOnDesktop, TheGridHasTheFocusAfterAModalCloses)
 {
     EditorHarness h;
     auto& e = h.open();
@@ -100,11 +101,13 @@ TEST (EditorOpeners, TheGridHasTheFocusAfterAModalCloses)
     e.openModalAsync ("Go To Line", "", true, "12", "Go", "Cancel", false, {});
     h.pump();
     ASSERT_NE (e.activeModal.get(), nullptr);
+    h.pumpUntil ([&] { return EditorHarness::focused() != &e.patternEditor; });
     EXPECT_NE (EditorHarness::focused(), &e.patternEditor);
 
     e.activeModal.get()->close();
     h.pump();
     EXPECT_EQ (e.activeModal.get(), nullptr);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
 }
 
@@ -165,7 +168,7 @@ TEST (EditorOpeners, ARequestPostedJustBeforeTheEditorDiesOpensNothing)
 }
 
 //============================================================================== list pickers
-TEST (EditorOpeners, PickerOpensAtTheMouseInContentCoordinates)
+TEST (EditorOpenersOnDesktop, PickerOpensAtTheMouseInContentCoordinates)
 {
     EditorHarness h;
     h.processor.setUserZoomPercent (150);
@@ -213,7 +216,7 @@ TEST (EditorOpeners, ValuePickerChipsFollowTheKind)
                    juce::String (c.chips)) << c.kind << " " << c.maximum;
 }
 
-TEST (EditorOpeners, ValuePickerOpensBesideTheCellAndHandsFocusBack)
+TEST (EditorOpenersOnDesktop, ValuePickerOpensBesideTheCellAndHandsFocusBack)
 {
     EditorHarness h;
     auto& e = h.open();
@@ -229,6 +232,7 @@ TEST (EditorOpeners, ValuePickerOpensBesideTheCellAndHandsFocusBack)
     auto* picker = e.openValuePicker.getComponent();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getNumChips(), 3);
+    h.pumpUntil ([&] { return EditorHarness::focused() == picker; });
     EXPECT_EQ (EditorHarness::focused(), picker);
     EXPECT_EQ (e.calloutLookAndFeel.outlineColour, e.findColour (quornote::QuorColourId::volumeText));
 
@@ -237,10 +241,11 @@ TEST (EditorOpeners, ValuePickerOpensBesideTheCellAndHandsFocusBack)
     h.pump();
     EXPECT_EQ (committed, 33);
     EXPECT_EQ (e.openValuePicker.getComponent(), nullptr);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
 }
 
-TEST (EditorOpeners, ClosingTheEditorWithAValuePickerOpenCallsNothing)
+TEST (EditorOpenersOnDesktop, ClosingTheEditorWithAValuePickerOpenCallsNothing)
 {
     EditorHarness h;
     auto& e = h.open();

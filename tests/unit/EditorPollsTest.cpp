@@ -298,7 +298,7 @@ TEST (EditorPreview, ClosingTheEditorDuringASequencePreviewSendsItsNoteOffsAndCa
 }
 
 //============================================================================== global keys and wheel
-TEST (EditorKeys, AFocusedTextFieldKeepsEveryKey)
+TEST (EditorKeysOnDesktop, AFocusedTextFieldKeepsEveryKey)
 {
     EditorHarness h;
     auto& e = h.open();
@@ -358,7 +358,7 @@ TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
     EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::upKey, alt)));
 }
 
-TEST (EditorKeys, DeleteGoesToTheGridUnlessCtrlOrShiftIsHeld)
+TEST (EditorKeysOnDesktop, DeleteGoesToTheGridUnlessCtrlOrShiftIsHeld)
 {
     EditorHarness h;
     auto& e = h.open();

@@ -122,7 +122,9 @@ TEST_F (EditorTransport, PositionReadoutShowsTheLowBytesOfSlotAndRow)
     EXPECT_EQ (e->transportStrip.positionText, "00:3F");
 }
 
-TEST_F (EditorTransport, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAndAlwaysRefocuses)
+using EditorTransportOnDesktop = EditorTransport;
+
+TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAndAlwaysRefocuses)
 {
     h.showOnDesktop();
     auto& button = e->foldedPlay;
@@ -140,7 +142,7 @@ TEST_F (EditorTransport, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAndAlwaysRef
 
     button.mouseUp (mouseAt (button, { 40, 7 }));
     EXPECT_TRUE (p.transportPlaying.load());
-    h.pump();
+    h.pumpUntil ([&] { return EditorHarness::focused() == &e->patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e->patternEditor);
 
     button.mouseUp (mouseAt (button, { 7, 7 }));

@@ -544,7 +544,9 @@ TEST_F (StripFixture, MenuResultsFireTheirCallbackThenClose)
     }
 }
 
-TEST_F (StripFixture, DismissingAnOpenMenuOnlyClosesThePopup)
+using TransportStripOnDesktop = StripFixture;
+
+TEST_F (TransportStripOnDesktop, DismissingAnOpenMenuOnlyClosesThePopup)
 {
     open (true, 520);
     strip.setVisible (true);

@@ -178,23 +178,10 @@ bool QuorNoteEditor::openValuePickerFromSpec (const PatternEditor::ValuePickerSp
                                                            spec.defaultValue, colour, fonts, spec.kind == 1 ? 1 : 0,
                                                            displayMode, valuePickerChips (spec), spec.onChange,
                                                            spec.kind == 0, false);
-    picker->setLookAndFeel (&mainLookAndFeel);
     picker->onCommit = spec.onCommit;
     picker->onClear = spec.onClear;
-    // The call-out box owns the picker and may outlive the editor: the picker reaches into the
-    // grid only while the editor exists.
-    picker->setOwner (this);
     picker->onDismiss = [this] { postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); }); };
-
-    calloutLookAndFeel.fillColour = findColour (QuorColourId::surface);
-    calloutLookAndFeel.outlineColour = colour;
-
-    auto* shown = picker.get();
-    openValuePicker = shown;
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), spec.anchor, &patternEditor);
-    box.setLookAndFeel (&calloutLookAndFeel);
-
-    postToComponent (shown, [] (quornote::ValuePicker& p) { p.grabKeyboardFocus(); });
+    launchValuePicker (std::move (picker), spec.anchor, patternEditor, colour);
     return true;
 }
 

@@ -119,6 +119,7 @@ QuorNoteEditor::~QuorNoteEditor()
     previewRelease.stopTimer();
 
     // The call-out box owns an open value picker and may outlive the editor.
+    restoreOpenLoopPointPicker();
     if (openValuePicker != nullptr)
     {
         openValuePicker->abandon();

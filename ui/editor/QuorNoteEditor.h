@@ -318,6 +318,9 @@ public:
     void setSelectedSampleFineTune (int cents);
     void setSelectedSampleCoarseTune (int semitones);
     void setSelectedSampleTuneComponent (int field, int value);
+    /** Sets the cents (field 1) or semitones (field 0) of the selected sample's tune; a change
+        below 1e-6 lands only when `evenUnchanged` (the pickers' commits always add a step). */
+    void setSelectedSampleTunePart (int field, int value, bool evenUnchanged);
     void commitTune (int instrument, int sample, float tune);
     static juce::PopupMenu buildRootNoteMenu (int root);
     void showRootNoteMenu (int instrument, juce::Point<int> screenPosition);
@@ -339,6 +342,38 @@ public:
     /** Shows a sampler menu of the editor; empty: showStyledPopupMenu. Tests answer menus through it. */
     std::function<void (juce::PopupMenu, juce::Point<int>, std::function<void (int)>)> presentSamplerMenu;
     void showSamplerMenu (juce::PopupMenu, juce::Point<int>, std::function<void (int)>);
+
+    /** A value picker of the command palette in a call-out bubble over the middle of the editor;
+        `onCommit` gets the final value. */
+    void openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
+                               int defaultValue, const std::vector<int>& chipValues, bool flag, std::function<void (int)> onCommit);
+    /** The one call-out launch of every value picker: look, owner, bubble colours, focus. */
+    void launchValuePicker (std::unique_ptr<quornote::ValuePicker>, juce::Rectangle<int> anchor, juce::Component& parent,
+                            juce::Colour outline);
+    static juce::Rectangle<int> centreOf (const juce::Component&);
+
+    /** What a loop-point picker's callbacks share: the sample and its loop when it opened. */
+    struct LoopPointPicker
+    {
+        SampleRef sample;
+        quornote::LoopPoints before;
+        bool start = true;
+        double rate = 44100.0;
+        std::int64_t frames = 0;
+        int initialValue = 0;
+        bool committed = false;
+        juce::Component::SafePointer<quornote::ValuePicker> picker;
+    };
+    /** The open loop-point picker, so that closing the editor puts its previewed loop back. */
+    std::shared_ptr<LoopPointPicker> loopPointPicker;
+    void showLoopPointPicker (bool start);
+    static juce::String formatLoopPoint (bool start, int w, double rate, std::int64_t n);
+    quornote::LoopPoints loopPointFromPicker (const LoopPointPicker&, int w) const;
+    void previewLoopPoints (const LoopPointPicker&, quornote::LoopPoints);
+    void updateLoopPointPicker (LoopPointPicker&, int w);
+    void commitLoopPointPicker (LoopPointPicker&, int w);
+    void closeLoopPointPicker (LoopPointPicker&);
+    void restoreOpenLoopPointPicker();
     void wireWaveformEditor (quornote::QuorNoteWaveformEditor&);
     void primeAnalysisBuffer();
     void detectSlices();

@@ -51,6 +51,9 @@ public:
     /** Closing as part of the owner's own destruction: commit nothing, call nothing. */
     void abandon() noexcept                   { abandoned = true; }
 
+    /** The line under the title; the loop-point pickers rewrite it as the value moves. */
+    void setSubtitle (const juce::String& text)   { subtitle = text; repaint(); }
+
     void nudge (int delta);
     /** Posts the dismiss command to the call-out box the picker is in, if any. */
     void close();

@@ -92,47 +92,41 @@ void QuorNoteEditor::applyTuneAction (quornote::QuorNoteInspector::TuneAction ac
     refocusPatternEditorAsync();
 }
 
-void QuorNoteEditor::setSelectedSampleFineTune (int cents)
+namespace
+{
+/** The tune with its cents (field 1) or its semitones (field 0) set to the value, held in range. */
+quornote::TuneParts withTunePart (quornote::TuneParts parts, int field, int value)
+{
+    if (field == 1)
+        parts.cents = std::clamp (value, -50, 50);
+    else if (field == 0)
+        parts.semitones = std::clamp (value, -48, 48);
+    return parts;
+}
+} // namespace
+
+void QuorNoteEditor::setSelectedSampleTunePart (int field, int value, bool evenUnchanged)
 {
     const auto ref = selectedSampleRef();
     auto* sample = sampleAt (ref);
     if (sample == nullptr)
-        return;
-    auto parts = quornote::splitTune (sample->tuneSemitones);
-    parts.cents = std::clamp (cents, -50, 50);
-    commitTune (ref.instrument, ref.sample, quornote::joinTune (parts));
-    refocusPatternEditorAsync();
-}
-
-void QuorNoteEditor::setSelectedSampleCoarseTune (int semitones)
-{
-    const auto ref = selectedSampleRef();
-    auto* sample = sampleAt (ref);
-    if (sample == nullptr)
-        return;
-    auto parts = quornote::splitTune (sample->tuneSemitones);
-    parts.semitones = std::clamp (semitones, -48, 48);
-    commitTune (ref.instrument, ref.sample, quornote::joinTune (parts));
-    refocusPatternEditorAsync();
-}
-
-void QuorNoteEditor::setSelectedSampleTuneComponent (int field, int value)
-{
-    const auto ref = selectedSampleRef();
-    if (auto* sample = sampleAt (ref))
     {
-        const float before = sample->tuneSemitones;
-        auto parts = quornote::splitTune (before);
-        if (field == 1)
-            parts.cents = std::clamp (value, -50, 50);
-        else if (field == 0)
-            parts.semitones = std::clamp (value, -48, 48);
-        const float after = quornote::joinTune (parts);
-        if (std::abs (after - before) >= 1.0e-6f)
-            commitTune (ref.instrument, ref.sample, after);
+        // The pickers' commits return at once without a sample; the inspector's entry still gives
+        // the keyboard back.
+        if (! evenUnchanged)
+            refocusPatternEditorAsync();
+        return;
     }
+    const float before = sample->tuneSemitones;
+    const float after = quornote::joinTune (withTunePart (quornote::splitTune (before), field, value));
+    if (evenUnchanged || std::abs (after - before) >= 1.0e-6f)
+        commitTune (ref.instrument, ref.sample, after);
     refocusPatternEditorAsync();
 }
+
+void QuorNoteEditor::setSelectedSampleFineTune (int cents)         { setSelectedSampleTunePart (1, cents, true); }
+void QuorNoteEditor::setSelectedSampleCoarseTune (int semitones)   { setSelectedSampleTunePart (0, semitones, true); }
+void QuorNoteEditor::setSelectedSampleTuneComponent (int field, int value) { setSelectedSampleTunePart (field, value, false); }
 
 //============================================================================== root note
 juce::PopupMenu QuorNoteEditor::buildRootNoteMenu (int root)

@@ -19,7 +19,7 @@ juce::File withInstrumentFileExtension (const juce::File& chosen)
     return chosen.withFileExtension (".quorinst");
 }
 
-void finishInstrumentExport (InstrumentExportHost* host, int slot, const juce::File& chosen)
+void finishInstrumentExport (InstrumentExportHost* host, const core::Instrument& instrument, const juce::File& chosen)
 {
     if (host == nullptr)
         return;
@@ -27,15 +27,9 @@ void finishInstrumentExport (InstrumentExportHost* host, int slot, const juce::F
     if (chosen != juce::File())
     {
         const auto target = withInstrumentFileExtension (chosen);
-        const auto& song = host->getExportSong();
-
-        // The song may have lost instruments while the chooser was open.
-        if (slot >= 0 && slot < (int) song.instruments.size())
-        {
-            juce::String error;
-            if (! saveInstrumentFile (song.instruments[(size_t) slot], target, error))
-                host->showStatusMessage ("Could not export instrument: " + (error.isNotEmpty() ? error : target.getFileName()));
-        }
+        juce::String error;
+        if (! saveInstrumentFile (instrument, target, error))
+            host->showStatusMessage ("Could not export instrument: " + (error.isNotEmpty() ? error : target.getFileName()));
     }
 
     host->refocusPatternEditorAsync();

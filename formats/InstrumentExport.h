@@ -14,7 +14,6 @@ class InstrumentExportHost
 {
 public:
     virtual ~InstrumentExportHost() = default;
-    virtual const core::Song& getExportSong() const = 0;
     /** Replaces the status line and repaints. */
     virtual void showStatusMessage (const juce::String& message) = 0;
     /** Hands the keyboard focus back to the pattern editor, asynchronously. */
@@ -29,8 +28,9 @@ juce::String instrumentExportRefusal (const core::Song& song, int slot);
 juce::File withInstrumentFileExtension (const juce::File& chosen);
 
 /** Runs when the save chooser closes: `host` is null when the editor has gone, `chosen` is empty
-    when the user cancelled, `slot` is the instrument that was active when the chooser opened.
-    Writes the instrument file and reports a failure on the host's status line. */
-void finishInstrumentExport (InstrumentExportHost* host, int slot, const juce::File& chosen);
+    when the user cancelled, `instrument` is the copy of the instrument that was active when the
+    chooser opened (its slot may have been deleted or refilled since). Writes the instrument file
+    and reports a failure on the host's status line. */
+void finishInstrumentExport (InstrumentExportHost* host, const core::Instrument& instrument, const juce::File& chosen);
 
 } // namespace formats

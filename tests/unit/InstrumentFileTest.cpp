@@ -298,11 +298,9 @@ namespace
 {
 struct FakeEditor : InstrumentExportHost
 {
-    core::Song song;
     juce::StringArray statusMessages;
     int refocusCalls = 0;
 
-    const core::Song& getExportSong() const override { return song; }
     void showStatusMessage (const juce::String& m) override { statusMessages.add (m); }
     void refocusPatternEditorAsync() override { ++refocusCalls; }
 };
@@ -328,14 +326,14 @@ TEST (InstrumentExport, SettlesTheExtension)
     EXPECT_EQ (withInstrumentFileExtension (dir.getChildFile ("bass.QUORINST")), dir.getChildFile ("bass.QUORINST"));
 }
 
-TEST (InstrumentExport, WritesTheSlotChosenWhenTheChooserOpened)
+TEST (InstrumentExport, WritesTheInstrumentCopiedWhenTheChooserOpened)
 {
     TempDir temp;
     FakeEditor editor;
-    editor.song.instruments = { threeSampleInstrument(), threeSampleInstrument() };
-    editor.song.instruments[1].name = "Other";
+    auto chosen = threeSampleInstrument();
+    chosen.name = "Other";
 
-    finishInstrumentExport (&editor, 1, temp.dir.getChildFile ("out.txt"));
+    finishInstrumentExport (&editor, chosen, temp.dir.getChildFile ("out.txt"));
     EXPECT_EQ (editor.refocusCalls, 1);
     EXPECT_TRUE (editor.statusMessages.isEmpty());
 
@@ -345,19 +343,17 @@ TEST (InstrumentExport, WritesTheSlotChosenWhenTheChooserOpened)
     EXPECT_EQ (read.name, "Other");
 }
 
-TEST (InstrumentExport, CancelGoneSlotAndGoneEditorWriteNothing)
+TEST (InstrumentExport, CancelAndGoneEditorWriteNothing)
 {
     TempDir temp;
     FakeEditor editor;
-    editor.song.instruments = { threeSampleInstrument() };
+    const auto instrument = threeSampleInstrument();
 
-    finishInstrumentExport (&editor, 0, juce::File());
+    finishInstrumentExport (&editor, instrument, juce::File());
     EXPECT_EQ (editor.refocusCalls, 1);
 
-    finishInstrumentExport (&editor, 1, temp.dir.getChildFile ("gone"));
-    EXPECT_EQ (editor.refocusCalls, 2);
-
-    finishInstrumentExport (nullptr, 0, temp.dir.getChildFile ("closed"));
+    finishInstrumentExport (nullptr, instrument, temp.dir.getChildFile ("closed"));
+    EXPECT_EQ (editor.refocusCalls, 1);
 
     EXPECT_TRUE (editor.statusMessages.isEmpty());
     EXPECT_EQ (temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
@@ -367,11 +363,10 @@ TEST (InstrumentExport, FailureShowsTheWritersMessage)
 {
     TempDir temp;
     FakeEditor editor;
-    editor.song.instruments = { threeSampleInstrument() };
     const auto blocker = temp.dir.getChildFile ("blocker");
     blocker.replaceWithText ("x");
 
-    finishInstrumentExport (&editor, 0, blocker.getChildFile ("bass"));
+    finishInstrumentExport (&editor, threeSampleInstrument(), blocker.getChildFile ("bass"));
     ASSERT_EQ (editor.statusMessages.size(), 1);
     EXPECT_EQ (editor.statusMessages[0], "Could not export instrument: Could not create destination folder: " + blocker.getFullPathName());
     EXPECT_EQ (editor.refocusCalls, 1);

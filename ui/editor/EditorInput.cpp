@@ -1,6 +1,8 @@
 // The editor's global keys, the zoom wheel and file drops on the editor as a whole.
 #include "QuorNoteEditor.h"
 
+#include "ui/editor/EditorFileRules.h"
+
 void QuorNoteEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (e.mods.isCtrlDown() && wheel.deltaY != 0.0f)
@@ -91,12 +93,92 @@ void QuorNoteEditor::runFavourite (int n)
         }
 }
 
-bool QuorNoteEditor::isInterestedInFileDrag (const juce::StringArray&)
+//============================================================================== file drops
+bool QuorNoteEditor::isInterestedInFileDrag (const juce::StringArray& paths)
 {
-    // Sound files and songs dropped onto the editor.
+    for (const auto& path : paths)
+    {
+        if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+            return true;
+        const auto extension = quornote::lowerExtensionOf (path);
+        if (quornote::isModuleExtension (extension) || quornote::isAudioExtension (extension) || extension == ".quor")
+            return true;
+    }
     return false;
 }
 
-void QuorNoteEditor::fileDragEnter (const juce::StringArray&, int, int) {}
-void QuorNoteEditor::fileDragExit (const juce::StringArray&) {}
-void QuorNoteEditor::filesDropped (const juce::StringArray&, int, int) {}
+void QuorNoteEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    filesDragHover = true;
+    repaint();
+}
+
+void QuorNoteEditor::fileDragExit (const juce::StringArray&)
+{
+    filesDragHover = false;
+    repaint();
+}
+
+void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
+{
+    filesDragHover = false;
+    statusMessage.clear();
+
+    // A module or a song replaces the song: the first in drop order wins and nothing else loads.
+    for (const auto& path : paths)
+    {
+        const auto extension = quornote::lowerExtensionOf (path);
+        if (quornote::isModuleExtension (extension) || extension == ".quor")
+        {
+            repaint();
+            if (extension == ".quor")
+                openSong (path);
+            else
+                importModule (path);
+            return;
+        }
+    }
+
+    juce::Array<juce::File> collected;
+    bool folderDropped = false;
+    for (const auto& path : paths)
+    {
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+        const juce::File file (path);
+        if (file.isDirectory())
+        {
+            folderDropped = true;
+            collected.addArray (quornote::listAudioFilesInFolder (file));
+        }
+        else if (quornote::isAudioExtension (quornote::lowerExtensionOf (path)))
+        {
+            collected.add (file);
+        }
+    }
+
+    int loaded = 0;
+    bool kitFull = false;
+    for (const auto& file : collected)
+    {
+        if (file == juce::File() || file.isDirectory())
+            continue;
+        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+        {
+            kitFull = true;
+            break;
+        }
+        // Each load is its own undo step; an unreadable file says so itself and is not counted.
+        if (loadSampleFile (file, 1))
+            ++loaded;
+    }
+
+    if (! folderDropped && kitFull)
+        statusMessage = "Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.";
+
+    repaint();
+    refocusPatternEditorAsync();
+
+    if (folderDropped)
+        reportFolderLoad (loaded, kitFull, collected.isEmpty());
+}

@@ -22,6 +22,11 @@ void postToComponent (ComponentType* component, Action action)
 } // namespace
 
 //============================================================================== focus
+void QuorNoteEditor::postKeyboardFocus (juce::Component& component)
+{
+    postToComponent (&component, [] (juce::Component& c) { c.grabKeyboardFocus(); });
+}
+
 void QuorNoteEditor::refocusPatternEditorAsync()
 {
     postToComponent (this, [] (QuorNoteEditor& editor)

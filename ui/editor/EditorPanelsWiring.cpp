@@ -115,6 +115,7 @@ void QuorNoteEditor::wireChromeBar()
         refocusPatternEditorAsync();
     };
     chromeBar.setMasterGain (audioProcessor.getMonitorGain());
+    chromeBar.onMenu = [this] { showMainMenu(); };
 }
 
 void QuorNoteEditor::wireInstrumentBar()

@@ -2,7 +2,11 @@
 // editor's sample actions that those panels reach.
 #include "QuorNoteEditor.h"
 
+#include "core/InstrumentCommands.h"
 #include "core/SampleEditActions.h"
+#include "engine/SampleAnalysis.h"
+#include "formats/SampleDecode.h"
+#include "ui/editor/EditorFileRules.h"
 
 #include <algorithm>
 #include <limits>
@@ -213,6 +217,150 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
         const auto s = audioProcessor.sampleSelection;
         return Editor::SelectionSample { s.isValid(), s.start, s.end };
     };
+}
+
+//============================================================================== loading sound files
+bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sample)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    // The one decoder of the program: it refuses rates, depths and lengths it cannot trust and
+    // allocates no more than the file really holds.
+    formats::DecodedSampleAudio audio;
+    juce::String error;
+    std::vector<float> mono;
+    try
+    {
+        if (formats::decodeSampleFile (file, audio, error))
+        {
+            const auto frames = audio.getNumFrames();
+            if (frames == 0)
+                return false;
+
+            mono.resize (frames);
+            const auto* data = audio.frames.data();
+            if (audio.channels == 2)
+                for (std::size_t i = 0; i < frames; ++i)
+                    mono[i] = (data[2 * i] + data[2 * i + 1]) * 0.5f;
+            else
+                std::copy (data, data + frames, mono.begin());
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        mono.clear();
+    }
+
+    if (mono.empty())
+    {
+        setStatusMessage ("Could not read that file: " + file.getFileName());
+        return false;
+    }
+
+    // At most 2^28 values were decoded, so the frame count fits the analysis' 32 bits.
+    const auto analysis = engine::analyseSample (audio.metadata, file.getFileName(), mono.data(),
+                                                 (std::int32_t) mono.size(), audio.sampleRate);
+
+    const auto knownSource = [] (std::int32_t source) { return source >= 1 && source <= 3 ? source : 0; };
+
+    sample.name = file.getFileNameWithoutExtension().toStdString();
+    audio.moveInto (sample);
+    if (analysis.rootNote < 0)
+    {
+        sample.rootNote = 60;
+        sample.fineTuning = 0.0f;
+        sample.rootSource = core::RootSource::None;
+        sample.rootConfidence = 0.0f;
+    }
+    else
+    {
+        sample.rootNote = (std::uint8_t) juce::jlimit (0, 127, (int) analysis.rootNote);
+        sample.fineTuning = analysis.fineTuning;
+        sample.rootSource = (core::RootSource) knownSource (analysis.rootSource);
+        sample.rootConfidence = analysis.rootConfidence;
+    }
+    sample.detectedBpm = analysis.tempo;
+    sample.bpmSource = (core::TempoSource) knownSource (analysis.tempoSource);
+    sample.bpmConfidence = analysis.tempoConfidence;
+    return true;
+}
+
+bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
+{
+    core::Sample sample;
+    if (! decodeSampleFile (file, sample))
+        return false;
+
+    auto& song = audioProcessor.song;
+    const int index = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const bool replace = mode == 0 && index >= 0 && index < (int) song.instruments.size();
+
+    core::Instrument instrument;
+    instrument.name = file.getFileNameWithoutExtension().toStdString();
+    sample.colourSeed = 0;
+    instrument.samples.push_back (std::move (sample));
+
+    // A slot mapped to one key keeps its key when its sound is replaced.
+    core::KeyRegion region { 0, 0, 119 };
+    if (replace && ! song.instruments[(size_t) index].regions.empty())
+    {
+        const auto& first = song.instruments[(size_t) index].regions.front();
+        region.lowNote = first.lowNote;
+        region.highNote = first.highNote;
+    }
+    instrument.regions.push_back (region);
+
+    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (song, replace ? 0 : 1,
+                                                                                            replace ? index : 0,
+                                                                                            std::move (instrument))))
+        return false;
+
+    if (! replace)
+        audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
+
+    audioProcessor.publishSong();
+    audioProcessor.updateHostDisplay();
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
+    refreshInstrumentPanels();
+    return true;
+}
+
+juce::String QuorNoteEditor::buildAudioWildcard() const
+{
+    juce::StringArray patterns;
+    for (int i = 0; i < formatManager.getNumKnownFormats(); ++i)
+        for (auto extension : formatManager.getKnownFormat (i)->getFileExtensions())
+            patterns.add ("*" + (extension.startsWithChar ('.') ? extension : "." + extension));
+
+    return patterns.isEmpty() ? juce::String ("*.wav;*.aif;*.aiff;*.flac") : patterns.joinIntoString (";");
+}
+
+void QuorNoteEditor::chooseSamplesToImport()
+{
+    using Browser = juce::FileBrowserComponent;
+    FileChooserRequest request { "Import sample(s)", {}, buildAudioWildcard(),
+                                 Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems, {} };
+    request.onResult = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (const juce::Array<juce::File>& chosen)
+    {
+        if (safe != nullptr)
+            safe->samplesToImportChosen (chosen);
+    };
+    showFileChooser (std::move (request));
+}
+
+void QuorNoteEditor::samplesToImportChosen (const juce::Array<juce::File>& chosen)
+{
+    for (const auto& file : chosen)
+    {
+        if (file == juce::File() || ! file.existsAsFile())
+            continue;
+        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+            break;
+        loadSampleFile (file, 1);
+    }
+
+    refocusPatternEditorAsync();
 }
 
 void QuorNoteEditor::primeAnalysisBuffer()

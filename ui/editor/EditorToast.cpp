@@ -1,5 +1,6 @@
 // The two ways the editor tells the user something without a dialog: the status line of file
-// failures drawn over everything, and the action toast that confirms and fades.
+// failures drawn over everything, and the action toast that confirms and fades; and the accent
+// cover while files hover over the editor.
 #include "QuorNoteEditor.h"
 
 namespace QuorColourId = quornote::QuorColourId;
@@ -16,6 +17,12 @@ void QuorNoteEditor::paintOverChildren (juce::Graphics& g)
         g.setColour (findColour (QuorColourId::accent));
         g.setFont (g.getCurrentFont().withHeight (16.0f));
         g.drawFittedText (statusMessage, getLocalBounds(), juce::Justification::centred, 3);
+    }
+
+    if (filesDragHover)
+    {
+        g.setColour (findColour (QuorColourId::accent).withAlpha ((juce::uint8) 0x99));
+        g.fillRoundedRectangle (getLocalBounds().toFloat(), 2.0f);
     }
 }
 

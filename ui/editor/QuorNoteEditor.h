@@ -287,10 +287,90 @@ public:
     void applyRhythmLibraryPick (bool isGroove, int tableIndex);
     void applyRhythmScale (int scale);
 
+    //============================================================================== file choosers
+    /** What the editor asks of a file chooser. `onResult` gets the chosen files (none when the
+        user cancelled) and does nothing once the editor is gone. */
+    struct FileChooserRequest
+    {
+        juce::String title;
+        juce::File initialLocation;
+        juce::String filter;
+        int flags = 0;
+        std::function<void (const juce::Array<juce::File>&)> onResult;
+    };
+
+    /** Shows the request in the framework's native chooser, held by its own result callback. */
+    static void launchSystemChooser (FileChooserRequest);
+
+    /** Shows a request's chooser, asynchronously; tests replace it and answer the request themselves. */
+    std::function<void (FileChooserRequest)> showFileChooser = launchSystemChooser;
+
+    //============================================================================== song files (EditorFileActions.cpp)
+    /** Asks "New song?"; the confirmation starts the new song. */
+    void confirmNewSong();
+    void startNewSong();
+    void saveSong();
+    void saveSongAs();
+    void saveSongAsChosen (const juce::File& chosen);
+    void showOpenSongDialog();
+    void openSong (const juce::String& path);
+    /** Selection, cursor and views back to the start after the song was replaced. */
+    void resetAfterSongChange();
+    /** Publishes the song, tells the host and refreshes the views after instruments were added or removed. */
+    void refreshAfterInstrumentChange();
+
+    //============================================================================== module and instrument files
+    void showImportModuleDialog();
+    void moduleFileChosen (const juce::File& chosen);
+    /** Imports a module as the pending song and posts the import dialog; failures go to the status line. */
+    void importModule (const juce::String& path);
+    void importXiInstrument (const juce::File& file);
+    void showImportInstrumentDialog();
+    void instrumentFileChosen (const juce::File& chosen);
+    /** Opens the save chooser for a copy of the active instrument, or says the slot is empty. */
+    void showExportInstrumentDialog();
+
+    //============================================================================== sample folders and instrument deletion
+    void showLoadSampleFolderDialog();
+    void sampleFolderChosen (const juce::File& chosen);
+    void loadSampleFolder (const juce::File& folder);
+    void reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles);
+    /** Deletes one instrument as an undoable command and keeps a sensible one active. */
+    void deleteInstrument (int index);
+
+    /** Puts a file failure on the status line and repaints. */
+    void setStatusMessage (const juce::String& message);
+
+    //============================================================================== main menu and export openers (EditorMainMenu.cpp)
+    /** The main menu's entries for these recent songs, this playback style, with or without
+        "Audio settings...". */
+    static juce::PopupMenu buildMainMenu (const juce::StringArray& recentPaths, core::ModuleStyle style,
+                                          bool withAudioSettings);
+    void showMainMenu();
+    /** The menu's result callback: runs the choice while the editor exists; ids 100 + i open
+        recentPaths[i] as listed when the menu was built. */
+    std::function<void (int)> makeMainMenuHandler (juce::StringArray recentPaths);
+    void handleMainMenuResult (int id, const juce::StringArray& recentPaths = {});
+    void showExportAudioDialog();
+    void showAudioSettings();
+
     //============================================================================== sampler
     /** 1 lets the sampler view take over SAMPLES and folds TRACKER and RHYTHM away; 0 gives
         them back as they were. */
     void setSamplerMode (int on);
+
+    /** Decodes a sound file into the sample (name, frames, rate, root and tempo analysis). False
+        for a missing or empty file; an unreadable one also says so on the status line. */
+    bool decodeSampleFile (const juce::File& file, core::Sample& sample);
+    /** A new instrument of one sample from the file: mode 1 appends it and makes it active, mode 0
+        replaces the active instrument (appends when none is). True when it was loaded. */
+    bool loadSampleFile (const juce::File& file, int mode);
+    /** The sample choosers' filter, from the formats the editor reads. */
+    juce::String buildAudioWildcard() const;
+    /** "Import sample(s)": each chosen file becomes a new instrument, up to 256. */
+    void chooseSamplesToImport();
+    void samplesToImportChosen (const juce::Array<juce::File>& chosen);
+
     void refreshInstrumentPanels();
     void refreshSampleViews();
     void resetSampleViews();
@@ -414,6 +494,9 @@ public:
     std::vector<RunnableCommand> runnableCommands;
     quornote::ModalSlot<quornote::ModuleImportModal> moduleImportModal;
     std::unique_ptr<core::Song> pendingImportedSong;
+    /** Counts successful imports: an import dialog installs, and its release frees, only the
+        pending song of its own import. */
+    std::uint64_t pendingImportId = 0;
     quornote::ModalSlot<quornote::ExportAudioDialog> exportAudioDialog;
     /** Given by QuorStation's window content right after construction; null in the plug-in. */
     juce::AudioDeviceManager* deviceManager = nullptr;
@@ -614,6 +697,19 @@ private:
                        std::function<void (const juce::String&)> onResult);
     void showPickerNow (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
                         std::function<void (int)> onPick, int layoutMode);
+
+    //============================================================================== file actions
+    /** A chooser request whose result reaches `handler` with the first chosen file (an empty file
+        when cancelled), only while the editor exists. */
+    FileChooserRequest makeChooserRequest (const juce::String& title, const juce::File& initial, const juce::String& filter,
+                                           int chooserFlags, std::function<void (QuorNoteEditor&, const juce::File&)> handler);
+    void showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
+                              bool showAmiga, std::uint64_t importId);
+    void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
+    /** Appends an instrument read from a file as one undo step and makes it active. */
+    void appendImportedInstrument (core::Instrument instrument);
+    /** Gives the component the keyboard focus on the next turn of the message loop, if it still exists. */
+    static void postKeyboardFocus (juce::Component& component);
 
     //============================================================================== folds and split (EditorFolds.cpp)
     void samplesFoldChanged (bool folded);

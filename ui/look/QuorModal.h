@@ -36,6 +36,8 @@ public:
     juce::Rectangle<int> getCardBounds() const;
     int getMessageHeight() const;
 
+    const juce::String& getTitle() const noexcept   { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
     juce::TextEditor& getTextField() noexcept       { return textField; }
     juce::TextButton& getConfirmButton() noexcept   { return confirmButton; }
     juce::TextButton& getCancelButton() noexcept    { return cancelButton; }

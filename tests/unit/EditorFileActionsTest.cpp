@@ -1,0 +1,956 @@
+// The editor's file actions run on real files through the real readers and writers: songs opened
+// and saved, modules and instruments imported, folders of samples, file drops and the main menu.
+// Choosers are answered by calling their result handlers.
+#include "EditorHarness.h"
+#include "TestAudio.h"
+#include "core/RecentSongs.h"
+#include "formats/InstrumentFile.h"
+#include "formats/SongFile.h"
+#include "formats/XmImport.h"
+#include "ui/editor/EditorFileRules.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+
+namespace
+{
+using Request = QuorNoteEditor::FileChooserRequest;
+
+struct TempFolder
+{
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+    juce::File dir = juce::File::createTempFile ("fileactions");
+};
+
+core::Instrument instrumentNamed (const std::string& name, bool withSample = true)
+{
+    core::Instrument instrument;
+    instrument.name = name;
+    if (withSample)
+        instrument.samples.push_back (testaudio::makeSample (name, 1, 64));
+    instrument.regions.push_back ({ 0, 0, 119 });
+    return instrument;
+}
+
+void writeWav (const juce::File& file, int frames = 2000)
+{
+    const auto bytes = testaudio::makeWav (1, frames);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+
+void writeFlac (const juce::File& file, int frames = 2000)
+{
+    juce::AudioBuffer<float> buffer (1, frames);
+    for (int f = 0; f < frames; ++f)
+        buffer.setSample (0, f, 0.2f * std::sin ((float) f * 0.05f));
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        flac.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+}
+
+/** An .xi instrument file of one 8-bit sample of `frames` delta bytes. */
+void writeXi (const juce::File& file, const std::string& name, int frames)
+{
+    juce::MemoryOutputStream x;
+    const auto text = [&x] (const std::string& s, size_t width)
+    {
+        for (size_t i = 0; i < width; ++i)
+            x.writeByte (i < s.size() ? s[i] : 0);
+    };
+    text ("Extended Instrument: ", 21);
+    text (name, 22);
+    x.writeByte (0x1A);
+    text ("FastTracker v2.00", 20);
+    x.writeShort (0x0102);
+    text ({}, 96 + 48 + 48 + 14);       // key map, envelopes, their counts and flags, vibrato
+    x.writeShort (0);                    // fadeout
+    text ({}, 2 + 20);                   // reserved
+    x.writeShort (1);
+    x.writeInt (frames);                 // length, loop start, loop length
+    x.writeInt (0);
+    x.writeInt (0);
+    x.writeByte (64);                    // volume, finetune, type, panning, relative note, reserved
+    x.writeByte (0);
+    x.writeByte (0);
+    x.writeByte ((char) 128);
+    x.writeByte (0);
+    x.writeByte (0);
+    text ("smp", 22);
+    for (int i = 0; i < frames; ++i)
+        x.writeByte (i == 0 ? 40 : 0);
+    ASSERT_TRUE (file.replaceWithData (x.getData(), x.getDataSize()));
+}
+
+juce::File firstModule (const juce::String& pattern)
+{
+    const auto files = juce::File (QUOR_TEST_DATA_DIR "/modules").findChildFiles (juce::File::findFiles, false, pattern);
+    return files.isEmpty() ? juce::File() : files.getFirst();
+}
+
+/** An editor whose choosers are caught instead of shown, over an empty recent-songs list. */
+struct FileActions : ::testing::Test
+{
+    FileActions()
+    {
+        core::clearRecentSongs();
+        h.open();
+        editor().showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+    }
+
+    QuorNoteEditor& editor() { return *h.editor; }
+    core::Song& song() { return h.processor.song; }
+    int instrumentCount() { return (int) song().instruments.size(); }
+    int activeInstrument() { return h.processor.activeInstrument.load(); }
+
+    /** Answers the last chooser: no file for a cancel. */
+    void answer (const juce::File& file = {})
+    {
+        ASSERT_FALSE (requests.empty());
+        auto request = std::move (requests.back());
+        requests.pop_back();
+        request.onResult (file == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { file });
+    }
+
+    void fillInstruments (int count)
+    {
+        while (instrumentCount() < count)
+            song().instruments.push_back (instrumentNamed ("i" + std::to_string (instrumentCount())));
+        h.processor.publishSong();
+    }
+
+    quornote::QuorModal* modalAfterPump()
+    {
+        h.pump();
+        return editor().activeModal.get();
+    }
+
+    EditorHarness h;
+    TempFolder temp;
+    std::vector<Request> requests;
+};
+} // namespace
+
+//============================================================================== songs
+TEST_F (FileActions, OpeningAMissingFileOrAFolderSaysItIsMissing)
+{
+    song().name = "Kept";
+    editor().openSong ("/nope.quor");
+    EXPECT_EQ (editor().statusMessage, "That song file is missing: nope.quor");
+
+    editor().openSong (temp.dir.getFullPathName());
+    EXPECT_EQ (editor().statusMessage, "That song file is missing: " + temp.dir.getFileName());
+
+    editor().openSong ({});
+    EXPECT_EQ (editor().statusMessage, "That song file is missing: ");
+    EXPECT_EQ (song().name, "Kept");
+}
+
+TEST_F (FileActions, AnUnreadableSongKeepsTheCurrentOne)
+{
+    song().name = "Kept";
+    const auto bad = temp.dir.getChildFile ("bad.quor");
+    bad.replaceWithText ("not a song at all");
+    editor().openSong (bad.getFullPathName());
+
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not open that song: ")) << editor().statusMessage;
+    EXPECT_GT (editor().statusMessage.length(), juce::String ("Could not open that song: ").length());
+    EXPECT_EQ (song().name, "Kept");
+    EXPECT_EQ (editor().currentSongFile, juce::File());
+    EXPECT_TRUE (core::loadRecentSongs().isEmpty());
+}
+
+TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)
+{
+    editor().saveSong();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Save the QuorNote song");
+    EXPECT_EQ (requests[0].filter, "*.quor");
+    EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::saveMode);
+    EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::warnAboutOverwriting);
+
+    // The dot of the folder's name is no extension.
+    const auto folder = temp.dir.getChildFile ("my.songs");
+    folder.createDirectory();
+    answer (folder.getChildFile ("tune"));
+
+    const auto written = folder.getChildFile ("tune.quor");
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_EQ (editor().currentSongFile, written);
+    EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (written.getFullPathName()));
+
+    // Now "Save" writes there without asking; Save As proposes that file.
+    written.deleteFile();
+    editor().saveSong();
+    EXPECT_TRUE (requests.empty());
+    EXPECT_TRUE (written.existsAsFile());
+    editor().saveSongAs();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].initialLocation, written);
+    answer (temp.dir.getChildFile ("other.txt"));
+    EXPECT_TRUE (temp.dir.getChildFile ("other.quor").existsAsFile());
+    EXPECT_FALSE (temp.dir.getChildFile ("other.txt").exists());
+}
+
+TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
+{
+    const auto good = temp.dir.getChildFile ("good.quor");
+    editor().saveSongAs();
+    answer (good);
+    ASSERT_EQ (editor().currentSongFile, good);
+    const auto recent = core::loadRecentSongs();
+
+    const auto blocker = temp.dir.getChildFile ("blocker");
+    blocker.replaceWithText ("x");
+    editor().saveSongAs();
+    answer (blocker.getChildFile ("song"));
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: ")) << editor().statusMessage;
+    EXPECT_EQ (editor().currentSongFile, good);
+    EXPECT_EQ (core::loadRecentSongs(), recent);
+
+    // A successful save leaves the message; "Save" to a path that cannot be written says so.
+    editor().saveSong();
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: "));
+    editor().currentSongFile = blocker.getChildFile ("x.quor");
+    editor().statusMessage.clear();
+    editor().saveSong();
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: "));
+    EXPECT_EQ (editor().currentSongFile, blocker.getChildFile ("x.quor"));
+    EXPECT_EQ (core::loadRecentSongs(), recent);
+}
+
+TEST_F (FileActions, CancellingTheChoosersChangesNothing)
+{
+    editor().saveSongAs();
+    answer();
+    editor().showOpenSongDialog();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Open a QuorNote song");
+    answer();
+
+    EXPECT_EQ (editor().statusMessage, "");
+    EXPECT_EQ (editor().currentSongFile, juce::File());
+    EXPECT_EQ (temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
+{
+    // A saved song of three patterns whose sequence starts with pattern 2.
+    auto saved = makeDefaultSong();
+    saved.name = "Opened";
+    saved.patterns.resize (3, saved.patterns[0]);
+    saved.sequence = { 2, 0, 1 };
+    saved.instruments = { instrumentNamed ("a"), instrumentNamed ("b"), instrumentNamed ("c") };
+    const auto file = temp.dir.getChildFile ("opened.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (saved, file, error)) << error;
+
+    const auto older = temp.dir.getChildFile ("older.quor");
+    older.replaceWithText ("x");
+    core::addRecentSong (older);
+    fillInstruments (3);
+    h.processor.setActiveInstrument (2);
+    editor().deleteInstrument (0);
+    ASSERT_TRUE (h.processor.undoHistory.canUndo());
+    editor().patternEditor.topRow = 7;
+    editor().statusMessage = "old error";
+
+    editor().showOpenSongDialog();
+    answer (file);
+
+    EXPECT_EQ (song().name, "Opened");
+    EXPECT_EQ (editor().statusMessage, "");
+    EXPECT_EQ (activeInstrument(), 0);
+    EXPECT_EQ (editor().patternEditor.patternIndex, 2);
+    EXPECT_EQ (editor().patternEditor.topRow, 0);
+    if (editor().sequenceStrip != nullptr)
+    {
+        EXPECT_EQ (editor().sequenceStrip->currentSlot, 0);
+    }
+    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+    EXPECT_EQ (editor().currentSongFile, file);
+    EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (file.getFullPathName(), older.getFullPathName()));
+}
+
+TEST_F (FileActions, NewSongAsksFirstWithCancelFocused)
+{
+    h.showOnDesktop();
+    song().name = "Mine";
+    editor().currentSongFile = temp.dir.getChildFile ("mine.quor");
+
+    editor().confirmNewSong();
+    auto* modal = modalAfterPump();
+    ASSERT_NE (modal, nullptr);
+    EXPECT_EQ (modal->getTitle(), "New song?");
+    EXPECT_EQ (modal->getMessage(), "This clears the current song -- pattern, samples and settings -- and starts fresh. "
+                                    "It can't be undone, so save first if you want to keep your work.");
+    EXPECT_EQ (modal->getConfirmButton().getButtonText(), "New song");
+    EXPECT_EQ (modal->getCancelButton().getButtonText(), "Cancel");
+    EXPECT_EQ (EditorHarness::focused(), &modal->getCancelButton());
+
+    modal->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pump();
+    EXPECT_EQ (editor().activeModal.get(), nullptr);
+    EXPECT_EQ (song().name, "Mine");
+    EXPECT_EQ (editor().currentSongFile, temp.dir.getChildFile ("mine.quor"));
+
+    editor().confirmNewSong();
+    modal = modalAfterPump();
+    ASSERT_NE (modal, nullptr);
+    modal->confirm();
+    h.pump();
+    EXPECT_EQ (song().name, makeDefaultSong().name);
+    EXPECT_EQ (editor().currentSongFile, juce::File());
+}
+
+//============================================================================== modules
+TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
+{
+    struct Case { const char* pattern; const char* format; bool amiga; };
+    for (const auto& c : { Case { "*.mod", "MOD", true }, Case { "*.s3m", "S3M", false }, Case { "*.xm", "XM", false },
+                           Case { "*.it", "IT", false } })
+    {
+        SCOPED_TRACE (c.pattern);
+        const auto module = firstModule (c.pattern);
+        if (module == juce::File())
+            GTEST_SKIP() << "test data missing";
+
+        song().name = "Before";
+        editor().currentSongFile = temp.dir.getChildFile ("before.quor");
+        editor().importModule (module.getFullPathName());
+        EXPECT_EQ (editor().statusMessage, "");
+        ASSERT_NE (editor().pendingImportedSong, nullptr);
+        EXPECT_EQ (editor().moduleImportModal.get(), nullptr);     // the dialog comes on the next turn
+
+        h.pump();
+        auto* dialog = editor().moduleImportModal.get();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->report.fileName, module.getFileName());
+        EXPECT_EQ (dialog->report.format, c.format);
+        EXPECT_EQ (dialog->showAmiga, c.amiga);
+        EXPECT_GT (dialog->report.patterns, 0);
+        EXPECT_FALSE (dialog->report.isStandalone);
+
+        // Cancel: song, history and file as they were; the pending song is freed.
+        dialog->close();
+        h.pump();
+        EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+        EXPECT_EQ (editor().pendingImportedSong, nullptr);
+        EXPECT_EQ (song().name, "Before");
+        EXPECT_EQ (editor().currentSongFile, temp.dir.getChildFile ("before.quor"));
+    }
+}
+
+TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
+{
+    const auto module = firstModule ("*.mod");
+    if (module == juce::File())
+        GTEST_SKIP() << "test data missing";
+
+    // An upper-case extension imports all the same.
+    const auto upper = temp.dir.getChildFile ("LOUD.MOD");
+    ASSERT_TRUE (module.copyFileTo (upper));
+    fillInstruments (2);
+    editor().deleteInstrument (1);
+    editor().currentSongFile = temp.dir.getChildFile ("before.quor");
+
+    editor().importModule (upper.getFullPathName());
+    h.pump();
+    auto* dialog = editor().moduleImportModal.get();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->showAmiga);
+    const auto patterns = dialog->report.patterns;
+    dialog->style = core::ModuleStyle::Authentic;
+    dialog->amigaModel = core::AmigaResampling::A1200;
+    dialog->confirm();
+    h.pump();
+
+    EXPECT_EQ ((int) song().patterns.size(), patterns);
+    EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Authentic);
+    EXPECT_EQ (song().amigaResampling, core::AmigaResampling::A1200);
+    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+    EXPECT_EQ (editor().pendingImportedSong, nullptr);
+    EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+
+    // The module must not overwrite the song that was open before.
+    editor().saveSong();
+    EXPECT_EQ (requests.size(), 1u);
+    EXPECT_FALSE (temp.dir.getChildFile ("before.quor").exists());
+}
+
+TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
+{
+    const auto first = firstModule ("*.s3m"), second = firstModule ("*.xm");
+    if (first == juce::File() || second == juce::File())
+        GTEST_SKIP() << "test data missing";
+
+    // Both in one turn: only the second dialog stays.
+    editor().importModule (first.getFullPathName());
+    editor().importModule (second.getFullPathName());
+    h.pump();
+    ASSERT_NE (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
+    editor().moduleImportModal.get()->confirm();
+    h.pump();
+    EXPECT_EQ (editor().pendingImportedSong, nullptr);
+    const auto secondPatterns = song().patterns.size();
+    EXPECT_EQ (secondPatterns, importXmFile (second)->song.patterns.size());
+
+    // A dialog still open when the next import arrives installs nothing, and its release keeps
+    // the newer song for the newer dialog.
+    song().name = "Kept";
+    editor().importModule (first.getFullPathName());
+    h.pump();
+    auto* stale = editor().moduleImportModal.get();
+    ASSERT_NE (stale, nullptr);
+    editor().importModule (second.getFullPathName());
+    stale->confirm();
+    EXPECT_EQ (song().name, "Kept");
+    h.pump();
+    ASSERT_NE (editor().pendingImportedSong, nullptr);
+    ASSERT_NE (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
+    editor().moduleImportModal.get()->confirm();
+    h.pump();
+    EXPECT_NE (song().name, "Kept");
+    EXPECT_EQ (song().patterns.size(), secondPatterns);
+}
+
+TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
+{
+    const auto broken = temp.dir.getChildFile ("broken.it");
+    broken.replaceWithText ("IMPM but nothing after it");
+    song().name = "Kept";
+    editor().importModule (broken.getFullPathName());
+    h.pump();
+    EXPECT_EQ (editor().statusMessage, "Could not import that module: broken.it");
+    EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().pendingImportedSong, nullptr);
+    EXPECT_EQ (song().name, "Kept");
+
+    // The chooser takes modules and .xi; anything else only hands the focus back.
+    editor().showImportModuleDialog();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)");
+    EXPECT_EQ (requests[0].filter, "*.xm;*.mod;*.s3m;*.it;*.xi");
+    const auto text = temp.dir.getChildFile ("notes.txt");
+    text.replaceWithText ("x");
+    answer (text);
+    h.pump();
+    EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+}
+
+TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
+{
+    fillInstruments (2);
+    const auto xi = temp.dir.getChildFile ("Strings.xi");
+    writeXi (xi, "Strings", 100);
+
+    editor().showImportModuleDialog();
+    answer (xi);
+    ASSERT_EQ (instrumentCount(), 3);
+    EXPECT_EQ (activeInstrument(), 2);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Import instrument");
+    h.processor.undoHistory.undo();
+    EXPECT_EQ (instrumentCount(), 2);
+
+    const auto bad = temp.dir.getChildFile ("bad.xi");
+    bad.replaceWithText ("Extended Instrument: but nothing more");
+    editor().moduleFileChosen (bad);
+    EXPECT_EQ (editor().statusMessage, "Could not import that .xi: bad.xi");
+
+    fillInstruments (256);
+    const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+    editor().moduleFileChosen (xi);
+    EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
+    EXPECT_EQ (instrumentCount(), 256);
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+}
+
+//============================================================================== instrument files
+TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
+{
+    fillInstruments (1);
+    const auto file = temp.dir.getChildFile ("bass.quorinst");
+    juce::String error;
+    ASSERT_TRUE (formats::saveInstrumentFile (instrumentNamed ("Bass"), file, error)) << error;
+
+    editor().showImportInstrumentDialog();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Import instrument");
+    EXPECT_EQ (requests[0].filter, "*.quorinst");
+    answer (file);
+    ASSERT_EQ (instrumentCount(), 2);
+    EXPECT_EQ (song().instruments[1].name, "Bass");
+    EXPECT_EQ (activeInstrument(), 1);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Import instrument");
+    h.processor.undoHistory.undo();
+    EXPECT_EQ (instrumentCount(), 1);
+
+    const auto bad = temp.dir.getChildFile ("bad.quorinst");
+    bad.replaceWithText ("garbage");
+    editor().instrumentFileChosen (bad);
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import instrument: ")) << editor().statusMessage;
+    EXPECT_EQ (instrumentCount(), 1);
+
+    fillInstruments (256);
+    const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+    editor().instrumentFileChosen (file);
+    EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+}
+
+TEST_F (FileActions, ExportRefusesAnEmptySlotWithoutAChooser)
+{
+    song().instruments = { instrumentNamed ("empty", false) };
+    h.processor.publishSong();
+    h.processor.setActiveInstrument (0);
+    editor().showExportInstrumentDialog();
+    EXPECT_EQ (editor().statusMessage, "No instrument to export -- the active slot is empty.");
+    EXPECT_TRUE (requests.empty());
+
+    h.processor.setActiveInstrument (5);
+    editor().statusMessage.clear();
+    editor().showExportInstrumentDialog();
+    EXPECT_EQ (editor().statusMessage, "No instrument to export -- the active slot is empty.");
+    EXPECT_TRUE (requests.empty());
+}
+
+TEST_F (FileActions, ExportWritesTheInstrumentChosenWhateverHappenedToItsSlot)
+{
+    struct Case { const char* name; std::function<void (QuorNoteEditor&, core::Song&)> meanwhile; };
+    for (const auto& c : { Case { "deleted", [] (QuorNoteEditor& e, core::Song&) { e.deleteInstrument (1); } },
+                           Case { "refilled", [] (QuorNoteEditor& e, core::Song&) { e.deleteInstrument (0); } },
+                           Case { "renamed", [] (QuorNoteEditor&, core::Song& s) { s.instruments[1].name = "Other"; } } })
+    {
+        SCOPED_TRACE (c.name);
+        song().instruments = { instrumentNamed ("One"), instrumentNamed ("Two") };
+        h.processor.publishSong();
+        h.processor.setActiveInstrument (1);
+
+        editor().showExportInstrumentDialog();
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].title, "Export instrument");
+        EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::saveMode);
+        c.meanwhile (editor(), song());
+        answer (temp.dir.getChildFile ("kick.wav"));
+
+        const auto written = temp.dir.getChildFile ("kick.quorinst");
+        core::Instrument read;
+        juce::String error;
+        ASSERT_TRUE (formats::loadInstrumentFile (written, read, error)) << error;
+        EXPECT_EQ (read.name, "Two");
+        EXPECT_FALSE (temp.dir.getChildFile ("kick.wav").exists());
+        written.deleteFile();
+    }
+}
+
+//============================================================================== folders of samples
+TEST_F (FileActions, AFolderLoadsItsOwnAudioFilesOnePerSlot)
+{
+    const auto folder = temp.dir.getChildFile ("kit");
+    folder.createDirectory();
+    writeWav (folder.getChildFile ("a.wav"));
+    writeFlac (folder.getChildFile ("B.flac"));
+    folder.getChildFile ("c.txt").replaceWithText ("x");
+    folder.getChildFile ("d").createDirectory();
+    writeWav (folder.getChildFile ("d/d.wav"));
+
+    editor().showLoadSampleFolderDialog();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Load a folder of samples");
+    EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::canSelectDirectories);
+    const auto before = instrumentCount();
+    answer (folder);
+
+    ASSERT_EQ (instrumentCount(), before + 2);
+    EXPECT_EQ (song().instruments[(size_t) before].name, "a");
+    EXPECT_EQ (song().instruments[(size_t) before + 1].name, "B");
+    EXPECT_EQ (activeInstrument(), before + 1);
+    auto* report = modalAfterPump();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getTitle(), "Folder loaded");
+    EXPECT_EQ (report->getMessage(), "2 samples loaded, one per slot.");
+    EXPECT_EQ (report->getConfirmButton().getButtonText(), "OK");
+}
+
+TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
+{
+    struct Case { const char* name; std::vector<const char*> goodFiles; std::vector<const char*> badFiles; int filled;
+                  const char* title; const char* message; };
+    const auto full = "\n\nThe kit is full (max 256 slots) -- some files were not loaded.";
+    for (const auto& c : { Case { "none", {}, {}, 0, "No samples found",
+                                  "That folder has no audio files (.wav, .aif, .aiff, .flac, .ogg)." },
+                           Case { "one", { "kick.wav" }, {}, 0, "Folder loaded", "1 sample loaded, one per slot." },
+                           Case { "undecodable", { "a.wav" }, { "broken.wav" }, 0, "Folder loaded", "1 sample loaded, one per slot." },
+                           Case { "kit full", { "a.wav" }, {}, 256, "Folder loaded", "0 samples loaded, one per slot." },
+                           Case { "fills up", { "a.wav", "b.wav", "c.wav" }, {}, 255, "Folder loaded", "1 sample loaded, one per slot." } })
+    {
+        SCOPED_TRACE (c.name);
+        song().instruments.clear();
+        fillInstruments (c.filled);
+        const auto folder = temp.dir.getChildFile (c.name);
+        folder.createDirectory();
+        for (auto* f : c.goodFiles)
+            writeWav (folder.getChildFile (f));
+        for (auto* f : c.badFiles)
+            folder.getChildFile (f).replaceWithText ("not audio");
+
+        editor().loadSampleFolder (folder);
+        auto* report = modalAfterPump();
+        ASSERT_NE (report, nullptr);
+        EXPECT_EQ (report->getTitle(), c.title);
+        const bool kitFull = c.filled + (int) c.goodFiles.size() > 256;
+        EXPECT_EQ (report->getMessage(), juce::String (c.message) + (kitFull ? full : ""));
+        if (! c.badFiles.empty())
+        {
+            EXPECT_EQ (editor().statusMessage, "Could not read that file: broken.wav");
+        }
+        report->confirm();
+        h.pump();
+    }
+}
+
+TEST_F (FileActions, CancellingTheFolderChooserShowsNothing)
+{
+    const auto before = instrumentCount();
+    editor().showLoadSampleFolderDialog();
+    answer();
+    editor().sampleFolderChosen (temp.dir.getChildFile ("missing"));
+    EXPECT_EQ (modalAfterPump(), nullptr);
+    EXPECT_EQ (instrumentCount(), before);
+}
+
+//============================================================================== deleting instruments
+TEST_F (FileActions, DeletingKeepsASensibleInstrumentActive)
+{
+    struct Case { int count; int active; int deleted; int expected; };
+    for (const auto& c : { Case { 3, 1, 1, 0 }, Case { 3, 0, 0, 0 }, Case { 3, 2, 0, 1 }, Case { 3, 0, 2, 0 },
+                           Case { 1, 0, 0, 0 }, Case { 3, 1, 3, 1 }, Case { 3, 1, -1, 1 } })
+    {
+        SCOPED_TRACE (juce::String (c.count) + " active " + juce::String (c.active) + " deleted " + juce::String (c.deleted));
+        song().instruments.clear();
+        fillInstruments (c.count);
+        h.processor.setActiveInstrument (c.active);
+        const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+        const auto name = c.deleted >= 0 && c.deleted < c.count ? song().instruments[(size_t) c.deleted].name : std::string();
+
+        editor().deleteInstrument (c.deleted);
+        EXPECT_EQ (activeInstrument(), c.expected);
+        if (name.empty())
+        {
+            EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+            continue;
+        }
+        EXPECT_EQ (instrumentCount(), c.count - 1);
+        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Delete instrument");
+        h.processor.undoHistory.undo();
+        EXPECT_EQ (song().instruments[(size_t) c.deleted].name, name);
+    }
+}
+
+//============================================================================== drops
+TEST_F (FileActions, TheEditorTakesFoldersSoundsModulesAndSongs)
+{
+    struct Case { juce::StringArray paths; bool wanted; };
+    const auto dir = temp.dir.getFullPathName();
+    for (const auto& c : { Case { { dir + "/a.tar.gz" }, false }, Case { {}, false }, Case { { dir + "/KICK.WAV" }, true },
+                           Case { { dir + "/x.gz", dir + "/t.it" }, true }, Case { { dir }, true },
+                           Case { { dir + "/song.quor" }, true }, Case { { dir + "/my.samples/kick" }, false } })
+        EXPECT_EQ (editor().isInterestedInFileDrag (c.paths), c.wanted) << c.paths.joinIntoString (" ");
+}
+
+TEST_F (FileActions, AModuleAmongSoundFilesImportsOnlyTheModule)
+{
+    const auto module = firstModule ("*.xm");
+    if (module == juce::File())
+        GTEST_SKIP() << "test data missing";
+    writeWav (temp.dir.getChildFile ("a.wav"));
+    const auto before = instrumentCount();
+
+    editor().filesDropped ({ temp.dir.getChildFile ("a.wav").getFullPathName(), module.getFullPathName() }, 0, 0);
+    EXPECT_EQ (instrumentCount(), before);
+    ASSERT_NE (editor().pendingImportedSong, nullptr);
+    h.pump();
+    ASSERT_NE (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, module.getFileName());
+}
+
+TEST_F (FileActions, ADroppedSongOpensAsOpenWould)
+{
+    auto saved = makeDefaultSong();
+    saved.name = "Dropped";
+    const auto file = temp.dir.getChildFile ("dropped.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (saved, file, error)) << error;
+    writeWav (temp.dir.getChildFile ("a.wav"));
+
+    editor().filesDropped ({ temp.dir.getChildFile ("a.wav").getFullPathName(), file.getFullPathName() }, 0, 0);
+    EXPECT_EQ (song().name, "Dropped");
+    EXPECT_EQ (song().instruments.size(), saved.instruments.size());
+    EXPECT_EQ (editor().currentSongFile, file);
+    EXPECT_EQ (core::loadRecentSongs()[0], file.getFullPathName());
+
+    editor().filesDropped ({ temp.dir.getChildFile ("gone.quor").getFullPathName() }, 0, 0);
+    EXPECT_EQ (editor().statusMessage, "That song file is missing: gone.quor");
+}
+
+TEST_F (FileActions, DroppedSoundsStopWhenTheKitIsFull)
+{
+    fillInstruments (255);
+    juce::StringArray paths;
+    for (auto name : { "one.wav", "TWO.WAV", "three.flac" })
+    {
+        const auto file = temp.dir.getChildFile (name);
+        if (file.hasFileExtension ("flac"))
+            writeFlac (file);
+        else
+            writeWav (file);
+        paths.add (file.getFullPathName());
+    }
+    paths.add (temp.dir.getChildFile ("ignored.txt").getFullPathName());
+
+    editor().fileDragEnter (paths, 0, 0);
+    EXPECT_TRUE (editor().filesDragHover);
+    editor().filesDropped (paths, 0, 0);
+    EXPECT_FALSE (editor().filesDragHover);
+    EXPECT_EQ (instrumentCount(), 256);
+    EXPECT_EQ (song().instruments.back().name, "one");
+    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+    EXPECT_EQ (modalAfterPump(), nullptr);
+}
+
+TEST_F (FileActions, DroppedFoldersLoadInOrderWithOneReport)
+{
+    const auto first = temp.dir.getChildFile ("first"), second = temp.dir.getChildFile ("second");
+    first.createDirectory();
+    second.createDirectory();
+    writeWav (first.getChildFile ("kick10.wav"));
+    writeWav (first.getChildFile ("kick2.wav"));
+    writeWav (second.getChildFile ("snare.wav"));
+    const auto before = instrumentCount();
+
+    editor().filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 0, 0);
+    ASSERT_EQ (instrumentCount(), before + 3);
+    EXPECT_EQ (song().instruments[(size_t) before].name, "kick2");
+    EXPECT_EQ (song().instruments[(size_t) before + 1].name, "kick10");
+    EXPECT_EQ (song().instruments[(size_t) before + 2].name, "snare");
+    auto* report = modalAfterPump();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getMessage(), "3 samples loaded, one per slot.");
+
+    // An empty folder's drop says there are none.
+    report->confirm();
+    h.pump();
+    const auto empty = temp.dir.getChildFile ("empty");
+    empty.createDirectory();
+    editor().filesDropped ({ empty.getFullPathName() }, 0, 0);
+    report = modalAfterPump();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getTitle(), "No samples found");
+}
+
+TEST_F (FileActions, HoveringFilesCoverTheEditorInTheAccent)
+{
+    const auto plain = h.snapshot();
+    editor().fileDragEnter ({ "/x/a.wav" }, 0, 0);
+    const auto covered = h.snapshot();
+    const auto accent = editor().findColour (quornote::QuorColourId::accent);
+
+    for (const auto point : { juce::Point<int> (editor().getWidth() / 2, editor().getHeight() / 2),
+                              juce::Point<int> (40, 300), juce::Point<int> (editor().getWidth() - 30, 20) })
+    {
+        const auto expected = plain.getPixelAt (point.x, point.y).overlaidWith (accent.withAlpha ((juce::uint8) 0x99));
+        const auto got = covered.getPixelAt (point.x, point.y);
+        EXPECT_NEAR (got.getRed(), expected.getRed(), 2) << point.toString();
+        EXPECT_NEAR (got.getGreen(), expected.getGreen(), 2) << point.toString();
+        EXPECT_NEAR (got.getBlue(), expected.getBlue(), 2) << point.toString();
+    }
+
+    editor().fileDragExit ({ "/x/a.wav" });
+    EXPECT_FALSE (editor().filesDragHover);
+    EXPECT_EQ (h.snapshot().getPixelAt (40, 300), plain.getPixelAt (40, 300));
+}
+
+//============================================================================== main menu
+namespace
+{
+/** One line a menu entry: "id text" with [off] [ticked], "--" for a separator, "> text" and the
+    entries of a submenu indented. */
+void describe (const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            lines.add (indent + "--");
+            continue;
+        }
+        const juce::String state = juce::String (item.isEnabled ? "" : " [off]") + (item.isTicked ? " [ticked]" : "");
+        if (item.subMenu != nullptr)
+        {
+            lines.add (indent + "> " + item.text + state);
+            describe (*item.subMenu, lines, indent + "  ");
+        }
+        else
+        {
+            lines.add (indent + juce::String (item.itemID) + " " + item.text + state);
+        }
+    }
+}
+
+juce::StringArray describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    describe (menu, lines);
+    return lines;
+}
+} // namespace
+
+TEST (MainMenu, EntriesInOrderWithoutRecentSongs)
+{
+    const auto lines = describe (QuorNoteEditor::buildMainMenu ({}, core::ModuleStyle::Quor, false));
+    EXPECT_EQ (lines, juce::StringArray ({ "9 New", "--", "1 Save", "2 Save As...", "3 Open...", "> Open Recent [off]",
+                                           "  998 (No recent songs) [off]", "--", "4 Export audio...",
+                                           "5 Export instrument (.quorinst)...", "--",
+                                           "6 Import module (.xm / .mod / .s3m / .it / .xi)...", "7 Import sample...",
+                                           "8 Import instrument (.quorinst)...", "--", "> Playback style",
+                                           "  300 Authentic (original tracker)", "  301 Quor (smooth) [ticked]", "--",
+                                           "13 Command palette...", "10 Settings...", "11 Help..." }))
+        << lines.joinIntoString ("\n");
+}
+
+TEST (MainMenu, RecentSongsShowTheirNamesAndAudioSettingsOnlyWithADevice)
+{
+    const auto lines = describe (QuorNoteEditor::buildMainMenu ({ "/a/tune.quor", "/b/tune.quor", "/c/my.songs/x.quor" },
+                                                                core::ModuleStyle::Authentic, true));
+    const auto from = lines.indexOf ("> Open Recent");
+    ASSERT_GE (from, 0) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines[from + 1], "  100 tune.quor");
+    EXPECT_EQ (lines[from + 2], "  101 tune.quor");
+    EXPECT_EQ (lines[from + 3], "  102 x.quor");
+    EXPECT_EQ (lines[from + 4], "  --");
+    EXPECT_EQ (lines[from + 5], "  199 Clear recent");
+    EXPECT_TRUE (lines.contains ("  300 Authentic (original tracker) [ticked]"));
+    EXPECT_TRUE (lines.contains ("  301 Quor (smooth)"));
+    EXPECT_EQ (lines[lines.indexOf ("13 Command palette...") - 1], "12 Audio settings...");
+}
+
+TEST_F (FileActions, MenuChoicesRunTheirActions)
+{
+    // Two recent songs of one name open their own paths; one deleted meanwhile is told missing.
+    auto saved = makeDefaultSong();
+    const auto a = temp.dir.getChildFile ("a/tune.quor"), b = temp.dir.getChildFile ("b/tune.quor");
+    juce::String error;
+    for (const auto& file : { a, b })
+    {
+        file.getParentDirectory().createDirectory();
+        saved.name = file.getParentDirectory().getFileName().toStdString();
+        ASSERT_TRUE (formats::saveSongFile (saved, file, error)) << error;
+    }
+    const juce::StringArray listed { a.getFullPathName(), b.getFullPathName() };
+
+    editor().handleMainMenuResult (101, listed);
+    EXPECT_EQ (song().name, "b");
+    editor().handleMainMenuResult (100, listed);
+    EXPECT_EQ (song().name, "a");
+    b.deleteFile();
+    editor().handleMainMenuResult (101, listed);
+    EXPECT_EQ (editor().statusMessage, "That song file is missing: tune.quor");
+    editor().handleMainMenuResult (102, listed);     // past the captured list: nothing
+    EXPECT_EQ (song().name, "a");
+
+    ASSERT_FALSE (core::loadRecentSongs().isEmpty());
+    editor().handleMainMenuResult (199, listed);
+    EXPECT_TRUE (core::loadRecentSongs().isEmpty());
+
+    // Style: set, and choosing the ticked one again changes nothing.
+    song().moduleStyle = core::ModuleStyle::Quor;
+    editor().handleMainMenuResult (300);
+    EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Authentic);
+    editor().handleMainMenuResult (301);
+    EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Quor);
+    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+
+    // Choosers and the plug-in's missing audio settings.
+    editor().handleMainMenuResult (8);
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Import instrument");
+    editor().handleMainMenuResult (12);
+    editor().handleMainMenuResult (0);
+    editor().handleMainMenuResult (997);
+    EXPECT_EQ (editor().audioSettingsModal.get(), nullptr);
+
+    editor().handleMainMenuResult (10);
+    EXPECT_TRUE (editor().helpPanel.isVisible());
+    EXPECT_EQ (editor().helpPanel.currentTab, 1);
+    editor().handleMainMenuResult (11);
+    EXPECT_EQ (editor().helpPanel.currentTab, 0);
+}
+
+TEST_F (FileActions, AChoiceAfterTheEditorClosedIsIgnored)
+{
+    auto saved = makeDefaultSong();
+    saved.name = "Never";
+    const auto file = temp.dir.getChildFile ("never.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (saved, file, error)) << error;
+
+    song().name = "Kept";
+    auto handler = editor().makeMainMenuHandler ({ file.getFullPathName() });
+    h.close();
+    handler (100);
+    handler (9);
+    EXPECT_EQ (song().name, "Kept");
+}
+
+TEST_F (FileActions, TheMenuGrowsWithTheUserZoom)
+{
+    const float display = juce::Component::getApproximateScaleFactorForComponent (&editor());
+    editor().setUserZoom (1.5f);
+    h.pump();
+    editor().showMainMenu();
+    EXPECT_NEAR (editor().menuLookAndFeel.menuScale, 1.5f * display, 1e-4f);
+    juce::PopupMenu::dismissAllActiveMenus();
+    h.pump();
+}
+
+//============================================================================== export and audio settings
+TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
+{
+    editor().showExportAudioDialog();
+    auto* dialog = editor().exportAudioDialog.get();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getOutputFile().getFileNameWithoutExtension(), "Untitled");
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    if (music.isDirectory())
+    {
+        EXPECT_EQ (dialog->getOutputFile().getParentDirectory(), music);
+    }
+
+    // A second "Export audio..." opens nothing.
+    editor().handleMainMenuResult (4);
+    EXPECT_EQ (editor().exportAudioDialog.get(), dialog);
+    dialog->close();
+    h.pump();
+    EXPECT_EQ (editor().exportAudioDialog.get(), nullptr);
+
+    const auto demo = temp.dir.getChildFile ("demo.quor");
+    editor().saveSongAs();
+    answer (demo);
+    editor().showExportAudioDialog();
+    dialog = editor().exportAudioDialog.get();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getOutputFile().getFileNameWithoutExtension(), "demo");
+    EXPECT_EQ (dialog->getOutputFile().getParentDirectory(), temp.dir);
+    dialog->close();
+    h.pump();
+
+    // The plug-in has no device manager: no audio settings.
+    editor().showAudioSettings();
+    EXPECT_EQ (editor().audioSettingsModal.get(), nullptr);
+}

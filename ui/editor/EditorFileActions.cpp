@@ -1,0 +1,481 @@
+// The editor's file actions: new, open and save of songs with the recent list, module and .xi
+// imports through the import dialog, instrument files in and out, folders of samples, and the
+// deletion of an instrument. Failures go to the status line, never to a dialog.
+#include "QuorNoteEditor.h"
+
+#include "core/InstrumentCommands.h"
+#include "core/RecentSongs.h"
+#include "formats/InstrumentExport.h"
+#include "formats/InstrumentFile.h"
+#include "formats/ItImport.h"
+#include "formats/ModImport.h"
+#include "formats/S3mImport.h"
+#include "formats/XmImport.h"
+#include "ui/editor/EditorFileRules.h"
+
+namespace QuorColourId = quornote::QuorColourId;
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<QuorNoteEditor>;
+using Browser = juce::FileBrowserComponent;
+
+constexpr int openFile = Browser::openMode | Browser::canSelectFiles;
+constexpr int saveFile = Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
+
+/** The file name a message shows for a path (the whole text when it names no file). */
+juce::String fileNameOf (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path).getFileName() : path;
+}
+
+/** The file a path names, or no file for an empty or relative one. */
+juce::File fileOf (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+/** What the instrument export writes through: the editor's status line and focus. */
+struct ExportHost : formats::InstrumentExportHost
+{
+    explicit ExportHost (QuorNoteEditor& e) : editor (e) {}
+    void showStatusMessage (const juce::String& message) override { editor.setStatusMessage (message); }
+    void refocusPatternEditorAsync() override                   { editor.refocusPatternEditorAsync(); }
+    QuorNoteEditor& editor;
+};
+} // namespace
+
+//============================================================================== choosers
+void QuorNoteEditor::launchSystemChooser (FileChooserRequest request)
+{
+    auto chooser = std::make_shared<juce::FileChooser> (request.title, request.initialLocation, request.filter, true);
+    // The callback holds the chooser until it has run; the framework lets go of it then.
+    chooser->launchAsync (request.flags, [chooser, onResult = std::move (request.onResult)] (const juce::FileChooser& done)
+    {
+        if (onResult)
+            onResult (done.getResults());
+    });
+}
+
+QuorNoteEditor::FileChooserRequest QuorNoteEditor::makeChooserRequest (const juce::String& title, const juce::File& initial,
+                                                                       const juce::String& filter, int chooserFlags,
+                                                                       std::function<void (QuorNoteEditor&, const juce::File&)> handler)
+{
+    FileChooserRequest request { title, initial, filter, chooserFlags, {} };
+    request.onResult = [safe = SafeEditor (this), handler = std::move (handler)] (const juce::Array<juce::File>& chosen)
+    {
+        if (safe != nullptr)
+            handler (*safe, chosen.isEmpty() ? juce::File() : chosen.getFirst());
+    };
+    return request;
+}
+
+void QuorNoteEditor::setStatusMessage (const juce::String& message)
+{
+    statusMessage = message;
+    repaint();
+}
+
+//============================================================================== new, save, open
+void QuorNoteEditor::confirmNewSong()
+{
+    openModalAsync ("New song?",
+                    "This clears the current song -- pattern, samples and settings -- and starts fresh. It can't be "
+                    "undone, so save first if you want to keep your work.",
+                    false, {}, "New song", "Cancel", true,
+                    [safe = SafeEditor (this)] (const juce::String&)
+                    {
+                        if (safe != nullptr)
+                            safe->startNewSong();
+                    });
+}
+
+void QuorNoteEditor::startNewSong()
+{
+    try
+    {
+        audioProcessor.setSong (makeDefaultSong(), false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The old song, its file and its history are still in place.
+        setStatusMessage ("Not enough memory to start a new song.");
+        refocusPatternEditorAsync();
+        return;
+    }
+
+    currentSongFile = juce::File();
+    resetAfterSongChange();
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::saveSong()
+{
+    if (currentSongFile == juce::File())
+    {
+        saveSongAs();
+        return;
+    }
+
+    juce::String error;
+    if (audioProcessor.saveSongFile (currentSongFile, error))
+        core::addRecentSong (currentSongFile);
+    else
+        setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : currentSongFile.getFileName()));
+
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::saveSongAs()
+{
+    showFileChooser (makeChooserRequest ("Save the " + getProductName() + " song",
+                                         currentSongFile.existsAsFile() ? currentSongFile : juce::File(), "*.quor", saveFile,
+                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.saveSongAsChosen (chosen); }));
+}
+
+void QuorNoteEditor::saveSongAsChosen (const juce::File& chosen)
+{
+    if (chosen != juce::File())
+    {
+        const auto target = quornote::withSongFileExtension (chosen);
+        juce::String error;
+        if (audioProcessor.saveSongFile (target, error))
+        {
+            currentSongFile = target;
+            core::addRecentSong (target);
+        }
+        else
+        {
+            setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : target.getFileName()));
+        }
+    }
+
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::showOpenSongDialog()
+{
+    showFileChooser (makeChooserRequest ("Open a " + getProductName() + " song",
+                                         currentSongFile.existsAsFile() ? currentSongFile.getParentDirectory() : juce::File(),
+                                         "*.quor", openFile,
+                                         [] (QuorNoteEditor& editor, const juce::File& chosen)
+                                         {
+                                             if (chosen == juce::File())
+                                                 editor.refocusPatternEditorAsync();
+                                             else
+                                                 editor.openSong (chosen.getFullPathName());
+                                         }));
+}
+
+void QuorNoteEditor::openSong (const juce::String& path)
+{
+    const auto file = fileOf (path);
+    if (! file.existsAsFile())
+    {
+        setStatusMessage ("That song file is missing: " + fileNameOf (path));
+        refocusPatternEditorAsync();
+        return;
+    }
+
+    // The processor reads the file and installs the song (undo history emptied), or keeps the
+    // current one when the file cannot be read.
+    juce::String error;
+    if (! audioProcessor.openSongFile (file, error))
+    {
+        setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()));
+        refocusPatternEditorAsync();
+        return;
+    }
+
+    currentSongFile = file;
+    resetAfterSongChange();
+    core::addRecentSong (file);
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::resetAfterSongChange()
+{
+    statusMessage.clear();
+    audioProcessor.setActiveInstrument (0);
+    refreshInstrumentPanels();
+
+    if (sequenceStrip != nullptr)
+    {
+        sequenceStrip->setCurrentSlot (0, true);
+        sequenceStrip->clampScroll();
+    }
+
+    const auto& song = audioProcessor.song;
+    const int first = song.sequence.empty() ? 0 : song.sequence.front();
+    patternEditor.setPatternIndex (juce::jlimit (0, juce::jmax (0, (int) song.patterns.size() - 1), first));
+    patternEditor.topRow = 0;
+    patternEditor.clampCursor();
+    patternEditor.scrollToCursor();
+    patternEditor.repaint();
+    patternEditor.refreshAfterSongChange();
+
+    updateSongLength();
+    repaint();
+}
+
+void QuorNoteEditor::refreshAfterInstrumentChange()
+{
+    audioProcessor.publishSong();
+    audioProcessor.updateHostDisplay();
+    refreshInstrumentPanels();
+    patternEditor.refreshAfterSongChange();
+}
+
+//============================================================================== modules
+void QuorNoteEditor::showImportModuleDialog()
+{
+    showFileChooser (makeChooserRequest ("Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)", {},
+                                         "*.xm;*.mod;*.s3m;*.it;*.xi", openFile,
+                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.moduleFileChosen (chosen); }));
+}
+
+void QuorNoteEditor::moduleFileChosen (const juce::File& chosen)
+{
+    if (! chosen.existsAsFile())
+    {
+        refocusPatternEditorAsync();
+        return;
+    }
+
+    const auto extension = chosen.getFileExtension().toLowerCase();
+    if (quornote::isModuleExtension (extension))
+        importModule (chosen.getFullPathName());
+    else if (extension == ".xi")
+        importXiInstrument (chosen);
+    else
+        refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::importModule (const juce::String& path)
+{
+    statusMessage.clear();
+
+    const auto file = fileOf (path);
+    const auto extension = quornote::lowerExtensionOf (path);
+    std::optional<ModuleImportResult> result;
+    if (file != juce::File())
+        result = extension == ".mod" ? importModFile (file)
+               : extension == ".s3m" ? importS3mFile (file)
+               : extension == ".it"  ? importItFile (file)
+                                     : importXmFile (file);
+
+    if (! result)
+    {
+        setStatusMessage ("Could not import that module: " + fileNameOf (path));
+        refocusPatternEditorAsync();
+        return;
+    }
+
+    auto report = quornote::makeModuleImportReport (*result, file,
+                                                    audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
+    const auto style = result->song.moduleStyle;
+    const auto model = result->song.amigaResampling;
+
+    // The current song stays untouched until the user confirms in the dialog.
+    pendingImportedSong = std::make_unique<core::Song> (std::move (result->song));
+    const auto importId = ++pendingImportId;
+
+    juce::MessageManager::callAsync ([safe = SafeEditor (this), report = std::move (report), style, model,
+                                      showAmiga = extension == ".mod", importId]() mutable
+    {
+        if (safe != nullptr)
+            safe->showModuleImportNow (std::move (report), style, model, showAmiga, importId);
+    });
+}
+
+void QuorNoteEditor::showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
+                                          bool showAmiga, std::uint64_t importId)
+{
+    auto modal = std::make_unique<quornote::ModuleImportModal> (
+        std::move (report), style, model, showAmiga, findColour (QuorColourId::accent).getARGB(), fonts,
+        [safe = SafeEditor (this), importId] (core::ModuleStyle chosenStyle, core::AmigaResampling chosenModel)
+        {
+            if (safe != nullptr)
+                safe->installImportedSong (chosenStyle, chosenModel, importId);
+        });
+
+    // Only the slot's open dialog is ever released, so this release is that of this import.
+    moduleImportModal.onReleased = [this, importId]
+    {
+        if (pendingImportId == importId)
+            pendingImportedSong.reset();
+        refocusPatternEditorAsync();
+    };
+
+    postKeyboardFocus (moduleImportModal.open (std::move (modal), content));
+}
+
+void QuorNoteEditor::installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId)
+{
+    // A later import replaced this dialog's song: it installs nothing, not even the newer song.
+    if (pendingImportedSong == nullptr || importId != pendingImportId)
+        return;
+
+    auto song = std::move (pendingImportedSong);
+    song->moduleStyle = style;
+    song->amigaResampling = model;
+
+    try
+    {
+        audioProcessor.setSong (std::move (*song), true);
+    }
+    catch (const std::bad_alloc&)
+    {
+        setStatusMessage ("Not enough memory to import that module.");
+        return;
+    }
+
+    // "Save" must not overwrite the song that was open before with the module.
+    currentSongFile = juce::File();
+    resetAfterSongChange();
+}
+
+void QuorNoteEditor::importXiInstrument (const juce::File& file)
+{
+    auto imported = importXiFile (file);
+    if (! imported)
+        setStatusMessage ("Could not import that .xi: " + file.getFileName());
+    else if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+        setStatusMessage ("The instrument list is full.");
+    else
+        appendImportedInstrument (std::move (imported->instrument));
+
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
+{
+    auto& song = audioProcessor.song;
+    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
+        return;
+
+    audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
+    refreshAfterInstrumentChange();
+}
+
+//============================================================================== instrument files
+void QuorNoteEditor::showImportInstrumentDialog()
+{
+    showFileChooser (makeChooserRequest ("Import instrument", {}, "*.quorinst", openFile,
+                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.instrumentFileChosen (chosen); }));
+}
+
+void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
+{
+    if (chosen.existsAsFile())
+    {
+        core::Instrument instrument;
+        juce::String error;
+        if (! formats::loadInstrumentFile (chosen, instrument, error))
+            setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
+        else if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+            setStatusMessage ("The instrument list is full.");
+        else
+            appendImportedInstrument (std::move (instrument));
+    }
+
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::showExportInstrumentDialog()
+{
+    const auto& song = audioProcessor.song;
+    const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    if (const auto refusal = formats::instrumentExportRefusal (song, active); refusal.isNotEmpty())
+    {
+        setStatusMessage (refusal);
+        return;
+    }
+
+    // The instrument as it is now is what gets written, whatever happens to its slot meanwhile.
+    auto instrument = std::make_shared<const core::Instrument> (song.instruments[(size_t) active]);
+    showFileChooser (makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
+                                         [instrument] (QuorNoteEditor& editor, const juce::File& chosen)
+                                         {
+                                             ExportHost host (editor);
+                                             formats::finishInstrumentExport (&host, *instrument, chosen);
+                                         }));
+}
+
+//============================================================================== sample folders
+void QuorNoteEditor::showLoadSampleFolderDialog()
+{
+    showFileChooser (makeChooserRequest ("Load a folder of samples", {}, {}, Browser::openMode | Browser::canSelectDirectories,
+                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.sampleFolderChosen (chosen); }));
+}
+
+void QuorNoteEditor::sampleFolderChosen (const juce::File& chosen)
+{
+    if (chosen.isDirectory())
+        loadSampleFolder (chosen);
+}
+
+void QuorNoteEditor::loadSampleFolder (const juce::File& folder)
+{
+    statusMessage.clear();
+
+    const auto files = quornote::listAudioFilesInFolder (folder);
+    int loaded = 0;
+    bool kitFull = false;
+    for (const auto& file : files)
+    {
+        if (! file.existsAsFile())
+            continue;
+        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+        {
+            kitFull = true;
+            break;
+        }
+        // Only what became an instrument counts; an unreadable file says so itself.
+        if (loadSampleFile (file, 1))
+            ++loaded;
+    }
+
+    repaint();
+    refocusPatternEditorAsync();
+    reportFolderLoad (loaded, kitFull, files.isEmpty());
+}
+
+void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles)
+{
+    juce::String title, message;
+    if (noAudioFiles)
+    {
+        title = "No samples found";
+        message = "That folder has no audio files (.wav, .aif, .aiff, .flac, .ogg).";
+    }
+    else
+    {
+        title = "Folder loaded";
+        message = juce::String (loaded) + (loaded == 1 ? " sample loaded" : " samples loaded") + ", one per slot.";
+        if (kitFull)
+            message << "\n\nThe kit is full (max " << quornote::maxInstruments << " slots) -- some files were not loaded.";
+    }
+
+    openModalAsync (title, message, false, {}, "OK", {}, false, [] (const juce::String&) {});
+}
+
+//============================================================================== deleting an instrument
+void QuorNoteEditor::deleteInstrument (int index)
+{
+    auto& song = audioProcessor.song;
+    if (index < 0 || index >= (int) song.instruments.size())
+        return;
+
+    const int activeBefore = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::DeleteInstrumentCommand> (song, index)))
+        return;
+
+    // The instrument that was active stays active at its new index; deleting it selects the one before.
+    const int shifted = activeBefore >= index ? activeBefore - 1 : activeBefore;
+    const int next = shifted < 0 ? 0 : juce::jmin (shifted, juce::jmax ((int) song.instruments.size() - 1, 0));
+
+    audioProcessor.setActiveInstrument (next);
+    patternEditor.setCurrentInstrumentNumber (next + 1);
+    refreshAfterInstrumentChange();
+}

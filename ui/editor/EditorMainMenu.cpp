@@ -1,0 +1,189 @@
+// The main menu behind the chrome bar's menu button, and the two dialogs it opens directly: the
+// audio export and QuorStation's audio settings.
+#include "QuorNoteEditor.h"
+
+#include "core/RecentSongs.h"
+#include "platform/Platform.h"
+#include "ui/editor/EditorFileRules.h"
+
+namespace QuorColourId = quornote::QuorColourId;
+
+namespace
+{
+enum MenuId
+{
+    saveId = 1, saveAsId = 2, openId = 3, exportAudioId = 4, exportInstrumentId = 5, importModuleId = 6,
+    importSampleId = 7, importInstrumentId = 8, newId = 9, settingsId = 10, helpId = 11, audioSettingsId = 12,
+    paletteId = 13, firstRecentId = 100, clearRecentId = 199, noRecentId = 998, authenticId = 300, smoothId = 301
+};
+} // namespace
+
+//============================================================================== main menu
+juce::PopupMenu QuorNoteEditor::buildMainMenu (const juce::StringArray& recentPaths, core::ModuleStyle style,
+                                               bool withAudioSettings)
+{
+    juce::PopupMenu recent;
+    if (recentPaths.isEmpty())
+    {
+        recent.addItem (noRecentId, "(No recent songs)", false);
+    }
+    else
+    {
+        // Names only: two songs of one name in different folders show alike and open their own paths.
+        for (int i = 0; i < recentPaths.size(); ++i)
+            recent.addItem (firstRecentId + i, juce::File::isAbsolutePath (recentPaths[i]) ? juce::File (recentPaths[i]).getFileName()
+                                                                                          : recentPaths[i]);
+        recent.addSeparator();
+        recent.addItem (clearRecentId, "Clear recent");
+    }
+
+    juce::PopupMenu styles;
+    styles.addItem (authenticId, "Authentic (original tracker)", true, style == core::ModuleStyle::Authentic);
+    styles.addItem (smoothId, "Quor (smooth)", true, style == core::ModuleStyle::Quor);
+
+    juce::PopupMenu menu;
+    menu.addItem (newId, "New");
+    menu.addSeparator();
+    menu.addItem (saveId, "Save");
+    menu.addItem (saveAsId, "Save As...");
+    menu.addItem (openId, "Open...");
+    menu.addSubMenu ("Open Recent", recent, ! recentPaths.isEmpty());
+    menu.addSeparator();
+    menu.addItem (exportAudioId, "Export audio...");
+    menu.addItem (exportInstrumentId, "Export instrument (.quorinst)...");
+    menu.addSeparator();
+    menu.addItem (importModuleId, "Import module (.xm / .mod / .s3m / .it / .xi)...");
+    menu.addItem (importSampleId, "Import sample...");
+    menu.addItem (importInstrumentId, "Import instrument (.quorinst)...");
+    menu.addSeparator();
+    menu.addSubMenu ("Playback style", styles, true);
+    menu.addSeparator();
+    if (withAudioSettings)
+        menu.addItem (audioSettingsId, "Audio settings...");
+    menu.addItem (paletteId, "Command palette...");
+    menu.addItem (settingsId, "Settings...");
+    menu.addItem (helpId, "Help...");
+    return menu;
+}
+
+void QuorNoteEditor::showMainMenu()
+{
+    const auto recent = core::loadRecentSongs();
+    auto menu = buildMainMenu (recent, audioProcessor.song.moduleStyle, deviceManager != nullptr);
+
+    // Under the menu button's left edge, and as large as the user zoom makes everything else.
+    const auto& button = chromeBar.menuButton;
+    const auto position = button.localPointToGlobal (juce::Point<int> (0, button.getHeight()));
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (this) * userZoom;
+
+    quornote::showStyledPopupMenu (&chromeBar, menuLookAndFeel, std::move (menu), position, makeMainMenuHandler (recent), scale);
+}
+
+std::function<void (int)> QuorNoteEditor::makeMainMenuHandler (juce::StringArray recentPaths)
+{
+    return [safe = juce::Component::SafePointer<QuorNoteEditor> (this), recentPaths = std::move (recentPaths)] (int id)
+    {
+        if (safe != nullptr)
+            safe->handleMainMenuResult (id, recentPaths);
+    };
+}
+
+void QuorNoteEditor::handleMainMenuResult (int id, const juce::StringArray& recentPaths)
+{
+    switch (id)
+    {
+        case newId:              confirmNewSong(); return;
+        case saveId:             saveSong(); return;
+        case saveAsId:           saveSongAs(); return;
+        case openId:             showOpenSongDialog(); return;
+        case exportAudioId:      showExportAudioDialog(); return;
+        case exportInstrumentId: showExportInstrumentDialog(); return;
+        case importModuleId:     showImportModuleDialog(); return;
+        case importSampleId:     chooseSamplesToImport(); return;
+        case importInstrumentId: showImportInstrumentDialog(); return;
+        case paletteId:          postCommandPalette (false); return;
+        case clearRecentId:      core::clearRecentSongs(); return;
+
+        case audioSettingsId:
+            if (deviceManager != nullptr)
+                showAudioSettings();
+            return;
+
+        case settingsId:
+        case helpId:
+            helpPanel.setVisible (true);
+            helpPanel.toFront (true);
+            if (id == settingsId)
+                helpPanel.setTab (1);
+            else
+                helpPanel.showHelpHome();
+            helpPanel.grabKeyboardFocus();
+            updateWelcomeCardVisibility();
+            return;
+
+        case authenticId:
+        case smoothId:
+        {
+            // Not an undoable edit: it reaches the audio with the published song and is saved with it.
+            const auto style = id == authenticId ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor;
+            if (audioProcessor.song.moduleStyle != style)
+            {
+                audioProcessor.song.moduleStyle = style;
+                audioProcessor.publishSong();
+            }
+            return;
+        }
+
+        default:
+            if (id >= firstRecentId && id < firstRecentId + recentPaths.size())
+                openSong (recentPaths[id - firstRecentId]);
+            return;
+    }
+}
+
+//============================================================================== dialogs opened directly
+void QuorNoteEditor::showExportAudioDialog()
+{
+    if (exportAudioDialog.get() != nullptr)
+        return;
+
+    const double hostRate = audioProcessor.getSampleRate();
+    auto scopes = quornote::makeExportScopes (engine::buildSongSnapshot (audioProcessor.song),
+                                              audioProcessor.getCurrentSequenceSlot(),
+                                              hostRate > 0.0 ? hostRate : 48000.0);
+
+    juce::String name = "Untitled";
+    juce::File folder;
+    if (currentSongFile.existsAsFile())
+    {
+        name = currentSongFile.getFileNameWithoutExtension();
+        folder = currentSongFile.getParentDirectory();
+    }
+    else if (const auto music = platform::getUserMusicFolder(); music.isDirectory())
+    {
+        folder = music;
+    }
+
+    // The render thread gets the snapshot built here on the message thread, never the editor.
+    auto builder = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (const engine::RenderScope&)
+    {
+        return safe != nullptr ? engine::buildSongSnapshot (safe->audioProcessor.song) : engine::SongSnapshot();
+    };
+
+    exportAudioDialog.onReleased = [this] { patternEditor.grabKeyboardFocus(); };
+    postKeyboardFocus (exportAudioDialog.open (std::make_unique<quornote::ExportAudioDialog> (
+                                                   std::move (scopes), hostRate, name, folder,
+                                                   findColour (QuorColourId::accent).getARGB(), fonts, std::move (builder)),
+                                               content));
+}
+
+void QuorNoteEditor::showAudioSettings()
+{
+    if (audioSettingsModal.get() != nullptr || deviceManager == nullptr)
+        return;
+
+    audioSettingsModal.onReleased = [this] { patternEditor.grabKeyboardFocus(); };
+    postKeyboardFocus (audioSettingsModal.open (std::make_unique<quornote::AudioSettingsModal> (
+                                                    *deviceManager, findColour (QuorColourId::accent), fonts),
+                                                content));
+}

@@ -117,13 +117,21 @@ void QuorNoteEditor::saveSong()
         return;
     }
 
-    juce::String error;
-    if (audioProcessor.saveSongFile (currentSongFile, error))
-        core::addRecentSong (currentSongFile);
-    else
-        setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : currentSongFile.getFileName()));
-
+    writeSongFile (currentSongFile);
     refocusPatternEditorAsync();
+}
+
+bool QuorNoteEditor::writeSongFile (const juce::File& file)
+{
+    juce::String error;
+    if (! audioProcessor.saveSongFile (file, error))
+    {
+        setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : file.getFileName()));
+        return false;
+    }
+
+    core::addRecentSong (file);
+    return true;
 }
 
 void QuorNoteEditor::saveSongAs()
@@ -138,16 +146,8 @@ void QuorNoteEditor::saveSongAsChosen (const juce::File& chosen)
     if (chosen != juce::File())
     {
         const auto target = quornote::withSongFileExtension (chosen);
-        juce::String error;
-        if (audioProcessor.saveSongFile (target, error))
-        {
+        if (writeSongFile (target))
             currentSongFile = target;
-            core::addRecentSong (target);
-        }
-        else
-        {
-            setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : target.getFileName()));
-        }
     }
 
     refocusPatternEditorAsync();
@@ -420,8 +420,18 @@ void QuorNoteEditor::loadSampleFolder (const juce::File& folder)
     statusMessage.clear();
 
     const auto files = quornote::listAudioFilesInFolder (folder);
-    int loaded = 0;
     bool kitFull = false;
+    const int loaded = appendSampleFiles (files, kitFull);
+
+    repaint();
+    refocusPatternEditorAsync();
+    reportFolderLoad (loaded, kitFull, files.isEmpty());
+}
+
+int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, bool& kitFull)
+{
+    int loaded = 0;
+    kitFull = false;
     for (const auto& file : files)
     {
         if (! file.existsAsFile())
@@ -435,10 +445,7 @@ void QuorNoteEditor::loadSampleFolder (const juce::File& folder)
         if (loadSampleFile (file, 1))
             ++loaded;
     }
-
-    repaint();
-    refocusPatternEditorAsync();
-    reportFolderLoad (loaded, kitFull, files.isEmpty());
+    return loaded;
 }
 
 void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles)

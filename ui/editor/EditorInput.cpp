@@ -157,21 +157,8 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
         }
     }
 
-    int loaded = 0;
     bool kitFull = false;
-    for (const auto& file : collected)
-    {
-        if (file == juce::File() || file.isDirectory())
-            continue;
-        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
-        {
-            kitFull = true;
-            break;
-        }
-        // Each load is its own undo step; an unreadable file says so itself and is not counted.
-        if (loadSampleFile (file, 1))
-            ++loaded;
-    }
+    const int loaded = appendSampleFiles (collected, kitFull);
 
     if (! folderDropped && kitFull)
         statusMessage = "Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.";

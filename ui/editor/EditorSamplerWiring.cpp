@@ -351,14 +351,8 @@ void QuorNoteEditor::chooseSamplesToImport()
 
 void QuorNoteEditor::samplesToImportChosen (const juce::Array<juce::File>& chosen)
 {
-    for (const auto& file : chosen)
-    {
-        if (file == juce::File() || ! file.existsAsFile())
-            continue;
-        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
-            break;
-        loadSampleFile (file, 1);
-    }
+    bool kitFull = false;
+    appendSampleFiles (chosen, kitFull);
 
     refocusPatternEditorAsync();
 }

@@ -312,6 +312,8 @@ public:
     void saveSong();
     void saveSongAs();
     void saveSongAsChosen (const juce::File& chosen);
+    /** Writes the song and puts the file first among the recent songs, or says why it could not. */
+    bool writeSongFile (const juce::File& file);
     void showOpenSongDialog();
     void openSong (const juce::String& path);
     /** Selection, cursor and views back to the start after the song was replaced. */
@@ -335,6 +337,9 @@ public:
     void sampleFolderChosen (const juce::File& chosen);
     void loadSampleFolder (const juce::File& folder);
     void reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles);
+    /** Each existing file becomes a new instrument until the song holds 256; returns how many
+        were loaded, `kitFull` whether the limit stopped it. */
+    int appendSampleFiles (const juce::Array<juce::File>& files, bool& kitFull);
     /** Deletes one instrument as an undoable command and keeps a sensible one active. */
     void deleteInstrument (int index);
 

@@ -910,13 +910,13 @@ TEST_F (FileActions, AChoiceAfterTheEditorClosedIsIgnored)
 
 TEST_F (FileActions, TheMenuGrowsWithTheUserZoom)
 {
+    // The menu itself is not shown: a popup window on the shared test display takes the focus
+    // from other tests' windows.
     const float display = juce::Component::getApproximateScaleFactorForComponent (&editor());
+    EXPECT_NEAR (editor().getMainMenuScale(), display, 1e-4f);
     editor().setUserZoom (1.5f);
     h.pump();
-    editor().showMainMenu();
-    EXPECT_NEAR (editor().menuLookAndFeel.menuScale, 1.5f * display, 1e-4f);
-    juce::PopupMenu::dismissAllActiveMenus();
-    h.pump();
+    EXPECT_NEAR (editor().getMainMenuScale(), 1.5f * display, 1e-4f);
 }
 
 //============================================================================== export and audio settings

@@ -71,12 +71,17 @@ void QuorNoteEditor::showMainMenu()
     const auto recent = core::loadRecentSongs();
     auto menu = buildMainMenu (recent, audioProcessor.song.moduleStyle, deviceManager != nullptr);
 
-    // Under the menu button's left edge, and as large as the user zoom makes everything else.
+    // Under the menu button's left edge.
     const auto& button = chromeBar.menuButton;
     const auto position = button.localPointToGlobal (juce::Point<int> (0, button.getHeight()));
-    const float scale = juce::Component::getApproximateScaleFactorForComponent (this) * userZoom;
+    quornote::showStyledPopupMenu (&chromeBar, menuLookAndFeel, std::move (menu), position, makeMainMenuHandler (recent),
+                                   getMainMenuScale());
+}
 
-    quornote::showStyledPopupMenu (&chromeBar, menuLookAndFeel, std::move (menu), position, makeMainMenuHandler (recent), scale);
+float QuorNoteEditor::getMainMenuScale() const
+{
+    // As large as the user zoom makes everything else.
+    return juce::Component::getApproximateScaleFactorForComponent (this) * userZoom;
 }
 
 std::function<void (int)> QuorNoteEditor::makeMainMenuHandler (juce::StringArray recentPaths)

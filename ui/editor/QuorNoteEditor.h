@@ -352,6 +352,8 @@ public:
     static juce::PopupMenu buildMainMenu (const juce::StringArray& recentPaths, core::ModuleStyle style,
                                           bool withAudioSettings);
     void showMainMenu();
+    /** The display's scale of the editor times the user zoom. */
+    float getMainMenuScale() const;
     /** The menu's result callback: runs the choice while the editor exists; ids 100 + i open
         recentPaths[i] as listed when the menu was built. */
     std::function<void (int)> makeMainMenuHandler (juce::StringArray recentPaths);

@@ -16,3 +16,13 @@ void createWindowManagerAtoms()
         XFlush (display);
     }
 }
+
+// Test programs share one virtual display and are not standalone applications, so the framework
+// leaves Xlib's own error handler in place, which ends the process on any error. A window of a
+// program running beside this one can vanish between the moment this one learns of it (as the
+// window holding the focus) and the moment it asks about it: such errors are ignored, as the
+// framework ignores them in the standalone program.
+void ignoreErrorsOfVanishedWindows()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 void createWindowManagerAtoms();
+void ignoreErrorsOfVanishedWindows();
 
 int main (int argc, char** argv)
 {
     createWindowManagerAtoms();
+    ignoreErrorsOfVanishedWindows();
 
     const auto* home = std::getenv ("HOME");
     const auto base = juce::File (home != nullptr ? juce::String (home) : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());

@@ -74,6 +74,12 @@ void QuorNoteEditor::wireDialogRequests()
     activePicker.onReleased = [this] { refocusPatternEditorAsync(); };
 
     patternEditor.requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { return openValuePickerFromSpec (spec); };
+    effectPickerModal.onReleased = [this] { refocusPatternEditorAsync(); };
+    patternEditor.requestEffectPicker = [this] (const PatternEditor::EffectPickerSpec& spec)
+    {
+        openEffectPickerAsync (spec);
+        return true;
+    };
     patternEditor.requestModal = [this] (const PatternEditor::QuorModalSpec& spec)
     {
         openModalAsync (spec.title, spec.message, spec.withTextField, spec.initialText, spec.confirmText,

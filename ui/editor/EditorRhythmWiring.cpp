@@ -47,10 +47,12 @@ void QuorNoteEditor::wireStepsPanel()
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
     stepsPanel.onLaneFoldsChanged = [this] { saveStepLaneFolds(); };
 
-    // The grid's one-cell and lane-note edits are the editor's grid cell actions; until they are
-    // built the grid's requests change nothing and only hand the focus back.
-    stepsPanel.onSetCell = [this] (int, int, int, core::NoteColumn) { refocusPatternEditorAsync(); };
-    stepsPanel.onLaneNoteChanged = [this] (int, int, int) { refocusPatternEditorAsync(); };
+    stepsPanel.onSetCell = [this] (int track, int lane, int step, core::NoteColumn cell) { writeStepCell (track, lane, step, cell); };
+    stepsPanel.onLaneNoteChanged = [this] (int track, int lane, int note) { setLaneNote (track, lane, note); };
+    stepsPanel.onOpenEffectPicker = [this] (int track, int lane, int step, int effect, int parameter)
+    {
+        openStepEffectPicker (track, lane, step, effect, parameter);
+    };
 
     stepsPanel.onOpenPicker = [this] (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
                                       std::function<void (int)> onPick)

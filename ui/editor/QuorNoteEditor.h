@@ -3,6 +3,7 @@
 // Created and deleted by the processor's host (the framework, or QuorStation's window content).
 #pragma once
 
+#include "core/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/PatternDragOut.h"
 #include "ui/dialogs/AudioSettingsModal.h"
@@ -320,6 +321,24 @@ public:
     void resetAfterSongChange();
     /** Publishes the song, tells the host and refreshes the views after instruments were added or removed. */
     void refreshAfterInstrumentChange();
+
+    //============================================================================== cell actions (EditorCellActions.cpp)
+    /** Asks for a new name of instrument `index` (0-based); the answer, trimmed, is stored without
+        an undo entry while the index is still valid. */
+    void promptRenameInstrument (int index);
+    void renameInstrument (int index, const juce::String& text);
+    /** Gives every note of a lane of the current pattern the note (held to 0..119), as one edit. */
+    void setLaneNote (int track, int laneInTrack, int note);
+    /** Writes one cell of the current pattern as one "Step edit"; rows past the play length are left. */
+    void writeStepCell (int track, int laneInTrack, int row, core::NoteColumn cell);
+    /** Posts the opening of the effect picker for a request of the grid or a step. */
+    void openEffectPickerAsync (const PatternEditor::EffectPickerSpec& spec);
+    void showEffectPickerNow (const PatternEditor::EffectPickerSpec& spec);
+    /** The steps panel's effect request: the picker's choice is written into that step. */
+    void openStepEffectPicker (int track, int laneInTrack, int row, int code, int parameter);
+    void writeStepEffect (int track, int laneInTrack, int row, int code, int parameter);
+    void performCellEdit (int pattern, int firstRow, int firstColumn, int lastRow, int lastColumn,
+                          commands::CellBlock cells, const juce::String& name);
 
     //============================================================================== module and instrument files
     void showImportModuleDialog();

@@ -1,0 +1,303 @@
+// The editor's small edits for one instrument slot, lane or cell: the rename prompt, a lane's
+// re-pitch, one step cell, and the effect picker opened for the grid or for a step.
+#include "EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+
+namespace
+{
+core::NoteColumn noteCell (int note, int instrument = 1)
+{
+    core::NoteColumn cell;
+    cell.note = (std::uint8_t) note;
+    cell.instrument = (std::uint8_t) instrument;
+    return cell;
+}
+
+core::Instrument instrumentNamed (const std::string& name)
+{
+    core::Instrument instrument;
+    instrument.name = name;
+    return instrument;
+}
+
+int countPickers (juce::Component& parent)
+{
+    int n = 0;
+    for (auto* child : parent.getChildren())
+        n += dynamic_cast<quornote::EffectPickerModal*> (child) != nullptr ? 1 : 0;
+    return n;
+}
+} // namespace
+
+//============================================================================== rename
+TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    song.instruments.clear();
+    for (int i = 0; i < 12; ++i)
+        song.instruments.push_back (instrumentNamed ("inst" + std::to_string (i)));
+    auto& e = h.open();
+    const auto undoEntries = h.processor.undoHistory.getNumUndoEntries();
+
+    e.promptRenameInstrument (10);
+    h.pump();
+    auto* modal = e.activeModal.get();
+    ASSERT_NE (modal, nullptr);
+    EXPECT_EQ (modal->getTitle(), "Rename instrument");
+    EXPECT_EQ (modal->getMessage(), "New name for slot 0B:");
+    EXPECT_EQ (modal->getTextField().getText(), "inst10");
+    modal->getTextField().setText ("  Warm pad \t");
+    modal->confirm();
+    h.pump();
+    EXPECT_EQ (song.instruments[10].name, "Warm pad");
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoEntries) << "a rename is no undo step";
+
+    e.renameInstrument (10, "   ");
+    EXPECT_EQ (song.instruments[10].name, "") << "a blank answer clears the name";
+}
+
+TEST (EditorCellActions, RenameOfAnIndexNoLongerValidChangesNothing)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    song.instruments.assign (3, instrumentNamed ("keep"));
+    auto& e = h.open();
+
+    e.promptRenameInstrument (3);
+    e.promptRenameInstrument (-1);
+    h.pump();
+    EXPECT_EQ (e.activeModal.get(), nullptr) << "no prompt for an index outside the list";
+
+    e.promptRenameInstrument (2);
+    h.pump();
+    ASSERT_NE (e.activeModal.get(), nullptr);
+    EXPECT_EQ (e.activeModal.get()->getMessage(), "New name for slot 03:");
+    song.instruments.resize (2);
+    e.activeModal.get()->getTextField().setText ("gone");
+    e.activeModal.get()->confirm();
+    h.pump();
+    for (const auto& instrument : song.instruments)
+        EXPECT_EQ (instrument.name, "keep");
+}
+
+//============================================================================== lane note
+TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    song.setNoteColumnCount (1, 2);
+    auto& pattern = song.patterns[0];
+    const int column = song.getFirstColumnOfTrack (1) + 1;
+    pattern.getCell (0, column) = noteCell (40);
+    pattern.getCell (1, column) = noteCell (core::NoteColumn::keyOff, 0);
+    pattern.getCell (3, column) = noteCell (12, 5);
+    pattern.getCell (3, column).effect = 7;
+    pattern.getCell (pattern.getNumRows() - 1, column) = noteCell (50);
+    pattern.playLength = pattern.getNumRows() - 1;
+    auto& e = h.open();
+    e.patternEditor.patternIndex = 0;
+
+    e.setLaneNote (1, 1, 130);
+    EXPECT_EQ (pattern.getCell (0, column).note, 119);
+    EXPECT_EQ (pattern.getCell (1, column).note, core::NoteColumn::keyOff);
+    EXPECT_EQ (pattern.getCell (2, column).note, core::NoteColumn::emptyNote);
+    EXPECT_EQ (pattern.getCell (3, column).note, 119);
+    EXPECT_EQ (pattern.getCell (3, column).instrument, 5);
+    EXPECT_EQ (pattern.getCell (3, column).effect, 7);
+    EXPECT_EQ (pattern.getCell (pattern.getNumRows() - 1, column).note, 50) << "rows past the play length are left";
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Set lane note");
+    ASSERT_TRUE (h.processor.snapshots.acquire()) << "the edit is published";
+    EXPECT_EQ (h.processor.snapshots.current().patterns[0].cell (0, column).note, 119);
+
+    h.processor.undoHistory.undo();
+    EXPECT_EQ (pattern.getCell (0, column).note, 40);
+    EXPECT_EQ (pattern.getCell (3, column).note, 12);
+}
+
+TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    song.patterns[0].getCell (0, 0) = noteCell (core::NoteColumn::keyOff, 0);
+    auto& e = h.open();
+    e.patternEditor.patternIndex = 0;
+    const auto entries = h.processor.undoHistory.getNumUndoEntries();
+    const auto before = song.patterns[0];
+
+    e.setLaneNote (0, 0, 60);
+    e.setLaneNote (-1, 0, 60);
+    e.setLaneNote ((int) song.tracks.size(), 0, 60);
+    e.setLaneNote (0, 40, 60);
+    e.patternEditor.patternIndex = 99;
+    e.setLaneNote (0, 0, 60);
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries);
+    EXPECT_EQ (song.patterns[0], before);
+}
+
+//============================================================================== step cell
+TEST (EditorCellActions, StepCellIsOneEditWithinThePlayLength)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    auto& pattern = song.patterns[0];
+    pattern.playLength = 16;
+    auto& e = h.open();
+    e.patternEditor.patternIndex = 0;
+    const auto entries = h.processor.undoHistory.getNumUndoEntries();
+    const int column = song.getFirstColumnOfTrack (1);
+
+    e.writeStepCell (1, 0, 16, noteCell (48));
+    e.writeStepCell (1, 0, -1, noteCell (48));
+    e.writeStepCell (1, 5, 2, noteCell (48));
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries) << "outside the play length or the lanes: nothing";
+
+    e.writeStepCell (1, 0, 15, noteCell (48, 3));
+    EXPECT_EQ (pattern.getCell (15, column), noteCell (48, 3));
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
+    ASSERT_TRUE (h.processor.snapshots.acquire()) << "the edit is published";
+    EXPECT_EQ (h.processor.snapshots.current().patterns[0].cell (15, column).note, 48);
+
+    e.writeStepCell (1, 0, 15, noteCell (48, 3));
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries + 2) << "an equal cell is still written";
+}
+
+TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
+{
+    struct Case { int code, parameter, effect, param; };
+    for (const auto& c : { Case { 5, 300, 5, 255 }, Case { 40, 7, 28, 7 }, Case { -1, 9, 0, 0 }, Case { 3, -4, 3, 0 } })
+    {
+        SCOPED_TRACE (juce::String (c.code) + "/" + juce::String (c.parameter));
+        EditorHarness h;
+        auto& song = h.processor.song;
+        auto old = noteCell (30, 4);
+        old.volume = 40;
+        old.effect = 12;
+        old.param = 0x44;
+        old.effect2 = 2;
+        old.param2 = 9;
+        song.patterns[0].getCell (6, 0) = old;
+        auto& e = h.open();
+        e.patternEditor.patternIndex = 0;
+
+        e.openStepEffectPicker (0, 0, 6, 12, 0x44);
+        h.pump();
+        auto* picker = e.effectPickerModal.get();
+        ASSERT_NE (picker, nullptr);
+        picker->onApply (c.code, c.parameter);
+
+        auto expected = old;
+        expected.effect = (std::uint8_t) c.effect;
+        expected.param = (std::uint8_t) c.param;
+        EXPECT_EQ (song.patterns[0].getCell (6, 0), expected);
+        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
+    }
+}
+
+TEST (EditorCellActions, StepEffectIsDroppedOnceTheGridShowsAnotherPattern)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    song.patterns.resize (2, song.patterns[0]);
+    auto& e = h.open();
+    e.patternEditor.patternIndex = 0;
+    const auto before = song.patterns;
+
+    e.openStepEffectPicker (0, 0, 2, -1, 0);
+    h.pump();
+    ASSERT_NE (e.effectPickerModal.get(), nullptr);
+    e.patternEditor.patternIndex = 1;
+    e.effectPickerModal.get()->onApply (1, 0x20);
+    EXPECT_EQ (song.patterns, before);
+}
+
+//============================================================================== effect picker opener
+TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    std::vector<int> applied;
+
+    PatternEditor::EffectPickerSpec spec;
+    spec.currentCode = 4;
+    spec.currentParam = 0x21;
+    spec.onApply = [&] (int code, int) { applied.push_back (code); };
+    ASSERT_TRUE (e.patternEditor.requestEffectPicker (spec));
+    spec.currentCode = 9;
+    e.openEffectPickerAsync (spec);
+    EXPECT_EQ (e.effectPickerModal.get(), nullptr) << "the picker opens on a later turn";
+    h.pump();
+
+    auto* picker = e.effectPickerModal.get();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (countPickers (e.content), 1);
+    EXPECT_EQ (picker->currentCode, 9);
+    EXPECT_EQ (picker->accent, e.findColour (quornote::QuorColourId::effectText));
+    picker->onApply (9, 1);
+    EXPECT_EQ (applied, std::vector<int> ({ 9 }));
+
+    picker->close();
+    h.pump();
+    EXPECT_EQ (e.effectPickerModal.get(), nullptr);
+    EXPECT_EQ (countPickers (e.content), 0);
+}
+
+TEST (EditorCellActions, APickerRequestPostedBeforeTheEditorDiesOpensNothing)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    bool applied = false;
+    PatternEditor::EffectPickerSpec spec;
+    spec.onApply = [&] (int, int) { applied = true; };
+    e.openEffectPickerAsync (spec);
+    h.close();
+    h.pump();
+    EXPECT_FALSE (applied);
+}
+
+//============================================================================== wiring
+TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    song.patterns[0].getCell (1, 0) = noteCell (20);
+    auto& e = h.open();
+    e.patternEditor.patternIndex = 0;
+
+    e.stepsPanel.onLaneNoteChanged (0, 0, 33);
+    EXPECT_EQ (song.patterns[0].getCell (1, 0).note, 33);
+    e.stepsPanel.onSetCell (0, 0, 2, noteCell (44));
+    EXPECT_EQ (song.patterns[0].getCell (2, 0).note, 44);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
+
+    e.stepsPanel.onOpenEffectPicker (0, 0, 2, 4, 0x12);
+    h.pump();
+    ASSERT_NE (e.effectPickerModal.get(), nullptr);
+    EXPECT_EQ (e.effectPickerModal.get()->currentCode, 4);
+    e.effectPickerModal.get()->onApply (4, 0x56);
+    EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 4);
+    EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x56);
+    EXPECT_EQ (song.patterns[0].getCell (2, 0).note, 44);
+}
+
+TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
+{
+    EditorHarness h;
+    auto& song = h.processor.song;
+    auto& e = h.open();
+    e.patternEditor.patternIndex = 0;
+    const auto entries = h.processor.undoHistory.getNumUndoEntries();
+
+    e.patternEditor.handleCellMenuResult (60, 3, 0, 0);
+    h.pump();
+    auto* picker = e.effectPickerModal.get();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->currentCode, 0);
+    picker->onApply (0, 0x47);
+    EXPECT_EQ (song.patterns[0].getCell (3, 0).effect, 0);
+    EXPECT_EQ (song.patterns[0].getCell (3, 0).param, 0x47);
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries + 1);
+}

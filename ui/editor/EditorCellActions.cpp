@@ -1,0 +1,165 @@
+// Small edits the panels ask of the editor for one instrument slot, one lane or one cell: the
+// rename prompt, a lane's re-pitch, one step cell and the effect picker for a cell or a step.
+#include "QuorNoteEditor.h"
+#include "ui/pattern/EffectVocabulary.h"
+
+namespace QuorColourId = quornote::QuorColourId;
+
+namespace
+{
+/** The rows a lane edit may touch: the rows that play, never past the rows stored. */
+int editableRows (const core::Pattern& pattern)
+{
+    return juce::jlimit (0, pattern.getNumRows(), pattern.getPlayLength());
+}
+
+/** The absolute column of a lane of a track in the pattern, or -1 when it does not exist. */
+int laneColumn (const core::Song& song, const core::Pattern& pattern, int track, int laneInTrack)
+{
+    if (! song.isValidTrack (track))
+        return -1;
+    const int column = song.getFirstColumnOfTrack (track) + laneInTrack;
+    return column >= 0 && column < pattern.getNumColumns() ? column : -1;
+}
+} // namespace
+
+//============================================================================== instrument names
+void QuorNoteEditor::promptRenameInstrument (int index)
+{
+    const auto& instruments = audioProcessor.song.instruments;
+    if (index < 0 || index >= (int) instruments.size())
+        return;
+
+    const auto slot = juce::String::toHexString (index + 1).paddedLeft ('0', 2).toUpperCase();
+    const auto current = juce::String::fromUTF8 (instruments[(size_t) index].name.c_str());
+    openModalAsync ("Rename instrument", "New name for slot " + slot + ":", true, current, "Rename", "Cancel", false,
+                    [this, index] (const juce::String& text) { renameInstrument (index, text); });
+}
+
+void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
+{
+    // The list may have changed while the prompt was open; a name is never undone.
+    auto& instruments = audioProcessor.song.instruments;
+    if (index < 0 || index >= (int) instruments.size())
+        return;
+
+    instruments[(size_t) index].name = text.trim().toStdString();
+    refreshAfterInstrumentChange();
+}
+
+//============================================================================== lanes and steps
+void QuorNoteEditor::setLaneNote (int track, int laneInTrack, int note)
+{
+    refocusPatternEditorAsync();
+
+    auto& song = audioProcessor.song;
+    const int pattern = patternEditor.patternIndex;
+    if (! song.isValidPattern (pattern))
+        return;
+
+    const auto& cells = song.patterns[(size_t) pattern];
+    const int column = laneColumn (song, cells, track, laneInTrack);
+    const int rows = editableRows (cells);
+    if (column < 0 || rows <= 0)
+        return;
+
+    const auto pitch = (std::uint8_t) juce::jlimit (0, 119, note);
+    commands::CellBlock block;
+    bool replaced = false;
+    for (int row = 0; row < rows; ++row)
+    {
+        auto cell = cells.getCell (row, column);
+        if (cell.note < core::NoteColumn::keyOff)
+        {
+            cell.note = pitch;
+            replaced = true;
+        }
+        block.push_back ({ cell });
+    }
+    if (! replaced)
+        return;
+
+    performCellEdit (pattern, 0, column, rows - 1, column, std::move (block), "Set lane note");
+}
+
+void QuorNoteEditor::writeStepCell (int track, int laneInTrack, int row, core::NoteColumn cell)
+{
+    refocusPatternEditorAsync();
+
+    auto& song = audioProcessor.song;
+    const int pattern = patternEditor.patternIndex;
+    if (! song.isValidPattern (pattern))
+        return;
+
+    const auto& cells = song.patterns[(size_t) pattern];
+    const int column = laneColumn (song, cells, track, laneInTrack);
+    if (column < 0 || row < 0 || row >= editableRows (cells))
+        return;
+
+    performCellEdit (pattern, row, column, row, column, { { cell } }, "Step edit");
+}
+
+void QuorNoteEditor::performCellEdit (int pattern, int firstRow, int firstColumn, int lastRow, int lastColumn,
+                                      commands::CellBlock cells, const juce::String& name)
+{
+    audioProcessor.undoHistory.perform (std::make_unique<commands::RangeEditCommand> (
+        audioProcessor.song, pattern, firstRow, firstColumn, lastRow, lastColumn, std::move (cells), name.toStdString()));
+    audioProcessor.publishSong();
+    audioProcessor.updateHostDisplay();
+    patternEditor.repaint();
+}
+
+//============================================================================== effect picker
+void QuorNoteEditor::openEffectPickerAsync (const PatternEditor::EffectPickerSpec& spec)
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this), spec]
+    {
+        if (safe != nullptr)
+            safe->showEffectPickerNow (spec);
+    });
+}
+
+void QuorNoteEditor::showEffectPickerNow (const PatternEditor::EffectPickerSpec& spec)
+{
+    auto& picker = effectPickerModal.open (std::make_unique<quornote::EffectPickerModal> (
+                                               spec.descriptors, spec.currentCode, spec.currentParam,
+                                               findColour (QuorColourId::effectText), fonts, spec.onApply),
+                                           content);
+    postKeyboardFocus (picker);
+}
+
+void QuorNoteEditor::openStepEffectPicker (int track, int laneInTrack, int row, int code, int parameter)
+{
+    PatternEditor::EffectPickerSpec spec;
+    spec.descriptors = buildEffectDescriptors();
+    spec.currentCode = code;
+    spec.currentParam = parameter;
+
+    // The step belongs to the pattern shown now: once the grid shows another one (playback
+    // followed on), the choice is dropped rather than written into a pattern never looked at.
+    spec.onApply = [safe = juce::Component::SafePointer<QuorNoteEditor> (this), pattern = patternEditor.patternIndex,
+                    track, laneInTrack, row] (int c, int p)
+    {
+        if (safe != nullptr && safe->patternEditor.patternIndex == pattern)
+            safe->writeStepEffect (track, laneInTrack, row, c, p);
+    };
+    openEffectPickerAsync (spec);
+}
+
+void QuorNoteEditor::writeStepEffect (int track, int laneInTrack, int row, int code, int parameter)
+{
+    const auto& song = audioProcessor.song;
+    const int pattern = patternEditor.patternIndex;
+    if (! song.isValidPattern (pattern))
+        return;
+
+    const auto& cells = song.patterns[(size_t) pattern];
+    const int column = laneColumn (song, cells, track, laneInTrack);
+    if (column < 0 || row < 0 || row >= cells.getNumRows())
+        return;
+
+    auto cell = cells.getCell (row, column);
+    cell.effect = (std::uint8_t) (code < 0 ? 0 : juce::jmin (code, 28));
+    cell.param = (std::uint8_t) (code < 0 ? 0 : juce::jlimit (0, 255, parameter));
+    writeStepCell (track, laneInTrack, row, cell);
+}

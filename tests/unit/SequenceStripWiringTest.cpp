@@ -169,3 +169,81 @@ TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
     EXPECT_EQ (s.octave, h.editor->patternEditor.octave);
     EXPECT_EQ (h.processor.editStep, 3) << "restoring writes nothing back";
 }
+
+TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    auto& grid = w.h.editor->patternEditor;
+    w.click (w.strip().addButtonBounds().getCentre());
+    ASSERT_EQ (p.song.patterns.size(), 4u);
+    w.strip().setCurrentSlot (3, true);
+    EXPECT_EQ (grid.patternIndex, 3);
+
+    EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    w.h.pump();
+    EXPECT_EQ (p.song.patterns.size(), 3u);
+    EXPECT_EQ (p.song.sequence, (std::vector<std::int32_t> { 0, 1, 2 }));
+    EXPECT_LE (w.strip().currentSlot, 2);
+    EXPECT_EQ (grid.patternIndex, p.song.sequence[(size_t) w.strip().currentSlot]);
+    ASSERT_TRUE (p.snapshots.acquire());
+    EXPECT_EQ (p.snapshots.current().patterns.size(), 3u);
+}
+
+TEST (SequenceStripWiring, TheOctaveBoxSetsTheOctaveTheGridWritesWith)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    auto& grid = w.h.editor->patternEditor;
+    w.strip().handleOctaveMenuResult (6005);
+    if (! grid.editMode)
+        w.click ({ 50, 12 });   // the EDIT badge
+    ASSERT_TRUE (grid.editMode);
+    grid.cursorRow = 0;
+    grid.cursorTrack = 0;
+    grid.cursorLane = 0;
+
+    EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', {}, 'z')));
+    EXPECT_EQ (p.song.patterns[0].getCell (0, 0).note, 60);
+}
+
+TEST (SequenceStripWiring, StripEditsRefreshTheActiveInstrumentsUsage)
+{
+    EditorHarness h;
+    installSong (h.processor);
+    auto& song = h.processor.song;
+    core::Instrument instrument;
+    instrument.name = "Lead";
+    song.instruments.push_back (instrument);
+    for (int pattern = 1; pattern < 3; ++pattern)
+    {
+        auto& cell = song.patterns[(size_t) pattern].getCell (4, 0);
+        cell.note = 60;
+        cell.instrument = 1;
+    }
+    h.processor.setWelcomeShown (false);
+    h.open();
+    auto& e = *h.editor;
+    e.inspector.setUsage (e.countInstrumentUsage (0));
+    EXPECT_EQ (e.inspector.info.usage.patterns, 2);
+
+    e.sequenceStrip->deletePattern (2);
+    EXPECT_EQ (e.inspector.info.usage.patterns, 1);
+    EXPECT_EQ (e.inspector.info.usage, e.countInstrumentUsage (0));
+}
+
+TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
+{
+    Wired w;
+    auto& e = *w.h.editor;
+    auto& s = w.strip();
+    s.copiedPattern = 2;
+    s.pendingSlot = 1;
+    e.patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
+
+    e.resetAfterSongChange();
+    EXPECT_EQ (s.copiedPattern, -1);
+    EXPECT_EQ (s.pendingSlot, -1);
+    EXPECT_EQ (s.currentSlot, 0);
+    EXPECT_TRUE (e.patternEditor.heldRecordNotes.empty());
+}

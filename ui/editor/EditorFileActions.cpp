@@ -201,9 +201,13 @@ void QuorNoteEditor::resetAfterSongChange()
 
     if (sequenceStrip != nullptr)
     {
+        // An open value run, a copied pattern and a pending slot all named the old song.
+        sequenceStrip->songReplaced();
         sequenceStrip->setCurrentSlot (0, true);
         sequenceStrip->clampScroll();
     }
+    // A note held across the change would put its key-off into the new song's cells.
+    patternEditor.heldRecordNotes.clear();
 
     const auto& song = audioProcessor.song;
     const int first = song.sequence.empty() ? 0 : song.sequence.front();

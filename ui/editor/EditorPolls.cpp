@@ -25,7 +25,35 @@ void QuorNoteEditor::pushSliceSensitivity()
 
 void QuorNoteEditor::ProgramChangePoll::timerCallback()
 {
-    // Selects the instrument a MIDI program change names and writes live-recorded notes.
+    // The program change first, so that notes played after it are written with its instrument.
+    editor->followProgramChange();
+    editor->drainLiveRecordEvents();
+}
+
+void QuorNoteEditor::followProgramChange()
+{
+    const int index = audioProcessor.programChangeNotice.exchange (-1);
+    if (index < 0 || index >= (int) audioProcessor.song.instruments.size())
+        return;
+
+    audioProcessor.setActiveInstrument (index);
+    patternEditor.setCurrentInstrumentNumber (index + 1);
+    refreshInstrumentPanels();
+}
+
+void QuorNoteEditor::drainLiveRecordEvents()
+{
+    // Copied out first: writing a note publishes the song and may run other code before the next
+    // event, and the ring's entries must be freed for the audio thread in one step.
+    if (audioProcessor.liveRecordRing.getNumPending() == 0)
+        return;
+
+    std::vector<core::LiveRecordEvent> events;
+    events.reserve (core::LiveRecordRing::capacity);
+    audioProcessor.liveRecordRing.popAll ([&events] (const core::LiveRecordEvent& e) { events.push_back (e); });
+
+    for (const auto& e : events)
+        patternEditor.recordLiveNote (e.note, e.on != 0, e.velocity, e.instrument, e.row, e.slot, e.playing != 0);
 }
 
 void QuorNoteEditor::UserZoomPoll::timerCallback()

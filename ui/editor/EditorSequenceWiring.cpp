@@ -30,6 +30,8 @@ void QuorNoteEditor::createSequenceStrip()
         audioProcessor.publishSong();
         audioProcessor.notifyHostOfChange();
         updateSongLength();
+        // Deleting, clearing or resizing patterns changes where the active instrument is used.
+        inspector.setUsage (countInstrumentUsage (audioProcessor.activeInstrument.load (std::memory_order_relaxed)));
     };
 
     strip.onEditStepChanged = [this] (int step)

@@ -192,6 +192,10 @@ public:
     void updateSongLength();
     void syncSettingsFromProcessor();
     void pushSliceSensitivity();
+    /** Selects the instrument a MIDI program change named, if one came since the last poll. */
+    void followProgramChange();
+    /** Hands the live-record events queued by the audio thread to the grid, oldest first. */
+    void drainLiveRecordEvents();
     /** The theme index as stored (any value; those outside 0..3 show Bright). */
     int storedTheme() const;
 

@@ -119,6 +119,22 @@ public:
         bool isNoteOn = false;
     };
 
+    /** One note of a captured take: rows count from the take's first note. */
+    struct CaptureNote
+    {
+        int note = 0;
+        float velocity = 0.0f;
+        int instrument = -1;
+        int startRow = 0;
+        int length = 1;   // rows, at least 1
+    };
+
+    /** The notes of the newest take of the events: the run of note-ons, counted back from the last,
+        whose neighbours are no more than gapSamples apart, with the note-offs that follow them.
+        Starts are quantized to quantize (2 or more), lengths are not. Empty when nothing was played. */
+    static std::vector<CaptureNote> buildLastTake (const std::vector<CaptureEvent>& events, double samplesPerRow,
+                                                   std::uint64_t gapSamples, int quantize);
+
     //==============================================================================
     PatternEditor (core::Song& song, const engine::PlaybackState& transport,
                    engine::SnapshotExchange& snapshotExchange, commands::UndoHistory& undoHistory);
@@ -165,16 +181,15 @@ public:
     void flashTrackHeader (int track);
     void advanceByEditStep();
 
-    /** Writes the newest take of the events into the grid. Stand-in until the grid's capture
-        lands: it only reports an empty buffer. */
-    void captureToPattern (const std::vector<CaptureEvent>& events, double /*sampleRate*/, bool /*toNewPattern*/,
-                           bool /*overwrite*/, int /*splitBeats*/)
-    {
-        for (const auto& e : events)
-            if (e.isNoteOn && e.note >= 0)
-                return;
-        showStatus ("Capture: nothing played yet");
-    }
+    /** Writes one MIDI event from the live-record queue: at the play position while recording, as
+        step entry at the cursor (edit mode on) while stopped. instrument is 0-based; velocity 0..1. */
+    void recordLiveNote (int note, bool isNoteOn, float velocity, int instrument, int playRow, int sequenceSlot,
+                         bool recording);
+
+    /** Writes the newest take of the events into the grid: at the cursor (merged into free lanes, or
+        overwriting), or into a new pattern appended to the sequence (toNewPattern). */
+    void captureToPattern (const std::vector<CaptureEvent>& events, double sampleRate, bool toNewPattern,
+                           bool overwrite, int splitBeats);
 
     //============================================================================== Settings the editor pushes
     void setChordNames (int style);
@@ -504,6 +519,8 @@ private:
     void releaseHeldNoteKeys();
     bool addToPendingChord (int keyCode, int note);
     void commitPendingChord();
+    void captureAtCursor (const std::vector<CaptureNote>& notes, int track, bool overwrite);
+    void captureIntoNewPattern (const std::vector<CaptureNote>& notes, int track, int lpb);
     void moveCursorHorizontally (int direction);
     void moveCursorByTab (int direction);
     void extendSelection (const juce::KeyPress&);

@@ -1,0 +1,144 @@
+// Live record and program-change follow through the real processor and editor: MIDI fed to the
+// processor's blocks reaches the grid on the editor's poll.
+#include "EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+
+namespace
+{
+struct EditorLiveRecord : ::testing::Test
+{
+    EditorHarness h;
+    QuorNoteAudioProcessor& p = h.processor;
+    QuorNoteEditor* e = nullptr;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+
+    void SetUp() override
+    {
+        auto song = makeDefaultSong();
+        for (int i = 0; i < 3; ++i)
+        {
+            core::Instrument instrument;
+            instrument.name = "Instrument " + std::to_string (i + 1);
+            core::Sample sample;
+            sample.frames.assign (100, 0.25f);
+            instrument.samples.push_back (sample);
+            instrument.regions.push_back ({ 0, 0, 127 });
+            song.instruments.push_back (instrument);
+        }
+        p.setSong (std::move (song), false);
+        p.prepareToPlay (44100.0, 512);
+        e = &h.open();
+        e->programChangePoll.stopTimer();   // the test runs the poll itself
+    }
+
+    void block (juce::MidiBuffer midi = {})
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+
+    void blocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            block();
+    }
+
+    void send (const juce::MidiMessage& message)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        block (midi);
+    }
+
+    void poll() { e->programChangePoll.timerCallback(); }
+
+    /** The first row of pattern 0 whose first cell holds the note, or -1. */
+    int rowOf (int note) const
+    {
+        const auto& pattern = p.song.patterns[0];
+        for (int row = 0; row < pattern.getNumRows(); ++row)
+            if (pattern.getCell (row, 0).note == note)
+                return row;
+        return -1;
+    }
+};
+} // namespace
+
+TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnThePoll)
+{
+    e->patternEditor.setRecordQuantize (1);
+    p.midiRecordArmed = true;
+    p.transportPlaying = true;
+    blocks (25);
+    ASSERT_TRUE (p.playbackState.playing.load());
+    const int playRow = p.playbackState.row.load();
+    ASSERT_GT (playRow, 0);
+
+    send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
+    EXPECT_EQ (rowOf (60), -1);   // nothing is written on the audio thread
+    poll();
+    const int noteRow = rowOf (60);
+    EXPECT_GE (noteRow, playRow);
+    EXPECT_LE (noteRow, playRow + 1);
+    EXPECT_EQ (p.song.patterns[0].getCell (noteRow, 0).instrument, 1);
+    EXPECT_EQ (p.song.patterns[0].getCell (noteRow, 0).volume, 127);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record");
+
+    blocks (30);
+    send (juce::MidiMessage::noteOff (1, 60));
+    poll();
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record note-off");
+    p.undoHistory.undo();
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record");
+    p.undoHistory.undo();
+    EXPECT_EQ (rowOf (60), -1);
+}
+
+TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
+{
+    p.midiRecordArmed = true;
+    e->patternEditor.editMode = true;
+    e->patternEditor.cursorRow = 3;
+    send (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 64));
+    poll();
+    EXPECT_EQ (rowOf (62), 3);
+    EXPECT_EQ (e->patternEditor.cursorRow, 4);
+}
+
+TEST_F (EditorLiveRecord, NothingIsWrittenWhileRecordIsOff)
+{
+    p.transportPlaying = true;
+    blocks (4);
+    send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    poll();
+    EXPECT_EQ (rowOf (60), -1);
+    EXPECT_FALSE (p.undoHistory.canUndo());
+}
+
+TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
+{
+    ASSERT_FALSE (p.isMidiRecordArmed());
+    send (juce::MidiMessage::programChange (1, 2));
+    poll();
+    EXPECT_EQ (p.activeInstrument.load(), 2);
+    EXPECT_EQ (e->patternEditor.currentInstrument, 3);
+    EXPECT_EQ (p.programChangeNotice.load(), -1);
+
+    // A program beyond the instruments changes nothing.
+    send (juce::MidiMessage::programChange (1, 9));
+    poll();
+    EXPECT_EQ (p.activeInstrument.load(), 2);
+
+    // Notes after a program change are recorded with its instrument.
+    p.midiRecordArmed = true;
+    e->patternEditor.editMode = true;
+    send (juce::MidiMessage::programChange (1, 1));
+    send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
+    poll();
+    const int row = rowOf (64);
+    ASSERT_GE (row, 0);
+    EXPECT_EQ (p.song.patterns[0].getCell (row, 0).instrument, 2);
+}

@@ -116,14 +116,7 @@ void QuorNoteEditor::handleMainMenuResult (int id, const juce::StringArray& rece
 
         case settingsId:
         case helpId:
-            helpPanel.setVisible (true);
-            helpPanel.toFront (true);
-            if (id == settingsId)
-                helpPanel.setTab (1);
-            else
-                helpPanel.showHelpHome();
-            helpPanel.grabKeyboardFocus();
-            updateWelcomeCardVisibility();
+            showHelpPanel (id == settingsId ? 1 : 0);
             return;
 
         case authenticId:

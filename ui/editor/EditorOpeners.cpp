@@ -73,6 +73,16 @@ void QuorNoteEditor::wireDialogRequests()
     activeModal.onReleased = [this] { refocusPatternEditorAsync(); };
     activePicker.onReleased = [this] { refocusPatternEditorAsync(); };
 
+    // After a run the grid takes the keys back, unless the command gave them to the help panel
+    // or opened another modal: that one keeps them.
+    commandPalette.onReleased = [this]
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const bool helpHasKeys = focused != nullptr && (focused == &helpPanel || helpPanel.isParentOf (focused));
+        if (! helpHasKeys && juce::Component::getCurrentlyModalComponent() == nullptr)
+            patternEditor.grabKeyboardFocus();
+    };
+
     patternEditor.requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { return openValuePickerFromSpec (spec); };
     effectPickerModal.onReleased = [this] { refocusPatternEditorAsync(); };
     patternEditor.requestEffectPicker = [this] (const PatternEditor::EffectPickerSpec& spec)
@@ -202,7 +212,3 @@ void QuorNoteEditor::postCommandPalette (bool rebuildOnly)
     postToComponent (this, [rebuildOnly] (QuorNoteEditor& editor) { editor.buildCommandCatalogue (rebuildOnly); });
 }
 
-void QuorNoteEditor::buildCommandCatalogue (bool /*rebuildOnly*/)
-{
-    // Rebuilds the command registry and, unless only rebuilding, opens the command palette.
-}

@@ -223,10 +223,34 @@ public:
     /** The preset chips of a value request, by its kind and clear offer. */
     static std::vector<quornote::ValuePicker::Chip> valuePickerChips (const PatternEditor::ValuePickerSpec&);
 
+    /** Posts a catalogue build: it refills the registry and, unless rebuildOnly, opens the
+        palette. A build that finds a palette open does nothing. */
     void postCommandPalette (bool rebuildOnly);
     void buildCommandCatalogue (bool rebuildOnly);
     /** Runs favourite n (1-based) of the palette when it exists and is available. */
     void runFavourite (int n);
+
+    /** The fixed commands of the catalogue, one function per group, in catalogue order. */
+    void registerFileEditViewCommands (quornote::CatalogueBuilder&);
+    void registerTransportSettingsCommands (quornote::CatalogueBuilder&);
+    void registerRhythmStepsCommands (quornote::CatalogueBuilder&);
+    void registerArrangementCommands (quornote::CatalogueBuilder&);
+    void registerSampleEditingCommands (quornote::CatalogueBuilder&);
+    void registerSamplePreviewTuneLoopCommands (quornote::CatalogueBuilder&);
+    void registerKeyzoneSamplerViewCommands (quornote::CatalogueBuilder&);
+    void registerInstrumentPlaybackCommands (quornote::CatalogueBuilder&);
+    void registerCaptureRecordingCommands (quornote::CatalogueBuilder&);
+    void registerPatternEditingFileCommands (quornote::CatalogueBuilder&);
+    void registerRecentTextSizeSoundCommands (quornote::CatalogueBuilder&);
+    void registerPanicTempoVolumeCommands (quornote::CatalogueBuilder&);
+    void registerPatternViewTrackBookmarkCommands (quornote::CatalogueBuilder&);
+
+    /** Commands a test adds after the fixed ones; empty in the program. */
+    std::function<void (quornote::CatalogueBuilder&)> addTestCommands;
+
+    /** Shows the help panel over the editor with the focus: tab 1 is Settings; tab 0 opens the
+        topic, or the help contents without one. */
+    void showHelpPanel (int tab, const juce::String* topicId = nullptr);
 
     //============================================================================== transport
     /** The transport poll's body: pushes play state, position, time, tempo, loop, capture

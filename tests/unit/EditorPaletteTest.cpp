@@ -1,0 +1,263 @@
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+
+namespace
+{
+const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), alt (juce::ModifierKeys::altModifier);
+
+/** A few commands of the editor's own, added after the (possibly empty) fixed ones. */
+struct FixtureCommands
+{
+    int undoRuns = 0, lockedRuns = 0, extraRuns = 0;
+    bool lockedAvailable = false;
+    bool withExtra = false;
+
+    void install (QuorNoteEditor& editor)
+    {
+        editor.addTestCommands = [this, &editor] (quornote::CatalogueBuilder& b)
+        {
+            b.addCommand ("Undo", "Step back one edit.", "Edit", "Ctrl+Z", {}, [this, &editor] { ++undoRuns; editor.patternEditor.undo(); });
+            b.addCommandWithPredicate ("Locked thing", "Only sometimes.", "Test", {}, [this] { return lockedAvailable; },
+                                       [this] { ++lockedRuns; });
+            if (withExtra)
+                b.addCommand ("Extra", "", "Test", "", {}, [this] { ++extraRuns; });
+        };
+    }
+};
+
+/** Builds the editor with the fixture commands in place before its first build runs. */
+QuorNoteEditor& openWith (EditorHarness& h, FixtureCommands& fixture)
+{
+    h.editor = std::make_unique<QuorNoteEditor> (h.processor);
+    fixture.install (*h.editor);
+    h.editor->setSize (920, 667);
+    h.pump();
+    return *h.editor;
+}
+
+int palettesIn (QuorNoteEditor& e)
+{
+    int count = 0;
+    for (auto* child : e.content.getChildren())
+        count += dynamic_cast<quornote::CommandPaletteModal*> (child) != nullptr ? 1 : 0;
+    return count;
+}
+
+std::vector<juce::String> registryIds (const QuorNoteEditor& e)
+{
+    std::vector<juce::String> ids;
+    for (const auto& c : e.runnableCommands)
+        ids.push_back (c.id);
+    return ids;
+}
+
+/** The first documentation entry of the running program: a help page, or a settings entry
+    while the help pages are not written. */
+PaletteEntry firstDocEntry()
+{
+    std::vector<PaletteEntry> docs;
+    addDocPaletteEntries (docs, {});
+    fillEmptyPaletteIds (docs);
+    return docs.empty() ? PaletteEntry() : docs.front();
+}
+} // namespace
+
+TEST (EditorPalette, TwoQueuedRequestsOpenOnePalette)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+    e.postCommandPalette (false);
+    e.postCommandPalette (false);
+    h.pump();
+    ASSERT_NE (e.commandPalette.get(), nullptr);
+    EXPECT_EQ (palettesIn (e), 1);
+    EXPECT_EQ (e.commandPalette.get()->getBounds(), e.content.getLocalBounds());
+    EXPECT_TRUE (e.commandPalette.get()->isCurrentlyModal());
+
+    // Its entries: the fixture commands, then help and settings, with unique ids.
+    const auto& entries = e.commandPalette.get()->entries;
+    ASSERT_GE (entries.size(), 2u);
+    EXPECT_EQ (entries.front().title, "Undo");
+    EXPECT_TRUE (entries.back().isDocEntry);
+    EXPECT_EQ (e.runnableCommands.size(), entries.size());
+}
+
+TEST (EditorPalette, RebuildWhileOpenKeepsTheEarlierRegistry)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+    e.postCommandPalette (false);
+    h.pump();
+    const auto before = registryIds (e);
+
+    fixture.withExtra = true;
+    e.postCommandPalette (true);
+    h.pump();
+    EXPECT_EQ (registryIds (e), before);
+
+    // Ctrl+P in the palette closes it, and the editor opens none.
+    EXPECT_TRUE (e.commandPalette.get()->keyPressed (juce::KeyPress ('P', ctrl, 0)));
+    h.pump();
+    EXPECT_EQ (e.commandPalette.get(), nullptr);
+    EXPECT_EQ (palettesIn (e), 0);
+
+    // The next build sees the new command.
+    e.postCommandPalette (true);
+    h.pump();
+    EXPECT_EQ (registryIds (e).size(), before.size() + 1);
+}
+
+TEST (EditorPalette, FavouriteKeysWorkRightAfterConstruction)
+{
+    EditorHarness h;
+    h.processor.togglePaletteFavourite ("test.locked-thing");
+    h.processor.togglePaletteFavourite ("edit.undo");
+    h.processor.togglePaletteFavourite ("test.gone");
+    const auto doc = firstDocEntry();
+    ASSERT_TRUE (doc.isDocEntry);
+    h.processor.togglePaletteFavourite (doc.id);
+
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+    ASSERT_EQ (e.commandPalette.get(), nullptr);
+
+    // An unavailable pin and a stale one are consumed and run nothing; an empty slot too.
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('1', alt, 0)));
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('3', alt, 0)));
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('9', alt, 0)));
+    EXPECT_EQ (fixture.lockedRuns, 0);
+
+    fixture.lockedAvailable = true;
+    e.keyPressed (juce::KeyPress ('1', alt, 0));
+    EXPECT_EQ (fixture.lockedRuns, 1);
+    e.keyPressed (juce::KeyPress ('2', alt, 0));
+    EXPECT_EQ (fixture.undoRuns, 1);
+    EXPECT_TRUE (h.processor.getPaletteRecents().isEmpty());   // Alt+n records nothing
+
+    // A pinned help page opens the help panel on its Help tab, a settings entry on Settings.
+    ASSERT_FALSE (e.helpPanel.isVisible());
+    e.keyPressed (juce::KeyPress ('4', alt, 0));
+    EXPECT_TRUE (e.helpPanel.isVisible());
+    EXPECT_EQ (e.helpPanel.currentTab, doc.category == "Help" ? 0 : 1);
+}
+
+TEST (EditorPalette, CtrlPThenTypingAndReturnRunsUndo)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('P', ctrl, 0)));
+    h.pump();
+    auto* palette = e.commandPalette.get();
+    ASSERT_NE (palette, nullptr);
+    // Ctrl+P while open asks for nothing more.
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('p', ctrl, 0)));
+    h.pump();
+    EXPECT_EQ (palettesIn (e), 1);
+
+    for (const char c : std::string ("und"))
+        palette->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
+    palette->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (fixture.undoRuns, 1);
+    EXPECT_EQ (h.processor.getPaletteRecents(), juce::StringArray ("Undo"));
+    h.pump();
+    EXPECT_EQ (e.commandPalette.get(), nullptr);
+}
+
+TEST (EditorPalette, PinsAndRecentsPersistAcrossEditors)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    {
+        auto& e = openWith (h, fixture);
+        e.postCommandPalette (false);
+        h.pump();
+        auto* palette = e.commandPalette.get();
+        palette->keyPressed (juce::KeyPress ('F', ctrl, 0));   // pins the top command
+        palette->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        palette->keyPressed (juce::KeyPress ('F', ctrl, 0));
+        EXPECT_EQ (h.processor.getPaletteFavourites(), juce::StringArray ("edit.undo", "test.locked-thing"));
+        palette->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
+        EXPECT_EQ (h.processor.getPaletteFavourites(), juce::StringArray ("edit.undo", "test.locked-thing"));   // not in the Favourites view
+        palette->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+        palette->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        palette->keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
+        EXPECT_EQ (h.processor.getPaletteFavourites(), juce::StringArray ("test.locked-thing", "edit.undo"));
+        h.close();
+        h.pump();
+    }
+
+    auto& e = openWith (h, fixture);
+    e.postCommandPalette (false);
+    h.pump();
+    EXPECT_EQ (e.commandPalette.get()->favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
+    e.keyPressed (juce::KeyPress ('2', alt, 0));   // the palette is open, but the editor's keys still know the registry
+    EXPECT_EQ (fixture.undoRuns, 1);
+}
+
+TEST (EditorPalette, DestroyedEditorRunsNothing)
+{
+    {
+        EditorHarness h;
+        FixtureCommands fixture;
+        auto& e = openWith (h, fixture);
+        e.postCommandPalette (false);
+        h.close();
+        h.pump();
+        EXPECT_EQ (fixture.undoRuns, 0);
+    }
+    {
+        EditorHarness h;
+        FixtureCommands fixture;
+        auto& e = openWith (h, fixture);
+        e.postCommandPalette (false);
+        h.pump();
+        auto* palette = e.commandPalette.get();
+        ASSERT_NE (palette, nullptr);
+        palette->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        h.close();   // the posted release finds no editor
+        h.pump();
+        EXPECT_EQ (fixture.undoRuns, 0);
+    }
+}
+
+TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    fixture.lockedAvailable = true;
+    auto& e = openWith (h, fixture);
+    h.showOnDesktop();
+
+    e.postCommandPalette (false);
+    h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
+    ASSERT_NE (e.commandPalette.get(), nullptr);
+    EXPECT_TRUE (e.commandPalette.get()->hasKeyboardFocus (true))
+        << (EditorHarness::focused() != nullptr ? typeid (*EditorHarness::focused()).name() : "none");
+
+    for (const char c : std::string ("locked"))
+        e.commandPalette.get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
+    e.commandPalette.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pumpUntil ([&e] { return e.commandPalette.get() == nullptr && e.patternEditor.hasKeyboardFocus (true); });
+    EXPECT_EQ (fixture.lockedRuns, 1);
+    EXPECT_TRUE (e.patternEditor.hasKeyboardFocus (true));
+
+    // A settings entry keeps the focus on the help panel.
+    e.postCommandPalette (false);
+    h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
+    for (const char c : std::string ("settings:"))
+        e.commandPalette.get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
+    e.commandPalette.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pumpUntil ([&e] { return e.commandPalette.get() == nullptr; });
+    h.pump();
+    EXPECT_TRUE (e.helpPanel.isVisible());
+    EXPECT_EQ (e.helpPanel.currentTab, 1);
+    EXPECT_TRUE (e.helpPanel.hasKeyboardFocus (true));
+}

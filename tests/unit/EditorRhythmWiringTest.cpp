@@ -272,3 +272,136 @@ TEST (EditorRhythm, LibraryPicksSetAShapeOrAGroove)
     EXPECT_EQ (e.rhythmPanel.state.steps, 8);
     harness.pump();
 }
+
+TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto start = quornote::RhythmState();
+    start.hits = 3;
+    start.steps = 8;
+    start.playMode = 2;
+    p.setRhythmState (start);
+    auto& e = harness.open();
+
+    e.openRhythmLibraryAsync ({});
+    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr) << "the request is posted";
+    harness.pump();
+    auto* picker = e.rhythmLibraryPicker.get();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getParentComponent(), &e.content);
+    EXPECT_EQ (picker->getBounds(), e.content.getLocalBounds());
+    EXPECT_TRUE (picker->isCurrentlyModal (false));
+    EXPECT_EQ (picker->getGroups()[picker->getSelectedGroup()], "Rhythms (shape)");
+    EXPECT_EQ (picker->entryOfRow (picker->getSelectedRow())->name, "Tresillo (Cuba / West Africa)");
+
+    // The shape already in effect records nothing; the picker still closes and goes.
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    harness.pump();
+    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+
+    e.openRhythmLibraryAsync ({});
+    harness.pump();
+    picker = e.rhythmLibraryPicker.get();
+    ASSERT_NE (picker, nullptr);
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    const auto chosen = picker->entryOfRow (picker->getSelectedRow())->name;
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (juce::String (p.undoHistory.getUndoName()), "Rhythm: " + chosen);
+    EXPECT_EQ (p.getRhythmState().playMode, 2) << "a shape keeps the sound";
+    EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
+    harness.pump();
+    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    for (auto* child : e.content.getChildren())
+        EXPECT_EQ (dynamic_cast<quornote::RhythmLibraryPicker*> (child), nullptr) << "the closed picker is deleted";
+
+    e.patternEditor.undo();
+    EXPECT_EQ (p.getRhythmState(), start);
+    EXPECT_EQ (e.rhythmPanel.state, start);
+    harness.pump();
+}
+
+TEST (EditorRhythm, ASecondLibraryRequestReplacesTheOpenPicker)
+{
+    EditorHarness harness;
+    auto& e = harness.open();
+    e.openRhythmLibraryAsync ({});
+    harness.pump();
+    juce::Component::SafePointer<quornote::RhythmLibraryPicker> first (e.rhythmLibraryPicker.get());
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getGroups()[first->getSelectedGroup()], "World") << "the default state is the Bossa groove";
+
+    e.openRhythmLibraryAsync ({});
+    harness.pump();
+    EXPECT_EQ (first, nullptr);
+    auto* second = e.rhythmLibraryPicker.get();
+    ASSERT_NE (second, nullptr);
+    EXPECT_TRUE (second->isCurrentlyModal (false));
+
+    second->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    harness.pump();
+    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (EditorRhythm, LibraryRequestPostedBeforeTheEditorDiesOpensNothing)
+{
+    EditorHarness harness;
+    auto& e = harness.open();
+    e.openRhythmLibraryAsync ({});
+    harness.close();
+    harness.pump();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    // A pick made, then the editor closed while the picker is open: undo reaches the processor.
+    auto& reopened = harness.open();
+    reopened.openRhythmLibraryAsync ({});
+    harness.pump();
+    auto* picker = reopened.rhythmLibraryPicker.get();
+    ASSERT_NE (picker, nullptr);
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));   // Drums
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    const auto picked = harness.processor.getRhythmState();
+    EXPECT_TRUE (juce::String (harness.processor.undoHistory.getUndoName()).startsWith ("Groove: "));
+    harness.close();
+    harness.pump();
+
+    auto& third = harness.open();
+    EXPECT_EQ (third.rhythmPanel.state, picked);
+    third.patternEditor.undo();
+    EXPECT_EQ (harness.processor.getRhythmState(), quornote::RhythmState());
+    EXPECT_EQ (third.rhythmPanel.state, quornote::RhythmState());
+    harness.pump();
+}
+
+TEST (EditorRhythmOnDesktop, TheGridHasTheFocusAfterTheLibraryCloses)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    h.showOnDesktop();
+    e.openRhythmLibraryAsync ({});
+    h.pumpUntil ([&] { return e.rhythmLibraryPicker.get() != nullptr && EditorHarness::focused() == e.rhythmLibraryPicker.get(); });
+    ASSERT_NE (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (EditorHarness::focused(), e.rhythmLibraryPicker.get());
+
+    e.rhythmLibraryPicker.get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    h.pump();
+    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+}
+
+TEST (EditorRhythm, ScaleChoiceRefreshesThePanelEvenWithoutAnEdit)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    auto& e = harness.open();
+    auto shown = p.getRhythmState();
+    shown.scale = 7;
+    e.rhythmPanel.setState (shown);
+    e.applyRhythmScale (p.getRhythmState().scale);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
+    harness.pump();
+}

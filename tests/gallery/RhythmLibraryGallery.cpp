@@ -45,16 +45,17 @@ static const GalleryRegistrar rhythmLibraryPictures ("rhythm-library", [] (const
         pictures.push_back (editorPictureOf (name, picture, picture->editor()));
     };
 
-    add ("library-lead-hover", getGroovePresets (nullptr)[4].state, [] (EditorPicture& p) { hoverRow (openLibrary (p), 2); });
+    add ("library-lead-hover", getGroovePresets (nullptr)[4].state, [] (EditorPicture& p) { hoverRow (openLibrary (p), 2); });   // the third row shown
 
     auto shape = RhythmState();
     shape.hits = 7;
     shape.steps = 12;
+    shape.playMode = 3;   // no groove is this: the shapes' tab opens
     add ("library-shapes-scrolled", shape, [] (EditorPicture& p)
     {
         auto& picker = openLibrary (p);
         picker.moveSelection (12);
-        hoverRow (picker, picker.getScroll() + 1);
+        hoverRow (picker, 1);   // the second row shown
     });
     add ("library-search", RhythmState(), [] (EditorPicture& p) { type (openLibrary (p), "bra"); });
     add ("library-no-match", RhythmState(), [] (EditorPicture& p) { type (openLibrary (p), "polka"); });

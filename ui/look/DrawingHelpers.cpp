@@ -4,6 +4,28 @@
 
 namespace quornote
 {
+int measureTextWidth (const juce::Font& font, const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    juce::Rectangle<float> bounds;
+    bool any = false;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const auto& glyph = glyphs.getGlyph (i);
+        const juce::Rectangle<float> box (glyph.getLeft(), glyph.getBaselineY() - font.getAscent(),
+                                          glyph.getRight() - glyph.getLeft(), font.getHeight());
+        if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f)
+            continue;
+        bounds = any ? bounds.getUnion (box) : box;
+        any = true;
+    }
+    return any ? juce::roundToInt (bounds.getWidth()) : 0;
+}
+
 int measureColouredTextRun (const ColouredTextRun& run, const juce::Font& font)
 {
     int total = 0;

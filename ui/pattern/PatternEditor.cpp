@@ -302,8 +302,6 @@ void PatternEditor::advanceByEditStep()
 }
 
 //==============================================================================
-bool PatternEditor::isInterestedInDragSource (const SourceDetails&) { return false; }
-void PatternEditor::itemDropped (const SourceDetails&) {}
 
 //==============================================================================
 namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace commands { class UndoHistory; }
+struct PresetPatch;
 namespace engine { class SnapshotExchange; struct PlaybackState; }
 
 /** The computer-keyboard note map shared with the auditioners: a character (upper case folded to
@@ -324,6 +325,27 @@ public:
     void promptEffectAmount (int subEffect, const juce::String& name, int row, int track);
     /** Writes a ready-made pattern or effect for a Presets or Quick FX item of the cell menu. */
     void insertPreset (int id, int row, int column);
+    /** Writes a preset's cells as one "Insert preset", clipped to the current pattern; an invalid patch writes nothing. */
+    void applyPresetPatch (const PresetPatch& patch);
+    /** Shows a value popup in a bubble pointing at one lane of a row. */
+    void showPopupAtCell (std::unique_ptr<juce::Component> popup, int row, int track);
+
+    //============================================================================== Bookmarks
+    /** The one road by which the current pattern's bookmarks change: one "Edit bookmarks" step. */
+    void editBookmarks (const std::function<void (std::map<std::int32_t, std::string>&)>& change);
+    void toggleBookmarkAtCursor();
+    void jumpToNextBookmark();
+    juce::PopupMenu buildBookmarkMenu (int row) const;
+    void showBookmarkMenu (int row);
+    void handleBookmarkMenuResult (int result, int row);
+    void promptSectionName (int row);
+    void promptAutoMark();
+    /** What the auto-mark prompt proposes: the lines per beat, 1 below 2. */
+    int getProposedAutoMarkStep() const noexcept;
+    /** Adds unnamed bookmarks every N lines of the played rows, N read from the prompt's text. */
+    void autoMarkFromText (const juce::String& text);
+    /** The auto-mark prompt's number: a saturating decimal read, limited to 1..512. */
+    static int parseAutoMarkStep (const juce::String& text);
 
     //============================================================================== Mouse
     void mouseDown (const juce::MouseEvent&) override;
@@ -334,6 +356,18 @@ public:
     juce::Rectangle<int> getScrollLeftButtonBounds() const noexcept;
     juce::Rectangle<int> getScrollRightButtonBounds() const noexcept;
     void showQuantizeMenu();
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    /** The tooltip for a pointer position; empty for none. */
+    juce::String getTooltipAt (juce::Point<int> position) const;
+    /** True where the pointer becomes the pointing hand. */
+    bool wantsPointingHandAt (juce::Point<int> position) const;
+    /** The Alt+wheel step on the cursor cell; the readout it shows, empty for none. */
+    juce::String wheelEditCursorCell (int direction);
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
     /** The block and tick moves of a drag selection held outside the grid; true when the view moved. */
     bool autoScrollDragSelection();
     /** The tick's scroll of the tracks while a header is dragged near an edge; true when they moved. */
@@ -571,6 +605,20 @@ private:
     void dragSelection (juce::Point<int> position, juce::Point<float> fromPress);
     void locateCell (juce::Point<int> position, int& row, int& track, int& lane, int& subColumn) const;
     void paintDropMarker (juce::Graphics&);
+
+    //============================================================================== Status strip and overlays
+    void paintStatusStrip (juce::Graphics&);
+    /** Paint steps after the rows: status strip, drag feedback, bubbles and scroll bars. */
+    void paintOverlays (juce::Graphics&);
+    void paintStatusPill (juce::Graphics&);
+    void paintDropPreview (juce::Graphics&);
+    void paintBookmarkBubble (juce::Graphics&);
+    void paintChordBubble (juce::Graphics&, const std::vector<int>& notes, int track, int y);
+    void paintHorizontalBar (juce::Graphics&);
+    void paintVerticalBar (juce::Graphics&);
+    /** The drop target's cell under a point; false outside the grid's rows and tracks. */
+    bool dropCellAt (juce::Point<int> position, int& row, int& track) const;
+    void setDropHover (int row, int track);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternEditor)
 };

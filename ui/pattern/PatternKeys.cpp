@@ -564,6 +564,14 @@ bool PatternEditor::handleCtrlKeys (const juce::KeyPress& key, bool shift)
         selectAll();
         return true;
     }
+    if (isCtrlLetter (key, 'B'))
+    {
+        if (shift)
+            jumpToNextBookmark();
+        else
+            toggleBookmarkAtCursor();
+        return true;
+    }
     if (isCtrlLetter (key, 'C'))
     {
         if (shift)

@@ -134,8 +134,8 @@ void PatternEditor::mouseDown (const juce::MouseEvent& e)
             cursorRow = row;
             if (right)
             {
-                // The bookmark menu belongs to the bookmarks; the row is chosen for it.
                 repaint();
+                showBookmarkMenu (row);
                 return;
             }
             clearSelectionAnchor();

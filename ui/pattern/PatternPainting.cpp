@@ -69,9 +69,7 @@ void PatternEditor::paint (juce::Graphics& g)
         paintRowsClassic (g);
 
     paintFoldedColumns (g);
-
-    if (headerDragging && song.isValidTrack (draggedTrack) && dropSlot >= 0)
-        paintDropMarker (g);
+    paintOverlays (g);
 
     if (editMode)
     {

@@ -1,0 +1,98 @@
+// The grid's status strip and overlays: the effect readout with its clamp, a badged clipboard message,
+// a named bookmark with its bubble, an instrument dragged over a cell, both scroll bars (top); a pending
+// chord's bubble and a track header dragged with its drop marker (bottom).
+#include "GalleryRegistry.h"
+
+#include "core/QuorNoteAudioProcessor.h"
+#include "ui/look/ColourTheme.h"
+#include "ui/look/QuorLookAndFeel.h"
+#include "ui/pattern/PatternEditor.h"
+
+using namespace quornote;
+
+namespace
+{
+class PatternOverlaySheet : public juce::Component
+{
+public:
+    PatternOverlaySheet (int themeIndex, core::Song song)
+    {
+        lnf.setTheme (makeThemeForIndex (themeIndex));
+        setLookAndFeel (&lnf);
+        processor.setSong (std::move (song), false);
+        while (processor.song.tracks.size() < 8)
+            processor.song.addTrack ("Track " + std::to_string (processor.song.tracks.size() + 1));
+        processor.song.tracks[1].foldState = PatternEditor::foldEffects;
+
+        const int shown = processor.song.sequence.empty() ? 0 : processor.song.sequence[0];
+        for (auto* grid : { &top, &bottom })
+        {
+            grid->stopTimer();
+            grid->millisecondClock = [] { return 50000u; };
+            grid->setGridTypeface (createEmbeddedTypeface (EmbeddedFace::grid));
+            addAndMakeVisible (*grid);
+            grid->setPatternIndex (shown);
+            grid->setViewMode (PatternEditor::viewClassic);
+        }
+        top.setBounds (0, 0, 900, 360);
+        bottom.setBounds (0, 370, 900, 360);
+
+        auto& pattern = processor.song.patterns[(size_t) juce::jmax (0, shown)];
+        const int rows = pattern.getNumRows();
+
+        // Top: the cursor on a Set Volume above its top, a copy message, a section and a drop.
+        top.cursorRow = juce::jmin (6, rows - 1);
+        top.cursorSubColumn = 6;
+        if (top.cursorRow >= 0)
+        {
+            auto& c = pattern.getCell (top.cursorRow, 0);
+            c.effect = 12;
+            c.param = 0x90;
+        }
+        top.setRecordQuantize (4);
+        top.showClipboardStatus ("Copied", 1);
+        top.statusTime = 50000u - 300u;
+        pattern.bookmarks[juce::jmin (4, rows - 1)] = "Chorus";
+        top.hoverBookmarkRow = juce::jmin (4, rows - 1);
+        top.dropHoverRow = juce::jmin (10, rows - 1);
+        top.dropHoverTrack = 2;
+        top.topRow = 2;
+        top.firstVisibleTrack = 1;
+
+        // Bottom: a chord waiting for Shift to come up, and a header being dragged.
+        bottom.pendingChord = true;
+        bottom.chordRow = juce::jmin (8, rows - 1);
+        bottom.chordTrack = 0;
+        for (int note : { 48, 52, 55 })
+        {
+            core::NoteColumn c;
+            c.note = (std::uint8_t) note;
+            bottom.chordCells.push_back (c);
+        }
+        bottom.headerDragging = true;
+        bottom.draggedTrack = 0;
+        bottom.dropSlot = 2;
+        bottom.showStatus ("Chord: C");
+        bottom.statusTime = 50000u - 1750u;   // half faded
+
+        setSize (900, 730);
+    }
+
+    ~PatternOverlaySheet() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (lnf.findColour (QuorColourId::panel)); }
+
+private:
+    QuorLookAndFeel lnf;
+    QuorNoteAudioProcessor processor;
+    PatternEditor top { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+    PatternEditor bottom { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+};
+} // namespace
+
+static const GalleryRegistrar patternOverlayPictures ("pattern-overlays", [] (const GalleryContext& context)
+{
+    return std::vector<GalleryPicture> {
+        makeGalleryPicture ("pattern-overlays", std::make_unique<PatternOverlaySheet> (context.themeIndex, context.song))
+    };
+});

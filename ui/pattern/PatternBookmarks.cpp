@@ -1,0 +1,239 @@
+// Bookmarks and sections of the current pattern: toggle and jump from the keys, the row-number gutter's
+// menu, the section-name and auto-mark prompts. Every change is one undoable command.
+#include "ui/pattern/PatternEditor.h"
+
+#include "core/PatternCommands.h"
+#include "core/UndoHistory.h"
+#include "ui/pattern/PatternDialogs.h"
+
+namespace
+{
+using SafeGrid = juce::Component::SafePointer<PatternEditor>;
+using Bookmarks = std::map<std::int32_t, std::string>;
+
+enum BookmarkItem { nameSection = 1, removeBookmark = 2, addBookmark = 3, autoMark = 4, clearPattern = 5, clearSong = 6 };
+} // namespace
+
+//==============================================================================
+void PatternEditor::editBookmarks (const std::function<void (Bookmarks&)>& change)
+{
+    const auto* pattern = getCurrentPattern();
+    if (pattern == nullptr)
+        return;
+
+    auto changed = pattern->bookmarks;
+    change (changed);
+    // Recorded even when nothing changed: the user asked for an edit and undo should show one.
+    undoHistory.perform (std::make_unique<commands::SetBookmarksCommand> (song, patternIndex, std::move (changed)));
+    notifySongEdited();
+    repaint();
+}
+
+void PatternEditor::toggleBookmarkAtCursor()
+{
+    const int row = cursorRow;
+    editBookmarks ([row] (Bookmarks& marks)
+    {
+        if (marks.erase (row) == 0)
+            marks.emplace (row, std::string());
+    });
+}
+
+void PatternEditor::jumpToNextBookmark()
+{
+    const auto* pattern = getCurrentPattern();
+    if (pattern == nullptr || pattern->bookmarks.empty())
+        return;
+
+    const auto next = pattern->bookmarks.upper_bound (cursorRow);
+    cursorRow = next != pattern->bookmarks.end() ? next->first : pattern->bookmarks.begin()->first;
+    clampCursor();
+    scrollToCursor();
+    repaint();
+}
+
+//============================================================================== Menu
+juce::PopupMenu PatternEditor::buildBookmarkMenu (int row) const
+{
+    juce::PopupMenu menu;
+    const auto* pattern = getCurrentPattern();
+    if (pattern == nullptr)
+        return menu;
+
+    const auto found = pattern->bookmarks.find (row);
+    if (found == pattern->bookmarks.end())
+    {
+        menu.addItem (addBookmark, "Add bookmark here");
+    }
+    else
+    {
+        menu.addItem (nameSection, found->second.empty() ? "Set section name..." : "Rename section...");
+        menu.addItem (removeBookmark, "Remove bookmark");
+    }
+    menu.addSeparator();
+    menu.addItem (autoMark, "Auto-mark every N lines...");
+    if (! pattern->bookmarks.empty())
+        menu.addItem (clearPattern, "Clear pattern bookmarks");
+
+    for (const auto& p : song.patterns)
+        if (! p.bookmarks.empty())
+        {
+            menu.addItem (clearSong, "Clear ALL bookmarks in song");
+            break;
+        }
+    return menu;
+}
+
+void PatternEditor::showBookmarkMenu (int row)
+{
+    auto menu = buildBookmarkMenu (row);
+    if (menu.getNumItems() == 0)
+        return;
+    menu.setLookAndFeel (&prepareScaledPopupLnf());
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                        [safe = SafeGrid (this), row] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleBookmarkMenuResult (result, row);
+                        });
+}
+
+void PatternEditor::handleBookmarkMenuResult (int result, int row)
+{
+    switch (result)
+    {
+        case nameSection:
+            if (const auto* pattern = getCurrentPattern(); pattern != nullptr && pattern->bookmarks.count (row) != 0)
+                promptSectionName (row);
+            return;
+        case autoMark:
+            promptAutoMark();
+            return;
+        case removeBookmark:
+            editBookmarks ([row] (Bookmarks& marks) { marks.erase (row); });
+            break;
+        case addBookmark:
+            editBookmarks ([row] (Bookmarks& marks) { marks.emplace (row, std::string()); });
+            break;
+        case clearPattern:
+            editBookmarks ([] (Bookmarks& marks) { marks.clear(); });
+            break;
+        case clearSong:
+            undoHistory.perform (std::make_unique<commands::SetAllBookmarksCommand> (song, std::vector<Bookmarks> (song.patterns.size())));
+            notifySongEdited();
+            repaint();
+            break;
+        default:
+            return;
+    }
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+//============================================================================== Prompts
+void PatternEditor::promptSectionName (int row)
+{
+    const auto* pattern = getCurrentPattern();
+    const auto found = pattern != nullptr ? pattern->bookmarks.find (row) : Bookmarks::const_iterator();
+    const auto present = pattern != nullptr && found != pattern->bookmarks.end()
+                             ? juce::String::fromUTF8 (found->second.c_str()) : juce::String();
+
+    // The pattern named is the one shown when the answer comes; a row no longer marked keeps no name.
+    const auto rename = [safe = SafeGrid (this), row] (const juce::String& text)
+    {
+        if (safe == nullptr)
+            return;
+        safe->editBookmarks ([row, name = text.toStdString()] (Bookmarks& marks)
+        {
+            if (auto it = marks.find (row); it != marks.end())
+                it->second = name;
+        });
+    };
+
+    if (requestModal)
+    {
+        QuorModalSpec spec;
+        spec.title = "Section Name";
+        spec.message = "Name this section (leave blank for unnamed).";
+        spec.withTextField = true;
+        spec.initialText = present;
+        spec.confirmText = "OK";
+        spec.cancelText = "Cancel";
+        spec.destructive = false;
+        spec.onConfirm = rename;
+        if (requestModal (spec))
+            return;
+    }
+
+    auto window = std::make_unique<juce::AlertWindow> ("Section Name", "Enter a name for this bookmark (leave blank for unnamed):",
+                                                       juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor ("name", present);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    runPromptWindow (std::move (window), [rename] (int result, juce::AlertWindow& w)
+    {
+        if (result == 1)
+            rename (w.getTextEditorContents ("name"));
+    });
+}
+
+int PatternEditor::getProposedAutoMarkStep() const noexcept
+{
+    return song.lpb < 2 ? 1 : (int) song.lpb;
+}
+
+int PatternEditor::parseAutoMarkStep (const juce::String& text)
+{
+    return (int) juce::jlimit (1LL, 512LL, parseDecimalSaturating (text));
+}
+
+void PatternEditor::autoMarkFromText (const juce::String& text)
+{
+    const auto* pattern = getCurrentPattern();
+    if (pattern == nullptr)
+        return;
+
+    const int step = parseAutoMarkStep (text);
+    const int limit = pattern->getPlayLength();
+    editBookmarks ([step, limit] (Bookmarks& marks)
+    {
+        for (int row = 0; row < limit; row += step)
+            marks.emplace (row, std::string());
+    });
+}
+
+void PatternEditor::promptAutoMark()
+{
+    const auto proposed = juce::String (getProposedAutoMarkStep());
+    const auto apply = [safe = SafeGrid (this)] (const juce::String& text)
+    {
+        if (safe != nullptr)
+            safe->autoMarkFromText (text);
+    };
+
+    if (requestModal)
+    {
+        QuorModalSpec spec;
+        spec.title = "Auto-mark Every N Lines";
+        spec.message = "Insert unnamed bookmarks every N lines (adds to existing).";
+        spec.withTextField = true;
+        spec.initialText = proposed;
+        spec.confirmText = "Add";
+        spec.cancelText = "Cancel";
+        spec.destructive = false;
+        spec.onConfirm = apply;
+        if (requestModal (spec))
+            return;
+    }
+
+    auto window = std::make_unique<juce::AlertWindow> ("Auto-mark Every N Lines", "Insert unnamed bookmarks every N lines (adds to existing):",
+                                                       juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor ("n", proposed);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    runPromptWindow (std::move (window), [apply] (int result, juce::AlertWindow& w)
+    {
+        if (result == 1)
+            apply (w.getTextEditorContents ("n"));
+    });
+}

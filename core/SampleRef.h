@@ -35,6 +35,12 @@ struct SampleRef
         return s;
     }
 
+    /** resolve for an edit of the recorded sample. */
+    Sample* resolve (Song& song) const noexcept
+    {
+        return const_cast<Sample*> (resolve (static_cast<const Song&> (song)));
+    }
+
     bool isValid (const Song& song) const noexcept    { return resolve (song) != nullptr; }
 
 private:

@@ -415,11 +415,129 @@ bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
     }
     return true;
 }
-} // namespace
 
-//==============================================================================
-bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
-                        SampleDecodeFailure* why)
+//============================================================================== MP3
+// An MPEG audio frame decodes to at most 1152 frames and takes at least 24 bytes of the file.
+constexpr juce::int64 mp3FramesPerBlock = 1152;
+constexpr juce::int64 mp3MinBlockBytes = 24;
+
+struct Mp3Header
+{
+    int version = 0, sampleRate = 0, length = 0;   // version: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+};
+
+/** The MPEG layer III frame header at the stream's position, or none (length 0). */
+Mp3Header readMp3Header (juce::InputStream& input)
+{
+    std::uint8_t b[4] = {};
+    if (input.read (b, 4) != 4 || b[0] != 0xFF || (b[1] & 0xE0) != 0xE0)
+        return {};
+    const int version = (b[1] >> 3) & 3, layer = (b[1] >> 1) & 3;
+    const int bitrateIndex = b[2] >> 4, rateIndex = (b[2] >> 2) & 3, padding = (b[2] >> 1) & 1;
+    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return {};
+
+    static constexpr int mpeg1Kbps[] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
+    static constexpr int mpeg2Kbps[] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 };
+    static constexpr int mpeg1Rates[] = { 44100, 48000, 32000 };
+    const bool mpeg1 = version == 3;
+    const int rate = mpeg1Rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int kbps = (mpeg1 ? mpeg1Kbps : mpeg2Kbps)[bitrateIndex];
+    return { version, rate, (mpeg1 ? 144 : 72) * kbps * 1000 / rate + padding };
+}
+
+/** MP3 has no mark of its own: after an optional ID3v2 tag the data must start with two frames
+    that agree, or one frame that fills the rest. The framework's decoder would otherwise search
+    any bytes for something that looks like a frame and play noise. */
+bool startsLikeMp3 (juce::InputStream& input)
+{
+    const auto start = input.getPosition();
+    const auto end = input.getTotalLength();
+    std::uint8_t tag[10] = {};
+    juce::int64 first = start;
+    if (input.read (tag, 10) == 10 && std::memcmp (tag, "ID3", 3) == 0)
+    {
+        const auto size = ((juce::int64) (tag[6] & 0x7F) << 21) | ((tag[7] & 0x7F) << 14) | ((tag[8] & 0x7F) << 7) | (tag[9] & 0x7F);
+        first = start + 10 + size + ((tag[5] & 0x10) != 0 ? 10 : 0);
+    }
+
+    bool ok = false;
+    if (input.setPosition (first))
+    {
+        const auto a = readMp3Header (input);
+        if (a.length > 0)
+        {
+            const auto next = first + a.length;
+            if (next >= end)
+                ok = next == end;
+            else if (input.setPosition (next))
+            {
+                const auto b = readMp3Header (input);
+                ok = b.length > 0 && b.version == a.version && b.sampleRate == a.sampleRate;
+            }
+        }
+    }
+    input.setPosition (start);
+    return ok;
+}
+
+bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
+{
+    const auto start = input.getPosition();
+    const auto bytes = std::max<juce::int64> (0, input.getTotalLength() - start);
+    if (! startsLikeMp3 (input))
+    {
+        error = "The data is in no audio format this program reads.";
+        return false;
+    }
+
+    auto* view = new juce::SubregionStream (&input, start, bytes, false);
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::MP3AudioFormat().createReaderFor (view, true));
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2)
+    {
+        error = unreadableMessage;
+        return false;
+    }
+    if (! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
+    {
+        error = "The audio has no valid sample rate.";
+        return false;
+    }
+
+    auto& audio = sink.audio;
+    audio.channels = (int) reader->numChannels;
+    audio.sampleRate = reader->sampleRate;
+
+    // The length comes from a header or a guess from the bit rate; the bytes bound what can be real.
+    const auto length = std::min (reader->lengthInSamples, (bytes / mp3MinBlockBytes + 1) * mp3FramesPerBlock);
+    juce::AudioBuffer<float> step (audio.channels, (int) mp3FramesPerBlock);
+
+    for (juce::int64 done = 0; done < length;)
+    {
+        const int count = (int) std::min (length - done, mp3FramesPerBlock);
+        if (! sink.fits ((std::uint64_t) count))
+        {
+            error = tooLongMessage (sink.maxFloats);
+            return false;
+        }
+        step.clear();
+        // A failed read is the end of the frames that decode.
+        if (! reader->read (step.getArrayOfWritePointers(), audio.channels, done, count))
+            break;
+
+        for (int f = 0; f < count; ++f)
+            for (int c = 0; c < audio.channels; ++c)
+                audio.frames.push_back (FrameSink::finite (step.getSample (c, f)));
+        done += count;
+    }
+    return true;
+}
+
+/** Runs one decoder with the rules every decode shares: the cap, running out of memory, no
+    slack kept, and nothing left in `audio` when it fails. */
+template <typename Decode>
+bool runDecode (DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats, SampleDecodeFailure* why,
+                Decode&& decode)
 {
     audio = {};
     FrameSink sink { audio, maxFloats };
@@ -428,16 +546,9 @@ bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juc
 
     try
     {
-        switch (const auto container = sniff (input))
-        {
-            case Container::wav:
-            case Container::aiff: ok = decodeWithFramework (input, container, sink, error); break;
-            case Container::flac: ok = decodeFlac (input, sink, error); break;
-            case Container::ogg:  ok = decodeOgg (input, sink, error); break;
-            case Container::unknown: error = "The data is in no audio format this program reads."; break;
-        }
+        ok = decode (sink);
 
-        // FLAC and Ogg grow as they decode; what is kept should not carry their slack.
+        // FLAC, Ogg and MP3 grow as they decode; what is kept should not carry their slack.
         if (ok && audio.frames.capacity() - audio.frames.size() > audio.frames.size() / 8)
             audio.frames.shrink_to_fit();
     }
@@ -463,6 +574,26 @@ bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juc
         audio = {};
     return ok;
 }
+} // namespace
+
+//==============================================================================
+bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
+                        SampleDecodeFailure* why)
+{
+    return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink)
+    {
+        switch (const auto container = sniff (input))
+        {
+            case Container::wav:
+            case Container::aiff: return decodeWithFramework (input, container, sink, error);
+            case Container::flac: return decodeFlac (input, sink, error);
+            case Container::ogg:  return decodeOgg (input, sink, error);
+            case Container::unknown: break;
+        }
+        error = "The data is in no audio format this program reads.";
+        return false;
+    });
+}
 
 bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
                        SampleDecodeFailure* why)
@@ -477,6 +608,23 @@ bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::
         return false;
     }
     return decodeSampleAudio (input, audio, error, maxFloats, why);
+}
+
+bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
+                      SampleDecodeFailure* why)
+{
+    auto failure = SampleDecodeFailure::none;
+    if (decodeSampleFile (file, audio, error, maxFloats, &failure) || failure != SampleDecodeFailure::unreadable
+        || ! file.hasFileExtension (".mp3"))
+    {
+        if (why != nullptr)
+            *why = failure;
+        return failure == SampleDecodeFailure::none;
+    }
+
+    // Not a format the file's first bytes name: MP3 has no such mark (it may start with any tag).
+    juce::FileInputStream input (file);
+    return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink) { return decodeMp3 (input, sink, error); });
 }
 
 } // namespace formats

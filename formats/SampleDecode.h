@@ -58,4 +58,10 @@ bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juc
 bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
                        std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 
+/** decodeSampleFile of a sound file the user chose or dropped: besides the formats above, a file
+    named .mp3 is read as MP3 (read only; the program writes none and song files never hold one).
+    MP3 frame counts are estimates, so such audio also holds only the frames that decode. */
+bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
+                      std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
+
 } // namespace formats

@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev libfontconfig-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openmpt123
+    xvfb xauth openmpt123 lame
 )
 
 missing=()
@@ -29,25 +29,31 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Real modules for the importer and playback tests, taken from Debian's game data packages.
-# They stay in an ignored folder and are never committed.
+# Real modules for the importer and playback tests, taken from Debian's game data packages, and
+# real sound files for the sample loading tests. They stay in an ignored folder, never committed.
 data="$here/testdata"
-fetch_modules() {
-    local pkg="$1" pattern="$2"
+fetch_files() {
+    local pkg="$1" pattern="$2" folder="$3" extension="${4:-}"
     local stamp="$data/.$pkg"
     [ -f "$stamp" ] && return 0
     local tmp
     tmp="$(mktemp -d)"
     if (cd "$tmp" && apt-get download -qq "$pkg" >/dev/null 2>&1); then
         dpkg-deb -x "$tmp"/*.deb "$tmp/x"
-        mkdir -p "$data/modules"
-        find "$tmp/x" -type f -iname "$pattern" -exec cp -n {} "$data/modules/" \;
+        mkdir -p "$data/$folder"
+        find "$tmp/x" -type f -iname "$pattern" -print0 | while IFS= read -r -d '' f; do
+            local name
+            name="$(basename "$f")"
+            [ -n "$extension" ] && name="${name%.*}.$extension"
+            cp -n "$f" "$data/$folder/$name"
+        done
         touch "$stamp"
     else
-        echo "setup: could not download $pkg; tests that need its modules will be skipped"
+        echo "setup: could not download $pkg; tests that need its files will be skipped"
     fi
     rm -rf "$tmp"
 }
+fetch_modules() { fetch_files "$1" "$2" modules; }
 
 if [ "${QUOR_SKIP_TESTDATA:-0}" != 1 ]; then
     mkdir -p "$data"
@@ -56,4 +62,7 @@ if [ "${QUOR_SKIP_TESTDATA:-0}" != 1 ]; then
     fetch_modules gweled '*.s3m'
     fetch_modules ceferino-data '*.xm'
     fetch_modules pingus-data '*.it'
+    fetch_files alsa-utils '*.wav' sounds
+    # The freedesktop theme's Ogg Vorbis sounds are named .oga; the sampler reads them as .ogg.
+    fetch_files sound-theme-freedesktop '*.oga' sounds ogg
 fi

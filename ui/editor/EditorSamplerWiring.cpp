@@ -232,7 +232,7 @@ bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sam
     std::vector<float> mono;
     try
     {
-        if (formats::decodeSampleFile (file, audio, error))
+        if (formats::decodeSoundFile (file, audio, error))
         {
             const auto frames = audio.getNumFrames();
             if (frames == 0)
@@ -326,6 +326,43 @@ bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
     return true;
 }
 
+bool QuorNoteEditor::addSampleFile (const juce::File& file)
+{
+    auto& song = audioProcessor.song;
+    const int index = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    if (index < 0 || index >= (int) song.instruments.size())
+        return loadSampleFile (file, 1);
+
+    core::Sample sample;
+    if (! decodeSampleFile (file, sample))
+        return false;
+
+    // Every sample keeps a colour of its own: unset seeds take their index, the new one the next free.
+    auto instrument = song.instruments[(size_t) index];
+    std::int32_t largest = -1;
+    for (size_t i = 0; i < instrument.samples.size(); ++i)
+    {
+        auto& seed = instrument.samples[i].colourSeed;
+        if (seed < 0)
+            seed = (std::int32_t) i;
+        largest = std::max (largest, seed);
+    }
+    sample.colourSeed = largest + 1;
+    instrument.samples.push_back (std::move (sample));
+    instrument.layoutSamplesAcrossKeyboard (core::KeymapLayoutMode::Auto, core::KeymapLayoutOptions {});
+
+    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (song, 0, index,
+                                                                                            std::move (instrument))))
+        return false;
+
+    audioProcessor.publishSong();
+    audioProcessor.updateHostDisplay();
+    resetSampleViews();
+    refocusPatternEditorAsync();
+    refreshInstrumentPanels();
+    return true;
+}
+
 juce::String QuorNoteEditor::buildAudioWildcard() const
 {
     juce::StringArray patterns;
@@ -336,17 +373,27 @@ juce::String QuorNoteEditor::buildAudioWildcard() const
     return patterns.isEmpty() ? juce::String ("*.wav;*.aif;*.aiff;*.flac") : patterns.joinIntoString (";");
 }
 
-void QuorNoteEditor::chooseSamplesToImport()
+void QuorNoteEditor::chooseSampleFiles (const juce::String& title,
+                                        std::function<void (QuorNoteEditor&, const juce::Array<juce::File>&)> onChosen)
 {
     using Browser = juce::FileBrowserComponent;
-    FileChooserRequest request { "Import sample(s)", {}, buildAudioWildcard(),
+    FileChooserRequest request { title, {}, buildAudioWildcard(),
                                  Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems, {} };
-    request.onResult = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (const juce::Array<juce::File>& chosen)
+    request.onResult = [safe = juce::Component::SafePointer<QuorNoteEditor> (this),
+                        onChosen = std::move (onChosen)] (const juce::Array<juce::File>& chosen)
     {
         if (safe != nullptr)
-            safe->samplesToImportChosen (chosen);
+            onChosen (*safe, chosen);
     };
     showFileChooser (std::move (request));
+}
+
+void QuorNoteEditor::chooseSamplesToImport()
+{
+    chooseSampleFiles ("Import sample(s)", [] (QuorNoteEditor& editor, const juce::Array<juce::File>& chosen)
+    {
+        editor.samplesToImportChosen (chosen);
+    });
 }
 
 void QuorNoteEditor::samplesToImportChosen (const juce::Array<juce::File>& chosen)
@@ -354,6 +401,63 @@ void QuorNoteEditor::samplesToImportChosen (const juce::Array<juce::File>& chose
     bool kitFull = false;
     appendSampleFiles (chosen, kitFull);
 
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::chooseSamplesToAdd()
+{
+    chooseSampleFiles ("Add sample(s) to this instrument", [] (QuorNoteEditor& editor, const juce::Array<juce::File>& chosen)
+    {
+        editor.addSampleFiles (chosen);
+    });
+}
+
+void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files)
+{
+    for (const auto& file : files)
+        if (file.existsAsFile())
+            addSampleFile (file);
+
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::chooseSampleForSlot (int slot)
+{
+    chooseSampleFiles ("Load sample into slot", [slot] (QuorNoteEditor& editor, const juce::Array<juce::File>& chosen)
+    {
+        editor.samplesForSlotChosen (slot, chosen);
+    });
+}
+
+void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::File>& chosen)
+{
+    if (chosen.isEmpty())
+        return;
+
+    bool first = true;
+    for (const auto& file : chosen)
+    {
+        if (! file.existsAsFile())
+            continue;
+
+        const bool kitFull = (int) audioProcessor.song.instruments.size() >= quornote::maxInstruments;
+        if (first)
+        {
+            first = false;
+            // A slot past the last instrument appends, which a full kit has no room for.
+            if (kitFull && slot >= (int) audioProcessor.song.instruments.size())
+            {
+                setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
+                break;
+            }
+            audioProcessor.setActiveInstrument (slot);
+            loadSampleFile (file, 0);
+            continue;
+        }
+        if (kitFull)
+            break;
+        loadSampleFile (file, 1);
+    }
     refocusPatternEditorAsync();
 }
 

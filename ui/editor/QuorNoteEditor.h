@@ -419,11 +419,25 @@ public:
     /** A new instrument of one sample from the file: mode 1 appends it and makes it active, mode 0
         replaces the active instrument (appends when none is). True when it was loaded. */
     bool loadSampleFile (const juce::File& file, int mode);
+    /** One more sample of the active instrument, its samples laid out across the keyboard again;
+        the active instrument and selected sample stay. With no active instrument it is
+        loadSampleFile's append. True when it was loaded. */
+    bool addSampleFile (const juce::File& file);
     /** The sample choosers' filter, from the formats the editor reads. */
     juce::String buildAudioWildcard() const;
+    /** A sample chooser (open, files, several); `onChosen` runs only while the editor exists. */
+    void chooseSampleFiles (const juce::String& title,
+                            std::function<void (QuorNoteEditor&, const juce::Array<juce::File>&)> onChosen);
     /** "Import sample(s)": each chosen file becomes a new instrument, up to 256. */
     void chooseSamplesToImport();
     void samplesToImportChosen (const juce::Array<juce::File>& chosen);
+    /** "Add sample(s) to this instrument": each chosen file joins the active instrument. */
+    void chooseSamplesToAdd();
+    void addSampleFiles (const juce::Array<juce::File>& files);
+    /** "Load sample into slot": the first file replaces the slot (or appends past the last
+        instrument, refused with a full kit), the others append up to 256. */
+    void chooseSampleForSlot (int slot);
+    void samplesForSlotChosen (int slot, const juce::Array<juce::File>& chosen);
 
     void refreshInstrumentPanels();
     void refreshSampleViews();
@@ -436,17 +450,9 @@ public:
     void openSamplerHelpAsync (int context);
     void wireSamplerRefresh();
 
-    /** A sample that a deferred action (menu, gesture) works on: its indices and its audio, both
-        checked again before every write, since undo can put another sample at the same indices. */
-    struct SampleRef
-    {
-        int instrument = -1, sample = -1;
-        const float* frames = nullptr;
-        std::size_t numFloats = 0;
-    };
-    SampleRef selectedSampleRef() const;
-    /** The sample the reference names while it is still that sample, else null. */
-    core::Sample* sampleAt (const SampleRef&);
+    /** The selected sample, recorded for a deferred action (menu, gesture, picker): each write
+        resolves it again, since undo can put another sample at the same indices. */
+    core::SampleRef selectedSampleRef() const;
 
     void applyTuneAction (quornote::QuorNoteInspector::TuneAction);
     void setSelectedSampleFineTune (int cents);
@@ -458,9 +464,9 @@ public:
     void commitTune (int instrument, int sample, float tune);
     static juce::PopupMenu buildRootNoteMenu (int root);
     void showRootNoteMenu (int instrument, juce::Point<int> screenPosition);
-    void setSelectedSampleRoot (int result, const SampleRef&);
+    void setSelectedSampleRoot (int result, const core::SampleRef&);
     /** Puts `before` back into the record and, when `after` differs, performs one "Set loop". */
-    void setSampleLoop (const SampleRef&, quornote::LoopPoints before, quornote::LoopPoints after);
+    void setSampleLoop (const core::SampleRef&, quornote::LoopPoints before, quornote::LoopPoints after);
     void loopSelection();
     void snapLoopPointNear (int frame);
     void auditionFromFrame (int frame, bool pastLoopEnd);
@@ -489,7 +495,7 @@ public:
     /** What a loop-point picker's callbacks share: the sample and its loop when it opened. */
     struct LoopPointPicker
     {
-        SampleRef sample;
+        core::SampleRef sample;
         quornote::LoopPoints before;
         bool start = true;
         double rate = 44100.0;
@@ -601,7 +607,7 @@ public:
     struct LoopGesture
     {
         quornote::LoopPoints before;
-        SampleRef sample;
+        core::SampleRef sample;
         bool active = false;
     };
     LoopGesture loopGesture;

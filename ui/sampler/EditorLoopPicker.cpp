@@ -83,7 +83,7 @@ LoopPoints QuorNoteEditor::loopPointFromPicker (const LoopPointPicker& state, in
 
 void QuorNoteEditor::previewLoopPoints (const LoopPointPicker& state, LoopPoints loop)
 {
-    auto* sample = sampleAt (state.sample);
+    auto* sample = state.sample.resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
     sample->loopType = loop.type;
@@ -97,7 +97,7 @@ void QuorNoteEditor::previewLoopPoints (const LoopPointPicker& state, LoopPoints
 void QuorNoteEditor::showLoopPointPicker (bool start)
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = sampleAt (ref);
+    const auto* sample = ref.resolve (audioProcessor.song);
     const auto n = (std::int64_t) waveformStrip.getNumFrames();
     if (sample == nullptr || n <= 0)
         return;
@@ -148,7 +148,7 @@ void QuorNoteEditor::commitLoopPointPicker (LoopPointPicker& state, int w)
         return;
     }
 
-    auto* sample = sampleAt (state.sample);
+    auto* sample = state.sample.resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
     sample->loopType = state.before.type;

@@ -33,30 +33,10 @@ std::int64_t framesOf (const core::Sample& sample)
 } // namespace
 
 //============================================================================== the selected sample
-QuorNoteEditor::SampleRef QuorNoteEditor::selectedSampleRef() const
+core::SampleRef QuorNoteEditor::selectedSampleRef() const
 {
-    const int instrument = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    const auto& instruments = audioProcessor.song.instruments;
-    if (instrument < 0 || instrument >= (int) instruments.size() || instruments[(size_t) instrument].samples.empty())
-        return {};
-    const int sample = audioProcessor.getActiveSampleIndex();
-    const auto& record = instruments[(size_t) instrument].samples[(size_t) sample];
-    return { instrument, sample, record.frames.data(), record.frames.size() };
-}
-
-core::Sample* QuorNoteEditor::sampleAt (const SampleRef& ref)
-{
-    auto& instruments = audioProcessor.song.instruments;
-    if (ref.instrument < 0 || ref.instrument >= (int) instruments.size())
-        return nullptr;
-    auto& samples = instruments[(size_t) ref.instrument].samples;
-    if (ref.sample < 0 || ref.sample >= (int) samples.size())
-        return nullptr;
-    auto& sample = samples[(size_t) ref.sample];
-    // The same indices can name another sample after an undo or a delete; its audio tells them apart.
-    if (sample.frames.data() != ref.frames || sample.frames.size() != ref.numFloats)
-        return nullptr;
-    return &sample;
+    return core::SampleRef::of (audioProcessor.song, audioProcessor.activeInstrument.load (std::memory_order_relaxed),
+                                audioProcessor.getActiveSampleIndex());
 }
 
 //============================================================================== tune
@@ -72,7 +52,7 @@ void QuorNoteEditor::applyTuneAction (quornote::QuorNoteInspector::TuneAction ac
 {
     using Inspector = quornote::QuorNoteInspector;
     const auto ref = selectedSampleRef();
-    if (auto* sample = sampleAt (ref))
+    if (auto* sample = ref.resolve (audioProcessor.song))
     {
         const float before = sample->tuneSemitones;
         auto parts = quornote::splitTune (before);
@@ -108,7 +88,7 @@ quornote::TuneParts withTunePart (quornote::TuneParts parts, int field, int valu
 void QuorNoteEditor::setSelectedSampleTunePart (int field, int value, bool evenUnchanged)
 {
     const auto ref = selectedSampleRef();
-    auto* sample = sampleAt (ref);
+    auto* sample = ref.resolve (audioProcessor.song);
     if (sample == nullptr)
     {
         // The pickers' commits return at once without a sample; the inspector's entry still gives
@@ -150,7 +130,7 @@ void QuorNoteEditor::showRootNoteMenu (int instrument, juce::Point<int> screenPo
     auto ref = selectedSampleRef();
     if (ref.instrument != instrument || ref.instrument < 0)
         return;
-    const auto* sample = sampleAt (ref);
+    const auto* sample = ref.resolve (audioProcessor.song);
     if (sample == nullptr || sample->frames.empty())
         return;
 
@@ -162,14 +142,14 @@ void QuorNoteEditor::showRootNoteMenu (int instrument, juce::Point<int> screenPo
                      });
 }
 
-void QuorNoteEditor::setSelectedSampleRoot (int result, const SampleRef& ref)
+void QuorNoteEditor::setSelectedSampleRoot (int result, const core::SampleRef& ref)
 {
     if (result <= 0)
         return;
     const int note = result == 1000 ? 60 : result - 1;
     if (note >= 128)
         return;
-    auto* sample = sampleAt (ref);
+    auto* sample = ref.resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
 
@@ -186,9 +166,9 @@ void QuorNoteEditor::setSelectedSampleRoot (int result, const SampleRef& ref)
 }
 
 //============================================================================== loops
-void QuorNoteEditor::setSampleLoop (const SampleRef& ref, LoopPoints before, LoopPoints after)
+void QuorNoteEditor::setSampleLoop (const core::SampleRef& ref, LoopPoints before, LoopPoints after)
 {
-    auto* sample = sampleAt (ref);
+    auto* sample = ref.resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
 
@@ -210,7 +190,7 @@ void QuorNoteEditor::setSampleLoop (const SampleRef& ref, LoopPoints before, Loo
 void QuorNoteEditor::loopSelection()
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = sampleAt (ref);
+    const auto* sample = ref.resolve (audioProcessor.song);
     const auto selection = audioProcessor.sampleSelection;
     if (sample == nullptr || ! selection.isValid())
         return;
@@ -227,7 +207,7 @@ void QuorNoteEditor::loopSelection()
 void QuorNoteEditor::snapLoopPointNear (int frame)
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = sampleAt (ref);
+    const auto* sample = ref.resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
     const auto before = loopOf (*sample);
@@ -256,7 +236,7 @@ void QuorNoteEditor::auditionFromFrame (int frame, bool pastLoopEnd)
 void QuorNoteEditor::sendSampleOffsetToGrid (int frame, bool useOxx)
 {
     const auto* target = cellUnderGridCursor();
-    const auto* sample = sampleAt (selectedSampleRef());
+    const auto* sample = selectedSampleRef().resolve (audioProcessor.song);
     if (target == nullptr || sample == nullptr)
         return;
 
@@ -302,7 +282,7 @@ juce::PopupMenu QuorNoteEditor::buildWaveformContextMenu (LoopPoints loop, bool 
 
 void QuorNoteEditor::showWaveformContextMenu (int frame, juce::Point<int> screenPosition)
 {
-    const auto* sample = sampleAt (selectedSampleRef());
+    const auto* sample = selectedSampleRef().resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
     showSamplerMenu (buildWaveformContextMenu (loopOf (*sample), audioProcessor.sampleSelection.isValid(), audioProcessor.isAutoZc(),
@@ -318,7 +298,7 @@ void QuorNoteEditor::showWaveformContextMenu (int frame, juce::Point<int> screen
 void QuorNoteEditor::handleWaveformAction (int code, int frame)
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = sampleAt (ref);
+    const auto* sample = ref.resolve (audioProcessor.song);
     if (sample == nullptr)
         return;
     const auto loop = loopOf (*sample);
@@ -353,7 +333,7 @@ void QuorNoteEditor::showSamplerMenu (juce::PopupMenu menu, juce::Point<int> scr
 //============================================================================== loop gestures
 void QuorNoteEditor::previewGestureLoop (LoopPoints loop, quornote::QuorNoteWaveformEditor& editor)
 {
-    auto* sample = sampleAt (loopGesture.sample);
+    auto* sample = loopGesture.sample.resolve (audioProcessor.song);
     if (sample == nullptr)
     {
         // The sample went during the gesture (an undo, a delete): the gesture ends writing nothing.
@@ -378,7 +358,7 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
     {
         loopGesture.active = false;
         const auto ref = selectedSampleRef();
-        if (const auto* sample = sampleAt (ref))
+        if (const auto* sample = ref.resolve (audioProcessor.song))
         {
             loopGesture.sample = ref;
             loopGesture.before = loopOf (*sample);
@@ -420,7 +400,7 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
         if (loopGesture.active)
         {
             loopGesture.active = false;
-            if (auto* sample = sampleAt (loopGesture.sample))
+            if (auto* sample = loopGesture.sample.resolve (audioProcessor.song))
             {
                 writeLoop (*sample, loopGesture.before);
                 refreshSampleViews();

@@ -233,6 +233,7 @@ void QuorNoteEditor::refreshInstrumentPanels()
 
     const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     instrumentList.setInstruments (names, active);
+    instrumentList.clearWaveCaches();
     auto& bar = tabLane.bar;
     bar.setNames (std::move (names));
     bar.setNoteLabels (std::move (labels));
@@ -256,6 +257,8 @@ void QuorNoteEditor::resetSampleViews()
     waveformEditor.invalidateWaveform();
     samplerWaveformEditor.invalidateWaveform();
     inspector.invalidateWell();
+    // Thumbnails are keyed like the pictures: an edit in place keeps their key.
+    instrumentList.clearWaveCaches();
     refreshSampleViews();
 }
 
@@ -295,6 +298,15 @@ void QuorNoteEditor::wireSamplerRefresh()
         refocusPatternEditorAsync();
     };
     samplerView.onHelpRequested = [this] { openSamplerHelpAsync (1); };
+    samplerView.onAddSampleRequested = [this] { chooseSamplesToAdd(); };
+    samplerView.onFilesDropped = [this] (const juce::StringArray& paths)
+    {
+        juce::Array<juce::File> files;
+        for (const auto& path : paths)
+            if (juce::File::isAbsolutePath (path))
+                files.add (juce::File (path));
+        addSampleFiles (files);
+    };
 
     samplerWaveformEditor.setHudInfoProvider ([this]
     {

@@ -1,0 +1,50 @@
+// The sampler view with a real sound loaded the way a user loads one (dropped on the KEYZONES
+// list), looped over its middle half and rooted on C-4: the waveform, the loop and the inspector.
+#include "GalleryEditor.h"
+
+namespace
+{
+/** Debian's alsa-utils voice the setup script fetches; without it a sine of a second, written by
+    the framework, stands in. */
+juce::File soundToLoad()
+{
+    const auto real = juce::File (QUOR_SOURCE_DIR "/testdata/sounds/Front_Center.wav");
+    if (real.existsAsFile())
+        return real;
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Gallery_Sine.wav");
+    juce::AudioBuffer<float> buffer (1, 44100);
+    for (int f = 0; f < buffer.getNumSamples(); ++f)
+        buffer.setSample (0, f, 0.6f * std::sin ((float) f * 0.0628f) * (1.0f - (float) f / 44100.0f));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+} // namespace
+
+static const GalleryRegistrar sampleLoadingPictures ("sampler-loaded", [] (const GalleryContext& context)
+{
+    auto picture = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p)
+    {
+        p.setSamplerMode (1);
+        p.setTrackerFolded (true);
+        p.setRhythmFolded (true);
+    });
+    auto& editor = picture->editor();
+    const auto file = soundToLoad();
+    editor.samplerView.sampleList.filesDropped ({ file.getFullPathName() }, 10, 10);
+
+    const auto ref = editor.selectedSampleRef();
+    if (const auto* sample = ref.resolve (editor.audioProcessor.song))
+    {
+        const auto frames = (int) (sample->frames.size() / (size_t) sample->channels);
+        editor.audioProcessor.sampleSelection = commands::SampleSelection::make (frames / 4, frames * 3 / 4);
+        editor.loopSelection();
+        editor.setSelectedSampleRoot (48 + 1, editor.selectedSampleRef());
+    }
+    editor.refreshSampleViews();
+    picture->harness.pump();
+    return std::vector<GalleryPicture> { editorPictureOf ("sampler-loaded", picture, editor) };
+});

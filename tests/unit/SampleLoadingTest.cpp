@@ -1,0 +1,499 @@
+// Sound files reaching instruments through the real editor and processor: real WAV, Ogg, FLAC and
+// MP3 files dropped and chosen, added to an instrument, refused when damaged, looped, rooted and
+// played. Choosers are answered by calling their result handlers.
+#include "CraftedFiles.h"
+#include "EditorHarness.h"
+#include "GridTestSupport.h"
+#include "GuiEvents.h"
+#include "TestAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace testing_support;
+
+namespace
+{
+using Request = QuorNoteEditor::FileChooserRequest;
+
+struct TempFolder
+{
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+    juce::File dir = juce::File::createTempFile ("sampleloading");
+};
+
+/** A sound fetched by the setup script (Debian's alsa-utils and freedesktop sound theme). */
+juce::File realSound (const char* name)
+{
+    return juce::File (QUOR_TEST_DATA_DIR "/sounds").getChildFile (name);
+}
+
+struct FileFacts
+{
+    int channels = 0;
+    double rate = 0;
+    juce::int64 frames = 0;
+};
+
+/** What the framework's own reader says of a file, to hold the loaded sample against. */
+FileFacts factsOf (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    return { (int) reader->numChannels, reader->sampleRate, reader->lengthInSamples };
+}
+
+/** The file's audio written again as FLAC by the framework's writer. */
+bool writeFlacCopy (const juce::File& from, const juce::File& to)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (from));
+    if (reader == nullptr)
+        return false;
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        flac.createWriterFor (to.createOutputStream().release(), reader->sampleRate, reader->numChannels, 16, {}, 0));
+    return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+/** The file encoded as MP3 by Debian's lame; false when lame is not installed. */
+bool writeMp3Copy (const juce::File& from, const juce::File& to)
+{
+    juce::ChildProcess lame;
+    if (! lame.start (juce::StringArray { "lame", "--quiet", from.getFullPathName(), to.getFullPathName() }))
+        return false;
+    lame.waitForProcessToFinish (30000);
+    return lame.getExitCode() == 0 && to.existsAsFile();
+}
+
+void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+
+core::Instrument instrumentOf (const std::string& name, std::vector<std::int32_t> seeds = { -1 })
+{
+    core::Instrument instrument;
+    instrument.name = name;
+    for (auto seed : seeds)
+    {
+        instrument.samples.push_back (testaudio::makeSample (name, 1, 64));
+        instrument.samples.back().colourSeed = seed;
+    }
+    instrument.regions.push_back ({ 0, 0, 119 });
+    return instrument;
+}
+
+/** The editor on a new song, its choosers and sampler menus caught instead of shown. */
+struct Loading : ::testing::Test
+{
+    Loading() { reopen(); }
+
+    /** Opens the editor again; with `sampler` in sampler mode with the tracker and rhythm folded,
+        so the sampler view has its height. */
+    void reopen (bool sampler = false)
+    {
+        h.close();
+        if (sampler)
+        {
+            h.processor.setSamplerMode (1);
+            h.processor.setTrackerFolded (true);
+            h.processor.setRhythmFolded (true);
+        }
+        h.open();
+        editor().showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+        editor().presentSamplerMenu = [this] (juce::PopupMenu, juce::Point<int>, std::function<void (int)> answer)
+        {
+            menuAnswers.push_back (std::move (answer));
+        };
+    }
+
+    QuorNoteEditor& editor() { return *h.editor; }
+    core::Song& song() { return h.processor.song; }
+    int instrumentCount() { return (int) song().instruments.size(); }
+    int activeInstrument() { return h.processor.activeInstrument.load(); }
+    std::size_t steps() { return h.processor.undoHistory.getNumUndoEntries(); }
+
+    void fillInstruments (int count)
+    {
+        while (instrumentCount() < count)
+            song().instruments.push_back (instrumentOf ("i" + std::to_string (instrumentCount())));
+        h.processor.publishSong();
+    }
+
+    /** Answers the one chooser asked for with the files, checking its title. */
+    void answer (const juce::String& title, const juce::Array<juce::File>& files)
+    {
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].title, title);
+        EXPECT_EQ (requests[0].filter, "*.wav;*.bwf;*.aiff;*.aif;*.flac;*.ogg;*.mp3");
+        auto request = std::move (requests[0]);
+        requests.clear();
+        request.onResult (files);
+    }
+
+    /** Files made in the folder by writing `count` short WAVs. */
+    juce::Array<juce::File> wavs (int count, const juce::String& stem = "s")
+    {
+        juce::Array<juce::File> files;
+        for (int i = 0; i < count; ++i)
+        {
+            files.add (temp.dir.getChildFile (stem + juce::String (i) + ".wav"));
+            writeBytes (files.getLast(), testaudio::makeWav (1, 500));
+        }
+        return files;
+    }
+
+    FakeKeyState keys;
+    platform::ScopedKeyStateOverride keyOverride { keys };
+    EditorHarness h;
+    TempFolder temp;
+    std::vector<Request> requests;
+    std::vector<std::function<void (int)>> menuAnswers;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
+{
+    const auto wav = realSound ("Front_Center.wav");
+    if (! wav.existsAsFile())
+        GTEST_SKIP() << "the setup script fetches the real sounds";
+    const auto facts = factsOf (wav);
+    ASSERT_GT (facts.frames, 0);
+
+    reopen (true);
+    ASSERT_TRUE (editor().samplerView.sampleList.isInterestedInFileDrag ({ wav.getFullPathName() }));
+    editor().samplerView.sampleList.filesDropped ({ wav.getFullPathName() }, 10, 10);
+
+    ASSERT_EQ (instrumentCount(), 1);
+    EXPECT_EQ (activeInstrument(), 0);
+    const auto& instrument = song().instruments[0];
+    EXPECT_EQ (instrument.name, "Front_Center");
+    ASSERT_EQ (instrument.samples.size(), 1u);
+    ASSERT_EQ (instrument.regions.size(), 1u);
+    EXPECT_EQ (instrument.regions[0].lowNote, 0);
+    EXPECT_EQ (instrument.regions[0].highNote, 119);
+    auto& sample = song().instruments[0].samples[0];
+    EXPECT_EQ (sample.channels, facts.channels);
+    EXPECT_DOUBLE_EQ (sample.sampleRate, facts.rate);
+    const auto frames = (juce::int64) sample.frames.size() / sample.channels;
+    EXPECT_EQ (frames, facts.frames);
+    EXPECT_EQ (steps(), 1u);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Load sample");
+
+    // WAVEFORM shows it.
+    auto& waveform = editor().samplerWaveformEditor;
+    EXPECT_EQ (waveform.getNumFrames(), (int) frames);
+    ASSERT_GT (waveform.getWidth(), 100);
+
+    // An Alt-drag across the middle draws a forward loop.
+    const juce::ModifierKeys altLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    const int y = waveform.getHeight() / 2, from = waveform.getWidth() / 4, to = waveform.getWidth() * 3 / 4;
+    waveform.mouseDown (mouseAt (waveform, { from, y }, altLeft));
+    waveform.mouseDrag (mouseAt (waveform, { to, y }, altLeft, 1, true, { from, y }));
+    waveform.mouseUp (mouseAt (waveform, { to, y }, altLeft, 1, true, { from, y }));
+    EXPECT_EQ (sample.loopType, 1);
+    EXPECT_LT (sample.loopStart, sample.loopEnd);
+    EXPECT_GT (sample.loopEnd - sample.loopStart, frames / 4);
+    EXPECT_EQ (steps(), 2u);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Set loop");
+
+    // The inspector's ROOT menu picks C-4.
+    const auto rootBefore = sample.rootNote;
+    const auto rootSourceBefore = sample.rootSource;
+    editor().inspector.onRootClicked ({ 10, 10 });
+    ASSERT_EQ (menuAnswers.size(), 1u);
+    menuAnswers[0] (48 + 1);
+    EXPECT_EQ (sample.rootNote, 48);
+    EXPECT_EQ (sample.rootSource, core::RootSource::User);
+    EXPECT_FLOAT_EQ (sample.fineTuning, 0.0f);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Set root note");
+    const auto stepsBeforePlaying = steps();
+
+    // A key typed in the grid plays it at the file's own pitch (its note is the root) and, held,
+    // sounds on past the file's length.
+    constexpr double outputRate = 44100.0;
+    constexpr int block = 512;
+    h.processor.prepareToPlay (outputRate, block);
+    h.processor.previewRing.discardPending();
+    keys.down = { 'z' };
+    ASSERT_TRUE (editor().patternEditor.keyPressed (typed ('z')));
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const auto fileLengthInOutput = (int) std::ceil ((double) frames * outputRate / facts.rate);
+    float lastLevel = 0.0f;
+    const engine::Voice* voice = nullptr;
+    for (int done = 0; done < fileLengthInOutput + 4 * block; done += block)
+    {
+        h.processor.processBlock (buffer, midi);
+        lastLevel = buffer.getMagnitude (0, block);
+        for (auto& v : h.processor.render.voices)
+            if (v.active != 0 && v.note == 48)
+                voice = &v;
+        ASSERT_NE (voice, nullptr) << "the voice is still sounding after " << done << " frames";
+    }
+    EXPECT_NEAR (voice->step, facts.rate / outputRate, 1e-9) << "note 48 on root 48 plays at the file's pitch";
+    EXPECT_GT (lastLevel, 0.0f) << "held past the file's length, the loop keeps it sounding";
+
+    // Undo takes back root, loop and load in turn (after what the typed note wrote).
+    auto& history = h.processor.undoHistory;
+    while (steps() > stepsBeforePlaying)
+        history.undo();
+    history.undo();
+    EXPECT_EQ (song().instruments[0].samples[0].rootNote, rootBefore);
+    EXPECT_EQ (song().instruments[0].samples[0].rootSource, rootSourceBefore);
+    history.undo();
+    EXPECT_EQ (song().instruments[0].samples[0].loopType, 0);
+    history.undo();
+    EXPECT_EQ (instrumentCount(), 0);
+    h.processor.releaseResources();
+}
+
+TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
+{
+    const auto wav = realSound ("Front_Center.wav");
+    const auto ogg = realSound ("bell.ogg");
+    if (! wav.existsAsFile() || ! ogg.existsAsFile())
+        GTEST_SKIP() << "the setup script fetches the real sounds";
+
+    const auto flac = temp.dir.getChildFile ("Front_Center.flac");
+    ASSERT_TRUE (writeFlacCopy (wav, flac));
+    const auto mp3 = temp.dir.getChildFile ("Front_Center.mp3");
+    const bool haveMp3 = writeMp3Copy (wav, mp3);
+
+    struct Case { juce::File file; FileFacts facts; juce::int64 frameSlack; };
+    std::vector<Case> cases { { ogg, factsOf (ogg), 0 }, { flac, factsOf (wav), 0 } };
+    // MP3 is offered by the sampler's own drops and the choosers; the editor's drop keeps its list.
+    // An MP3 carries the encoder's delay and padding: up to two blocks of 1152 frames more.
+    if (haveMp3)
+        cases.push_back ({ mp3, factsOf (wav), 3 * 1152 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        ASSERT_GT (c.facts.frames, 0);
+        const int before = instrumentCount();
+        // Each goes another way in: keymap strip, a drop on the editor, "Import sample(s)".
+        if (before == 0)
+            editor().samplerView.keymapStrip.filesDropped ({ c.file.getFullPathName() }, 5, 5);
+        else if (before == 1)
+            editor().filesDropped ({ c.file.getFullPathName() }, 5, 5);
+        else
+        {
+            editor().chooseSamplesToImport();
+            answer ("Import sample(s)", { c.file });
+        }
+
+        ASSERT_EQ (instrumentCount(), before + 1);
+        EXPECT_EQ (activeInstrument(), before);
+        const auto& sample = song().instruments.back().samples.at (0);
+        EXPECT_EQ (song().instruments.back().name, c.file.getFileNameWithoutExtension().toStdString());
+        EXPECT_EQ (sample.channels, c.facts.channels);
+        EXPECT_DOUBLE_EQ (sample.sampleRate, c.facts.rate);
+        const auto frames = (juce::int64) sample.frames.size() / sample.channels;
+        EXPECT_GE (frames, c.facts.frames);
+        EXPECT_LE (frames, c.facts.frames + c.frameSlack);
+        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Load sample");
+        EXPECT_TRUE (editor().statusMessage.isEmpty());
+    }
+    if (! haveMp3)
+        GTEST_SKIP() << "lame is not installed: MP3 was not tried";
+}
+
+TEST_F (Loading, TheChoosersOfferWhatTheEditorReads)
+{
+    EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.bwf;*.aiff;*.aif;*.flac;*.ogg;*.mp3");
+    editor().formatManager.clearFormats();
+    EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.aif;*.aiff;*.flac");
+}
+
+TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
+{
+    song().instruments.push_back (instrumentOf ("Kept"));
+    h.processor.activeInstrument = 0;
+    const auto before = song();
+
+    juce::Random random (7);
+    juce::MemoryBlock noise (4096);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> files {
+        { "bad.wav", noise },
+        { "long.wav", crafted::rawWav (1, 1, 44100, 16, juce::MemoryBlock (64, true), 0x7ffffff0u) },
+        { "rate0.wav", crafted::rawWav (1, 1, 0, 16, juce::MemoryBlock (64, true)) },
+        { "random.flac", noise },
+        { "random.mp3", noise },
+    };
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE (name);
+        const auto file = temp.dir.getChildFile (name);
+        writeBytes (file, bytes);
+        for (int way = 0; way < 3; ++way)
+        {
+            editor().setStatusMessage ({});
+            const bool loaded = way == 0 ? editor().loadSampleFile (file, 1)
+                              : way == 1 ? editor().loadSampleFile (file, 0)
+                                         : editor().addSampleFile (file);
+            EXPECT_FALSE (loaded);
+            EXPECT_EQ (editor().statusMessage, "Could not read that file: " + juce::String (name));
+            EXPECT_TRUE (song() == before);
+            EXPECT_EQ (steps(), 0u);
+        }
+    }
+
+    // Missing files, folders and empty files are passed over without a word.
+    const auto empty = temp.dir.getChildFile ("empty.wav");
+    writeBytes (empty, testaudio::makeWav (1, 0));
+    editor().setStatusMessage ({});
+    for (const auto& file : { temp.dir.getChildFile ("gone.wav"), temp.dir, empty })
+        EXPECT_FALSE (editor().loadSampleFile (file, 1));
+    EXPECT_TRUE (editor().statusMessage.isEmpty());
+    EXPECT_TRUE (song() == before);
+}
+
+TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
+{
+    const auto files = wavs (3);
+
+    // No instruments: mode 0 appends and makes it active.
+    EXPECT_TRUE (editor().loadSampleFile (files[0], 0));
+    EXPECT_EQ (instrumentCount(), 1);
+    EXPECT_EQ (activeInstrument(), 0);
+    EXPECT_EQ (editor().patternEditor.currentInstrument, 1);
+
+    auto mapped = instrumentOf ("OneKey");
+    mapped.regions = { { 0, 36, 48 } };
+    song().instruments.push_back (mapped);
+    auto bare = instrumentOf ("Bare");
+    bare.regions.clear();
+    song().instruments.push_back (bare);
+
+    h.processor.setActiveInstrument (1);
+    EXPECT_TRUE (editor().loadSampleFile (files[1], 0));
+    ASSERT_EQ (instrumentCount(), 3);
+    EXPECT_EQ (song().instruments[1].name, "s1");
+    ASSERT_EQ (song().instruments[1].regions.size(), 1u);
+    EXPECT_EQ (song().instruments[1].regions[0].lowNote, 36);
+    EXPECT_EQ (song().instruments[1].regions[0].highNote, 48);
+    EXPECT_EQ (activeInstrument(), 1);
+
+    h.processor.setActiveInstrument (2);
+    EXPECT_TRUE (editor().loadSampleFile (files[2], 0));
+    EXPECT_EQ (song().instruments[2].regions[0].lowNote, 0);
+    EXPECT_EQ (song().instruments[2].regions[0].highNote, 119);
+    EXPECT_EQ (song().instruments[2].samples[0].colourSeed, 0);
+
+    h.processor.undoHistory.undo();
+    EXPECT_EQ (song().instruments[2].name, "Bare") << "undo of a replace puts the old instrument back";
+}
+
+TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
+{
+    song().instruments.push_back (instrumentOf ("First"));
+    song().instruments.push_back (instrumentOf ("Kit", { -1, -1, 5 }));
+    h.processor.setActiveInstrument (1);
+    h.processor.selectedSample = 2;
+    h.processor.publishSong();
+    editor().patternEditor.setCurrentInstrumentNumber (2);
+
+    editor().samplerView.onAddSampleRequested();
+    answer ("Add sample(s) to this instrument", wavs (1, "added"));
+
+    const auto& kit = song().instruments[1];
+    ASSERT_EQ (kit.samples.size(), 4u);
+    EXPECT_EQ (kit.samples[0].colourSeed, 0);
+    EXPECT_EQ (kit.samples[1].colourSeed, 1);
+    EXPECT_EQ (kit.samples[2].colourSeed, 5);
+    EXPECT_EQ (kit.samples[3].colourSeed, 6);
+    EXPECT_EQ (kit.samples[3].name, "added0");
+    EXPECT_EQ (kit.regions.size(), 4u) << "the samples are laid out across the keyboard again";
+    EXPECT_EQ (activeInstrument(), 1);
+    EXPECT_EQ (h.processor.selectedSample, 2);
+    EXPECT_EQ (editor().patternEditor.currentInstrument, 2);
+    EXPECT_EQ (steps(), 1u);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Load sample");
+
+    // Dropped on the sample list: each existing file joins, the rest are passed over.
+    auto more = wavs (2, "dropped");
+    editor().samplerView.sampleList.filesDropped ({ more[0].getFullPathName(), temp.dir.getChildFile ("gone.wav").getFullPathName(),
+                                                    more[1].getFullPathName() }, 1, 1);
+    EXPECT_EQ (song().instruments[1].samples.size(), 6u);
+    EXPECT_EQ (steps(), 3u);
+
+    // With no instrument active, an added file becomes a new instrument.
+    h.processor.activeInstrument = 7;
+    EXPECT_TRUE (editor().addSampleFile (more[0]));
+    EXPECT_EQ (instrumentCount(), 3);
+    EXPECT_EQ (activeInstrument(), 2);
+}
+
+TEST_F (Loading, ImportsStopAtAFullKit)
+{
+    fillInstruments (254);
+    editor().chooseSamplesToImport();
+    answer ("Import sample(s)", wavs (5));
+    EXPECT_EQ (instrumentCount(), 256);
+    EXPECT_EQ (song().instruments[254].name, "s0");
+    EXPECT_EQ (song().instruments[255].name, "s1");
+}
+
+TEST_F (Loading, LoadIntoSlotReplacesThatSlotAndAppendsTheRest)
+{
+    fillInstruments (4);
+    auto files = wavs (3);
+    files.insert (1, temp.dir.getChildFile ("gone.wav"));
+
+    editor().chooseSampleForSlot (1);
+    answer ("Load sample into slot", files);
+    ASSERT_EQ (instrumentCount(), 6);
+    EXPECT_EQ (song().instruments[1].name, "s0");
+    EXPECT_EQ (song().instruments[4].name, "s1");
+    EXPECT_EQ (song().instruments[5].name, "s2");
+    EXPECT_EQ (activeInstrument(), 5);
+
+    // Nothing chosen: nothing happens.
+    editor().chooseSampleForSlot (0);
+    answer ("Load sample into slot", {});
+    EXPECT_EQ (instrumentCount(), 6);
+    EXPECT_EQ (song().instruments[0].name, "i0");
+}
+
+TEST_F (Loading, AFullKitRefusesASlotPastTheEndButReplacesOneWithin)
+{
+    fillInstruments (256);
+    const auto before = song();
+    const auto files = wavs (2);
+
+    editor().chooseSampleForSlot (256);
+    answer ("Load sample into slot", files);
+    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+    EXPECT_TRUE (song() == before) << "the last instrument is not replaced";
+
+    editor().chooseSampleForSlot (3);
+    answer ("Load sample into slot", files);
+    EXPECT_EQ (instrumentCount(), 256);
+    EXPECT_EQ (song().instruments[3].name, "s0");
+    EXPECT_EQ (steps(), 1u) << "the second file finds the kit full";
+}
+
+TEST_F (Loading, AChooserAnsweredAfterTheEditorClosedDoesNothing)
+{
+    editor().chooseSamplesToAdd();
+    ASSERT_EQ (requests.size(), 1u);
+    auto request = std::move (requests[0]);
+    h.close();
+    request.onResult (wavs (1));
+    EXPECT_EQ (instrumentCount(), 0);
+}

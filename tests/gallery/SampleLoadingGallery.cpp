@@ -1,5 +1,5 @@
-// The sampler view with a real sound loaded the way a user loads one (dropped on the KEYZONES
-// list), looped over its middle half and rooted on C-4: the waveform, the loop and the inspector.
+// The sampler view with a real sound loaded as a new instrument ("Import sample(s)"), looped over
+// its middle half and rooted on C-4: the waveform, the loop, the inspector and the new slot.
 #include "GalleryEditor.h"
 
 namespace
@@ -34,7 +34,7 @@ static const GalleryRegistrar sampleLoadingPictures ("sampler-loaded", [] (const
     });
     auto& editor = picture->editor();
     const auto file = soundToLoad();
-    editor.samplerView.sampleList.filesDropped ({ file.getFullPathName() }, 10, 10);
+    editor.samplesToImportChosen ({ file });
 
     const auto ref = editor.selectedSampleRef();
     if (const auto* sample = ref.resolve (editor.audioProcessor.song))

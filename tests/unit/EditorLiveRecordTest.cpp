@@ -29,6 +29,7 @@ struct EditorLiveRecord : ::testing::Test
             song.instruments.push_back (instrument);
         }
         p.setSong (std::move (song), false);
+        p.setRateAndBufferSizeDetails (44100.0, 512);   // as a host does before preparing
         p.prepareToPlay (44100.0, 512);
         e = &h.open();
         e->programChangePoll.stopTimer();   // the test runs the poll itself
@@ -141,4 +142,26 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
     const int row = rowOf (64);
     ASSERT_GE (row, 0);
     EXPECT_EQ (p.song.patterns[0].getCell (row, 0).instrument, 2);
+}
+
+TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndTheGrid)
+{
+    p.setCaptureEnabled (true);
+    send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
+    blocks (20);
+    send (juce::MidiMessage::noteOff (1, 60));
+    send (juce::MidiMessage::noteOff (1, 64));
+
+    const auto patterns = p.song.patterns.size();
+    e->grabLastTake (1);
+    ASSERT_EQ (p.song.patterns.size(), patterns + 1);
+    const int slot = (int) p.song.sequence.size() - 1;
+    EXPECT_EQ (p.song.sequence.back(), (int) patterns);
+    EXPECT_EQ (e->sequenceStrip->currentSlot, slot);
+    EXPECT_EQ (e->patternEditor.patternIndex, (int) patterns);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Capture to pattern");
+    const auto& pattern = p.song.patterns.back();
+    EXPECT_EQ (pattern.getCell (0, 0).note, 60);
+    EXPECT_EQ (pattern.getCell (0, 1).note, 64);
 }

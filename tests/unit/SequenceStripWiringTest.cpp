@@ -247,3 +247,23 @@ TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
     EXPECT_EQ (s.currentSlot, 0);
     EXPECT_TRUE (e.patternEditor.heldRecordNotes.empty());
 }
+
+TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
+{
+    Wired w;
+    auto& e = *w.h.editor;
+    w.h.showOnDesktop();
+    if (e.patternEditor.editMode)
+        w.click ({ 50, 12 });
+    ASSERT_FALSE (e.patternEditor.editMode);
+
+    e.sequenceStrip->setWantsKeyboardFocus (true);
+    e.sequenceStrip->grabKeyboardFocus();
+    w.h.pumpUntil ([&] { return EditorHarness::focused() == e.sequenceStrip.get(); });
+    ASSERT_NE (EditorHarness::focused(), &e.patternEditor);
+
+    w.click ({ 50, 12 });
+    EXPECT_TRUE (e.patternEditor.editMode);
+    w.h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+}

@@ -39,6 +39,14 @@ QuorNoteEditor& openWith (EditorHarness& h, FixtureCommands& fixture)
     return *h.editor;
 }
 
+/** Asks for the palette as Ctrl+P does and lets the build run. */
+quornote::CommandPaletteModal* openPalette (EditorHarness& h, QuorNoteEditor& e)
+{
+    e.postCommandPalette (false);
+    h.pump();
+    return e.commandPalette.get();
+}
+
 int palettesIn (QuorNoteEditor& e)
 {
     int count = 0;
@@ -92,8 +100,7 @@ TEST (EditorPalette, RebuildWhileOpenKeepsTheEarlierRegistry)
     EditorHarness h;
     FixtureCommands fixture;
     auto& e = openWith (h, fixture);
-    e.postCommandPalette (false);
-    h.pump();
+    ASSERT_NE (openPalette (h, e), nullptr);
     const auto before = registryIds (e);
 
     fixture.withExtra = true;
@@ -177,9 +184,7 @@ TEST (EditorPalette, PinsAndRecentsPersistAcrossEditors)
     FixtureCommands fixture;
     {
         auto& e = openWith (h, fixture);
-        e.postCommandPalette (false);
-        h.pump();
-        auto* palette = e.commandPalette.get();
+        auto* palette = openPalette (h, e);
         palette->keyPressed (juce::KeyPress ('F', ctrl, 0));   // pins the top command
         palette->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         palette->keyPressed (juce::KeyPress ('F', ctrl, 0));
@@ -195,9 +200,7 @@ TEST (EditorPalette, PinsAndRecentsPersistAcrossEditors)
     }
 
     auto& e = openWith (h, fixture);
-    e.postCommandPalette (false);
-    h.pump();
-    EXPECT_EQ (e.commandPalette.get()->favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
+    EXPECT_EQ (openPalette (h, e)->favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
     e.keyPressed (juce::KeyPress ('2', alt, 0));   // the palette is open, but the editor's keys still know the registry
     EXPECT_EQ (fixture.undoRuns, 1);
 }
@@ -217,9 +220,7 @@ TEST (EditorPalette, DestroyedEditorRunsNothing)
         EditorHarness h;
         FixtureCommands fixture;
         auto& e = openWith (h, fixture);
-        e.postCommandPalette (false);
-        h.pump();
-        auto* palette = e.commandPalette.get();
+        auto* palette = openPalette (h, e);
         ASSERT_NE (palette, nullptr);
         palette->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         h.close();   // the posted release finds no editor
@@ -236,25 +237,24 @@ TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
     auto& e = openWith (h, fixture);
     h.showOnDesktop();
 
-    e.postCommandPalette (false);
-    h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
-    ASSERT_NE (e.commandPalette.get(), nullptr);
-    EXPECT_TRUE (e.commandPalette.get()->hasKeyboardFocus (true))
-        << (EditorHarness::focused() != nullptr ? typeid (*EditorHarness::focused()).name() : "none");
+    const auto openAndRun = [&h, &e] (const std::string& query)
+    {
+        e.postCommandPalette (false);
+        h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
+        ASSERT_NE (e.commandPalette.get(), nullptr);
+        EXPECT_TRUE (e.commandPalette.get()->hasKeyboardFocus (true));
+        for (const char c : query)
+            e.commandPalette.get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
+        e.commandPalette.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    };
 
-    for (const char c : std::string ("locked"))
-        e.commandPalette.get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
-    e.commandPalette.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    openAndRun ("locked");
     h.pumpUntil ([&e] { return e.commandPalette.get() == nullptr && e.patternEditor.hasKeyboardFocus (true); });
     EXPECT_EQ (fixture.lockedRuns, 1);
     EXPECT_TRUE (e.patternEditor.hasKeyboardFocus (true));
 
     // A settings entry keeps the focus on the help panel.
-    e.postCommandPalette (false);
-    h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
-    for (const char c : std::string ("settings:"))
-        e.commandPalette.get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
-    e.commandPalette.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    openAndRun ("settings:");
     h.pumpUntil ([&e] { return e.commandPalette.get() == nullptr; });
     h.pump();
     EXPECT_TRUE (e.helpPanel.isVisible());

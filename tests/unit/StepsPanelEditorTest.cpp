@@ -45,3 +45,52 @@ TEST (StepsPanelInEditor, ShowsTheGridsPatternAndKeepsFolds)
     EXPECT_EQ (reopened.stepsPanel.foldedTracks, (std::set<int> { 1 }));
     harness.pump();
 }
+
+TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.song.setNoteColumnCount (1, 3);
+    p.setRhythmMode (1);
+    p.setRhythmFolded (false);
+    auto& e = harness.open();
+    auto& steps = e.stepsPanel;
+    paintToImage (steps);
+
+    const int pattern = e.patternEditor.patternIndex;
+    auto cell = [&] { return p.song.patterns[(size_t) pattern].getCell (2, p.song.getFirstColumnOfTrack (1) + 1); };
+    const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
+                                    [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
+    ASSERT_NE (lane, steps.drawnRows.end());
+    const juce::Point<int> at (steps.stepX (2) + steps.cellWidth / 2, lane->y + lane->height / 2);
+    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    steps.mouseDown (mouseAt (steps, at, left));
+    steps.mouseUp (mouseAt (steps, at, left));
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries + 1);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Step edit");
+    EXPECT_EQ (cell().note, 60);
+
+    // The lane's chip: one step up from its note re-pitches the lane as one edit.
+    paintToImage (steps);
+    const auto chip = std::find_if (steps.laneNoteChips.begin(), steps.laneNoteChips.end(),
+                                    [] (const auto& c) { return c.track == 1 && c.lane == 1; });
+    ASSERT_NE (chip, steps.laneNoteChips.end());
+    steps.mouseDown (mouseAt (steps, chip->bounds().getCentre(), left));
+    steps.mouseUp (mouseAt (steps, chip->bounds().getCentre(), left));
+    harness.pump();
+    auto* picker = e.activePicker.get();
+    ASSERT_NE (picker, nullptr);
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    picker->pickSelected();
+    harness.pump();
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Set lane note");
+    EXPECT_EQ (cell().note, 61);
+
+    e.patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (cell().note, 60);
+    e.patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (cell().note, 255);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
+    harness.pump();
+}

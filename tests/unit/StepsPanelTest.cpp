@@ -869,6 +869,41 @@ TEST (StepsPanelGestures, FoldedStepsAndAltClicks)
     EXPECT_TRUE (p.foldedTracks.empty());
 }
 
+TEST (StepsPanelGestures, ScrollingRows)
+{
+    StepsRig rig (760, 28 + 60);
+    rig.song.addTrack ("Pad");
+    rig.song.addTrack ("Lead");
+    auto& p = rig.panel;
+    p.foldedTracks = { 1 };
+    rig.paint();
+    ASSERT_EQ (p.largestFirstRow(), 2);
+
+    // Plain wheel: one row a tick.
+    rig.wheelAt ({ 300, 60 }, -0.2f, {});
+    EXPECT_EQ (p.firstVisibleRow, 1);
+    rig.wheelAt ({ 300, 60 }, 0.2f, {});
+    EXPECT_EQ (p.firstVisibleRow, 0);
+
+    // The thumb dragged to the bottom of its track shows the last rows.
+    rig.paint();
+    ASSERT_FALSE (p.scrollThumb.isEmpty());
+    const auto thumb = p.scrollThumb.getCentre();
+    rig.drag (thumb, thumb + juce::Point<int> (0, 100));
+    EXPECT_EQ (p.firstVisibleRow, 2);
+    EXPECT_FALSE (p.thumbDragging);
+
+    // Shown with the cursor on lane 3 of the folded track: scrolled to the folded row.
+    p.firstVisibleRow = 0;
+    rig.cursorTrack = 1;
+    p.getCursorLane = [] { return 2; };
+    juce::Component parent;
+    parent.addAndMakeVisible (p);
+    EXPECT_EQ (p.firstVisibleRow, 1);
+    parent.removeChildComponent (&p);
+    testing_support::pumpMessages();
+}
+
 //============================================================================== stale input
 TEST (StepsPanelStale, RunsAndPickersAimedAtAnotherPatternWriteNothing)
 {

@@ -44,14 +44,7 @@ QuorNoteStepsPanel::QuorNoteStepsPanel()
     valueEdit.idleCommitMs = 350;
     valueEdit.onChange = [this] (int v)
     {
-        liveCell = editCellBefore;
-        const int clamped = juce::jlimit (0, editLens == 2 ? 255 : (editLens == 3 ? 119 : 127), v);
-        if (editLens == 2)
-            liveCell.param = (std::uint8_t) clamped;
-        else if (editLens == 3)
-            liveCell.note = (std::uint8_t) clamped;
-        else
-            liveCell.volume = (std::uint8_t) clamped;
+        liveCell = withEditValue (editCellBefore, v);
         repaint();
     };
     valueEdit.onCommit = [this] (int start, int end) { commitValueEdit (start, end); };

@@ -260,6 +260,8 @@ private:
     void clampFirstVisibleRow();
     void commitValueEdit (int start, int end);
     int editValueOf (const core::NoteColumn& cell, int editLensValue) const;
+    /** The cell with the edit lens's field set to the value, clamped to that field's range. */
+    core::NoteColumn withEditValue (core::NoteColumn cell, int value) const;
     bool isEditable (const core::NoteColumn& cell) const;
     juce::String trackName (int track) const;
     juce::Font font (juce::Typeface::Ptr face, float height) const;

@@ -25,6 +25,18 @@ int QuorNoteStepsPanel::editValueOf (const core::NoteColumn& cell, int editLensV
     return cell.volume == core::NoteColumn::noVolume ? 127 : cell.volume;
 }
 
+core::NoteColumn QuorNoteStepsPanel::withEditValue (core::NoteColumn cell, int value) const
+{
+    const auto v = (std::uint8_t) juce::jlimit (0, rangeTopOf (editLens), value);
+    if (editLens == 2)
+        cell.param = v;
+    else if (editLens == 3)
+        cell.note = v;
+    else
+        cell.volume = v;
+    return cell;
+}
+
 bool QuorNoteStepsPanel::isEditable (const core::NoteColumn& cell) const
 {
     if (lens == 2)
@@ -63,17 +75,7 @@ void QuorNoteStepsPanel::beginValueEdit (int track, int lane, int step)
 void QuorNoteStepsPanel::commitValueEdit (int, int end)
 {
     if (editTrack >= 0)
-    {
-        auto cell = editCellBefore;
-        const int v = juce::jlimit (0, rangeTopOf (editLens), end);
-        if (editLens == 2)
-            cell.param = (std::uint8_t) v;
-        else if (editLens == 3)
-            cell.note = (std::uint8_t) v;
-        else
-            cell.volume = (std::uint8_t) v;
-        writeCell (editPattern, editTrack, editLane, editStep, cell);
-    }
+        writeCell (editPattern, editTrack, editLane, editStep, withEditValue (editCellBefore, end));
     editStep = -1;
     editTrack = -1;
     repaint();

@@ -150,31 +150,8 @@ void PatternEditor::promptSectionName (int row)
         });
     };
 
-    if (requestModal)
-    {
-        QuorModalSpec spec;
-        spec.title = "Section Name";
-        spec.message = "Name this section (leave blank for unnamed).";
-        spec.withTextField = true;
-        spec.initialText = present;
-        spec.confirmText = "OK";
-        spec.cancelText = "Cancel";
-        spec.destructive = false;
-        spec.onConfirm = rename;
-        if (requestModal (spec))
-            return;
-    }
-
-    auto window = std::make_unique<juce::AlertWindow> ("Section Name", "Enter a name for this bookmark (leave blank for unnamed):",
-                                                       juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("name", present);
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [rename] (int result, juce::AlertWindow& w)
-    {
-        if (result == 1)
-            rename (w.getTextEditorContents ("name"));
-    });
+    promptForText ("Section Name", "Name this section (leave blank for unnamed).",
+                   "Enter a name for this bookmark (leave blank for unnamed):", "name", present, "OK", rename);
 }
 
 int PatternEditor::getProposedAutoMarkStep() const noexcept
@@ -211,29 +188,6 @@ void PatternEditor::promptAutoMark()
             safe->autoMarkFromText (text);
     };
 
-    if (requestModal)
-    {
-        QuorModalSpec spec;
-        spec.title = "Auto-mark Every N Lines";
-        spec.message = "Insert unnamed bookmarks every N lines (adds to existing).";
-        spec.withTextField = true;
-        spec.initialText = proposed;
-        spec.confirmText = "Add";
-        spec.cancelText = "Cancel";
-        spec.destructive = false;
-        spec.onConfirm = apply;
-        if (requestModal (spec))
-            return;
-    }
-
-    auto window = std::make_unique<juce::AlertWindow> ("Auto-mark Every N Lines", "Insert unnamed bookmarks every N lines (adds to existing):",
-                                                       juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("n", proposed);
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [apply] (int result, juce::AlertWindow& w)
-    {
-        if (result == 1)
-            apply (w.getTextEditorContents ("n"));
-    });
+    promptForText ("Auto-mark Every N Lines", "Insert unnamed bookmarks every N lines (adds to existing).",
+                   "Insert unnamed bookmarks every N lines (adds to existing):", "n", proposed, "Add", apply);
 }

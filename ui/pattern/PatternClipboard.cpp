@@ -488,37 +488,13 @@ void PatternEditor::showGoToLineDialog()
         return;
 
     const auto last = juce::String (pattern->getNumRows() - 1);
-    juce::Component::SafePointer<PatternEditor> safe (this);
-
-    if (requestModal)
-    {
-        QuorModalSpec spec;
-        spec.title = "Go To Line";
-        spec.message = "Line number (decimal, 0 to " + last + ").";
-        spec.withTextField = true;
-        spec.initialText = juce::String (cursorRow);
-        spec.confirmText = "Go";
-        spec.cancelText = "Cancel";
-        spec.destructive = false;
-        spec.onConfirm = [safe] (const juce::String& text)
-        {
-            if (safe != nullptr)
-                safe->goToLineFromText (text);
-        };
-        if (requestModal (spec))
-            return;
-    }
-
-    auto window = std::make_unique<juce::AlertWindow> ("Go To Line", "Enter line number (decimal, 0 to " + last + "):",
-                                                       juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("line", juce::String (cursorRow));
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [safe] (int result, juce::AlertWindow& w)
-    {
-        if (result == 1 && safe != nullptr)
-            safe->goToLineFromText (w.getTextEditorContents ("line"));
-    });
+    promptForText ("Go To Line", "Line number (decimal, 0 to " + last + ").", "Enter line number (decimal, 0 to " + last + "):",
+                   "line", juce::String (cursorRow), "Go",
+                   [safe = juce::Component::SafePointer<PatternEditor> (this)] (const juce::String& text)
+                   {
+                       if (safe != nullptr)
+                           safe->goToLineFromText (text);
+                   });
 }
 
 void PatternEditor::goToLineFromText (const juce::String& text)

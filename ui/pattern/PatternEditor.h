@@ -597,6 +597,11 @@ private:
     juce::Rectangle<int> getCellAnchorRect (int row, int track, bool oneLane) const;
     void launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> areaInGrid);
     void runPromptWindow (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> onClose);
+    /** A one-line text prompt: the editor's modal when it takes the request, else the grid's own window
+        (fallback message, one field of the given name, "OK" and "Cancel"). Called only on confirm. */
+    void promptForText (const juce::String& title, const juce::String& message, const juce::String& fallbackMessage,
+                        const juce::String& fieldName, const juce::String& initialText, const juce::String& confirmText,
+                        std::function<void (const juce::String&)> onText);
     void pressCell (const juce::MouseEvent&, int row, int track, int lane, int subColumn);
     void pressHeaderRow (const juce::MouseEvent&);
     void pressFoldAllCorner (const juce::MouseEvent&);

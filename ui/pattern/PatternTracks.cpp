@@ -503,32 +503,8 @@ void PatternEditor::promptRenameTrack (int track)
         safe->repaint();
     };
     const auto present = juce::String::fromUTF8 (song.tracks[(size_t) track].name.c_str());
-
-    if (requestModal)
-    {
-        QuorModalSpec spec;
-        spec.title = "Rename Track";
-        spec.message = "Enter a new name for the track.";
-        spec.withTextField = true;
-        spec.initialText = present;
-        spec.confirmText = "Rename";
-        spec.cancelText = "Cancel";
-        spec.destructive = false;
-        spec.onConfirm = rename;
-        if (requestModal (spec))
-            return;
-    }
-
-    auto window = std::make_unique<juce::AlertWindow> ("Rename Track", "Enter a new name for the track:",
-                                                       juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("name", present);
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [rename] (int result, juce::AlertWindow& w)
-    {
-        if (result == 1)
-            rename (w.getTextEditorContents ("name"));
-    });
+    promptForText ("Rename Track", "Enter a new name for the track.", "Enter a new name for the track:", "name", present,
+                   "Rename", rename);
 }
 
 //============================================================================== Volume and pan
@@ -667,6 +643,36 @@ void PatternEditor::runPromptWindow (std::unique_ptr<juce::AlertWindow> window, 
             if (safe != nullptr && safe->isShowing())
                 safe->grabKeyboardFocus();
         }), false);
+}
+
+void PatternEditor::promptForText (const juce::String& title, const juce::String& message, const juce::String& fallbackMessage,
+                                   const juce::String& fieldName, const juce::String& initialText, const juce::String& confirmText,
+                                   std::function<void (const juce::String&)> onText)
+{
+    if (requestModal)
+    {
+        QuorModalSpec spec;
+        spec.title = title;
+        spec.message = message;
+        spec.withTextField = true;
+        spec.initialText = initialText;
+        spec.confirmText = confirmText;
+        spec.cancelText = "Cancel";
+        spec.destructive = false;
+        spec.onConfirm = onText;
+        if (requestModal (spec))
+            return;
+    }
+
+    auto window = std::make_unique<juce::AlertWindow> (title, fallbackMessage, juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor (fieldName, initialText);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    runPromptWindow (std::move (window), [onText = std::move (onText), fieldName] (int result, juce::AlertWindow& w)
+    {
+        if (result == 1)
+            onText (w.getTextEditorContents (fieldName));
+    });
 }
 
 void PatternEditor::launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> areaInGrid)

@@ -1,6 +1,7 @@
 // The editor's small edits for one instrument slot, lane or cell: the rename prompt, a lane's
 // re-pitch, one step cell, and the effect picker opened for the grid or for a step.
 #include "EditorHarness.h"
+#include "ui/pattern/EffectVocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,7 @@ TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
     std::vector<int> applied;
 
     PatternEditor::EffectPickerSpec spec;
+    spec.descriptors = buildEffectDescriptors();
     spec.currentCode = 4;
     spec.currentParam = 0x21;
     spec.onApply = [&] (int code, int) { applied.push_back (code); };
@@ -234,7 +236,7 @@ TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
     auto* picker = e.effectPickerModal.get();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (countPickers (e.content), 1);
-    EXPECT_EQ (picker->currentCode, 9);
+    EXPECT_EQ (picker->getSelectedCode(), 9);
     EXPECT_EQ (picker->accent, e.findColour (quornote::QuorColourId::effectText));
     picker->onApply (9, 1);
     EXPECT_EQ (applied, std::vector<int> ({ 9 }));
@@ -276,7 +278,7 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
     e.stepsPanel.onOpenEffectPicker (0, 0, 2, 4, 0x12);
     h.pump();
     ASSERT_NE (e.effectPickerModal.get(), nullptr);
-    EXPECT_EQ (e.effectPickerModal.get()->currentCode, 4);
+    EXPECT_EQ (e.effectPickerModal.get()->getSelectedCode(), 4);
     e.effectPickerModal.get()->onApply (4, 0x56);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 4);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x56);
@@ -295,7 +297,7 @@ TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
     h.pump();
     auto* picker = e.effectPickerModal.get();
     ASSERT_NE (picker, nullptr);
-    EXPECT_EQ (picker->currentCode, 0);
+    EXPECT_EQ (picker->getSelectedCode(), 0);
     picker->onApply (0, 0x47);
     EXPECT_EQ (song.patterns[0].getCell (3, 0).effect, 0);
     EXPECT_EQ (song.patterns[0].getCell (3, 0).param, 0x47);

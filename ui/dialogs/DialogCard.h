@@ -4,6 +4,7 @@
 
 #include "ui/look/FontSet.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quornote
@@ -25,6 +26,12 @@ constexpr DialogCardStyle compactCardStyle { 10.0f, 18, 4, 0x8C };
     accent outline. */
 void paintBackdropAndCard (juce::Graphics&, const juce::Component&, juce::Rectangle<int> card, juce::Colour accent,
                            const DialogCardStyle& style = {});
+
+/** The keys every dialog card shares: Tab and Shift+Tab cycle the focus, a plain Esc and Return
+    call their actions, `other` may take further keys, and Ctrl+Z and Ctrl+Y are withheld from the
+    editor's undo and redo. Returns whether the key was used. */
+bool handleDialogKeys (juce::Component& dialog, const juce::KeyPress& key, const std::function<void()>& onEscape,
+                       const std::function<void()>& onReturn, const std::function<bool()>& other = {});
 
 /** The bold title face, spaced out and drawn 18 px high. */
 juce::Font makeDialogTitleFont (const FontSet& fonts);

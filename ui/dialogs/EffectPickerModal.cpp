@@ -3,7 +3,6 @@
 
 #include "DialogCard.h"
 #include "ui/look/ColourTheme.h"
-#include "ui/look/FocusCycle.h"
 #include "ui/look/QuorModalShell.h"
 #include "ui/pattern/EffectVocabulary.h"
 
@@ -23,12 +22,6 @@ juce::Rectangle<int> takeRow (juce::Rectangle<int>& column, int nominal)
 juce::String hexByte (int value)
 {
     return juce::String::toHexString (value & 0xFF).paddedLeft ('0', 2).toUpperCase();
-}
-
-bool plainKey (const juce::KeyPress& key, int code)
-{
-    const auto mods = key.getModifiers();
-    return key.getKeyCode() == code && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
 }
 
 /** The thumb lifted five sevenths of the way from the surface colour to white. */
@@ -251,22 +244,7 @@ void EffectPickerModal::mouseDown (const juce::MouseEvent& e)
 
 bool EffectPickerModal::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::tabKey)
-        return cycleKeyboardFocus (*this, ! mods.isShiftDown());
-    if (plainKey (key, juce::KeyPress::escapeKey))
-    {
-        close();
-        return true;
-    }
-    if (plainKey (key, juce::KeyPress::returnKey))
-    {
-        apply();
-        return true;
-    }
-    if (mods.isCtrlDown() && (key.getKeyCode() == 'Z' || key.getKeyCode() == 'Y'))
-        return true;
-    return false;
+    return handleDialogKeys (*this, key, [this] { close(); }, [this] { apply(); });
 }
 
 //============================================================================== layout and looks

@@ -3,7 +3,6 @@
 
 #include "DialogCard.h"
 #include "ui/look/ColourTheme.h"
-#include "ui/look/FocusCycle.h"
 #include "ui/look/QuorModalShell.h"
 
 namespace quornote
@@ -25,12 +24,6 @@ juce::Font fontAt (juce::Typeface::Ptr face, float made, float drawn)
     auto font = makeUiFont (face, made);
     font.setHeight (drawn);
     return font;
-}
-
-bool plainKey (const juce::KeyPress& key, int code)
-{
-    const auto mods = key.getModifiers();
-    return key.getKeyCode() == code && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
 }
 
 void fillBox (juce::Graphics& g, const juce::Component& c, juce::Rectangle<int> box, float corner)
@@ -172,15 +165,11 @@ juce::String ModuleImportModal::styleExplanation() const
 
 juce::String ModuleImportModal::amigaExplanation() const
 {
-    switch (amigaModel)
-    {
-        case core::AmigaResampling::A1200:
-            return "A1200 -- bright, like the later Amiga (no fixed filter). Change it any time in Settings; it colours this song only.";
-        case core::AmigaResampling::A500:
-            return "A500 -- warm and rounded, the classic Amiga speaker filter. Change it any time in Settings; it colours this song only.";
-        default:
-            return "Off -- clean modern playback, no Amiga colouring.";
-    }
+    if (amigaModel == core::AmigaResampling::A1200)
+        return "A1200 -- bright, like the later Amiga (no fixed filter). Change it any time in Settings; it colours this song only.";
+    if (amigaModel == core::AmigaResampling::A500)
+        return "A500 -- warm and rounded, the classic Amiga speaker filter. Change it any time in Settings; it colours this song only.";
+    return "Off -- clean modern playback, no Amiga colouring.";
 }
 
 juce::String ModuleImportModal::factValue (int index) const
@@ -275,28 +264,16 @@ void ModuleImportModal::mouseDown (const juce::MouseEvent& e)
 
 bool ModuleImportModal::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::tabKey)
-        return cycleKeyboardFocus (*this, ! mods.isShiftDown());
-    if (plainKey (key, juce::KeyPress::escapeKey))
+    return handleDialogKeys (*this, key, [this] { close(); }, [this] { confirm(); }, [this, &key]
     {
-        close();
-        return true;
-    }
-    if (plainKey (key, juce::KeyPress::returnKey))
-    {
-        confirm();
-        return true;
-    }
-    if (plainKey (key, juce::KeyPress::leftKey) || plainKey (key, juce::KeyPress::rightKey))
-    {
+        const auto mods = key.getModifiers();
+        const bool arrow = key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey;
+        if (! arrow || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+            return false;
         style = style == core::ModuleStyle::Authentic ? core::ModuleStyle::Quor : core::ModuleStyle::Authentic;
         repaint();
         return true;
-    }
-    if (mods.isCtrlDown() && (key.getKeyCode() == 'Z' || key.getKeyCode() == 'Y'))
-        return true;
-    return false;
+    });
 }
 
 juce::String ModuleImportModal::getTooltip()

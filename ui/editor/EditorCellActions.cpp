@@ -13,13 +13,22 @@ int editableRows (const core::Pattern& pattern)
     return juce::jlimit (0, pattern.getNumRows(), pattern.getPlayLength());
 }
 
-/** The absolute column of a lane of a track in the pattern, or -1 when it does not exist. */
-int laneColumn (const core::Song& song, const core::Pattern& pattern, int track, int laneInTrack)
+/** A lane of a track in a pattern of the song; `cells` is null when any of them does not exist. */
+struct LaneTarget
 {
-    if (! song.isValidTrack (track))
-        return -1;
+    const core::Pattern* cells = nullptr;
+    int column = -1;
+};
+
+LaneTarget findLane (const core::Song& song, int pattern, int track, int laneInTrack)
+{
+    if (! song.isValidPattern (pattern) || ! song.isValidTrack (track))
+        return {};
+    const auto& cells = song.patterns[(size_t) pattern];
     const int column = song.getFirstColumnOfTrack (track) + laneInTrack;
-    return column >= 0 && column < pattern.getNumColumns() ? column : -1;
+    if (column < 0 || column >= cells.getNumColumns())
+        return {};
+    return { &cells, column };
 }
 } // namespace
 
@@ -52,16 +61,14 @@ void QuorNoteEditor::setLaneNote (int track, int laneInTrack, int note)
 {
     refocusPatternEditorAsync();
 
-    auto& song = audioProcessor.song;
     const int pattern = patternEditor.patternIndex;
-    if (! song.isValidPattern (pattern))
+    const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
+    if (lane.cells == nullptr || editableRows (*lane.cells) <= 0)
         return;
 
-    const auto& cells = song.patterns[(size_t) pattern];
-    const int column = laneColumn (song, cells, track, laneInTrack);
+    const auto& cells = *lane.cells;
+    const int column = lane.column;
     const int rows = editableRows (cells);
-    if (column < 0 || rows <= 0)
-        return;
 
     const auto pitch = (std::uint8_t) juce::jlimit (0, 119, note);
     commands::CellBlock block;
@@ -86,17 +93,12 @@ void QuorNoteEditor::writeStepCell (int track, int laneInTrack, int row, core::N
 {
     refocusPatternEditorAsync();
 
-    auto& song = audioProcessor.song;
     const int pattern = patternEditor.patternIndex;
-    if (! song.isValidPattern (pattern))
+    const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
+    if (lane.cells == nullptr || row < 0 || row >= editableRows (*lane.cells))
         return;
 
-    const auto& cells = song.patterns[(size_t) pattern];
-    const int column = laneColumn (song, cells, track, laneInTrack);
-    if (column < 0 || row < 0 || row >= editableRows (cells))
-        return;
-
-    performCellEdit (pattern, row, column, row, column, { { cell } }, "Step edit");
+    performCellEdit (pattern, row, lane.column, row, lane.column, { { cell } }, "Step edit");
 }
 
 void QuorNoteEditor::performCellEdit (int pattern, int firstRow, int firstColumn, int lastRow, int lastColumn,
@@ -148,17 +150,11 @@ void QuorNoteEditor::openStepEffectPicker (int track, int laneInTrack, int row, 
 
 void QuorNoteEditor::writeStepEffect (int track, int laneInTrack, int row, int code, int parameter)
 {
-    const auto& song = audioProcessor.song;
-    const int pattern = patternEditor.patternIndex;
-    if (! song.isValidPattern (pattern))
+    const auto lane = findLane (audioProcessor.song, patternEditor.patternIndex, track, laneInTrack);
+    if (lane.cells == nullptr || row < 0 || row >= lane.cells->getNumRows())
         return;
 
-    const auto& cells = song.patterns[(size_t) pattern];
-    const int column = laneColumn (song, cells, track, laneInTrack);
-    if (column < 0 || row < 0 || row >= cells.getNumRows())
-        return;
-
-    auto cell = cells.getCell (row, column);
+    auto cell = lane.cells->getCell (row, lane.column);
     cell.effect = (std::uint8_t) (code < 0 ? 0 : juce::jmin (code, 28));
     cell.param = (std::uint8_t) (code < 0 ? 0 : juce::jlimit (0, 255, parameter));
     writeStepCell (track, laneInTrack, row, cell);

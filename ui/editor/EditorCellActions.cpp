@@ -54,6 +54,8 @@ void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
 
     instruments[(size_t) index].name = text.trim().toStdString();
     refreshAfterInstrumentChange();
+    // Only a non-parameter change makes a host mark its project as changed.
+    audioProcessor.notifyHostOfChange();
 }
 
 //============================================================================== lanes and steps
@@ -108,6 +110,7 @@ void QuorNoteEditor::performCellEdit (int pattern, int firstRow, int firstColumn
         audioProcessor.song, pattern, firstRow, firstColumn, lastRow, lastColumn, std::move (cells), name.toStdString()));
     audioProcessor.publishSong();
     audioProcessor.updateHostDisplay();
+    audioProcessor.notifyHostOfChange();
     patternEditor.repaint();
 }
 

@@ -404,9 +404,9 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     song().instruments.push_back (instrumentOf ("First"));
     song().instruments.push_back (instrumentOf ("Kit", { -1, -1, 5 }));
     h.processor.setActiveInstrument (1);
-    h.processor.selectedSample = 2;
     h.processor.publishSong();
     editor().patternEditor.setCurrentInstrumentNumber (2);
+    h.processor.selectedSample = 2;
 
     editor().samplerView.onAddSampleRequested();
     answer ("Add sample(s) to this instrument", wavs (1, "added"));
@@ -477,7 +477,12 @@ TEST_F (Loading, AFullKitRefusesASlotPastTheEndButReplacesOneWithin)
     const auto files = wavs (2);
 
     editor().chooseSampleForSlot (256);
-    answer ("Load sample into slot", files);
+    EXPECT_TRUE (requests.empty()) << "no chooser for a slot the kit has no room for";
+    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+
+    // The answer checks again: the kit may have filled while the chooser was open.
+    editor().setStatusMessage ({});
+    editor().samplesForSlotChosen (256, files);
     EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
     EXPECT_TRUE (song() == before) << "the last instrument is not replaced";
 

@@ -46,6 +46,7 @@ void QuorNoteEditor::wireInstrumentList()
 {
     dock.setContent (&managerPanel);
     instrumentList.setFonts (fonts);
+    wireInstrumentListCallbacks();
 }
 
 void QuorNoteEditor::wireKeyboard()
@@ -120,6 +121,7 @@ void QuorNoteEditor::wireChromeBar()
 
 void QuorNoteEditor::wireInstrumentBar()
 {
+    wireInstrumentBarCallbacks();
     refreshInstrumentPanels();
 }
 

@@ -34,6 +34,7 @@ void QuorNoteEditor::wireAuditionAndRequests()
         if (auditioner != nullptr)
             auditioner->noteOnForKey (keyCode, note);
     };
+    wireInstrumentChanges();
     wireDialogRequests();
 }
 

@@ -423,10 +423,22 @@ void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files)
 
 void QuorNoteEditor::chooseSampleForSlot (int slot)
 {
+    // A slot past the end would be a new one, which a full kit has no room for; the chooser's
+    // answer checks again.
+    if (slot >= (int) audioProcessor.song.instruments.size() && ! kitHasRoom())
+        return;
     chooseSampleFiles ("Load sample into slot", [slot] (QuorNoteEditor& editor, const juce::Array<juce::File>& chosen)
     {
         editor.samplesForSlotChosen (slot, chosen);
     });
+}
+
+bool QuorNoteEditor::kitHasRoom()
+{
+    if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
+        return true;
+    setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
+    return false;
 }
 
 void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::File>& chosen)
@@ -444,12 +456,8 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
         if (first)
         {
             first = false;
-            // A slot past the last instrument appends, which a full kit has no room for.
-            if (kitFull && slot >= (int) audioProcessor.song.instruments.size())
-            {
-                setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
+            if (slot >= (int) audioProcessor.song.instruments.size() && ! kitHasRoom())
                 break;
-            }
             audioProcessor.setActiveInstrument (slot);
             loadSampleFile (file, 0);
             continue;

@@ -350,6 +350,25 @@ public:
     /** Publishes the song, tells the host and refreshes the views after instruments were added or removed. */
     void refreshAfterInstrumentChange();
 
+    //============================================================================== instrument slots (EditorInstrumentSlots.cpp)
+    /** Makes the slot active for the grid and every panel; from the list a running preview stops
+        unless clicking a row auditions it. */
+    void selectInstrument (int index, bool fromList);
+    /** An empty slot "--" at the end, made active; nothing at 256 slots. */
+    void addInstrument();
+    /** A copy of the slot after it, made active; nothing out of range or from 255 slots on. */
+    void duplicateInstrument (int index);
+    /** Deletes the slot at once when no note uses it, else after "Delete instrument?". */
+    void confirmDeleteInstrument (int index);
+    juce::String deleteInstrumentQuestion (int index, int uses) const;
+    /** Cells of every pattern whose instrument byte names the slot. */
+    int countInstrumentNotes (int index) const;
+    /** A file dropped on a chip replaces that slot; one dropped beside the chips is a new slot. */
+    void loadFileIntoSlot (int slot, const juce::File& file);
+    void loadFileAsNewSlot (const juce::File& file);
+    /** The list's thumbnail source: the selected sample (clamped per slot) of the instrument. */
+    bool instrumentSampleView (int index, const float*& frames, int& frameCount, int& channels) const;
+
     //============================================================================== cell actions (EditorCellActions.cpp)
     /** Asks for a new name of instrument `index` (0-based); the answer, trimmed, is stored without
         an undo entry while the index is still valid. */
@@ -438,6 +457,8 @@ public:
         instrument, refused with a full kit), the others append up to 256. */
     void chooseSampleForSlot (int slot);
     void samplesForSlotChosen (int slot, const juce::Array<juce::File>& chosen);
+    /** False, saying "Kit is full -- max 256 slots.", when the song holds 256 instruments. */
+    bool kitHasRoom();
 
     void refreshInstrumentPanels();
     void refreshSampleViews();
@@ -746,6 +767,9 @@ private:
     void analyseFirstSample();
     void setUpPatternEditor();
     void wireInstrumentBar();
+    void wireInstrumentListCallbacks();
+    void wireInstrumentBarCallbacks();
+    void wireInstrumentChanges();
     void wireAuditionAndRequests();
     void wireDialogRequests();
     void checkVersion();

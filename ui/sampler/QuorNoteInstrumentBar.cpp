@@ -145,7 +145,7 @@ juce::PopupMenu QuorNoteInstrumentBar::buildOverflowMenu() const
     for (int k = 0; k < n; ++k)
     {
         const auto& name = names[(size_t) k];
-        menu.addItem (k + 1, quornote::slotNumberText (k + 1) + "  " + (name.isEmpty() ? juce::String ("--") : name),
+        menu.addItem (k + 1, quornote::slotNumberText (k + 1) + "  " + (name.trim().isEmpty() ? juce::String ("--") : name),
                       true, k == selectedIndex);
     }
     menu.addSeparator();
@@ -353,6 +353,17 @@ void QuorNoteInstrumentBar::timerCallback()
         repaint();
 }
 
+float QuorNoteInstrumentBar::flashLevel (int index, juce::uint32 now) const
+{
+    if (index < 0 || index >= maxChips)
+        return 0.0f;
+    const auto seen = seenTriggerTimes[(size_t) index];
+    const auto age = now - seen;
+    if (seen == 0 || age >= flashMs)
+        return 0.0f;
+    return 1.0f - (float) age / (float) flashMs;
+}
+
 //============================================================================== painting
 juce::Colour QuorNoteInstrumentBar::chipColour (juce::uint32 base, int note)
 {
@@ -406,25 +417,21 @@ void QuorNoteInstrumentBar::paintWide (juce::Graphics& g)
         g.setColour (c4.withAlpha (selected ? 0.55f : 0.3f));
         g.drawRoundedRectangle (r, 3.0f, 1.0f);
 
-        if (i < maxChips)
+        if (const auto flash = flashLevel (i, now); flash > 0.0f)
         {
-            const auto seen = seenTriggerTimes[(size_t) i];
-            const auto age = now - seen;
-            if (seen != 0 && age < flashMs)
-            {
-                g.setColour (chipColour (amber, rootOf (i)).withAlpha (1.0f - (float) age / (float) flashMs));
-                g.drawRoundedRectangle (r, 3.0f, 1.6f);
-            }
+            g.setColour (chipColour (amber, rootOf (i)).withAlpha (flash));
+            g.drawRoundedRectangle (r, 3.0f, 1.6f);
         }
 
         const int a = std::max (0, h - 4), nameH = std::min (a, 14), rest = a - nameH;
         const auto& name = names[(size_t) i];
+        const bool blank = name.trim().isEmpty();
         g.setFont (nameFont);
-        if (name.isEmpty())
+        if (blank)
             g.setColour (c6.withAlpha ((juce::uint8) 140));
         else
             g.setColour (selected ? c5 : c6);
-        g.drawFittedText (name.isEmpty() ? juce::String ("--") : name, x + 6, 2, 64, nameH,
+        g.drawFittedText (blank ? juce::String ("--") : name, x + 6, 2, 64, nameH,
                           juce::Justification::centredLeft, 1, 1.0f);
 
         const auto label = i < (int) noteLabels.size() ? noteLabels[(size_t) i] : juce::String();
@@ -562,9 +569,10 @@ void QuorNoteInstrumentBar::paintCompact (juce::Graphics& g)
     }
 
     const auto& name = names[(size_t) s];
-    g.setColour (name.isEmpty() ? c6.withAlpha (0.55f) : c5);
+    const bool blank = name.trim().isEmpty();
+    g.setColour (blank ? c6.withAlpha (0.55f) : c5);
     g.setFont (juce::Font (11.0f));
-    g.drawFittedText (name.isEmpty() ? juce::String ("--") : name, nw + 12, 3, w0, ih, juce::Justification::centredLeft, 1, 1.0f);
+    g.drawFittedText (blank ? juce::String ("--") : name, nw + 12, 3, w0, ih, juce::Justification::centredLeft, 1, 1.0f);
 
     const float zoneX = (float) (w - 12 - cz), cy = (float) (ih / 2 + 3);
     const float cx = zoneX + (float) cz * 0.5f;

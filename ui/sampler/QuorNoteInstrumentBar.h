@@ -75,6 +75,10 @@ public:
     void showChipMenu (int index, juce::Point<int> screenPos);
     void showOverflowMenu (juce::Point<int> screenPos);
 
+    /** How much of chip i's flash is left at `now`: 1 at its trigger, 0 from 400 ms on, and for
+        slots without a trigger or past 255. */
+    float flashLevel (int index, juce::uint32 now) const;
+
     static juce::Colour chipColour (juce::uint32 base, int note);
     /** The audio extensions a drop takes (lower case, with the dot). */
     static bool isDroppableAudio (const juce::File& file);

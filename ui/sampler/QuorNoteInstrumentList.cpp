@@ -277,7 +277,7 @@ void QuorNoteInstrumentList::paintListBoxItem (int row, juce::Graphics& g, int w
     const auto& name = names[(size_t) row];
     g.setColour (active ? text : text.withAlpha ((juce::uint8) 204));
     g.setFont (fontOf (fonts.regular, 12.5f));
-    g.drawText (name.isEmpty() ? juce::String ("--") : name,
+    g.drawText (name.trim().isEmpty() ? juce::String ("--") : name,
                 juce::Rectangle<int> (42, 0, std::max (0, std::max (0, width - 42) - rightMargin), height),
                 juce::Justification::centredLeft, true);
 }

@@ -2,6 +2,7 @@
 // holder around the processor, keeps the session in the settings file. Standalone program only.
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/editor/QuorNoteEditor.h"
+#include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -112,6 +113,7 @@ public:
                           juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar (true);
+        setIcon (quornote::createApplicationIcon());
         setContentOwned (new QuorStationContent (holder), true);
     }
 

@@ -234,13 +234,6 @@ bool QuorNoteDocPane::pageMatchesSearch (const DocPage& page) const
     return false;
 }
 
-void QuorNoteDocPane::applySearchText()
-{
-    searchText = searchField.getText().trim();
-    contentScroll = 0;
-    repaint();
-}
-
 std::vector<const DocPage*> QuorNoteDocPane::shownPages (const juce::String& sectionId) const
 {
     auto list = pagesInSection (pages(), sectionId);
@@ -403,41 +396,6 @@ void QuorNoteDocPane::applySearchFieldColours()
         searchField.setColour (juce::TextEditor::textColourId, textColour);
         searchField.applyColourToAllText (textColour);
     }
-}
-
-void QuorNoteDocPane::paintContentsColumn (juce::Graphics& g)
-{
-    const int h = getHeight();
-    g.setColour (findColour (QuorColourId::surface));
-    g.fillRect (0, bandHeight, contentsWidth, h - bandHeight);
-
-    if (h > bandHeight)
-    {
-        g.setColour (atAlphaByte (findColour (QuorColourId::outline), 0x73));
-        g.fillRect (contentsWidth, bandHeight, 1, h - bandHeight);
-    }
-}
-
-void QuorNoteDocPane::paintHomePage (juce::Graphics&)
-{
-    foldHits.clear();
-    cardHits.clear();
-    linkHits.clear();
-}
-
-int QuorNoteDocPane::homePageHeight() const
-{
-    return 0;
-}
-
-int QuorNoteDocPane::contentsHeight() const
-{
-    return 0;
-}
-
-bool QuorNoteDocPane::pressContentsColumn (juce::Point<int>)
-{
-    return false;
 }
 
 void QuorNoteDocPane::paintSection (juce::Graphics& g, const DocSection& section)
@@ -760,6 +718,8 @@ void QuorNoteDocPane::mouseMove (const juce::MouseEvent& e)
         hoverZone = zone;
         repaint();
     }
+
+    updateReaderHover (p);
 }
 
 void QuorNoteDocPane::mouseExit (const juce::MouseEvent&)
@@ -829,6 +789,12 @@ void QuorNoteDocPane::mouseDown (const juce::MouseEvent& e)
 
 void QuorNoteDocPane::mouseDrag (const juce::MouseEvent& e)
 {
+    if (dragZone == 2)
+    {
+        dragContentsThumb (e.getPosition().y);
+        return;
+    }
+
     if (dragZone != 1)
         return;
 

@@ -185,8 +185,26 @@ public:
     int contentHeight();
     int measureBlock (const DocBlock& block, const juce::Font& body, int width) const;
     bool pageMatchesSearch (const DocPage& page) const;
+    bool sectionMatchesSearch (const juce::String& sectionId) const;
     void applySearchText();
+
+    /** The group a section is listed under in the contents ("Get Started", "Setup", ...). */
+    juce::String groupForSection (const juce::String& sectionId) const;
+
+    /** The sections the contents list: all of them, or those with a match while a search is active. */
+    std::vector<const DocSection*> listedSections() const;
+
+    /** Height of the contents list (rows and group headings). */
     int contentsHeight() const;
+
+    /** Top of the n-th listed row (0-based), before the contents scroll. */
+    int contentsRowTop (int listedIndex) const;
+
+    /** The contents column's scrollbar thumb (empty when not shown). */
+    juce::Rectangle<int> contentsThumbBounds() const;
+
+    /** Columns of the home page's cards at the pane's width (1 or 2). */
+    int homeColumns() const;
 
     /** The sections and pages of the pane's mode. */
     const std::vector<DocSection>& sections() const;
@@ -283,6 +301,15 @@ private:
 
     int homePageHeight() const;
     bool pressContentsColumn (juce::Point<int> position);
+    void paintContentsList (juce::Graphics&);
+    void paintContentsThumb (juce::Graphics&);
+    void paintHomeRow (juce::Graphics&);
+    void paintHomeCard (juce::Graphics&, const DocSection& topic, juce::Rectangle<int> card);
+    void updateReaderHover (juce::Point<int> position);
+    void dragContentsThumb (int y);
+    int contentsViewTop() const;
+    int contentsViewHeight() const;
+    int listedIndexAt (juce::Point<int> position) const;
     void followLink (const DocLink& link);
     void startFlash (const juce::String& pageId);
     void placeRow (juce::Component& row, juce::Rectangle<int> bounds);

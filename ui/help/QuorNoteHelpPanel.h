@@ -1,5 +1,6 @@
-// The help and settings overlay that covers the whole editor. Stand-in until the panel lands:
-// its panes, tab and close callback. Owned by QuorNoteEditor.
+// The help and settings overlay that covers the whole editor: a dimmed backdrop, a centred card
+// with the title, a Help / Settings tab strip and one document pane per tab. Owned by
+// QuorNoteEditor, which shows and hides it.
 #pragma once
 
 #include "QuorNoteDocPane.h"
@@ -9,50 +10,68 @@
 class QuorNoteHelpPanel : public juce::Component
 {
 public:
-    explicit QuorNoteHelpPanel (QuorNoteAudioProcessor& p) : processor (p)
+    /** The two tabs side by side: "Help" at x 0..139 and "Settings" at x 146..285. */
+    class TabStrip : public juce::Component
     {
-        setWantsKeyboardFocus (true);
-        addAndMakeVisible (helpPane);
-        addChildComponent (settingsPane);
-    }
+    public:
+        TabStrip();
+
+        std::function<void (int)> onTabChanged;
+        int selectedTab = 0;
+        juce::Typeface::Ptr typeface;
+
+        /** Stores and repaints when it changed; never calls onTabChanged. */
+        void setSelectedTab (int tab);
+
+        /** The tab under an x position, or -1 between and right of the tabs. */
+        static int tabAt (int x);
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+    };
+
+    /** Where the card, its inner area and the community button lie at a panel size. */
+    struct Geometry
+    {
+        juce::Rectangle<int> card, inner, header, button;
+    };
+
+    static Geometry geometryFor (int width, int height);
+
+    explicit QuorNoteHelpPanel (QuorNoteAudioProcessor& p);
+    ~QuorNoteHelpPanel() override;
 
     std::function<void()> onClose;
     QuorNoteAudioProcessor& processor;
+    juce::Typeface::Ptr typeface;
     quornote::QuorNoteDocPane helpPane { 0 };
     quornote::QuorNoteDocPane settingsPane { 1 };
+    TabStrip tabStrip;
     int currentTab = 0;
 
-    void setTab (int tab)
-    {
-        currentTab = juce::jlimit (0, 1, tab);
-        helpPane.setVisible (currentTab == 0);
-        settingsPane.setVisible (currentTab == 1);
-    }
+    /** The community invite the button opens; the button is offered only when it is set. */
+    juce::String communityUrl;
 
-    void showHelpHome()
-    {
-        setTab (0);
-        helpPane.openPage ({});
-    }
+    /** Opens a web address; tests replace it. */
+    std::function<void (const juce::String&)> openUrl = [] (const juce::String& url) { juce::URL (url).launchInDefaultBrowser(); };
 
-    void resized() override
-    {
-        const auto card = getLocalBounds().reduced (40);
-        helpPane.setBounds (card);
-        settingsPane.setBounds (card);
-    }
+    /** 0 Help, 1 Settings (clamped); selecting Settings brings its rows up to date. */
+    void setTab (int tab);
 
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black.withAlpha (0.6f)); }
-    void mouseDown (const juce::MouseEvent&) override { if (onClose) onClose(); }
+    /** The Help tab on its home page. */
+    void showHelpHome();
 
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        if (key != juce::KeyPress::escapeKey || ! onClose)
-            return false;
-        onClose();
-        return true;
-    }
+    /** The title line: the product word and "  -  Help". */
+    static juce::String titleText();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
 
 private:
+    juce::Font makePanelFont (float height) const;
+
     JUCE_DECLARE_NON_COPYABLE (QuorNoteHelpPanel)
 };

@@ -141,7 +141,7 @@ void writeGridPages (HelpWriter& w)
         P ("Every pattern has its own number of rows. The chip in the bottom-right corner of a slot in the sequence strip shows it."),
         P ("Drag the chip or Alt+scroll over it to step through 16, 32, 48, 64, 96 and 128 rows; right-click it for the full list and a custom length."),
         P ("Expand rows x2 and Shrink rows /2 rescale a pattern, keeping the spacing of its notes."),
-        C ("Making a pattern shorter hides the rows past its end; make it longer again before you save to get them back."),
+        C ("Shrink rows /2 drops the notes on the odd rows -- it asks first, and one Ctrl+Z brings them back."),
     });
 
     w.add ("grid.tracks", "Tracks: add, remove, rename, reorder", {

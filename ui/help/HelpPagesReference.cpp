@@ -35,7 +35,7 @@ void writeDawPages (HelpWriter& w)
         S ("Set a loop range"),
         P ("Right-click a slot of the sequence strip to loop just a range of slots; the chip then shows the range. Click the chip to go back to Off."),
         S ("Standalone vs plugin"),
-        P ("In the standalone app the loop drives playback directly. In the plug-in the loop applies while " + pw + " plays on its own (the Play button with the DAW stopped); when the DAW plays, the DAW's position leads."),
+        P ("In the standalone app the loop chip steers playback directly. In the plug-in the DAW's position drives " + pw + ": in Pattern mode the current pattern repeats under the DAW's timeline, in Song mode the song follows the timeline from its start."),
     });
 
     w.add ("daw.loading", "Loading QuorNote in your DAW", {
@@ -424,7 +424,7 @@ void writeGesturesPages (HelpWriter& w)
     w.add ("gestures.chrome_bar", w.pick ("Chrome bar (top of the window)", "Chrome bar (top of plugin)"), {
         P ("The bar along the top of " + pw + ", left to right:"),
         B ({ "Undo / Redo -- take back or put back the named edit.",
-             "Slice sensitivity chip -- drag for fewer or more slices on drop.",
+             "Slice sensitivity chip -- click for a slider: fewer or more slices on drop.",
              "Meter -- drag to set the master volume, scroll to nudge, double-click for full.",
              "Volume chip (narrow windows) -- click for a slider.",
              "Keyboard button -- the on-screen keyboard.",

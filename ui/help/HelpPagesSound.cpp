@@ -77,11 +77,11 @@ void writeSamplesPages (HelpWriter& w)
         S ("Pick + preview"),
         P ("Click an instrument to make it active. With Auto-preview on, the click also plays it once so you hear it; turn Auto-preview off to select silently."),
         S ("Loading sounds"),
-        P ("Drop WAV, AIFF, FLAC or OGG files on the window to add each one as a new instrument, or drop a whole folder to load every sound in it. Drop a file on an instrument's chip in the instrument bar to replace that instrument's sound."),
+        P ("Drop WAV, AIFF, FLAC or OGG files on the window to add each one as a new instrument, or drop a whole folder to load every sound in it. The + of the list offers Add empty slot, Load sample(s)... and Load folder...; dropping a file on an instrument's chip in the instrument bar replaces that instrument's sound."),
         S ("Managing slots"),
-        P ("Right-click an instrument for Rename, Duplicate and Delete. Deleting an instrument that notes still use asks first, because those notes are cleared and the later instruments move up one number."),
+        P ("Right-click an instrument for Replace sample(s)..., Rename..., Duplicate and Delete. Deleting an instrument that notes still use asks first, because those notes are cleared and the later instruments move up one number."),
         S ("Layout"),
-        P ("The dock sits at the right of the window; drag its edge to make it wider or narrower. Its panels fold to their header with a click, so you can keep just the list open."),
+        P ("The INSTRUMENTS dock sits at the right of the window: drag its left edge to make it wider or narrower (180 to 560 px), or click its chevron to collapse it to a thin tab. The instrument panel under the list folds to a strip with a click on its header."),
         C ("A song holds up to 256 instruments. When a folder would go past that, the sounds that fit are loaded and the status line tells you the kit is full."),
     });
 
@@ -133,7 +133,7 @@ void writeSamplesPages (HelpWriter& w)
         S ("Setting a value"),
         K ({ "Drag up / down\tTune up or down",
              "Shift+drag\tFine control",
-             "Mouse wheel\tNudge one step",
+             "Alt+wheel\tNudge one step",
              "Double-click\tType a value" }),
         P ("The line under the boxes shows the total tuning in effect."),
         P (pw + " applies the tune on top of the root note, so a tuned sample stays in tune across the whole keyboard and in your patterns."),
@@ -225,8 +225,8 @@ void writeKitMidiPages (HelpWriter& w)
     });
 
     w.add ("kit_midi.first_vs_next", "The first drop is different", {
-        P ("On a new, empty song the first sound you drop becomes instrument 01 and is made active at once, so you can play it immediately."),
-        P ("Every sound after that is added as the next instrument, up to 256 -- the instrument you were playing stays active. " + pw + " never replaces a sound you already have unless you drop onto its chip."),
+        P ("A new song has no instruments yet, so the first sound you drop becomes instrument 01 and is active at once: your keys, the on-screen keyboard and MIDI all play it straight away."),
+        P ("Every sound after that is added as the next instrument, up to 256, and becomes the active one, so you always hear what you just dropped. " + pw + " never replaces a sound you already have unless you drop onto its chip."),
         C ("Dropping a tracker module is different again: it replaces the whole song. Save first if you want to keep what you have."),
     });
 
@@ -303,7 +303,7 @@ void writeRhythmPages (HelpWriter& w)
         S ("Lanes"),
         P ("A track with several lanes shows a band with its lanes stacked below. Click the band to fold the lanes into one read-only summary row, click again to unfold; Alt-click folds or unfolds every track. The fold-all button does the same for all of them."),
         S ("Bars"),
-        P ("Steps are grouped into beats and bars by the pattern's Lines Per Beat, so the downbeats line up with the tracker grid's bar lines. A long pattern shows as many steps as fit, and the wheel scrolls the rest."),
+        P ("Steps are grouped into beats and bars by the song's Lines Per Beat, so the downbeats line up with the tracker grid's bar lines. When there are more lanes than fit, the wheel scrolls the list; the steps stay put."),
         S ("Which pattern, and moving between them"),
         P ("STEPS shows the pattern the grid is on. With Follow on it tracks the playing pattern; with Follow off it stays on your edit pattern and a green badge marks what's playing. Click < and > in the header to step through the song's patterns."),
         C ("Lanes themselves are added and removed in the tracker grid, with the - / + in the track's header."),

@@ -138,7 +138,7 @@ void writeV020 (HelpWriter& w)
              "Layout re-maps every sample in one go: one per key, evenly, or by root note.",
              "Double-click a block to open that sample in the Waveform tab." }),
         P ("Tune a sample:"),
-        B ({ "PITCH and FINE on the instrument panel tune a sample in semitones and cents -- drag, or scroll to nudge." }),
+        B ({ "PITCH and FINE on the instrument panel tune a sample in semitones and cents -- drag, or Alt+scroll to nudge." }),
         P ("The RHYTHM generator:"),
         B ({ "Spread any number of hits evenly over the steps for instant Euclidean grooves.",
              "Rotate and accent the rhythm, or flip it with Gaps.",

@@ -1,6 +1,7 @@
 // How the reader finds something in the document pane: the contents column with its group
 // headings and Home row, the help home page of topic cards, and the search.
 #include "QuorNoteDocPane.h"
+#include "DocPaneGeometry.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -11,11 +12,7 @@ namespace quornote
 {
 namespace
 {
-constexpr int bandHeight = 38;
-constexpr int contentTop = 39;
-constexpr int contentsWidth = 224;
-constexpr int contentLeft = 225;
-constexpr int cardLeft = 249;
+using namespace docpane;
 constexpr int rowPitch = 42;
 constexpr int rowHeight = 38;
 constexpr int headingHeight = 26;

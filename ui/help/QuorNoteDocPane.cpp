@@ -1,4 +1,5 @@
 #include "QuorNoteDocPane.h"
+#include "DocPaneGeometry.h"
 #include "SettingsCatalogue.h"
 
 #include "core/QuorNoteAudioProcessor.h"
@@ -11,13 +12,7 @@ namespace quornote
 {
 namespace
 {
-// The pane's fixed geometry: the search band on top, the contents column on the left.
-constexpr int bandHeight = 38;
-constexpr int contentTop = 39;
-constexpr int contentsWidth = 224;
-constexpr int contentLeft = 225;
-constexpr int cardLeft = 249;
-constexpr int cardInset = 273;       // the cards' width is the pane's width less this
+using namespace docpane;
 constexpr int firstCardOffset = 96;  // below the content top: the header card and its gap
 constexpr int contentEndPadding = 18;
 constexpr int noPagesHeight = 196;

@@ -112,6 +112,9 @@ TEST_F (PanelFixture, EscClosesOnlyWithoutModifiers)
     EXPECT_EQ (closes, 0);
     EXPECT_TRUE (panel.keyPressed (KeyPress (KeyPress::escapeKey)));
     EXPECT_EQ (closes, 1);
+
+    // Typed into the search field, Esc is left for the panel.
+    EXPECT_FALSE (panel.helpPane.searchField.keyPressed (KeyPress (KeyPress::escapeKey)));
 }
 
 TEST_F (PanelFixture, BackdropClosesAndTheCardDoesNot)

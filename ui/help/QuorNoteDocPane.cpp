@@ -122,6 +122,8 @@ QuorNoteDocPane::QuorNoteDocPane (int paneMode)
                      juce::TextEditor::focusedOutlineColourId, juce::TextEditor::shadowColourId })
         searchField.setColour (id, juce::Colours::transparentBlack);
     searchField.onTextChange = [this] { applySearchText(); };
+    // Esc typed into the search goes on to the help panel, which closes on it.
+    searchField.setEscapeAndReturnKeysConsumed (false);
     addAndMakeVisible (searchField);
 }
 

@@ -18,6 +18,7 @@ struct FixtureCommands
 
     void install (QuorNoteEditor& editor)
     {
+        editor.registerFixedCommands = false;
         editor.addTestCommands = [this, &editor] (quornote::CatalogueBuilder& b)
         {
             b.addCommand ("Undo", "Step back one edit.", "Edit", "Ctrl+Z", {}, [this, &editor] { ++undoRuns; editor.patternEditor.undo(); });

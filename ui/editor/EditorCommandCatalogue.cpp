@@ -10,19 +10,22 @@ void QuorNoteEditor::buildCommandCatalogue (bool rebuildOnly)
         return;
 
     quornote::CatalogueBuilder catalogue;
-    registerFileEditViewCommands (catalogue);
-    registerTransportSettingsCommands (catalogue);
-    registerRhythmStepsCommands (catalogue);
-    registerArrangementCommands (catalogue);
-    registerSampleEditingCommands (catalogue);
-    registerSamplePreviewTuneLoopCommands (catalogue);
-    registerKeyzoneSamplerViewCommands (catalogue);
-    registerInstrumentPlaybackCommands (catalogue);
-    registerCaptureRecordingCommands (catalogue);
-    registerPatternEditingFileCommands (catalogue);
-    registerRecentTextSizeSoundCommands (catalogue);
-    registerPanicTempoVolumeCommands (catalogue);
-    registerPatternViewTrackBookmarkCommands (catalogue);
+    if (registerFixedCommands)
+    {
+        registerFileEditViewCommands (catalogue);
+        registerTransportSettingsCommands (catalogue);
+        registerRhythmStepsCommands (catalogue);
+        registerArrangementCommands (catalogue);
+        registerSampleEditingCommands (catalogue);
+        registerSamplePreviewTuneLoopCommands (catalogue);
+        registerKeyzoneSamplerViewCommands (catalogue);
+        registerInstrumentPlaybackCommands (catalogue);
+        registerCaptureRecordingCommands (catalogue);
+        registerPatternEditingFileCommands (catalogue);
+        registerRecentTextSizeSoundCommands (catalogue);
+        registerPanicTempoVolumeCommands (catalogue);
+        registerPatternViewTrackBookmarkCommands (catalogue);
+    }
     if (addTestCommands)
         addTestCommands (catalogue);
 

@@ -247,6 +247,8 @@ public:
 
     /** Commands a test adds after the fixed ones; empty in the program. */
     std::function<void (quornote::CatalogueBuilder&)> addTestCommands;
+    /** Off in the palette's own tests, which run it over their commands alone. */
+    bool registerFixedCommands = true;
 
     /** Shows the help panel over the editor with the focus: tab 1 is Settings; tab 0 opens the
         topic, or the help contents without one. */

@@ -1,0 +1,367 @@
+// The editor's fixed commands as the palette lists them (order, ids, texts, availability) and
+// each of them run once on a real editor holding a real module.
+#include "EditorHarness.h"
+#include "WrapperType.h"
+
+#include "core/StateKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using testing_support::EditorHarness;
+
+namespace
+{
+/** The fixed commands, built as the palette's catalogue builds them, with their final ids. */
+std::vector<PaletteEntry> fixedCommands (QuorNoteEditor& e)
+{
+    quornote::CatalogueBuilder b;
+    e.registerFileEditViewCommands (b);
+    e.registerTransportSettingsCommands (b);
+    e.registerRhythmStepsCommands (b);
+    e.registerArrangementCommands (b);
+    e.registerSampleEditingCommands (b);
+    e.registerSamplePreviewTuneLoopCommands (b);
+    e.registerKeyzoneSamplerViewCommands (b);
+    e.registerInstrumentPlaybackCommands (b);
+    e.registerCaptureRecordingCommands (b);
+    e.registerPatternEditingFileCommands (b);
+    e.registerRecentTextSizeSoundCommands (b);
+    e.registerPanicTempoVolumeCommands (b);
+    e.registerPatternViewTrackBookmarkCommands (b);
+    fillEmptyPaletteIds (b.entries);
+    makePaletteIdsUnique (b.entries);
+    // The recent songs depend on what this machine opened last; they are checked on their own.
+    std::vector<PaletteEntry> list;
+    for (auto& entry : b.entries)
+        if (entry.title.rfind ("Open recent: ", 0) != 0 && entry.title != "Clear recent files")
+            list.push_back (std::move (entry));
+    return list;
+}
+
+const PaletteEntry* find (const std::vector<PaletteEntry>& list, const std::string& title)
+{
+    for (const auto& entry : list)
+        if (entry.title == title)
+            return &entry;
+    return nullptr;
+}
+
+/** Closes whatever a command left open over the editor, unanswered. */
+void dismissAll (QuorNoteEditor& e)
+{
+    e.activeModal.reset();
+    e.activePicker.reset();
+    e.rhythmLibraryPicker.reset();
+    e.effectPickerModal.reset();
+    e.lensLegendModal.reset();
+    e.samplerHelpModal.reset();
+    if (e.openValuePicker != nullptr)
+        e.openValuePicker->close();
+}
+
+bool available (const PaletteEntry& entry) { return ! entry.predicate || entry.predicate(); }
+
+/** The editor over a real module, with file choosers answered by nobody. */
+struct Catalogue : ::testing::Test
+{
+    EditorHarness h;
+    std::vector<QuorNoteEditor::FileChooserRequest> choosers;
+
+    QuorNoteEditor& open()
+    {
+        auto& e = h.open();
+        e.showFileChooser = [this] (QuorNoteEditor::FileChooserRequest r) { choosers.push_back (std::move (r)); };
+        e.importModule (juce::File (QUOR_TEST_DATA_DIR).getChildFile ("modules/menu.xm").getFullPathName());
+        h.pump();
+        return e;
+    }
+
+    void run (QuorNoteEditor& e, const std::string& title)
+    {
+        const auto list = fixedCommands (e);
+        const auto* entry = find (list, title);
+        ASSERT_NE (entry, nullptr) << title;
+        entry->action();
+        h.pump();
+    }
+};
+} // namespace
+
+TEST_F (Catalogue, OrderIdsAndShortcutsInBothDeliverables)
+{
+    for (const bool standalone : { true, false })
+    {
+        testing_support::ScopedWrapperType wrapper (standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                               : juce::AudioProcessor::wrapperType_VST3);
+        auto& e = open();
+        const auto list = fixedCommands (e);
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+
+        // "Append pattern" waits for its sequence-strip action: one short of the full catalogue.
+        EXPECT_EQ ((int) list.size(), standalone ? 188 : 187);
+        EXPECT_EQ (list.front().title, "New song");
+        EXPECT_EQ (list.back().title, "Jump to next bookmark");
+        EXPECT_EQ (find (list, "Set tempo (BPM)...") != nullptr, standalone);
+
+        std::set<std::string> ids;
+        int shortcuts = 0;
+        for (const auto& entry : list)
+        {
+            EXPECT_TRUE (ids.insert (entry.id).second) << entry.id;
+            EXPECT_TRUE (entry.action != nullptr) << entry.title;
+            shortcuts += entry.shortcut.empty() ? 0 : 1;
+        }
+        EXPECT_EQ (shortcuts, 21);
+        EXPECT_TRUE (ids.count ("rhythm.pick-scale"));
+        EXPECT_TRUE (ids.count ("pattern.transpose-1-semitone") && ids.count ("pattern.transpose-1-semitone-2"));
+
+        std::vector<std::string> headers;
+        for (const auto& entry : list)
+            if (headers.empty() || headers.back() != entry.category)
+                headers.push_back (entry.category);
+        const std::vector<std::string> expected { "File", "Edit", "View", "Playback", "Help", "Transport", "Settings", "Rhythm",
+                                                  "Steps", "Arrange", "Sample", "Keyzones", "Sample", "Instrument", "Transport",
+                                                  "Arrange", "Pattern", "File", "Settings", "Transport", "Pattern", "View",
+                                                  "Settings", "Pattern", "View" };
+        EXPECT_EQ (headers, expected);
+
+        const auto* whatsNew = find (list, "What's new");
+        ASSERT_NE (whatsNew, nullptr);
+        EXPECT_EQ (whatsNew->description, std::string ("See the latest additions to ") + (standalone ? "QuorStation" : "QuorNote") + ".");
+        EXPECT_EQ (available (*find (list, "Audio settings...")), e.deviceManager != nullptr);
+        h.close();
+    }
+}
+
+TEST_F (Catalogue, BuildTimeTexts)
+{
+    h.processor.setTheme (2);
+    auto& e = open();
+    h.processor.setRhythmState ([]
+    {
+        quornote::RhythmState s;
+        s.playMode = 3;
+        return s;
+    }());
+    e.audioProcessor.song.lpb = 4;
+    const auto list = fixedCommands (e);
+
+    for (const char* theme : { "Classic", "Bright", "Phosphor" })
+        EXPECT_EQ (find (list, std::string ("Theme: ") + theme)->description, std::string ("Switch to the ") + theme + " theme.");
+    EXPECT_EQ (find (list, "Theme: Petrol")->description, "The current theme.");
+    EXPECT_EQ (find (list, "Rhythm notes: Major triad")->description, "Each hit spreads a major triad across the lanes. (current)");
+    EXPECT_EQ (find (list, "Rhythm notes: Single note")->description, "Each hit plays one note.");
+    EXPECT_EQ (find (list, "Steps lens: HITS")->description, "Click a step to place or clear a note. (current)");
+    EXPECT_EQ (find (list, "Arm / disarm MIDI record")->description,
+               "Live MIDI recording is currently off. Arm it, then play to record into the grid.");
+    EXPECT_EQ (find (list, "Set LPB (Lines per beat)...")->description, "How many grid rows make one beat. Currently 4.");
+    EXPECT_EQ (find (list, "Page: Beat")->description, "Set how far Page Up / Page Down jumps (Beat).");
+    EXPECT_FALSE (available (*find (list, "Pick scale")));
+}
+
+TEST_F (Catalogue, AvailabilityFollowsTheState)
+{
+    auto& e = open();
+    auto list = fixedCommands (e);
+    auto& song = e.audioProcessor.song;
+
+    // Scale modes only.
+    for (int mode = 0; mode < 13; ++mode)
+    {
+        auto s = h.processor.getRhythmState();
+        s.playMode = mode;
+        h.processor.setRhythmState (s);
+        EXPECT_EQ (available (*find (list, "Pick scale")), mode >= 9 && mode <= 12) << mode;
+    }
+
+    struct LpbCase { int lpb; bool canDouble, canHalve; };
+    for (const auto c : { LpbCase { 128, true, true }, LpbCase { 129, false, false }, LpbCase { 6, true, true },
+                          LpbCase { 7, true, false }, LpbCase { 1, true, false } })
+    {
+        song.lpb = c.lpb;
+        EXPECT_EQ (available (*find (list, "Double the grid")), c.canDouble) << c.lpb;
+        EXPECT_EQ (available (*find (list, "Halve the grid")), c.canHalve) << c.lpb;
+    }
+    song.lpb = 4;
+
+    // The row limit dims the doublings instead of letting every run double again.
+    ASSERT_FALSE (song.patterns.empty());
+    const int slotPattern = song.sequence.at ((size_t) e.sequenceStrip->currentSlot);
+    auto& pattern = song.patterns[(size_t) slotPattern];
+    EXPECT_TRUE (available (*find (list, "Expand pattern rows (x2)")));
+    const auto savedPattern = pattern;
+    pattern.resize (core::maxPatternRows, pattern.rows.empty() ? 1 : (int) pattern.rows[0].size());
+    EXPECT_FALSE (available (*find (list, "Expand pattern rows (x2)")));
+    EXPECT_FALSE (available (*find (list, "Double the grid")));
+    pattern = savedPattern;
+
+    // Instruments up to the limit.
+    const auto savedInstruments = song.instruments;
+    song.instruments.resize (256);
+    EXPECT_FALSE (available (*find (list, "Add instrument")));
+    EXPECT_FALSE (available (*find (list, "Duplicate instrument")));
+    song.instruments = savedInstruments;
+    EXPECT_TRUE (available (*find (list, "Add instrument")));
+
+    // Capture follows the setting without a rebuild.
+    for (const bool on : { true, false })
+    {
+        h.processor.setCaptureEnabled (on);
+        for (const char* title : { "Grab last take (at cursor)", "Grab last take (new pattern)", "Clear capture buffer" })
+            EXPECT_EQ (available (*find (list, title)), on) << title;
+    }
+
+    // Clearing needs edit mode.
+    e.patternEditor.editMode = false;
+    EXPECT_FALSE (available (*find (list, "Clear notes")));
+    e.patternEditor.editMode = true;
+    EXPECT_TRUE (available (*find (list, "Clear notes")));
+    e.patternEditor.editMode = false;
+
+    // Zoom entries: off on KEYZONES with the panel waveform hidden.
+    e.samplerView.setVisible (true);
+    e.samplerWaveformHidden = true;
+    e.waveformEditor.setVisible (false);
+    for (const char* title : { "Zoom in (waveform)", "Zoom out (waveform)", "Zoom to fit (waveform)" })
+        EXPECT_FALSE (available (*find (list, title))) << title;
+    e.samplerWaveformHidden = false;
+    EXPECT_TRUE (available (*find (list, "Zoom in (waveform)")));
+
+    // Track commands need the cursor on a track.
+    e.patternEditor.cursorTrack = (int) song.tracks.size();
+    EXPECT_FALSE (available (*find (list, "Mute / unmute this track")));
+    EXPECT_FALSE (available (*find (list, "Add lane to track")));
+    EXPECT_TRUE (available (*find (list, "Mute all tracks / unmute all")));
+    e.patternEditor.cursorTrack = 0;
+    EXPECT_TRUE (available (*find (list, "Mute / unmute this track")));
+}
+
+TEST_F (Catalogue, ActionsAtTheirEdges)
+{
+    auto& e = open();
+
+    // A play mode is one undoable edit, and no edit when already set.
+    run (e, "Rhythm notes: Scale up");
+    EXPECT_EQ (h.processor.getRhythmState().playMode, 9);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Rhythm: play");
+    const auto undoCount = h.processor.undoHistory.getNumUndoEntries();
+    run (e, "Rhythm notes: Scale up");
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoCount);
+
+    // Follow remembers the mode it left.
+    struct FollowCase { int from, middle, back; };
+    for (const auto c : { FollowCase { 0, 2, 0 }, FollowCase { 1, 2, 1 } })
+    {
+        e.patternEditor.setViewMode (c.from);
+        run (e, "Toggle follow playback");
+        EXPECT_FALSE (e.patternEditor.followPlayback);
+        run (e, "Toggle follow playback");
+        EXPECT_EQ (e.patternEditor.cinemaMode ? 0 : (e.patternEditor.followPlayback ? 1 : 2), c.back) << c.from;
+    }
+
+    // Play / Stop in cursor-row mode, then Panic dropping a start not yet taken.
+    run (e, "Play from: Cursor row");
+    e.patternEditor.cursorRow = 5;
+    h.processor.transportPlaying.store (false);
+    run (e, "Play / Stop");
+    EXPECT_TRUE (h.processor.transportPlaying.load());
+    EXPECT_EQ (h.processor.playFromSlot.load(), e.sequenceStrip->currentSlot);
+    EXPECT_EQ (h.processor.playFromRow.load(), 5);
+    run (e, "Panic - stop everything");
+    EXPECT_FALSE (h.processor.transportPlaying.load());
+    EXPECT_EQ (h.processor.playFromSlot.load(), -1);
+    EXPECT_EQ (h.processor.playFromRow.load(), -1);
+    EXPECT_TRUE (h.processor.panicRequest.load());
+
+    // Mute toggles back to the level it left; with none stored it comes back at full.
+    h.processor.setMonitorGain (0.8f);
+    run (e, "Mute / unmute master volume");
+    EXPECT_EQ (h.processor.getMonitorGain(), 0.0f);
+    run (e, "Mute / unmute master volume");
+    EXPECT_NEAR (h.processor.getMonitorGain(), 0.8f, 1.0e-6f);
+    h.processor.parameters.state.removeProperty (core::stateKeys::monitorPreMute, nullptr);
+    h.processor.setMonitorGain (0.0f);
+    run (e, "Mute / unmute master volume");
+    EXPECT_EQ (h.processor.getMonitorGain(), 1.0f);
+
+    // Transpose a note near the top: clamped to the last note.
+    e.patternEditor.editMode = true;
+    auto& pattern = e.audioProcessor.song.patterns[(size_t) e.patternEditor.patternIndex];
+    e.patternEditor.cursorRow = 0;
+    e.patternEditor.cursorTrack = 0;
+    e.patternEditor.cursorLane = 0;
+    e.patternEditor.clearSelectionAnchor();
+    pattern.rows[0][0].note = 115;
+    run (e, "Transpose +1 octave");
+    EXPECT_EQ (pattern.rows[0][0].note, 119);
+
+    // The capture buffer cleared: nothing to grab.
+    h.processor.setCaptureEnabled (true);
+    run (e, "Clear capture buffer");
+    const auto before = e.audioProcessor.song.patterns;
+    run (e, "Grab last take (at cursor)");
+    EXPECT_EQ (e.audioProcessor.song.patterns.size(), before.size());
+
+    // The quantize reaches the strip and the setting within a settings poll.
+    run (e, "Record quantize: Every 4 lines");
+    EXPECT_EQ (e.patternEditor.recordQuantize, 4);
+    h.pumpUntil ([&] { return e.settingsCache.quantizeGrid == 4; });
+    EXPECT_EQ (e.settingsCache.quantizeGrid, 4);
+
+    // "Double the grid" on 64 rows gives 128, undone exactly.
+    e.audioProcessor.song.lpb = 4;
+    const auto patternsBefore = e.audioProcessor.song.patterns;
+    run (e, "Double the grid");
+    EXPECT_EQ (e.audioProcessor.song.lpb, 8);
+    EXPECT_EQ (e.audioProcessor.song.patterns[0].getPlayLength(), 2 * patternsBefore[0].getPlayLength());
+    e.patternEditor.undo();
+    EXPECT_EQ (e.audioProcessor.song.lpb, 4);
+    EXPECT_EQ (e.audioProcessor.song.patterns[0].getPlayLength(), patternsBefore[0].getPlayLength());
+
+    // The playback style publishes only on a change.
+    run (e, "Playback style: Authentic");
+    EXPECT_EQ (h.processor.getModuleStyle(), core::ModuleStyle::Authentic);
+    run (e, "Playback style: Quor");
+    EXPECT_EQ (h.processor.getModuleStyle(), core::ModuleStyle::Quor);
+}
+
+TEST_F (Catalogue, EveryCommandRunsOnARealEditor)
+{
+    for (const bool standalone : { true, false })
+    {
+        testing_support::ScopedWrapperType wrapper (standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                               : juce::AudioProcessor::wrapperType_VST3);
+        auto& e = open();
+        e.presentSamplerMenu = [] (juce::PopupMenu, juce::Point<int>, std::function<void (int)>) {};
+        const auto count = fixedCommands (e).size();
+        int ran = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            // Built afresh each time: earlier commands may have changed what the entries say.
+            const auto list = fixedCommands (e);
+            if (i >= list.size())
+                break;
+            const auto& entry = list[i];
+            SCOPED_TRACE (entry.title);
+            if (entry.title == "New song" || entry.title == "Open..." || entry.title.rfind ("Import", 0) == 0)
+                continue;   // they replace the song the rest runs on; their own tests open them
+            if (! available (entry))
+                continue;
+            entry.action();
+            h.pump();
+            ++ran;
+            // Answer whatever the command asked: choosers cancelled, modals and pickers dismissed.
+            for (auto& r : choosers)
+                if (r.onResult)
+                    r.onResult ({});
+            choosers.clear();
+            dismissAll (e);
+            h.pump();
+        }
+        EXPECT_GT (ran, 100);
+        h.close();
+    }
+}

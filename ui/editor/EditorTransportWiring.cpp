@@ -112,6 +112,14 @@ void QuorNoteEditor::wireTransportStrip()
         grabLastTake (target);
         refocusPatternEditorAsync();
     };
+    strip.onCaptureMenu = [this] (juce::Point<int> screenPosition) { openCaptureFlyout (screenPosition); };
+    captureFlyout.onReleased = [this] { refocusPatternEditorAsync(); };
+    previewThroughPicker.onReleased = [this]
+    {
+        // The flyout stays open under the picker and takes the keys back.
+        if (auto* flyout = captureFlyout.get())
+            postKeyboardFocus (*flyout);
+    };
     strip.onRecordPolyChange = [this] (bool poly)
     {
         audioProcessor.setRecordPoly (poly);
@@ -343,11 +351,17 @@ void QuorNoteEditor::updateTransportReadout()
     const bool noteArrived = captureOn && noteOns != cache.captureCount;
     if (noteArrived)
         cache.capturePulse = juce::jmax (cache.capturePulse, p.captureRing.getLastCapturedVelocity() * 0.65f + 0.35f);
+    const bool captureToggled = captureOn != cache.captureEnabled;
     cache.captureCount = noteOns;
+    cache.captureEnabled = captureOn;
     cache.capturePulse *= 0.72f;
     if (cache.capturePulse < 0.02f)
         cache.capturePulse = 0.0f;
     transportStrip.setCaptureLevel (captureOn ? juce::jlimit (0.0f, 1.0f, cache.capturePulse) : 0.0f);
+
+    // 5. The chip's take count, re-split only when something changed.
+    if (noteArrived || captureToggled)
+        refreshCaptureTakeCount();
 
     // 6. A take stays open until one split gap passes without a note.
     const juce::uint32 now = readoutClock ? readoutClock() : juce::Time::getMillisecondCounter();

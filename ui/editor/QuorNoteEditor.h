@@ -8,6 +8,7 @@
 #include "formats/PatternDragOut.h"
 #include "ui/dialogs/AudioSettingsModal.h"
 #include "ui/dialogs/CaptureFlyout.h"
+#include "ui/editor/CaptureSplit.h"
 #include "ui/dialogs/EffectPickerModal.h"
 #include "ui/dialogs/ExportAudioDialog.h"
 #include "ui/dialogs/ModuleImportModal.h"
@@ -274,6 +275,49 @@ public:
 
     /** The processor's captured events since the last clear, oldest first, as the grid takes them. */
     std::vector<PatternEditor::CaptureEvent> readCaptureEvents() const;
+
+    //============================================================================== capture takes (EditorCapture.cpp)
+    /** Cuts the snapshot in captureTakeEvents into takes (kept in captureTakes, newest first) and
+        describes each for the capture flyout, in the same order. */
+    std::vector<CaptureTake> listCaptureTakes (int splitBeats);
+
+    /** Brings the capture chip's take count up to date from the processor's buffer (0 while capture is off). */
+    void refreshCaptureTakeCount();
+
+    /** The capture chip's click: snapshots the buffer and posts the flyout's opening (nothing while capture is off). */
+    void openCaptureFlyout (juce::Point<int> screenPosition);
+
+    /** The posted step of openCaptureFlyout: creates the flyout over everything and wires it. */
+    void showCaptureFlyout (std::vector<CaptureTake> takes, const juce::String& keptText, juce::Point<int> screenPosition,
+                            int splitBeats, double tempo);
+
+    /** Auditions one take; through -1 plays each note with the instrument it was played with. */
+    void previewCaptureTake (int take, int throughInstrument);
+
+    /** Writes one take into the grid as one undoable edit: target 1 a new pattern, else at the
+        cursor; mode 1 overwrites, else merges. */
+    void captureTakeToPattern (int take, int target, int mode);
+
+    /** The flyout's instrument chip: stops an audition and posts the "Preview through" picker. */
+    void showPreviewThroughPicker (juce::Point<int> screenPosition);
+
+    /** The posted step of showPreviewThroughPicker; nothing when the flyout closed meanwhile. */
+    void openPreviewThroughPicker (std::vector<quornote::QuorPickerItem> items, juce::Point<int> screenPosition);
+
+    /** The picker's choice: -1 "As recorded", else an instrument index of the song. */
+    void applyPreviewThroughPick (int value);
+
+    /** The picker's entries: "As recorded" and every instrument, the current choice marked. */
+    static std::vector<quornote::QuorPickerItem> previewThroughItems (const core::Song&, int current);
+
+    /** "just now" below 2 s, "12s ago" below a minute, then "3 min ago"; counted from the take's end. */
+    static juce::String captureAgeText (std::uint64_t now, std::uint64_t endTime, double sampleRate);
+
+    /** "2 bars · 24 lines · 9 notes". */
+    static juce::String captureSummaryText (int lines, int noteCount, int linesPerBeat);
+
+    /** "~3 min kept" for the age of the oldest event, at least one minute; empty with no events. */
+    static juce::String captureKeptText (bool hasEvents, std::uint64_t oldest, std::uint64_t now, double sampleRate);
 
     /** The tempo as the folded header shows it: whole or one decimal, " BPM", padded to 9 characters. */
     static juce::String formatBpmText (double bpm);
@@ -686,6 +730,9 @@ public:
     /** The millisecond counter the transport readout times the open take by; replaceable for tests. */
     std::function<juce::uint32()> readoutClock;
 
+    /** The capture buffer as the open flyout saw it, and its takes (newest first). */
+    std::vector<PatternEditor::CaptureEvent> captureTakeEvents;
+    std::vector<quornote::CaptureTakeSpan> captureTakes;
     quornote::ModalSlot<quornote::CaptureFlyout> captureFlyout;
     quornote::SequencePreviewPlayer sequencePreview;
     quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> previewThroughPicker;

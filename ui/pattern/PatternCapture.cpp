@@ -53,20 +53,12 @@ std::vector<PatternEditor::CaptureNote> PatternEditor::buildLastTake (const std:
     if (! (samplesPerRow > 0.0) || ! std::isfinite (samplesPerRow))
         return notes;
 
-    std::vector<size_t> noteOns;
-    for (size_t i = 0; i < events.size(); ++i)
-        if (events[i].isNoteOn && events[i].note >= 0)
-            noteOns.push_back (i);
-    if (noteOns.empty())
+    // The newest take is the first of the buffer's takes: the same cut as the flyout's list.
+    const auto takes = quornote::splitCaptureTakesByGap (events, samplesPerRow, gapSamples);
+    if (takes.empty())
         return notes;
 
-    // Walk back from the last note-on while the one before it is close enough to belong to the take.
-    const auto gap = (double) gapSamples;
-    size_t first = noteOns.size() - 1;
-    while (first > 0 && (double) events[noteOns[first]].position - (double) events[noteOns[first - 1]].position <= gap)
-        --first;
-
-    const size_t takeStart = noteOns[first];
+    const auto takeStart = (size_t) takes.front().firstEvent;
     const auto t0 = events[takeStart].position;
     std::map<int, std::deque<size_t>> open;   // note number -> its unclosed notes, oldest first
 

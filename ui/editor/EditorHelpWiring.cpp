@@ -5,5 +5,42 @@
 void QuorNoteEditor::wireWelcomeCard()
 {
     welcomeCard.setTypefaces (fonts.bold, fonts.regular);
+
+    // The card only reports; each choice hides it directly and leaves it dismissed for this
+    // editor, so the visibility rule is not asked here.
+    welcomeCard.onClose = [this] (bool dontShowAgain)
+    {
+        if (dontShowAgain)
+        {
+            audioProcessor.setWelcomeShown (false);
+            welcomeFlags.welcomeShown = false;
+        }
+        dismissWelcomeCard();
+        patternEditor.grabKeyboardFocus();
+    };
+    welcomeCard.onOpenGuide = [this]
+    {
+        dismissWelcomeCard();
+        if (helpPanel.isVisible())
+            return;   // already open: it keeps its tab and page
+        helpPanel.setVisible (true);
+        helpPanel.toFront (true);
+        helpPanel.grabKeyboardFocus();
+    };
+    welcomeCard.onWhatsNew = [this]
+    {
+        dismissWelcomeCard();
+        helpPanel.setVisible (true);
+        helpPanel.toFront (true);
+        helpPanel.setTab (0);
+        helpPanel.helpPane.openPage ("whatsnew");
+        helpPanel.grabKeyboardFocus();
+    };
     addChildComponent (welcomeCard);
+}
+
+void QuorNoteEditor::dismissWelcomeCard()
+{
+    welcomeFlags.cardDismissed = true;
+    welcomeCard.setVisible (false);
 }

@@ -810,6 +810,7 @@ private:
     void wireInstrumentList();
     void addContentOverlays();
     void wireWelcomeCard();
+    void dismissWelcomeCard();
     void wireKeyboard();
     void wireChromeBar();
     void startPolls();

@@ -1,0 +1,39 @@
+// The welcome card's pictures: the card over the editor and its song as a first start shows it,
+// with the "Tracker grid" tile hovered and the first tip; then the card alone on each of the
+// carousel's three body layouts (steps, keys, text with a key hint) and two spotlights.
+#include "GalleryEditor.h"
+
+#include "../GuiEvents.h"
+
+namespace
+{
+void hoverTile (QuorNoteEditor::WelcomeCard& card, int tile)
+{
+    auto& spot = card.tileHotspots[(size_t) tile];
+    spot.mouseEnter (testing_support::mouseAt (spot, { 5, 5 }));
+}
+} // namespace
+
+static const GalleryRegistrar welcomePictures ("welcome", [] (const GalleryContext& context)
+{
+    std::vector<GalleryPicture> pictures;
+
+    auto first = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p) { p.setWelcomeShown (true); });
+    hoverTile (first->editor().welcomeCard, 4);
+    pictures.push_back (editorPictureOf ("welcome-editor", first, first->editor()));
+
+    // One tip of each body layout, the card painted at its logical size through the editor's look.
+    const struct { const char* name; int tip; int hovered; } tips[] = {
+        { "welcome-keys", 2, 1 }, { "welcome-newcomer", 3, -1 }, { "welcome-veteran", 5, 5 }, { "welcome-record", 11, 0 }, { "welcome-palette", 7, -1 },
+    };
+    for (const auto& t : tips)
+    {
+        auto owner = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p) { p.setWelcomeShown (true); });
+        auto& card = owner->editor().welcomeCard;
+        card.carousel.currentIndex = t.tip;
+        if (t.hovered >= 0)
+            hoverTile (card, t.hovered);
+        pictures.push_back ({ t.name, owner, std::shared_ptr<juce::Component> (owner, &card) });
+    }
+    return pictures;
+});

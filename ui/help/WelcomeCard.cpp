@@ -3,34 +3,23 @@
 #include "WelcomeCard.h"
 
 #include "core/QuorNoteAudioProcessor.h"
+#include "WelcomeCardPainting.h"
 #include "ui/look/ColourTheme.h"
 
 namespace quornote
 {
 namespace
 {
+using namespace welcome;
+
 enum Glyph { wave, magnifier, rhythmRing, stepCells, gridRows, recordDot };
 
-/** Lifts a colour towards white: each channel becomes 255 - (255 - c) / (1 + amount). */
-juce::Colour lifted (juce::Colour c, float amount)
-{
-    const auto lift = [amount] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) / (1.0f + amount)); };
-    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour alphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 juce::Colour alphaOf (juce::Colour c, float fraction) { return alphaByte (c, juce::roundToInt (fraction * 255.0f)); }
 
 void drawAttributed (juce::Graphics& g, const juce::String& text, juce::Font font, juce::Colour colour,
                      float spacing, juce::Rectangle<float> area)
 {
-    juce::AttributedString s;
-    s.setWordWrap (juce::AttributedString::byWord);
-    s.setJustification (juce::Justification::topLeft);
-    s.setLineSpacing (spacing);
-    s.append (text, font, colour);
-    juce::TextLayout layout;
-    layout.createLayout (s, area.getWidth());
+    const auto layout = wrappedText (text, font, colour, spacing, area.getWidth());
     layout.draw (g, area.withHeight (juce::jmax (area.getHeight(), layout.getHeight())));
 }
 

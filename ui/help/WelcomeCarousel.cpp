@@ -2,33 +2,12 @@
 #include "WelcomeCard.h"
 
 #include "core/QuorNoteAudioProcessor.h"
+#include "WelcomeCardPainting.h"
 #include "ui/look/ColourTheme.h"
 
 namespace quornote
 {
-namespace
-{
-juce::Colour lifted (juce::Colour c, float amount)
-{
-    const auto lift = [amount] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) / (1.0f + amount)); };
-    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour alphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
-
-/** Lays out wrapped text at a width; the caller draws it and reads its height. */
-juce::TextLayout wrapped (const juce::String& text, juce::Font font, juce::Colour colour, float spacing, float width)
-{
-    juce::AttributedString s;
-    s.setWordWrap (juce::AttributedString::byWord);
-    s.setJustification (juce::Justification::topLeft);
-    s.setLineSpacing (spacing);
-    s.append (text, font, colour);
-    juce::TextLayout layout;
-    layout.createLayout (s, juce::jmax (1.0f, width));
-    return layout;
-}
-} // namespace
+using namespace welcome;
 
 //============================================================================== deck
 std::vector<WelcomeCard::Carousel::Tip> WelcomeCard::Carousel::makeDeck (bool standalone)
@@ -234,7 +213,7 @@ void WelcomeCard::Carousel::paintSteps (juce::Graphics& g, const Tip& tip, juce:
         g.setFont (font (10.5f, true));
         g.drawText (juce::String (k + 1), bx, y + 1, 18, 18, juce::Justification::centred);
 
-        const auto layout = wrapped (tip.lines[k], font (12.0f, false), alphaByte (findColour (QuorColourId::text), 0xD9),
+        const auto layout = wrappedText (tip.lines[k], font (12.0f, false), alphaByte (findColour (QuorColourId::text), 0xD9),
                                      1.1f, (float) (bw - 26));
         layout.draw (g, { (float) bx + 26.0f, (float) y, (float) (bw - 26), layout.getHeight() });
         y += juce::jmax (juce::roundToInt (layout.getHeight()) + 4, 24);
@@ -264,12 +243,12 @@ void WelcomeCard::Carousel::paintText (juce::Graphics& g, const Tip& tip, juce::
 
     if (tip.lines.size() >= 2)
     {
-        const auto headline = wrapped (tip.lines[0], font (13.5f, true), lifted (colour, 0.06f), 0.0f, bw);
+        const auto headline = wrappedText (tip.lines[0], font (13.5f, true), lifted (colour, 0.06f), 0.0f, bw);
         headline.draw (g, { bx, (float) y, bw, headline.getHeight() });
         y += juce::roundToInt (headline.getHeight()) + 7;
     }
 
-    const auto body = wrapped (tip.lines[tip.lines.size() >= 2 ? 1 : 0], font (12.0f, false), alphaByte (text, 0xD1), 1.4f, bw);
+    const auto body = wrappedText (tip.lines[tip.lines.size() >= 2 ? 1 : 0], font (12.0f, false), alphaByte (text, 0xD1), 1.4f, bw);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (bodyBounds.withTop (y));

@@ -275,7 +275,11 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (file.getFullPathName(), older.getFullPathName()));
 }
 
-TEST_F (FileActions, NewSongAsksFirstWithCancelFocused)
+// Which button holds the focus is only true of a real window, so this one runs with the other
+// window tests, alone on its display.
+using FileActionsOnDesktop = FileActions;
+
+TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
 {
     h.showOnDesktop();
     song().name = "Mine";

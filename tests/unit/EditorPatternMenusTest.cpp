@@ -25,7 +25,9 @@ protected:
 };
 } // namespace
 
-TEST_F (EditorGridMenus, ACellMenuEffectGoesThroughTheEditorsValuePickerAndUndoes)
+using EditorGridMenusOnDesktop = EditorGridMenus;   // puts the editor in a real window
+
+TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePickerAndUndoes)
 {
     harness.showOnDesktop();
     auto& g = grid();

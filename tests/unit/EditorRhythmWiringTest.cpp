@@ -143,7 +143,7 @@ TEST (EditorRhythm, TabsSwitchTheModeAndStoreIt)
     harness.pump();
 }
 
-TEST (EditorRhythm, ReleasingOnTheCurrentTabUnfoldsAndRefocusesWithoutStoring)
+TEST (EditorRhythmOnDesktop, ReleasingOnTheCurrentTabUnfoldsAndRefocusesWithoutStoring)
 {
     EditorHarness harness;
     auto& p = harness.processor;

@@ -135,7 +135,7 @@ TEST (LoopPointPicker, ClosingTheEditorPutsThePreviewedLoopBack)
     EXPECT_EQ (r.steps(), 0u);
 }
 
-TEST (LoopPointPicker, GeneralPickerCommitsThroughItsFunction)
+TEST (LoopPointPickerOnDesktop, GeneralPickerCommitsThroughItsFunction)
 {
     EditorHarness h;
     auto& e = h.open();

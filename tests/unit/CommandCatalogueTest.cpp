@@ -100,8 +100,7 @@ TEST_F (Catalogue, OrderIdsAndShortcutsInBothDeliverables)
         const auto list = fixedCommands (e);
         SCOPED_TRACE (standalone ? "standalone" : "plug-in");
 
-        // "Append pattern" waits for its sequence-strip action: one short of the full catalogue.
-        EXPECT_EQ ((int) list.size(), standalone ? 188 : 187);
+        EXPECT_EQ ((int) list.size(), standalone ? 189 : 188);
         EXPECT_EQ (list.front().title, "New song");
         EXPECT_EQ (list.back().title, "Jump to next bookmark");
         EXPECT_EQ (find (list, "Set tempo (BPM)...") != nullptr, standalone);
@@ -304,6 +303,22 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     const auto before = e.audioProcessor.song.patterns;
     run (e, "Grab last take (at cursor)");
     EXPECT_EQ (e.audioProcessor.song.patterns.size(), before.size());
+
+    // A pattern appended as long as the one playing (48 rows), removed again by one undo.
+    {
+        auto& song = e.audioProcessor.song;
+        song.patterns[(size_t) e.audioProcessor.getCurrentPatternIndex()].playLength = 48;
+        const auto patternCount = song.patterns.size();
+        const auto sequenceLength = song.sequence.size();
+        run (e, "Append pattern");
+        ASSERT_EQ (song.patterns.size(), patternCount + 1);
+        EXPECT_EQ (song.patterns.back().getPlayLength(), 48);
+        EXPECT_EQ (song.sequence.size(), sequenceLength + 1);
+        EXPECT_EQ (song.sequence.back(), (int) patternCount);
+        e.patternEditor.undo();
+        EXPECT_EQ (song.patterns.size(), patternCount);
+        EXPECT_EQ (song.sequence.size(), sequenceLength);
+    }
 
     // The quantize reaches the strip and the setting within a settings poll.
     run (e, "Record quantize: Every 4 lines");

@@ -680,7 +680,11 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
                                "Transport", { "capture", "cap", "take", "pattern" }, captureOn, [this] { grabLastTake (1); },
                                "Ctrl+Shift+Alt+K");
     b.addCommandWithPredicate ("Clear capture buffer", "Forget all the captured takes.", "Transport",
-                               { "capture", "cap", "clear", "erase" }, captureOn, [this] { audioProcessor.captureRing.clear(); });
+                               { "capture", "cap", "clear", "erase" }, captureOn, [this]
+                               {
+                                   audioProcessor.captureRing.clear();
+                                   refreshCaptureTakeCount();
+                               });
     b.addCommand ("Record voices: Poly", "Held chords from a MIDI keyboard fan across a track's lanes.", "Transport", {},
                   { "rec", "record", "poly", "chord" }, [this] { audioProcessor.setRecordPoly (true); });
     b.addCommand ("Record voices: Mono", "Each recorded note replaces the last on one lane (bass, lead, one-shots).", "Transport", {},
@@ -704,6 +708,13 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
         lines *= 2;
     }
 
+    // The strip's "+" action: the new pattern is as long as the one playing, one undo step.
+    b.addCommand ("Append pattern", "Add a new pattern to the end of the song.", "Arrange", {}, { "sequence", "new", "add" },
+                  [this]
+                  {
+                      if (sequenceStrip != nullptr && sequenceStrip->onAddPattern)
+                          sequenceStrip->onAddPattern();
+                  });
     b.addCommand ("Queue selected pattern", "Play the selected sequence slot next (queued).", "Arrange", {}, { "sequence", "queue", "next" },
                   [this]
                   {

@@ -15,6 +15,20 @@
 namespace
 {
 std::string onOff (bool on) { return on ? "on" : "off"; }
+
+/** The instrument the sampler shows, or nullptr when the active number names no slot. */
+const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& processor)
+{
+    const int active = processor.activeInstrument.load (std::memory_order_relaxed);
+    const auto& instruments = processor.song.instruments;
+    return active >= 0 && active < (int) instruments.size() ? &instruments[(size_t) active] : nullptr;
+}
+
+bool activeInstrumentHasSamples (const QuorNoteAudioProcessor& processor)
+{
+    const auto* instrument = activeInstrumentOf (processor);
+    return instrument != nullptr && ! instrument->samples.empty();
+}
 }
 
 void QuorNoteEditor::registerFileEditViewCommands (quornote::CatalogueBuilder& b)
@@ -335,12 +349,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
 
 void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& b)
 {
-    const auto hasSamples = [this]
-    {
-        const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-        const auto& instruments = audioProcessor.song.instruments;
-        return active >= 0 && active < (int) instruments.size() && ! instruments[(size_t) active].samples.empty();
-    };
+    const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
     const auto hasSelection = [this] { return audioProcessor.sampleSelection.isValid(); };
     const auto hasClipboard = [this] { return ! audioProcessor.sampleClipboard.isEmpty(); };
 
@@ -404,12 +413,7 @@ void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& 
 
 void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueBuilder& b)
 {
-    const auto hasSamples = [this]
-    {
-        const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-        const auto& instruments = audioProcessor.song.instruments;
-        return active >= 0 && active < (int) instruments.size() && ! instruments[(size_t) active].samples.empty();
-    };
+    const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
     const auto hasSelection = [this] { return audioProcessor.sampleSelection.isValid(); };
     const auto onOffDot = [] (bool on) { return std::string (on ? "on." : "off."); };
     // The selected sample's tune, or nothing when the active instrument has no such sample.
@@ -520,13 +524,8 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
 
 void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuilder& b)
 {
-    const auto activeInstrument = [this]() -> const core::Instrument*
-    {
-        const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-        const auto& instruments = audioProcessor.song.instruments;
-        return active >= 0 && active < (int) instruments.size() ? &instruments[(size_t) active] : nullptr;
-    };
-    const auto hasSamples = [activeInstrument] { auto* i = activeInstrument(); return i != nullptr && ! i->samples.empty(); };
+    const auto activeInstrument = [this] { return activeInstrumentOf (audioProcessor); };
+    const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
     const auto hasSeveral = [activeInstrument] { auto* i = activeInstrument(); return i != nullptr && i->samples.size() >= 2; };
     const auto distinctRoots = [activeInstrument]
     {

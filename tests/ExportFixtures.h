@@ -45,8 +45,10 @@ inline float levelForPeak (float peak)
 /** A fresh folder under the system's temporary folder, removed with everything in it. */
 struct ScratchFolder
 {
+    // A name of its own: test processes run side by side, and a name that was merely free when
+    // asked could be taken (and later removed) by another one.
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("quor_export_test", {}, false);
+                         .getChildFile ("quor_export_test_" + juce::Uuid().toString());
 
     ScratchFolder()  { dir.createDirectory(); }
     ~ScratchFolder() { dir.deleteRecursively(); }

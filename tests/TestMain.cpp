@@ -22,6 +22,11 @@ int main (int argc, char** argv)
     ::setenv ("HOME", ownHome.getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", ownHome.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 
+    // Temporary files too: test processes run side by side and must never share a scratch name.
+    const auto ownTemp = ownHome.getChildFile ("tmp");
+    ownTemp.createDirectory();
+    ::setenv ("TMPDIR", ownTemp.getFullPathName().toRawUTF8(), 1);
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

@@ -4,6 +4,7 @@
 #include "ui/editor/QuorNoteEditor.h"
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
+#include "platform/QuitRequests.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -122,6 +123,18 @@ public:
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
     }
+
+    // With the native title bar the framework binds no quit key; where no window manager takes
+    // Alt+F4 first, the program closes its window itself, as the system would.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (platform::isQuitKey (key))
+        {
+            closeButtonPressed();
+            return true;
+        }
+        return DocumentWindow::keyPressed (key);
+    }
 };
 
 //==============================================================================
@@ -130,6 +143,9 @@ class QuorStationStandaloneApp : public juce::JUCEApplication
 public:
     QuorStationStandaloneApp()
     {
+        // A keyboard break or a logout ends the program the way its close button does.
+        quitSignals = std::make_unique<platform::QuitSignals> ([this] { systemRequestedQuit(); });
+
         juce::PropertiesFile::Options options;
         options.applicationName = "QuorStation";
         options.filenameSuffix = ".settings";
@@ -166,8 +182,8 @@ public:
 
     void shutdown() override
     {
-        // Every way of ending the program passes here (a keyboard break in the terminal skips
-        // systemRequestedQuit), so the session is written here, once.
+        // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
+        // first, so the session is written here, once.
         storeSessionState();
         window = nullptr;
         holder = nullptr;
@@ -191,6 +207,10 @@ private:
             holder->settings->setValue ("filterState", state.toBase64Encoding());
         }
     }
+
+    // The settings file is written last, in shutdown; until this object goes, after it, a
+    // further termination request cannot stop the program halfway through writing it.
+    std::unique_ptr<platform::QuitSignals> quitSignals;
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandalonePluginHolder> holder;

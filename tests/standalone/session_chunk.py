@@ -37,22 +37,33 @@ def chunk_xml(chunk):
     return chunk[8:8 + length].decode("utf-8")
 
 
+def settings_chunk_xml(settings):
+    """The chunk's XML from the text of a settings file."""
+    match = re.search(r'name="filterState" val="([^"]*)"', settings)
+    return chunk_xml(decode(match.group(1)))
+
+
+def pattern_rows(xml, pattern, count):
+    """The first `count` rows of a pattern of the song in the chunk: per row, each cell's seven bytes."""
+    blob = re.search(r'quorBlob="([^"]*)"', xml).group(1)
+    song = zipfile.ZipFile(io.BytesIO(base64.b64decode(blob)))
+    block = song.read("patterns/%04d.bin" % pattern)
+    rows, columns = struct.unpack("<II", block[:8])
+    return [[block[12 + (r * columns + c) * 7:12 + (r * columns + c + 1) * 7] for c in range(columns)]
+            for r in range(min(rows, count))]
+
+
 def main():
     path, command = sys.argv[1], sys.argv[2]
     settings = open(path, encoding="utf-8").read()
     match = re.search(r'name="filterState" val="([^"]*)"', settings)
-    xml = chunk_xml(decode(match.group(1)))
+    xml = settings_chunk_xml(settings)
     if command == "show":
         print(xml)
         return
     if command == "cells":
-        blob = re.search(r'quorBlob="([^"]*)"', xml).group(1)
-        song = zipfile.ZipFile(io.BytesIO(base64.b64decode(blob)))
-        block = song.read("patterns/%04d.bin" % int(sys.argv[3]))
-        rows, columns = struct.unpack("<II", block[:8])
-        for r in range(min(rows, int(sys.argv[4]))):
-            cells = block[12 + r * columns * 7:12 + (r + 1) * columns * 7]
-            print(" ".join(",".join(str(b) for b in cells[c * 7:c * 7 + 7]) for c in range(columns)))
+        for row in pattern_rows(xml, int(sys.argv[3]), int(sys.argv[4])):
+            print(" ".join(",".join(str(b) for b in cell) for cell in row))
         return
     key, value = sys.argv[3], sys.argv[4]
     if re.search(r'<QUORNOTE_STATE[^>]* %s="' % key, xml):
@@ -65,4 +76,5 @@ def main():
     open(path, "w", encoding="utf-8").write(settings)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -91,18 +91,25 @@ for way in close key int term; do
 done
 
 # Terminations arriving all through the shutdown, as an impatient logout sends them, are
-# swallowed: the program finishes writing the settings and ends by itself.
+# swallowed: the program finishes writing the settings and ends by itself. They come every 0.2 ms
+# from the first one until the process has ended (it stays a zombie until this shell reaps it).
 export HOME="$work/home-burst"
 settings="$HOME/.config/QuorStation/QuorStation.settings"
 mkdir -p "$HOME"
 quorstation_start "$tool"
 "$tool" keys "$first_keys" QuorStation
-kill -TERM $app_pid
-sent=1
-while [ $sent -lt 2000 ] && kill -TERM $app_pid 2>/dev/null; do
-    sent=$((sent + 1))
-    sleep 0.005
-done
+sent=$(python3 -c 'import os, signal, sys, time
+pid, sent, deadline = int(sys.argv[1]), 0, time.monotonic() + '$bound'
+def running():
+    try:
+        return open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+while running() and time.monotonic() < deadline:
+    os.kill(pid, signal.SIGTERM)
+    sent += 1
+    time.sleep(0.0002)
+print(sent)' $app_pid)
 check_ended "$sent terminations"
 check_session "$sent terminations" 2
 

@@ -1,8 +1,10 @@
 // Synthetic mouse events for driving components headless through their public handlers, and a
-// painter that renders a component into an image for looking at its pixels.
+// painter that renders a component into an image for looking at its pixels and their contrast.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
 
 namespace testing_support
 {
@@ -34,5 +36,21 @@ inline juce::Image paintToImage (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;
+}
+
+/** How far the brightest or darkest pixel of an area stands from the ground colour, in perceived
+    brightness 0..1: text in the area reads when this is large. */
+inline float strongestContrast (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ground)
+{
+    const auto brightness = [] (juce::Colour c)
+    {
+        return std::sqrt (0.241f * c.getFloatRed() * c.getFloatRed() + 0.691f * c.getFloatGreen() * c.getFloatGreen()
+                          + 0.068f * c.getFloatBlue() * c.getFloatBlue());
+    };
+    float most = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            most = juce::jmax (most, std::abs (brightness (image.getPixelAt (x, y)) - brightness (ground)));
+    return most;
 }
 } // namespace testing_support

@@ -2,6 +2,8 @@
 // close box; and the editor's wiring to the auditioner, the octave and the dismiss catcher.
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "ui/look/ColourTheme.h"
+#include "ui/look/QuorLookAndFeel.h"
 #include "ui/panels/QuorNoteKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,28 @@ TEST_F (Keyboard, LitNotesOutsideTheRangeLightNothingUntilTheOctaveShowsThem)
     EXPECT_TRUE (keyboard.litNotes[84]);
     const auto image = testing_support::paintToImage (keyboard);   // paints without touching outside notes
     EXPECT_EQ (image.getWidth(), 760);
+}
+
+TEST_F (Keyboard, LettersOnLitKeysStandOutInEveryTheme)
+{
+    for (int theme = 0; theme < 4; ++theme)
+        for (const char* label : { "Z", "S" })   // a white key and a black one
+        {
+            quornote::QuorLookAndFeel lnf;
+            lnf.setTheme (quornote::makeThemeForIndex (theme));
+            keyboard.setLookAndFeel (&lnf);
+            keyboard.litNotes = {};
+            const auto& k = keyboard.keys[(size_t) keyLabelled (label)];
+            keyboard.setLitNote (keyboard.noteOf (keyLabelled (label)), true);
+
+            const auto image = testing_support::paintToImage (keyboard);
+            const auto box = juce::Rectangle<float> (k.x, k.y, k.width, k.height).toNearestInt();
+            const auto letterArea = k.isBlack ? box.reduced (3) : box.withTop (box.getBottom() - 16).reduced (3, 1);
+            const auto fill = image.getPixelAt (letterArea.getX(), letterArea.getY());
+            EXPECT_GT (testing_support::strongestContrast (image, letterArea, fill), 0.35f)
+                << quornote::getThemeName (theme) << " " << label;
+            keyboard.setLookAndFeel (nullptr);
+        }
 }
 
 //============================================================================== the editor

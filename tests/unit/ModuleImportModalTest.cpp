@@ -186,6 +186,20 @@ TEST (ModuleImportModal, FlaggedBulletsTakeTheFlagColour)
     EXPECT_EQ (plain, rig.modal->findColour (QuorColourId::accentDim));
 }
 
+TEST (ModuleImportModal, ItemCountReadsInEveryTheme)
+{
+    for (int theme = 0; theme < 4; ++theme)
+    {
+        ImportRig rig (reportWith (3));
+        rig.lnf.setTheme (makeThemeForIndex (theme));
+        const auto label = rig.modal->computeLayout().fidelityLabel;
+        const auto image = testing_support::paintToImage (*rig.modal);
+        const auto countArea = label.withLeft (label.getRight() - 50);
+        EXPECT_GT (testing_support::strongestContrast (image, countArea, image.getPixelAt (countArea.getX(), countArea.getY())), 0.2f)
+            << getThemeName (theme);
+    }
+}
+
 TEST (ModuleImportModal, TempoFactsAndTooltipTexts)
 {
     EXPECT_EQ (ModuleImportModal::tempoText (125.0), "125");

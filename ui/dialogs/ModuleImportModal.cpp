@@ -348,7 +348,9 @@ void ModuleImportModal::paint (juce::Graphics& g)
     label (report.notes.empty() ? "Import fidelity" : "Approximated on import", l.fidelityLabel);
     if (! report.notes.empty())
     {
-        g.setColour (findColour (QuorColourId::accentDim));
+        // The dim accent is a fill shade, close to the card's own colour in every theme: the count
+        // is text, so it takes the accent itself.
+        g.setColour (findColour (QuorColourId::accent));
         g.setFont (fontAt (fonts.regular, 10.0f, 11.0f));
         g.drawText (itemCountText(), l.fidelityLabel, juce::Justification::centredRight, false);
     }

@@ -211,6 +211,9 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
     const auto dimText = findColour (cid::textDim);
     const auto accent = findColour (cid::accent);
     const auto windowBackground = findColour (cid::background);
+    // A lit key is filled with the accent; in the light-accent themes the text colour is nearly the
+    // accent itself, so its letter takes the theme's colour for text on the accent.
+    const auto onAccent = findColour (cid::textOnAccent);
 
     g.setColour (quornote::atAlphaByte (quornote::lightenTowardsWhite (findColour (cid::surface), 0.962f), 250));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 9.0f);
@@ -276,7 +279,7 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
         }
         g.setColour (quornote::atAlphaByte (windowBackground, 140));
         g.drawRect (box, 1.0f);
-        g.setColour (lit (i) ? textColour : quornote::atAlphaByte (windowBackground, 217));
+        g.setColour (lit (i) ? onAccent : quornote::atAlphaByte (windowBackground, 217));
         g.setFont (captionFont (10.0f));
         g.drawText (k.label, juce::Rectangle<float> (k.x + 1.0f, k.y + k.height - 17.0f, k.width - 2.0f, 16.0f),
                     juce::Justification::centred, false);
@@ -293,7 +296,7 @@ void QuorNoteKeyboard::paint (juce::Graphics& g)
             g.setColour (quornote::atAlphaByte (accent, lit (i) ? 230 : 71));
             g.fillRoundedRectangle (box, 2.0f);
         }
-        g.setColour (quornote::atAlphaByte (textColour, 242));
+        g.setColour (lit (i) ? onAccent : quornote::atAlphaByte (textColour, 242));
         g.setFont (captionFont (8.5f));
         g.drawText (k.label, box, juce::Justification::centred, false);
     }

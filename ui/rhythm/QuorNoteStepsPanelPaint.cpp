@@ -389,9 +389,14 @@ void QuorNoteStepsPanel::paintSingleLaneTrackRow (juce::Graphics& g, juce::Recta
         paintLaneNoteChip (g, chip, track, 0);
         laneNoteChips.push_back ({ track, 0, chip.getX(), chip.getY(), chip.getWidth(), chip.getHeight() });
     }
-    g.setFont (font (fonts.bold, 10.0f));
-    g.setColour (trackColour (track));
-    g.drawFittedText (trackName (track), label, juce::Justification::centredLeft, 1, 1.0f);
+    // Beside the note chip in the narrow label column only a few pixels are left: there the colour
+    // square names the track, and a name cut down to its dots would only sit against the chip.
+    if (label.getWidth() >= 16)
+    {
+        g.setFont (font (fonts.bold, 10.0f));
+        g.setColour (trackColour (track));
+        g.drawFittedText (trackName (track), label, juce::Justification::centredLeft, 1, 1.0f);
+    }
 
     const auto summary = laneNoteSummary (track, 0);
     if (cellWidth > 2)

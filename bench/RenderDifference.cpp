@@ -2,7 +2,9 @@
 // renderer, in the imported (Authentic) style and in the smooth style, and either writes the
 // renders as reference files or compares them with references written earlier, printing per
 // render the peak difference in dBFS and whether it is bit-identical.
-//   RenderDifference <module folder> <reference folder> write|compare [max seconds, default 600]
+// With "exact" the voices evaluate every envelope and pan gain afresh each sample (the reference
+// form of the arithmetic) instead of stepping them.
+//   RenderDifference <module folder> <reference folder> write|compare [max seconds, default 600] [exact]
 #include "ModuleRenderCompare.h"
 
 #include <cstdio>
@@ -11,11 +13,12 @@ namespace
 {
 
 /** The whole song played once plus a second of tail (or maxSeconds), as interleaved stereo. */
-std::vector<float> renderStereo (core::Song song, core::ModuleStyle style, double maxSeconds, double& seconds)
+std::vector<float> renderStereo (core::Song song, core::ModuleStyle style, double maxSeconds, bool exact, double& seconds)
 {
     song.moduleStyle = style;
     const auto snapshot = engine::buildSongSnapshot (song);
     auto renderer = std::make_unique<engine::OfflineRenderer>();
+    renderer->setExactControl (exact);
     const auto rate = modulecompare::renderRate;
     std::vector<float> out;
 
@@ -41,7 +44,7 @@ int main (int argc, char** argv)
 {
     if (argc < 4 || (juce::String (argv[3]) != "write" && juce::String (argv[3]) != "compare"))
     {
-        std::fprintf (stderr, "usage: %s <module folder> <reference folder> write|compare [max seconds]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <module folder> <reference folder> write|compare [max seconds] [exact]\n", argv[0]);
         return 2;
     }
 
@@ -50,6 +53,7 @@ int main (int argc, char** argv)
     const auto references = cwd.getChildFile (juce::String::fromUTF8 (argv[2]));
     const bool writing = juce::String (argv[3]) == "write";
     const double maxSeconds = argc > 4 ? std::max (1.0, juce::String (argv[4]).getDoubleValue()) : 600.0;
+    const bool exact = argc > 5 && juce::String (argv[5]) == "exact";
     if (writing && ! references.createDirectory())
     {
         std::fprintf (stderr, "cannot create %s\n", references.getFullPathName().toRawUTF8());
@@ -75,7 +79,7 @@ int main (int argc, char** argv)
         {
             const char* styleName = style == core::ModuleStyle::Authentic ? "authentic" : "smooth";
             double cpu = 0.0;
-            const auto render = renderStereo (imported->song, style, maxSeconds, cpu);
+            const auto render = renderStereo (imported->song, style, maxSeconds, exact, cpu);
             const auto reference = references.getChildFile (file.getFileName() + "." + styleName + ".f32");
             const auto frames = (double) render.size() / 2.0 / modulecompare::renderRate;
 

@@ -108,7 +108,7 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
             if (songEndFrame < 0 && state.sequenceFinished == RenderContext::songEnded)
                 songEndFrame = done + renderedTo;
             const int at = std::clamp (offset, renderedTo, n);
-            renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, at - renderedTo);
+            renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, at - renderedTo, exactControl);
             renderedTo = at;
         });
 

@@ -50,6 +50,10 @@ public:
         started), or -1 while it has not. */
     std::int64_t getSongEndFrame() const noexcept { return songEndFrame; }
 
+    /** Renders voices with every envelope and pan gain evaluated afresh each sample (slower): the
+        reference that the usual stepped form is held to. */
+    void setExactControl (bool exact) noexcept { exactControl = exact; }
+
 private:
     void reset (const SongSnapshot& snapshot, double sampleRate);
 
@@ -58,6 +62,7 @@ private:
     std::int64_t songEndFrame = -1;
     double sampleRate = 44100.0;
     AmigaOutputFilter filter;
+    bool exactControl = false;
 };
 
 } // namespace engine

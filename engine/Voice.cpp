@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine
 {
@@ -338,6 +339,208 @@ namespace
 
     /** Steps beyond this would let the position run out of range within a block. */
     constexpr double maxSteadyStep = 1.0e12;
+
+    /** Constant-power pan by polynomials for cos and sin about a quarter turn: within about a
+        float's last bit of the pan law's library sine and cosine, at a fraction of their cost,
+        for pan envelopes that move every sample. */
+    inline void panGainsFast (float pan, float& left, float& right) noexcept
+    {
+        const float x = pan * 1.5707964f - 0.78539819f;   // |x| <= pi/4 for pan in 0..1
+        const float x2 = x * x;
+        const float s = x * (1.0f + x2 * (-1.6666667e-1f + x2 * (8.3333338e-3f + x2 * (-1.9841270e-4f + x2 * 2.7557319e-6f))));
+        const float c = 1.0f + x2 * (-0.5f + x2 * (4.1666668e-2f + x2 * (-1.3888889e-3f + x2 * (2.4801587e-5f - x2 * 2.7557319e-7f))));
+        constexpr float halfRoot2 = 0.70710677f;
+        left = halfRoot2 * (c - s);
+        right = halfRoot2 * (c + s);
+    }
+
+    /** The straight line an envelope follows while its position stays strictly between from and
+        to: no point, loop end or sustain point lies in between, so its value there is
+        base + slope * (position - origin) and the position moves by advance a sample (0 while
+        the sustain point holds it). Empty (from >= to) where no such line is known. */
+    struct EnvelopeLine
+    {
+        double from = 0.0, to = 0.0;
+        double origin = 0.0, base = 0.0, slope = 0.0, advance = 0.0;
+    };
+
+    /** The line from a position on, as evaluateEnvelope would find it for the samples that follow. */
+    EnvelopeLine envelopeLineAt (const SnapshotEnvelope& env, double position, bool keyHeld, double ticksPerSample) noexcept
+    {
+        EnvelopeLine line;
+        const auto& pts = env.points;
+        const auto n = pts.size();
+        if (! env.ordered || n == 0 || ! std::isfinite (position))
+            return line;
+
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        double limit = infinity;
+        if (env.loopEnabled && env.loopEnd < n && env.loopStart <= env.loopEnd)
+        {
+            const double endTick = pts[env.loopEnd].first;
+            if (endTick - (double) pts[env.loopStart].first > 0.0)
+            {
+                if (position >= endTick)
+                    return line;
+                limit = endTick;
+            }
+        }
+
+        if (env.sustainEnabled && keyHeld && env.sustainPoint < n)
+        {
+            const double sustainTick = pts[env.sustainPoint].first;
+            if (position >= sustainTick)
+            {
+                line.from = -infinity;
+                line.to = infinity;
+                line.base = std::clamp (pts[env.sustainPoint].second, 0.0f, 1.0f);
+                return line;
+            }
+            limit = std::min (limit, sustainTick);
+        }
+
+        std::size_t i = 0;
+        while (i + 1 < n && pts[i + 1].first < position)
+            ++i;
+        line.from = line.origin = pts[i].first;
+        line.base = pts[i].second;
+        line.advance = ticksPerSample;
+        if (i + 1 < n)
+        {
+            const double span = (double) pts[i + 1].first - line.origin;
+            line.to = std::min (limit, (double) pts[i + 1].first);
+            line.slope = span > 0.0 ? ((double) pts[i + 1].second - line.base) / span : 0.0;
+        }
+        else
+        {
+            line.to = limit;
+        }
+        return line;
+    }
+
+    /** count samples of an envelope into values: along the known line while the position lies
+        on it, else through evaluateEnvelope, after which the line is looked up again (unless
+        exact, where every sample takes evaluateEnvelope). Returns the last value. */
+    float envelopeSamples (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
+                           std::int32_t& segment, EnvelopeLine& line, bool exact, float* values, int count) noexcept
+    {
+        double pos = position;
+        int k = 0;
+        while (k < count)
+        {
+            if (pos > line.from && pos < line.to)
+            {
+                const double to = line.to, base = line.base, slope = line.slope, origin = line.origin, advance = line.advance;
+                for (; k < count && pos < to; ++k)
+                {
+                    values[k] = std::clamp ((float) (base + slope * (pos - origin)), 0.0f, 1.0f);
+                    pos += advance;
+                }
+            }
+            else
+            {
+                values[k++] = evaluateEnvelope (env, pos, keyHeld, ticksPerSample, segment);
+                if (! exact)
+                    line = envelopeLineAt (env, pos, keyHeld, ticksPerSample);
+            }
+        }
+        position = pos;
+        return values[count - 1];
+    }
+
+    /** Samples a voice renders at a time outside steady stretches: its control values (pitch,
+        gain, pan) are worked out for the chunk first, then the frames are read, then mixed. */
+    constexpr int chunkSamples = 64;
+
+    /** Reads up to count frames from pos on, advancing by the steps given, into values (right
+        only for stereo). Stops before a frame where a sample without loop has reached its end
+        or where the position is no longer a number; returns the frames read. */
+    template <bool nearest, bool stereo, LoopKind loop>
+    int readFrames (const SteadyRun& run, double& position, std::uint8_t& forward, const double* steps,
+                    float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
+    {
+        double pos = position;
+        bool movingForward = forward != 0;
+        int i = 0;
+        for (; i < count; ++i)
+        {
+            if constexpr (loop == noLoop)
+                if (pos >= run.end)
+                    break;
+            if (! std::isfinite (pos))
+                break;
+
+            float l, r;
+            readFrame<nearest, stereo> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, l, r);
+            valuesLeft[i] = l;
+            if constexpr (stereo)
+                valuesRight[i] = r;
+
+            if constexpr (loop == pingPongLoop)
+            {
+                pos += movingForward ? steps[i] : -steps[i];
+                if (! movingForward && pos <= run.loopStart)
+                {
+                    movingForward = true;
+                    pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
+                }
+                else if (movingForward && pos >= run.loopEnd)
+                {
+                    movingForward = false;
+                    pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
+                }
+            }
+            else
+            {
+                pos += steps[i];
+                if constexpr (loop == forwardLoop)
+                    if (pos >= run.loopEnd)
+                        pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
+            }
+        }
+        position = pos;
+        forward = movingForward ? 1 : 0;
+        return i;
+    }
+
+    template <bool nearest, bool stereo>
+    int readFramesLoop (LoopKind loop, const SteadyRun& run, double& position, std::uint8_t& forward, const double* steps,
+                        float* valuesLeft, float* valuesRight, int count) noexcept
+    {
+        switch (loop)
+        {
+            case forwardLoop:  return readFrames<nearest, stereo, forwardLoop> (run, position, forward, steps, valuesLeft, valuesRight, count);
+            case pingPongLoop: return readFrames<nearest, stereo, pingPongLoop> (run, position, forward, steps, valuesLeft, valuesRight, count);
+            case noLoop:       break;
+        }
+        return readFrames<nearest, stereo, noLoop> (run, position, forward, steps, valuesLeft, valuesRight, count);
+    }
+
+    int readFramesKind (bool nearest, bool stereo, LoopKind loop, const SteadyRun& run, double& position,
+                        std::uint8_t& forward, const double* steps, float* valuesLeft, float* valuesRight, int count) noexcept
+    {
+        if (nearest)
+            return stereo ? readFramesLoop<true, true> (loop, run, position, forward, steps, valuesLeft, valuesRight, count)
+                          : readFramesLoop<true, false> (loop, run, position, forward, steps, valuesLeft, valuesRight, count);
+        return stereo ? readFramesLoop<false, true> (loop, run, position, forward, steps, valuesLeft, valuesRight, count)
+                      : readFramesLoop<false, false> (loop, run, position, forward, steps, valuesLeft, valuesRight, count);
+    }
+
+    /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side. */
+    inline void mixSide (float* __restrict out, const float* __restrict gain, const float* __restrict values,
+                         const float* __restrict pan, const float* __restrict crossfade, float fadeValue, int count) noexcept
+    {
+        if (crossfade != nullptr)
+        {
+            for (int i = 0; i < count; ++i)
+                out[i] += gain[i] * values[i] * pan[i] + crossfade[i] * fadeValue;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                out[i] += gain[i] * values[i] * pan[i];
+        }
+    }
 }
 
 float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample) noexcept
@@ -381,7 +584,7 @@ float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyH
 }
 
 //==============================================================================
-bool Voice::render (float* left, float* right, int count) noexcept
+bool Voice::render (float* left, float* right, int count, bool exactControl) noexcept
 {
     if (! active)
         return false;
@@ -407,6 +610,8 @@ bool Voice::render (float* left, float* right, int count) noexcept
     const bool pingPong = looping && loopType == 2;
     const double end = looping ? loopE : (double) frames;
     const LoopKind loopKind = pingPong ? pingPongLoop : looping ? forwardLoop : noLoop;
+    const bool stereo = chans > 1, nearest = nearestFrame != 0;
+    const SteadyRun frameRun { data, chans, frames - 1, lastFrame, loopS, loopE, end, step, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f };
 
     const bool hasVolumeEnvelope = volumeEnvelopeOn && ! volumeEnvelope.points.empty();
     const bool hasPanEnvelope = panEnvelopeOn && ! panEnvelope.points.empty();
@@ -423,20 +628,23 @@ bool Voice::render (float* left, float* right, int count) noexcept
         gl = lastPanLeft;
         gr = lastPanRight;
     };
+    EnvelopeLine volumeLine, panLine;
 
     // Slides and LFOs run for the whole call when they run at all: such a voice is never steady.
     const bool mayBeSteady = slideIncrement == 0.0 && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f)
                           && tremoloDepth == 0.0f && std::abs (step) < maxSteadyStep;
-    // An envelope in motion moves for a while: the test waits some samples before it looks again.
-    constexpr int envelopeRecheck = 32;
-    int steadyCheckAt = 0;
 
-    for (int i = 0; i < count; ++i)
+    double steps[chunkSamples];
+    float valuesLeft[chunkSamples], valuesRight[chunkSamples];
+    float gains[chunkSamples], pansLeft[chunkSamples], pansRight[chunkSamples], crossfades[chunkSamples];
+
+    int i = 0;
+    while (i < count)
     {
         // Most of a note's life nothing moves but the position (and a fadeout after the key is
         // let go): no ramp, slide, LFO or envelope in motion. Such stretches run through a loop
-        // of their own, sample for sample the arithmetic below.
-        if (mayBeSteady && i >= steadyCheckAt && ! releasing && attackRemaining < 1 && crossfadeRemaining <= 0
+        // of their own.
+        if (mayBeSteady && ! releasing && attackRemaining < 1 && crossfadeRemaining <= 0
             && volume == targetVolume && (looping || position < end) && std::isfinite (position))
         {
             float envelopeValue = 1.0f, panValue = 0.0f;
@@ -448,8 +656,6 @@ bool Voice::render (float* left, float* right, int count) noexcept
             if (steady && hasPanEnvelope)
                 steady = envelopeHolds (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
                                         panValue, panRuns);
-            if (! steady)
-                steadyCheckAt = i + envelopeRecheck;
             if (steady)
             {
                 SteadyRun run { data, chans, frames - 1, lastFrame, loopS, loopE, end, step,
@@ -466,7 +672,6 @@ bool Voice::render (float* left, float* right, int count) noexcept
                 SteadyState state { position, fadeoutLevel, lastLeft, lastRight, forward };
                 float* l = left != nullptr ? left + i : nullptr;
                 float* r = right != nullptr ? right + i : nullptr;
-                const bool stereo = chans > 1, nearest = nearestFrame != 0;
                 const int done = fading ? renderSteadyKind<true> (nearest, stereo, loopKind, run, state, l, r, count - i)
                                         : renderSteadyKind<false> (nearest, stereo, loopKind, run, state, l, r, count - i);
                 position = state.position;
@@ -488,185 +693,248 @@ bool Voice::render (float* left, float* right, int count) noexcept
                     break;
                 }
                 i += done;
-                if (i >= count)
-                    break;
-                // The sample reached its end: the release below takes this sample.
+                if (done > 0)
+                    continue;   // what is left starts at the sample's end
             }
         }
 
-        bool atEnd = false;
-        if (! looping && position >= end)
+        // A chunk: its pitch, then its frames, then its gain and pan, then the mix.
+        int n = std::min (chunkSamples, count - i);
+        const bool atEnd = ! looping && position >= end;
+        if (atEnd && ! releasing)
         {
-            if (! releasing)
-            {
-                releasing = 1;
-                releaseRemaining = declickSamples;
-            }
-            atEnd = true;
+            releasing = 1;
+            releaseRemaining = declickSamples;
         }
-
-        if (! std::isfinite (position))
+        if (! std::isfinite (position) || (releasing && releaseRemaining < 1))
         {
             active = 0;
             break;
         }
+        if (releasing)
+            n = std::min (n, (int) releaseRemaining);
 
-        // Frame values
-        const double clampedPos = std::clamp (position, 0.0, lastFrame);
-        const auto i0 = (std::int64_t) clampedPos;
-        const auto i1 = std::min<std::int64_t> (i0 + 1, frames - 1);
-        const float frac = (float) (position - (double) i0);
-        const float* f0 = data + i0 * chans;
-        const float* f1 = data + i1 * chans;
-        float valueL = f0[0];
-        float valueR = chans > 1 ? f0[1] : valueL;
-        if (! nearestFrame)
+        // Pitch (kept to restart from if the sample ends within the chunk)
+        const double pitchStep = step;
+        const float pitchVibratoPhase = vibratoPhase, pitchAutoVibratoPhase = autoVibratoPhase;
+        const std::int32_t pitchAutoVibratoAge = autoVibratoAge;
+        const auto computeSteps = [&] (int samples)
         {
-            valueL += (f1[0] - f0[0]) * frac;
-            valueR = chans > 1 ? valueR + (f1[1] - f0[1]) * frac : valueL;
+            if (slideIncrement != 0.0)
+            {
+                for (int k = 0; k < samples; ++k)
+                {
+                    step += slideIncrement;
+                    if (slideToTarget && ((slideIncrement > 0.0 && step > slideTarget) || (slideIncrement < 0.0 && step < slideTarget)))
+                        step = slideTarget;
+                    steps[k] = step;
+                }
+            }
+            else
+            {
+                std::fill (steps, steps + samples, step);
+            }
+
+            if (vibratoDepth != 0.0f)
+            {
+                for (int k = 0; k < samples; ++k)
+                {
+                    steps[k] *= std::exp2 (lfoValue (vibratoPhase, vibratoWaveform) * vibratoDepth / 12.0f);
+                    vibratoPhase += vibratoRate;
+                    if (vibratoPhase >= 1.0f)
+                        vibratoPhase -= 1.0f;
+                }
+            }
+
+            if (autoVibratoRate > 0.0f)
+            {
+                for (int k = 0; k < samples; ++k)
+                {
+                    float depth = autoVibratoDepth;
+                    if (autoVibratoSweep > 0)
+                        depth *= std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f);
+                    if (autoVibratoAge < autoVibratoSweep)
+                        ++autoVibratoAge;
+                    steps[k] *= std::exp2 (lfoValue (autoVibratoPhase, autoVibratoWaveform) * depth / 12.0f);
+                    autoVibratoPhase += autoVibratoRate;
+                    if (autoVibratoPhase >= 1.0f)
+                        autoVibratoPhase -= 1.0f;
+                }
+            }
+        };
+        computeSteps (n);
+
+        // Frames
+        bool endsAfter = false;
+        if (atEnd)
+        {
+            float l, r;
+            const double held = position;
+            if (stereo)
+                nearest ? readFrame<true, true> (data, chans, frames - 1, lastFrame, held, l, r)
+                        : readFrame<false, true> (data, chans, frames - 1, lastFrame, held, l, r);
+            else
+                nearest ? readFrame<true, false> (data, chans, frames - 1, lastFrame, held, l, r)
+                        : readFrame<false, false> (data, chans, frames - 1, lastFrame, held, l, r);
+            std::fill (valuesLeft, valuesLeft + n, l);
+            std::fill (valuesRight, valuesRight + n, r);
+        }
+        else
+        {
+            const int read = readFramesKind (nearest, stereo, loopKind, frameRun, position, forward, steps,
+                                             valuesLeft, valuesRight, n);
+            if (read < n)
+            {
+                if (! std::isfinite (position))
+                {
+                    endsAfter = true;
+                }
+                else
+                {
+                    // The sample ended within the chunk: the pitch stops where the frames did.
+                    step = pitchStep;
+                    vibratoPhase = pitchVibratoPhase;
+                    autoVibratoPhase = pitchAutoVibratoPhase;
+                    autoVibratoAge = pitchAutoVibratoAge;
+                    computeSteps (read);
+                }
+                n = read;
+            }
         }
 
-        // Declick ramps
-        float ramp = 1.0f;
+        // Declick ramps and volume
+        constexpr float maxVolumeMove = 1.0f / 64.0f;
+        if (volume == targetVolume && tremoloDepth == 0.0f)
+        {
+            std::fill (gains, gains + n, volume);
+        }
+        else
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
+                float amplitude = volume;
+                if (tremoloDepth != 0.0f)
+                {
+                    amplitude = std::clamp (targetVolume + lfoValue (tremoloPhase, tremoloWaveform) * tremoloDepth, 0.0f, 1.0f);
+                    tremoloPhase += tremoloRate;
+                    if (tremoloPhase >= 1.0f)
+                        tremoloPhase -= 1.0f;
+                }
+                gains[k] = amplitude;
+            }
+        }
+
         if (releasing)
         {
-            if (releaseRemaining < 1)
-            {
-                active = 0;
-                break;
-            }
-            ramp = (float) releaseRemaining / (float) declickSamples;
-            --releaseRemaining;
+            for (int k = 0; k < n; ++k)
+                gains[k] *= (float) (releaseRemaining - k) / (float) declickSamples;
+            releaseRemaining -= n;
         }
         else if (attackRemaining >= 1)
         {
-            ramp = (float) (declickSamples - attackRemaining) / (float) declickSamples;
-            --attackRemaining;
+            const int ramped = std::min (n, (int) attackRemaining);
+            for (int k = 0; k < ramped; ++k)
+                gains[k] *= (float) (declickSamples - (attackRemaining - k)) / (float) declickSamples;
+            attackRemaining -= ramped;
         }
 
-        // Pitch
-        if (slideIncrement != 0.0)
+        // Volume envelope and fadeout
+        if (hasVolumeEnvelope && n > 0)
         {
-            step += slideIncrement;
-            if (slideToTarget && ((slideIncrement > 0.0 && step > slideTarget) || (slideIncrement < 0.0 && step < slideTarget)))
-                step = slideTarget;
-        }
-
-        double f = step;
-        if (vibratoDepth != 0.0f)
-        {
-            f *= std::exp2 (lfoValue (vibratoPhase, vibratoWaveform) * vibratoDepth / 12.0f);
-            vibratoPhase += vibratoRate;
-            if (vibratoPhase >= 1.0f)
-                vibratoPhase -= 1.0f;
-        }
-
-        if (autoVibratoRate > 0.0f)
-        {
-            float depth = autoVibratoDepth;
-            if (autoVibratoSweep > 0)
-                depth *= std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f);
-            if (autoVibratoAge < autoVibratoSweep)
-                ++autoVibratoAge;
-            f *= std::exp2 (lfoValue (autoVibratoPhase, autoVibratoWaveform) * depth / 12.0f);
-            autoVibratoPhase += autoVibratoRate;
-            if (autoVibratoPhase >= 1.0f)
-                autoVibratoPhase -= 1.0f;
-        }
-
-        // Volume
-        constexpr float maxVolumeMove = 1.0f / 64.0f;
-        volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
-        float amplitude = volume;
-        if (tremoloDepth != 0.0f)
-        {
-            amplitude = std::clamp (targetVolume + lfoValue (tremoloPhase, tremoloWaveform) * tremoloDepth, 0.0f, 1.0f);
-            tremoloPhase += tremoloRate;
-            if (tremoloPhase >= 1.0f)
-                tremoloPhase -= 1.0f;
-        }
-
-        float envelopeValue = 1.0f;
-        if (hasVolumeEnvelope)
-        {
-            envelopeValue = evaluateEnvelope (volumeEnvelope, volumeEnvelopePosition, keyHeld != 0, envelopeTicksPerSample,
-                                              volumeEnvelopeSegment);
-            volumeEnvelopeValue = envelopeValue;
-            if (! keyHeld)
+            float* envelope = crossfades;   // free until the mix
+            volumeEnvelopeValue = envelopeSamples (volumeEnvelope, volumeEnvelopePosition, keyHeld != 0, envelopeTicksPerSample,
+                                                   volumeEnvelopeSegment, volumeLine, exactControl, envelope, n);
+            if (keyHeld)
             {
-                fadeoutLevel = std::max (fadeoutLevel - fadeoutStep, 0.0f);
-                if (fadeoutStep > 0.0f ? fadeoutLevel <= 0.0f : envelopeValue <= 0.0f)
+                for (int k = 0; k < n; ++k)
+                    gains[k] *= envelope[k];
+            }
+            else
+            {
+                for (int k = 0; k < n; ++k)
                 {
-                    active = 0;
-                    break;
+                    fadeoutLevel = std::max (fadeoutLevel - fadeoutStep, 0.0f);
+                    if (fadeoutStep > 0.0f ? fadeoutLevel <= 0.0f : envelope[k] <= 0.0f)
+                    {
+                        n = k;
+                        endsAfter = true;
+                        break;
+                    }
+                    gains[k] *= envelope[k] * fadeoutLevel;
                 }
-                envelopeValue *= fadeoutLevel;
             }
         }
         else if (fadeOnRelease && ! keyHeld)
         {
-            fadeoutLevel = std::max (fadeoutLevel - fadeoutStep, 0.0f);
-            envelopeValue = fadeoutLevel;
-            if (fadeoutStep > 0.0f && fadeoutLevel <= 0.0f)
+            for (int k = 0; k < n; ++k)
             {
-                active = 0;
-                break;
+                fadeoutLevel = std::max (fadeoutLevel - fadeoutStep, 0.0f);
+                if (fadeoutStep > 0.0f && fadeoutLevel <= 0.0f)
+                {
+                    n = k;
+                    endsAfter = true;
+                    break;
+                }
+                gains[k] *= fadeoutLevel;
             }
         }
 
-        const float gain = amplitude * ramp * envelopeValue;
-
-        float gainL = panLeft, gainR = panRight;
-        if (hasPanEnvelope)
+        // Pan
+        if (hasPanEnvelope && n > 0)
         {
-            panEnvelopeValue = evaluateEnvelope (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
-                                                 panEnvelopeSegment);
-            panGainsOf (std::clamp (panEnvelopeValue - 0.5f + pan, 0.0f, 1.0f), gainL, gainR);
+            float* panInputs = pansRight;   // overwritten in place below
+            panEnvelopeValue = envelopeSamples (panEnvelope, panEnvelopePosition, panKeyHeld != 0, envelopeTicksPerSample,
+                                                panEnvelopeSegment, panLine, exactControl, panInputs, n);
+            for (int k = 0; k < n; ++k)
+                panInputs[k] = std::clamp (panInputs[k] - 0.5f + pan, 0.0f, 1.0f);
+            if (exactControl)
+            {
+                for (int k = 0; k < n; ++k)
+                    panGainsOf (panInputs[k], pansLeft[k], pansRight[k]);
+            }
+            else
+            {
+                for (int k = 0; k < n; ++k)
+                    panGainsFast (panInputs[k], pansLeft[k], pansRight[k]);
+            }
+        }
+        else
+        {
+            std::fill (pansLeft, pansLeft + n, panLeft);
+            std::fill (pansRight, pansRight + n, panRight);
         }
 
-        float outL = gain * valueL * gainL;
-        float outR = gain * valueR * gainR;
+        // Mix
+        const float* crossfade = nullptr;
         if (crossfadeRemaining > 0)
         {
-            const float fade = (float) crossfadeRemaining / (float) declickSamples;
-            outL += fade * fadeLeft;
-            outR += fade * fadeRight;
-            --crossfadeRemaining;
+            for (int k = 0; k < n; ++k)
+            {
+                crossfades[k] = crossfadeRemaining > 0 ? (float) crossfadeRemaining / (float) declickSamples : 0.0f;
+                if (crossfadeRemaining > 0)
+                    --crossfadeRemaining;
+            }
+            crossfade = crossfades;
         }
 
-        if (left != nullptr)
-            left[i] += outL;
-        if (right != nullptr)
-            right[i] += outR;
-        lastLeft = outL;
-        lastRight = outR;
-
-        // Advance and wrap
-        if (atEnd)
-            continue;
-
-        if (pingPong && ! forward)
-            f = -f;
-        position += f;
-
-        if (pingPong)
+        if (n > 0)
         {
-            // Only a turn keeps the position inside the loop: before it first reaches the loop,
-            // a note plays the start of its sample.
-            if (! forward && position <= loopS)
-            {
-                forward = 1;
-                position = std::clamp (2.0 * loopS - position, loopS, loopE);   // a step longer than the loop
-            }
-            else if (forward && position >= loopE)
-            {
-                forward = 0;
-                position = std::clamp (2.0 * loopE - position, loopS, loopE);
-            }
+            const float* valuesR = stereo || atEnd ? valuesRight : valuesLeft;
+            if (left != nullptr)
+                mixSide (left + i, gains, valuesLeft, pansLeft, crossfade, fadeLeft, n);
+            if (right != nullptr)
+                mixSide (right + i, gains, valuesR, pansRight, crossfade, fadeRight, n);
+            const float fadeLast = crossfade != nullptr ? crossfade[n - 1] : 0.0f;
+            lastLeft = gains[n - 1] * valuesLeft[n - 1] * pansLeft[n - 1] + (crossfade != nullptr ? fadeLast * fadeLeft : 0.0f);
+            lastRight = gains[n - 1] * valuesR[n - 1] * pansRight[n - 1] + (crossfade != nullptr ? fadeLast * fadeRight : 0.0f);
         }
-        else if (looping && position >= loopE)
+        i += n;
+
+        if (endsAfter)
         {
-            position = std::fmod (position - loopE, loopE - loopS) + loopS;
+            active = 0;
+            break;
         }
     }
 
@@ -682,13 +950,13 @@ Voice* findFreeVoice (Voice* voices) noexcept
     return nullptr;
 }
 
-void renderVoices (Voice* voices, float* left, float* right, int count) noexcept
+void renderVoices (Voice* voices, float* left, float* right, int count, bool exactControl) noexcept
 {
     if (count <= 0)
         return;
     for (int i = 0; i < numVoices; ++i)
         if (voices[i].active)
-            voices[i].render (left, right, count);
+            voices[i].render (left, right, count, exactControl);
 }
 
 void releaseAllVoices (Voice* voices) noexcept

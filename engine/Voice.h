@@ -96,14 +96,17 @@ struct Voice
     void keyOff() noexcept;
 
     /** Adds count samples to the buffers (either may be null: the voice then only advances).
-        Returns whether the voice is still active. */
-    bool render (float* left, float* right, int count) noexcept;
+        Returns whether the voice is still active. Moving envelopes and pans are stepped along
+        their straight stretches and pan gains come from polynomials, within a float's last bits
+        of evaluating each sample afresh; exactControl evaluates each sample afresh with the
+        library's sine and cosine (the reference the faster form is measured against). */
+    bool render (float* left, float* right, int count, bool exactControl = false) noexcept;
 };
 
 /** The first inactive voice of the pool, or null. */
 Voice* findFreeVoice (Voice* voices) noexcept;
 
-void renderVoices (Voice* voices, float* left, float* right, int count) noexcept;
+void renderVoices (Voice* voices, float* left, float* right, int count, bool exactControl = false) noexcept;
 void releaseAllVoices (Voice* voices) noexcept;
 void stopAllVoices (Voice* voices) noexcept;
 

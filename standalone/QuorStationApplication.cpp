@@ -93,6 +93,27 @@ public:
             editor->setBounds (getLocalBounds());
     }
 
+    void focusEditor()
+    {
+        if (auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get()))
+            quorEditor->focusPatternEditorAsync();
+        else if (editor != nullptr)
+            editor->grabKeyboardFocus();
+    }
+
+    // A desktop program saves with Ctrl+S. In the plug-in that key stays the host's, so only the
+    // program's own window takes it, once the editor and its panels have passed it on.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get());
+        const bool ctrlS = key.getModifiers().getRawFlags() == juce::ModifierKeys::ctrlModifier
+                           && (key.getKeyCode() == 'S' || key.getKeyCode() == 's');
+        if (quorEditor == nullptr || ! ctrlS)
+            return false;
+        quorEditor->saveSong();
+        return true;
+    }
+
 private:
     void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
     {
@@ -116,6 +137,14 @@ public:
         setUsingNativeTitleBar (true);
         setIcon (quornote::createApplicationIcon());
         setContentOwned (new QuorStationContent (holder), true);
+    }
+
+    // The system can hand the window the keyboard focus back with nothing inside it holding the
+    // focus (after a file chooser closes, say); the frame uses no keys, so they go to the editor.
+    void focusGained (FocusChangeType) override
+    {
+        if (auto* content = dynamic_cast<QuorStationContent*> (getContentComponent()))
+            content->focusEditor();
     }
 
     void closeButtonPressed() override

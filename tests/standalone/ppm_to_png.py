@@ -16,5 +16,5 @@ def chunk(kind, body):
 
 
 png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) \
-    + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b"")
 open(sys.argv[2], "wb").write(png)

@@ -1,5 +1,5 @@
 # What the standalone scripts share (sourced after they set $here): preparing a private home and
-# the window tool, and one QuorStation session under a private virtual X display.
+# the window tool, a virtual X display of the script's own, and QuorStation sessions on it.
 
 # quorstation_prepare BUILD [COMPILER ARGUMENTS]: finds QuorStation in BUILD ($app), makes a work
 # folder removed at exit ($work) with a private home and the window tool built in it (extra
@@ -16,32 +16,166 @@ quorstation_prepare() {
     settings="$HOME/.config/QuorStation/QuorStation.settings"
 }
 
-# quorstation_session APP TOOL KEYS SHOT: starts APP, waits for its window and prints
-# "window WIDTH HEIGHT", types KEYS through the X server when not empty (TOOL built with XTest),
-# saves a screenshot to SHOT.ppm when SHOT is not empty, then closes the window as a user would.
+# quorstation_session APP TOOL KEYS SHOT: starts APP on the script's display (started on first
+# use), waits for its window and prints "window WIDTH HEIGHT", types KEYS through the X server
+# when not empty (TOOL built with XTest), saves a screenshot to SHOT.ppm when SHOT is not empty,
+# then closes the window as a user would and waits for the program to end.
 quorstation_session() {
-    xvfb-run -a -s "-screen 0 1600x1200x24" sh -c '
-        tool=$2
-        "$tool" atoms QuorStation
-        "$1" & pid=$!
-        for i in $(seq 1 120); do
-            size=$("$tool" size QuorStation 2>/dev/null) && break
-            sleep 0.5
-        done
-        [ -n "${size:-}" ] || { echo "no window"; kill $pid; exit 1; }
-        # The window may appear before it takes its size.
-        sleep 2
-        size=$("$tool" size QuorStation)
-        echo "window $size"
-        if [ -n "$3" ]; then "$tool" keys "$3" QuorStation; sleep 1; fi
-        if [ -n "$4" ]; then "$tool" shot "$4.ppm" QuorStation; fi
-        "$tool" close QuorStation
-        for i in $(seq 1 10); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-        # Without a window manager the close request may not arrive; a keyboard break quits too.
-        kill -INT $pid 2>/dev/null || true
-        for i in $(seq 1 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-        wait $pid
-    ' run "$1" "$2" "$3" "$4"
+    [ -n "${xvfb_pid:-}" ] || quorstation_display
+    app_before=$app
+    app=$1
+    quorstation_start "$2"
+    app=$app_before
+    echo "window $("$2" size QuorStation)"
+    if [ -n "$3" ]; then "$2" keys "$3" QuorStation; sleep 1; fi
+    if [ -n "$4" ]; then "$2" shot "$4.ppm" QuorStation; fi
+    "$2" close QuorStation
+    quorstation_wait_end 30
+}
+
+# quorstation_display: starts a virtual X display of this script's own (the server picks a free
+# display number itself and reports it, so scripts started side by side cannot collide) that keeps
+# its atoms when its last client leaves, as the window-manager atoms made before QuorStation starts
+# must stay (see the window tool's "atoms"); exports DISPLAY, and at exit stops the server and a
+# QuorStation still running ($app_pid), then removes the work folder. Call after
+# quorstation_prepare.
+quorstation_display() {
+    : > "$work/display"
+    Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp -noreset 9> "$work/display" 2> "$work/xvfb.log" &
+    xvfb_pid=$!
+    app_pid=
+    trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+    tries=0
+    until grep -q '^[0-9][0-9]*$' "$work/display"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 150 ] || ! kill -0 $xvfb_pid 2>/dev/null; then
+            echo "Xvfb failed to start:"; cat "$work/xvfb.log"; exit 1
+        fi
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+}
+
+# quorstation_start TOOL: starts $app on the display ($app_pid; its output goes to
+# $work/app.log) and waits, at most a minute, until its window holds one size of at least
+# 820 x 640 on three looks in a row.
+quorstation_start() {
+    "$1" atoms QuorStation
+    "$app" >> "$work/app.log" 2>&1 &
+    app_pid=$!
+    tries=0 steady=0 last=
+    while [ $steady -lt 3 ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || { echo "QuorStation showed no steady window within a minute"; exit 1; }
+        kill -0 $app_pid 2>/dev/null || { echo "QuorStation ended while starting:"; cat "$work/app.log"; exit 1; }
+        sleep 0.2
+        size=$("$1" size QuorStation 2>/dev/null) || continue
+        if [ "$size" = "$last" ] && [ "${size% *}" -ge 820 ] && [ "${size#* }" -ge 640 ]; then
+            steady=$((steady + 1))
+        else
+            steady=0
+        fi
+        last=$size
+    done
+}
+
+# quorstation_wait_end SECONDS: waits at most SECONDS for QuorStation ($app_pid) to end, then sets
+# $app_status to its exit status and $app_ms to the milliseconds it took; fails when it is still
+# running by then.
+quorstation_wait_end() {
+    started=$(date +%s%N)
+    tries=0
+    while kill -0 $app_pid 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le $(($1 * 20)) ] || { echo "QuorStation still running $1 s after the request to quit"; exit 1; }
+        sleep 0.05
+    done
+    app_status=0
+    wait $app_pid || app_status=$?
+    app_ms=$((($(date +%s%N) - started) / 1000000))
+    app_pid=
+}
+
+# quorstation_first_run [KEY VALUE]...: a first session that only opens and closes the program (the
+# welcome card shows), then the session chunk set as its user left it: the welcome card off at
+# start-up and each KEY of the state at VALUE. Needs the window tool built with XTest.
+quorstation_first_run() {
+    quorstation_session "$app" "$work/xwindow_tool" "" "" > /dev/null
+    python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
+    while [ $# -ge 2 ]; do
+        python3 "$here/session_chunk.py" "$settings" set "$1" "$2"
+        shift 2
+    done
+}
+
+# quorstation_png SHOT OUT: writes the screenshot SHOT.ppm as the PNG file OUT when OUT is set.
+quorstation_png() {
+    [ -n "$2" ] || return 0
+    python3 "$here/ppm_to_png.py" "$1.ppm" "$2"
+    echo "screenshot: $2"
+}
+
+# quorstation_keys SPEC [TITLE]: types and clicks SPEC into the window (QuorStation's by default);
+# fails with the tool's message when a drop is refused or an awaited change does not come.
+quorstation_keys() {
+    if ! "$work/xwindow_tool" keys "$1" "${2:-QuorStation}"; then
+        echo "step failed: $1"
+        [ -z "${shots:-}" ] || quorstation_shot failed
+        exit 1
+    fi
+}
+
+# quorstation_shot NAME: a screenshot of QuorStation's window as $work/NAME.ppm and, when the
+# script keeps pictures ($shots), as $shots/NAME.png.
+quorstation_shot() {
+    "$work/xwindow_tool" shot "$work/$1.ppm" QuorStation || { echo "no screenshot $1"; exit 1; }
+    if [ -n "${shots:-}" ]; then quorstation_png "$work/$1" "$shots/$1.png"; fi
+}
+
+# quorstation_choose_file TITLE PATH: answers the file chooser of that title (the framework's own,
+# where the system has no chooser program) as a user would: types the full path into its file box
+# and presses Return (the first Return may only open the folder, then a second one confirms).
+quorstation_choose_file() {
+    "$work/xwindow_tool" wait 10 "$1" > /dev/null || { echo "no chooser \"$1\""; exit 1; }
+    quorstation_keys "click:310,436 text:$2 Return" "$1"
+    if ! "$work/xwindow_tool" gone 1 "$1" 2> /dev/null; then
+        quorstation_keys "Return" "$1"
+        "$work/xwindow_tool" gone 10 "$1" || { echo "the chooser \"$1\" stayed open"; exit 1; }
+    fi
+    # Without a window manager to do it, the script gives the main window the focus back; a
+    # user's next key comes once the editor has settled.
+    "$work/xwindow_tool" focus QuorStation
+    quorstation_keys "steady:0,40,920,600"
+}
+
+# quorstation_wait_file SECONDS PATH: waits at most SECONDS for PATH to exist and stop growing.
+quorstation_wait_file() {
+    tries=0 last=-1
+    while :; do
+        size=$(stat -c %s "$2" 2>/dev/null || echo -1)
+        [ "$size" -gt 0 ] && [ "$size" = "$last" ] && return 0
+        tries=$((tries + 1))
+        [ $tries -le $(($1 * 5)) ] || { echo "no file $2 after $1 s"; exit 1; }
+        last=$size
+        sleep 0.2
+    done
+}
+
+# quorstation_shot_changes BEFORE NAME X,Y,W,H SHARE: takes screenshots NAME until the rectangle
+# differs from the screenshot BEFORE in more than SHARE (0..1) of its pixels, for at most 10 s;
+# returns 1 when it never does.
+quorstation_shot_changes() {
+    tries=0
+    while :; do
+        "$work/xwindow_tool" shot "$work/$2.ppm" QuorStation || return 1
+        share=$(python3 "$here/session_checks.py" differ "$work/$1.ppm" "$work/$2.ppm" "$3")
+        python3 -c "import sys; sys.exit(not ($share > $4))" && break
+        tries=$((tries + 1))
+        [ $tries -le 20 ] || { echo "changed share $share"; return 1; }
+        sleep 0.5
+    done
+    [ -z "${shots:-}" ] || quorstation_png "$work/$2" "$shots/$2.png"
 }
 
 # quorstation_display: starts a virtual X display of this script's own (the server picks a free

@@ -1,37 +1,67 @@
 /* Test helper for the QuorStation scripts: finds a top-level window by title and either prints
-   its size, saves it as a PPM picture, asks it to close as a window manager would, or types keys
-   into it through the X server (built with -DWITH_XTEST and -lXtst). */
+   its size, waits until it shows or goes, saves it as a PPM picture, asks it to close as a window
+   manager would, drops a file on it as a file manager would (XDND), or types keys and clicks into
+   it through the X server (those two built with -DWITH_XTEST and -lXtst). */
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #ifdef WITH_XTEST
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #endif
 
-/* The framework sets the title as _NET_WM_NAME (UTF-8) only. */
+static void pause (int ms)
+{
+    struct timespec t = { ms / 1000, (long) (ms % 1000) * 1000000L };
+    nanosleep (&t, NULL);
+}
+
+/* The window's title as the framework set it: _NET_WM_NAME where the display has that atom (a
+   window manager made it), else WM_NAME, both UTF-8; the caller frees it. */
+static char* titleOf (Display* d, Window w)
+{
+    const char* names[] = { "_NET_WM_NAME", "WM_NAME" };
+    for (int i = 0; i < 2; ++i)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* value = NULL;
+        if (XGetWindowProperty (d, w, XInternAtom (d, names[i], False), 0, 256, False, AnyPropertyType,
+                                &type, &format, &count, &after, &value) == Success
+            && value != NULL)
+        {
+            if (format == 8)
+                return (char*) value;
+            XFree (value);
+        }
+    }
+    return NULL;
+}
+
 static int hasTitle (Display* d, Window w, const char* name)
 {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* value = NULL;
-    int match = 0;
-    if (XGetWindowProperty (d, w, XInternAtom (d, "_NET_WM_NAME", False), 0, 256, False,
-                            XInternAtom (d, "UTF8_STRING", False), &type, &format, &count, &after, &value) == Success
-        && value != NULL)
-    {
-        match = strcmp ((const char*) value, name) == 0;
-        XFree (value);
-    }
+    char* title = titleOf (d, w);
+    int match = title != NULL && strcmp (title, name) == 0;
+    if (title != NULL)
+        XFree (title);
     return match;
 }
 
+static int isViewable (Display* d, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes (d, w, &a) && a.map_state == IsViewable;
+}
+
+/* The viewable window of that title, else 0. */
 static Window findByName (Display* d, Window w, const char* name)
 {
-    if (hasTitle (d, w, name))
+    if (hasTitle (d, w, name) && isViewable (d, w))
         return w;
 
     Window root, parent, *children = NULL;
@@ -47,14 +77,166 @@ static Window findByName (Display* d, Window w, const char* name)
     return found;
 }
 
-#ifdef WITH_XTEST
-static void pause (int ms)
+/* The window of that title; without one, when the title may not be set as a property (no window
+   manager), the one mapped top-level window on the private display of the test. */
+static Window findWindow (Display* d, const char* title)
 {
-    struct timespec t = { ms / 1000, (long) (ms % 1000) * 1000000L };
-    nanosleep (&t, NULL);
+    Window w = findByName (d, DefaultRootWindow (d), title);
+    if (w != 0)
+        return w;
+
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    int viewable = 0;
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes (d, children[i], &a) && a.map_state == IsViewable && a.width > 1 && a.height > 1)
+            {
+                w = children[i];
+                ++viewable;
+            }
+        }
+        if (children != NULL)
+            XFree (children);
+    }
+    return viewable == 1 ? w : 0;
 }
 
-static void fakeKey (Display* d, const char* name, int down)
+/* Lists the titles of the viewable top-level windows, one a line (what a user sees). */
+static void listWindows (Display* d)
+{
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    if (! XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes a;
+        if (! XGetWindowAttributes (d, children[i], &a) || a.map_state != IsViewable || a.width <= 1)
+            continue;
+        char* value = titleOf (d, children[i]);
+        printf ("%s (%d x %d at %d, %d)\n", value != NULL ? value : "", a.width, a.height, a.x, a.y);
+        if (value != NULL)
+            XFree (value);
+    }
+    if (children != NULL)
+        XFree (children);
+}
+
+/* The file manager's side of a drag and drop: offers FILE as a text/uri-list from a window of its
+   own, enters the target at the point X, Y of it, answers the target's request for the data and
+   drops; succeeds when the target reports the drop finished within a few seconds. */
+static int dropFile (Display* d, Window target, const char* file, int x, int y)
+{
+    Window source = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = XInternAtom (d, "XdndSelection", False);
+    Atom uriList = XInternAtom (d, "text/uri-list", False);
+    Atom copy = XInternAtom (d, "XdndActionCopy", False);
+    XSetSelectionOwner (d, selection, source, CurrentTime);
+
+    char uri[4200];
+    snprintf (uri, sizeof (uri), "file://%s\r\n", file);
+
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates (d, target, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+
+    const char* steps[] = { "XdndEnter", "XdndPosition", "XdndDrop" };
+    int finished = 0, accepted = 0;
+    for (int step = 0; step < 3 && ! finished; ++step)
+    {
+        XEvent e;
+        memset (&e, 0, sizeof (e));
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom (d, steps[step], False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long) source;
+        if (step == 0)
+        {
+            e.xclient.data.l[1] = 3L << 24;   /* protocol version 3, at most three types given here */
+            e.xclient.data.l[2] = (long) uriList;
+        }
+        else if (step == 1)
+        {
+            e.xclient.data.l[2] = (rootX << 16) | (rootY & 0xffff);
+            e.xclient.data.l[3] = CurrentTime;
+            e.xclient.data.l[4] = (long) copy;
+        }
+        else
+        {
+            e.xclient.data.l[2] = CurrentTime;
+        }
+        XSendEvent (d, target, False, NoEventMask, &e);
+        XFlush (d);
+
+        /* Serve the target's requests until it answers this step (status after a position,
+           finished after the drop), for at most 5 s. */
+        for (int waited = 0; waited < 5000 && step > 0; waited += 10)
+        {
+            if (! XPending (d))
+            {
+                pause (10);
+                continue;
+            }
+            XEvent in;
+            XNextEvent (d, &in);
+            if (in.type == SelectionRequest)
+            {
+                XSelectionRequestEvent* r = &in.xselectionrequest;
+                XEvent reply;
+                memset (&reply, 0, sizeof (reply));
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = r->requestor;
+                reply.xselection.selection = r->selection;
+                reply.xselection.target = r->target;
+                reply.xselection.time = r->time;
+                reply.xselection.property = None;
+                if (r->target == uriList && r->property != None)
+                {
+                    XChangeProperty (d, r->requestor, r->property, uriList, 8, PropModeReplace,
+                                     (const unsigned char*) uri, (int) strlen (uri));
+                    reply.xselection.property = r->property;
+                }
+                XSendEvent (d, r->requestor, False, NoEventMask, &reply);
+                XFlush (d);
+            }
+            else if (in.type == ClientMessage && in.xclient.message_type == XInternAtom (d, "XdndStatus", False))
+            {
+                accepted = (in.xclient.data.l[1] & 1) != 0;
+                if (step == 1)
+                    break;
+            }
+            else if (in.type == ClientMessage && in.xclient.message_type == XInternAtom (d, "XdndFinished", False))
+            {
+                finished = 1;
+                break;
+            }
+        }
+        if (step == 1 && ! accepted)
+        {
+            fprintf (stderr, "the window does not accept the file there\n");
+            return 0;
+        }
+    }
+    XDestroyWindow (d, source);
+    XFlush (d);
+    if (! finished)
+        fprintf (stderr, "the drop was not finished\n");
+    return finished;
+}
+
+#ifdef WITH_XTEST
+static void fakeKeysym (Display* d, KeySym sym, int down)
+{
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, sym), down ? True : False, CurrentTime);
+    XFlush (d);
+}
+
+static KeySym keysymNamed (const char* name)
 {
     KeySym sym = XStringToKeysym (name);
     if (sym == NoSymbol)
@@ -62,22 +244,90 @@ static void fakeKey (Display* d, const char* name, int down)
         fprintf (stderr, "unknown key %s\n", name);
         exit (7);
     }
-    XTestFakeKeyEvent (d, XKeysymToKeycode (d, sym), down ? True : False, CurrentTime);
+    return sym;
+}
+
+/* Types one printable character as a user would: with Shift when the key gives it shifted. */
+static void typeCharacter (Display* d, char c)
+{
+    KeySym sym = (KeySym) (unsigned char) c;
+    KeyCode code = XKeysymToKeycode (d, sym);
+    if (code == 0)
+    {
+        fprintf (stderr, "no key types '%c'\n", c);
+        exit (7);
+    }
+    int shifted = XkbKeycodeToKeysym (d, code, 0, 0) != sym;
+    if (shifted)
+        fakeKeysym (d, XK_Shift_L, 1);
+    XTestFakeKeyEvent (d, code, True, CurrentTime);
     XFlush (d);
+    pause (20);
+    XTestFakeKeyEvent (d, code, False, CurrentTime);
+    if (shifted)
+        fakeKeysym (d, XK_Shift_L, 0);
+    XFlush (d);
+    pause (30);
+}
+
+static void clickAt (Display* d, Window w, int x, int y, int button, int clicks)
+{
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
+    XFlush (d);
+    pause (60);
+    for (int i = 0; i < clicks; ++i)
+    {
+        XTestFakeButtonEvent (d, (unsigned) button, True, CurrentTime);
+        XFlush (d);
+        pause (40);
+        XTestFakeButtonEvent (d, (unsigned) button, False, CurrentTime);
+        XFlush (d);
+        pause (clicks > 1 ? 60 : 150);
+    }
+    pause (100);
+}
+
+/* The share (in 1/1000) of the pixels of the marked rectangle of the window that look different
+now from when it was marked. */
+static XImage* marked = NULL;
+static int markX, markY;
+
+static int changedPermille (Display* d, Window w)
+{
+    XImage* now = XGetImage (d, w, markX, markY, (unsigned) marked->width, (unsigned) marked->height, AllPlanes, ZPixmap);
+    if (now == NULL)
+        return 0;
+    long changed = 0;
+    for (int y = 0; y < marked->height; ++y)
+        for (int x = 0; x < marked->width; ++x)
+        {
+            unsigned long a = XGetPixel (marked, x, y), b = XGetPixel (now, x, y);
+            int difference = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                difference += abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff));
+            changed += difference > 24;
+        }
+    XDestroyImage (now);
+    return (int) (changed * 1000 / ((long) marked->width * marked->height));
 }
 
 /* Types space-separated keys such as "Escape z ctrl+z shift+space hold:z:400": every key is
    pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it;
-   "click:X,Y" clicks the left button at that point of the window and "drag:X1,Y1,X2,Y2" drags
-   with it from one point to the other. */
+   "text:CHARACTERS" types the characters one by one (no spaces), "click:X,Y", "rclick:X,Y" and
+   "dclick:X,Y" click the left button, the right button or the left one twice at that point of the
+   window, "drag:X1,Y1,X2,Y2" drags with the left button from one point to the other, "drop:X,Y:FILE"
+   drops the file there (see dropFile) and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
+   rectangle of the window looks, and a later "changed" waits until it looks different (a fiftieth of
+   its pixels or more) for at most 10 s, failing otherwise: the way to know that a click or key
+   showed what it should before going on; "steady:X,Y,W,H" waits (as long) until that rectangle
+   stays the same for half a second, the program done with what it was doing. */
 static void typeKeys (Display* d, Window w, const char* spec)
 {
-    XWindowAttributes a;
-    XGetWindowAttributes (d, w, &a);
-    XWarpPointer (d, None, w, 0, 0, 0, 0, a.width / 2, a.height / 2);
-
     /* A program that already holds the focus keeps it where it put it; only a window without the
-       focus gets it, as a click of the user's would give it. */
+       focus gets it, as a click of the user's would give it (there is no window manager to). */
     Window focused = 0;
     int revert = 0;
     XGetInputFocus (d, &focused, &revert);
@@ -104,16 +354,84 @@ static void typeKeys (Display* d, Window w, const char* spec)
         int x = 0, y = 0;
         if (sscanf (token, "click:%d,%d", &x, &y) == 2)
         {
-            int rootX = 0, rootY = 0;
-            Window child;
-            XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
-            XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
-            XTestFakeButtonEvent (d, 1, True, CurrentTime);
-            XFlush (d);
-            pause (40);
-            XTestFakeButtonEvent (d, 1, False, CurrentTime);
-            XFlush (d);
-            pause (150);
+            clickAt (d, w, x, y, 1, 1);
+            continue;
+        }
+        if (sscanf (token, "rclick:%d,%d", &x, &y) == 2)
+        {
+            clickAt (d, w, x, y, 3, 1);
+            continue;
+        }
+        if (sscanf (token, "dclick:%d,%d", &x, &y) == 2)
+        {
+            clickAt (d, w, x, y, 1, 2);
+            continue;
+        }
+        char path[4096];
+        if (sscanf (token, "drop:%d,%d:%4095s", &x, &y, path) == 3)
+        {
+            if (! dropFile (d, w, path, x, y))
+                exit (8);
+            continue;
+        }
+        int width = 0, height = 0;
+        if (sscanf (token, "mark:%d,%d,%d,%d", &x, &y, &width, &height) == 4)
+        {
+            if (marked != NULL)
+                XDestroyImage (marked);
+            markX = x;
+            markY = y;
+            marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+            continue;
+        }
+        if (sscanf (token, "steady:%d,%d,%d,%d", &x, &y, &width, &height) == 4)
+        {
+            /* Until the rectangle looks the same for half a second: the program has settled. */
+            for (int waited = 0;; waited += 500)
+            {
+                if (marked != NULL)
+                    XDestroyImage (marked);
+                markX = x;
+                markY = y;
+                marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+                pause (500);
+                if (marked != NULL && changedPermille (d, w) == 0)
+                    break;
+                if (waited >= 10000)
+                {
+                    fprintf (stderr, "the window did not settle at %d, %d (%d x %d) within 10 s\n", x, y, width, height);
+                    exit (9);
+                }
+            }
+            continue;
+        }
+        if (strcmp (token, "changed") == 0)
+        {
+            int waited = 0;
+            while (marked != NULL && changedPermille (d, w) < 20)
+            {
+                if (waited >= 10000)
+                {
+                    fprintf (stderr, "the window did not change at %d, %d (%d x %d) within 10 s\n", markX, markY, marked->width, marked->height);
+                    exit (9);
+                }
+                pause (50);
+                waited += 50;
+            }
+            pause (100);
+            continue;
+        }
+        int ms = 0;
+        if (sscanf (token, "wait:%d", &ms) == 1)
+        {
+            pause (ms);
+            continue;
+        }
+        if (strncmp (token, "text:", 5) == 0)
+        {
+            for (const char* c = token + 5; *c != 0; ++c)
+                typeCharacter (d, *c);
+            pause (120);
             continue;
         }
 
@@ -152,23 +470,26 @@ static void typeKeys (Display* d, Window w, const char* spec)
             }
         }
 
-        const char* mods[4];
+        KeySym mods[4];
         int numMods = 0;
         char* plus;
         while ((plus = strchr (token, '+')) != NULL && plus != token && numMods < 4)
         {
             *plus = 0;
-            mods[numMods++] = strcmp (token, "ctrl") == 0 ? "Control_L" : strcmp (token, "shift") == 0 ? "Shift_L" : "Alt_L";
+            mods[numMods++] = strcmp (token, "ctrl") == 0 ? XK_Control_L : strcmp (token, "shift") == 0 ? XK_Shift_L : XK_Alt_L;
             token = plus + 1;
         }
 
+        const KeySym key = keysymNamed (token);
         for (int i = 0; i < numMods; ++i)
-            fakeKey (d, mods[i], 1);
-        fakeKey (d, token, 1);
+            fakeKeysym (d, mods[i], 1);
+        if (numMods > 0)
+            pause (60);   /* as a hand would: the modifier is down a moment before the key */
+        fakeKeysym (d, key, 1);
         pause (holdMs);
-        fakeKey (d, token, 0);
+        fakeKeysym (d, key, 0);
         for (int i = numMods; --i >= 0;)
-            fakeKey (d, mods[i], 0);
+            fakeKeysym (d, mods[i], 0);
         pause (150);
     }
     free (copy);
@@ -177,9 +498,9 @@ static void typeKeys (Display* d, Window w, const char* spec)
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|size|shot FILE|close|keys SPEC TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|size|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys SPEC TITLE\n", argv[0]);
         return 2;
     }
 
@@ -199,32 +520,54 @@ int main (int argc, char** argv)
         XCloseDisplay (d);
         return 0;
     }
+    if (strcmp (command, "list") == 0)
+    {
+        listWindows (d);
+        XCloseDisplay (d);
+        return 0;
+    }
 
-    Window w = findByName (d, DefaultRootWindow (d), title);
+    /* "wait" and "gone" look for the titled window only, every 50 ms up to the given seconds. */
+    if ((strcmp (command, "wait") == 0 || strcmp (command, "gone") == 0) && argc == 4)
+    {
+        const int wantShown = strcmp (command, "wait") == 0;
+        const int limitMs = (int) (atof (argv[2]) * 1000.0);
+        for (int waited = 0;; waited += 50)
+        {
+            Window w = findByName (d, DefaultRootWindow (d), title);
+            if ((w != 0) == wantShown)
+            {
+                if (w != 0)
+                {
+                    XWindowAttributes a;
+                    XGetWindowAttributes (d, w, &a);
+                    printf ("%d %d\n", a.width, a.height);
+                }
+                XCloseDisplay (d);
+                return 0;
+            }
+            if (waited >= limitMs)
+                break;
+            pause (50);
+        }
+        fprintf (stderr, "window \"%s\" %s within %s s\n", title, wantShown ? "did not show" : "did not go", argv[2]);
+        XCloseDisplay (d);
+        return 4;
+    }
+
+    if (argc < 3)
+        return 2;
+    Window w = findWindow (d, title);
     if (w == 0)
     {
-        /* Without a window manager the title may not be set as a property; on the private
-           display of the test the program's window is the one mapped top-level window. */
-        Window root, parent, *children = NULL;
-        unsigned int count = 0;
-        if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
-        {
-            for (unsigned int i = 0; i < count && w == 0; ++i)
-            {
-                XWindowAttributes a;
-                if (XGetWindowAttributes (d, children[i], &a) && a.map_state == IsViewable)
-                    w = children[i];
-            }
-            if (children != NULL)
-                XFree (children);
-        }
-    }
-    if (w == 0)
+        fprintf (stderr, "no window \"%s\"\n", title);
         return 4;
+    }
 
     XWindowAttributes attributes;
     XGetWindowAttributes (d, w, &attributes);
 
+    int result = 0;
     if (strcmp (command, "size") == 0)
     {
         printf ("%d %d\n", attributes.width, attributes.height);
@@ -261,6 +604,19 @@ int main (int argc, char** argv)
         XSendEvent (d, w, False, NoEventMask, &e);
         XFlush (d);
     }
+    else if (strcmp (command, "drop") == 0 && argc == 5)
+    {
+        int x = 0, y = 0;
+        if (sscanf (argv[3], "%d,%d", &x, &y) != 2)
+            return 2;
+        result = dropFile (d, w, argv[2], x, y) ? 0 : 8;
+    }
+    else if (strcmp (command, "focus") == 0)
+    {
+        /* What a window manager does when a dialog closes: the main window gets the focus. */
+        XSetInputFocus (d, w, RevertToParent, CurrentTime);
+        XFlush (d);
+    }
 #ifdef WITH_XTEST
     else if (strcmp (command, "keys") == 0 && argc == 4)
     {
@@ -273,5 +629,5 @@ int main (int argc, char** argv)
     }
 
     XCloseDisplay (d);
-    return 0;
+    return result;
 }

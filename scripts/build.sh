@@ -5,6 +5,9 @@
 #   scripts/build.sh tsan  - build the tests under ThreadSanitizer (in build-tsan) and run the
 #                            tests of everything that crosses threads: live block, rings,
 #                            snapshot exchange, audio-thread memory and the state chunk
+#   scripts/build.sh asan  - build the real plug-in and its VST3 host test under AddressSanitizer
+#                            (in build-asan) and run that test: the editor opened, resized, zoomed
+#                            and destroyed with the plug-in leaves no leak and no memory error
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +17,9 @@ sanitize=""
 if [ "$mode" = tsan ]; then
     build="${QUOR_TSAN_BUILD_DIR:-$here/build-tsan}"
     sanitize=thread
+elif [ "$mode" = asan ]; then
+    build="${QUOR_ASAN_BUILD_DIR:-$here/build-asan}"
+    sanitize=address
 fi
 
 if [ "$mode" = run ]; then
@@ -58,8 +64,17 @@ case "$mode" in
             setarch "$(uname -m)" -R xvfb-run -a "$build/tests/quor_tests" \
             --gtest_filter='LiveBlock.*:LiveNoteRing.*:LiveRecordRing.*:CaptureBuffer.*:SnapshotExchange.*:AudioThreadMemory.*:StateChunk.*'
         ;;
+    asan)
+        cmake --build "$build" --target vst3_host_test
+        # Without address-space randomisation, as for tsan: the sanitizer's shadow memory needs it
+        # on kernels that randomise mappings widely. Leaks are looked for when the program ends,
+        # after every plug-in instance and the plug-in's module are gone.
+        ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
+        LSAN_OPTIONS="suppressions=$here/tests/asan.supp print_suppressions=1" \
+            setarch "$(uname -m)" -R xvfb-run -a "$build/tests/vst3_host_test"
+        ;;
     *)
-        echo "usage: scripts/build.sh run|test|tsan" >&2
+        echo "usage: scripts/build.sh run|test|tsan|asan" >&2
         exit 2
         ;;
 esac

@@ -1,6 +1,7 @@
 // Loads the built QuorNote.vst3 through JUCE's own VST3 host, as a DAW would.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 namespace
 {
@@ -528,4 +529,276 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
     }
 
     folder.deleteRecursively();
+}
+
+unsigned long firstChildWindow (unsigned long parent);
+bool windowSize (unsigned long window, int& width, int& height);
+bool sendCtrlWheel (unsigned long window, int x, int y, bool up);
+
+namespace
+{
+/** A host's audio thread: plays the song from the host's transport, advancing a block at a time,
+    and sends a MIDI note that is held and released again and again, while the test works the
+    editor on the message thread. It paces itself a little faster than real time and never waits
+    on anything else. */
+class HostAudioThread : private juce::Thread
+{
+public:
+    explicit HostAudioThread (juce::AudioPluginInstance& p) : juce::Thread ("host audio"), plugin (p)
+    {
+        head.info.setBpm (120.0);
+        head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        head.info.setIsPlaying (true);
+        plugin.setPlayHead (&head);
+        startThread (juce::Thread::Priority::high);
+    }
+
+    ~HostAudioThread() override
+    {
+        stopThread (10000);
+        plugin.setPlayHead (nullptr);
+    }
+
+    struct Counts { int blocks = 0, soundingBlocks = 0; };
+    Counts counts() const { return { blocks.load(), soundingBlocks.load() }; }
+    bool allFinite() const { return ! nonFinite.load(); }
+    double longestBlockMs() const { return longestMs.load(); }
+
+private:
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+        for (int block = 0; ! threadShouldExit(); ++block)
+        {
+            head.info.setTimeInSamples (position);
+            head.info.setTimeInSeconds ((double) position / 44100.0);
+            head.info.setPpqPosition ((double) position / 44100.0 * 120.0 / 60.0);
+
+            midi.clear();
+            if (block % 32 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + (block / 32) % 12, (juce::uint8) 110), 17);
+            else if (block % 32 == 24)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60 + (block / 32) % 12), 300);
+
+            buffer.clear();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            plugin.processBlock (buffer, midi);
+            longestMs = juce::jmax (longestMs.load(), juce::Time::getMillisecondCounterHiRes() - start);
+
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)))
+                        nonFinite = true;
+            if (buffer.getMagnitude (0, buffer.getNumSamples()) > 1.0e-4f)
+                ++soundingBlocks;
+            ++blocks;
+            position += buffer.getNumSamples();
+            juce::Thread::sleep (1);
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    HostPlayHead head;
+    std::atomic<int> blocks { 0 }, soundingBlocks { 0 };
+    std::atomic<bool> nonFinite { false };
+    std::atomic<double> longestMs { 0.0 };
+};
+
+/** Runs the message loop until the condition holds or the time is up (then false). The limit
+    only has to catch a hang: painting the editor at its largest size takes seconds on a virtual
+    display, many more under a sanitizer. */
+template <typename Condition>
+bool pumpUntil (Condition done, double limitMs = 120000.0)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() - start > limitMs)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Whether the host audio thread goes on making sound: a few dozen more blocks, most sounding,
+    while the message loop runs. */
+bool soundKeepsComing (const HostAudioThread& audio)
+{
+    const auto before = audio.counts();
+    return pumpUntil ([&]
+    {
+        const auto now = audio.counts();
+        return now.blocks - before.blocks >= 48 && now.soundingBlocks - before.soundingBlocks >= 24;
+    });
+}
+
+/** A host's window around a plug-in's editor, shown on the desktop. */
+struct HostWindow
+{
+    explicit HostWindow (juce::AudioProcessorEditor& editor) : window ("host", juce::Colours::black, 0)
+    {
+        window.setContentNonOwned (&editor, true);
+        window.addToDesktop();
+        window.setVisible (true);
+    }
+    ~HostWindow() { window.clearContentComponent(); }
+
+    juce::DocumentWindow window;
+};
+
+/** The window the plug-in made for its editor inside the host's, or 0. */
+unsigned long pluginWindowOf (juce::AudioProcessorEditor& hostEditor)
+{
+    for (auto* child : hostEditor.getChildren())
+        if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
+            return firstChildWindow (embedded->getHostWindowID());
+    return 0;
+}
+
+juce::Point<int> pluginWindowSize (juce::AudioProcessorEditor& hostEditor)
+{
+    int w = 0, h = 0;
+    return windowSize (pluginWindowOf (hostEditor), w, h) ? juce::Point<int> { w, h } : juce::Point<int>();
+}
+
+/** Runs the message loop until the plug-in's window has kept the host editor's size for a while.
+    The framework's host answers each change of an embedded window's geometry with a posted call
+    that holds a plain pointer to its embedding component: a window closed before those calls run
+    would crash the host itself, as it does in any host built on this framework version. */
+bool settle (juce::AudioProcessorEditor& hostEditor)
+{
+    auto last = pluginWindowSize (hostEditor);
+    auto since = juce::Time::getMillisecondCounterHiRes();
+    return pumpUntil ([&]
+    {
+        const auto now = pluginWindowSize (hostEditor);
+        const auto time = juce::Time::getMillisecondCounterHiRes();
+        if (now != last || now != juce::Point<int> (hostEditor.getWidth(), hostEditor.getHeight()))
+        {
+            last = now;
+            since = time;
+        }
+        return time - since > 300.0;
+    });
+}
+
+int userZoomIn (juce::AudioPluginInstance& plugin)
+{
+    auto xml = chunkXml (processorChunk (plugin));
+    return xml != nullptr ? xml->getIntAttribute ("userZoomPercent", -1) : -1;
+}
+} // namespace
+
+TEST (Vst3Plugin, EditorResizesZoomsClosesAndReopensWhileTheSongPlays)
+{
+    SampledPlugin host;
+    ASSERT_TRUE (host.install()) << "the helper's state chunk carries no song";
+    ASSERT_TRUE (host.plugin->hasEditor());
+    auto& plugin = *host.plugin;
+
+    HostAudioThread audio (plugin);
+    ASSERT_TRUE (soundKeepsComing (audio)) << "no sound before the editor opens";
+
+    const auto editorSize = [] (juce::AudioProcessorEditor& e) { return juce::Point<int> { e.getWidth(), e.getHeight() }; };
+    using Size = juce::Point<int>;
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        HostWindow shown (*editor);
+        ASSERT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == Size (920, 667); }))
+            << "the plug-in's window is " << pluginWindowSize (*editor).toString();
+        EXPECT_EQ (editorSize (*editor), Size (920, 667));
+        EXPECT_TRUE (soundKeepsComing (audio)) << "sound stopped when the editor opened";
+
+        // The user drags the host window's corner: within the limits the editor takes the size;
+        // beyond them the host gets the nearest size the editor allows.
+        struct Step { Size asked, given; };
+        for (auto step : { Step { { 1200, 800 }, { 1200, 800 } }, Step { { 600, 400 }, { 820, 647 } },
+                           Step { { 5000, 3600 }, { 4000, 3000 } }, Step { { 700, 900 }, { 820, 900 } },
+                           Step { { 920, 667 }, { 920, 667 } } })
+        {
+            SCOPED_TRACE ("asked " + step.asked.toString().toStdString());
+            shown.window.setContentComponentSize (step.asked.x, step.asked.y);
+            EXPECT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == step.given; }))
+                << "the plug-in's window is " << pluginWindowSize (*editor).toString();
+            EXPECT_EQ (editorSize (*editor), step.given);
+            EXPECT_TRUE (soundKeepsComing (audio)) << "sound stopped after the resize";
+        }
+
+        // Ctrl and the mouse wheel zoom the editor's content; its window keeps its size.
+        ASSERT_TRUE (sendCtrlWheel (pluginWindowOf (*editor), 300, 12, true));
+        EXPECT_TRUE (pumpUntil ([&] { return userZoomIn (plugin) == 105; })) << userZoomIn (plugin);
+        EXPECT_EQ (editorSize (*editor), Size (920, 667));
+        EXPECT_EQ (pluginWindowSize (*editor), Size (920, 667));
+        EXPECT_TRUE (soundKeepsComing (audio)) << "sound stopped after the zoom";
+
+        // The host scales the plug-in, as for a display with larger pixels: the window grows.
+        editor->setScaleFactor (1.5f);
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (editor->getWidth() - 1380) <= 1 && std::abs (editor->getHeight() - 1001) <= 1; }))
+            << editorSize (*editor).toString();
+        EXPECT_TRUE (soundKeepsComing (audio)) << "sound stopped after the host scaled the editor";
+        editor->setScaleFactor (1.0f);
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (editor->getWidth() - 920) <= 1 && std::abs (editor->getHeight() - 667) <= 1; }))
+            << editorSize (*editor).toString();
+
+        // The message thread is busy (a host's long task): the audio thread goes on regardless.
+        const auto before = audio.counts().blocks;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (audio.counts().blocks < before + 24 && juce::Time::getMillisecondCounterHiRes() - start < 120000.0)
+            juce::Thread::sleep (2);
+        EXPECT_GE (audio.counts().blocks, before + 24) << "the audio thread waited on the message thread";
+        ASSERT_TRUE (settle (*editor));
+    }
+
+    // Closed: the sound goes on; opened again, the editor has its first size and keeps the zoom.
+    EXPECT_TRUE (soundKeepsComing (audio)) << "sound stopped when the editor closed";
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        HostWindow shown (*editor);
+        EXPECT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == Size (920, 667); }))
+            << "the plug-in's window is " << pluginWindowSize (*editor).toString();
+        EXPECT_EQ (userZoomIn (plugin), 105);
+        ASSERT_TRUE (sendCtrlWheel (pluginWindowOf (*editor), 300, 12, false));
+        EXPECT_TRUE (pumpUntil ([&] { return userZoomIn (plugin) == 100; })) << userZoomIn (plugin);
+        EXPECT_TRUE (soundKeepsComing (audio)) << "sound stopped after the editor opened again";
+        ASSERT_TRUE (settle (*editor));
+    }
+
+    EXPECT_TRUE (audio.allFinite());
+    std::cout << "longest block while the editor was worked: " << audio.longestBlockMs() << " ms\n";
+}
+
+TEST (Vst3Plugin, IsDestroyedWithItsEditorOpenWhileTheSongPlays)
+{
+    // The user removes the plug-in while its window is open and the song plays, just after a
+    // zoom: the host stops calling it, closes the window and destroys the plug-in at once, before
+    // the plug-in's own posted work has run. Under AddressSanitizer (scripts/build.sh asan)
+    // nothing is left behind.
+    auto host = std::make_unique<SampledPlugin>();
+    ASSERT_TRUE (host->install()) << "the helper's state chunk carries no song";
+
+    auto audio = std::make_unique<HostAudioThread> (*host->plugin);
+    auto editor = std::unique_ptr<juce::AudioProcessorEditor> (host->plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto shown = std::make_unique<HostWindow> (*editor);
+    ASSERT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == juce::Point<int> (920, 667); }));
+    shown->window.setContentComponentSize (1000, 700);
+    ASSERT_TRUE (soundKeepsComing (*audio));
+    ASSERT_TRUE (settle (*editor));
+    ASSERT_TRUE (sendCtrlWheel (pluginWindowOf (*editor), 300, 12, true));
+    ASSERT_TRUE (pumpUntil ([&] { return userZoomIn (*host->plugin) == 105; }));
+
+    audio.reset();
+    shown.reset();
+    editor.reset();
+    host.reset();
+
+    // Whatever the plug-in left queued runs now, against nothing.
+    for (int i = 0; i < 20; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    SUCCEED();
 }

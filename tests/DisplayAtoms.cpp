@@ -1,13 +1,15 @@
 // A bare virtual display has no window manager, and the framework uses the window manager's
 // atoms only when they exist as it starts: the tests create them before it starts, so that
 // their windows can be put on the display. The connection stays open: a virtual display that
-// loses its last client resets and forgets its atoms.
+// loses its last client resets and forgets its atoms; it is held in a static so that a leak
+// checker does not take it for a lost one.
 #include <initializer_list>
 #include <X11/Xlib.h>
 
 void createWindowManagerAtoms()
 {
-    if (Display* display = XOpenDisplay (nullptr))
+    static Display* const display = XOpenDisplay (nullptr);
+    if (display != nullptr)
     {
         for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
                                   "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",

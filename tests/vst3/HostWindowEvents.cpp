@@ -29,6 +29,34 @@ unsigned long firstChildWindow (unsigned long parent)
     return child;
 }
 
+/** Starts counting the changes of a window's geometry or stacking that the display reports. */
+void watchWindowChanges (unsigned long window)
+{
+    if (Display* d = display(); d != nullptr && window != 0)
+    {
+        XSelectInput (d, (Window) window, StructureNotifyMask);
+        XFlush (d);
+    }
+}
+
+/** How many changes of watched windows the display has reported since the last call. */
+int windowChangesSinceLastCall()
+{
+    Display* d = display();
+    if (d == nullptr)
+        return 0;
+
+    int changes = 0;
+    while (XPending (d) > 0)
+    {
+        XEvent event;
+        XNextEvent (d, &event);
+        if (event.type == ConfigureNotify)
+            ++changes;
+    }
+    return changes;
+}
+
 bool windowSize (unsigned long window, int& width, int& height)
 {
     Display* d = display();

@@ -534,6 +534,8 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
 unsigned long firstChildWindow (unsigned long parent);
 bool windowSize (unsigned long window, int& width, int& height);
 bool sendCtrlWheel (unsigned long window, int x, int y, bool up);
+void watchWindowChanges (unsigned long window);
+int windowChangesSinceLastCall();
 
 namespace
 {
@@ -663,25 +665,28 @@ juce::Point<int> pluginWindowSize (juce::AudioProcessorEditor& hostEditor)
     return windowSize (pluginWindowOf (hostEditor), w, h) ? juce::Point<int> { w, h } : juce::Point<int>();
 }
 
-/** Runs the message loop until the plug-in's window has kept the host editor's size for a while.
-    The framework's host answers each change of an embedded window's geometry with a posted call
-    that holds a plain pointer to its embedding component: a window closed before those calls run
-    would crash the host itself, as it does in any host built on this framework version. */
+/** Runs the message loop until the plug-in's window has the host editor's size, the display has
+    reported no change of it for a while and every call posted meanwhile has run. The framework's
+    host answers each such report with a posted call that holds a plain pointer to its embedding
+    component: a window closed before those calls run would crash the host itself, as it does in
+    any host built on this framework version (a host's fault, not the plug-in's). */
 bool settle (juce::AudioProcessorEditor& hostEditor)
 {
-    auto last = pluginWindowSize (hostEditor);
+    watchWindowChanges (pluginWindowOf (hostEditor));
     auto since = juce::Time::getMillisecondCounterHiRes();
-    return pumpUntil ([&]
+    const bool quiet = pumpUntil ([&]
     {
-        const auto now = pluginWindowSize (hostEditor);
         const auto time = juce::Time::getMillisecondCounterHiRes();
-        if (now != last || now != juce::Point<int> (hostEditor.getWidth(), hostEditor.getHeight()))
-        {
-            last = now;
+        if (windowChangesSinceLastCall() > 0
+            || pluginWindowSize (hostEditor) != juce::Point<int> (hostEditor.getWidth(), hostEditor.getHeight()))
             since = time;
-        }
         return time - since > 300.0;
     });
+
+    // Posted calls run in order: once this one has run, so have the host's.
+    auto ran = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+    return pumpUntil ([&] { return *ran; }) && quiet;
 }
 
 int userZoomIn (juce::AudioPluginInstance& plugin)

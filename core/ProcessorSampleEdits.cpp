@@ -17,7 +17,6 @@ SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
              [&processor]
              {
                  processor.publishSong();
-                 processor.notifyHostOfChange();
                  if (processor.onSampleEdited)
                      processor.onSampleEdited();
              } };

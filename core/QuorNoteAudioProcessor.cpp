@@ -83,6 +83,8 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
 
     song = makeDefaultSong();
     undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
+    // Every edit, undo and redo of the document passes through the history, whichever panel made it.
+    undoHistory.onChange = [this] { notifyHostOfChange(); };
     publishSong();
     parameters.state.addListener (&stateListener);
     readAllCachedSettings();
@@ -90,6 +92,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
 
 QuorNoteAudioProcessor::~QuorNoteAudioProcessor()
 {
+    undoHistory.onChange = nullptr;
     onSampleEdited = nullptr;
     parameters.state.removeListener (&stateListener);
 }
@@ -319,7 +322,6 @@ int QuorNoteAudioProcessor::appendNewPattern()
                                                                 beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
                                                                 song.seqLoopStart, song.seqLoopEnd));
     publishSong();
-    notifyHostOfChange();
     return index;
 }
 

@@ -49,6 +49,7 @@ bool UndoHistory::perform (std::unique_ptr<Command> command)
         dropOldestUndo();
 
     trimToBudget();
+    announceChange();
     return true;
 }
 
@@ -60,6 +61,7 @@ void UndoHistory::undo()
     auto command = pop (undoStack);
     command->undo();
     push (redoStack, std::move (command));
+    announceChange();
 }
 
 void UndoHistory::redo()
@@ -70,6 +72,13 @@ void UndoHistory::redo()
     auto command = pop (redoStack);
     command->perform();
     push (undoStack, std::move (command));
+    announceChange();
+}
+
+void UndoHistory::announceChange()
+{
+    if (onChange)
+        onChange();
 }
 
 std::string UndoHistory::getUndoName() const { return undoStack.empty() ? std::string() : undoStack.back().command->getName(); }

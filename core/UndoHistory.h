@@ -4,6 +4,8 @@
 
 #include "core/Command.h"
 
+#include <functional>
+
 namespace commands
 {
 
@@ -43,6 +45,11 @@ public:
     std::size_t getNumUndoEntries() const noexcept { return undoStack.size(); }
     std::size_t getNumRedoEntries() const noexcept { return redoStack.size(); }
 
+    /** Runs after every recorded perform and every undo or redo that moved an entry (not after a
+        refusal, an empty stack or clear()). The processor tells its host here, so no panel that
+        edits through the history can forget to. */
+    std::function<void()> onChange;
+
 private:
     /** A command with the size it reported when it last moved onto a stack. */
     struct Entry
@@ -55,6 +62,7 @@ private:
     std::unique_ptr<Command> pop (std::vector<Entry>& stack);
     void dropOldestUndo();
     void clearRedo();
+    void announceChange();
 
     std::vector<Entry> undoStack;
     std::vector<Entry> redoStack;

@@ -15,7 +15,7 @@ namespace
     constexpr int hop = 512;
     constexpr int bins = 512;
     constexpr double silenceRms = 3.16e-4;
-    constexpr double longestSeconds = 30.0;
+    constexpr double longestSeconds = longestOnsetSeconds;
     constexpr std::size_t mostOnsets = 63;
 }
 
@@ -53,6 +53,13 @@ void smoothOnsetCurve (std::vector<float>& curve)
     // Forward then backward, so the peaks stay where the flux put them.
     pass (curve.begin(), curve.end());
     pass (curve.rbegin(), curve.rend());
+}
+
+float onsetThresholdForSensitivity (float sensitivity) noexcept
+{
+    if (! std::isfinite (sensitivity))
+        sensitivity = 0.5f;
+    return 0.5f * (1.0f - std::clamp (sensitivity, 0.0f, 1.0f));
 }
 
 std::vector<std::int64_t> detectOnsets (const float* samples, std::int64_t frameCount, double sampleRate,

@@ -17,6 +17,16 @@ namespace engine
 std::vector<std::int64_t> detectOnsets (const float* samples, std::int64_t frameCount, double sampleRate,
                                         float threshold, double minimumGap);
 
+/** The threshold the slice sensitivity (0..1) asks for: 0.5 (only the clearest hits) at 0 down to
+    0 (every local peak) at 1, so more sensitivity gives more, shorter slices. */
+float onsetThresholdForSensitivity (float sensitivity) noexcept;
+
+/** The longest sound analysed, in seconds: a longer one gives no slices. */
+constexpr double longestOnsetSeconds = 30.0;
+
+/** Least distance between two slices whatever the sensitivity, in seconds: a 32nd note at 150 BPM. */
+constexpr double minimumSliceGapSeconds = 0.05;
+
 /** The zero-phase low-pass applied to the flux curve (in place). */
 void smoothOnsetCurve (std::vector<float>& curve);
 

@@ -1,8 +1,11 @@
 // The command palette's pictures: opened over the editor that holds the gallery's real module
-// song, with a few commands of its own (the catalogue's fixed commands are added elsewhere):
-// the empty query with RECENT, a query with lit letters and an unavailable row, the Favourites
-// view with its badges, and the empty Favourites card.
+// song. With a few commands of its own in place of the catalogue: the empty query with RECENT,
+// a query with lit letters and an unavailable row, the Favourites view with its badges, and the
+// empty Favourites card. Over the editor's whole catalogue: the empty query, the "No shortcut"
+// filter and the Sample category.
 #include "GalleryEditor.h"
+
+#include <algorithm>
 
 using namespace quornote;
 
@@ -33,7 +36,7 @@ void addGalleryCommands (CatalogueBuilder& b)
 /** The editor with its palette open, built as Ctrl+P builds it. */
 struct EditorWithPalette
 {
-    EditorWithPalette (const GalleryContext& context, juce::StringArray recents, juce::StringArray pins)
+    EditorWithPalette (const GalleryContext& context, juce::StringArray recents, juce::StringArray pins, bool wholeCatalogue = false)
         : picture (context, [&] (QuorNoteAudioProcessor& p)
           {
               for (int i = recents.size(); --i >= 0;)
@@ -43,7 +46,11 @@ struct EditorWithPalette
           })
     {
         auto& e = picture.editor();
-        e.addTestCommands = addGalleryCommands;
+        if (! wholeCatalogue)
+        {
+            e.registerFixedCommands = false;
+            e.addTestCommands = addGalleryCommands;
+        }
         e.buildCommandCatalogue (false);
     }
 
@@ -96,6 +103,27 @@ static const GalleryRegistrar palettePictures ("palette", [] (const GalleryConte
     add ("palette-favourites-empty", {}, {}, [] (EditorWithPalette& e)
     {
         e.palette().setFilter (CommandPaletteModal::favouritesMode);
+    });
+
+    const auto addWhole = [&] (const juce::String& name, const std::function<void (EditorWithPalette&)>& prepare)
+    {
+        auto picture = std::make_shared<EditorWithPalette> (context, juce::StringArray(), juce::StringArray(), true);
+        if (prepare)
+            prepare (*picture);
+        pictures.push_back (editorPictureOf (name, picture, picture->picture.editor()));
+    };
+    addWhole ("palette-catalogue", {});
+    addWhole ("palette-catalogue-no-shortcut", [] (EditorWithPalette& e)
+    {
+        e.palette().setFilter (CommandPaletteModal::noShortcutMode);
+    });
+    addWhole ("palette-catalogue-sample", [] (EditorWithPalette& e)
+    {
+        const auto& categories = e.palette().categories;
+        const auto sample = std::find (categories.begin(), categories.end(), juce::String ("Sample"));
+        if (sample != categories.end())
+            e.palette().setFilter ((int) (sample - categories.begin()) + 1);
+        e.moveDown (3);
     });
     return pictures;
 });

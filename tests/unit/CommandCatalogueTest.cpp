@@ -3,10 +3,13 @@
 #include "EditorHarness.h"
 #include "WrapperType.h"
 
+#include "core/RecentSongs.h"
 #include "core/StateKeys.h"
+#include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -379,4 +382,131 @@ TEST_F (Catalogue, EveryCommandRunsOnARealEditor)
         EXPECT_GT (ran, 100);
         h.close();
     }
+}
+
+TEST_F (Catalogue, EveryRegisteredCommandRunsThroughTheRegistry)
+{
+    // The registry is what the palette and the favourite keys run: the fixed commands with their
+    // final ids, the help and settings entries after them.
+    for (const bool standalone : { true, false })
+    {
+        SCOPED_TRACE (standalone ? "QuorStation" : "plug-in");
+        testing_support::ScopedWrapperType wrapper (standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                               : juce::AudioProcessor::wrapperType_VST3);
+        auto& e = open();
+        e.presentSamplerMenu = [] (juce::PopupMenu, juce::Point<int>, std::function<void (int)>) {};
+        e.buildCommandCatalogue (true);
+
+        std::vector<juce::String> ids;
+        for (const auto& command : e.runnableCommands)
+            ids.push_back (command.id);
+        EXPECT_EQ (std::set<juce::String> (ids.begin(), ids.end()).size(), ids.size());
+        EXPECT_GT (ids.size(), fixedCommands (e).size());
+
+        int ran = 0;
+        for (const auto& id : ids)
+        {
+            SCOPED_TRACE (id);
+            // They replace the song the rest runs on; their own tests open them.
+            if (id.startsWith ("file.new-song") || id.startsWith ("file.open") || id.startsWith ("file.import"))
+                continue;
+
+            // Built afresh each time, as the palette does: earlier commands may have changed what exists.
+            e.buildCommandCatalogue (true);
+            const auto found = std::find_if (e.runnableCommands.begin(), e.runnableCommands.end(),
+                                             [&] (const auto& command) { return command.id == id; });
+            if (found == e.runnableCommands.end() || (found->isAvailable && ! found->isAvailable()))
+                continue;
+            const auto action = found->action;   // the registry may be rebuilt while it runs
+            action();
+            h.pump();
+            ++ran;
+            for (auto& r : choosers)
+                if (r.onResult)
+                    r.onResult ({});
+            choosers.clear();
+            dismissAll (e);
+            h.pump();
+        }
+        EXPECT_GT (ran, 100);
+        h.close();
+    }
+}
+
+TEST_F (Catalogue, RecentSongsOfOneNameEachOpenTheirOwnPath)
+{
+    auto& e = open();
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("recent", "");
+    const auto a = root.getChildFile ("a").getChildFile ("song.quor");
+    const auto b = root.getChildFile ("b.dir").getChildFile ("song.quor");
+    for (const auto& [file, bpm] : { std::pair { a, 91.0 }, std::pair { b, 137.0 } })
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        auto song = makeDefaultSong();
+        song.bpm = bpm;
+        juce::String error;
+        ASSERT_TRUE (formats::saveSongFile (song, file, error)) << error;
+    }
+    core::clearRecentSongs();
+    core::addRecentSong (a);
+    core::addRecentSong (b);   // newest first
+
+    quornote::CatalogueBuilder builder;
+    e.registerRecentTextSizeSoundCommands (builder);
+    std::vector<PaletteEntry> recents;
+    for (const auto& entry : builder.entries)
+        if (entry.title.rfind ("Open recent: ", 0) == 0)
+            recents.push_back (entry);
+    const auto* clear = find (builder.entries, "Clear recent files");
+    ASSERT_NE (clear, nullptr);
+
+    // One title for both (a dot in a folder name cuts nothing); each opens the path it lists.
+    ASSERT_EQ (recents.size(), 2u);
+    const std::pair<juce::File, double> expected[] = { { b, 137.0 }, { a, 91.0 } };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (recents[i].title, "Open recent: song");
+        EXPECT_EQ (recents[i].description, "Open " + expected[i].first.getFullPathName().toStdString());
+        recents[i].action();
+        h.pump();
+        EXPECT_EQ (e.currentSongFile, expected[i].first);
+        EXPECT_DOUBLE_EQ (h.processor.song.bpm, expected[i].second);
+    }
+
+    clear->action();
+    EXPECT_TRUE (core::loadRecentSongs().isEmpty());
+    EXPECT_TRUE (root.deleteRecursively());
+}
+
+TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
+{
+    auto& e = open();
+    const auto openPicker = [&]
+    {
+        run (e, "Set LPB (Lines per beat)...");
+        h.pumpUntil ([&] { return e.openValuePicker != nullptr; });
+        return e.openValuePicker.getComponent();
+    };
+
+    // Opened at 96 and closed: 96 stays and nothing is recorded.
+    e.audioProcessor.song.lpb = 96;
+    const auto steps = h.processor.undoHistory.getNumUndoEntries();
+    auto* picker = openPicker();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getValue(), 96);
+    EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 256.0);
+    picker->close();
+    h.pump();
+    EXPECT_EQ (e.audioProcessor.song.lpb, 96);
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), steps);
+
+    // Moved to 64 and closed: one "Change LPB".
+    picker = openPicker();
+    ASSERT_NE (picker, nullptr);
+    picker->getFader().setValue (64.0, juce::sendNotificationSync);
+    picker->close();
+    h.pump();
+    EXPECT_EQ (e.audioProcessor.song.lpb, 64);
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), steps + 1);
+    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Change LPB");
 }

@@ -2,6 +2,7 @@
 // heard; undo and redo reach the toast; Space and Shift+Space reach the transport.
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
+#include "ui/rhythm/RhythmTables.h"
 
 #include <gtest/gtest.h>
 
@@ -134,5 +135,60 @@ TEST_F (EditorGrid, AfterAnUndoTheGridShowsThePatternOfTheStripsSlot)
     harness.editor->refreshAfterUndoRedo();
     EXPECT_EQ (grid().patternIndex, 1);
     EXPECT_EQ (grid().cursorRow, 7);
+    harness.pump();
+}
+
+namespace
+{
+/** Counts what a host hears of the document: only a non-parameter change marks its project changed. */
+struct DocumentChangeCounter : juce::AudioProcessorListener
+{
+    explicit DocumentChangeCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~DocumentChangeCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++count;
+    }
+
+    juce::AudioProcessor& processor;
+    int count = 0;
+};
+} // namespace
+
+TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
+{
+    auto& editor = *harness.editor;
+    DocumentChangeCounter host (harness.processor);
+
+    // Each step makes a change a host can see (none where nothing changed).
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "a typed note", [&] { press (named (juce::KeyPress::escapeKey)); press (typed ('z')); } },
+        { "undo in the grid", [&] { press (juce::KeyPress ('z', ctrlMod, 0)); } },
+        { "redo in the grid", [&] { press (juce::KeyPress ('y', ctrlMod, 0)); } },
+        { "a track muted from the grid", [&] { grid().toggleMute (1); } },
+        { "a rhythm stamp", [&] { editor.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
+        { "a sequence strip edit", [&] { editor.sequenceStrip->renamePattern (0, "Verse"); } },
+        { "the main menu's playback style", [&] { editor.handleMainMenuResult (300); } },
+        { "a step written from the steps panel", [&] { editor.writeStepCell (0, 0, 2, core::NoteColumn {}); } },
+    };
+
+    for (const auto& [name, step] : steps)
+    {
+        SCOPED_TRACE (name);
+        const int before = host.count;
+        step();
+        EXPECT_GT (host.count, before);
+    }
+
+    // Nothing to undo past the start, and the same style again, change nothing.
+    while (harness.processor.undoHistory.canUndo())
+        harness.processor.undoHistory.undo();
+    const int atStart = host.count;
+    press (juce::KeyPress ('z', ctrlMod, 0));
+    editor.handleMainMenuResult (300);
+    EXPECT_EQ (host.count, atStart);
     harness.pump();
 }

@@ -3,6 +3,8 @@
 #include "GuiEvents.h"
 #include "core/StateKeys.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace keys = core::stateKeys;
@@ -392,4 +394,81 @@ TEST (EditorKeys, CtrlWheelZoomsInFivePercentStepsUpToTwice)
 
     e.mouseWheelMove (testing_support::mouseAt (e, { 100, 100 }), testing_support::wheel (0.1f));
     EXPECT_EQ (h.processor.userZoomPercent, 195);
+}
+
+namespace
+{
+/** Stereo quiet noise with decaying bursts: loud ones at each whole second, soft ones halfway. */
+core::Sample hitLoop (double seconds, double rate = 44100.0)
+{
+    juce::Random random (7);
+    core::Sample sample;
+    sample.channels = 2;
+    sample.sampleRate = rate;
+    const auto frames = (std::size_t) (seconds * rate);
+    sample.frames.resize (frames * 2);
+    for (auto& v : sample.frames)
+        v = 0.002f * (random.nextFloat() * 2.0f - 1.0f);
+
+    for (double t = 0.25; t + 0.01 < seconds; t += 0.5)
+    {
+        const float level = std::fmod (t, 1.0) < 0.5 ? 0.8f : 0.01f;
+        const auto at = (std::size_t) (t * rate);
+        for (std::size_t i = 0; i < 400 && at + i < frames; ++i)
+            for (std::size_t ch = 0; ch < 2; ++ch)
+                sample.frames[(at + i) * 2 + ch] += level * std::exp (-(float) i / 60.0f) * (random.nextFloat() * 2.0f - 1.0f);
+    }
+    return sample;
+}
+} // namespace
+
+TEST (EditorSlices, TheFirstSampleIsSlicedAtOpeningAndAgainWhenTheSensitivityMoves)
+{
+    EditorHarness h;
+    auto song = makeDefaultSong();
+    song.instruments.resize (2);
+    song.instruments[0].samples.push_back (hitLoop (3.0));
+    h.processor.setSong (std::move (song), false);
+    auto& e = h.open();
+
+    // The analysis buffer is the sample's mono mix at its own rate.
+    EXPECT_EQ (h.processor.analysisBuffer.size(), (size_t) (3.0 * 44100.0));
+    EXPECT_EQ (h.processor.analysisSampleRate, 44100.0);
+    const auto atOpening = h.processor.slicePoints;
+    ASSERT_FALSE (atOpening.empty());
+    EXPECT_EQ (atOpening.front(), 0);
+
+    // More sensitivity: more slices; less: fewer, down to the loud hits alone.
+    std::vector<size_t> counts;
+    for (float sensitivity : { 0.0f, 0.5f, 1.0f })
+    {
+        e.chromeBar.onSliceSensitivityChange (sensitivity);
+        EXPECT_FLOAT_EQ (h.processor.getSliceSensitivity(), sensitivity);
+        counts.push_back (h.processor.slicePoints.size());
+    }
+    EXPECT_EQ (counts[1], atOpening.size());   // 0.5 is the default the editor opened with
+    EXPECT_LE (counts[0], counts[1]);
+    EXPECT_LE (counts[1], counts[2]);
+    EXPECT_LT (counts[0], counts[2]);
+    EXPECT_EQ (counts[0], 4u);   // the leading 0 and the three loud hits
+    h.pump();
+}
+
+TEST (EditorSlices, NoSampleOrASoundTooLongLeavesNoSlices)
+{
+    for (double seconds : { 0.0, 31.0 })
+    {
+        SCOPED_TRACE (seconds);
+        EditorHarness h;
+        auto song = makeDefaultSong();
+        song.instruments.resize (1);
+        if (seconds > 0.0)
+            song.instruments[0].samples.push_back (hitLoop (seconds, 8000.0));
+        h.processor.setSong (std::move (song), false);
+        auto& e = h.open();
+        e.chromeBar.onSliceSensitivityChange (1.0f);
+        EXPECT_TRUE (h.processor.analysisBuffer.empty());
+        EXPECT_TRUE (h.processor.slicePoints.empty());
+        h.pump();
+    }
 }

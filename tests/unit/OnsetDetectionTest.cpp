@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -140,4 +141,12 @@ TEST (OnsetDetection, SmoothingKeepsShortCurvesAndIsSymmetric)
     engine::smoothOnsetCurve (impulse);
     EXPECT_EQ (std::max_element (impulse.begin(), impulse.end()) - impulse.begin(), 20);
     EXPECT_NEAR (impulse[18], impulse[22], 1.0e-6f);
+}
+
+TEST (OnsetDetection, SensitivityMapsToAThresholdFallingToZero)
+{
+    const std::pair<float, float> cases[] = { { 0.0f, 0.5f }, { 0.5f, 0.25f }, { 1.0f, 0.0f }, { -3.0f, 0.5f },
+                                              { 9.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.25f } };
+    for (const auto& [sensitivity, threshold] : cases)
+        EXPECT_FLOAT_EQ (engine::onsetThresholdForSensitivity (sensitivity), threshold) << sensitivity;
 }

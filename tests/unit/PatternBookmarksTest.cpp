@@ -67,15 +67,26 @@ TEST_F (Bookmarks, CtrlShiftBJumpsToTheNextAndWraps)
     EXPECT_EQ (grid->cursorRow, 20);
     press (named ('B', ctrlShift));
     EXPECT_EQ (grid->cursorRow, 63);   // clamped onto the last row
+    press (named ('B', ctrlShift));
+    EXPECT_EQ (grid->cursorRow, 4);    // nothing lies after the last row: wrapped to the first
     grid->cursorRow = 100;
     press (named ('B', ctrlShift));
-    EXPECT_EQ (grid->cursorRow, 4);    // nothing after: wrapped to the first
+    EXPECT_EQ (grid->cursorRow, 4);
+    EXPECT_EQ (marks().count (100), 1u);   // kept: it is in reach again once the pattern grows
     EXPECT_EQ (undoSteps(), 0);
 
     marks() = { { 7, "" } };
     grid->cursorRow = 7;
     press (named ('B', ctrlShift));
     EXPECT_EQ (grid->cursorRow, 7);
+
+    // Only bookmarks past the end: every jump lands on the last row.
+    marks() = { { 80, "" }, { 90, "Outro" } };
+    for (int i = 0; i < 3; ++i)
+    {
+        press (named ('B', ctrlShift));
+        EXPECT_EQ (grid->cursorRow, 63);
+    }
 }
 
 TEST_F (Bookmarks, TheMenuOffersItsItemsByTheRowsBookmark)

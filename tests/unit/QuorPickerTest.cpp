@@ -3,6 +3,9 @@
 #include "GuiEvents.h"
 #include "ui/look/QuorPicker.h"
 
+#include <algorithm>
+#include <tuple>
+
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -69,6 +72,49 @@ TEST (QuorPicker, VisibleRowsFollowTheHeight)
     picker->setSize (800, 200);
     EXPECT_EQ (picker->visibleRowCount(), 2);
     EXPECT_EQ (picker->getCardBounds().getHeight(), 118 + 60);
+}
+
+TEST (QuorPicker, AListOpensWithTheCurrentEntryInViewAndTheRowsAboveIt)
+{
+    // (items, current entry) → first visible row once the picker has its size (8 rows fit).
+    const std::tuple<int, int, int> cases[] = {
+        { 3, 2, 0 },     // a short list shows every row, not the current one alone
+        { 8, 7, 0 },
+        { 12, 11, 4 },   // the last entry current: the last eight rows
+        { 40, 20, 13 },  // the current entry on the bottom row, seven rows above it
+        { 40, 3, 0 },
+        { 40, -1, 0 },
+    };
+    for (const auto& [count, current, top] : cases)
+    {
+        SCOPED_TRACE (juce::String (count) + " items, current " + juce::String (current));
+        std::vector<QuorPickerItem> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back ({ i, "Instrument " + juce::String (i), {}, i == current });
+        auto picker = makePicker (std::move (items), nullptr, QuorPicker::list);
+
+        EXPECT_EQ (picker->getTopRow(), top);
+        EXPECT_EQ (picker->visibleRowCount(), std::min (count, 8));
+        for (int i = top; i < top + picker->visibleRowCount(); ++i)
+            EXPECT_FALSE (picker->getCellBounds (i).isEmpty()) << i;
+        if (current >= 0)
+            EXPECT_FALSE (picker->getCellBounds (current).isEmpty());
+    }
+}
+
+TEST (QuorPicker, ALaterResizeKeepsTheScrollAndTheSelectionInView)
+{
+    std::vector<QuorPickerItem> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back ({ i, "Item " + juce::String (i), {}, i == 20 });
+    auto picker = makePicker (std::move (items), nullptr, QuorPicker::list);
+    ASSERT_EQ (picker->getTopRow(), 13);
+
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::upKey));   // 19, still in view
+    picker->setSize (800, 590);
+    EXPECT_EQ (picker->getTopRow(), 13);
+    picker->setSize (800, 200);   // two rows: the selection (19) stays in view
+    EXPECT_EQ (picker->getTopRow(), 18);
 }
 
 TEST (QuorPicker, FilterMatchesLabelsWithoutCaseAndCounts)

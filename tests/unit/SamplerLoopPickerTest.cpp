@@ -18,9 +18,9 @@ struct PickerRig
     EditorHarness h;
     QuorNoteEditor* e = nullptr;
 
-    explicit PickerRig (int loopType = 1, std::uint32_t start = 4410, std::uint32_t end = 33075)
+    explicit PickerRig (int loopType = 1, std::uint32_t start = 4410, std::uint32_t end = 33075, int frames = 44100)
     {
-        auto sample = sineSample ("Pad", 44100);
+        auto sample = sineSample ("Pad", frames);
         sample.loopType = (std::uint8_t) loopType;
         sample.loopStart = start;
         sample.loopEnd = end;
@@ -66,6 +66,28 @@ TEST (LoopPointPicker, OpensOverTheSampleInMilliseconds)
     picker->close();
     r.h.pump();
     EXPECT_EQ (r.steps(), 0u) << "committing the value it opened with changes nothing";
+}
+
+TEST (LoopPointPicker, ChipsAreQuartersOfTheSoundInWholeMilliseconds)
+{
+    PickerRig r (1, 4410, 33075, 44144);   // 1001 ms
+    auto* picker = r.open (false);
+    ASSERT_NE (picker, nullptr);
+    EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 1001.0);
+
+    const std::pair<const char*, int> chips[] = { { "Start", 0 }, { "1/4", 250 }, { "Half", 500 }, { "3/4", 750 } };
+    ASSERT_EQ (picker->getNumChips(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& chip = picker->getChip (i);
+        EXPECT_EQ (chip.getButtonText(), chips[i].first);
+        ASSERT_TRUE (chip.onClick != nullptr);
+        chip.onClick();
+        EXPECT_EQ (picker->getValue(), chips[i].second) << chips[i].first;
+    }
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    r.h.pump();
+    EXPECT_EQ (r.steps(), 0u);
 }
 
 TEST (LoopPointPicker, PreviewsWhileMovingAndCommitsOneStep)

@@ -159,6 +159,37 @@ TEST (UndoHistory, ARefusedCommandIsNotRecordedAndSaysWhy)
     EXPECT_EQ (history.getRefusal(), "");
 }
 
+TEST (UndoHistory, TellsItsOwnerOfEveryRecordedEditUndoAndRedo)
+{
+    struct RefusingCommand : Command
+    {
+        void perform() override {}
+        void undo() override {}
+        std::string getName() const override { return "Refuser"; }
+        std::string getRefusal() const override { return "No."; }
+    };
+
+    std::vector<std::string> log;
+    UndoHistory history;
+    int changes = 0;
+    history.onChange = [&] { ++changes; };
+
+    history.undo();
+    history.redo();
+    EXPECT_EQ (changes, 0);   // nothing moved
+
+    history.perform (std::make_unique<LoggingCommand> (log, "a"));
+    EXPECT_EQ (changes, 1);
+    history.perform (std::make_unique<RefusingCommand>());
+    EXPECT_EQ (changes, 1);   // a refusal changed nothing
+    history.undo();
+    EXPECT_EQ (changes, 2);
+    history.redo();
+    EXPECT_EQ (changes, 3);
+    history.clear();          // a new song installs without an edit
+    EXPECT_EQ (changes, 3);
+}
+
 TEST (MacroCommand, AChildThatRefusesUndoesTheChildrenBeforeIt)
 {
     struct RefusingCommand : Command

@@ -110,7 +110,6 @@ void QuorNoteEditor::performCellEdit (int pattern, int firstRow, int firstColumn
         audioProcessor.song, pattern, firstRow, firstColumn, lastRow, lastColumn, std::move (cells), name.toStdString()));
     audioProcessor.publishSong();
     audioProcessor.updateHostDisplay();
-    audioProcessor.notifyHostOfChange();
     patternEditor.repaint();
 }
 

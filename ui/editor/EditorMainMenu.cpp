@@ -123,12 +123,7 @@ void QuorNoteEditor::handleMainMenuResult (int id, const juce::StringArray& rece
         case smoothId:
         {
             // Not an undoable edit: it reaches the audio with the published song and is saved with it.
-            const auto style = id == authenticId ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor;
-            if (audioProcessor.song.moduleStyle != style)
-            {
-                audioProcessor.song.moduleStyle = style;
-                audioProcessor.publishSong();
-            }
+            audioProcessor.setModuleStyle (id == authenticId ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor);
             return;
         }
 

@@ -147,8 +147,6 @@ void QuorNoteEditor::stampRhythm (const quornote::RhythmState& state)
             audioProcessor.song, plan.pattern, plan.firstRow, plan.column, plan.lastRow, plan.column,
             std::move (plan.cells), "Rhythm fill"));
         audioProcessor.publishSong();
-        // Only a non-parameter change makes a host mark its project as changed.
-        audioProcessor.notifyHostOfChange();
         patternEditor.repaint();
         rhythmPanel.setStatusText (plan.report);
     }

@@ -4,7 +4,9 @@
 
 #include "core/InstrumentCommands.h"
 #include "core/SampleEditActions.h"
+#include "engine/OnsetDetection.h"
 #include "engine/SampleAnalysis.h"
+#include "engine/SampleOperations.h"
 #include "formats/SampleDecode.h"
 #include "ui/editor/EditorFileRules.h"
 
@@ -471,10 +473,31 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
 
 void QuorNoteEditor::primeAnalysisBuffer()
 {
-    // Fills the analysis buffer from the first instrument's first sample.
+    auto& buffer = audioProcessor.analysisBuffer;
+    buffer.clear();
+    audioProcessor.analysisSampleRate = 0.0;
+
+    const auto& instruments = audioProcessor.song.instruments;
+    if (instruments.empty() || instruments.front().samples.empty())
+        return;
+
+    const auto& sample = instruments.front().samples.front();
+    const auto frames = sample.getNumFrames();
+    // The detector refuses sounds longer than this, so a long recording is not copied for nothing.
+    if (frames == 0 || ! (sample.sampleRate > 0.0) || (double) frames / sample.sampleRate > engine::longestOnsetSeconds)
+        return;
+
+    buffer = core::convertChannels (sample.frames, sample.channels, 1);
+    audioProcessor.analysisSampleRate = sample.sampleRate;
 }
 
 void QuorNoteEditor::detectSlices()
 {
-    // Runs transient detection on the analysis buffer at the current slice sensitivity.
+    const auto& buffer = audioProcessor.analysisBuffer;
+    if (buffer.empty())
+        return;
+
+    audioProcessor.slicePoints = engine::detectOnsets (buffer.data(), (std::int64_t) buffer.size(), audioProcessor.analysisSampleRate,
+                                                       engine::onsetThresholdForSensitivity (audioProcessor.getSliceSensitivity()),
+                                                       engine::minimumSliceGapSeconds);
 }

@@ -28,6 +28,7 @@ void QuorNoteEditor::createSequenceStrip()
     strip.onEdit = [this]
     {
         audioProcessor.publishSong();
+        // Pointing a slot at another pattern is no undoable edit, so the history does not tell the host of it.
         audioProcessor.notifyHostOfChange();
         updateSongLength();
         // Deleting, clearing or resizing patterns changes where the active instrument is used.

@@ -138,6 +138,20 @@ void QuorPicker::ensureSelectionVisible()
     topRow = juce::jlimit (0, juce::jmax (0, rowCount() - v), topRow);
 }
 
+void QuorPicker::resized()
+{
+    // The constructor placed the selection before the picker had a height, as if one row were
+    // visible: the first real size shows the rows above the current entry too, as far as they fit.
+    // Later sizes keep the scroll and only keep the selection in view.
+    if (! sizedOnce && getHeight() > 0)
+    {
+        sizedOnce = true;
+        topRow = 0;
+    }
+    ensureSelectionVisible();
+    repaint();
+}
+
 void QuorPicker::moveSelection (int rows, int columns)
 {
     if (filtered.empty())

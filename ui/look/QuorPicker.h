@@ -55,7 +55,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    void resized() override                                  { repaint(); }
+    void resized() override;
 
 private:
     void refilter();
@@ -73,6 +73,7 @@ private:
     int topRow = 0;
     int hoverIndex = -1;
     bool closed = false;
+    bool sizedOnce = false;
     std::function<void (int)> onPick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorPicker)

@@ -45,7 +45,10 @@ void PatternEditor::jumpToNextBookmark()
     if (pattern == nullptr || pattern->bookmarks.empty())
         return;
 
-    const auto next = pattern->bookmarks.upper_bound (cursorRow);
+    // A bookmark left past the end by a shortened pattern is reached on the last row; nothing lies
+    // after that row, so the next jump from it wraps instead of landing on the same row forever.
+    const bool onLastRow = cursorRow >= getCurrentRowCount() - 1;
+    const auto next = onLastRow ? pattern->bookmarks.end() : pattern->bookmarks.upper_bound (cursorRow);
     cursorRow = next != pattern->bookmarks.end() ? next->first : pattern->bookmarks.begin()->first;
     clampCursor();
     scrollToCursor();

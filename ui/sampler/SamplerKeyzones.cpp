@@ -42,7 +42,6 @@ void SamplerViewShell::commit (std::unique_ptr<commands::Command> command)
 {
     processor.undoHistory.perform (std::move (command));
     processor.publishSong();
-    processor.notifyHostOfChange();
 }
 
 void SamplerViewShell::fireChanged()

@@ -54,6 +54,12 @@ struct ChannelState
     std::uint8_t multiRetrigInterval = 0, multiRetrigCounter = 0, multiRetrigVolumeMode = 0;
     std::uint8_t multiRetrigIntervalMemory = 0, multiRetrigVolumeMemory = 0;
 
+    // IT's channel volume (0..1): below 0 until an Mxx or Nxy sets it, the track's volume (which
+    // the import filled from the module's channel volume) stands in. Scales the channel's voice.
+    float channelVolume = -1.0f;
+    std::int8_t channelVolumeSlide = 0;   // 64ths per tick after the first; this row only
+    std::uint8_t channelVolumeSlideMemory = 0;
+
     // What a retrigger needs to start the same note again.
     SharedSample sample;
     double noteStep = 1.0;

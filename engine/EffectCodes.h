@@ -8,7 +8,7 @@ namespace engine
 {
 
 /** Codes of a cell's `effect` / `effect2` byte. x and y are the high and low nibble of the
-    parameter. Codes not listed here (0x1B, 0x1E..0xFF) have no effect of their own. */
+    parameter. Codes not listed here (0x1B, 0x20..0xFF) have no effect of their own. */
 namespace EffectCode
 {
     inline constexpr std::uint8_t arpeggio            = 0x00; // x, y semitones above the note
@@ -40,6 +40,9 @@ namespace EffectCode
     inline constexpr std::uint8_t setEnvelopePosition = 0x1A; // envelope tick
     inline constexpr std::uint8_t sampleCycle         = 0x1C; // no effect
     inline constexpr std::uint8_t setSpeed            = 0x1D; // ticks per row, 0 = no change (written by module import)
+    // IT's channel volume (Mxx, Nxy): only songs imported from IT play them; elsewhere they do nothing.
+    inline constexpr std::uint8_t setChannelVolume    = 0x1E; // 0x00..0x40 = silent..full, higher is ignored
+    inline constexpr std::uint8_t channelVolumeSlide  = 0x1F; // x0 up, 0y down per tick; xF fine up, Fy fine down; 00 repeats the last
 }
 
 /** Sub-commands of EffectCode::extended, found in the high nibble of the parameter. */

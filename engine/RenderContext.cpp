@@ -66,6 +66,8 @@ void RenderContext::attachVoice (int channel, Voice& voice) noexcept
     voice.owner = channel;
     channels[channel].voiceGeneration = voice.generation;
     channelVoice[channel] = &voice;
+    if (playsChannelVolume())
+        voice.channelVolume = channelVolumeOf (channel);
 }
 
 double RenderContext::currentTempo() const noexcept
@@ -92,6 +94,28 @@ float RenderContext::trackVolumeOf (int channel) const noexcept
         return 1.0f;
     const int track = snapshot->trackOfColumn (channel);
     return track >= 0 && track < (int) snapshot->tracks.size() ? snapshot->tracks[(std::size_t) track].volume : 1.0f;
+}
+
+float RenderContext::noteTrackVolume (int channel) const noexcept
+{
+    // Where the channel has a volume of its own, the track's volume starts that one instead.
+    return playsChannelVolume() ? 1.0f : trackVolumeOf (channel);
+}
+
+float RenderContext::channelVolumeOf (int channel) const noexcept
+{
+    if (! playsChannelVolume() || channels == nullptr || channel < 0 || channel >= numChannels)
+        return 1.0f;
+    const float own = channels[channel].channelVolume;
+    return own >= 0.0f ? own : trackVolumeOf (channel);
+}
+
+void RenderContext::setChannelVolume (int channel, float value) noexcept
+{
+    auto& ch = channels[channel];
+    ch.channelVolume = std::clamp (value, 0.0f, 1.0f);
+    if (auto* v = voiceOf (channel))
+        v->channelVolume = ch.channelVolume;
 }
 
 double RenderContext::periodConstantFor (const SnapshotSample& sample, int note) const noexcept
@@ -139,7 +163,7 @@ RenderContext::NoteStart RenderContext::triggerNote (int k, int n, int instrumen
     const float noteVolume = cellVolume == 255 ? sample.volume : (float) std::min<int> (cellVolume, 127) / 127.0f;
     const int track = snapshot->trackOfColumn (k);
     const bool hasTrack = track >= 0 && track < (int) snapshot->tracks.size();
-    const float gain = (hasTrack ? snapshot->tracks[(std::size_t) track].volume : 1.0f) * noteVolume;
+    const float gain = noteTrackVolume (k) * noteVolume;
 
     const float pan = ch.panSet ? ch.pan
                     : sample.panSet ? sample.pan

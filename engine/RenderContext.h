@@ -154,6 +154,14 @@ struct RenderContext
     bool isAmiga() const noexcept;
     bool isModProfile() const noexcept;
     bool effectMemoryOn() const noexcept { return snapshot == nullptr || snapshot->effectMemory != 0; }
+    /** Songs imported from IT: each channel has its own volume (Mxx, Nxy), started by its track's
+        volume and applied to the channel's voice apart from the note's volume. */
+    bool playsChannelVolume() const noexcept
+    {
+        return snapshot != nullptr && (core::CompatProfile) snapshot->compatProfile == core::CompatProfile::It;
+    }
+    /** Channel k's own volume 0..1 (1 in songs without channel volumes). */
+    float channelVolumeOf (int channel) const noexcept;
 
 private:
     void playNoteOnLastSample (int channel, int note);
@@ -163,6 +171,10 @@ private:
     void setChannelVolumeFromVoice (int channel, bool noteWithInstrument);
     void setToneTarget (int channel, const core::NoteColumn& cell, bool noteWithInstrument);
     float trackVolumeOf (int channel) const noexcept;
+    /** The part of the track's volume that a note's own volume takes in. */
+    float noteTrackVolume (int channel) const noexcept;
+    void setChannelVolume (int channel, float value) noexcept;
+    void applyChannelVolumeEffect (int channel, std::uint8_t effect, std::uint8_t parameter);
 };
 
 /** Millisecond clock of the activity times. */

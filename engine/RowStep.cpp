@@ -307,6 +307,7 @@ void RenderContext::endRowEffects (int k)
     }
 
     ch.volumeSlideOn = 0;
+    ch.channelVolumeSlide = 0;
     ch.pitchSlide = 0;
     ch.tonePortaOn = 0;
     ch.panSlideOn = 0;

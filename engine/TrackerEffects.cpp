@@ -134,7 +134,7 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
     if (! triggers && cell.volume != core::NoteColumn::noVolume)
     {
         if (auto* v = voiceOf (k); v != nullptr && v->active)
-            v->targetVolume = ch.volume = (float) std::min<int> (cell.volume, 127) / 127.0f * trackVolumeOf (k);
+            v->targetVolume = ch.volume = (float) std::min<int> (cell.volume, 127) / 127.0f * noteTrackVolume (k);
     }
 
     // 10. Authentic re-strike: an instrument alone restores the note's volume, pan and envelopes.
@@ -304,6 +304,12 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
 {
     if (snapshot == nullptr || channels == nullptr || k < 0 || k >= numChannels)
         return;
+
+    if (playsChannelVolume() && (effect == EffectCode::setChannelVolume || effect == EffectCode::channelVolumeSlide))
+    {
+        applyChannelVolumeEffect (k, effect, parameter);
+        return;
+    }
 
     auto& ch = channels[k];
     auto* v = voiceOf (k);
@@ -654,6 +660,27 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
     }
 }
 
+void RenderContext::applyChannelVolumeEffect (int k, std::uint8_t effect, std::uint8_t parameter)
+{
+    auto& ch = channels[k];
+    if (effect == EffectCode::setChannelVolume)
+    {
+        if (parameter <= 0x40)   // IT ignores anything above full
+            setChannelVolume (k, (float) parameter / 64.0f);
+        return;
+    }
+
+    // As the volume slide: xF and Fy step once now, x0 and 0y on every tick after the first.
+    const int p = recall (parameter, ch.channelVolumeSlideMemory, true);
+    const int x = p >> 4, y = p & 15;
+    if (y == 15 && x != 0)
+        setChannelVolume (k, channelVolumeOf (k) + (float) x / 64.0f);
+    else if (x == 15 && y != 0)
+        setChannelVolume (k, channelVolumeOf (k) - (float) y / 64.0f);
+    else if (isClassicModule() && (x == 0 || y == 0))
+        ch.channelVolumeSlide = (std::int8_t) (x != 0 ? x : -y);
+}
+
 void RenderContext::nudgeGlobalVolume (float amount) noexcept
 {
     if (globalVolume != nullptr && amount != 0.0f)
@@ -694,6 +721,9 @@ void RenderContext::processTick (int tick)
         if (! snapshot->isColumnVisible (k))
             continue;
         auto& ch = channels[k];
+
+        if (ch.channelVolumeSlide != 0)
+            setChannelVolume (k, channelVolumeOf (k) + (float) ch.channelVolumeSlide / 64.0f);
 
         if (authentic)
         {

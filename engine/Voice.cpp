@@ -42,6 +42,7 @@ void Voice::start (SharedSample newSample, double newStep, float gain, float new
     sample = std::move (newSample);
     step = newStep;
     targetVolume = volume = gain;
+    channelVolume = 1.0f;
     panLeft = newPanLeft;
     panRight = newPanRight;
     position = 0.0;
@@ -659,8 +660,8 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
             if (steady)
             {
                 SteadyRun run { data, chans, frames - 1, lastFrame, loopS, loopE, end, step,
-                                volume * 1.0f * envelopeValue, panLeft, panRight,
-                                volume, envelopeValue, fadeoutStep };
+                                volume * channelVolume * envelopeValue, panLeft, panRight,
+                                volume * channelVolume, envelopeValue, fadeoutStep };
                 if (hasVolumeEnvelope)
                     volumeEnvelopeValue = envelopeValue;
                 if (hasPanEnvelope)
@@ -806,7 +807,7 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
         constexpr float maxVolumeMove = 1.0f / 64.0f;
         if (volume == targetVolume && tremoloDepth == 0.0f)
         {
-            std::fill (gains, gains + n, volume);
+            std::fill (gains, gains + n, volume * channelVolume);
         }
         else
         {
@@ -821,7 +822,7 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
                     if (tremoloPhase >= 1.0f)
                         tremoloPhase -= 1.0f;
                 }
-                gains[k] = amplitude;
+                gains[k] = amplitude * channelVolume;
             }
         }
 

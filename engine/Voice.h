@@ -23,6 +23,7 @@ struct Voice
     double step = 1.0;
     float targetVolume = 1.0f;
     float volume = 1.0f;
+    float channelVolume = 1.0f;   // the playing channel's own volume (IT's Mxx/Nxy); 1 elsewhere
     float panLeft, panRight;
     std::uint8_t active = 0;
     std::uint8_t forward = 1;

@@ -351,8 +351,10 @@ ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffe
     if (converted.code == engine::EffectCode::setGlobalVolume)
         converted.param = (std::uint8_t) ((std::min ((int) converted.param, 128) + 1) / 2);
 
+    // IT songs play channel volumes: Mxx sets one, Nxy slides it.
     if (converted.outcome == EffectOutcome::channelVolume)
-        ++tallies.channelVolume;
+        converted = { letter == 'M' - 64 ? engine::EffectCode::setChannelVolume : engine::EffectCode::channelVolumeSlide, param,
+                      EffectOutcome::converted };
     else if (converted.outcome == EffectOutcome::specialCommand || converted.outcome == EffectOutcome::unreproduced)
         ++tallies.someEffects;
     else if (converted.outcome == EffectOutcome::unknownLetter)
@@ -623,7 +625,6 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
     };
     addNote ("Stereo samples", "Stereo samples import as their left channel only.", stereoSamples, 0);
     addNote ("Multisample instruments", "Instruments that map several samples use the C-5 sample for now.", multisampleInstruments, 0);
-    addNote ("Mxx/Nxx - Channel volume", "Per-channel volume (set/slide) is not supported yet.", tallies.channelVolume, 1);
     addNote ("Some effects", "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.",
              tallies.someEffects, 1);
 

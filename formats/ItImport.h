@@ -14,7 +14,6 @@
 /** Counts of the dropped IT effects; unknown letters are counted but never reported. */
 struct ItEffectTallies
 {
-    std::int32_t channelVolume = 0;     // M, N
     std::int32_t someEffects = 0;       // uncommon S sub-commands, T below 0x20, Y, Z
     std::int32_t unknownLetters = 0;    // numbers above 26
 };

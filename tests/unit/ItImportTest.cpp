@@ -448,7 +448,8 @@ TEST (ItImport, SampleModeModule)
         { 0, 0, engine::EffectCode::setSpeed, 6 }, { 0, 1, engine::EffectCode::setPanning, 127 },
         { 0, 2, engine::EffectCode::setPanning, 255 }, { 0, 3, engine::EffectCode::vibrato, 0x11 },
         { 1, 0, 0, 0 }, { 1, 1, engine::EffectCode::setTempo, 0x80 }, { 1, 2, engine::EffectCode::setGlobalVolume, 0x40 },
-        { 1, 3, 0, 0 }, { 2, 0, 0, 0 }, { 2, 1, engine::EffectCode::setPanning, 17 }, { 2, 2, 0, 0 }, { 2, 3, 0, 0 },
+        { 1, 3, 0, 0 }, { 2, 0, engine::EffectCode::setChannelVolume, 0x20 },
+        { 2, 1, engine::EffectCode::setPanning, 17 }, { 2, 2, 0, 0 }, { 2, 3, 0, 0 },
     };
     for (const auto& e : effects)
     {
@@ -456,18 +457,16 @@ TEST (ItImport, SampleModeModule)
         EXPECT_EQ (p.getCell (e.row, e.column).param, e.param) << e.row << "/" << e.column;
     }
 
-    ASSERT_EQ (result->notes.size(), 3u);
+    // M20 plays (converted above): no note about channel volume.
+    ASSERT_EQ (result->notes.size(), 2u);
     EXPECT_EQ (result->notes[0].title, "Stereo samples");
     EXPECT_EQ (result->notes[0].detail, "Stereo samples import as their left channel only.");
     EXPECT_EQ (result->notes[0].count, 1);
     EXPECT_EQ (result->notes[0].flag, 0);
-    EXPECT_EQ (result->notes[1].title, "Mxx/Nxx - Channel volume");
-    EXPECT_EQ (result->notes[1].count, 1);
+    EXPECT_EQ (result->notes[1].title, "Some effects");
+    EXPECT_EQ (result->notes[1].detail, "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.");
+    EXPECT_EQ (result->notes[1].count, 3);              // T10, SB2, Y
     EXPECT_EQ (result->notes[1].flag, 1);
-    EXPECT_EQ (result->notes[2].title, "Some effects");
-    EXPECT_EQ (result->notes[2].detail, "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.");
-    EXPECT_EQ (result->notes[2].count, 3);              // T10, SB2, Y
-    EXPECT_EQ (result->notes[2].flag, 1);
     EXPECT_TRUE (result->messages.isEmpty());
 
     ASSERT_EQ (song.instruments.size(), 3u);
@@ -747,4 +746,41 @@ TEST (ItImport, ChannelAndGlobalVolumesPlayAsTheTrackerPlaysThem)
     const auto silent = importBytes (makeIt (desc));
     ASSERT_TRUE (silent.has_value());
     EXPECT_EQ (levelBetween (silent->song, 0.0, 0.5), 0.0);
+}
+
+TEST (ItImport, ChannelVolumeEffectsScaleTheChannel)
+{
+    // Level of rows [from, to) against the note's level on rows 1..7 (channel 0, speed 6).
+    struct Case { const char* what; std::vector<ItCellDesc> cells; int headerVolume, from, to; double ratio; };
+    const auto M = 'M' - 64, N = 'N' - 64;
+    const Case cases[] = {
+        { "M20 halves", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, M, 0x20 } }, 64, 9, 12, 0.5 },
+        { "M40 replaces the header's 32", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, M, 0x40 } }, 32, 9, 12, 2.0 },
+        { "above M40 is ignored", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, M, 0x50 } }, 64, 9, 12, 1.0 },
+        { "N08 slides 8/64 on five ticks", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, N, 0x08 } }, 64, 9, 12, 24.0 / 64.0 },
+        { "N20 slides up on five ticks", { { 0, 0, 60, 1 }, { 4, 0, -1, -1, -1, M, 0x10 }, { 8, 0, -1, -1, -1, N, 0x20 } },
+          64, 9, 12, 0.25 + 10.0 / 64.0 },
+        { "N4F steps up once", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, M, 0x20 }, { 9, 0, -1, -1, -1, N, 0x4F } },
+          64, 10, 12, 36.0 / 64.0 },
+        { "NF8 steps down once", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, N, 0xF8 } }, 64, 9, 12, 56.0 / 64.0 },
+        { "the slide ends with its row", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, N, 0x04 } }, 64, 10, 14, 44.0 / 64.0 },
+        { "N00 repeats the last slide", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, N, 0x04 }, { 9, 0, -1, -1, -1, N, 0x00 } },
+          64, 10, 12, 24.0 / 64.0 },
+        { "a new note keeps the channel's volume", { { 0, 0, 60, 1 }, { 8, 0, -1, -1, -1, M, 0x20 }, { 10, 0, 60, 1 } },
+          64, 11, 14, 0.5 },
+    };
+
+    const double rowSeconds = 6 * 2.5 / 125.0;
+    for (const auto& c : cases)
+    {
+        ItModuleDesc desc;
+        desc.samples = { halfScaleLoop() };
+        desc.channelVolumes = { c.headerVolume };
+        desc.patterns.push_back ({ packItPattern (64, c.cells) });
+        const auto imported = importBytes (makeIt (desc));
+        ASSERT_TRUE (imported.has_value()) << c.what;
+        const double reference = levelBetween (imported->song, 1 * rowSeconds, 7 * rowSeconds);
+        ASSERT_GT (reference, 0.001) << c.what;
+        EXPECT_NEAR (levelBetween (imported->song, c.from * rowSeconds, c.to * rowSeconds) / reference, c.ratio, 0.01) << c.what;
+    }
 }

@@ -55,8 +55,8 @@ TEST (ModuleRender, LoudnessFollowsOpenmpt)
     // (named here, each held to what it reaches so it cannot get worse).
     struct Shortfall { const char* module; double correlation; const char* why; };
     const Shortfall shortfalls[] = {
-        { "gd-cancn.it", 0.80, "its pad and lead sound through IT's resonant filter, which the engine has not" },
-        { "pingus-3.it", 0.58, "six channels set their volume with IT's Mxx, which the song model cannot hold" },
+        { "gd-cancn.it", 0.80, "its instruments let a note ring on under the next one (IT's new-note actions)" },
+        { "pingus-3.it", 0.81, "its instruments let a note ring on under the next one (IT's new-note actions)" },
     };
 
     juce::TemporaryFile wav (".wav");

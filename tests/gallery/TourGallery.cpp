@@ -96,19 +96,33 @@ core::Song makeTourSong (const core::Song& module)
     return song;
 }
 
-/** Editors built while this lives take themselves for QuorStation's: the tour shows the program a
-    newcomer starts first. */
+/** While this lives the program takes itself for QuorStation: the tour shows the program a
+    newcomer starts first. Some texts (the help panel's title) ask when they are painted, so the
+    tour's pictures hold it until they have been painted. */
 struct AsQuorStation
 {
     AsQuorStation() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone; }
     ~AsQuorStation() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
     const juce::AudioProcessor::WrapperType previous = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
 };
+
+/** One stop of the tour: the editor, built and painted as QuorStation's. */
+struct TourPicture
+{
+    TourPicture (std::shared_ptr<AsQuorStation> asStation, const GalleryContext& context,
+                 std::function<void (QuorNoteAudioProcessor&)> prepare)
+        : standalone (std::move (asStation)), picture (context, std::move (prepare))
+    {
+    }
+
+    std::shared_ptr<AsQuorStation> standalone;   // first: the editor is built and goes while it holds
+    EditorPicture picture;
+};
 } // namespace
 
 static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& context)
 {
-    const AsQuorStation standalone;
+    const auto standalone = std::make_shared<AsQuorStation>();
     auto tourContext = context;
     tourContext.song = makeTourSong (context.song);
 
@@ -134,20 +148,21 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
         for (const auto& stop : stops)
         {
             // The tempo the transport shows is the one the audio plays, and no audio runs here.
-            auto picture = std::make_shared<EditorPicture> (tourContext, [&stop, &tourContext] (QuorNoteAudioProcessor& p)
+            auto tour = std::make_shared<TourPicture> (standalone, tourContext, [&stop, &tourContext] (QuorNoteAudioProcessor& p)
             {
                 p.currentTempo.store (tourContext.song.bpm);
                 if (stop.prepare)
                     stop.prepare (p);
             });
-            auto& editor = picture->editor();
-            picture->harness.setSize (size.width, size.height);
+            auto& picture = tour->picture;
+            auto& editor = picture.editor();
+            picture.harness.setSize (size.width, size.height);
             editor.patternEditor.cursorRow = 6;
             if (stop.open)
                 stop.open (editor);
             editor.updateTransportReadout();   // the transport's poll fills the readout on its first tick
             // Folding panels slide on a timer: the picture is taken once they have come to rest.
-            picture->harness.pumpUntil ([&editor]
+            picture.harness.pumpUntil ([&editor]
             {
                 for (auto* panel : { &editor.transportFold, &editor.samplesFold, &editor.rhythmFold, &editor.trackerFold })
                     if (panel->isAnimating())
@@ -156,7 +171,7 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
             });
             pictures.push_back (editorPictureOf (juce::String ("tour-") + stop.name + "-" + juce::String (size.width) + "x"
                                                      + juce::String (size.height),
-                                                 picture, editor));
+                                                 tour, editor));
         }
     return pictures;
 });

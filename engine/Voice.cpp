@@ -431,12 +431,19 @@ namespace
         {
             if (pos > line.from && pos < line.to)
             {
-                const double to = line.to, base = line.base, slope = line.slope, origin = line.origin, advance = line.advance;
-                for (; k < count && pos < to; ++k)
+                // The position runs on sample by sample as it always has, so that it crosses a
+                // point on the same sample; the values along the line need only the count.
+                const double to = line.to, advance = line.advance, start = pos;
+                int last = k;
+                while (last < count && pos < to)
                 {
-                    values[k] = std::clamp ((float) (base + slope * (pos - origin)), 0.0f, 1.0f);
                     pos += advance;
+                    ++last;
                 }
+                const double base = line.base + line.slope * (start - line.origin), slope = line.slope * advance;
+                for (int j = 0; j < last - k; ++j)
+                    values[k + j] = std::clamp ((float) (base + slope * (double) j), 0.0f, 1.0f);
+                k = last;
             }
             else
             {
@@ -447,6 +454,20 @@ namespace
         }
         position = pos;
         return values[count - 1];
+    }
+
+    /** Calls f with the LFO shape of a waveform as a function of the phase (the shapes of
+        lfoValue), so that a loop over samples does not choose the shape at every sample. */
+    template <typename Function>
+    inline void withLfoShape (std::uint8_t waveform, Function&& f)
+    {
+        switch (waveform)
+        {
+            case 1:  f ([] (float phase) noexcept { return lfoValue (phase, 1); }); break;
+            case 2:  f ([] (float phase) noexcept { return lfoValue (phase, 2); }); break;
+            case 3:  f ([] (float phase) noexcept { return lfoValue (phase, 3); }); break;
+            default: f ([] (float phase) noexcept { return lfoValue (phase, 0); }); break;
+        }
     }
 
     /** Samples a voice renders at a time outside steady stretches: its control values (pitch,
@@ -738,29 +759,42 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
 
             if (vibratoDepth != 0.0f)
             {
-                for (int k = 0; k < samples; ++k)
+                withLfoShape (vibratoWaveform, [&] (auto shape)
                 {
-                    steps[k] *= std::exp2 (lfoValue (vibratoPhase, vibratoWaveform) * vibratoDepth / 12.0f);
-                    vibratoPhase += vibratoRate;
-                    if (vibratoPhase >= 1.0f)
-                        vibratoPhase -= 1.0f;
-                }
+                    for (int k = 0; k < samples; ++k)
+                    {
+                        steps[k] *= std::exp2 (shape (vibratoPhase) * vibratoDepth / 12.0f);
+                        vibratoPhase += vibratoRate;
+                        if (vibratoPhase >= 1.0f)
+                            vibratoPhase -= 1.0f;
+                    }
+                });
             }
 
             if (autoVibratoRate > 0.0f)
             {
-                for (int k = 0; k < samples; ++k)
+                withLfoShape (autoVibratoWaveform, [&] (auto shape)
                 {
-                    float depth = autoVibratoDepth;
-                    if (autoVibratoSweep > 0)
-                        depth *= std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f);
-                    if (autoVibratoAge < autoVibratoSweep)
+                    int k = 0;
+                    for (; k < samples && autoVibratoAge < autoVibratoSweep; ++k)   // the depth still sweeps in
+                    {
+                        const float depth = autoVibratoDepth * std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f);
                         ++autoVibratoAge;
-                    steps[k] *= std::exp2 (lfoValue (autoVibratoPhase, autoVibratoWaveform) * depth / 12.0f);
-                    autoVibratoPhase += autoVibratoRate;
-                    if (autoVibratoPhase >= 1.0f)
-                        autoVibratoPhase -= 1.0f;
-                }
+                        steps[k] *= std::exp2 (shape (autoVibratoPhase) * depth / 12.0f);
+                        autoVibratoPhase += autoVibratoRate;
+                        if (autoVibratoPhase >= 1.0f)
+                            autoVibratoPhase -= 1.0f;
+                    }
+                    const float depth = autoVibratoSweep > 0 ? autoVibratoDepth * std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f)
+                                                             : autoVibratoDepth;
+                    for (; k < samples; ++k)
+                    {
+                        steps[k] *= std::exp2 (shape (autoVibratoPhase) * depth / 12.0f);
+                        autoVibratoPhase += autoVibratoRate;
+                        if (autoVibratoPhase >= 1.0f)
+                            autoVibratoPhase -= 1.0f;
+                    }
+                });
             }
         };
         computeSteps (n);

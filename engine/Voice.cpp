@@ -246,98 +246,6 @@ namespace
         bool faded = false;
     };
 
-    /** Renders a steady stretch: up to count samples, stopping early only where a sample without
-        loop reaches its end or a fadeout ends the voice. Returns the samples rendered. */
-    template <bool nearest, bool stereo, LoopKind loop, bool fading>
-    int renderSteady (const SteadyRun& run, SteadyState& state, float* __restrict left, float* __restrict right,
-                      int count) noexcept
-    {
-        double pos = state.position;
-        bool movingForward = state.forward != 0;
-        float outL = state.lastLeft, outR = state.lastRight;
-        float fadeoutLevel = state.fadeoutLevel;
-        float gain = run.gain;
-        int i = 0;
-        for (; i < count; ++i)
-        {
-            if constexpr (loop == noLoop)
-                if (pos >= run.end)
-                    break;
-
-            if constexpr (fading)
-            {
-                fadeoutLevel = std::max (fadeoutLevel - run.fadeoutStep, 0.0f);
-                if (run.fadeoutStep > 0.0f ? fadeoutLevel <= 0.0f : run.envelopeValue <= 0.0f)
-                {
-                    state.faded = true;
-                    break;
-                }
-                gain = run.amplitude * 1.0f * (run.envelopeValue * fadeoutLevel);
-            }
-
-            float valueL, valueR;
-            readFrame<nearest, stereo> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, valueL, valueR);
-            outL = gain * valueL * run.gainLeft;
-            outR = gain * valueR * run.gainRight;
-            if (left != nullptr)
-                left[i] += outL;
-            if (right != nullptr)
-                right[i] += outR;
-
-            if constexpr (loop == pingPongLoop)
-            {
-                pos += movingForward ? run.step : -run.step;
-                if (! movingForward && pos <= run.loopStart)
-                {
-                    movingForward = true;
-                    pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
-                }
-                else if (movingForward && pos >= run.loopEnd)
-                {
-                    movingForward = false;
-                    pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
-                }
-            }
-            else
-            {
-                pos += run.step;
-                if constexpr (loop == forwardLoop)
-                    if (pos >= run.loopEnd)
-                        pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
-            }
-        }
-
-        state.position = pos;
-        state.forward = movingForward ? 1 : 0;
-        state.lastLeft = outL;
-        state.lastRight = outR;
-        state.fadeoutLevel = fadeoutLevel;
-        return i;
-    }
-
-    template <bool nearest, bool stereo, bool fading>
-    int renderSteadyLoop (LoopKind loop, const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
-    {
-        switch (loop)
-        {
-            case forwardLoop:  return renderSteady<nearest, stereo, forwardLoop, fading> (run, state, left, right, count);
-            case pingPongLoop: return renderSteady<nearest, stereo, pingPongLoop, fading> (run, state, left, right, count);
-            case noLoop:       break;
-        }
-        return renderSteady<nearest, stereo, noLoop, fading> (run, state, left, right, count);
-    }
-
-    template <bool fading>
-    int renderSteadyKind (bool nearest, bool stereo, LoopKind loop, const SteadyRun& run, SteadyState& state,
-                          float* left, float* right, int count) noexcept
-    {
-        if (nearest)
-            return stereo ? renderSteadyLoop<true, true, fading> (loop, run, state, left, right, count)
-                          : renderSteadyLoop<true, false, fading> (loop, run, state, left, right, count);
-        return stereo ? renderSteadyLoop<false, true, fading> (loop, run, state, left, right, count)
-                      : renderSteadyLoop<false, false, fading> (loop, run, state, left, right, count);
-    }
-
     /** Steps beyond this would let the position run out of range within a block. */
     constexpr double maxSteadyStep = 1.0e12;
 
@@ -371,7 +279,7 @@ namespace
         EnvelopeLine line;
         const auto& pts = env.points;
         const auto n = pts.size();
-        if (! env.ordered || n == 0 || ! std::isfinite (position))
+        if (! env.ordered || n == 0 || ! std::isfinite (position) || ! (ticksPerSample >= 0.0))
             return line;
 
         constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -435,6 +343,17 @@ namespace
                 // point on the same sample; the values along the line need only the count.
                 const double to = line.to, advance = line.advance, start = pos;
                 int last = k;
+                // Four at a time while the line's end is clearly beyond them (the added-up
+                // position never strays from the multiplied one by more than the margin).
+                const double clearlyBefore = std::isfinite (to) ? to - 4.0 * advance * (1.0 + 1.0e-9) - 1.0e-9 * (1.0 + std::abs (to)) : to;
+                while (last + 4 <= count && pos < clearlyBefore)
+                {
+                    pos += advance;
+                    pos += advance;
+                    pos += advance;
+                    pos += advance;
+                    last += 4;
+                }
                 while (last < count && pos < to)
                 {
                     pos += advance;
@@ -483,17 +402,20 @@ namespace
     {
         double pos = position;
         bool movingForward = forward != 0;
+        const float* const data = run.data;
+        const std::int64_t stride = run.stride, lastIndex = run.lastIndex;
+        const double lastFrame = run.lastFrame, end = run.end;
         int i = 0;
         for (; i < count; ++i)
         {
             if constexpr (loop == noLoop)
-                if (pos >= run.end)
+                if (pos >= end)
                     break;
             if (! std::isfinite (pos))
                 break;
 
             float l, r;
-            readFrame<nearest, stereo> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, l, r);
+            readFrame<nearest, stereo> (data, stride, lastIndex, lastFrame, pos, l, r);
             valuesLeft[i] = l;
             if constexpr (stereo)
                 valuesRight[i] = r;
@@ -562,6 +484,58 @@ namespace
             for (int i = 0; i < count; ++i)
                 out[i] += gain[i] * values[i] * pan[i];
         }
+    }
+
+    /** Renders a steady stretch a chunk at a time, as the voice's other chunks: up to count
+        samples, stopping early only where a sample without loop reaches its end or a fadeout
+        ends the voice. Returns the samples rendered. */
+    int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
+                      float* left, float* right, int count) noexcept
+    {
+        double steps[chunkSamples];
+        float valuesLeft[chunkSamples], valuesRight[chunkSamples], gains[chunkSamples];
+        float pansLeft[chunkSamples], pansRight[chunkSamples];
+        std::fill (steps, steps + chunkSamples, run.step);
+        std::fill (gains, gains + chunkSamples, run.gain);
+        std::fill (pansLeft, pansLeft + chunkSamples, run.gainLeft);
+        std::fill (pansRight, pansRight + chunkSamples, run.gainRight);
+
+        int done = 0;
+        while (done < count)
+        {
+            const int n = std::min (chunkSamples, count - done);
+            int read = readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps,
+                                       valuesLeft, valuesRight, n);
+            if (fading)
+            {
+                for (int k = 0; k < read; ++k)
+                {
+                    state.fadeoutLevel = std::max (state.fadeoutLevel - run.fadeoutStep, 0.0f);
+                    if (run.fadeoutStep > 0.0f ? state.fadeoutLevel <= 0.0f : run.envelopeValue <= 0.0f)
+                    {
+                        state.faded = true;
+                        read = k;
+                        break;
+                    }
+                    gains[k] = run.amplitude * 1.0f * (run.envelopeValue * state.fadeoutLevel);
+                }
+            }
+
+            if (read > 0)
+            {
+                const float* valuesR = stereo ? valuesRight : valuesLeft;
+                if (left != nullptr)
+                    mixSide (left + done, gains, valuesLeft, pansLeft, nullptr, 0.0f, read);
+                if (right != nullptr)
+                    mixSide (right + done, gains, valuesR, pansRight, nullptr, 0.0f, read);
+                state.lastLeft = gains[read - 1] * valuesLeft[read - 1] * run.gainLeft;
+                state.lastRight = gains[read - 1] * valuesR[read - 1] * run.gainRight;
+            }
+            done += read;
+            if (read < n)
+                break;
+        }
+        return done;
     }
 }
 
@@ -694,8 +668,7 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
                 SteadyState state { position, fadeoutLevel, lastLeft, lastRight, forward };
                 float* l = left != nullptr ? left + i : nullptr;
                 float* r = right != nullptr ? right + i : nullptr;
-                const int done = fading ? renderSteadyKind<true> (nearest, stereo, loopKind, run, state, l, r, count - i)
-                                        : renderSteadyKind<false> (nearest, stereo, loopKind, run, state, l, r, count - i);
+                const int done = renderSteady (nearest, stereo, loopKind, fading, run, state, l, r, count - i);
                 position = state.position;
                 forward = state.forward;
                 lastLeft = state.lastLeft;

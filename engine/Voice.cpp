@@ -169,6 +169,20 @@ namespace
         return s < last && pts[s + 1].first >= position ? s : last;
     }
 
+    /** The tick at which an envelope's loop sends the position back, or infinity when it has no
+        loop that runs (switched off, out of its points, or of no length). */
+    double runningLoopEnd (const SnapshotEnvelope& env) noexcept
+    {
+        const auto& pts = env.points;
+        if (env.loopEnabled && env.loopEnd < pts.size() && env.loopStart <= env.loopEnd)
+        {
+            const double endTick = pts[env.loopEnd].first;
+            if (endTick - (double) pts[env.loopStart].first > 0.0)
+                return endTick;
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
     /** Whether an envelope's value stays the same from here on while the key state does not
         change: held at its sustain point (the position stays), or beyond its last point without a
         loop to bring it back (the position runs on, advancesPosition). */
@@ -177,17 +191,10 @@ namespace
     {
         const auto& pts = env.points;
         const auto n = pts.size();
-        bool loopRuns = false;
-        if (env.loopEnabled && env.loopEnd < n && env.loopStart <= env.loopEnd)
-        {
-            const double endTick = pts[env.loopEnd].first;
-            if (endTick - (double) pts[env.loopStart].first > 0.0)
-            {
-                if (position >= endTick)
-                    return false;
-                loopRuns = true;
-            }
-        }
+        const double loopEnd = runningLoopEnd (env);
+        const bool loopRuns = loopEnd < std::numeric_limits<double>::infinity();
+        if (loopRuns && position >= loopEnd)
+            return false;
 
         if (env.sustainEnabled && keyHeld && env.sustainPoint < n && position >= pts[env.sustainPoint].first)
         {
@@ -283,17 +290,9 @@ namespace
             return line;
 
         constexpr double infinity = std::numeric_limits<double>::infinity();
-        double limit = infinity;
-        if (env.loopEnabled && env.loopEnd < n && env.loopStart <= env.loopEnd)
-        {
-            const double endTick = pts[env.loopEnd].first;
-            if (endTick - (double) pts[env.loopStart].first > 0.0)
-            {
-                if (position >= endTick)
-                    return line;
-                limit = endTick;
-            }
-        }
+        double limit = runningLoopEnd (env);
+        if (position >= limit)
+            return line;
 
         if (env.sustainEnabled && keyHeld && env.sustainPoint < n)
         {

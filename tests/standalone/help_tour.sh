@@ -12,8 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 
-quorstation_session "$app" "$work/xwindow_tool" "" "" > /dev/null
-python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
+quorstation_first_run
 
 keys="click:865,18 Up Return click:300,167 c l i c k space t h e space s t r i p click:420,403"
 quorstation_session "$app" "$work/xwindow_tool" "$keys" "$work/shot" > /dev/null

@@ -16,18 +16,18 @@ quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
 tool=$work/xwindow_tool
 wav=$(cd "$here/../../testdata/sounds" 2>/dev/null && pwd)/Front_Center.wav
-[ -f "$wav" ] || { echo "no test sound $wav (run scripts/setup.sh)"; exit 1; }
+[ -f "$wav" ] || fail "no test sound $wav (run scripts/setup.sh)"
 if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
     echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
     exit 1
 fi
-[ -z "$shots" ] || mkdir -p "$shots"
 out=$work/songs
 mkdir -p "$out"
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 
 t0=$(date +%s)
 step() { echo "== $(($(date +%s) - t0)) s: $*"; }
+fail() { echo "$*"; quorstation_keep_shots; exit 1; }
 value() { sed -n "s/^$1=//p"; }
 
 # The window opens at 920 x 667; every point below is in it, the transport folded at first.
@@ -87,7 +87,7 @@ step "quit with the window's close button"
 "$tool" close QuorStation
 quorstation_wait_end 30
 for key in filterState audioSetup shouldMuteInput; do
-    grep -q "name=\"$key\"" "$settings" || { echo "settings file lacks $key"; exit 1; }
+    grep -q "name=\"$key\"" "$settings" || fail "settings file lacks $key"
 done
 python3 "$here/session_checks.py" session "$settings" > "$work/first-session.txt"
 
@@ -97,7 +97,7 @@ quorstation_keys "steady:0,40,920,627"
 quorstation_shot 07-restarted
 changed=$(python3 "$here/session_checks.py" differ "$work/06-before-quit.ppm" "$work/07-restarted.ppm" 0,0,640,330)
 echo "changed share of the sections' top: $changed"
-python3 -c "import sys; sys.exit(float('$changed') > 0.05)" || { echo "the restarted window looks different"; exit 1; }
+awk "BEGIN { exit !($changed <= 0.05) }" || fail "the restarted window looks different"
 
 step "Ctrl+P \"new song\", confirm; then Ctrl+P \"open\" and open the saved song"
 quorstation_keys "mark:165,85,400,45 ctrl+p changed text:new wait:300 mark:240,250,440,170 Return changed"
@@ -105,7 +105,7 @@ quorstation_keys "mark:0,480,640,100 click:600,376 changed"
 quorstation_shot 08-new-song
 quorstation_keys "mark:165,85,400,45 ctrl+p changed text:open... wait:300 Return"
 quorstation_choose_file "Open a QuorStation song" "$out/first.quor"
-quorstation_shot_changes 08-new-song 09-opened 40,490,70,70 0.02 || { echo "opening the song showed no notes"; exit 1; }
+quorstation_shot_changes 08-new-song 09-opened 40,490,70,70 0.02 || fail "opening the song showed no notes"
 "$tool" close QuorStation
 quorstation_wait_end 30
 python3 "$here/session_checks.py" session "$settings" > "$work/second-session.txt"
@@ -114,18 +114,18 @@ step "what the user has: the saved song, the exported audio, the settings"
 python3 "$here/session_checks.py" song "$out/first.quor" | tee "$work/song.txt"
 python3 "$here/session_checks.py" wav "$out/first.wav" | tee "$work/wav.txt"
 for file in "$work/song.txt" "$work/second-session.txt"; do
-    [ "$(value 'notes 0.0' < "$file")" = "0:48 1:50 2:52 3:53" ] || { echo "$file: typed notes missing"; exit 1; }
-    [ "$(value bpm < "$file")" = 140 ] || { echo "$file: tempo is not 140"; exit 1; }
-    [ "$(value sequence < "$file")" = "0,1" ] || { echo "$file: the added pattern is missing"; exit 1; }
-    [ "$(value instruments < "$file")" = Front_Center ] || { echo "$file: the dropped sound is missing"; exit 1; }
-    [ "$(value 'notes 0.1' < "$file" | wc -w)" = 5 ] || { echo "$file: the stamped rhythm is missing"; exit 1; }
+    [ "$(value 'notes 0.0' < "$file")" = "0:48 1:50 2:52 3:53" ] || fail "$file: typed notes missing"
+    [ "$(value bpm < "$file")" = 140 ] || fail "$file: tempo is not 140"
+    [ "$(value sequence < "$file")" = "0,1" ] || fail "$file: the added pattern is missing"
+    [ "$(value instruments < "$file")" = Front_Center ] || fail "$file: the dropped sound is missing"
+    [ "$(value 'notes 0.1' < "$file" | wc -w)" = 5 ] || fail "$file: the stamped rhythm is missing"
 done
 length=$(value length < "$work/song.txt")
 seconds=$(value seconds < "$work/wav.txt")
 peak=$(value peak < "$work/wav.txt")
-python3 -c "import sys; sys.exit(not ($length <= $seconds <= $length + 2.5))" \
-    || { echo "the export lasts $seconds s for a song of $length s"; exit 1; }
-python3 -c "import sys; sys.exit(not ($peak > 0.01))" || { echo "the export is silent"; exit 1; }
+awk "BEGIN { exit !($length <= $seconds && $seconds <= $length + 2.5) }" \
+    || fail "the export lasts $seconds s for a song of $length s"
+awk "BEGIN { exit !($peak > 0.01) }" || fail "the export is silent"
 # The settings file keeps what the user changed: the theme, the unfolded transport and rhythm bar,
 # the welcome card switched off; the session after the restart kept them too.
 for key in theme=3 transportFolded=0 rhythmFolded=0 welcomeShown=0; do
@@ -133,4 +133,5 @@ for key in theme=3 transportFolded=0 rhythmFolded=0 welcomeShown=0; do
         grep -qx "state.$key" "$file" || { echo "$file: the session does not hold $key"; grep '^state' "$file"; exit 1; }
     done
 done
+quorstation_keep_shots
 echo "QuorStation: a new user's session from the welcome card to the exported song OK"

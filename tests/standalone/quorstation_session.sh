@@ -109,28 +109,32 @@ quorstation_first_run() {
     done
 }
 
-# quorstation_png SHOT OUT: writes the screenshot SHOT.ppm as the PNG file OUT when OUT is set.
-quorstation_png() {
-    [ -n "$2" ] || return 0
-    python3 "$here/ppm_to_png.py" "$1.ppm" "$2"
-    echo "screenshot: $2"
-}
-
 # quorstation_keys SPEC [TITLE]: types and clicks SPEC into the window (QuorStation's by default);
 # fails with the tool's message when a drop is refused or an awaited change does not come.
 quorstation_keys() {
     if ! "$work/xwindow_tool" keys "$1" "${2:-QuorStation}"; then
         echo "step failed: $1"
-        [ -z "${shots:-}" ] || quorstation_shot failed
+        quorstation_shot failed
+        quorstation_keep_shots
         exit 1
     fi
 }
 
-# quorstation_shot NAME: a screenshot of QuorStation's window as $work/NAME.ppm and, when the
-# script keeps pictures ($shots), as $shots/NAME.png.
+# quorstation_shot NAME: a screenshot of QuorStation's window as $work/NAME.ppm; when the script
+# keeps pictures ($shots), quorstation_keep_shots later writes it as $shots/NAME.png.
 quorstation_shot() {
     "$work/xwindow_tool" shot "$work/$1.ppm" QuorStation || { echo "no screenshot $1"; exit 1; }
-    if [ -n "${shots:-}" ]; then quorstation_png "$work/$1" "$shots/$1.png"; fi
+    echo "$1" >> "$work/shots.list"
+}
+
+# quorstation_keep_shots: writes the screenshots taken so far into $shots as PNG files, in one go.
+quorstation_keep_shots() {
+    [ -n "${shots:-}" ] && [ -s "$work/shots.list" ] || return 0
+    mkdir -p "$shots"
+    set -- $(sort -u "$work/shots.list" | while read -r name; do echo "$work/$name.ppm $shots/$name.png"; done)
+    python3 "$here/ppm_to_png.py" "$@"
+    sort -u "$work/shots.list" | while read -r name; do echo "screenshot: $shots/$name.png"; done
+    : > "$work/shots.list"
 }
 
 # quorstation_choose_file TITLE PATH: answers the file chooser of that title (the framework's own,
@@ -170,74 +174,10 @@ quorstation_shot_changes() {
     while :; do
         "$work/xwindow_tool" shot "$work/$2.ppm" QuorStation || return 1
         share=$(python3 "$here/session_checks.py" differ "$work/$1.ppm" "$work/$2.ppm" "$3")
-        python3 -c "import sys; sys.exit(not ($share > $4))" && break
+        awk "BEGIN { exit !($share > $4) }" && break
         tries=$((tries + 1))
         [ $tries -le 20 ] || { echo "changed share $share"; return 1; }
         sleep 0.5
     done
-    [ -z "${shots:-}" ] || quorstation_png "$work/$2" "$shots/$2.png"
-}
-
-# quorstation_display: starts a virtual X display of this script's own (the server picks a free
-# display number itself and reports it, so scripts started side by side cannot collide) that keeps
-# its atoms when its last client leaves, as the window-manager atoms made before QuorStation starts
-# must stay (see the window tool's "atoms"); exports DISPLAY, and at exit stops the server and a
-# QuorStation still running ($app_pid), then removes the work folder. Call after
-# quorstation_prepare.
-quorstation_display() {
-    : > "$work/display"
-    Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp -noreset 9> "$work/display" 2> "$work/xvfb.log" &
-    xvfb_pid=$!
-    app_pid=
-    trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-    tries=0
-    until grep -q '^[0-9][0-9]*$' "$work/display"; do
-        tries=$((tries + 1))
-        if [ $tries -gt 150 ] || ! kill -0 $xvfb_pid 2>/dev/null; then
-            echo "Xvfb failed to start:"; cat "$work/xvfb.log"; exit 1
-        fi
-        sleep 0.1
-    done
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
-}
-
-# quorstation_start TOOL: starts $app on the display ($app_pid; its output goes to
-# $work/app.log) and waits, at most a minute, until its window holds one size of at least
-# 820 x 640 on three looks in a row.
-quorstation_start() {
-    "$1" atoms QuorStation
-    "$app" >> "$work/app.log" 2>&1 &
-    app_pid=$!
-    tries=0 steady=0 last=
-    while [ $steady -lt 3 ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || { echo "QuorStation showed no steady window within a minute"; exit 1; }
-        kill -0 $app_pid 2>/dev/null || { echo "QuorStation ended while starting:"; cat "$work/app.log"; exit 1; }
-        sleep 0.2
-        size=$("$1" size QuorStation 2>/dev/null) || continue
-        if [ "$size" = "$last" ] && [ "${size% *}" -ge 820 ] && [ "${size#* }" -ge 640 ]; then
-            steady=$((steady + 1))
-        else
-            steady=0
-        fi
-        last=$size
-    done
-}
-
-# quorstation_wait_end SECONDS: waits at most SECONDS for QuorStation ($app_pid) to end, then sets
-# $app_status to its exit status and $app_ms to the milliseconds it took; fails when it is still
-# running by then.
-quorstation_wait_end() {
-    started=$(date +%s%N)
-    tries=0
-    while kill -0 $app_pid 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le $(($1 * 20)) ] || { echo "QuorStation still running $1 s after the request to quit"; exit 1; }
-        sleep 0.05
-    done
-    app_status=0
-    wait $app_pid || app_status=$?
-    app_ms=$((($(date +%s%N) - started) / 1000000))
-    app_pid=
+    echo "$2" >> "$work/shots.list"
 }

@@ -11,6 +11,8 @@ shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build"
+# The display first: the sessions below run in command substitutions, whose exit must not stop it.
+quorstation_display
 
 run_once() {
     quorstation_session "$app" "$work/xwindow_tool" "" "$1"

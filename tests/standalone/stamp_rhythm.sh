@@ -12,17 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 
-session() {
-    quorstation_session "$app" "$work/xwindow_tool" "$1" "$2" > /dev/null
-}
-
-session "" ""
-python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
-python3 "$here/session_chunk.py" "$settings" set rhythmMode 0
-python3 "$here/session_chunk.py" "$settings" set rhythmFolded 0
-python3 "$here/session_chunk.py" "$settings" set samplesFolded 1
+quorstation_first_run rhythmMode 0 rhythmFolded 0 samplesFolded 1
 # At the opening size the HITS dial sits at (133, 130) and STAMP at (142, 181).
-session "drag:133,130,133,107 click:142,181 space space" "${shot:+$work/shot}"
+quorstation_session "$app" "$work/xwindow_tool" "drag:133,130,133,107 click:142,181 space space" "${shot:+$work/shot}" > /dev/null
 if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
 
 state=$(python3 "$here/session_chunk.py" "$settings" show | sed -n 's/.* rhythmState="\([^"]*\)".*/\1/p')

@@ -13,16 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 
-# $1: the keys to type (may be empty), $2: where to save a screenshot (may be empty)
-session() {
-    quorstation_session "$app" "$work/xwindow_tool" "$1" "$2" > /dev/null
-}
-
-session "" ""
 # The first session showed the welcome card; its user asked not to see it at start-up again.
-python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
-python3 "$here/session_chunk.py" "$settings" set autoNoteOff 1
-session "click:300,282 Escape z x hold:c:400 Down Up ctrl+z ctrl+y shift+space space" "${shot:+$work/shot}"
+quorstation_first_run autoNoteOff 1
+quorstation_session "$app" "$work/xwindow_tool" "click:300,282 Escape z x hold:c:400 Down Up ctrl+z ctrl+y shift+space space" \
+    "${shot:+$work/shot}" > /dev/null
 if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
 
 first_track=$(python3 "$here/session_chunk.py" "$settings" cells 0 5 | cut -d' ' -f1 | tr '\n' ' ')

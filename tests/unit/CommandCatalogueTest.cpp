@@ -82,6 +82,18 @@ struct Catalogue : ::testing::Test
         return e;
     }
 
+    /** After a command has run: whatever it asked is answered, choosers cancelled, modals and pickers dismissed. */
+    void answerEverything (QuorNoteEditor& e)
+    {
+        h.pump();
+        for (auto& r : choosers)
+            if (r.onResult)
+                r.onResult ({});
+        choosers.clear();
+        dismissAll (e);
+        h.pump();
+    }
+
     void run (QuorNoteEditor& e, const std::string& title)
     {
         const auto list = fixedCommands (e);
@@ -369,15 +381,8 @@ TEST_F (Catalogue, EveryCommandRunsOnARealEditor)
             if (! available (entry))
                 continue;
             entry.action();
-            h.pump();
             ++ran;
-            // Answer whatever the command asked: choosers cancelled, modals and pickers dismissed.
-            for (auto& r : choosers)
-                if (r.onResult)
-                    r.onResult ({});
-            choosers.clear();
-            dismissAll (e);
-            h.pump();
+            answerEverything (e);
         }
         EXPECT_GT (ran, 100);
         h.close();
@@ -419,14 +424,8 @@ TEST_F (Catalogue, EveryRegisteredCommandRunsThroughTheRegistry)
                 continue;
             const auto action = found->action;   // the registry may be rebuilt while it runs
             action();
-            h.pump();
             ++ran;
-            for (auto& r : choosers)
-                if (r.onResult)
-                    r.onResult ({});
-            choosers.clear();
-            dismissAll (e);
-            h.pump();
+            answerEverything (e);
         }
         EXPECT_GT (ran, 100);
         h.close();

@@ -26,6 +26,15 @@ struct LoggingCommand : Command
     std::uint64_t size;
     int* destroyCount;
 };
+
+/** Changes nothing and says so. */
+struct RefusingCommand : Command
+{
+    void perform() override {}
+    void undo() override {}
+    std::string getName() const override { return "Refuser"; }
+    std::string getRefusal() const override { return "No."; }
+};
 } // namespace
 
 TEST (UndoHistory, PerformUndoRedoMoveTheSameCommand)
@@ -161,14 +170,6 @@ TEST (UndoHistory, ARefusedCommandIsNotRecordedAndSaysWhy)
 
 TEST (UndoHistory, TellsItsOwnerOfEveryRecordedEditUndoAndRedo)
 {
-    struct RefusingCommand : Command
-    {
-        void perform() override {}
-        void undo() override {}
-        std::string getName() const override { return "Refuser"; }
-        std::string getRefusal() const override { return "No."; }
-    };
-
     std::vector<std::string> log;
     UndoHistory history;
     int changes = 0;
@@ -192,14 +193,6 @@ TEST (UndoHistory, TellsItsOwnerOfEveryRecordedEditUndoAndRedo)
 
 TEST (MacroCommand, AChildThatRefusesUndoesTheChildrenBeforeIt)
 {
-    struct RefusingCommand : Command
-    {
-        void perform() override {}
-        void undo() override {}
-        std::string getName() const override { return "Refuser"; }
-        std::string getRefusal() const override { return "No."; }
-    };
-
     std::vector<std::string> log;
     auto macro = std::make_unique<MacroCommand> ("Group");
     macro->add (std::make_unique<LoggingCommand> (log, "A"));

@@ -76,7 +76,7 @@ quorstation_choose_file "Save the QuorStation song" "$out/first.quor"
 quorstation_wait_file 10 "$out/first.quor"
 
 step "Ctrl+P, \"export audio\", Return: the export dialog; Export, then Done"
-quorstation_keys "mark:165,85,400,45 ctrl+p changed text:export space text:audio wait:300 mark:210,110,500,450 Return changed"
+quorstation_keys "click:300,560 mark:165,85,400,45 ctrl+p changed text:export space text:audio wait:300 mark:210,110,500,450 Return changed"
 quorstation_shot 05-export
 quorstation_keys "mark:220,190,480,80 click:636,516 changed"
 quorstation_wait_file 30 "$out/first.wav"
@@ -98,6 +98,9 @@ quorstation_shot 07-restarted
 changed=$(python3 "$here/session_checks.py" differ "$work/06-before-quit.ppm" "$work/07-restarted.ppm" 0,0,640,330)
 echo "changed share of the sections' top: $changed"
 awk "BEGIN { exit !($changed <= 0.05) }" || fail "the restarted window looks different"
+# A user clicks into a window that has just opened before typing to it: until the window has
+# handed its focus on to the grid, a key reaches only the window's frame.
+quorstation_keys "click:300,560"
 
 step "Ctrl+P \"new song\", confirm; then Ctrl+P \"open\" and open the saved song"
 quorstation_keys "mark:165,85,400,45 ctrl+p changed text:new wait:300 mark:240,250,440,170 Return changed"

@@ -293,6 +293,8 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
                                     "It can't be undone, so save first if you want to keep your work.");
     EXPECT_EQ (modal->getConfirmButton().getButtonText(), "New song");
     EXPECT_EQ (modal->getCancelButton().getButtonText(), "Cancel");
+    // The focus moves when the display answers, which on a busy machine can come a moment later.
+    h.pumpUntil ([modal] { return EditorHarness::focused() == &modal->getCancelButton(); });
     EXPECT_EQ (EditorHarness::focused(), &modal->getCancelButton());
 
     modal->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));

@@ -109,7 +109,7 @@ quorstation_first_run() {
     done
 }
 
-# quorstation_keys SPEC [TITLE]: types and clicks SPEC into the window (QuorStation's by default);
+# quorstation_keys STEPS [TITLE]: types and clicks STEPS into the window (QuorStation's by default);
 # fails with the tool's message when a drop is refused or an awaited change does not come.
 quorstation_keys() {
     if ! "$work/xwindow_tool" keys "$1" "${2:-QuorStation}"; then

@@ -500,7 +500,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|size|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys SPEC TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|size|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE\n", argv[0]);
         return 2;
     }
 

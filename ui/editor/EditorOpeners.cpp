@@ -57,6 +57,17 @@ void QuorNoteEditor::parentHierarchyChanged()
     postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); });
 }
 
+void QuorNoteEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    // A focus request made while the window is without the system's focus is dropped, and the
+    // focus coming back goes to the control that held it before: while a question is up, the
+    // keys are the question's.
+    auto* modal = activeModal.get();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (modal != nullptr && modal->isShowing() && focused != nullptr && focused != modal && ! modal->isParentOf (focused))
+        modal->focusInitialControl();
+}
+
 void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)
 {
     // A plug-in window does not take the system's keyboard focus for a click by itself.

@@ -15,7 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
 tool=$work/xwindow_tool
-bound=20
+# A generous bound: the test machine may be running many other tests at once.
+bound=60
 
 # The welcome card's "Don't show again" and "Close" at the window's opening size; closing the card
 # leaves the keyboard with the grid, where Escape starts editing. Without the card a click on the

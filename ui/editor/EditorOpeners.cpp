@@ -60,12 +60,17 @@ void QuorNoteEditor::parentHierarchyChanged()
 void QuorNoteEditor::focusOfChildComponentChanged (FocusChangeType)
 {
     // A focus request made while the window is without the system's focus is dropped, and the
-    // focus coming back goes to the control that held it before: while a question is up, the
-    // keys are the question's.
+    // focus coming back goes to the control that held it before, or to the editor itself: while a
+    // question is up, the keys are the question's.
     auto* modal = activeModal.get();
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (modal != nullptr && modal->isShowing() && focused != nullptr && focused != modal && ! modal->isParentOf (focused))
         modal->focusInitialControl();
+}
+
+void QuorNoteEditor::focusGained (FocusChangeType cause)
+{
+    focusOfChildComponentChanged (cause);
 }
 
 void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)

@@ -114,6 +114,7 @@ quorstation_first_run() {
 quorstation_keys() {
     if ! "$work/xwindow_tool" keys "$1" "${2:-QuorStation}"; then
         echo "step failed: $1"
+        [ -s "$work/app.log" ] && { echo "the program's last output:"; tail -n 5 "$work/app.log"; }
         quorstation_shot failed
         quorstation_keep_shots
         exit 1
@@ -141,11 +142,11 @@ quorstation_keep_shots() {
 # where the system has no chooser program) as a user would: types the full path into its file box
 # and presses Return (the first Return may only open the folder, then a second one confirms).
 quorstation_choose_file() {
-    "$work/xwindow_tool" wait 10 "$1" > /dev/null || { echo "no chooser \"$1\""; exit 1; }
+    "$work/xwindow_tool" wait 30 "$1" > /dev/null || { echo "no chooser \"$1\""; exit 1; }
     quorstation_keys "click:310,436 text:$2 Return" "$1"
     if ! "$work/xwindow_tool" gone 1 "$1" 2> /dev/null; then
         quorstation_keys "Return" "$1"
-        "$work/xwindow_tool" gone 10 "$1" || { echo "the chooser \"$1\" stayed open"; exit 1; }
+        "$work/xwindow_tool" gone 30 "$1" || { echo "the chooser \"$1\" stayed open"; exit 1; }
     fi
     # Without a window manager to do it, the script gives the main window the focus back; a
     # user's next key comes once the editor has settled.
@@ -167,7 +168,7 @@ quorstation_wait_file() {
 }
 
 # quorstation_shot_changes BEFORE NAME X,Y,W,H SHARE: takes screenshots NAME until the rectangle
-# differs from the screenshot BEFORE in more than SHARE (0..1) of its pixels, for at most 10 s;
+# differs from the screenshot BEFORE in more than SHARE (0..1) of its pixels, for at most 30 s;
 # returns 1 when it never does.
 quorstation_shot_changes() {
     tries=0
@@ -176,7 +177,7 @@ quorstation_shot_changes() {
         share=$(python3 "$here/session_checks.py" differ "$work/$1.ppm" "$work/$2.ppm" "$3")
         awk "BEGIN { exit !($share > $4) }" && break
         tries=$((tries + 1))
-        [ $tries -le 20 ] || { echo "changed share $share"; return 1; }
+        [ $tries -le 60 ] || { echo "changed share $share"; return 1; }
         sleep 0.5
     done
     echo "$2" >> "$work/shots.list"

@@ -293,6 +293,7 @@ static void clickAt (Display* d, Window w, int x, int y, int button, int clicks)
 /* The share (in 1/1000) of the pixels of the marked rectangle of the window that look different
 now from when it was marked. */
 static XImage* marked = NULL;
+static const int patienceMs = 30000;
 static int markX, markY;
 
 static int changedPermille (Display* d, Window w)
@@ -321,7 +322,8 @@ static int changedPermille (Display* d, Window w)
    window, "drag:X1,Y1,X2,Y2" drags with the left button from one point to the other, "drop:X,Y:FILE"
    drops the file there (see dropFile) and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
    rectangle of the window looks, and a later "changed" waits until it looks different (a fiftieth of
-   its pixels or more) for at most 10 s, failing otherwise: the way to know that a click or key
+   its pixels or more) for at most patienceMs (30 s: a loaded machine can keep a program from
+   drawing for seconds), failing otherwise: the way to know that a click or key
    showed what it should before going on; "steady:X,Y,W,H" waits (as long) until that rectangle
    stays the same for half a second, the program done with what it was doing. */
 static void typeKeys (Display* d, Window w, const char* spec)
@@ -397,9 +399,9 @@ static void typeKeys (Display* d, Window w, const char* spec)
                 pause (500);
                 if (marked != NULL && changedPermille (d, w) == 0)
                     break;
-                if (waited >= 10000)
+                if (waited >= patienceMs)
                 {
-                    fprintf (stderr, "the window did not settle at %d, %d (%d x %d) within 10 s\n", x, y, width, height);
+                    fprintf (stderr, "the window did not settle at %d, %d (%d x %d) within %d s\n", x, y, width, height, patienceMs / 1000);
                     exit (9);
                 }
             }
@@ -410,9 +412,9 @@ static void typeKeys (Display* d, Window w, const char* spec)
             int waited = 0;
             while (marked != NULL && changedPermille (d, w) < 20)
             {
-                if (waited >= 10000)
+                if (waited >= patienceMs)
                 {
-                    fprintf (stderr, "the window did not change at %d, %d (%d x %d) within 10 s\n", markX, markY, marked->width, marked->height);
+                    fprintf (stderr, "the window did not change at %d, %d (%d x %d) within %d s\n", markX, markY, marked->width, marked->height, patienceMs / 1000);
                     exit (9);
                 }
                 pause (50);

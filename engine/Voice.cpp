@@ -392,6 +392,33 @@ namespace
         gain, pan) are worked out for the chunk first, then the frames are read, then mixed. */
     constexpr int chunkSamples = 64;
 
+    /** Whether count steps from pos on keep every position the frame reader meets inside the
+        sample (the frame after it included) and short of each loop end, turn and sample end,
+        whichever way the steps go: the positions never stray further from pos than the steps'
+        total size. False when a step or the position is not a number. */
+    inline bool chunkStaysInside (const SteadyRun& run, LoopKind loop, bool backward, double pos, const double* steps, int count) noexcept
+    {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        int k = 0;
+        for (; k + 4 <= count; k += 4)
+        {
+            s0 += std::abs (steps[k]);
+            s1 += std::abs (steps[k + 1]);
+            s2 += std::abs (steps[k + 2]);
+            s3 += std::abs (steps[k + 3]);
+        }
+        for (; k < count; ++k)
+            s0 += std::abs (steps[k]);
+        const double reach = (s0 + s1) + (s2 + s3);
+
+        // The reader adds the steps one by one; its rounding stays far inside this margin.
+        const double margin = 1.0e-9 * (1.0 + std::abs (pos) + reach);
+        const double lowest = pos - reach - margin, highest = pos + reach + margin;
+        const double floor = loop == pingPongLoop && backward ? std::max (0.0, run.loopStart) : 0.0;   // where it turns
+        const double ceiling = loop == noLoop ? run.lastFrame : std::min (run.lastFrame, run.loopEnd);
+        return lowest > floor && highest < ceiling;
+    }
+
     /** Reads up to count frames from pos on, advancing by the steps given, into values (right
         only for stereo). Stops before a frame where a sample without loop has reached its end
         or where the position is no longer a number; returns the frames read. */
@@ -404,6 +431,34 @@ namespace
         const float* const data = run.data;
         const std::int64_t stride = run.stride, lastIndex = run.lastIndex;
         const double lastFrame = run.lastFrame, end = run.end;
+
+        if (chunkStaysInside (run, loop, ! movingForward, pos, steps, count))
+        {
+            // Every position of the chunk lies within the sample and short of its loop's ends:
+            // no clamp, turn, wrap or end to test (the same values as the general loop below).
+            const double direction = loop == pingPongLoop && ! movingForward ? -1.0 : 1.0;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto i0 = (std::int64_t) pos;
+                const float* f0 = data + i0 * stride;
+                float l = f0[0];
+                float r = stereo ? f0[1] : l;
+                if constexpr (! nearest)
+                {
+                    const float frac = (float) (pos - (double) i0);
+                    l += (f0[stride] - f0[0]) * frac;
+                    if constexpr (stereo)
+                        r += (f0[stride + 1] - f0[1]) * frac;
+                }
+                valuesLeft[i] = l;
+                if constexpr (stereo)
+                    valuesRight[i] = r;
+                pos += direction * steps[i];   // exact: a step times ±1, then the same sum as below
+            }
+            position = pos;
+            return count;
+        }
+
         int i = 0;
         for (; i < count; ++i)
         {

@@ -32,16 +32,22 @@ inline void panGains (float pan, float& left, float& right) noexcept
     right = std::sin (angle);
 }
 
+/** The angle whose sine the sine-shaped LFOs take at a phase of 0..1. */
+inline float lfoSineInput (float phase) noexcept
+{
+    constexpr float twoPi = 6.2831853f;
+    return twoPi * phase;
+}
+
 /** LFO shapes over a phase of 0..1: 0 sine, 1 falling saw, 2 square, 3 inverted sine. */
 inline float lfoValue (float phase, std::uint8_t waveform) noexcept
 {
-    constexpr float twoPi = 6.2831853f;
     switch (waveform)
     {
         case 1:  return 1.0f - 2.0f * phase;
         case 2:  return phase < 0.5f ? 1.0f : -1.0f;
-        case 3:  return -std::sin (twoPi * phase);
-        default: return std::sin (twoPi * phase);
+        case 3:  return -std::sin (lfoSineInput (phase));
+        default: return std::sin (lfoSineInput (phase));
     }
 }
 

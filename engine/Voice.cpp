@@ -1,6 +1,7 @@
 #include "engine/Voice.h"
 
 #include "core/Pitch.h"
+#include "engine/InlineMath.h"
 #include "engine/RenderMath.h"
 
 #include <algorithm>
@@ -374,19 +375,12 @@ namespace
         return values[count - 1];
     }
 
-    /** Calls f with the LFO shape of a waveform as a function of the phase (the shapes of
-        lfoValue), so that a loop over samples does not choose the shape at every sample. */
-    template <typename Function>
-    inline void withLfoShape (std::uint8_t waveform, Function&& f)
-    {
-        switch (waveform)
-        {
-            case 1:  f ([] (float phase) noexcept { return lfoValue (phase, 1); }); break;
-            case 2:  f ([] (float phase) noexcept { return lfoValue (phase, 2); }); break;
-            case 3:  f ([] (float phase) noexcept { return lfoValue (phase, 3); }); break;
-            default: f ([] (float phase) noexcept { return lfoValue (phase, 0); }); break;
-        }
-    }
+    /** Multiplies count steps by an LFO's pitch factors, 2^(shape (phase) * depth / 12), moving
+        its phase on a sample each. Exact takes the library's sine and exp2 sample by sample; the
+        other way computes the phases first and the sines and powers over the whole run in line,
+        with the same results (see InlineMath.h). */
+    void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
+                        bool exact) noexcept;
 
     /** Samples a voice renders at a time outside steady stretches: its control values (pitch,
         gain, pan) are worked out for the chunk first, then the frames are read, then mixed. */
@@ -417,6 +411,46 @@ namespace
         const double floor = loop == pingPongLoop && backward ? std::max (0.0, run.loopStart) : 0.0;   // where it turns
         const double ceiling = loop == noLoop ? run.lastFrame : std::min (run.lastFrame, run.loopEnd);
         return lowest > floor && highest < ceiling;
+    }
+
+    void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
+                        bool exact) noexcept
+    {
+        float values[chunkSamples];
+        if (exact)
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                values[k] = std::exp2 (lfoValue (phase, waveform) * depths[k] / 12.0f);
+                phase += rate;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+            }
+        }
+        else
+        {
+            const bool sine = waveform == 0 || waveform == 3;
+            for (int k = 0; k < count; ++k)
+            {
+                values[k] = sine ? lfoSineInput (phase) : lfoValue (phase, waveform);
+                phase += rate;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+            }
+            if (sine)
+            {
+                inlinemath::sinBlock (values, count);
+                if (waveform == 3)
+                    for (int k = 0; k < count; ++k)
+                        values[k] = -values[k];
+            }
+            for (int k = 0; k < count; ++k)
+                values[k] = values[k] * depths[k] / 12.0f;
+            inlinemath::exp2Block (values, count);
+        }
+
+        for (int k = 0; k < count; ++k)
+            steps[k] *= values[k];
     }
 
     /** Reads up to count frames from pos on, advancing by the steps given, into values (right
@@ -786,42 +820,24 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
 
             if (vibratoDepth != 0.0f)
             {
-                withLfoShape (vibratoWaveform, [&] (auto shape)
-                {
-                    for (int k = 0; k < samples; ++k)
-                    {
-                        steps[k] *= std::exp2 (shape (vibratoPhase) * vibratoDepth / 12.0f);
-                        vibratoPhase += vibratoRate;
-                        if (vibratoPhase >= 1.0f)
-                            vibratoPhase -= 1.0f;
-                    }
-                });
+                float depths[chunkSamples];
+                std::fill (depths, depths + samples, vibratoDepth);
+                applyPitchLfo (steps, samples, vibratoWaveform, vibratoPhase, vibratoRate, depths, exactControl);
             }
 
             if (autoVibratoRate > 0.0f)
             {
-                withLfoShape (autoVibratoWaveform, [&] (auto shape)
+                float depths[chunkSamples];
+                int k = 0;
+                for (; k < samples && autoVibratoAge < autoVibratoSweep; ++k)   // the depth still sweeps in
                 {
-                    int k = 0;
-                    for (; k < samples && autoVibratoAge < autoVibratoSweep; ++k)   // the depth still sweeps in
-                    {
-                        const float depth = autoVibratoDepth * std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f);
-                        ++autoVibratoAge;
-                        steps[k] *= std::exp2 (shape (autoVibratoPhase) * depth / 12.0f);
-                        autoVibratoPhase += autoVibratoRate;
-                        if (autoVibratoPhase >= 1.0f)
-                            autoVibratoPhase -= 1.0f;
-                    }
-                    const float depth = autoVibratoSweep > 0 ? autoVibratoDepth * std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f)
-                                                             : autoVibratoDepth;
-                    for (; k < samples; ++k)
-                    {
-                        steps[k] *= std::exp2 (shape (autoVibratoPhase) * depth / 12.0f);
-                        autoVibratoPhase += autoVibratoRate;
-                        if (autoVibratoPhase >= 1.0f)
-                            autoVibratoPhase -= 1.0f;
-                    }
-                });
+                    depths[k] = autoVibratoDepth * std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f);
+                    ++autoVibratoAge;
+                }
+                const float depth = autoVibratoSweep > 0 ? autoVibratoDepth * std::min ((float) autoVibratoAge / (float) autoVibratoSweep, 1.0f)
+                                                         : autoVibratoDepth;
+                std::fill (depths + k, depths + samples, depth);
+                applyPitchLfo (steps, samples, autoVibratoWaveform, autoVibratoPhase, autoVibratoRate, depths, exactControl);
             }
         };
         computeSteps (n);

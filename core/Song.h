@@ -25,6 +25,10 @@ enum class AmigaResampling : std::uint8_t { Off = 0, A500 = 1, A1200 = 2 };
 enum class CompatProfile : std::uint8_t { Native = 0, Xm = 1, Mod = 2, S3m = 3, It = 4 };
 enum class RootSource : std::uint8_t { None = 0, Metadata = 1, Detected = 3, User = 4 };
 enum class TempoSource : std::uint8_t { None = 0, Metadata = 1, FileName = 2, LengthEstimate = 3 };
+/** What a new note on a channel does to the note that channel was playing (IT instruments carry
+    one): Cut releases it over the usual declick, the others leave it sounding apart from the
+    channel, untouched, keyed off, or keyed off to fade out. */
+enum class NewNoteAction : std::uint8_t { Cut = 0, Continue = 1, NoteOff = 2, NoteFade = 3 };
 
 /** One cell: one note column in one row. */
 struct NoteColumn
@@ -206,6 +210,7 @@ struct Instrument
     Envelope panEnvelope;
     std::uint16_t fadeout = 0;
     AutoVibrato autoVibrato;
+    NewNoteAction newNoteAction = NewNoteAction::Cut;
 
     Instrument() = default;
     Instrument (const Instrument&) = default;            // a full, independent copy

@@ -141,6 +141,97 @@ double RenderContext::sequencedNoteStep (const SnapshotSample& sample, int note,
 }
 
 //==============================================================================
+void RenderContext::TakenVoice::fadeOutPrevious() const noexcept
+{
+    if (voice == nullptr || (lastLeft == 0.0f && lastRight == 0.0f))
+        return;
+    voice->fadeLeft = lastLeft;
+    voice->fadeRight = lastRight;
+    voice->crossfadeRemaining = declickSamples;
+}
+
+RenderContext::TakenVoice RenderContext::takeVoice() noexcept
+{
+    if (voices == nullptr)
+        return {};
+    if (auto* free = findFreeVoice (voices))
+        return { free };
+
+    // Notes left sounding by their channels give way first, so that they never drop a new note;
+    // the quietest goes.
+    Voice* quietest = nullptr;
+    float lowest = 0.0f;
+    for (int i = 0; i < numVoices; ++i)
+    {
+        const auto& v = voices[i];
+        if (! v.active || v.releasing || v.owner != Voice::leftByChannel)
+            continue;
+        const float level = std::abs (v.volume * v.channelVolume * v.volumeEnvelopeValue * v.fadeoutLevel);
+        if (quietest == nullptr || level < lowest)
+        {
+            quietest = &voices[i];
+            lowest = level;
+        }
+    }
+    if (quietest == nullptr)
+        return {};
+    return { quietest, quietest->lastLeft, quietest->lastRight };
+}
+
+void RenderContext::letPreviousNoteGo (Voice& previous) noexcept
+{
+    auto action = core::NewNoteAction::Cut;
+    if (snapshot != nullptr && previous.instrument >= 0 && previous.instrument < (int) snapshot->instruments.size())
+        action = snapshot->instruments[(std::size_t) previous.instrument].newNoteAction;
+
+    // A new note never cuts the old one dead: at the least it fades while the new one fades in.
+    if (action == core::NewNoteAction::Cut || ! previous.active || previous.releasing)
+    {
+        previous.release();
+        return;
+    }
+
+    // From here on the note is no channel's: the channel's effects go to its new note.
+    previous.owner = Voice::leftByChannel;
+    // The fadeout runs once the key is let go (with or without envelope), so a note fade is a
+    // key off here.
+    if (action == core::NewNoteAction::NoteOff || action == core::NewNoteAction::NoteFade)
+        previous.keyOff();
+}
+
+namespace
+{
+    /** Whether a voice's volume envelope stays at 0 from its position on while its key state
+        stays: held on a sustain point at 0, or past its last point at 0 without a loop. */
+    bool envelopeStaysSilent (const Voice& v) noexcept
+    {
+        const auto& env = v.volumeEnvelope;
+        const auto& pts = env.points;
+        if (! v.volumeEnvelopeOn || pts.empty())
+            return false;
+        const auto n = pts.size();
+        if (env.sustainEnabled && v.keyHeld && env.sustainPoint < n && v.volumeEnvelopePosition >= pts[env.sustainPoint].first)
+            return pts[env.sustainPoint].second <= 0.0f;
+        const bool loops = env.loopEnabled && env.loopEnd < n && env.loopStart <= env.loopEnd
+                        && pts[env.loopEnd].first > pts[env.loopStart].first;
+        return ! loops && v.volumeEnvelopePosition >= pts[n - 1].first && pts[n - 1].second <= 0.0f;
+    }
+}
+
+void RenderContext::freeSilencedLeftNotes() noexcept
+{
+    if (voices == nullptr)
+        return;
+    for (int i = 0; i < numVoices; ++i)
+    {
+        auto& v = voices[i];
+        if (v.active && v.owner == Voice::leftByChannel
+            && ((v.volume <= 0.0f && v.targetVolume <= 0.0f) || v.channelVolume <= 0.0f || envelopeStaysSilent (v)))
+            v.active = 0;
+    }
+}
+
+//==============================================================================
 RenderContext::NoteStart RenderContext::triggerNote (int k, int n, int instrumentNumber, std::uint8_t cellVolume)
 {
     if (snapshot == nullptr || channels == nullptr || voices == nullptr || k < 0 || k >= numChannels)
@@ -172,18 +263,19 @@ RenderContext::NoteStart RenderContext::triggerNote (int k, int n, int instrumen
     float panL, panR;
     panGains (pan, panL, panR);
 
-    // A new note never cuts the old one dead: it fades while the new one fades in.
     if (auto* previous = voiceOf (k))
-        previous->release();
+        letPreviousNoteGo (*previous);
     if (channelVoice != nullptr)
         channelVoice[k] = nullptr;
 
-    auto* voice = findFreeVoice (voices);
+    const auto taken = takeVoice();
+    auto* voice = taken.voice;
     if (voice == nullptr)
         return NoteStart::dropped;
 
     ch.sample = *shared;
     voice->start (*shared, step, gain, panL, panR);
+    taken.fadeOutPrevious();
     voice->instrument = instrumentIndex;
     voice->note = (std::uint8_t) n;
     voice->nearestFrame = snapshot->amigaResampling != 0 ? 1 : 0;
@@ -260,13 +352,15 @@ Voice* RenderContext::startNote (int instrumentIndex, int note, float velocity, 
     const float pan = sample.panSet ? sample.pan : 0.5f;
     const float gain = std::clamp (velocity, 0.0f, 1.0f) * sample.volume;
 
-    auto* voice = findFreeVoice (voices);
+    const auto taken = takeVoice();
+    auto* voice = taken.voice;
     if (voice == nullptr)
         return nullptr;
 
     float panL, panR;
     panGains (pan, panL, panR);
     voice->start (*shared, step, gain, panL, panR);
+    taken.fadeOutPrevious();
     voice->instrument = instrumentIndex;
     voice->note = (std::uint8_t) note;
     voice->ignoreLoop = oneShot ? 1 : 0;
@@ -313,11 +407,13 @@ void RenderContext::retrigger (int k)
     if (ch.sample == nullptr)
         return;
 
-    auto* voice = findFreeVoice (voices);
+    const auto taken = takeVoice();
+    auto* voice = taken.voice;
     if (voice == nullptr)
         return;
 
     voice->start (ch.sample, ch.noteStep, ch.noteGain, ch.notePanLeft, ch.notePanRight);
+    taken.fadeOutPrevious();
     voice->instrument = ch.instrument;
     voice->note = ch.note;
     if (snapshot != nullptr && ch.instrument >= 0 && ch.instrument < (int) snapshot->instruments.size())

@@ -122,11 +122,35 @@ struct RenderContext
     /** Makes the voice channel k's own. */
     void attachVoice (int channel, Voice& voice) noexcept;
 
+    /** A voice for a new note and what the note it takes over last played (0 for a free voice). */
+    struct TakenVoice
+    {
+        Voice* voice = nullptr;
+        float lastLeft = 0.0f, lastRight = 0.0f;
+
+        /** Call after Voice::start: the taken-over note's last output fades out under the new one. */
+        void fadeOutPrevious() const noexcept;
+    };
+
+    /** A free voice, else (the pool full) the quietest of the notes that new notes left sounding;
+        no voice when there is neither. */
+    TakenVoice takeVoice() noexcept;
+
+    /** What a new note on the channel does to the note it was playing, by that note's
+        instrument: released as usual, or left sounding on its own (untouched, keyed off, faded). */
+    void letPreviousNoteGo (Voice& previous) noexcept;
+
+    /** Frees the notes left sounding by their channels that can never be heard again (no
+        channel's effect reaches them any more): at volume 0, or with a volume envelope that
+        stays at 0. */
+    void freeSilencedLeftNotes() noexcept;
+
     /** Result of starting a note from a cell. */
     enum class NoteStart { noSample, dropped, started };
 
     /** The note start of a cell: note n of instrument number i (1-based) with cell volume v
-        (255 = the sample's volume) on channel k. Releases the channel's previous voice. */
+        (255 = the sample's volume) on channel k. The channel's previous voice goes by its
+        instrument's new-note action (letPreviousNoteGo). */
     NoteStart triggerNote (int channel, int note, int instrumentNumber, std::uint8_t cellVolume);
 
     /** Step of a note of the song on a sample with the channel's finetune (in semitones). */

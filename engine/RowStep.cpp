@@ -30,6 +30,8 @@ void RenderContext::processRow()
         for (int k = 0; k < numChannels; ++k)
             if (channelVoice[k] != nullptr && ! channelVoice[k]->active)
                 channelVoice[k] = nullptr;
+    if (playsCells)
+        freeSilencedLeftNotes();
 
     // 2. Where we are; a position that names nothing waits for a new snapshot.
     const auto& sequence = snapshot->sequence;

@@ -119,6 +119,7 @@ SnapshotInstrument makeSnapshotInstrument (const core::Instrument& instrument)
     result.vibratoSweep = instrument.autoVibrato.sweep;
     result.vibratoDepth = instrument.autoVibrato.depth;
     result.vibratoRate = instrument.autoVibrato.rate;
+    result.newNoteAction = instrument.newNoteAction;
     return result;
 }
 

@@ -103,6 +103,7 @@ struct SnapshotInstrument
     std::uint8_t vibratoSweep = 0;
     std::uint8_t vibratoDepth = 0;
     std::uint8_t vibratoRate = 0;
+    core::NewNoteAction newNoteAction = core::NewNoteAction::Cut;
 
     /** The sample a note plays, or null when the note maps to none. */
     const SharedSample* sampleForNote (int note) const noexcept

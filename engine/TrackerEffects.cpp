@@ -192,10 +192,12 @@ void RenderContext::playNoteOnLastSample (int k, int note)
     }
     else
     {
-        v = findFreeVoice (voices);
+        const auto taken = takeVoice();
+        v = taken.voice;
         if (v == nullptr)
             return;
         v->start (ch.sample, step, ch.volume, ch.notePanLeft, ch.notePanRight);
+        taken.fadeOutPrevious();
         v->nearestFrame = snapshot->amigaResampling != 0 ? 1 : 0;
         v->instrument = ch.instrument;
         attachVoice (k, *v);

@@ -72,9 +72,11 @@ struct Voice
     std::int32_t volumeEnvelopeSegment = 0;
     std::int32_t panEnvelopeSegment = 0;
 
-    /** Who the voice belongs to: a channel index, or -1 (free or a live note). A channel acts on
-        its voice only while owner and generation still match what it stored when it took the
-        voice, so a voice taken over by another note never receives the old channel's effects. */
+    /** Who the voice belongs to: a channel index, -1 (free or a live note) or leftByChannel (a
+        note that a new note on its channel left sounding). A channel acts on its voice only while
+        owner and generation still match what it stored when it took the voice, so a voice taken
+        over by another note never receives the old channel's effects. */
+    static constexpr std::int32_t leftByChannel = -2;
     std::int32_t owner = -1;
     std::uint32_t generation = 0;
 

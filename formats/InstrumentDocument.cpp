@@ -147,6 +147,11 @@ juce::var instrumentToJson (const core::Instrument& instrument)
     setKey (vibrato, "depth", (int) instrument.autoVibrato.depth);
     setKey (vibrato, "rate", (int) instrument.autoVibrato.rate);
     setKey (obj, "auto_vibrato", vibrato);
+
+    // Only instruments that let their old notes sound on carry the key, so every file written
+    // before it existed, and every instrument made here, stays as it was.
+    if (instrument.newNoteAction != core::NewNoteAction::Cut)
+        setKey (obj, "new_note_action", (int) instrument.newNoteAction);
     return obj;
 }
 
@@ -379,6 +384,10 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
         read.autoVibrato.depth = clampTo<std::uint8_t> (getInt64Property (v, "depth", 0), 0, 255);
         read.autoVibrato.rate = clampTo<std::uint8_t> (getInt64Property (v, "rate", 0), 0, 255);
     }
+
+    const auto action = getInt64Property (document, "new_note_action", 0);
+    read.newNoteAction = action >= 0 && action <= (std::int64_t) core::NewNoteAction::NoteFade ? (core::NewNoteAction) action
+                                                                                               : core::NewNoteAction::Cut;
 
     instrument = std::move (read);
     return true;

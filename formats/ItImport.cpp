@@ -539,6 +539,12 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
                 instrument.regions.push_back ({ 0, 0, 119 });
             }
 
+            // What a new note does to the one still sounding on its channel (old-format
+            // instruments keep the same byte further on); an unknown action cuts, as before.
+            const int action = reader.u8At (q + (newInstruments ? 0x11 : 0x1A));
+            if (action <= (int) core::NewNoteAction::NoteFade)
+                instrument.newNoteAction = (core::NewNoteAction) action;
+
             // What a new-format instrument adds to its notes: global volume (each instrument
             // holds its own copy of the sample), default pan, fadeout and envelopes.
             if (newInstruments)

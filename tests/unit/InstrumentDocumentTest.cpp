@@ -156,6 +156,38 @@ TEST (InstrumentDocument, ClampsCodesAndLevels)
     EXPECT_EQ (inst.volumeEnvelope.points[0].value, 1.0f);
 }
 
+TEST (InstrumentDocument, NewNoteActionIsWrittenOnlyWhenItLetsNotesSoundOn)
+{
+    // The usual action (cut) leaves the document as it always was.
+    EXPECT_FALSE (toJsonText (instrumentToJson (makeInstrument())).contains ("new_note_action"));
+
+    for (auto action : { core::NewNoteAction::Continue, core::NewNoteAction::NoteOff, core::NewNoteAction::NoteFade })
+    {
+        auto inst = makeInstrument();
+        inst.newNoteAction = action;
+        const auto text = toJsonText (instrumentToJson (inst));
+        EXPECT_GT (text.indexOf ("\"new_note_action\""), text.indexOf ("\"auto_vibrato\"")) << (int) action;
+        EXPECT_EQ (roundTrip (inst, 24), inst) << (int) action;
+    }
+
+    // Read leniently: missing, out of range or not a number is a cut.
+    struct Case { const char* text; core::NewNoteAction expected; };
+    const Case cases[] = { { R"({})", core::NewNoteAction::Cut },
+                           { R"({"new_note_action":2})", core::NewNoteAction::NoteOff },
+                           { R"({"new_note_action":3})", core::NewNoteAction::NoteFade },
+                           { R"({"new_note_action":4})", core::NewNoteAction::Cut },
+                           { R"({"new_note_action":-1})", core::NewNoteAction::Cut },
+                           { R"({"new_note_action":"fade"})", core::NewNoteAction::Cut } };
+    for (const auto& c : cases)
+    {
+        core::Instrument inst;
+        inst.newNoteAction = core::NewNoteAction::Continue;
+        SampleFailure failure;
+        ASSERT_TRUE (instrumentFromJson (parseJsonText (c.text), {}, inst, failure)) << c.text;
+        EXPECT_EQ (inst.newNoteAction, c.expected) << c.text;
+    }
+}
+
 TEST (InstrumentDocument, AnythingButAnObjectIsAnEmptyInstrument)
 {
     for (auto text : { "", "not json", "[1,2,3]", "42", "{\"samples\": 5}" })

@@ -140,7 +140,7 @@ struct ItInstrumentDesc
 {
     std::string name = "ins";
     std::array<std::uint8_t, 120> keyboard {};
-    int fadeout = 0, globalVolume = 128;
+    int fadeout = 0, globalVolume = 128, newNoteAction = 0;
     std::vector<std::uint8_t> volumeEnvelope;   // the bytes at 0x130: flags, nodes, loop, sustain loop, nodes
 };
 
@@ -210,7 +210,7 @@ ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
     {
         const size_t at = m.size();
         m.put32 (instrumentTable + 4 * i, (std::uint32_t) at);
-        m.text ("IMPI", 4).padTo (at + 0x14).u16 (desc.instruments[i].fadeout).padTo (at + 0x18)
+        m.text ("IMPI", 4).padTo (at + 0x11).u8 (desc.instruments[i].newNoteAction).padTo (at + 0x14).u16 (desc.instruments[i].fadeout).padTo (at + 0x18)
          .u8 (desc.instruments[i].globalVolume).u8 (160).padTo (at + 32).text (desc.instruments[i].name, 26).padTo (at + 64);
         for (int note = 0; note < 120; ++note)
             m.u8 (note).u8 (desc.instruments[i].keyboard[(size_t) note]);
@@ -715,6 +715,31 @@ TEST (ItImport, SongChannelSampleAndInstrumentVolumesCarryOver)
     ASSERT_EQ (envelope.points.size(), 3u);
     EXPECT_EQ (envelope.points[1].tick, 10);
     EXPECT_FLOAT_EQ (envelope.points[1].value, 0.5f);
+}
+
+TEST (ItImport, InstrumentsKeepTheirNewNoteAction)
+{
+    ItModuleDesc desc;
+    desc.instrumentMode = true;
+    desc.samples = { halfScaleLoop() };
+    for (int action = 0; action <= 4; ++action)
+    {
+        ItInstrumentDesc instrument;
+        instrument.keyboard.fill (1);
+        instrument.newNoteAction = action;
+        desc.instruments.push_back (instrument);
+    }
+    desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1 } }) });
+
+    const auto result = importBytes (makeIt (desc));
+    ASSERT_TRUE (result.has_value());
+    const auto& instruments = result->song.instruments;
+    ASSERT_EQ (instruments.size(), 5u);
+    EXPECT_EQ (instruments[0].newNoteAction, core::NewNoteAction::Cut);
+    EXPECT_EQ (instruments[1].newNoteAction, core::NewNoteAction::Continue);
+    EXPECT_EQ (instruments[2].newNoteAction, core::NewNoteAction::NoteOff);
+    EXPECT_EQ (instruments[3].newNoteAction, core::NewNoteAction::NoteFade);
+    EXPECT_EQ (instruments[4].newNoteAction, core::NewNoteAction::Cut) << "an action IT does not know cuts";
 }
 
 TEST (ItImport, ChannelAndGlobalVolumesPlayAsTheTrackerPlaysThem)

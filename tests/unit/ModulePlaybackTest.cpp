@@ -326,6 +326,123 @@ TEST (ModulePlayback, GlobalVolumeSlidesOnEveryTickInTheModulesSteps)
     }
 }
 
+//============================================================================== New-note actions
+TEST (ModulePlayback, ANewNoteLeavesTheOldOneAsItsInstrumentSays)
+{
+    // Instrument 1 (level 0.5) plays from row 0, instrument 2 (0.25, cut) follows on row 2 on the
+    // same channel. The level three ticks into row 2 and in row 4, against the old note's alone.
+    struct Case { core::NewNoteAction action; bool envelope; double during, after; };
+    const Case cases[] = {
+        { core::NewNoteAction::Cut,      true,  0.5, 0.5 },   // released at once, as always
+        { core::NewNoteAction::Continue, true,  1.5, 1.5 },   // held on its sustain under the new note
+        { core::NewNoteAction::NoteOff,  true,  1.0, 0.5 },   // down its envelope in six ticks
+        { core::NewNoteAction::NoteFade, false, 1.0, 0.5 },   // out by its fadeout in six ticks
+    };
+    const std::int64_t row = 6 * tick125;
+    for (const auto& c : cases)
+    {
+        auto song = moduleSong (16, 1, 6, 125.0, core::CompatProfile::It);
+        auto& old = song.instruments[0];
+        old.newNoteAction = c.action;
+        if (c.envelope)
+        {
+            old.volumeEnvelope.points = { { 0, 1.0f }, { 1, 1.0f }, { 7, 0.0f } };
+            old.volumeEnvelope.enabled = old.volumeEnvelope.sustainEnabled = true;
+            old.volumeEnvelope.sustainPoint = 1;
+        }
+        else
+        {
+            old.fadeout = 32768 / 6;
+        }
+        cell (song, 0, 0) = { 48, 1 };
+        cell (song, 0, 2) = { 48, 2 };
+
+        const auto r = render (song, 5 * row);
+        const double alone = noteVolumeAt (r, song, row);
+        ASSERT_GT (alone, 0.1);
+        EXPECT_NEAR (noteVolumeAt (r, song, 2 * row + 3 * tick125) / alone, c.during, 0.02) << (int) c.action;
+        EXPECT_NEAR (noteVolumeAt (r, song, 4 * row + row / 2) / alone, c.after, 0.02) << (int) c.action;
+    }
+}
+
+TEST (ModulePlayback, AFullPoolTakesTheQuietestNoteLeftSoundingBeforeDroppingANote)
+{
+    using Start = engine::RenderContext::NoteStart;
+    auto countActive = [] (const enginetest::TestRenderer& r)
+    {
+        int n = 0;
+        for (const auto& v : r.voices)
+            n += v.active;
+        return n;
+    };
+
+    for (auto action : { core::NewNoteAction::Continue, core::NewNoteAction::Cut })
+    {
+        auto song = moduleSong (4, 1, 6, 125.0, core::CompatProfile::It);
+        song.instruments[0].newNoteAction = action;
+        enginetest::TestRenderer r;
+        r.snapshot = engine::buildSongSnapshot (song);
+        auto ctx = r.context (rate);
+
+        // Channel 0 fills the pool; one of its notes is quiet.
+        engine::Voice* quiet = nullptr;
+        for (int i = 0; i < engine::numVoices; ++i)
+        {
+            ASSERT_EQ (ctx.triggerNote (0, 48, 1, i == 40 ? 10 : 100), Start::started);
+            if (i == 40)
+                quiet = ctx.voiceOf (0);
+        }
+        auto* channelNote = ctx.voiceOf (0);
+        ASSERT_EQ (countActive (r), engine::numVoices);
+
+        const auto started = ctx.triggerNote (1, 48, 2, 100);
+        if (action == core::NewNoteAction::Continue)
+        {
+            // Left sounding, the quiet note gives way; channel 0 keeps its own note.
+            ASSERT_EQ (started, Start::started);
+            EXPECT_EQ (ctx.voiceOf (1), quiet);
+            EXPECT_EQ (ctx.voiceOf (0), channelNote);
+            EXPECT_TRUE (channelNote->active);
+        }
+        else
+        {
+            // Released notes are not taken: the pool is full as it always was.
+            EXPECT_EQ (started, Start::dropped);
+            EXPECT_EQ (ctx.voiceOf (0), channelNote);
+        }
+    }
+}
+
+TEST (ModulePlayback, ANoteLeftSoundingIsFreedOnceItCanNoLongerBeHeard)
+{
+    // Continued notes whose envelope has come down to 0 for good, or whose volume is 0, free their
+    // voices at the next row; one still audible plays on.
+    auto song = moduleSong (4, 1, 6, 125.0, core::CompatProfile::It);
+    auto& ringing = song.instruments[0];
+    ringing.newNoteAction = core::NewNoteAction::Continue;
+    ringing.volumeEnvelope.points = { { 0, 1.0f }, { 2, 0.0f } };
+    ringing.volumeEnvelope.enabled = true;
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto ctx = r.context (rate);
+
+    ctx.triggerNote (0, 48, 1, 100);
+    auto* faded = ctx.voiceOf (0);
+    faded->volumeEnvelopePosition = 2.0;            // at its last point, 0
+    ctx.triggerNote (0, 48, 1, 0);
+    auto* mute = ctx.voiceOf (0);
+    ctx.triggerNote (0, 48, 1, 100);
+    auto* audible = ctx.voiceOf (0);
+    ctx.triggerNote (0, 48, 1, 100);
+    ASSERT_TRUE (faded->active && mute->active && audible->active);
+
+    ctx.freeSilencedLeftNotes();
+    EXPECT_FALSE (faded->active);
+    EXPECT_FALSE (mute->active);
+    EXPECT_TRUE (audible->active);
+    EXPECT_TRUE (ctx.voiceOf (0)->active);
+}
+
 //============================================================================== Length of one pass
 TEST (SongLength, FollowsTempoSpeedDelayAndScope)
 {

@@ -51,14 +51,7 @@ TEST (ModuleRender, LoudnessFollowsOpenmpt)
 
     // Whole songs (the first subsong, as the song plays from its start). Every module ends
     // within 2 % of the reference player's length and its 50 ms loudness envelope follows the
-    // reference closely; a few follow less closely for reasons the song model cannot hold
-    // (named here, each held to what it reaches so it cannot get worse).
-    struct Shortfall { const char* module; double correlation; const char* why; };
-    const Shortfall shortfalls[] = {
-        { "gd-cancn.it", 0.80, "its instruments let a note ring on under the next one (IT's new-note actions)" },
-        { "pingus-3.it", 0.81, "its instruments let a note ring on under the next one (IT's new-note actions)" },
-    };
-
+    // reference closely.
     juce::TemporaryFile wav (".wav");
     std::vector<double> correlations, levels;
     for (const auto& file : files)
@@ -74,15 +67,7 @@ TEST (ModuleRender, LoudnessFollowsOpenmpt)
         EXPECT_TRUE (c.ours.songEnded) << file.getFileName();
         EXPECT_NEAR (c.lengthRatio, 1.0, 0.02) << file.getFileName();
 
-        double floor = 0.85;
-        const char* why = "";
-        for (const auto& s : shortfalls)
-            if (file.getFileName() == s.module)
-            {
-                floor = s.correlation;
-                why = s.why;
-            }
-        EXPECT_GE (c.envelopeCorrelation, floor) << file.getFileName() << why;
+        EXPECT_GE (c.envelopeCorrelation, 0.85) << file.getFileName();
 
         correlations.push_back (c.envelopeCorrelation);
         levels.push_back (c.levelDifferenceDb);

@@ -5,6 +5,7 @@
 #include "engine/RenderMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -386,6 +387,17 @@ namespace
         gain, pan) are worked out for the chunk first, then the frames are read, then mixed. */
     constexpr int chunkSamples = 64;
 
+    /** The open range positions must stay within for the frame reader to need no clamp, turn,
+        wrap or end: from the sample's start (or a ping-pong loop's start, going backwards) to the
+        last frame (or the loop's end, if sooner). */
+    inline std::pair<double, double> insideBounds (const SteadyRun& run, LoopKind loop, bool backward) noexcept
+    {
+        const double floor = loop == pingPongLoop && backward ? std::max (0.0, run.loopStart) : 0.0;   // where it turns
+        const double lastFrame = std::min (run.lastFrame, 2147483647.0);   // frame indices fit 32 bits
+        const double ceiling = loop == noLoop ? lastFrame : std::min (lastFrame, run.loopEnd);
+        return { floor, ceiling };
+    }
+
     /** Whether count steps from pos on keep every position the frame reader meets inside the
         sample (the frame after it included) and short of each loop end, turn and sample end,
         whichever way the steps go: the positions never stray further from pos than the steps'
@@ -407,10 +419,63 @@ namespace
 
         // The reader adds the steps one by one; its rounding stays far inside this margin.
         const double margin = 1.0e-9 * (1.0 + std::abs (pos) + reach);
-        const double lowest = pos - reach - margin, highest = pos + reach + margin;
-        const double floor = loop == pingPongLoop && backward ? std::max (0.0, run.loopStart) : 0.0;   // where it turns
-        const double ceiling = loop == noLoop ? run.lastFrame : std::min (run.lastFrame, run.loopEnd);
-        return lowest > floor && highest < ceiling;
+        const auto [floor, ceiling] = insideBounds (run, loop, backward);
+        return pos - reach - margin > floor && pos + reach + margin < ceiling;
+    }
+
+    /** How many samples from pos on, at most count, stay inside (as chunkStaysInside says) when
+        every step is the same. */
+    inline int stepsInside (const SteadyRun& run, LoopKind loop, bool backward, double pos, double step, int count) noexcept
+    {
+        const double size = std::abs (step), reach = size * (double) count;
+        const double margin = 1.0e-9 * (1.0 + std::abs (pos) + reach);
+        const auto [floor, ceiling] = insideBounds (run, loop, backward);
+        const double room = std::min (pos - floor, ceiling - pos) - margin;
+        if (! (room > 0.0) || ! (size < 1.0e12))
+            return 0;
+        if (reach < room)
+            return count;
+        // The last step may end exactly on the bound: one sample fewer than room / size allows.
+        const int inside = (int) (room / size) - 1;
+        return inside > 0 && pos - size * (double) inside - margin > floor && pos + size * (double) inside + margin < ceiling ? inside : 0;
+    }
+
+    /** The positions of count steps by direction * steps from pos on, where they stay inside (see
+        chunkStaysInside); returns the position after the last. The reader adds the steps one by
+        one. Where the steps are all the same and every sum stays within pos's power of two, each
+        sum rounds the step to the same multiple of the last place (unless the step falls exactly
+        half-way between two), so the positions are pos + k * (that rounded step) exactly, which
+        needs no chain of additions. */
+    inline double chunkPositions (double pos, double direction, const double* steps, int count, bool sameSteps,
+                                  double* __restrict positions) noexcept
+    {
+        if (sameSteps && pos > 0.0 && count > 0)
+        {
+            const auto exponent = std::bit_cast<std::uint64_t> (pos) >> 52;   // pos is positive: no sign bit
+            if (exponent > 53 && exponent < 0x7fe)
+            {
+                const double low = std::bit_cast<double> (exponent << 52), high = 2.0 * low;
+                const double lastPlace = std::bit_cast<double> ((exponent - 52) << 52);
+                const double step = direction * steps[0];
+                const double reach = std::abs (step) * (double) count;
+                const double margin = 1.0e-9 * (1.0 + pos + reach);
+                const double units = step / lastPlace;   // exact: a power of two
+                if (pos - reach - margin > low && pos + reach + margin < high && std::abs (units - std::trunc (units)) != 0.5)
+                {
+                    const double rounded = (pos + step) - pos;   // exact within one power of two
+                    for (int k = 0; k < count; ++k)
+                        positions[k] = pos + (double) k * rounded;
+                    return pos + (double) count * rounded;
+                }
+            }
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            positions[k] = pos;
+            pos += direction * steps[k];   // exact: a step times ±1, then the same sum as the general reader
+        }
+        return pos;
     }
 
     void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
@@ -453,45 +518,51 @@ namespace
             steps[k] *= values[k];
     }
 
-    /** Reads up to count frames from pos on, advancing by the steps given, into values (right
-        only for stereo). Stops before a frame where a sample without loop has reached its end
-        or where the position is no longer a number; returns the frames read. */
+    /** Reads count frames from positions that stay inside (see chunkStaysInside): no clamp,
+        turn, wrap or end to test; the same values as the general loop. */
+    template <bool nearest, bool stereo>
+    void readInside (const SteadyRun& run, double& position, double direction, const double* steps, bool sameSteps,
+                     float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
+    {
+        double positions[chunkSamples];
+        std::int32_t indices[chunkSamples];
+        float fractions[chunkSamples];
+        const float* const data = run.data;
+        const std::int64_t stride = run.stride;
+        position = chunkPositions (position, direction, steps, count, sameSteps, positions);
+        for (int i = 0; i < count; ++i)
+        {
+            indices[i] = (std::int32_t) positions[i];
+            fractions[i] = (float) (positions[i] - (double) indices[i]);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const float* f0 = data + (std::int64_t) indices[i] * stride;
+            float l = f0[0];
+            float r = stereo ? f0[1] : l;
+            if constexpr (! nearest)
+            {
+                l += (f0[stride] - f0[0]) * fractions[i];
+                if constexpr (stereo)
+                    r += (f0[stride + 1] - f0[1]) * fractions[i];
+            }
+            valuesLeft[i] = l;
+            if constexpr (stereo)
+                valuesRight[i] = r;
+        }
+    }
+
+    /** The general frame reader: every sample tests for the loop's wrap or turn and the sample's
+        end, and clamps its frames to the sample. */
     template <bool nearest, bool stereo, LoopKind loop>
-    int readFrames (const SteadyRun& run, double& position, std::uint8_t& forward, const double* steps,
-                    float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
+    int readFramesGeneral (const SteadyRun& run, double& position, std::uint8_t& forward, const double* steps,
+                           float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
         double pos = position;
         bool movingForward = forward != 0;
         const float* const data = run.data;
         const std::int64_t stride = run.stride, lastIndex = run.lastIndex;
         const double lastFrame = run.lastFrame, end = run.end;
-
-        if (chunkStaysInside (run, loop, ! movingForward, pos, steps, count))
-        {
-            // Every position of the chunk lies within the sample and short of its loop's ends:
-            // no clamp, turn, wrap or end to test (the same values as the general loop below).
-            const double direction = loop == pingPongLoop && ! movingForward ? -1.0 : 1.0;
-            for (int i = 0; i < count; ++i)
-            {
-                const auto i0 = (std::int64_t) pos;
-                const float* f0 = data + i0 * stride;
-                float l = f0[0];
-                float r = stereo ? f0[1] : l;
-                if constexpr (! nearest)
-                {
-                    const float frac = (float) (pos - (double) i0);
-                    l += (f0[stride] - f0[0]) * frac;
-                    if constexpr (stereo)
-                        r += (f0[stride + 1] - f0[1]) * frac;
-                }
-                valuesLeft[i] = l;
-                if constexpr (stereo)
-                    valuesRight[i] = r;
-                pos += direction * steps[i];   // exact: a step times ±1, then the same sum as below
-            }
-            position = pos;
-            return count;
-        }
 
         int i = 0;
         for (; i < count; ++i)
@@ -535,27 +606,71 @@ namespace
         return i;
     }
 
+    /** Reads up to count frames from the position on, advancing by the steps given (sameSteps:
+        all equal), into values (right only for stereo). Stops before a frame where a sample
+        without loop has reached its end or where the position is no longer a number; returns
+        the frames read. Stretches that stay inside the sample take the reader without tests; the
+        samples about a wrap, turn or end the general one. */
+    template <bool nearest, bool stereo, LoopKind loop>
+    int readFrames (const SteadyRun& run, double& position, std::uint8_t& forward, const double* steps, bool sameSteps,
+                    float* valuesLeft, float* valuesRight, int count) noexcept
+    {
+        if (! sameSteps)
+        {
+            const bool backward = loop == pingPongLoop && ! forward;
+            if (chunkStaysInside (run, loop, backward, position, steps, count))
+            {
+                readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps, false, valuesLeft, valuesRight, count);
+                return count;
+            }
+            return readFramesGeneral<nearest, stereo, loop> (run, position, forward, steps, valuesLeft, valuesRight, count);
+        }
+
+        // With one step throughout, the stretch up to the next wrap, turn or end is known.
+        constexpr int generalSamples = 8;   // about a wrap, turn or end
+        int done = 0;
+        while (done < count)
+        {
+            const bool backward = loop == pingPongLoop && ! forward;
+            const int inside = stepsInside (run, loop, backward, position, steps[0], count - done);
+            if (inside > 0)
+            {
+                readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps + done, true,
+                                             valuesLeft + done, valuesRight + done, inside);
+                done += inside;
+                continue;
+            }
+            const int general = std::min (generalSamples, count - done);
+            const int read = readFramesGeneral<nearest, stereo, loop> (run, position, forward, steps + done,
+                                                                       valuesLeft + done, valuesRight + done, general);
+            done += read;
+            if (read < general)
+                break;
+        }
+        return done;
+    }
+
     template <bool nearest, bool stereo>
     int readFramesLoop (LoopKind loop, const SteadyRun& run, double& position, std::uint8_t& forward, const double* steps,
-                        float* valuesLeft, float* valuesRight, int count) noexcept
+                        bool sameSteps, float* valuesLeft, float* valuesRight, int count) noexcept
     {
         switch (loop)
         {
-            case forwardLoop:  return readFrames<nearest, stereo, forwardLoop> (run, position, forward, steps, valuesLeft, valuesRight, count);
-            case pingPongLoop: return readFrames<nearest, stereo, pingPongLoop> (run, position, forward, steps, valuesLeft, valuesRight, count);
+            case forwardLoop:  return readFrames<nearest, stereo, forwardLoop> (run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
+            case pingPongLoop: return readFrames<nearest, stereo, pingPongLoop> (run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
             case noLoop:       break;
         }
-        return readFrames<nearest, stereo, noLoop> (run, position, forward, steps, valuesLeft, valuesRight, count);
+        return readFrames<nearest, stereo, noLoop> (run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
     }
 
     int readFramesKind (bool nearest, bool stereo, LoopKind loop, const SteadyRun& run, double& position,
-                        std::uint8_t& forward, const double* steps, float* valuesLeft, float* valuesRight, int count) noexcept
+                        std::uint8_t& forward, const double* steps, bool sameSteps, float* valuesLeft, float* valuesRight, int count) noexcept
     {
         if (nearest)
-            return stereo ? readFramesLoop<true, true> (loop, run, position, forward, steps, valuesLeft, valuesRight, count)
-                          : readFramesLoop<true, false> (loop, run, position, forward, steps, valuesLeft, valuesRight, count);
-        return stereo ? readFramesLoop<false, true> (loop, run, position, forward, steps, valuesLeft, valuesRight, count)
-                      : readFramesLoop<false, false> (loop, run, position, forward, steps, valuesLeft, valuesRight, count);
+            return stereo ? readFramesLoop<true, true> (loop, run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count)
+                          : readFramesLoop<true, false> (loop, run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
+        return stereo ? readFramesLoop<false, true> (loop, run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count)
+                      : readFramesLoop<false, false> (loop, run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
     }
 
     /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side. */
@@ -592,7 +707,7 @@ namespace
         while (done < count)
         {
             const int n = std::min (chunkSamples, count - done);
-            int read = readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps,
+            int read = readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps, true,
                                        valuesLeft, valuesRight, n);
             if (fading)
             {
@@ -859,7 +974,8 @@ bool Voice::render (float* left, float* right, int count, bool exactControl) noe
         }
         else
         {
-            const int read = readFramesKind (nearest, stereo, loopKind, frameRun, position, forward, steps,
+            const bool sameSteps = slideIncrement == 0.0 && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f);
+            const int read = readFramesKind (nearest, stereo, loopKind, frameRun, position, forward, steps, sameSteps,
                                              valuesLeft, valuesRight, n);
             if (read < n)
             {

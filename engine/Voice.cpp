@@ -9,6 +9,14 @@
 #include <cmath>
 #include <limits>
 
+// The chunk loops are built twice, for plain SSE2 and for AVX2 where the processor has it (the
+// same arithmetic lane by lane, and no fused multiply-adds: the results are the same bits).
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
+ #define QUOR_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define QUOR_VECTOR_CLONES
+#endif
+
 namespace engine
 {
 
@@ -331,7 +339,7 @@ namespace
     /** count samples of an envelope into values: along the known line while the position lies
         on it, else through evaluateEnvelope, after which the line is looked up again (unless
         exact, where every sample takes evaluateEnvelope). Returns the last value. */
-    float envelopeSamples (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
+    QUOR_VECTOR_CLONES float envelopeSamples (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
                            std::int32_t& segment, EnvelopeLine& line, bool exact, float* values, int count) noexcept
     {
         double pos = position;
@@ -478,7 +486,7 @@ namespace
         return pos;
     }
 
-    void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
+    QUOR_VECTOR_CLONES void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
                         bool exact) noexcept
     {
         float values[chunkSamples];
@@ -521,7 +529,7 @@ namespace
     /** Reads count frames from positions that stay inside (see chunkStaysInside): no clamp,
         turn, wrap or end to test; the same values as the general loop. */
     template <bool nearest, bool stereo>
-    void readInside (const SteadyRun& run, double& position, double direction, const double* steps, bool sameSteps,
+    QUOR_VECTOR_CLONES void readInside (const SteadyRun& run, double& position, double direction, const double* steps, bool sameSteps,
                      float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
         double positions[chunkSamples];
@@ -674,7 +682,7 @@ namespace
     }
 
     /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side. */
-    inline void mixSide (float* __restrict out, const float* __restrict gain, const float* __restrict values,
+    QUOR_VECTOR_CLONES void mixSide (float* __restrict out, const float* __restrict gain, const float* __restrict values,
                          const float* __restrict pan, const float* __restrict crossfade, float fadeValue, int count) noexcept
     {
         if (crossfade != nullptr)
@@ -692,7 +700,7 @@ namespace
     /** Renders a steady stretch a chunk at a time, as the voice's other chunks: up to count
         samples, stopping early only where a sample without loop reaches its end or a fadeout
         ends the voice. Returns the samples rendered. */
-    int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
+    QUOR_VECTOR_CLONES int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
                       float* left, float* right, int count) noexcept
     {
         double steps[chunkSamples];
@@ -783,7 +791,7 @@ float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyH
 }
 
 //==============================================================================
-bool Voice::render (float* left, float* right, int count, bool exactControl) noexcept
+QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, bool exactControl) noexcept
 {
     if (! active)
         return false;

@@ -280,6 +280,28 @@ namespace
         right = halfRoot2 * (c + s);
     }
 
+    /** Whether adding step to pos count times, one sum after the other, gives pos + k * rounded
+        exactly for each k up to count. It does where every sum stays within pos's power of two:
+        each then rounds the step to the same multiple of the last place there (unless the step
+        lies exactly half-way between two), and those multiples add up without rounding. */
+    inline bool sumsAreMultiples (double pos, double step, int count, double& rounded) noexcept
+    {
+        if (! (pos > 0.0) || count <= 0)
+            return false;
+        const auto exponent = std::bit_cast<std::uint64_t> (pos) >> 52;   // pos is positive: no sign bit
+        if (exponent <= 53 || exponent >= 0x7fe)
+            return false;
+        const double low = std::bit_cast<double> (exponent << 52), high = 2.0 * low;
+        const double lastPlace = std::bit_cast<double> ((exponent - 52) << 52);
+        const double reach = std::abs (step) * (double) count;
+        const double margin = 1.0e-9 * (1.0 + pos + reach);
+        const double units = step / lastPlace;   // exact: a power of two
+        if (! (pos - reach - margin > low && pos + reach + margin < high && std::abs (units - std::trunc (units)) != 0.5))
+            return false;
+        rounded = (pos + step) - pos;   // exact within one power of two
+        return true;
+    }
+
     /** The straight line an envelope follows while its position stays strictly between from and
         to: no point, loop end or sustain point lies in between, so its value there is
         base + slope * (position - origin) and the position moves by advance a sample (0 while
@@ -352,25 +374,58 @@ namespace
                 // point on the same sample; the values along the line need only the count.
                 const double to = line.to, advance = line.advance, start = pos;
                 int last = k;
-                // Four at a time while the line's end is clearly beyond them (the added-up
-                // position never strays from the multiplied one by more than the margin).
-                const double clearlyBefore = std::isfinite (to) ? to - 4.0 * advance * (1.0 + 1.0e-9) - 1.0e-9 * (1.0 + std::abs (to)) : to;
-                while (last + 4 <= count && pos < clearlyBefore)
+                double rounded = 0.0;
+                if (sumsAreMultiples (pos, advance, count - k, rounded))
                 {
-                    pos += advance;
-                    pos += advance;
-                    pos += advance;
-                    pos += advance;
-                    last += 4;
+                    // The samples on the line run up to the first position at or beyond its end,
+                    // found from the positions pos + j * rounded that the sums give.
+                    int onLine = count - k;
+                    if (rounded > 0.0 && std::isfinite (to))
+                    {
+                        const double estimate = std::ceil ((to - pos) / rounded);
+                        int j = estimate < (double) onLine ? std::max (1, (int) estimate) : onLine;
+                        while (j > 1 && pos + (double) (j - 1) * rounded >= to)
+                            --j;
+                        while (j < onLine && pos + (double) j * rounded < to)
+                            ++j;
+                        onLine = j;
+                    }
+                    last = k + onLine;
+                    pos += (double) onLine * rounded;
                 }
-                while (last < count && pos < to)
+                else
                 {
-                    pos += advance;
-                    ++last;
+                    // Four at a time while the line's end is clearly beyond them (the added-up
+                    // position never strays from the multiplied one by more than the margin).
+                    const double clearlyBefore = std::isfinite (to) ? to - 4.0 * advance * (1.0 + 1.0e-9) - 1.0e-9 * (1.0 + std::abs (to)) : to;
+                    while (last + 4 <= count && pos < clearlyBefore)
+                    {
+                        pos += advance;
+                        pos += advance;
+                        pos += advance;
+                        pos += advance;
+                        last += 4;
+                    }
+                    while (last < count && pos < to)
+                    {
+                        pos += advance;
+                        ++last;
+                    }
                 }
                 const double base = line.base + line.slope * (start - line.origin), slope = line.slope * advance;
-                for (int j = 0; j < last - k; ++j)
-                    values[k + j] = std::clamp ((float) (base + slope * (double) j), 0.0f, 1.0f);
+                const int onLine = last - k;
+                // The values along a line are monotonic: when both ends lie within 0..1 all do.
+                const float firstValue = (float) base, lastValue = (float) (base + slope * (double) (onLine - 1));
+                if (firstValue >= 0.0f && firstValue <= 1.0f && lastValue >= 0.0f && lastValue <= 1.0f)
+                {
+                    for (int j = 0; j < onLine; ++j)
+                        values[k + j] = (float) (base + slope * (double) j);
+                }
+                else
+                {
+                    for (int j = 0; j < onLine; ++j)
+                        values[k + j] = std::clamp ((float) (base + slope * (double) j), 0.0f, 1.0f);
+                }
                 k = last;
             }
             else
@@ -450,32 +505,16 @@ namespace
 
     /** The positions of count steps by direction * steps from pos on, where they stay inside (see
         chunkStaysInside); returns the position after the last. The reader adds the steps one by
-        one. Where the steps are all the same and every sum stays within pos's power of two, each
-        sum rounds the step to the same multiple of the last place (unless the step falls exactly
-        half-way between two), so the positions are pos + k * (that rounded step) exactly, which
-        needs no chain of additions. */
+        one; with one step throughout that often needs no chain of additions (sumsAreMultiples). */
     inline double chunkPositions (double pos, double direction, const double* steps, int count, bool sameSteps,
                                   double* __restrict positions) noexcept
     {
-        if (sameSteps && pos > 0.0 && count > 0)
+        double rounded = 0.0;
+        if (sameSteps && sumsAreMultiples (pos, direction * steps[0], count, rounded))
         {
-            const auto exponent = std::bit_cast<std::uint64_t> (pos) >> 52;   // pos is positive: no sign bit
-            if (exponent > 53 && exponent < 0x7fe)
-            {
-                const double low = std::bit_cast<double> (exponent << 52), high = 2.0 * low;
-                const double lastPlace = std::bit_cast<double> ((exponent - 52) << 52);
-                const double step = direction * steps[0];
-                const double reach = std::abs (step) * (double) count;
-                const double margin = 1.0e-9 * (1.0 + pos + reach);
-                const double units = step / lastPlace;   // exact: a power of two
-                if (pos - reach - margin > low && pos + reach + margin < high && std::abs (units - std::trunc (units)) != 0.5)
-                {
-                    const double rounded = (pos + step) - pos;   // exact within one power of two
-                    for (int k = 0; k < count; ++k)
-                        positions[k] = pos + (double) k * rounded;
-                    return pos + (double) count * rounded;
-                }
-            }
+            for (int k = 0; k < count; ++k)
+                positions[k] = pos + (double) k * rounded;
+            return pos + (double) count * rounded;
         }
 
         for (int k = 0; k < count; ++k)

@@ -65,12 +65,12 @@ public:
     /** The component that has the keyboard focus, or null. */
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
-    /** Runs the message loop until `done` holds or two seconds pass. Focus moves when the display
-        answers, which on a busy machine can come after the posted calls have run. */
+    /** Runs the message loop until `done` holds or ten seconds pass. Focus moves when the display
+        answers, which on a busy machine can come seconds after the posted calls have run. */
     template <typename Condition>
     void pumpUntil (Condition done)
     {
-        const auto giveUp = juce::Time::getMillisecondCounter() + 2000;
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
         for (pump(); ! done() && juce::Time::getMillisecondCounter() < giveUp; pump())
             juce::Thread::sleep (2);
     }

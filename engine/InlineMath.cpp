@@ -7,13 +7,24 @@ namespace engine::inlinemath
 
 namespace
 {
-    template <bool (*covers) (float)>
-    [[gnu::always_inline]] inline bool allCovered (const float* values, int count) noexcept
+    /** values[k] = whole (values[k]): where the in-line form covers every value, all of them by
+        the branch-free covered form (so that the loop vectorises), else value by value. */
+    template <bool (*covers) (float), float (*covered) (float), float (*whole) (float)>
+    [[gnu::always_inline]] inline void applyInLine (float* values, int count) noexcept
     {
         int outside = 0;   // counted rather than and-ed, so that the loop vectorises
         for (int k = 0; k < count; ++k)
             outside += covers (values[k]) ? 0 : 1;
-        return outside == 0;
+        if (outside == 0)
+        {
+            for (int k = 0; k < count; ++k)
+                values[k] = covered (values[k]);
+        }
+        else
+        {
+            for (int k = 0; k < count; ++k)
+                values[k] = whole (values[k]);
+        }
     }
 
     void exp2Library (float* values, int count) noexcept
@@ -30,30 +41,12 @@ namespace
 
     void exp2Plain (float* values, int count) noexcept
     {
-        if (allCovered<exp2Covers> (values, count))
-        {
-            for (int k = 0; k < count; ++k)   // without branches, so that it vectorises
-                values[k] = exp2Covered<false> (values[k]);
-        }
-        else
-        {
-            for (int k = 0; k < count; ++k)
-                values[k] = exp2<false> (values[k]);
-        }
+        applyInLine<exp2Covers, exp2Covered<false>, exp2<false>> (values, count);
     }
 
     void sinPlain (float* values, int count) noexcept
     {
-        if (allCovered<sinCovers> (values, count))
-        {
-            for (int k = 0; k < count; ++k)   // without branches, so that it vectorises
-                values[k] = sinCovered<false> (values[k]);
-        }
-        else
-        {
-            for (int k = 0; k < count; ++k)
-                values[k] = sin<false> (values[k]);
-        }
+        applyInLine<sinCovers, sinCovered<false>, sin<false>> (values, count);
     }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -61,30 +54,12 @@ namespace
 
     __attribute__ ((target ("avx2,fma"))) void exp2Fused (float* values, int count) noexcept
     {
-        if (allCovered<exp2Covers> (values, count))
-        {
-            for (int k = 0; k < count; ++k)   // without branches, so that it vectorises
-                values[k] = exp2Covered<true> (values[k]);
-        }
-        else
-        {
-            for (int k = 0; k < count; ++k)
-                values[k] = exp2<true> (values[k]);
-        }
+        applyInLine<exp2Covers, exp2Covered<true>, exp2<true>> (values, count);
     }
 
     __attribute__ ((target ("avx2,fma"))) void sinFused (float* values, int count) noexcept
     {
-        if (allCovered<sinCovers> (values, count))
-        {
-            for (int k = 0; k < count; ++k)   // without branches, so that it vectorises
-                values[k] = sinCovered<true> (values[k]);
-        }
-        else
-        {
-            for (int k = 0; k < count; ++k)
-                values[k] = sin<true> (values[k]);
-        }
+        applyInLine<sinCovers, sinCovered<true>, sin<true>> (values, count);
     }
 
     bool processorFuses() noexcept

@@ -79,6 +79,13 @@ TEST (EditorOpenersOnDesktop, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButto
         h.pumpUntil ([&] { return EditorHarness::focused() == expected; });
         EXPECT_EQ (EditorHarness::focused(), expected);
 
+        // A resized window leaves the keys with the question, or gives them back to it.
+        h.setSize (1000, 720);
+        EXPECT_EQ (EditorHarness::focused(), expected);
+        e.patternEditor.grabKeyboardFocus();
+        h.setSize (920, 667);
+        EXPECT_EQ (EditorHarness::focused(), expected);
+
         // Return on a destructive confirmation closes it without an answer.
         if (c.expected == 1)
         {

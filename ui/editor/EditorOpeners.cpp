@@ -68,6 +68,25 @@ void QuorNoteEditor::focusOfChildComponentChanged (FocusChangeType)
         modal->focusInitialControl();
 }
 
+bool QuorNoteEditor::keysBelongToAnOpenQuestion()
+{
+    // A window resized while a question, a picker or the palette is up leaves the keys with it;
+    // a question that has lost them gets them back.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    for (juce::Component* open : { (juce::Component*) activeModal.get(), (juce::Component*) activePicker.get(),
+                                   (juce::Component*) rhythmLibraryPicker.get(), (juce::Component*) commandPalette.get(),
+                                   (juce::Component*) openValuePicker.getComponent() })
+        if (open != nullptr && open->isShowing() && focused != nullptr && (focused == open || open->isParentOf (focused)))
+            return true;
+
+    if (auto* modal = activeModal.get(); modal != nullptr && modal->isShowing())
+    {
+        modal->focusInitialControl();
+        return true;
+    }
+    return false;
+}
+
 void QuorNoteEditor::focusGained (FocusChangeType cause)
 {
     focusOfChildComponentChanged (cause);

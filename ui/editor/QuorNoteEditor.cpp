@@ -317,10 +317,13 @@ void QuorNoteEditor::resized()
     const int kw = juce::jmin (W - 24, 760);
     keyboard.setBounds ((W - kw) / 2, H < 161 ? 0 : H - 160, kw, 150);
 
-    if (helpPanel.isVisible())
-        helpPanel.grabKeyboardFocus();
-    else
-        patternEditor.grabKeyboardFocus();
+    if (! keysBelongToAnOpenQuestion())
+    {
+        if (helpPanel.isVisible())
+            helpPanel.grabKeyboardFocus();
+        else
+            patternEditor.grabKeyboardFocus();
+    }
 
     // SAMPLES' height feeds the split area above it; one more pass settles a height that
     // changed on the way.

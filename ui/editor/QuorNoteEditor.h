@@ -173,6 +173,9 @@ public:
     void parentHierarchyChanged() override;
     void focusOfChildComponentChanged (FocusChangeType) override;
     void focusGained (FocusChangeType) override;
+    /** True when an open question, picker or the palette keeps the keys (a question that lost
+        them is given them back), so that the grid must not take them. */
+    bool keysBelongToAnOpenQuestion();
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;

@@ -62,16 +62,14 @@ void QuorNoteEditor::focusOfChildComponentChanged (FocusChangeType)
     // A focus request made while the window is without the system's focus is dropped, and the
     // focus coming back goes to the control that held it before, or to the editor itself: while a
     // question is up, the keys are the question's.
-    auto* modal = activeModal.get();
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (modal != nullptr && modal->isShowing() && focused != nullptr && focused != modal && ! modal->isParentOf (focused))
-        modal->focusInitialControl();
+    keysBelongToAnOpenQuestion();
 }
 
 bool QuorNoteEditor::keysBelongToAnOpenQuestion()
 {
     // A window resized while a question, a picker or the palette is up leaves the keys with it;
-    // a question that has lost them gets them back.
+    // a question that has lost them to another control gets them back (while the window is
+    // without the system's focus, nothing is asked of it).
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     for (juce::Component* open : { (juce::Component*) activeModal.get(), (juce::Component*) activePicker.get(),
                                    (juce::Component*) rhythmLibraryPicker.get(), (juce::Component*) commandPalette.get(),
@@ -81,7 +79,8 @@ bool QuorNoteEditor::keysBelongToAnOpenQuestion()
 
     if (auto* modal = activeModal.get(); modal != nullptr && modal->isShowing())
     {
-        modal->focusInitialControl();
+        if (focused != nullptr)
+            modal->focusInitialControl();
         return true;
     }
     return false;

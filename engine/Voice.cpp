@@ -461,11 +461,8 @@ namespace
         return { floor, ceiling };
     }
 
-    /** Whether count steps from pos on keep every position the frame reader meets inside the
-        sample (the frame after it included) and short of each loop end, turn and sample end,
-        whichever way the steps go: the positions never stray further from pos than the steps'
-        total size. False when a step or the position is not a number. */
-    inline bool chunkStaysInside (const SteadyRun& run, LoopKind loop, bool backward, double pos, const double* steps, int count) noexcept
+    /** The steps' total size: how far from where they start count steps can take the position. */
+    inline double stepsReach (const double* steps, int count) noexcept
     {
         double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
         int k = 0;
@@ -478,8 +475,15 @@ namespace
         }
         for (; k < count; ++k)
             s0 += std::abs (steps[k]);
-        const double reach = (s0 + s1) + (s2 + s3);
+        return (s0 + s1) + (s2 + s3);
+    }
 
+    /** Whether steps of this total size (stepsReach) from pos on keep every position the frame
+        reader meets inside the sample (the frame after it included) and short of each loop end,
+        turn and sample end, whichever way the steps go. False when a step or the position is not
+        a number. */
+    inline bool chunkStaysInside (const SteadyRun& run, LoopKind loop, bool backward, double pos, double reach) noexcept
+    {
         // The reader adds the steps one by one; its rounding stays far inside this margin.
         const double margin = 1.0e-9 * (1.0 + std::abs (pos) + reach);
         const auto [floor, ceiling] = insideBounds (run, loop, backward);
@@ -599,6 +603,55 @@ namespace
         }
     }
 
+    /** Reads count frames of a forward loop as the general reader does, wrapping where the loop
+        ends, for steps and a position that are numbers (so that none turns into one that is not
+        and the reader would stop): the positions first, then the frames, clamped to the sample. */
+    template <bool nearest, bool stereo>
+    QUOR_VECTOR_CLONES void readWrapped (const SteadyRun& run, double& position, const double* steps,
+                                         float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
+    {
+        double positions[chunkSamples];
+        std::int32_t indices[chunkSamples], nextIndices[chunkSamples];
+        float fractions[chunkSamples];
+        const double loopStart = run.loopStart, loopEnd = run.loopEnd, length = loopEnd - loopStart;
+        double pos = position;
+        for (int i = 0; i < count; ++i)
+        {
+            positions[i] = pos;
+            pos += steps[i];
+            if (pos >= loopEnd)
+                pos = std::fmod (pos - loopEnd, length) + loopStart;
+        }
+        position = pos;
+
+        const double lastFrame = run.lastFrame;
+        const auto lastIndex = (std::int32_t) run.lastIndex;
+        for (int i = 0; i < count; ++i)
+        {
+            indices[i] = (std::int32_t) std::clamp (positions[i], 0.0, lastFrame);
+            fractions[i] = (float) (positions[i] - (double) indices[i]);
+            nextIndices[i] = std::min (indices[i] + 1, lastIndex);
+        }
+        const float* const data = run.data;
+        const std::int64_t stride = run.stride;
+        for (int i = 0; i < count; ++i)
+        {
+            const float* f0 = data + (std::int64_t) indices[i] * stride;
+            float l = f0[0];
+            float r = stereo ? f0[1] : l;
+            if constexpr (! nearest)
+            {
+                const float* f1 = data + (std::int64_t) nextIndices[i] * stride;
+                l += (f1[0] - f0[0]) * fractions[i];
+                if constexpr (stereo)
+                    r += (f1[1] - f0[1]) * fractions[i];
+            }
+            valuesLeft[i] = l;
+            if constexpr (stereo)
+                valuesRight[i] = r;
+        }
+    }
+
     /** The general frame reader: every sample tests for the loop's wrap or turn and the sample's
         end, and clamps its frames to the sample. */
     template <bool nearest, bool stereo, LoopKind loop>
@@ -653,6 +706,14 @@ namespace
         return i;
     }
 
+    /** Whether readWrapped may take a forward loop from pos on by steps of this total size
+        (stepsReach): every step and position a number, the frame indices within 32 bits. */
+    inline bool wrapsPlainly (const SteadyRun& run, double pos, double reach) noexcept
+    {
+        return std::isfinite (pos) && std::abs (pos) < maxSteadyStep && reach < maxSteadyStep
+            && run.lastFrame < 2147483647.0 && run.loopStart < run.loopEnd;
+    }
+
     /** Reads up to count frames from the position on, advancing by the steps given (sameSteps:
         all equal), into values (right only for stereo). Stops before a frame where a sample
         without loop has reached its end or where the position is no longer a number; returns
@@ -665,16 +726,35 @@ namespace
         if (! sameSteps)
         {
             const bool backward = loop == pingPongLoop && ! forward;
-            if (chunkStaysInside (run, loop, backward, position, steps, count))
+            const double reach = stepsReach (steps, count);
+            if (chunkStaysInside (run, loop, backward, position, reach))
             {
                 readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps, false, valuesLeft, valuesRight, count);
                 return count;
+            }
+            if constexpr (loop == forwardLoop)
+            {
+                if (wrapsPlainly (run, position, reach))
+                {
+                    readWrapped<nearest, stereo> (run, position, steps, valuesLeft, valuesRight, count);
+                    return count;
+                }
             }
             return readFramesGeneral<nearest, stereo, loop> (run, position, forward, steps, valuesLeft, valuesRight, count);
         }
 
         // With one step throughout, the stretch up to the next wrap, turn or end is known.
         constexpr int generalSamples = 8;   // about a wrap, turn or end
+        if constexpr (loop == forwardLoop)
+        {
+            // A forward loop that wraps within the count: its positions in one run, wraps and all.
+            if (stepsInside (run, loop, false, position, steps[0], count) < count
+                && wrapsPlainly (run, position, std::abs (steps[0]) * (double) count))
+            {
+                readWrapped<nearest, stereo> (run, position, steps, valuesLeft, valuesRight, count);
+                return count;
+            }
+        }
         int done = 0;
         while (done < count)
         {

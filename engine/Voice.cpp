@@ -280,26 +280,51 @@ namespace
         right = halfRoot2 * (c + s);
     }
 
-    /** Whether adding step to pos count times, one sum after the other, gives pos + k * rounded
-        exactly for each k up to count. It does where every sum stays within pos's power of two:
-        each then rounds the step to the same multiple of the last place there (unless the step
-        lies exactly half-way between two), and those multiples add up without rounding. */
-    inline bool sumsAreMultiples (double pos, double step, int count, double& rounded) noexcept
+    /** How many sums, of up to count, adding step to pos one after the other give pos + j * rounded
+        exactly (j = 1, 2, ...): those whose exact value stays within pos's power of two, where
+        each rounds the step to the same multiple of the last place (unless the step lies exactly
+        half-way between two), and those multiples add up without rounding. 0 where not even the
+        first does, or pos is not a positive number of ordinary size. */
+    inline int multiplesRun (double pos, double step, int count, double& rounded) noexcept
     {
-        if (! (pos > 0.0) || count <= 0)
-            return false;
+        if (! (pos > 0.0) || count <= 0 || ! std::isfinite (step))
+            return 0;
         const auto exponent = std::bit_cast<std::uint64_t> (pos) >> 52;   // pos is positive: no sign bit
         if (exponent <= 53 || exponent >= 0x7fe)
-            return false;
+            return 0;
         const double low = std::bit_cast<double> (exponent << 52), high = 2.0 * low;
         const double lastPlace = std::bit_cast<double> ((exponent - 52) << 52);
-        const double reach = std::abs (step) * (double) count;
-        const double margin = 1.0e-9 * (1.0 + pos + reach);
         const double units = step / lastPlace;   // exact: a power of two
-        if (! (pos - reach - margin > low && pos + reach + margin < high && std::abs (units - std::trunc (units)) != 0.5))
-            return false;
-        rounded = (pos + step) - pos;   // exact within one power of two
-        return true;
+        if (std::abs (units - std::trunc (units)) == 0.5)
+            return 0;
+        rounded = (pos + step) - pos;   // exact where the sum stays within pos's power of two
+
+        // The exact j-th sum lies within half a last place of pos + j * rounded: keeping that
+        // within low + half .. high - half keeps the sum within the power of two. Such values
+        // are multiples of the last place, so the checks below are exact.
+        const double half = 0.5 * lastPlace, top = high - half, bottom = low + half;
+        const auto inRange = [&] (int j)
+        {
+            const double sum = pos + (double) j * rounded;
+            return sum <= top && sum >= bottom;
+        };
+        if (! inRange (1))
+            return 0;
+        int run = count;
+        if (rounded != 0.0)
+        {
+            const double room = rounded > 0.0 ? (top - pos) / rounded : (pos - bottom) / -rounded;
+            run = room < (double) count ? std::max (1, (int) room) : count;
+            while (run > 1 && ! inRange (run))   // the division may have rounded up
+                --run;
+        }
+        return run;
+    }
+
+    /** Whether all count sums are pos + j * rounded (see multiplesRun). */
+    inline bool sumsAreMultiples (double pos, double step, int count, double& rounded) noexcept
+    {
+        return count > 0 && multiplesRun (pos, step, count, rounded) == count;
     }
 
     /** The straight line an envelope follows while its position stays strictly between from and
@@ -374,43 +399,36 @@ namespace
                 // point on the same sample; the values along the line need only the count.
                 const double to = line.to, advance = line.advance, start = pos;
                 int last = k;
-                double rounded = 0.0;
-                if (sumsAreMultiples (pos, advance, count - k, rounded))
+                if (advance == 0.0)
+                {
+                    pos += advance;   // held (at its sustain point): it stays on the line
+                    last = count;
+                }
+                while (last < count && pos < to)
                 {
                     // The samples on the line run up to the first position at or beyond its end,
-                    // found from the positions pos + j * rounded that the sums give.
-                    int onLine = count - k;
-                    if (rounded > 0.0 && std::isfinite (to))
-                    {
-                        const double estimate = std::ceil ((to - pos) / rounded);
-                        int j = estimate < (double) onLine ? std::max (1, (int) estimate) : onLine;
-                        while (j > 1 && pos + (double) (j - 1) * rounded >= to)
-                            --j;
-                        while (j < onLine && pos + (double) j * rounded < to)
-                            ++j;
-                        onLine = j;
-                    }
-                    last = k + onLine;
-                    pos += (double) onLine * rounded;
-                }
-                else
-                {
-                    // Four at a time while the line's end is clearly beyond them (the added-up
-                    // position never strays from the multiplied one by more than the margin).
-                    const double clearlyBefore = std::isfinite (to) ? to - 4.0 * advance * (1.0 + 1.0e-9) - 1.0e-9 * (1.0 + std::abs (to)) : to;
-                    while (last + 4 <= count && pos < clearlyBefore)
-                    {
-                        pos += advance;
-                        pos += advance;
-                        pos += advance;
-                        pos += advance;
-                        last += 4;
-                    }
-                    while (last < count && pos < to)
+                    // found from the positions pos + j * rounded that the sums give; where a sum
+                    // crosses a power of two it is taken as is.
+                    double rounded = 0.0;
+                    int j = multiplesRun (pos, advance, count - last, rounded);
+                    if (j == 0)
                     {
                         pos += advance;
                         ++last;
+                        continue;
                     }
+                    if (rounded > 0.0 && std::isfinite (to))
+                    {
+                        const int run = j;
+                        const double estimate = std::ceil ((to - pos) / rounded);
+                        j = estimate < (double) run ? std::max (1, (int) estimate) : run;
+                        while (j > 1 && pos + (double) (j - 1) * rounded >= to)
+                            --j;
+                        while (j < run && pos + (double) j * rounded < to)
+                            ++j;
+                    }
+                    last += j;
+                    pos += (double) j * rounded;
                 }
                 const double base = line.base + line.slope * (start - line.origin), slope = line.slope * advance;
                 const int onLine = last - k;

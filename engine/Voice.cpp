@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 // The chunk loops are built twice, for plain SSE2 and for AVX2 where the processor has it (the
 // same arithmetic lane by lane, and no fused multiply-adds: the results are the same bits).
@@ -285,40 +286,73 @@ namespace
         each rounds the step to the same multiple of the last place (unless the step lies exactly
         half-way between two), and those multiples add up without rounding. 0 where not even the
         first does, or pos is not a positive number of ordinary size. */
-    inline int multiplesRun (double pos, double step, int count, double& rounded) noexcept
+    template <typename Real>
+    inline int multiplesRun (Real pos, Real step, int count, Real& rounded) noexcept
     {
-        if (! (pos > 0.0) || count <= 0 || ! std::isfinite (step))
+        using Bits = std::conditional_t<std::is_same_v<Real, double>, std::uint64_t, std::uint32_t>;
+        constexpr int fractionBits = std::numeric_limits<Real>::digits - 1;
+        constexpr Bits largestExponent = (Bits (1) << (sizeof (Real) * 8 - 1 - fractionBits)) - 2;
+        if (! (pos > Real (0)) || count <= 0 || ! std::isfinite (step))
             return 0;
-        const auto exponent = std::bit_cast<std::uint64_t> (pos) >> 52;   // pos is positive: no sign bit
-        if (exponent <= 53 || exponent >= 0x7fe)
+        const auto exponent = std::bit_cast<Bits> (pos) >> fractionBits;   // pos is positive: no sign bit
+        if (exponent <= Bits (fractionBits + 1) || exponent >= largestExponent)
             return 0;
-        const double low = std::bit_cast<double> (exponent << 52), high = 2.0 * low;
-        const double lastPlace = std::bit_cast<double> ((exponent - 52) << 52);
-        const double units = step / lastPlace;   // exact: a power of two
-        if (std::abs (units - std::trunc (units)) == 0.5)
+        const Real low = std::bit_cast<Real> (Bits (exponent << fractionBits)), high = Real (2) * low;
+        const Real lastPlace = std::bit_cast<Real> (Bits ((exponent - fractionBits) << fractionBits));
+        const Real units = step / lastPlace;   // exact: a power of two
+        if (std::abs (units - std::trunc (units)) == Real (0.5))
             return 0;
         rounded = (pos + step) - pos;   // exact where the sum stays within pos's power of two
 
         // The exact j-th sum lies within half a last place of pos + j * rounded: keeping that
         // within low + half .. high - half keeps the sum within the power of two. Such values
         // are multiples of the last place, so the checks below are exact.
-        const double half = 0.5 * lastPlace, top = high - half, bottom = low + half;
+        const Real half = Real (0.5) * lastPlace, top = high - half, bottom = low + half;
         const auto inRange = [&] (int j)
         {
-            const double sum = pos + (double) j * rounded;
+            const Real sum = pos + (Real) j * rounded;
             return sum <= top && sum >= bottom;
         };
         if (! inRange (1))
             return 0;
         int run = count;
-        if (rounded != 0.0)
+        if (rounded != Real (0))
         {
-            const double room = rounded > 0.0 ? (top - pos) / rounded : (pos - bottom) / -rounded;
-            run = room < (double) count ? std::max (1, (int) room) : count;
+            const Real room = rounded > Real (0) ? (top - pos) / rounded : (pos - bottom) / -rounded;
+            run = room < (Real) count ? std::max (1, (int) room) : count;
             while (run > 1 && ! inRange (run))   // the division may have rounded up
                 --run;
         }
         return run;
+    }
+
+    /** A fadeout over count samples: its level at each into levels, a step down a sample and never
+        below 0 (the same values as the steps taken one after the other, here in runs of multiples),
+        and level left at the last (count > 0). Returns the sample where a falling level reaches 0 and so ends
+        the voice (count if none): the samples before it are the ones to play. */
+    inline int fadeoutSamples (float& level, float step, float* levels, int count) noexcept
+    {
+        int k = 0;
+        while (k < count)
+        {
+            float rounded = 0.0f;
+            const int run = multiplesRun (level, -step, count - k, rounded);
+            if (run == 0)
+            {
+                level = std::max (level - step, 0.0f);
+                levels[k++] = level;
+                continue;
+            }
+            for (int j = 0; j < run; ++j)
+                levels[k + j] = level + (float) (j + 1) * rounded;
+            level += (float) run * rounded;
+            k += run;
+        }
+
+        if (! (step > 0.0f) || levels[count - 1] > 0.0f)
+            return count;
+        // The level falls and stays at 0 once there.
+        return (int) (std::find_if (levels, levels + count, [] (float l) { return l <= 0.0f; }) - levels);
     }
 
     /** Whether all count sums are pos + j * rounded (see multiplesRun). */
@@ -854,18 +888,21 @@ namespace
             const int n = std::min (chunkSamples, count - done);
             int read = readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps, true,
                                        valuesLeft, valuesRight, n);
-            if (fading)
+            if (fading && read > 0)
             {
-                for (int k = 0; k < read; ++k)
+                float levels[chunkSamples];
+                int playing = fadeoutSamples (state.fadeoutLevel, run.fadeoutStep, levels, read);
+                if (! (run.fadeoutStep > 0.0f) && run.envelopeValue <= 0.0f)
                 {
-                    state.fadeoutLevel = std::max (state.fadeoutLevel - run.fadeoutStep, 0.0f);
-                    if (run.fadeoutStep > 0.0f ? state.fadeoutLevel <= 0.0f : run.envelopeValue <= 0.0f)
-                    {
-                        state.faded = true;
-                        read = k;
-                        break;
-                    }
-                    gains[k] = run.amplitude * 1.0f * (run.envelopeValue * state.fadeoutLevel);
+                    playing = 0;   // the envelope has closed: the voice ends at once
+                    state.fadeoutLevel = levels[0];
+                }
+                for (int k = 0; k < playing; ++k)
+                    gains[k] = run.amplitude * 1.0f * (run.envelopeValue * levels[k]);
+                if (playing < read)
+                {
+                    state.faded = true;
+                    read = playing;
                 }
             }
 
@@ -1191,31 +1228,33 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
             }
             else
             {
-                for (int k = 0; k < n; ++k)
+                float levels[chunkSamples];
+                int playing = fadeoutSamples (fadeoutLevel, fadeoutStep, levels, n);
+                if (! (fadeoutStep > 0.0f))   // a closed envelope ends the voice instead
                 {
-                    fadeoutLevel = std::max (fadeoutLevel - fadeoutStep, 0.0f);
-                    if (fadeoutStep > 0.0f ? fadeoutLevel <= 0.0f : envelope[k] <= 0.0f)
-                    {
-                        n = k;
-                        endsAfter = true;
-                        break;
-                    }
-                    gains[k] *= envelope[k] * fadeoutLevel;
+                    playing = (int) (std::find_if (envelope, envelope + n, [] (float e) { return e <= 0.0f; }) - envelope);
+                    if (playing < n)
+                        fadeoutLevel = levels[playing];
+                }
+                for (int k = 0; k < playing; ++k)
+                    gains[k] *= envelope[k] * levels[k];
+                if (playing < n)
+                {
+                    n = playing;
+                    endsAfter = true;
                 }
             }
         }
-        else if (fadeOnRelease && ! keyHeld)
+        else if (fadeOnRelease && ! keyHeld && n > 0)
         {
-            for (int k = 0; k < n; ++k)
+            float levels[chunkSamples];
+            const int playing = fadeoutSamples (fadeoutLevel, fadeoutStep, levels, n);
+            for (int k = 0; k < playing; ++k)
+                gains[k] *= levels[k];
+            if (playing < n)
             {
-                fadeoutLevel = std::max (fadeoutLevel - fadeoutStep, 0.0f);
-                if (fadeoutStep > 0.0f && fadeoutLevel <= 0.0f)
-                {
-                    n = k;
-                    endsAfter = true;
-                    break;
-                }
-                gains[k] *= fadeoutLevel;
+                n = playing;
+                endsAfter = true;
             }
         }
 

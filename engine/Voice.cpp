@@ -355,6 +355,18 @@ namespace
         return (int) (std::find_if (levels, levels + count, [] (float l) { return l <= 0.0f; }) - levels);
     }
 
+    /** The first of count envelope values at or below 0 (count if none): counted first, so that
+        the common case, none, takes one pass that vectorises. */
+    inline int firstClosed (const float* envelope, int count) noexcept
+    {
+        int closed = 0;
+        for (int k = 0; k < count; ++k)
+            closed += envelope[k] <= 0.0f ? 1 : 0;
+        if (closed == 0)
+            return count;
+        return (int) (std::find_if (envelope, envelope + count, [] (float e) { return e <= 0.0f; }) - envelope);
+    }
+
     /** Whether all count sums are pos + j * rounded (see multiplesRun). */
     inline bool sumsAreMultiples (double pos, double step, int count, double& rounded) noexcept
     {
@@ -1232,7 +1244,7 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
                 int playing = fadeoutSamples (fadeoutLevel, fadeoutStep, levels, n);
                 if (! (fadeoutStep > 0.0f))   // a closed envelope ends the voice instead
                 {
-                    playing = (int) (std::find_if (envelope, envelope + n, [] (float e) { return e <= 0.0f; }) - envelope);
+                    playing = firstClosed (envelope, n);
                     if (playing < n)
                         fadeoutLevel = levels[playing];
                 }

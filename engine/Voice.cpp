@@ -864,19 +864,30 @@ namespace
                       : readFramesLoop<false, false> (loop, run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
     }
 
-    /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side. */
+    /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side; the
+        pan gain from pans, or panValue throughout where pans is null. */
     QUOR_VECTOR_CLONES void mixSide (float* __restrict out, const float* __restrict gain, const float* __restrict values,
-                         const float* __restrict pan, const float* __restrict crossfade, float fadeValue, int count) noexcept
+                                     const float* __restrict pans, float panValue, const float* __restrict crossfade,
+                                     float fadeValue, int count) noexcept
     {
-        if (crossfade != nullptr)
+        if (pans == nullptr)
+        {
+            if (crossfade != nullptr)
+                for (int i = 0; i < count; ++i)
+                    out[i] += gain[i] * values[i] * panValue + crossfade[i] * fadeValue;
+            else
+                for (int i = 0; i < count; ++i)
+                    out[i] += gain[i] * values[i] * panValue;
+        }
+        else if (crossfade != nullptr)
         {
             for (int i = 0; i < count; ++i)
-                out[i] += gain[i] * values[i] * pan[i] + crossfade[i] * fadeValue;
+                out[i] += gain[i] * values[i] * pans[i] + crossfade[i] * fadeValue;
         }
         else
         {
             for (int i = 0; i < count; ++i)
-                out[i] += gain[i] * values[i] * pan[i];
+                out[i] += gain[i] * values[i] * pans[i];
         }
     }
 
@@ -888,11 +899,8 @@ namespace
     {
         double steps[chunkSamples];
         float valuesLeft[chunkSamples], valuesRight[chunkSamples], gains[chunkSamples];
-        float pansLeft[chunkSamples], pansRight[chunkSamples];
         std::fill (steps, steps + chunkSamples, run.step);
         std::fill (gains, gains + chunkSamples, run.gain);
-        std::fill (pansLeft, pansLeft + chunkSamples, run.gainLeft);
-        std::fill (pansRight, pansRight + chunkSamples, run.gainRight);
 
         int done = 0;
         while (done < count)
@@ -922,9 +930,9 @@ namespace
             {
                 const float* valuesR = stereo ? valuesRight : valuesLeft;
                 if (left != nullptr)
-                    mixSide (left + done, gains, valuesLeft, pansLeft, nullptr, 0.0f, read);
+                    mixSide (left + done, gains, valuesLeft, nullptr, run.gainLeft, nullptr, 0.0f, read);
                 if (right != nullptr)
-                    mixSide (right + done, gains, valuesR, pansRight, nullptr, 0.0f, read);
+                    mixSide (right + done, gains, valuesR, nullptr, run.gainRight, nullptr, 0.0f, read);
                 state.lastLeft = gains[read - 1] * valuesLeft[read - 1] * run.gainLeft;
                 state.lastRight = gains[read - 1] * valuesR[read - 1] * run.gainRight;
             }
@@ -1289,11 +1297,7 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
                     panGainsFast (panInputs[k], pansLeft[k], pansRight[k]);
             }
         }
-        else
-        {
-            std::fill (pansLeft, pansLeft + n, panLeft);
-            std::fill (pansRight, pansRight + n, panRight);
-        }
+        const bool panMoves = hasPanEnvelope && n > 0;   // else the voice's own pan throughout
 
         // Mix
         const float* crossfade = nullptr;
@@ -1312,12 +1316,13 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         {
             const float* valuesR = stereo || atEnd ? valuesRight : valuesLeft;
             if (left != nullptr)
-                mixSide (left + i, gains, valuesLeft, pansLeft, crossfade, fadeLeft, n);
+                mixSide (left + i, gains, valuesLeft, panMoves ? pansLeft : nullptr, panLeft, crossfade, fadeLeft, n);
             if (right != nullptr)
-                mixSide (right + i, gains, valuesR, pansRight, crossfade, fadeRight, n);
+                mixSide (right + i, gains, valuesR, panMoves ? pansRight : nullptr, panRight, crossfade, fadeRight, n);
             const float fadeLast = crossfade != nullptr ? crossfade[n - 1] : 0.0f;
-            lastLeft = gains[n - 1] * valuesLeft[n - 1] * pansLeft[n - 1] + (crossfade != nullptr ? fadeLast * fadeLeft : 0.0f);
-            lastRight = gains[n - 1] * valuesR[n - 1] * pansRight[n - 1] + (crossfade != nullptr ? fadeLast * fadeRight : 0.0f);
+            const float endPanLeft = panMoves ? pansLeft[n - 1] : panLeft, endPanRight = panMoves ? pansRight[n - 1] : panRight;
+            lastLeft = gains[n - 1] * valuesLeft[n - 1] * endPanLeft + (crossfade != nullptr ? fadeLast * fadeLeft : 0.0f);
+            lastRight = gains[n - 1] * valuesR[n - 1] * endPanRight + (crossfade != nullptr ? fadeLast * fadeRight : 0.0f);
         }
         i += n;
 

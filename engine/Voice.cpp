@@ -593,36 +593,57 @@ namespace
         return pos;
     }
 
+    /** An LFO's phase over count samples, into phases, moving on by rate a sample and back by a
+        whole turn where it reaches one: the same values as the steps one after the other, in runs
+        of multiples below a turn (where no turn comes within a run). */
+    inline void lfoPhases (float& phase, float rate, float* phases, int count) noexcept
+    {
+        int k = 0;
+        while (k < count)
+        {
+            float rounded = 0.0f;
+            const int run = phase < 1.0f ? multiplesRun (phase, rate, count - k, rounded) : 0;
+            if (run == 0)
+            {
+                phases[k++] = phase;
+                phase += rate;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+                continue;
+            }
+            for (int j = 0; j < run; ++j)
+                phases[k + j] = phase + (float) j * rounded;
+            phase += (float) run * rounded;
+            k += run;
+        }
+    }
+
     QUOR_VECTOR_CLONES void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
                         bool exact) noexcept
     {
         float values[chunkSamples];
+        lfoPhases (phase, rate, values, count);
         if (exact)
         {
             for (int k = 0; k < count; ++k)
-            {
-                values[k] = std::exp2 (lfoValue (phase, waveform) * depths[k] / 12.0f);
-                phase += rate;
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-            }
+                values[k] = std::exp2 (lfoValue (values[k], waveform) * depths[k] / 12.0f);
         }
         else
         {
             const bool sine = waveform == 0 || waveform == 3;
-            for (int k = 0; k < count; ++k)
-            {
-                values[k] = sine ? lfoSineInput (phase) : lfoValue (phase, waveform);
-                phase += rate;
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-            }
             if (sine)
             {
+                for (int k = 0; k < count; ++k)
+                    values[k] = lfoSineInput (values[k]);
                 inlinemath::sinBlock (values, count);
                 if (waveform == 3)
                     for (int k = 0; k < count; ++k)
                         values[k] = -values[k];
+            }
+            else
+            {
+                for (int k = 0; k < count; ++k)
+                    values[k] = lfoValue (values[k], waveform);
             }
             for (int k = 0; k < count; ++k)
                 values[k] = values[k] * depths[k] / 12.0f;

@@ -512,7 +512,7 @@ namespace
 
     /** Samples a voice renders at a time outside steady stretches: its control values (pitch,
         gain, pan) are worked out for the chunk first, then the frames are read, then mixed. */
-    constexpr int chunkSamples = 64;
+    constexpr int chunkSamples = 128;
 
     /** The open range positions must stay within for the frame reader to need no clamp, turn,
         wrap or end: from the sample's start (or a ping-pong loop's start, going backwards) to the

@@ -1,6 +1,7 @@
 #include "engine/Voice.h"
 
 #include "core/Pitch.h"
+#include "engine/ExactSums.h"
 #include "engine/InlineMath.h"
 #include "engine/RenderMath.h"
 
@@ -8,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 // The chunk loops are built twice, for plain SSE2 and for AVX2 where the processor has it (the
 // same arithmetic lane by lane, and no fused multiply-adds: the results are the same bits).
@@ -281,51 +281,6 @@ namespace
         right = halfRoot2 * (c + s);
     }
 
-    /** How many sums, of up to count, adding step to pos one after the other give pos + j * rounded
-        exactly (j = 1, 2, ...): those whose exact value stays within pos's power of two, where
-        each rounds the step to the same multiple of the last place (unless the step lies exactly
-        half-way between two), and those multiples add up without rounding. 0 where not even the
-        first does, or pos is not a positive number of ordinary size. */
-    template <typename Real>
-    inline int multiplesRun (Real pos, Real step, int count, Real& rounded) noexcept
-    {
-        using Bits = std::conditional_t<std::is_same_v<Real, double>, std::uint64_t, std::uint32_t>;
-        constexpr int fractionBits = std::numeric_limits<Real>::digits - 1;
-        constexpr Bits largestExponent = (Bits (1) << (sizeof (Real) * 8 - 1 - fractionBits)) - 2;
-        if (! (pos > Real (0)) || count <= 0 || ! std::isfinite (step))
-            return 0;
-        const auto exponent = std::bit_cast<Bits> (pos) >> fractionBits;   // pos is positive: no sign bit
-        if (exponent <= Bits (fractionBits + 1) || exponent >= largestExponent)
-            return 0;
-        const Real low = std::bit_cast<Real> (Bits (exponent << fractionBits)), high = Real (2) * low;
-        const Real lastPlace = std::bit_cast<Real> (Bits ((exponent - fractionBits) << fractionBits));
-        const Real units = step / lastPlace;   // exact: a power of two
-        if (std::abs (units - std::trunc (units)) == Real (0.5))
-            return 0;
-        rounded = (pos + step) - pos;   // exact where the sum stays within pos's power of two
-
-        // The exact j-th sum lies within half a last place of pos + j * rounded: keeping that
-        // within low + half .. high - half keeps the sum within the power of two. Such values
-        // are multiples of the last place, so the checks below are exact.
-        const Real half = Real (0.5) * lastPlace, top = high - half, bottom = low + half;
-        const auto inRange = [&] (int j)
-        {
-            const Real sum = pos + (Real) j * rounded;
-            return sum <= top && sum >= bottom;
-        };
-        if (! inRange (1))
-            return 0;
-        int run = count;
-        if (rounded != Real (0))
-        {
-            const Real room = rounded > Real (0) ? (top - pos) / rounded : (pos - bottom) / -rounded;
-            run = room < (Real) count ? std::max (1, (int) room) : count;
-            while (run > 1 && ! inRange (run))   // the division may have rounded up
-                --run;
-        }
-        return run;
-    }
-
     /** A fadeout over count samples: its level at each into levels, a step down a sample and never
         below 0 (the same values as the steps taken one after the other, here in runs of multiples),
         and level left at the last (count > 0). Returns the sample where a falling level reaches 0 and so ends
@@ -365,12 +320,6 @@ namespace
         if (closed == 0)
             return count;
         return (int) (std::find_if (envelope, envelope + count, [] (float e) { return e <= 0.0f; }) - envelope);
-    }
-
-    /** Whether all count sums are pos + j * rounded (see multiplesRun). */
-    inline bool sumsAreMultiples (double pos, double step, int count, double& rounded) noexcept
-    {
-        return count > 0 && multiplesRun (pos, step, count, rounded) == count;
     }
 
     /** The straight line an envelope follows while its position stays strictly between from and

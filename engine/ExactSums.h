@@ -35,6 +35,8 @@ inline int multiplesRun (Real pos, Real step, int count, Real& rounded) noexcept
     if (std::abs (units - std::trunc (units)) == Real (0.5))
         return 0;
     rounded = (pos + step) - pos;   // exact where the sum stays within pos's power of two
+    if (rounded == Real (0))
+        return count;   // the step is lost in the sum: each sum is the same one, giving pos again
 
     // The exact j-th sum lies within half a last place of pos + j * rounded, a multiple of the
     // last place: strictly between low and high, that keeps the sum within the power of two
@@ -46,14 +48,10 @@ inline int multiplesRun (Real pos, Real step, int count, Real& rounded) noexcept
     };
     if (! inRange (1))
         return 0;
-    int run = count;
-    if (rounded != Real (0))
-    {
-        const Real room = rounded > Real (0) ? (high - pos) / rounded : (pos - low) / -rounded;
-        run = room < (Real) count ? std::max (1, (int) room) : count;
-        while (run > 1 && ! inRange (run))   // the division may have rounded up
-            --run;
-    }
+    const Real room = rounded > Real (0) ? (high - pos) / rounded : (pos - low) / -rounded;
+    int run = room < (Real) count ? std::max (1, (int) room) : count;
+    while (run > 1 && ! inRange (run))   // the division may have rounded up
+        --run;
     return run;
 }
 

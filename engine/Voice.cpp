@@ -686,6 +686,77 @@ namespace
         }
     }
 
+    /** Moves a position on by one step as every reader does: wrapping at a forward loop's end,
+        turning at either end of a ping-pong loop. */
+    template <LoopKind loop>
+    inline void stepPosition (const SteadyRun& run, double& pos, bool& movingForward, double step) noexcept
+    {
+        if constexpr (loop == pingPongLoop)
+        {
+            pos += movingForward ? step : -step;
+            if (! movingForward && pos <= run.loopStart)
+            {
+                movingForward = true;
+                pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
+            }
+            else if (movingForward && pos >= run.loopEnd)
+            {
+                movingForward = false;
+                pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
+            }
+        }
+        else
+        {
+            pos += step;
+            if constexpr (loop == forwardLoop)
+                if (pos >= run.loopEnd)
+                    pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
+        }
+    }
+
+    /** Moves the position over up to count samples of one step as the readers would, without
+        reading a frame: for a voice that cannot be heard. Returns the samples they would have
+        read (fewer where a sample without loop ends or the position is no longer a number). */
+    template <LoopKind loop>
+    int skipFrames (const SteadyRun& run, double& position, std::uint8_t& forward, double step, int count) noexcept
+    {
+        double pos = position;
+        bool movingForward = forward != 0;
+
+        // The whole count at once where neither a wrap, a turn nor the end comes within it.
+        double rounded = 0.0;
+        if (count > 0 && sumsAreMultiples (pos, movingForward ? step : -step, count, rounded))
+        {
+            const double next = pos + rounded, after = pos + (double) count * rounded;
+            bool clear = false;
+            if constexpr (loop == noLoop)
+                clear = std::max (pos, pos + (double) (count - 1) * rounded) < run.end;   // every read happens
+            else if constexpr (loop == forwardLoop)
+                clear = std::max (next, after) < run.loopEnd;
+            else
+                clear = movingForward ? std::max (next, after) < run.loopEnd : std::min (next, after) > run.loopStart;
+            if (clear)
+            {
+                position = after;
+                return count;
+            }
+        }
+
+        int i = 0;
+        for (; i < count; ++i)
+        {
+            if constexpr (loop == noLoop)
+                if (pos >= run.end)
+                    break;
+            if (! std::isfinite (pos))
+                break;
+            stepPosition<loop> (run, pos, movingForward, step);
+        }
+        position = pos;
+        forward = movingForward ? 1 : 0;
+        return i;
+    }
+
     /** The general frame reader: every sample tests for the loop's wrap or turn and the sample's
         end, and clamps its frames to the sample. */
     template <bool nearest, bool stereo, LoopKind loop>
@@ -713,27 +784,7 @@ namespace
             if constexpr (stereo)
                 valuesRight[i] = r;
 
-            if constexpr (loop == pingPongLoop)
-            {
-                pos += movingForward ? steps[i] : -steps[i];
-                if (! movingForward && pos <= run.loopStart)
-                {
-                    movingForward = true;
-                    pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
-                }
-                else if (movingForward && pos >= run.loopEnd)
-                {
-                    movingForward = false;
-                    pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
-                }
-            }
-            else
-            {
-                pos += steps[i];
-                if constexpr (loop == forwardLoop)
-                    if (pos >= run.loopEnd)
-                        pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
-            }
+            stepPosition<loop> (run, pos, movingForward, steps[i]);
         }
         position = pos;
         forward = movingForward ? 1 : 0;
@@ -834,6 +885,17 @@ namespace
                       : readFramesLoop<false, false> (loop, run, position, forward, steps, sameSteps, valuesLeft, valuesRight, count);
     }
 
+    int skipFramesKind (LoopKind loop, const SteadyRun& run, double& position, std::uint8_t& forward, int count) noexcept
+    {
+        switch (loop)
+        {
+            case forwardLoop:  return skipFrames<forwardLoop> (run, position, forward, run.step, count);
+            case pingPongLoop: return skipFrames<pingPongLoop> (run, position, forward, run.step, count);
+            case noLoop:       break;
+        }
+        return skipFrames<noLoop> (run, position, forward, run.step, count);
+    }
+
     /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side; the
         pan gain from pans, or panValue throughout where pans is null. */
     QUOR_VECTOR_CLONES void mixSide (float* __restrict out, const float* __restrict gain, const float* __restrict values,
@@ -871,13 +933,15 @@ namespace
         float valuesLeft[chunkSamples], valuesRight[chunkSamples], gains[chunkSamples];
         std::fill (steps, steps + chunkSamples, run.step);
         std::fill (gains, gains + chunkSamples, run.gain);
+        const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
 
         int done = 0;
         while (done < count)
         {
             const int n = std::min (chunkSamples, count - done);
-            int read = readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps, true,
-                                       valuesLeft, valuesRight, n);
+            int read = silent ? skipFramesKind (loop, run, state.position, state.forward, n)
+                              : readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps, true,
+                                                valuesLeft, valuesRight, n);
             if (fading && read > 0)
             {
                 float levels[chunkSamples];
@@ -896,7 +960,12 @@ namespace
                 }
             }
 
-            if (read > 0)
+            if (read > 0 && silent)
+            {
+                // Adding its zeros would change no sum: the mix starts from +0 and never turns -0.
+                state.lastLeft = state.lastRight = 0.0f;
+            }
+            else if (read > 0)
             {
                 const float* valuesR = stereo ? valuesRight : valuesLeft;
                 if (left != nullptr)

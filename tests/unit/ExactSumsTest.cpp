@@ -54,12 +54,16 @@ TEST (ExactSums, RunsCoverTheSumsWithinOnePowerOfTwo)
         { 100.0, std::numeric_limits<double>::infinity(), 8, 0 },
         { 100.0, std::numeric_limits<double>::quiet_NaN(), 8, 0 },
         { 1.0e6, 1.0e-12, 128, 128 },
+        { 1.0, 0.0, 64, 64 },                          // on a power of two, a step of nothing
+        { 1.0, -0.2 * lastPlaceAtOne, 64, 64 },        // or one lost in the sum
+        { 1.0, -0.4 * lastPlaceAtOne, 64, 0 },         // but not one that rounds to the finer places below
     };
     for (const auto& c : cases)
         EXPECT_EQ (checkedRun (c.pos, c.step, c.count), c.run) << "pos " << c.pos << " step " << c.step;
 
     // Single precision, as fadeouts and LFO phases take it.
     EXPECT_EQ (checkedRun (0.8f, -1.0e-4f, 128), 128);
+    EXPECT_EQ (checkedRun (1.0f, -0.0f, 128), 128);   // a fadeout that does not fade
     EXPECT_EQ (checkedRun (0.25f, 0.001f, 128), 128);
     EXPECT_EQ (checkedRun (0.999f, 0.001f, 8), 0);   // the first sum reaches 1
     EXPECT_EQ (checkedRun (0.5f + 0x1p-23f, -1.4f * 0x1p-24f, 4), 1);

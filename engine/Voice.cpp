@@ -281,10 +281,10 @@ namespace
         right = halfRoot2 * (c + s);
     }
 
-    /** A fadeout over count samples: its level at each into levels, a step down a sample and never
-        below 0 (the same values as the steps taken one after the other, here in runs of multiples),
-        and level left at the last (count > 0). Returns the sample where a falling level reaches 0 and so ends
-        the voice (count if none): the samples before it are the ones to play. */
+    /** A fadeout over count samples (count > 0): its level at each into levels, a step down a
+        sample and never below 0 (the same values as the steps taken one after the other, here in
+        runs of multiples), and level left at the last. Returns the sample where a falling level
+        reaches 0 and so ends the voice (count if none): the samples before it are the ones to play. */
     inline int fadeoutSamples (float& level, float step, float* levels, int count) noexcept
     {
         int k = 0;
@@ -637,6 +637,34 @@ namespace
         }
     }
 
+    /** Moves a position on by one step as every reader does: wrapping at a forward loop's end,
+        turning at either end of a ping-pong loop. */
+    template <LoopKind loop>
+    inline void stepPosition (const SteadyRun& run, double& pos, bool& movingForward, double step) noexcept
+    {
+        if constexpr (loop == pingPongLoop)
+        {
+            pos += movingForward ? step : -step;
+            if (! movingForward && pos <= run.loopStart)
+            {
+                movingForward = true;
+                pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
+            }
+            else if (movingForward && pos >= run.loopEnd)
+            {
+                movingForward = false;
+                pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
+            }
+        }
+        else
+        {
+            pos += step;
+            if constexpr (loop == forwardLoop)
+                if (pos >= run.loopEnd)
+                    pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
+        }
+    }
+
     /** Reads count frames of a forward loop as the general reader does, wrapping where the loop
         ends, for steps and a position that are numbers (so that none turns into one that is not
         and the reader would stop): the positions first, then the frames, clamped to the sample. */
@@ -647,14 +675,12 @@ namespace
         double positions[chunkSamples];
         std::int32_t indices[chunkSamples], nextIndices[chunkSamples];
         float fractions[chunkSamples];
-        const double loopStart = run.loopStart, loopEnd = run.loopEnd, length = loopEnd - loopStart;
         double pos = position;
+        bool movingForward = true;
         for (int i = 0; i < count; ++i)
         {
             positions[i] = pos;
-            pos += steps[i];
-            if (pos >= loopEnd)
-                pos = std::fmod (pos - loopEnd, length) + loopStart;
+            stepPosition<forwardLoop> (run, pos, movingForward, steps[i]);
         }
         position = pos;
 
@@ -683,34 +709,6 @@ namespace
             valuesLeft[i] = l;
             if constexpr (stereo)
                 valuesRight[i] = r;
-        }
-    }
-
-    /** Moves a position on by one step as every reader does: wrapping at a forward loop's end,
-        turning at either end of a ping-pong loop. */
-    template <LoopKind loop>
-    inline void stepPosition (const SteadyRun& run, double& pos, bool& movingForward, double step) noexcept
-    {
-        if constexpr (loop == pingPongLoop)
-        {
-            pos += movingForward ? step : -step;
-            if (! movingForward && pos <= run.loopStart)
-            {
-                movingForward = true;
-                pos = std::clamp (2.0 * run.loopStart - pos, run.loopStart, run.loopEnd);
-            }
-            else if (movingForward && pos >= run.loopEnd)
-            {
-                movingForward = false;
-                pos = std::clamp (2.0 * run.loopEnd - pos, run.loopStart, run.loopEnd);
-            }
-        }
-        else
-        {
-            pos += step;
-            if constexpr (loop == forwardLoop)
-                if (pos >= run.loopEnd)
-                    pos = std::fmod (pos - run.loopEnd, run.loopEnd - run.loopStart) + run.loopStart;
         }
     }
 

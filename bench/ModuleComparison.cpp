@@ -3,24 +3,49 @@
 // module the song length each computed and their ratio, the correlation of the two renders'
 // loudness envelopes (50 ms RMS windows), the level difference, the real-time factor of each by
 // the wall clock and by processor time, and how many times faster ours is by processor time (the
-// measure that other work on the machine disturbs least); then a summary line. With repetitions above 1 each player renders each module that many times
-// and its fastest run counts, which steadies the speed figures on a busy machine.
+// measure that other work on the machine disturbs least); then a summary line. With repetitions
+// above 1 each player renders each module that many times and its fastest run counts, which
+// steadies the speed figures on a busy machine. Both players run on the one processor the tool
+// starts on: on a shared machine a processor can run slower than the others for seconds at a
+// time, and the player that happened to land on it would lose by that alone.
 //   ModuleComparison <folder> [max seconds, default 600] [repetitions, default 1]
 #include "ModuleRenderCompare.h"
 
 #include <cstdio>
 
+#if defined(__linux__)
+ #include <sched.h>
+#endif
+
+namespace
+{
+    /** Keeps this process, and the players it starts (they inherit it), on the processor it runs on. */
+    void stayOnThisProcessor()
+    {
+       #if defined(__linux__)
+        const int processor = sched_getcpu();
+        if (processor < 0)
+            return;
+        cpu_set_t only;
+        CPU_ZERO (&only);
+        CPU_SET ((std::size_t) processor, &only);
+        sched_setaffinity (0, sizeof (only), &only);
+       #endif
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s <module folder> [max seconds]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <module folder> [max seconds] [repetitions]\n", argv[0]);
         return 2;
     }
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
     const double maxSeconds = argc > 2 ? std::max (1.0, juce::String (argv[2]).getDoubleValue()) : 600.0;
     const int repetitions = argc > 3 ? std::clamp (juce::String (argv[3]).getIntValue(), 1, 20) : 1;
+    stayOnThisProcessor();
     const auto player = modulecompare::findOpenmpt();
     if (! player.existsAsFile())
         std::fprintf (stderr, "openmpt123 not found: its columns stay empty\n");

@@ -130,26 +130,30 @@ Form chosenForm() noexcept
     return chosen;
 }
 
+namespace
+{
+    /** Runs the block through the form's function. */
+    template <void (*fused) (float*, int), void (*plain) (float*, int), void (*library) (float*, int)>
+    void inForm (Form form, float* values, int count) noexcept
+    {
+        switch (form)
+        {
+            case Form::fused:   fused (values, count); return;
+            case Form::plain:   plain (values, count); return;
+            case Form::library: break;
+        }
+        library (values, count);
+    }
+}
+
 void exp2Block (Form form, float* values, int count) noexcept
 {
-    switch (form)
-    {
-        case Form::fused:   exp2Fused (values, count); return;
-        case Form::plain:   exp2Plain (values, count); return;
-        case Form::library: break;
-    }
-    exp2Library (values, count);
+    inForm<exp2Fused, exp2Plain, exp2Library> (form, values, count);
 }
 
 void sinBlock (Form form, float* values, int count) noexcept
 {
-    switch (form)
-    {
-        case Form::fused:   sinFused (values, count); return;
-        case Form::plain:   sinPlain (values, count); return;
-        case Form::library: break;
-    }
-    sinLibrary (values, count);
+    inForm<sinFused, sinPlain, sinLibrary> (form, values, count);
 }
 
 void exp2Block (float* values, int count) noexcept

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine
 {
@@ -209,12 +210,10 @@ namespace
         const auto& pts = env.points;
         if (! v.volumeEnvelopeOn || pts.empty())
             return false;
-        const auto n = pts.size();
-        if (env.sustainEnabled && v.keyHeld && env.sustainPoint < n && v.volumeEnvelopePosition >= pts[env.sustainPoint].first)
+        if (env.heldAtSustain (v.volumeEnvelopePosition, v.keyHeld != 0))
             return pts[env.sustainPoint].second <= 0.0f;
-        const bool loops = env.loopEnabled && env.loopEnd < n && env.loopStart <= env.loopEnd
-                        && pts[env.loopEnd].first > pts[env.loopStart].first;
-        return ! loops && v.volumeEnvelopePosition >= pts[n - 1].first && pts[n - 1].second <= 0.0f;
+        const bool loops = env.runningLoopEnd() < std::numeric_limits<double>::infinity();
+        return ! loops && v.volumeEnvelopePosition >= pts.back().first && pts.back().second <= 0.0f;
     }
 }
 

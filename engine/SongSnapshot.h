@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,6 +67,25 @@ struct SnapshotEnvelope
         no point to refer to or the loop runs backwards. Notes whether the ticks are in order, which
         lets a voice find its segment from where it last was. */
     void sanitise() noexcept;
+
+    /** The tick at which the loop sends the position back, or infinity when no loop runs
+        (switched off, out of the points, or of no length). */
+    double runningLoopEnd() const noexcept
+    {
+        if (loopEnabled && loopEnd < points.size() && loopStart <= loopEnd)
+        {
+            const double endTick = points[loopEnd].first;
+            if (endTick - (double) points[loopStart].first > 0.0)
+                return endTick;
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
+    /** Whether the envelope stands on its sustain point at this position while the key is held. */
+    bool heldAtSustain (double position, bool keyHeld) const noexcept
+    {
+        return sustainEnabled && keyHeld && sustainPoint < points.size() && position >= points[sustainPoint].first;
+    }
 };
 
 struct SnapshotPattern

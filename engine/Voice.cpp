@@ -181,20 +181,6 @@ namespace
         return s < last && pts[s + 1].first >= position ? s : last;
     }
 
-    /** The tick at which an envelope's loop sends the position back, or infinity when it has no
-        loop that runs (switched off, out of its points, or of no length). */
-    double runningLoopEnd (const SnapshotEnvelope& env) noexcept
-    {
-        const auto& pts = env.points;
-        if (env.loopEnabled && env.loopEnd < pts.size() && env.loopStart <= env.loopEnd)
-        {
-            const double endTick = pts[env.loopEnd].first;
-            if (endTick - (double) pts[env.loopStart].first > 0.0)
-                return endTick;
-        }
-        return std::numeric_limits<double>::infinity();
-    }
-
     /** Whether an envelope's value stays the same from here on while the key state does not
         change: held at its sustain point (the position stays), or beyond its last point without a
         loop to bring it back (the position runs on, advancesPosition). */
@@ -203,12 +189,12 @@ namespace
     {
         const auto& pts = env.points;
         const auto n = pts.size();
-        const double loopEnd = runningLoopEnd (env);
+        const double loopEnd = env.runningLoopEnd();
         const bool loopRuns = loopEnd < std::numeric_limits<double>::infinity();
         if (loopRuns && position >= loopEnd)
             return false;
 
-        if (env.sustainEnabled && keyHeld && env.sustainPoint < n && position >= pts[env.sustainPoint].first)
+        if (env.heldAtSustain (position, keyHeld))
         {
             value = std::clamp (pts[env.sustainPoint].second, 0.0f, 1.0f);
             advancesPosition = false;
@@ -343,7 +329,7 @@ namespace
             return line;
 
         constexpr double infinity = std::numeric_limits<double>::infinity();
-        double limit = runningLoopEnd (env);
+        double limit = env.runningLoopEnd();
         if (position >= limit)
             return line;
 
@@ -1005,7 +991,7 @@ float evaluateEnvelope (const SnapshotEnvelope& env, double& position, bool keyH
             position = std::fmod (position - endTick, length) + startTick;
     }
 
-    if (env.sustainEnabled && keyHeld && env.sustainPoint < n && position >= pts[env.sustainPoint].first)
+    if (env.heldAtSustain (position, keyHeld))
         return std::clamp (pts[env.sustainPoint].second, 0.0f, 1.0f);
 
     float value = pts[n - 1].second;

@@ -62,6 +62,17 @@ public:
         pumpUntil ([this] { auto* f = focused(); return f != nullptr && (f == editor.get() || editor->isParentOf (f)); });
     }
 
+    /** Presses a key the way the display delivers it: to the window's peer, which hands it to the
+        focused component and lets it travel up through the parents that do not use it. Needs the
+        editor on the desktop (`showOnDesktop`). Returns whether anything used the key. */
+    bool pressKey (const juce::KeyPress& key)
+    {
+        auto* peer = editor->getPeer();
+        const auto used = peer != nullptr && peer->handleKeyPress (key);
+        pump();
+        return used;
+    }
+
     /** The component that has the keyboard focus, or null. */
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 

@@ -19,6 +19,9 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> po
                              0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, down.toFloat(), now, clicks, moved);
 }
 
+/** What JUCE reports on Linux for one notch of a mouse wheel. */
+constexpr float linuxWheelNotch = 50.0f / 256.0f;
+
 inline juce::MouseWheelDetails wheel (float deltaY)
 {
     juce::MouseWheelDetails details;

@@ -8,6 +8,9 @@
 #   scripts/build.sh asan  - build the real plug-in and its VST3 host test under AddressSanitizer
 #                            (in build-asan) and run that test: the editor opened, resized, zoomed
 #                            and destroyed with the plug-in leaves no leak and no memory error
+#   scripts/build.sh sanitize - build everything under AddressSanitizer and UndefinedBehaviorSanitizer
+#                            (in build-sanitize) and run the whole suite there; any memory error or
+#                            undefined behaviour ends its test with a failure
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +23,9 @@ if [ "$mode" = tsan ]; then
 elif [ "$mode" = asan ]; then
     build="${QUOR_ASAN_BUILD_DIR:-$here/build-asan}"
     sanitize=address
+elif [ "$mode" = sanitize ]; then
+    build="${QUOR_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
+    sanitize=address,undefined
 fi
 
 if [ "$mode" = run ]; then
@@ -38,11 +44,19 @@ case "$mode" in
         cmake --build "$build" --target QuorNote_Standalone
         exec "$build/QuorNote_artefacts/RelWithDebInfo/Standalone/QuorStation"
         ;;
-    test)
+    test|sanitize)
         cmake --build "$build"
         log="$build/ctest.log"
+        # Under the sanitizers: the first report ends the test that made it (a finding is a failure,
+        # not a line in a log), and without address-space randomisation as for tsan.
+        run=""
+        if [ "$mode" = sanitize ]; then
+            export ASAN_OPTIONS="halt_on_error=1 detect_leaks=0 abort_on_error=0"
+            export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
+            run="setarch $(uname -m) -R"
+        fi
         set +e
-        (cd "$build" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" --timeout 900) 2>&1 | tee "$log"
+        (cd "$build" && $run xvfb-run -a ctest --output-on-failure -j "$(nproc)" --timeout 900) 2>&1 | tee "$log"
         status=${PIPESTATUS[0]}
         set -e
         passed=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)
@@ -74,7 +88,7 @@ case "$mode" in
             setarch "$(uname -m)" -R xvfb-run -a "$build/tests/vst3_host_test"
         ;;
     *)
-        echo "usage: scripts/build.sh run|test|tsan|asan" >&2
+        echo "usage: scripts/build.sh run|test|tsan|asan|sanitize" >&2
         exit 2
         ;;
 esac

@@ -8,6 +8,14 @@
 namespace alloccount
 {
 
+/** False in a sanitizer build, which keeps the sanitizer's own allocator: nothing is counted or
+    refused there, so a test of a memory ceiling has nothing to stand on. */
+#if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
+constexpr bool countsHere = false;
+#else
+constexpr bool countsHere = true;
+#endif
+
 /** While alive, counts every block this thread takes from or gives back to the heap (bytes as the
     allocator sizes them). With a ceiling, an allocation that would raise the bytes held since the
     scope began above it fails as the heap does when memory runs out. Scopes do not nest. */

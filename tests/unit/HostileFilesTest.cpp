@@ -181,6 +181,8 @@ TEST (HostileFiles, AsStateChunksTheRefusedFilesLeaveThePreviousSongInPlace)
 //==============================================================================
 TEST (HostileFiles, RunningOutOfMemoryIsTheReadersOwnFailure)
 {
+    if (! alloccount::countsHere)
+        GTEST_SKIP() << "the sanitizer's allocator cannot be made to run out of memory here";
     // A sound song of one long sample, read while the heap refuses anything beyond 2 MB.
     core::Song song;
     song.name = "large";
@@ -221,6 +223,8 @@ TEST (HostileFiles, RunningOutOfMemoryIsTheReadersOwnFailure)
 
 TEST (HostileFiles, ASongWhoseSnapshotCannotBeBuiltLeavesThePreviousOneInstalled)
 {
+    if (! alloccount::countsHere)
+        GTEST_SKIP() << "the sanitizer's allocator cannot be made to run out of memory here";
     QuorNoteAudioProcessor processor;
     processor.song.name = "previous";
     processor.publishSong();
@@ -244,6 +248,8 @@ TEST (HostileFiles, ASongWhoseSnapshotCannotBeBuiltLeavesThePreviousOneInstalled
 
 TEST (HostileFiles, RunningOutOfMemoryRefusesInstrumentsAndModules)
 {
+    if (! alloccount::countsHere)
+        GTEST_SKIP() << "the sanitizer's allocator cannot be made to run out of memory here";
     core::Instrument instrument;
     core::Sample sample;
     sample.frames.assign (1 << 20, 0.25f);

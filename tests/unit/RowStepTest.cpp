@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -251,12 +252,20 @@ struct EffectRig
         c.instrument = 1;
     }
 
-    engine::Voice& start()
+    void playFirstRow()
     {
         r.snapshot = engine::buildSongSnapshot (song);
         ctx = r.context();
         ctx.processRow();
-        return *ctx.voiceOf (0);
+    }
+
+    engine::Voice& start()
+    {
+        playFirstRow();
+        auto* voice = ctx.voiceOf (0);
+        if (voice == nullptr)
+            throw std::runtime_error ("the first row started no voice");
+        return *voice;
     }
 };
 }
@@ -388,7 +397,7 @@ TEST (TrackerEffects, MutedTrackSilencesNotesButKeepsItsEffects)
     rig.song.tracks[0].muted = true;
     rig.song.patterns[0].getCell (0, 0).effect = 0x10;
     rig.song.patterns[0].getCell (0, 0).param = 0x20;
-    rig.start();
+    rig.playFirstRow();
     EXPECT_EQ (rig.ctx.voiceOf (0), nullptr);
     EXPECT_FLOAT_EQ (rig.r.globalVolume, 0.5f);
 }

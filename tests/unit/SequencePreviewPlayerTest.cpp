@@ -10,8 +10,9 @@ namespace
 struct Rig
 {
     double clock = 1000.0;
-    SequencePreviewPlayer player;
+    // Before the player: the player's destructor still sends its note-offs into the log.
     juce::StringArray log;
+    SequencePreviewPlayer player;
 
     Rig()
     {

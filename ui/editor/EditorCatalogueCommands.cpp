@@ -96,41 +96,52 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
                       + ". Arm it, then play to record into the grid.",
                   "Transport", {}, { "rec", "record", "capture" }, [this] { toggleMidiRecordArm(); });
 
+    // Plain functions rather than member pointers: gcc's undefined-behaviour checks miscompile a
+    // member-pointer call made through a captured this.
     struct Toggle
     {
         const char* title;
         const char* prefix;
         std::vector<std::string> keywords;
-        bool (QuorNoteAudioProcessor::*get)() const;
-        void (QuorNoteAudioProcessor::*set) (bool);
+        bool (*get) (const QuorNoteAudioProcessor&);
+        void (*set) (QuorNoteAudioProcessor&, bool);
         const char* onText;
         const char* offText;
     };
     const Toggle toggles[] = {
-        { "Toggle tooltips", "Hover help is currently ", { "hints", "help" }, &QuorNoteAudioProcessor::getShowTooltips,
-          &QuorNoteAudioProcessor::setShowTooltips, "on", "off" },
-        { "Toggle hover chip", "The sample hover readout is currently ", { "hud", "readout" }, &QuorNoteAudioProcessor::isHudEnabled,
-          &QuorNoteAudioProcessor::setHudEnabled, "on", "off" },
+        { "Toggle tooltips", "Hover help is currently ", { "hints", "help" },
+          [] (const QuorNoteAudioProcessor& q) { return q.getShowTooltips(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setShowTooltips (on); }, "on", "off" },
+        { "Toggle hover chip", "The sample hover readout is currently ", { "hud", "readout" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isHudEnabled(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setHudEnabled (on); }, "on", "off" },
         { "Toggle click to audition", "Clicking a sample to preview it is currently ", { "preview" },
-          &QuorNoteAudioProcessor::isClickAuditionEnabled, &QuorNoteAudioProcessor::setClickAuditionEnabled, "on", "off" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isClickAuditionEnabled(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setClickAuditionEnabled (on); }, "on", "off" },
         { "Toggle note release (typing)", "Typed-note note-off is currently ", { "note off", "length" },
-          &QuorNoteAudioProcessor::isAutoNoteOff, &QuorNoteAudioProcessor::setAutoNoteOff, "on", "off" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isAutoNoteOff(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setAutoNoteOff (on); }, "on", "off" },
         { "Toggle note release (MIDI keyboard)", "Played-note note-off is currently ", { "note off", "length" },
-          &QuorNoteAudioProcessor::isMidiNoteOff, &QuorNoteAudioProcessor::setMidiNoteOff, "on", "off" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isMidiNoteOff(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setMidiNoteOff (on); }, "on", "off" },
         { "Toggle capture buffer", "Keeping a rolling capture buffer is currently ", { "retrospective", "record" },
-          &QuorNoteAudioProcessor::isCaptureEnabled, &QuorNoteAudioProcessor::setCaptureEnabled, "on", "off" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isCaptureEnabled(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setCaptureEnabled (on); }, "on", "off" },
         { "Toggle chord names (Standard / Friendly)", "Chord names are currently ", { "harmony" },
-          &QuorNoteAudioProcessor::isChordFriendly, &QuorNoteAudioProcessor::setChordFriendly, "Friendly", "Standard" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isChordFriendly(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setChordFriendly (on); }, "Friendly", "Standard" },
         { "Toggle default offset code (9xx / Oxx)", "New send-to-grid offsets currently use ", { "sample offset" },
-          &QuorNoteAudioProcessor::getOffsetPreferOxx, &QuorNoteAudioProcessor::setOffsetPreferOxx, "Oxx (percent)", "9xx (frame)" },
+          [] (const QuorNoteAudioProcessor& q) { return q.getOffsetPreferOxx(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setOffsetPreferOxx (on); }, "Oxx (percent)", "9xx (frame)" },
         { "Toggle respond to MIDI Program Change", "Program Change switching instruments is currently ", { "pc" },
-          &QuorNoteAudioProcessor::isMidiProgramChangeEnabled, &QuorNoteAudioProcessor::setMidiProgramChangeEnabled, "on", "off" },
+          [] (const QuorNoteAudioProcessor& q) { return q.isMidiProgramChangeEnabled(); },
+          [] (QuorNoteAudioProcessor& q, bool on) { q.setMidiProgramChangeEnabled (on); }, "on", "off" },
     };
     for (const auto& t : toggles)
     {
-        const bool on = (p.*t.get)();
+        const bool on = t.get (p);
         b.addCommand (t.title, std::string (t.prefix) + (on ? t.onText : t.offText) + ".", "Settings", {}, t.keywords,
-                      [this, get = t.get, set = t.set] { (audioProcessor.*set) (! (audioProcessor.*get)()); });
+                      [this, get = t.get, set = t.set] { set (audioProcessor, ! get (audioProcessor)); });
     }
 
     const char* const themeNames[] = { "Classic", "Bright", "Petrol", "Phosphor" };

@@ -1,5 +1,6 @@
 #include "formats/InstrumentFile.h"
 
+#include "formats/FileProblems.h"
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 #include "formats/ZipEntries.h"
@@ -137,8 +138,8 @@ bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String&
 
 bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return refuse (error, "File does not exist: " + file.getFullPathName());
+    if (const auto why = whyNotAnArchive (file, "an instrument file"); why.isNotEmpty())
+        return refuse (error, why);
 
     return readGuarded ([&file] { return std::make_unique<juce::ZipFile> (file); }, instrument, error);
 }

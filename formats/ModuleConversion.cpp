@@ -1,6 +1,7 @@
 #include "formats/ModuleConversion.h"
 
 #include "engine/EffectCodes.h"
+#include "formats/FileProblems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,23 +14,22 @@ using namespace engine;
 //==============================================================================
 std::optional<juce::MemoryBlock> loadModuleFile (const juce::File& file, juce::String* whyRefused)
 {
+    // Only a regular file is read: a device or a pipe reports no size and may never end.
     if (! file.existsAsFile())
         return refuse<juce::MemoryBlock> (whyRefused, "The file does not exist.");
-
-    if (file.getSize() > maxModuleFileBytes)
-        return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
+    if (! formats::isRegularFile (file))
+        return refuse<juce::MemoryBlock> (whyRefused, "The file is a device or pipe, not a module.");
 
     return refuseOnExhaustion<juce::MemoryBlock> (whyRefused, [&]() -> std::optional<juce::MemoryBlock>
     {
         juce::MemoryBlock block;
-        if (! file.loadFileAsData (block))
-            return refuse<juce::MemoryBlock> (whyRefused, "The file could not be read.");
-
-        // The file may have grown between the size check and the read.
-        if ((std::int64_t) block.getSize() > maxModuleFileBytes)
-            return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
-
-        return block;
+        switch (formats::readWholeFile (file, block, maxModuleFileBytes))
+        {
+            case formats::WholeRead::done:     return block;
+            case formats::WholeRead::tooLarge: return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
+            case formats::WholeRead::failed:   break;
+        }
+        return refuse<juce::MemoryBlock> (whyRefused, "The file could not be read.");
     });
 }
 

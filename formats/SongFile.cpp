@@ -1,5 +1,6 @@
 #include "formats/SongFile.h"
 
+#include "formats/FileProblems.h"
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 #include "formats/LoadBudget.h"
@@ -342,8 +343,8 @@ std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error,
 
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error)
 {
-    if (! file.existsAsFile())
-        return fail (error, "File does not exist: " + file.getFullPathName());
+    if (const auto why = whyNotAnArchive (file, "a song file"); why.isNotEmpty())
+        return fail (error, why);
 
     LoadBudget budget;
     return readGuarded ([&file] { return std::make_unique<juce::ZipFile> (file); }, error, budget);

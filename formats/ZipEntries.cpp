@@ -1,5 +1,7 @@
 #include "formats/ZipEntries.h"
 
+#include "formats/FileProblems.h"
+
 namespace formats
 {
 
@@ -104,44 +106,13 @@ EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::
 
 bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& target, juce::String& error)
 {
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    return writeFileInPlace (target, error, [&zip, &target] (juce::OutputStream& stream, juce::String& why)
     {
-        error = "Could not create destination folder: " + folder.getFullPathName();
+        if (zip.writeToStream (stream, nullptr))
+            return true;
+        why = "the archive could not be put together (" + target.getFullPathName() + ")";
         return false;
-    }
-
-    // The temporary object deletes its file when it goes out of scope, whatever happened.
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream stream (temp.getFile(), 16384);
-        if (! stream.openedOk())
-        {
-            error = "Could not open temp file for writing: " + temp.getFile().getFullPathName();
-            return false;
-        }
-
-        if (! zip.writeToStream (stream, nullptr) || ! stream.getStatus().wasOk())
-        {
-            error = "Failed to write zip data.";
-            return false;
-        }
-
-        stream.flush();
-        if (! stream.getStatus().wasOk())
-        {
-            error = "Failed to write zip data.";
-            return false;
-        }
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "Could not finalize file: " + target.getFullPathName();
-        return false;
-    }
-
-    return true;
+    });
 }
 
 } // namespace formats

@@ -61,9 +61,9 @@ EntryRead readZipEntryText (const ZipEntryIndex& entries, const juce::String& na
 EntryRead readZipEntry (juce::ZipFile& zip, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes);
 EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::String& text);
 
-/** Writes the archive to a temporary file beside `target` and then replaces `target` with it, so
-    a failure never leaves a damaged target. Creates missing parent folders. The temporary file
-    never outlives the call. False with `error` set to the message for the user. */
+/** Writes the archive through writeFileInPlace (FileProblems.h): a failure or a kill never leaves
+    a damaged target or a file named like it, and a link stays a link. False with `error` set to
+    the message for the user. */
 bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& target, juce::String& error);
 
 } // namespace formats

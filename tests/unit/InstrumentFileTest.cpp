@@ -176,10 +176,10 @@ TEST (InstrumentFile, ReaderRefusesWithItsMessages)
     const auto notZip = dir.getChildFile ("text.quorinst");
     notZip.replaceWithText ("hello");
     const Case cases[] = {
-        { "folder", dir, "File does not exist: " + dir.getFullPathName() },
+        { "folder", dir, dir.getFullPathName() + " is a folder, not an instrument file." },
         { "missing", dir.getChildFile ("gone.quorinst"), "File does not exist: " + dir.getChildFile ("gone.quorinst").getFullPathName() },
         { "no path", juce::File(), "File does not exist: " },
-        { "not a zip", notZip, "Not a valid .quorinst file (zip is empty or unreadable)." },
+        { "not a zip", notZip, notZip.getFullPathName() + " is not an instrument file." },
         { "no manifest", writeZip (dir.getChildFile ("a"), { { "instrument.json", "{}" } }),
           juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quorinst file.") },
         { "lower-case magic", writeZip (dir.getChildFile ("b"), { { "manifest.json", manifestWith ("quorinst") }, { "instrument.json", "{}" } }),
@@ -289,7 +289,7 @@ TEST (InstrumentFile, FailedSaveLeavesTheTargetAlone)
     blocker.replaceWithText ("a file where a folder should be");
     juce::String error;
     EXPECT_FALSE (saveInstrumentFile (threeSampleInstrument(), blocker.getChildFile ("x.quorinst"), error));
-    EXPECT_TRUE (error.startsWith ("Could not create destination folder: ")) << error;
+    EXPECT_TRUE (error.startsWith ("Could not create the folder: a file stands in its place (")) << error;
     EXPECT_EQ (blocker.loadFileAsString(), "a file where a folder should be");
 }
 
@@ -368,6 +368,7 @@ TEST (InstrumentExport, FailureShowsTheWritersMessage)
 
     finishInstrumentExport (&editor, threeSampleInstrument(), blocker.getChildFile ("bass"));
     ASSERT_EQ (editor.statusMessages.size(), 1);
-    EXPECT_EQ (editor.statusMessages[0], "Could not export instrument: Could not create destination folder: " + blocker.getFullPathName());
+    EXPECT_EQ (editor.statusMessages[0], "Could not export instrument: Could not create the folder: a file stands in its place ("
+                                             + blocker.getFullPathName() + ")");
     EXPECT_EQ (editor.refocusCalls, 1);
 }

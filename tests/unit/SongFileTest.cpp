@@ -263,8 +263,8 @@ TEST (SongFile, ReaderErrorsCarryTheirMessages)
     struct Case { const char* what; juce::File file; juce::String message; };
     std::vector<Case> cases;
     cases.push_back ({ "missing", tmp.file ("nope.quor"), "File does not exist: " + tmp.file ("nope.quor").getFullPathName() });
-    cases.push_back ({ "folder", folder, "File does not exist: " + folder.getFullPathName() });
-    cases.push_back ({ "not a zip", notZip, "Not a valid .quor file (zip is empty or unreadable)." });
+    cases.push_back ({ "folder", folder, folder.getFullPathName() + " is a folder, not a song file." });
+    cases.push_back ({ "not a zip", notZip, notZip.getFullPathName() + " is not a song file." });
     cases.push_back ({ "no manifest", ArchiveMaker().text ("song.json", "{}").writeTo (tmp.file ("a.quor")),
                        juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quor file.") });
     cases.push_back ({ "newer", ArchiveMaker().text ("manifest.json", R"({"minimum_reader_version": 5})").text ("song.json", "{}")
@@ -528,21 +528,21 @@ TEST (SongFile, FailedSavesLeaveNoTraceAndKeepTheOldFile)
     const auto blocker = tmp.file ("blocker");
     blocker.replaceWithText ("x");
     EXPECT_FALSE (saveSongFile (makeDefaultSong(), blocker.getChildFile ("s.quor"), error));
-    EXPECT_EQ (error, "Could not create destination folder: " + blocker.getFullPathName());
+    EXPECT_EQ (error, "Could not create the folder: a file stands in its place (" + blocker.getFullPathName() + ")");
 
     // The folder exists but takes no files.
     const juce::File proc ("/proc/quor_song.quor");
     if (juce::File ("/proc").isDirectory())
     {
         EXPECT_FALSE (saveSongFile (makeDefaultSong(), proc, error));
-        EXPECT_TRUE (error.startsWith ("Could not open temp file for writing: /proc/")) << error;
+        EXPECT_TRUE (error.endsWith ("(/proc/quor_song.quor)")) << error;
     }
 
     // The target is a folder with content: the finished file cannot replace it.
     const auto target = tmp.file ("taken.quor");
     target.getChildFile ("inside").create();
     EXPECT_FALSE (saveSongFile (makeDefaultSong(), target, error));
-    EXPECT_EQ (error, "Could not finalize file: " + target.getFullPathName());
+    EXPECT_EQ (error, "it is a folder (" + target.getFullPathName() + ")");
     EXPECT_EQ (tmp.dir.getNumberOfChildFiles (juce::File::findFiles), 1);  // only the blocker: no temp left
 }
 

@@ -1,0 +1,242 @@
+#include "FileProblems.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace formats
+{
+namespace
+{
+std::filesystem::path pathOf (const juce::File& file)
+{
+    return std::filesystem::path (file.getFullPathName().toStdString());
+}
+
+/** The cause a system message names, said plainly; the message itself when it is none of these. */
+juce::String causeInPlainWords (const juce::String& systemMessage)
+{
+    struct Cause { const char* system; const char* plain; };
+    static const Cause causes[] = {
+        { "No space left on device", "the disk is full" },
+        { "Disk quota exceeded", "the disk quota is used up" },
+        { "File too large", "the file is too large for this disk" },
+        { "Permission denied", "permission was denied" },
+        { "Operation not permitted", "permission was denied" },
+        { "Read-only file system", "the disk is read-only" },
+        { "Is a directory", "it is a folder" },
+        { "Not a directory", "a folder on its path is a file" },
+        { "File exists", "a file stands in its place" },
+        { "No such file or directory", "it does not exist" },
+        { "Input/output error", "the disk reported an error" },
+    };
+    for (const auto& cause : causes)
+        if (systemMessage.containsIgnoreCase (cause.system))
+            return cause.plain;
+
+    const auto trimmed = systemMessage.trim();
+    if (trimmed.isEmpty())
+        return "it could not be written";
+    return trimmed.substring (0, 1).toLowerCase() + trimmed.substring (1);
+}
+
+juce::String temporaryPrefixFor (const juce::File& destination)
+{
+    return "." + destination.getFileName() + ".";
+}
+
+constexpr const char* temporarySuffix = ".tmp";
+constexpr int temporaryTagLength = 8;
+
+bool isTemporaryOf (const juce::File& candidate, const juce::File& destination)
+{
+    const auto name = candidate.getFileName();
+    const auto prefix = temporaryPrefixFor (destination);
+    if (! name.startsWith (prefix) || ! name.endsWith (temporarySuffix))
+        return false;
+    const auto tag = name.substring (prefix.length(), name.length() - (int) std::strlen (temporarySuffix));
+    return tag.length() == temporaryTagLength && tag.containsOnly ("0123456789abcdef");
+}
+
+juce::File newTemporaryFor (const juce::File& destination)
+{
+    auto& random = juce::Random::getSystemRandom();
+    for (;;)
+    {
+        const auto tag = juce::String::toHexString ((juce::int64) (juce::uint32) random.nextInt())
+                             .paddedLeft ('0', temporaryTagLength);
+        auto candidate = destination.getSiblingFile (temporaryPrefixFor (destination) + tag + temporarySuffix);
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+
+void step (WriteStep reached)
+{
+    if (onWriteStep)
+        onWriteStep (reached);
+}
+} // namespace
+
+std::function<void (WriteStep)> onWriteStep;
+
+juce::String writeFailureCause (const juce::String& systemMessage)
+{
+    return causeInPlainWords (systemMessage);
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file (pathOf (file), ec);
+}
+
+juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe)
+{
+    if (file.getFullPathName().isEmpty() || ! file.exists())
+        return "File does not exist: " + file.getFullPathName();
+    if (file.isDirectory())
+        return file.getFullPathName() + " is a folder, not " + whatItShouldBe + ".";
+    if (! isRegularFile (file))
+        return file.getFullPathName() + " is a device or pipe, not " + whatItShouldBe + ".";
+    return {};
+}
+
+juce::String describeWriteFailure (const juce::File& file, const juce::String& systemMessage)
+{
+    return writeFailureCause (systemMessage) + " (" + file.getFullPathName() + ")";
+}
+
+juce::String whyNotAnArchive (const juce::File& file, const juce::String& whatItShouldBe)
+{
+    if (auto why = whyNotReadable (file, whatItShouldBe); why.isNotEmpty())
+        return why;
+
+    juce::FileInputStream input (file);
+    if (! input.openedOk())
+        return "Could not read " + file.getFullPathName() + ": " + writeFailureCause (input.getStatus().getErrorMessage()) + ".";
+
+    // A zip starts with its first entry's header, or, when it holds nothing, with its directory's end.
+    char head[4] = {};
+    const bool zip = input.read (head, 4) == 4 && head[0] == 'P' && head[1] == 'K'
+                     && ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+    return zip ? juce::String() : file.getFullPathName() + " is not " + whatItShouldBe + ".";
+}
+
+WholeRead readWholeFile (const juce::File& file, juce::MemoryBlock& bytes, std::int64_t maxBytes)
+{
+    if (! isRegularFile (file))
+        return WholeRead::failed;
+
+    juce::FileInputStream input (file);
+    if (! input.openedOk())
+        return WholeRead::failed;
+
+    const auto size = input.getTotalLength();
+    if (size > maxBytes)
+        return WholeRead::tooLarge;
+    if (size < 0)
+        return WholeRead::failed;
+
+    // Sized once, read once: no growing stream whose clean-up could fail again when memory runs out.
+    bytes.setSize ((size_t) size);
+    if (size > 0 && input.read (bytes.getData(), (int) size) != (int) size)
+        return WholeRead::failed;
+    return WholeRead::done;
+}
+
+juce::File writeDestinationOf (const juce::File& target)
+{
+    auto destination = target;
+    // A bound, for a loop of links.
+    for (int hop = 0; hop < 40 && destination.isSymbolicLink(); ++hop)
+    {
+        std::error_code ec;
+        const auto pointsTo = std::filesystem::read_symlink (pathOf (destination), ec);
+        if (ec)
+            break;
+        destination = pointsTo.is_absolute()
+                          ? juce::File (juce::String (pointsTo.string()))
+                          : destination.getParentDirectory().getChildFile (juce::String (pointsTo.string()));
+    }
+    return destination;
+}
+
+bool writeFileInPlace (const juce::File& target, juce::String& error,
+                       const std::function<bool (juce::OutputStream&, juce::String& error)>& write)
+{
+    const auto destination = writeDestinationOf (target);
+    if (destination.isDirectory())
+    {
+        error = describeWriteFailure (target, "Is a directory");
+        return false;
+    }
+
+    const auto folder = destination.getParentDirectory();
+    if (! folder.isDirectory())
+    {
+        if (const auto made = folder.createDirectory(); made.failed())
+        {
+            error = "Could not create the folder: " + describeWriteFailure (folder, made.getErrorMessage());
+            return false;
+        }
+    }
+
+    const auto temporary = newTemporaryFor (destination);
+    bool written = false;
+    {
+        juce::FileOutputStream stream (temporary, 1 << 16);
+        if (! stream.openedOk())
+        {
+            error = describeWriteFailure (target, stream.getStatus().getErrorMessage());
+            return false;
+        }
+        step (WriteStep::temporaryOpened);
+
+        juce::String contentError;
+        written = write (stream, contentError);
+        if (written && stream.getStatus().wasOk())
+        {
+            step (WriteStep::contentWritten);
+            stream.flush();
+        }
+
+        if (! stream.getStatus().wasOk())
+            error = describeWriteFailure (target, stream.getStatus().getErrorMessage());
+        else if (! written)
+            error = contentError.isNotEmpty() ? contentError : describeWriteFailure (target, {});
+        written = written && stream.getStatus().wasOk();
+    }
+
+    if (! written)
+    {
+        temporary.deleteFile();
+        return false;
+    }
+    step (WriteStep::flushed);
+
+    std::error_code ec;
+    if (destination.existsAsFile())
+    {
+        // The new file keeps the permissions the user gave the old one.
+        const auto permissions = std::filesystem::status (pathOf (destination), ec).permissions();
+        if (! ec)
+            std::filesystem::permissions (pathOf (temporary), permissions, ec);
+    }
+
+    std::filesystem::rename (pathOf (temporary), pathOf (destination), ec);
+    if (ec)
+    {
+        temporary.deleteFile();
+        error = describeWriteFailure (target, juce::String (ec.message()));
+        return false;
+    }
+    step (WriteStep::replaced);
+
+    for (const auto& sibling : folder.findChildFiles (juce::File::findFiles, false, "*" + juce::String (temporarySuffix)))
+        if (isTemporaryOf (sibling, destination))
+            sibling.deleteFile();
+    return true;
+}
+
+} // namespace formats

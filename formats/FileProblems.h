@@ -1,0 +1,58 @@
+// What stands in the way of reading or writing one of the user's files, said as the program says
+// it: the cause in plain words, and the file. Shared by the song, instrument and module readers and
+// by every writer of a whole file; the writer that puts a finished file in place lives here too.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace formats
+{
+
+/** True for a file whose bytes come to an end: not a folder, device, pipe or socket (a device may
+    never end, and opening a pipe waits for a writer). A link counts as what it points to. */
+bool isRegularFile (const juce::File& file);
+
+/** Why `file` cannot be read as `whatItShouldBe` ("a song file"): it does not exist, is a folder,
+    or is no regular file. Empty when nothing stands in the way. */
+juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe);
+
+/** The cause of a failed write in plain words ("the disk is full"), from the system's own text
+    (a stream's status or a Result's message). */
+juce::String writeFailureCause (const juce::String& systemMessage);
+
+/** writeFailureCause with the file: "the disk is full (/home/me/song.quor)". */
+juce::String describeWriteFailure (const juce::File& file, const juce::String& systemMessage);
+
+/** whyNotReadable, and for a file that can be read, whether it starts as a zip archive does: the
+    song and instrument readers refuse anything else at once instead of searching it whole. */
+juce::String whyNotAnArchive (const juce::File& file, const juce::String& whatItShouldBe);
+
+/** Reads a whole regular file of at most `maxBytes` into `bytes`, its size taken before reading,
+    so that a file that grows or a device that never ends costs no more than the bound. */
+enum class WholeRead { done, tooLarge, failed };
+WholeRead readWholeFile (const juce::File& file, juce::MemoryBlock& bytes, std::int64_t maxBytes);
+
+/** The file that a write of `target` replaces: `target` itself, or what its chain of links points
+    to, so that a song reached through a link stays a link. */
+juce::File writeDestinationOf (const juce::File& target);
+
+/** The steps of writeFileInPlace, for tests that stop a writer between them. */
+enum class WriteStep { temporaryOpened, contentWritten, flushed, replaced };
+
+/** Called after each step of writeFileInPlace when set; tests end the process there. */
+extern std::function<void (WriteStep)> onWriteStep;
+
+/** Writes a file through `write` into a hidden temporary file beside the destination (".name.xxxx.tmp",
+    which no one takes for the document) and then renames it over the destination, so that a failure
+    or a kill never leaves a damaged or look-alike file. The destination is the target or, for a link,
+    the file it points to. After a successful write, the temporary files that earlier writes of the
+    same file left (killed before they could remove them) are removed. Creates missing parent folders.
+    `write` returns false (and may set `error`) when it could not produce the content; a failure of
+    the stream itself is described by describeWriteFailure. False with `error` set for the user. */
+bool writeFileInPlace (const juce::File& target, juce::String& error,
+                       const std::function<bool (juce::OutputStream&, juce::String& error)>& write);
+
+} // namespace formats

@@ -1,0 +1,285 @@
+// Writing and refusing whole files as a user meets it: a save killed between its steps leaves no file
+// that looks like a song and the next save tidies up; a link stays a link; what cannot be a document
+// (a huge file of another kind, a device, a pipe) is refused at once; a failure says its cause.
+#include "formats/FileProblems.h"
+#include "formats/InstrumentFile.h"
+#include "formats/ItImport.h"
+#include "formats/ModImport.h"
+#include "formats/S3mImport.h"
+#include "formats/SongFile.h"
+#include "formats/XmImport.h"
+
+#include "AllocationCounter.h"
+#include "TestSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+struct Folder
+{
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("quor_file_safety_" + juce::Uuid().toString());
+    Folder() { dir.createDirectory(); }
+    ~Folder() { dir.deleteRecursively(); }
+    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
+
+    /** Every name in the folder, hidden ones too, sorted. */
+    juce::StringArray names() const
+    {
+        juce::StringArray all;
+        for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false))
+            all.add (f.getFileName());
+        all.sort (false);
+        return all;
+    }
+};
+
+core::Song songNamed (const juce::String& name)
+{
+    auto song = testsongs::makeSong ({ 1 }, 16, 1);
+    song.name = name.toStdString();
+    return song;
+}
+
+juce::String songNameIn (const juce::File& file)
+{
+    juce::String error;
+    auto song = formats::loadSongFile (file, error);
+    return song != nullptr ? juce::String (song->name) : "(" + error + ")";
+}
+
+/** Saves in a child process that ends itself, as a kill would, right after `step`. */
+void saveKilledAfter (const core::Song& song, const juce::File& target, formats::WriteStep step)
+{
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        formats::onWriteStep = [step] (formats::WriteStep reached)
+        {
+            if (reached == step)
+                _exit (0);
+        };
+        juce::String error;
+        formats::saveSongFile (song, target, error);
+        _exit (1);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the writer never reached its step";
+}
+} // namespace
+
+TEST (SaveInPlace, AKillBetweenAnyStepsLeavesTheSongOrItsPredecessorAndNoLookAlike)
+{
+    using formats::WriteStep;
+    struct Case { WriteStep killedAfter; const char* songAfterwards; };
+    const Case cases[] = {
+        { WriteStep::temporaryOpened, "old" },
+        { WriteStep::contentWritten, "old" },
+        { WriteStep::flushed, "old" },
+        { WriteStep::replaced, "new" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Folder folder;
+        const auto song = folder.file ("song.quor");
+        juce::String error;
+        ASSERT_TRUE (formats::saveSongFile (songNamed ("old"), song, error)) << error;
+
+        saveKilledAfter (songNamed ("new"), song, c.killedAfter);
+
+        EXPECT_EQ (songNameIn (song), c.songAfterwards);
+        for (const auto& name : folder.names())
+        {
+            EXPECT_TRUE (name == "song.quor" || (name.startsWith (".song.quor.") && name.endsWith (".tmp")))
+                << name << " after a kill after step " << (int) c.killedAfter;
+        }
+
+        // The next save that succeeds takes the leftovers away.
+        ASSERT_TRUE (formats::saveSongFile (songNamed ("later"), song, error)) << error;
+        EXPECT_EQ (folder.names(), juce::StringArray ("song.quor"));
+        EXPECT_EQ (songNameIn (song), "later");
+    }
+}
+
+TEST (SaveInPlace, SavingOverALinkWritesThroughItAndKeepsTheLink)
+{
+    Folder folder;
+    const auto real = folder.file ("songs/real.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (songNamed ("old"), real, error)) << error;
+
+    const auto link = folder.file ("link.quor");
+    std::filesystem::create_symlink ("songs/real.quor", link.getFullPathName().toStdString());
+
+    ASSERT_TRUE (formats::saveSongFile (songNamed ("new"), link, error)) << error;
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (songNameIn (real), "new");
+    EXPECT_EQ (folder.names(), juce::StringArray ({ "link.quor", "songs" }));
+    EXPECT_EQ (folder.file ("songs").getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (SaveInPlace, AFailureNamesItsCauseAndTheFile)
+{
+    const juce::File file ("/home/me/song.quor");
+    struct Case { const char* system; const char* said; };
+    const Case cases[] = {
+        { "No space left on device", "the disk is full (/home/me/song.quor)" },
+        { "Permission denied", "permission was denied (/home/me/song.quor)" },
+        { "Read-only file system", "the disk is read-only (/home/me/song.quor)" },
+        { "Is a directory", "it is a folder (/home/me/song.quor)" },
+        { "Disk quota exceeded", "the disk quota is used up (/home/me/song.quor)" },
+        { "Something else", "something else (/home/me/song.quor)" },
+        { "", "it could not be written (/home/me/song.quor)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (formats::describeWriteFailure (file, c.system), c.said);
+
+    if (geteuid() != 0)
+    {
+        Folder folder;
+        const auto locked = folder.file ("locked");
+        locked.createDirectory();
+        chmod (locked.getFullPathName().toRawUTF8(), 0500);
+        juce::String error;
+        EXPECT_FALSE (formats::saveSongFile (songNamed ("x"), locked.getChildFile ("s.quor"), error));
+        EXPECT_EQ (error, "permission was denied (" + locked.getChildFile ("s.quor").getFullPathName() + ")");
+        chmod (locked.getFullPathName().toRawUTF8(), 0700);
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct Refusal
+{
+    bool refused = false;
+    juce::String why;
+    double milliseconds = 0;
+    std::int64_t peakBytes = 0;
+};
+
+template <typename Read>
+Refusal timed (Read&& read)
+{
+    Refusal r;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    {
+        alloccount::Scope counting;
+        r.refused = read (r.why);
+        r.peakBytes = counting.peakBytes();
+    }
+    r.milliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+    return r;
+}
+
+/** Each reader of a whole file, as the program opens one: true when it refused, with its reason. */
+struct Reader
+{
+    const char* name;
+    std::function<bool (const juce::File&, juce::String&)> refuses;
+};
+
+std::vector<Reader> everyReader()
+{
+    const auto module = [] (auto import)
+    {
+        return [import] (const juce::File& f, juce::String& why) { return ! import (f, &why).has_value(); };
+    };
+    return {
+        { "song", [] (const juce::File& f, juce::String& why) { return formats::loadSongFile (f, why) == nullptr; } },
+        { "instrument", [] (const juce::File& f, juce::String& why)
+          {
+              core::Instrument instrument;
+              return ! formats::loadInstrumentFile (f, instrument, why);
+          } },
+        { "MOD", module ([] (const juce::File& f, juce::String* why) { return importModFile (f, why); }) },
+        { "S3M", module ([] (const juce::File& f, juce::String* why) { return importS3mFile (f, why); }) },
+        { "IT", module ([] (const juce::File& f, juce::String* why) { return importItFile (f, why); }) },
+        { "XM", module ([] (const juce::File& f, juce::String* why) { return importXmFile (f, why); }) },
+        { "XI", module ([] (const juce::File& f, juce::String* why) { return importXiFile (f, why); }) },
+    };
+}
+} // namespace
+
+TEST (QuickRefusals, AHugeFileOfAnotherKindIsRefusedAsSongAndInstrumentAtOnce)
+{
+    Folder folder;
+    const auto huge = folder.file ("huge.quor");
+    {
+        juce::FileOutputStream out (huge);
+        out.writeText ("not a zip at all", false, false, nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), std::uintmax_t (3) << 30, ec);   // sparse
+    ASSERT_FALSE (ec) << ec.message();
+
+    for (const auto& reader : everyReader())
+    {
+        const auto r = timed ([&] (juce::String& why) { return reader.refuses (huge, why); });
+        EXPECT_TRUE (r.refused) << reader.name;
+        EXPECT_LT (r.milliseconds, 1000.0) << reader.name;
+        EXPECT_LT (r.peakBytes, std::int64_t (50) << 20) << reader.name;
+        EXPECT_FALSE (r.why.isEmpty()) << reader.name;
+    }
+    juce::String why;
+    EXPECT_EQ (formats::loadSongFile (huge, why), nullptr);
+    EXPECT_EQ (why, huge.getFullPathName() + " is not a song file.");
+}
+
+TEST (QuickRefusals, DevicesAndPipesAreRefusedByEveryReaderWithoutReading)
+{
+    Folder folder;
+    const auto fifo = folder.file ("pipe.xm");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { juce::File ("/dev/zero"), fifo })
+    {
+        for (const auto& reader : everyReader())
+        {
+            const auto r = timed ([&] (juce::String& why) { return reader.refuses (file, why); });
+            EXPECT_TRUE (r.refused) << reader.name << " " << file.getFullPathName();
+            EXPECT_LT (r.milliseconds, 1000.0) << reader.name << " " << file.getFullPathName();
+            EXPECT_TRUE (r.why.contains ("device or pipe")) << reader.name << ": " << r.why;
+        }
+    }
+}
+
+TEST (QuickRefusals, RunningOutOfMemoryWhileReadingAModuleFileIsARefusal)
+{
+    if (! alloccount::countsHere)
+        GTEST_SKIP() << "the sanitizer's allocator cannot be made to run out of memory here";
+
+    Folder folder;
+    const auto file = folder.file ("big.xm");
+    {
+        juce::FileOutputStream out (file);
+        out.writeText ("Extended Module: ", false, false, nullptr);
+        out.writeRepeatedByte (0, 4 << 20);
+    }
+    for (const auto& reader : everyReader())
+    {
+        juce::String why;
+        bool refused = false;
+        {
+            alloccount::Scope starved (1 << 20);
+            refused = reader.refuses (file, why);
+        }
+        EXPECT_TRUE (refused) << reader.name;
+        EXPECT_FALSE (why.isEmpty()) << reader.name;
+    }
+    juce::String why;
+    {
+        alloccount::Scope starved (1 << 20);
+        EXPECT_FALSE (importXmFile (file, &why).has_value());
+    }
+    EXPECT_EQ (why, "There is not enough memory to import this file.");
+}

@@ -204,13 +204,133 @@ juce::int64 trustworthyLength (juce::InputStream& input, Container container)
     return length;
 }
 
+/** A WAV file as a stream whose first bytes come from memory: the header with the sizes that a
+    streaming recorder left unset filled in, then the file's own bytes. */
+class PatchedHeaderStream : public juce::InputStream
+{
+public:
+    PatchedHeaderStream (juce::InputStream& source, juce::int64 sourceStart, juce::int64 sourceLength, juce::MemoryBlock header)
+        : input (source), start (sourceStart), length (sourceLength), head (std::move (header)) {}
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit<juce::int64> (0, length, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int bytes) override
+    {
+        auto* out = static_cast<char*> (destination);
+        int done = 0;
+        const auto headSize = (juce::int64) head.getSize();
+        if (position < headSize && bytes > 0)
+        {
+            const auto count = (int) std::min<juce::int64> (bytes, headSize - position);
+            std::memcpy (out, static_cast<const char*> (head.getData()) + position, (size_t) count);
+            position += count;
+            done = count;
+        }
+        const auto wanted = (int) std::min<juce::int64> (bytes - done, length - position);
+        if (wanted > 0 && input.setPosition (start + position))
+        {
+            const auto got = std::max (0, input.read (out + done, wanted));
+            position += got;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    juce::InputStream& input;
+    const juce::int64 start, length;
+    juce::int64 position = 0;
+    juce::MemoryBlock head;
+};
+
+/** Recorders that write as they go leave the RIFF size, the data size or both at 0 or 0xFFFFFFFF
+    until they finish, and some never do. Common readers then take the data to the end of the file;
+    this gives the header up to the data's first byte with those sizes so, or nothing when the sizes
+    are set or the file cannot be mended (the sound data must be its last chunk). */
+juce::MemoryBlock streamingWavHeader (juce::InputStream& input, juce::int64 total)
+{
+    const auto start = input.getPosition();
+    constexpr juce::int64 largestHeader = 1 << 20;
+    const auto unset = [] (juce::uint32 size) { return size == 0 || size == 0xffffffffu; };
+
+    juce::MemoryBlock head;
+    char riff[12];
+    if (total < 12 || total > 0xffffffffLL || input.read (riff, 12) != 12 || std::memcmp (riff, "RIFF", 4) != 0
+        || std::memcmp (riff + 8, "WAVE", 4) != 0)
+    {
+        input.setPosition (start);
+        return head;
+    }
+
+    for (juce::int64 position = 12; position + 8 <= total && position + 8 <= largestHeader;)
+    {
+        char header[8];
+        if (! input.setPosition (start + position) || input.read (header, 8) != 8)
+            break;
+        const auto size = (juce::uint32) juce::ByteOrder::littleEndianInt (header + 4);
+        if (std::memcmp (header, "data", 4) == 0)
+        {
+            const auto dataStart = position + 8;
+            const auto riffSize = (juce::uint32) juce::ByteOrder::littleEndianInt (riff + 4);
+            if (! unset (riffSize) && ! unset (size))
+                break;
+
+            head.setSize ((size_t) dataStart);
+            input.setPosition (start);
+            if (input.read (head.getData(), (int) dataStart) != (int) dataStart)
+            {
+                head.reset();
+                break;
+            }
+            auto* bytes = static_cast<char*> (head.getData());
+            const auto writeSize = [] (char* at, juce::int64 value)
+            {
+                const auto v = (juce::uint32) value;
+                at[0] = (char) (v & 0xff);
+                at[1] = (char) ((v >> 8) & 0xff);
+                at[2] = (char) ((v >> 16) & 0xff);
+                at[3] = (char) ((v >> 24) & 0xff);
+            };
+            if (unset (riffSize))
+                writeSize (bytes + 4, total - 8);
+            if (unset (size))
+                writeSize (bytes + position + 4, total - dataStart);
+            break;
+        }
+        if (unset (size))
+            break;   // nothing after a chunk of unknown length can be found
+        position += 8 + (juce::int64) size + (size & 1);
+    }
+
+    input.setPosition (start);
+    return head;
+}
+
 bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
 {
     const auto start = input.getPosition();
-    const auto dataBytes = trustworthyLength (input, container);
+    auto dataBytes = trustworthyLength (input, container);
 
     // The reader owns its stream; this one only looks through to the caller's.
-    auto* view = new juce::SubregionStream (&input, start, dataBytes, false);
+    juce::InputStream* view = nullptr;
+    if (auto head = container == Container::wav ? streamingWavHeader (input, std::max<juce::int64> (0, input.getTotalLength() - start))
+                                                : juce::MemoryBlock();
+        ! head.isEmpty())
+    {
+        dataBytes = std::max<juce::int64> (0, input.getTotalLength() - start);
+        view = new PatchedHeaderStream (input, start, dataBytes, std::move (head));
+    }
+    else
+    {
+        view = new juce::SubregionStream (&input, start, dataBytes, false);
+    }
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (container == Container::wav)
         reader.reset (juce::WavAudioFormat().createReaderFor (view, true));

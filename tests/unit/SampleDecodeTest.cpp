@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace formats;
@@ -283,4 +284,52 @@ TEST (SampleDecode, AMetadataChunkClaimingMoreThanTheFileEndsTheFileThere)
     ASSERT_TRUE (decode (bytes, audio, error)) << error;
     EXPECT_EQ (audio.getNumFrames(), 100u);
     EXPECT_FALSE (audio.metadata.containsKey ("MidiUnityNote"));
+}
+
+TEST (SampleDecode, AWavWhoseRecorderLeftItsSizesUnsetIsReadToTheEndOfTheFile)
+{
+    juce::WavAudioFormat wav;
+    const auto buffer = sine (2, 1000);
+    const auto whole = writeWith (wav, buffer, 16);
+    int channels = 0;
+    const auto expected = readWithFramework (wav, whole, channels);
+    ASSERT_EQ (expected.size(), 2000u);
+
+    // Where the framework's writer put the data chunk's size.
+    const auto* bytes = static_cast<const char*> (whole.getData());
+    size_t dataSizeAt = 0;
+    for (size_t i = 12; i + 8 <= whole.getSize(); ++i)
+        if (std::memcmp (bytes + i, "data", 4) == 0)
+        {
+            dataSizeAt = i + 4;
+            break;
+        }
+    ASSERT_GT (dataSizeAt, 0u);
+
+    struct Case { const char* what; std::uint32_t riff; std::uint32_t data; };
+    const Case cases[] = {
+        { "RIFF size 0", 0, 1 }, { "RIFF size -1", 0xffffffffu, 1 },
+        { "data size 0", 1, 0 }, { "data size -1", 1, 0xffffffffu },
+        { "both 0", 0, 0 }, { "both -1", 0xffffffffu, 0xffffffffu },
+    };
+    for (const auto& c : cases)
+    {
+        auto streamed = whole;
+        auto* out = static_cast<char*> (streamed.getData());
+        const auto put = [] (char* at, std::uint32_t value)
+        {
+            const auto little = juce::ByteOrder::swapIfBigEndian (value);
+            std::memcpy (at, &little, 4);
+        };
+        if (c.riff != 1)
+            put (out + 4, c.riff);
+        if (c.data != 1)
+            put (out + dataSizeAt, c.data);
+
+        DecodedSampleAudio audio;
+        juce::String error;
+        ASSERT_TRUE (decode (streamed, audio, error)) << c.what << ": " << error;
+        EXPECT_EQ (audio.channels, 2) << c.what;
+        EXPECT_EQ (audio.frames, expected) << c.what;
+    }
 }

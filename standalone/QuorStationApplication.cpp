@@ -5,10 +5,13 @@
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
 #include "platform/QuitRequests.h"
+#include "formats/FileProblems.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <iostream>
 
 namespace
 {
@@ -101,6 +104,9 @@ public:
             editor->grabKeyboardFocus();
     }
 
+    /** The editor of the program, when it is QuorStation's own (a generic one has no status line). */
+    QuorNoteEditor* getQuorEditor() const { return dynamic_cast<QuorNoteEditor*> (editor.get()); }
+
     // A desktop program saves with Ctrl+S. In the plug-in that key stays the host's, so only the
     // program's own window takes it, once the editor and its panels have passed it on.
     bool keyPressed (const juce::KeyPress& key) override
@@ -172,8 +178,10 @@ class QuorStationStandaloneApp : public juce::JUCEApplication
 public:
     QuorStationStandaloneApp()
     {
-        // A keyboard break or a logout ends the program the way its close button does.
-        quitSignals = std::make_unique<platform::QuitSignals> ([this] { systemRequestedQuit(); });
+        // A keyboard break or a logout ends the program the way its close button does, except that
+        // no one is there to answer a question: a session that cannot be written is reported on
+        // the standard error stream.
+        quitSignals = std::make_unique<platform::QuitSignals> ([this] { quitWithoutAsking(); });
 
         juce::PropertiesFile::Options options;
         options.applicationName = "QuorStation";
@@ -196,10 +204,16 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // A settings file that cannot be read at all is moved aside before the framework opens it
+        // (it would start empty and overwrite the file at quit); one whose session the processor
+        // refuses is copied aside once the processor has said so. Either way the user is told.
+        auto problem = setAsideUnreadableSettings();
         auto* settings = appProperties.getUserSettings();
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
+        if (problem.isEmpty())
+            problem = keepCopyOfRefusedSession();
 
         window = std::make_unique<QuorStationWindow> (*holder);
         window->setResizable (true, false);
@@ -207,26 +221,79 @@ public:
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
         keepWindowOnScreen (*window);
+
+        if (problem.isNotEmpty())
+        {
+            std::cerr << "QuorStation: " << problem << std::endl;
+            if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
+                if (auto* editor = content->getQuorEditor())
+                    editor->setStatusMessage (problem);
+        }
     }
 
     void shutdown() override
     {
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
-        // first, so the session is written here, once.
+        // first, so the session is written here (again, with what the holder adds as it goes).
         storeSessionState();
         window = nullptr;
         holder = nullptr;
-        appProperties.saveIfNeeded();
+        if (const auto failure = saveSettings(); failure.isNotEmpty())
+            reportOnErrorStream (failure);
     }
 
     void anotherInstanceStarted (const juce::String&) override {}
 
+    /** The user asked to quit (the close button, the quit key, the system's request). When the
+        session cannot be written, the user is told why and may stay, to save the song elsewhere. */
     void systemRequestedQuit() override
     {
-        quit();
+        const auto failure = writeSessionNow();
+        auto* editor = getQuorEditor();
+        if (failure.isEmpty() || editor == nullptr)
+        {
+            if (failure.isNotEmpty())
+                reportOnErrorStream (failure);
+            quit();
+            return;
+        }
+
+        // A second request while the question is open asks again, in its place.
+        editor->openModalAsync ("The session could not be saved",
+                                "QuorStation could not write this session: " + failure
+                                    + ". If you quit now, the work of this session is lost. Stay open to save "
+                                      "the song elsewhere with Save As.",
+                                false, {}, "Quit anyway", "Stay open", true,
+                                [] (const juce::String&)
+                                {
+                                    if (auto* app = dynamic_cast<QuorStationStandaloneApp*> (juce::JUCEApplicationBase::getInstance()))
+                                        app->quit();
+                                });
     }
 
 private:
+    /** A termination signal: no one can answer, so a failure to write goes to the error stream. */
+    void quitWithoutAsking()
+    {
+        if (const auto failure = writeSessionNow(); failure.isNotEmpty())
+            reportOnErrorStream (failure);
+        quit();
+    }
+
+    void reportOnErrorStream (const juce::String& cause)
+    {
+        std::cerr << "QuorStation: the session could not be saved: " << cause << " ("
+                  << appProperties.getStorageParameters().getDefaultFile().getFullPathName() << ")" << std::endl;
+    }
+
+    QuorNoteEditor* getQuorEditor() const
+    {
+        if (window != nullptr)
+            if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
+                return content->getQuorEditor();
+        return nullptr;
+    }
+
     void storeSessionState()
     {
         if (holder != nullptr && holder->settings != nullptr && holder->processor != nullptr)
@@ -235,6 +302,104 @@ private:
             holder->processor->getStateInformation (state);
             holder->settings->setValue ("filterState", state.toBase64Encoding());
         }
+    }
+
+    /** Stores the session and writes the settings file at once; why that failed, or empty. */
+    juce::String writeSessionNow()
+    {
+        storeSessionState();
+        return saveSettings();
+    }
+
+    /** Writes the settings file when it changed; why that failed, or empty. The framework's
+        writer only says that it failed, so the same text is written once more beside the file to
+        learn the system's cause. */
+    juce::String saveSettings()
+    {
+        auto* settings = appProperties.getUserSettings();
+        if (settings == nullptr || ! settings->needsToBeSaved() || settings->save())
+            return {};
+
+        const auto file = settings->getFile();
+        juce::String cause;
+        if (auto xml = settings->createXml ("PROPERTIES"))
+        {
+            const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
+            {
+                juce::FileOutputStream out (probe);
+                if (out.openedOk())
+                {
+                    out.writeText (xml->toString(), false, false, nullptr);
+                    out.flush();
+                }
+                cause = out.getStatus().getErrorMessage();
+            }
+            probe.deleteFile();
+        }
+        if (file.isDirectory())
+            cause = "Is a directory";
+        return formats::writeFailureCause (cause);
+    }
+
+    /** Moves a settings file that cannot be read (empty, cut short, no settings, a folder) aside;
+        the notice for the user, or empty when there was nothing to move. */
+    juce::String setAsideUnreadableSettings()
+    {
+        const auto file = appProperties.getStorageParameters().getDefaultFile();
+        if (! file.exists())
+            return {};
+
+        juce::String why;
+        if (file.isDirectory())
+            why = "it is a folder";
+        else if (file.getSize() == 0)
+            why = "it is empty";
+        else if (const auto xml = juce::XmlDocument::parse (file); xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+            why = "it is damaged";
+        else if (auto* state = xml->getChildByAttribute ("name", "filterState"))
+        {
+            juce::MemoryBlock chunk;
+            if (! chunk.fromBase64Encoding (state->getStringAttribute ("val")))
+                why = "its session is damaged";
+        }
+        if (why.isEmpty())
+            return {};
+
+        const auto kept = damagedCopyName (file);
+        if (! file.moveFileTo (kept))
+            return "The saved session could not be read (" + why + ") nor moved aside (" + file.getFullPathName()
+                   + "); QuorStation started with a new song.";
+        return noticeFor (why, kept);
+    }
+
+    /** Copies the settings file aside when the processor refused the session it holds. */
+    juce::String keepCopyOfRefusedSession()
+    {
+        if (holder == nullptr || holder->processor == nullptr)
+            return {};
+        auto* processor = dynamic_cast<QuorNoteAudioProcessor*> (holder->processor.get());
+        if (processor == nullptr || processor->getStateRestoreProblem().isEmpty())
+            return {};
+
+        const auto why = processor->getStateRestoreProblem().trimCharactersAtEnd (".");
+        const auto file = appProperties.getStorageParameters().getDefaultFile();
+        const auto kept = damagedCopyName (file);
+        if (! file.copyFileTo (kept))
+            return why + ". Its copy could not be kept beside " + file.getFullPathName() + ".";
+        return why + ". The session file as it was is kept as " + kept.getFullPathName() + ".";
+    }
+
+    static juce::File damagedCopyName (const juce::File& file)
+    {
+        return file.getSiblingFile (file.getFileName() + ".damaged-"
+                                    + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"))
+            .getNonexistentSibling (false);
+    }
+
+    static juce::String noticeFor (const juce::String& why, const juce::File& kept)
+    {
+        return "The saved session could not be read (" + why + "); QuorStation started with a new song. "
+               "The damaged file is kept as " + kept.getFullPathName() + ".";
     }
 
     // The settings file is written last, in shutdown; until this object goes, after it, a

@@ -1,0 +1,141 @@
+#!/bin/sh
+# The session when its file fails. First a home folder on a small filesystem that fills up: a note
+# typed and the window closed, the program must stay open and ask (the session cannot be written);
+# with room again the same close quits and keeps the note; a termination on the full disk ends the
+# program with the failure on its error stream. Then each kind of damaged session file (empty, cut
+# in half, a garbled chunk, a broken encoding, a folder in its place): the program starts with a new
+# song, keeps the damaged file beside it under a name that says so, says so once, never overwrites
+# the damaged bytes, and the next start is clean.
+# Usage: tests/standalone/session_failures.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev;
+# the full disk needs a private mount namespace, which root has: without it that half is skipped)
+set -eu
+
+build=${1:?build folder}
+shots=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The small filesystem is mounted in a mount namespace of this script's own, gone when it ends.
+if [ -z "${QUOR_PRIVATE_MOUNTS:-}" ] && unshare -m --propagation private true 2>/dev/null; then
+    QUOR_PRIVATE_MOUNTS=1 exec unshare -m --propagation private sh "$0" "$@"
+fi
+
+. "$here/quorstation_session.sh"
+quorstation_prepare "$build" -DWITH_XTEST -lXtst
+quorstation_display
+tool=$work/xwindow_tool
+bound=60
+
+# A good session to start from: the welcome card switched off for good.
+quorstation_first_run
+good=$work/good.settings
+cp "$settings" "$good"
+
+#============================================================================== a full disk
+if [ -n "${QUOR_PRIVATE_MOUNTS:-}" ]; then
+    export HOME="$work/small-home"
+    mkdir -p "$HOME"
+    mount -t tmpfs -o size=2m tmpfs "$HOME"
+    settings="$HOME/.config/QuorStation/QuorStation.settings"
+    mkdir -p "$(dirname "$settings")"
+    cp "$good" "$settings"
+    before=$(md5sum < "$settings")
+
+    # fill: takes every free block of the small filesystem.
+    fill() { dd if=/dev/zero of="$HOME/filler" bs=4k 2>/dev/null || true; sync; }
+
+    quorstation_start "$tool"
+    fill
+    quorstation_keys "click:300,282 Escape z"
+    "$tool" close QuorStation
+    sleep 3
+    kill -0 $app_pid 2>/dev/null || { echo "full disk: the program quit without a word"; cat "$work/app.log"; exit 1; }
+    quorstation_shot full-disk-question
+    # Return answers "Stay open": the program stays.
+    quorstation_keys "Return"
+    sleep 1
+    kill -0 $app_pid 2>/dev/null || { echo "full disk: staying open quit the program"; exit 1; }
+    [ "$(md5sum < "$settings")" = "$before" ] || { echo "full disk: the old session file changed"; exit 1; }
+
+    # With room again, the same close quits and keeps the typed note.
+    rm -f "$HOME/filler"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    note=$(python3 "$here/session_chunk.py" "$settings" cells 0 1 | cut -d' ' -f1)
+    [ "${note%%,*}" = 48 ] || { echo "full disk: after room was made the session holds $note"; exit 1; }
+    echo "full disk: the close asked, the program stayed, and with room again it quit with the note kept"
+
+    # A termination cannot ask: the failure is written to the error stream.
+    quorstation_start "$tool"
+    fill
+    quorstation_keys "click:300,282 Escape x"
+    : > "$work/app.log"
+    kill -TERM $app_pid
+    quorstation_wait_end $bound
+    grep -q "the session could not be saved: the disk is full" "$work/app.log" \
+        || { echo "full disk: a termination said nothing:"; cat "$work/app.log"; exit 1; }
+    echo "full disk: a termination reported: $(grep -m1 'could not be saved' "$work/app.log")"
+    rm -f "$HOME/filler"
+    umount "$HOME"
+else
+    echo "full disk: skipped (no private mount namespace to mount a small filesystem in)"
+fi
+
+#============================================================================== damaged sessions
+# damage KIND: turns the settings file (a copy of the good one) into that kind of damage.
+damage() {
+    case $1 in
+        empty)   : > "$settings" ;;
+        half)    head -c $(($(stat -c %s "$good") / 2)) "$good" > "$settings" ;;
+        garbled) python3 -c '
+import re, sys
+sys.path.insert(0, sys.argv[2])
+import session_chunk
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+chunk = b"VC2!" + (40).to_bytes(4, "little") + b"<?xml version=\"1.0\"?> <QUORNOTE_ST\x01\x02" + bytes(9)
+text = re.sub(r"name=\"filterState\" val=\"[^\"]*\"", "name=\"filterState\" val=\"%s\"" % session_chunk.encode(chunk), text)
+open(path, "w", encoding="utf-8").write(text)' "$settings" "$here" ;;
+        base64)  sed -i 's/name="filterState" val="[^"]*"/name="filterState" val="12.@@@@ not the encoding"/' "$settings" ;;
+        folder)  rm -f "$settings"; mkdir -p "$settings/inside" ;;
+    esac
+}
+
+for kind in empty half garbled base64 folder; do
+    export HOME="$work/home-$kind"
+    settings="$HOME/.config/QuorStation/QuorStation.settings"
+    mkdir -p "$(dirname "$settings")"
+    cp "$good" "$settings"
+    damage $kind
+    if [ -d "$settings" ]; then damaged_sum=folder; else damaged_sum=$(md5sum < "$settings"); fi
+
+    : > "$work/app.log"
+    quorstation_start "$tool"
+    sleep 1
+    quorstation_shot "damaged-$kind"
+    copies=$(ls -d "$settings".damaged-* 2>/dev/null | wc -l)
+    [ "$copies" -eq 1 ] || { echo "$kind: $copies copies of the damaged file after the start"; exit 1; }
+    copy=$(ls -d "$settings".damaged-*)
+    notices=$(grep -c "QuorStation: " "$work/app.log" || true)
+    [ "$notices" -eq 1 ] || { echo "$kind: $notices notices at the start:"; cat "$work/app.log"; exit 1; }
+    grep -q "$copy" "$work/app.log" || { echo "$kind: the notice does not name the copy:"; cat "$work/app.log"; exit 1; }
+    notice=$(grep -m1 'QuorStation: ' "$work/app.log")
+
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    if [ -d "$copy" ]; then copy_sum=folder; else copy_sum=$(md5sum < "$copy"); fi
+    [ "$copy_sum" = "$damaged_sum" ] || { echo "$kind: the kept copy is not the damaged file"; exit 1; }
+    python3 "$here/session_chunk.py" "$settings" show > /dev/null \
+        || { echo "$kind: the session written at quit does not read"; exit 1; }
+
+    # The next start is clean: no new copy, no notice.
+    : > "$work/app.log"
+    quorstation_start "$tool"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    [ "$(ls -d "$settings".damaged-* | wc -l)" -eq 1 ] || { echo "$kind: another copy at the next start"; exit 1; }
+    ! grep -q "QuorStation: " "$work/app.log" || { echo "$kind: a notice at the next start:"; cat "$work/app.log"; exit 1; }
+    echo "$kind: kept as $(basename "$copy"), told once: $notice"
+done
+
+quorstation_keep_shots
+echo "QuorStation: a session that cannot be written is never lost silently, and a damaged one is kept and reported"

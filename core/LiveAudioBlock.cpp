@@ -160,75 +160,69 @@ void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
 }
 
 //============================================================================== MIDI input
-void QuorNoteAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, engine::RenderContext& context,
-                                            const engine::SongSnapshot& snapshot)
+void QuorNoteAudioProcessor::takeMidiMessage (const juce::MidiMessageMetadata& metadata, int position,
+                                              engine::RenderContext& context, const engine::SongSnapshot& snapshot,
+                                              const core::LiveRecordEvent& stamp)
 {
-    for (const auto metadata : midi)
+    const auto* data = metadata.data;
+    const int size = metadata.numBytes;
+    if (data == nullptr || size < 1)
+        return;
+
+    // System messages (clock, active sensing, SysEx, ...) carry nothing we play, and a
+    // channel message is read only as far as its real length goes.
+    const int status = data[0];
+    if (status < 0x80 || status >= 0xF0)
+        return;
+
+    const int kind = status & 0xF0;
+    const int needed = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+    if (size < needed)
+        return;
+
+    const int d1 = data[1];
+    const int d2 = needed == 3 ? data[2] : 0;
+    if (d1 >= 128)
+        return;
+
+    const bool noteOn = kind == 0x90 && d2 > 0;
+    const bool noteOff = kind == 0x80 || (kind == 0x90 && d2 == 0);
+
+    if (noteOn || noteOff)
     {
-        const auto* data = metadata.data;
-        const int size = metadata.numBytes;
-        if (data == nullptr || size < 1)
-            continue;
+        const int instrument = noteOn ? activeInstrument.load (std::memory_order_relaxed) : -1;
+        const float velocity = noteOn ? std::clamp ((float) d2 / 127.0f, 0.0f, 1.0f) : 0.0f;
 
-        // System messages (clock, active sensing, SysEx, ...) carry nothing we play, and a
-        // channel message is read only as far as its real length goes.
-        const int status = data[0];
-        if (status < 0x80 || status >= 0xF0)
-            continue;
+        if (noteOn)
+            startPreviewVoice (context, instrument, d1, (float) d2 / 127.0f, 0, false);
+        else
+            releasePreviewVoice (d1);
 
-        const int kind = status & 0xF0;
-        const int needed = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
-        if (size < needed)
-            continue;
-
-        const int d1 = data[1];
-        const int d2 = needed == 3 ? data[2] : 0;
-        if (d1 >= 128)
-            continue;
-
-        const int position = std::max (0, metadata.samplePosition);
-        const bool noteOn = kind == 0x90 && d2 > 0;
-        const bool noteOff = kind == 0x80 || (kind == 0x90 && d2 == 0);
-
-        if (noteOn || noteOff)
+        if (midiRecordArmed.load (std::memory_order_relaxed))
         {
-            const int instrument = noteOn ? activeInstrument.load (std::memory_order_relaxed) : -1;
-            const float velocity = noteOn ? std::clamp ((float) d2 / 127.0f, 0.0f, 1.0f) : 0.0f;
-
-            if (noteOn)
-                startPreviewVoice (context, instrument, d1, (float) d2 / 127.0f, 0, false);
-            else
-                releasePreviewVoice (d1);
-
-            if (midiRecordArmed.load (std::memory_order_relaxed))
-            {
-                core::LiveRecordEvent event;
-                event.row = render.row;
-                event.slot = (std::int16_t) playbackState.sequenceSlot.load (std::memory_order_relaxed);
-                event.instrument = (std::int16_t) instrument;
-                event.note = (std::uint8_t) d1;
-                event.on = noteOn ? 1 : 0;
-                event.playing = playbackState.playing.load (std::memory_order_relaxed) ? 1 : 0;
-                event.velocity = velocity;
-                liveRecordRing.push (event);
-            }
-
-            if (captureEnabled.load (std::memory_order_relaxed))
-                captureRing.add ({ (std::int64_t) (blockStartSample + (std::uint64_t) position),
-                                   (std::int16_t) instrument, (std::uint8_t) d1, (std::uint8_t) (noteOn ? 1 : 0), velocity });
+            auto event = stamp;
+            event.instrument = (std::int16_t) instrument;
+            event.note = (std::uint8_t) d1;
+            event.on = noteOn ? 1 : 0;
+            event.velocity = velocity;
+            liveRecordRing.push (event);
         }
-        else if (kind == 0xB0 && (d1 == 123 || d1 == 120))
+
+        if (captureEnabled.load (std::memory_order_relaxed))
+            captureRing.add ({ (std::int64_t) (blockStartSample + (std::uint64_t) position),
+                               (std::int16_t) instrument, (std::uint8_t) d1, (std::uint8_t) (noteOn ? 1 : 0), velocity });
+    }
+    else if (kind == 0xB0 && (d1 == 123 || d1 == 120))
+    {
+        for (int note = 0; note < 128; ++note)
+            releasePreviewVoice (note);
+    }
+    else if (kind == 0xC0 && midiProgramChangeEnabled.load (std::memory_order_relaxed))
+    {
+        if (d1 < (int) snapshot.instruments.size())
         {
-            for (int note = 0; note < 128; ++note)
-                releasePreviewVoice (note);
-        }
-        else if (kind == 0xC0 && midiProgramChangeEnabled.load (std::memory_order_relaxed))
-        {
-            if (d1 < (int) snapshot.instruments.size())
-            {
-                activeInstrument = d1;
-                programChangeNotice = d1;
-            }
+            activeInstrument = d1;
+            programChangeNotice = d1;
         }
     }
 }
@@ -237,20 +231,27 @@ void QuorNoteAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, engine
 void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // A block longer than prepared is played in pieces of the prepared size, so that the work
-    // buffers never grow on this thread. MIDI goes with the first piece: its notes start at the
-    // block's start anyway, and capture times count from there.
+    // buffers never grow on this thread. Each piece takes the MIDI that falls within it.
+    const int total = buffer.getNumSamples();
     const int prepared = (int) leftBuffer.size();
-    if (buffer.getNumSamples() > prepared && prepared > 0)
+    if (total > prepared && prepared > 0)
     {
-        for (int start = 0; start < buffer.getNumSamples(); start += prepared)
+        for (int start = 0; start < total; start += prepared)
         {
-            const int length = std::min (prepared, buffer.getNumSamples() - start);
+            const int length = std::min (prepared, total - start);
             juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-            processBlock (piece, start == 0 ? midi : noMidi);
+            playBlock (piece, { start == 0 ? midi.cbegin() : midi.findNextSamplePosition (start),
+                                start + length >= total ? midi.cend() : midi.findNextSamplePosition (start + length),
+                                start });
         }
         return;
     }
 
+    playBlock (buffer, { midi.cbegin(), midi.cend(), 0 });
+}
+
+void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockMidi midi)
+{
     juce::ScopedNoDenormals noDenormals;
 
     snapshots.acquire();
@@ -385,11 +386,38 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (! followingHost)
         context.sequenceFinished = &render.sequenceFinished;
     drainPreviewEvents (context);
-    takeMidiInput (midi, context, snapshot);
+
+    // A record entry tells where the song stood when the block began, whenever in it the note came.
+    core::LiveRecordEvent recordStamp;
+    recordStamp.row = render.row;
+    recordStamp.slot = (std::int16_t) playbackState.sequenceSlot.load (std::memory_order_relaxed);
+    recordStamp.playing = playing ? 1 : 0;
+
+    // The voices render in pieces between the MIDI messages and the song's row events, in time
+    // order, so that a note starts and stops at its own sample. A message at the sample of a row
+    // event follows the row.
+    int renderedTo = 0;
+    const auto renderUpTo = [&] (int offset)
+    {
+        const int at = std::clamp (offset, renderedTo, n);
+        for (; midi.next != midi.end; ++midi.next)
+        {
+            const auto message = *midi.next;
+            const int position = std::max (0, message.samplePosition - midi.firstSample);
+            const int from = std::max (renderedTo, std::min (position, n - 1));
+            if (from >= at)
+                break;
+            engine::renderVoices (render.voices.data(), left + renderedTo, right + renderedTo, from - renderedTo);
+            renderedTo = from;
+            takeMidiMessage (message, position, context, snapshot, recordStamp);
+        }
+        engine::renderVoices (render.voices.data(), left + renderedTo, right + renderedTo, at - renderedTo);
+        renderedTo = at;
+    };
 
     if (! playing)
     {
-        engine::renderVoices (render.voices.data(), left, right, n);
+        renderUpTo (n);
     }
     else
     {
@@ -397,7 +425,6 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             elapsedSeconds.store (elapsedSeconds.load (std::memory_order_relaxed) + (double) n / sampleRate,
                                   std::memory_order_relaxed);
 
-        int renderedTo = 0;
         context.playBlockEvents (n, [&] (int offset)
         {
             // The row after the last one was due at the event just processed: the last row has
@@ -405,9 +432,7 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             if (render.sequenceFinished == engine::RenderContext::songEnded && wasPlaying)
                 endSong();
 
-            const int at = std::clamp (offset, renderedTo, n);
-            engine::renderVoices (render.voices.data(), left + renderedTo, right + renderedTo, at - renderedTo);
-            renderedTo = at;
+            renderUpTo (offset);
         });
     }
 

@@ -279,7 +279,6 @@ public:
     std::atomic<double> elapsedSeconds { 0.0 };
     std::vector<float> leftBuffer;    // sized by prepareToPlay; longer blocks play in pieces
     std::vector<float> rightBuffer;
-    juce::MidiBuffer noMidi;          // the MIDI of every piece but the first
     std::atomic<bool> midiRecordArmed { false };   // the editor arms it; the audio thread reads it
 
     //============================================================================== Callback and requests
@@ -342,7 +341,22 @@ private:
                             std::uint32_t offsetFrames, bool oneShot);
     void clearPreviewVoices() noexcept;
     void takeRequests (const engine::SongSnapshot&);
-    void takeMidiInput (const juce::MidiBuffer&, engine::RenderContext&, const engine::SongSnapshot&);
+
+    /** The MIDI of one block, or of the piece of a longer block that falls in it, taken in time
+        order while the block renders. */
+    struct BlockMidi
+    {
+        juce::MidiBufferIterator next, end;
+        int firstSample = 0;   // the block's first sample within the host's buffer
+    };
+
+    /** One block of at most the prepared length. */
+    void playBlock (juce::AudioBuffer<float>&, BlockMidi);
+
+    /** One MIDI message at its position in the block. Record entries carry the row, slot and
+        playing flag of the block's start (stamp). */
+    void takeMidiMessage (const juce::MidiMessageMetadata&, int position, engine::RenderContext&,
+                          const engine::SongSnapshot&, const core::LiveRecordEvent& stamp);
     void followHost (const engine::SongSnapshot&, double ppq, double tempo, int numSamples);
     void startInternalTransport (const engine::SongSnapshot&);
     void restartSequencer() noexcept;

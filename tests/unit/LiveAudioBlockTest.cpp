@@ -94,8 +94,7 @@ TEST_F (LiveBlock, MidiNoteOnSoundsAndNoteOffReleases)
     EXPECT_EQ (process(), 0.0f);
     EXPECT_GT (process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }, 300)), 0.05f);
     EXPECT_EQ (activeVoices(), 1);
-    // Voices started from MIDI begin at the block's first sample.
-    EXPECT_GT (buffer.getMagnitude (0, 0, 300), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (0, 0, 300), 0.0f);
 
     process (midiOf ({ juce::MidiMessage::noteOff (1, 60) }));
     EXPECT_EQ (process(), 0.0f);
@@ -513,6 +512,184 @@ TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
     }
     stop = true;
     ui.join();
+}
+
+namespace
+{
+/** A looping sample of one steady level: a voice of it ramps in over its attack and then holds
+    still, so where it starts and stops can be read off the output. */
+core::Instrument steadyInstrument (float level)
+{
+    core::Sample sample;
+    sample.name = "steady";
+    sample.sampleRate = rate;
+    sample.channels = 1;
+    sample.frames.assign (4410, level);
+    sample.loopType = 1;
+    sample.loopStart = 0;
+    sample.loopEnd = 4410;
+    return enginetest::makeInstrument (std::move (sample));
+}
+
+/** A processor with steady instruments, prepared for blocks of `prepared` samples. */
+std::unique_ptr<QuorNoteAudioProcessor> steadyProcessor (double sampleRate, int prepared)
+{
+    auto processor = std::make_unique<QuorNoteAudioProcessor>();
+    core::Song song = testsongs::makeSong ({ 1 }, 16, 2);
+    song.instruments.push_back (steadyInstrument (0.2f));
+    song.instruments.push_back (steadyInstrument (0.3f));
+    processor->song = song;
+    processor->publishSong();
+    processor->prepareToPlay (sampleRate, prepared);
+    return processor;
+}
+
+/** Left output of consecutive blocks of `block` samples; `midiOfBlock (index)` gives each its MIDI. */
+template <typename MidiOfBlock>
+std::vector<float> renderBlocks (QuorNoteAudioProcessor& p, int block, int blocks, MidiOfBlock&& midiOfBlock)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi = midiOfBlock (b);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    return out;
+}
+
+float peakOf (const std::vector<float>& out, int from, int to)
+{
+    float m = 0.0f;
+    for (int i = std::max (0, from); i < std::min (to, (int) out.size()); ++i)
+        m = std::max (m, std::abs (out[(size_t) i]));
+    return m;
+}
+
+struct BlockCase
+{
+    int prepared, block;
+};
+constexpr BlockCase blockCases[] = { { 64, 64 }, { 512, 512 }, { 4096, 4096 }, { 512, 4096 } };
+} // namespace
+
+TEST (LiveBlockTiming, MidiNoteOnsStartTheirVoicesAtTheirSample)
+{
+    for (const auto [prepared, block] : blockCases)
+    {
+        // The note at the first sample of the block is the reference every later start must match.
+        std::vector<float> reference;
+        for (const int position : { 0, 100, block - 1 })
+        {
+            if (position >= block)
+                continue;
+            auto p = steadyProcessor (rate, prepared);
+            const int blocks = 3 + 512 / block;
+            const auto out = renderBlocks (*p, block, blocks, [&] (int b)
+            {
+                juce::MidiBuffer midi;
+                if (b == 1)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), position);
+                return midi;
+            });
+            if (position == 0)
+                reference = out;
+
+            const int start = block + position;
+            SCOPED_TRACE (testing::Message() << "block " << block << " prepared " << prepared << " note at " << position);
+            EXPECT_EQ (peakOf (out, 0, start + 1), 0.0f);
+            EXPECT_GT (std::abs (out[(size_t) start + 1]), 0.0f);
+            for (int k = 0; start + k < (int) out.size(); ++k)
+                ASSERT_NEAR (out[(size_t) (start + k)], reference[(size_t) (block + k)], 1e-6f) << k;
+
+            std::vector<core::CapturedEvent> captured;
+            ASSERT_EQ (p->getCapturedEvents (captured), 1u);
+            EXPECT_EQ (captured[0].time, start);
+        }
+    }
+}
+
+TEST (LiveBlockTiming, NoteOffsAndAllNotesOffReleaseAtTheirSample)
+{
+    const juce::MidiMessage releases[] = { juce::MidiMessage::noteOff (1, 60),
+                                           juce::MidiMessage::allNotesOff (1),
+                                           juce::MidiMessage::allSoundOff (1) };
+    for (const auto [prepared, block] : blockCases)
+        for (const auto& release : releases)
+            for (const int position : { 0, 100, block - 1 })
+            {
+                if (position >= block)
+                    continue;
+                // The note has ramped in fully before the block that releases it, and the blocks
+                // after it hold the whole release.
+                auto p = steadyProcessor (rate, prepared);
+                const int releaseBlock = 1 + 512 / block;
+                const int blocks = releaseBlock + 1 + (position + 2 * engine::declickSamples) / block;
+                const auto out = renderBlocks (*p, block, blocks, [&] (int b)
+                {
+                    juce::MidiBuffer midi;
+                    if (b == 0)
+                        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+                    if (b == releaseBlock)
+                        midi.addEvent (release, position);
+                    return midi;
+                });
+
+                const int at = releaseBlock * block + position;
+                SCOPED_TRACE (testing::Message() << "block " << block << " prepared " << prepared << " "
+                                                 << release.getDescription() << " at " << position);
+                const float steady = out[(size_t) at - 1];
+                EXPECT_GT (steady, 0.05f);
+                EXPECT_FLOAT_EQ (out[(size_t) at - 300], steady);
+                EXPECT_LT (out[(size_t) at + 1], steady);
+                EXPECT_NEAR (out[(size_t) at + engine::declickSamples / 2], steady * 0.5f, steady * 0.02f);
+                EXPECT_EQ (peakOf (out, at + engine::declickSamples, (int) out.size()), 0.0f);
+            }
+}
+
+TEST (LiveBlockTiming, AMidiNoteAndARowInOneBlockSoundInTimeOrder)
+{
+    // 48 kHz, 120 BPM, four lines a beat: a row lasts 6000 samples, so row 1 of the song comes at
+    // sample 1904 of the second block of 4096. Its cell plays the second instrument.
+    constexpr double rate48 = 48000.0;
+    constexpr int block = 4096, rowAt = 6000 - block;
+
+    const auto play = [&] (std::optional<int> midiAt, bool withRow)
+    {
+        auto p = steadyProcessor (rate48, block);
+        if (withRow)
+        {
+            p->song.patterns[0].getCell (1, 0) = { 60, 2, 255, 0, 0, 0, 0 };
+            p->publishSong();
+        }
+        p->transportPlaying = true;
+        return renderBlocks (*p, block, 3, [&] (int b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 1 && midiAt)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), *midiAt);
+            return midi;
+        });
+    };
+
+    // Where each sounds alone: the row's note starts at the row's sample.
+    const auto rowAlone = play ({}, true);
+    EXPECT_EQ (peakOf (rowAlone, 0, block + rowAt + 1), 0.0f);
+    EXPECT_GT (std::abs (rowAlone[(size_t) (block + rowAt + 1)]), 0.0f);
+
+    for (const int midiAt : { 1000, rowAt - 1, rowAt, rowAt + 1, 3500 })
+    {
+        SCOPED_TRACE (testing::Message() << "MIDI note at " << midiAt);
+        const auto noteAlone = play (midiAt, false);
+        const auto both = play (midiAt, true);
+        EXPECT_EQ (peakOf (noteAlone, 0, block + midiAt + 1), 0.0f);
+        EXPECT_GT (std::abs (noteAlone[(size_t) (block + midiAt + 1)]), 0.0f);
+
+        // Together, each starts where it started alone, whichever comes first.
+        for (size_t i = 0; i < both.size(); ++i)
+            ASSERT_NEAR (both[i], noteAlone[i] + rowAlone[i], 1e-6f) << i;
+    }
 }
 
 namespace

@@ -32,7 +32,7 @@ const PageRow pageRows[] = {
     { "whatsnew.v0_1_2", "P P B2 P B2 P B1" },
     { "whatsnew.v0_1_1", "P P B3 P B3 P B3" },
     { "whatsnew.v0_1", "P P B5" },
-    { "whatsnew.beta_notes", "P P B3 P U" },
+    { "whatsnew.beta_notes", "P P B3 P" },
     { "quickstart.welcome", "P P C" },
     { "quickstart.first_sound", "P N3 P C" },
     { "quickstart.what_is_here", "P S B5 P" },
@@ -259,16 +259,22 @@ TEST (HelpContent, ReleaseNotesComeFirstNewestFirstWithTheBetaNotesLast)
         EXPECT_EQ (pages[5].title, "v0.1.6 -- Closed Beta");
         EXPECT_EQ (pages[11].title, "v0.1 -- Closed Beta");
 
-        int urlButtons = 0;
-        for (const auto& page : pages)
-            for (const auto& block : page.blocks)
-                if (block.kind == DocBlockKind::UrlButton)
-                {
-                    ++urlButtons;
-                    EXPECT_EQ (page.id, "whatsnew.beta_notes");
-                }
-        EXPECT_EQ (urlButtons, 1);
         EXPECT_TRUE (pages[12].blocks[3].text.contains (wording.productWord));
+    }
+}
+
+TEST (HelpContent, NoPageOffersOrNamesACommunityThatHasNoAddress)
+{
+    ASSERT_TRUE (communityInviteUrl().isEmpty());
+    for (const auto& wording : { DocWording::forPlugin(), DocWording::forStandalone() })
+    {
+        for (const auto& page : buildHelpPages (wording))
+        {
+            for (const auto& block : page.blocks)
+                EXPECT_NE (block.kind, DocBlockKind::UrlButton) << page.id;
+            for (const auto& text : allTexts (page))
+                EXPECT_FALSE (text.containsIgnoreCase ("discord")) << page.id << ": " << text;
+        }
     }
 }
 

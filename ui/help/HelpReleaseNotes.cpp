@@ -319,15 +319,18 @@ void writeV01 (HelpWriter& w)
 
 void writeBetaNotes (HelpWriter& w)
 {
-    w.add ("whatsnew.beta_notes", "It's an early beta -- read this", {
+    std::vector<DocBlock> blocks {
         P ("This is an early version. Plenty is still missing or half-built, and you will run into bugs. That's expected at this stage, and nothing here is final."),
         P ("A few habits that help:"),
         B ({ "Save often, and keep your work backed up in the host project.",
-             "If something breaks, tell us -- in the Discord. The more specific, the better: what you did, what you expected, what happened, your DAW + OS, and steps to reproduce it.",
+             "If something breaks, note it down while it's fresh. The more specific, the better: what you did, what you expected, what happened, your DAW + OS, and steps to reproduce it.",
              "Feature ideas are just as welcome as bug reports." }),
         P ("Every report genuinely shapes where " + w.product() + " goes next. Thank you for helping shape the beta."),
-        makeCommunityButton(),
-    });
+    };
+    // A button that leads nowhere is worse than none: it is offered only once there is an invite.
+    if (communityInviteUrl().isNotEmpty())
+        blocks.push_back (makeCommunityButton());
+    w.add ("whatsnew.beta_notes", "It's an early beta -- read this", std::move (blocks));
 }
 } // namespace
 

@@ -169,15 +169,11 @@ bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int 
     if (frames > (size_t) std::numeric_limits<int>::max())
         return false;
 
-    juce::AudioBuffer<float> buffer (channels, (int) frames);
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* dest = buffer.getWritePointer (c);
-        for (size_t f = 0; f < frames; ++f)
-            dest[f] = sample.frames[f * stride + (size_t) c];
-    }
-
-    auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, true);
+    // Made once at its full size: a block that grows as the writer fills it is copied over and
+    // over (the stream grows by a megabyte at a time), which for long samples takes minutes.
+    const auto dataBytes = (size_t) frames * (size_t) channels * (size_t) (bitsPerSample / 8);
+    bytes.setSize (dataBytes + 256);
+    auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sample.sampleRate,
                                                                           (unsigned int) channels, bitsPerSample, {}, 0));
@@ -185,7 +181,23 @@ bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int 
         return false;
 
     stream.release(); // the writer owns it now
-    return writer->writeFromAudioSampleBuffer (buffer, 0, (int) frames);
+
+    // The frames go through in blocks, so that no second copy of the whole sample is made.
+    constexpr size_t blockFrames = 65536;
+    juce::AudioBuffer<float> block (channels, (int) std::min (frames, blockFrames));
+    for (size_t done = 0; done < frames; done += blockFrames)
+    {
+        const auto count = std::min (blockFrames, frames - done);
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* dest = block.getWritePointer (c);
+            for (size_t f = 0; f < count; ++f)
+                dest[f] = sample.frames[(done + f) * stride + (size_t) c];
+        }
+        if (! writer->writeFromAudioSampleBuffer (block, 0, (int) count))
+            return false;
+    }
+    return true;
 }
 
 bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSample,
@@ -249,33 +261,24 @@ namespace
 {
     enum class AudioRead { done, undecodable, overBudget };
 
-    /** Reads and decodes one sample's audio entry within what the budget has left. */
+    /** Decodes one sample's audio entry within what the budget has left. */
     AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget)
     {
         if (findAudio == nullptr)
             return AudioRead::done;
 
-        juce::MemoryBlock bytes;
-        const auto entryLimit = std::min<std::uint64_t> (maxSampleEntryBytes, budget.bytesLeft());
-        switch (findAudio (index, bytes, (std::size_t) entryLimit))
-        {
-            case EntryRead::missing:  return AudioRead::done;
-            case EntryRead::tooLarge: return budget.allows (entryLimit + 1) ? AudioRead::undecodable : AudioRead::overBudget;
-            case EntryRead::found:    break;
-        }
-
-        if (bytes.getSize() == 0)
+        auto input = findAudio (index);
+        if (input == nullptr || input->getTotalLength() == 0)
             return AudioRead::done;
 
-        // The entry's bytes are still held while the audio decodes.
-        const auto floatsLeft = (budget.bytesLeft() - std::min<std::uint64_t> (budget.bytesLeft(), bytes.getSize())) / sizeof (float);
-        const auto cap = std::min (maxDecodedSampleFloats, floatsLeft);
-
-        juce::MemoryInputStream input (bytes, false);
+        const auto cap = std::min (maxDecodedSampleFloats, budget.bytesLeft() / sizeof (float));
         DecodedSampleAudio audio;
         juce::String reason;
         auto why = SampleDecodeFailure::none;
-        if (! decodeSampleAudio (input, audio, reason, cap, &why))
+        const bool decoded = decodeSampleAudio (*input, audio, reason, cap, &why);
+        input.reset();
+
+        if (! decoded)
         {
             if (why == SampleDecodeFailure::outOfMemory)
                 throw std::bad_alloc();

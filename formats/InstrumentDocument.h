@@ -23,9 +23,10 @@ struct SampleAudioEntry
     juce::MemoryBlock wavBytes;
 };
 
-/** Where the reader finds a sample's audio: given the sample object's "index", fill the bytes,
-    at most `maxBytes` of them (usually readZipEntry under the file's own entry name). */
-using SampleAudioLookup = std::function<EntryRead (int sampleIndex, juce::MemoryBlock& wavBytes, std::size_t maxBytes)>;
+/** Where the reader finds a sample's audio: given the sample object's "index", a stream over it
+    (usually openZipEntry under the file's own entry name), or null when there is none. The audio
+    is decoded straight from the stream, which is let go as soon as the sample is decoded. */
+using SampleAudioLookup = std::function<std::unique_ptr<juce::InputStream> (int sampleIndex)>;
 
 /** Which sample stopped a read or write, for the caller's own message. */
 struct SampleFailure

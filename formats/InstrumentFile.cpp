@@ -105,9 +105,9 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
     if (! budget.takeStructure (1, jsonParseCost (documentText)))
         return overBudget();
 
-    const SampleAudioLookup findAudio = [&entries] (int sampleIndex, juce::MemoryBlock& wavBytes, std::size_t maxBytes)
+    const SampleAudioLookup findAudio = [&entries] (int sampleIndex) -> std::unique_ptr<juce::InputStream>
     {
-        return readZipEntry (entries, sampleEntryName (sampleIndex), wavBytes, maxBytes);
+        return openZipEntry (entries, sampleEntryName (sampleIndex));
     };
 
     core::Instrument read;

@@ -499,14 +499,15 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
     {
         song.instruments.resize ((size_t) numInstruments);
 
+        // The sample each instrument plays is found first, so that the last instrument to play a
+        // sample takes it over instead of a copy: the import holds each sample's audio once.
+        std::vector<int> chosenOf ((size_t) numInstruments, 0);
+        std::vector<int> lastUser ((size_t) numSamples, -1);
         for (int m = 0; m < numInstruments; ++m)
         {
             const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
             if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
                 continue;
-
-            auto& instrument = song.instruments[(size_t) m];
-            instrument.name = reader.textAt (q + 32, 26);
 
             int chosen = 0, firstValid = 0, previous = 0, runs = 0;
             for (int note = 0; note < 120; ++note)
@@ -529,13 +530,30 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
             if (runs > 1)
                 ++multisampleInstruments;
 
+            chosenOf[(size_t) m] = chosen;
             if (chosen != 0)
+                lastUser[(size_t) chosen - 1] = m;
+        }
+
+        for (int m = 0; m < numInstruments; ++m)
+        {
+            const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
+            if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
+                continue;
+
+            auto& instrument = song.instruments[(size_t) m];
+            instrument.name = reader.textAt (q + 32, 26);
+
+            if (const int chosen = chosenOf[(size_t) m]; chosen != 0)
             {
-                const auto& sample = samples[(size_t) chosen - 1];
+                auto& sample = samples[(size_t) chosen - 1];
                 if (! budget.take (sample.frames.size()))
                     return tooMuchAudio();
 
-                instrument.samples.push_back (sample);
+                if (lastUser[(size_t) chosen - 1] == m)
+                    instrument.samples.push_back (std::move (sample));
+                else
+                    instrument.samples.push_back (sample);
                 instrument.regions.push_back ({ 0, 0, 119 });
             }
 
@@ -569,6 +587,9 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
             }
         }
     }
+
+    // Samples that no instrument plays go before the patterns are read.
+    samples = {};
 
     //==========================================================================
     // The tracks follow the highest channel any pattern uses, so every pattern is unpacked once

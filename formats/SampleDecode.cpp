@@ -99,7 +99,10 @@ bool isValidText (const juce::String& text)
     return juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
 }
 
-bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes, FrameSink& sink, juce::String& error)
+const juce::String shortDataMessage ("The audio claims more frames than its data holds.");
+
+bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes, const ClaimedLengthInput* claimed,
+                         FrameSink& sink, juce::String& error)
 {
     const auto fileChannels = (juce::int64) reader.numChannels;
     if (fileChannels < 1 || fileChannels > maxAudioFileChannels)
@@ -140,7 +143,7 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
     const auto bytesPerFrame = fileChannels * (juce::int64) reader.bitsPerSample / 8;
     if (length > dataBytes / bytesPerFrame)
     {
-        error = "The audio claims more frames than its data holds.";
+        error = shortDataMessage;
         return false;
     }
 
@@ -150,8 +153,11 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
         return false;
     }
 
-    audio.frames.reserve ((std::size_t) length * (std::size_t) audio.channels);
+    // The final buffer is made once at its full size; each step decodes a small scratch block
+    // and interleaves it into place.
+    audio.frames.resize ((std::size_t) length * (std::size_t) audio.channels);
     juce::AudioBuffer<float> step (audio.channels, (int) std::min<juce::int64> (length, framesPerStep));
+    auto* out = audio.frames.data();
 
     for (juce::int64 done = 0; done < length;)
     {
@@ -163,9 +169,20 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
             return false;
         }
 
-        for (int f = 0; f < count; ++f)
-            for (int c = 0; c < audio.channels; ++c)
-                audio.frames.push_back (FrameSink::finite (step.getSample (c, f)));
+        // A claim checked step by step: a short entry is refused before it is filled with silence.
+        if (claimed != nullptr && claimed->fellShort())
+        {
+            error = shortDataMessage;
+            return false;
+        }
+
+        for (int c = 0; c < audio.channels; ++c)
+        {
+            const auto* in = step.getReadPointer (c);
+            for (int f = 0; f < count; ++f)
+                out[(std::size_t) f * (std::size_t) audio.channels + (std::size_t) c] = FrameSink::finite (in[f]);
+        }
+        out += (std::size_t) count * (std::size_t) audio.channels;
         done += count;
     }
     return true;
@@ -342,7 +359,7 @@ bool decodeWithFramework (juce::InputStream& input, Container container, FrameSi
         error = unreadableMessage;
         return false;
     }
-    return decodeUncompressed (*reader, dataBytes, sink, error);
+    return decodeUncompressed (*reader, dataBytes, dynamic_cast<const ClaimedLengthInput*> (&input), sink, error);
 }
 
 //============================================================================== FLAC

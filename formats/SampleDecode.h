@@ -31,6 +31,16 @@ struct DecodedSampleAudio
     void moveInto (core::Sample& sample);
 };
 
+/** An input whose stated length is only a claim, as an archive entry's size is. The decoders
+    ask it as they read whether its data ended before that length, and then fail instead of
+    filling the frames the claim promised with silence. */
+class ClaimedLengthInput : public juce::InputStream
+{
+public:
+    /** True once a read came back short before the stated length was reached. */
+    virtual bool fellShort() const noexcept = 0;
+};
+
 /** Why a decode failed, for callers that word the failure themselves. */
 enum class SampleDecodeFailure
 {
@@ -49,8 +59,9 @@ enum class SampleDecodeFailure
     memory runs out. Non-finite values (NaN, infinity) become 0. The frame counts of FLAC and Ogg
     headers are not trusted: such data holds the frames that really decode, nothing more.
 
-    The stream must be able to seek within the data (memory and file streams can). `why`, when
-    given, tells which kind of failure it was. */
+    The stream must be able to seek within the data (memory and file streams can). WAV and AIFF
+    frames are decoded straight into the final buffer, sized once from the header; nothing else
+    of the data is held. `why`, when given, tells which kind of failure it was. */
 bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error,
                         std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 

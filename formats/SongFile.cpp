@@ -599,9 +599,9 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
             case Document::parsed:     break;
         }
 
-        SampleAudioLookup findAudio = [&entries, number] (int index, juce::MemoryBlock& bytes, std::size_t maxBytes)
+        SampleAudioLookup findAudio = [&entries, number] (int index) -> std::unique_ptr<juce::InputStream>
         {
-            return readZipEntry (entries, instrumentEntryBase (number) + "/" + juce::String (index) + ".wav", bytes, maxBytes);
+            return openZipEntry (entries, instrumentEntryBase (number) + "/" + juce::String (index) + ".wav");
         };
 
         core::Instrument instrument;

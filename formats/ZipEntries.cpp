@@ -2,6 +2,8 @@
 
 #include "formats/FileProblems.h"
 
+#include <cstring>
+
 namespace formats
 {
 
@@ -40,22 +42,26 @@ namespace
         if (stream == nullptr)
             return EntryRead::missing;
 
-        juce::MemoryOutputStream out;
-        char buffer[16384];
-
-        for (;;)
+        // Written straight into the result, which the stream trims to what came when it goes.
+        juce::MemoryBlock read;
         {
-            const int got = stream->read (buffer, (int) sizeof (buffer));
-            if (got <= 0)
-                break;
+            juce::MemoryOutputStream out (read, false);
+            char buffer[16384];
 
-            if (out.getDataSize() + (std::size_t) got > maxBytes)
-                return EntryRead::tooLarge;
+            for (;;)
+            {
+                const int got = stream->read (buffer, (int) sizeof (buffer));
+                if (got <= 0)
+                    break;
 
-            out.write (buffer, (std::size_t) got);
+                if (out.getDataSize() + (std::size_t) got > maxBytes)
+                    return EntryRead::tooLarge;
+
+                out.write (buffer, (std::size_t) got);
+            }
         }
 
-        bytes = out.getMemoryBlock();
+        bytes.swapWith (read);
         return EntryRead::found;
     }
 
@@ -80,6 +86,90 @@ int ZipEntryIndex::find (const juce::String& name) const
 {
     const auto found = firstByName.find (name);
     return found != firstByName.end() ? found->second : -1;
+}
+
+//==============================================================================
+namespace
+{
+    constexpr juce::int64 entryHeadBytes = 65536;
+}
+
+std::unique_ptr<ZipEntryStream> ZipEntryStream::open (juce::ZipFile& zip, int index)
+{
+    const auto* entry = index >= 0 ? zip.getEntry (index) : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+
+    std::unique_ptr<ZipEntryStream> stream (new ZipEntryStream (zip, index, std::max<juce::int64> (0, entry->uncompressedSize)));
+    if (! stream->reopen())
+        return nullptr;
+
+    // The headers every reader looks at first, read once and kept.
+    const auto headSize = std::min (stream->length, entryHeadBytes);
+    stream->head.setSize ((size_t) headSize);
+    const auto got = stream->source->read (stream->head.getData(), (int) headSize);
+    stream->head.setSize ((size_t) std::max (0, got));
+    stream->sourcePosition = (juce::int64) stream->head.getSize();
+    stream->short_ = stream->sourcePosition < headSize;
+    return stream;
+}
+
+ZipEntryStream::ZipEntryStream (juce::ZipFile& z, int i, juce::int64 statedLength) : zip (z), index (i), length (statedLength) {}
+
+bool ZipEntryStream::reopen()
+{
+    source.reset (zip.createStreamForEntry (index));
+    sourcePosition = 0;
+    return source != nullptr;
+}
+
+bool ZipEntryStream::setPosition (juce::int64 newPosition)
+{
+    position = juce::jlimit<juce::int64> (0, length, newPosition);
+    return true;
+}
+
+int ZipEntryStream::read (void* destBuffer, int maxBytesToRead)
+{
+    auto* dest = static_cast<char*> (destBuffer);
+    int done = 0;
+    auto wanted = (int) std::min<juce::int64> (std::max (0, maxBytesToRead), length - position);
+
+    // Whatever lies in the kept head comes from there.
+    const auto headSize = (juce::int64) head.getSize();
+    if (wanted > 0 && position < headSize)
+    {
+        const auto n = (int) std::min<juce::int64> (wanted, headSize - position);
+        std::memcpy (dest, static_cast<const char*> (head.getData()) + position, (size_t) n);
+        done += n;
+        wanted -= n;
+        position += n;
+    }
+
+    if (wanted <= 0)
+        return done;
+
+    // The entry is inflated in order: backwards means from the start again, forwards reads on.
+    if (sourcePosition > position && ! reopen())
+        return done;
+    if (sourcePosition < position)
+    {
+        // Data that ends within the skip shows as the short read that follows.
+        source->skipNextBytes (position - sourcePosition);
+        sourcePosition = position;
+    }
+
+    const auto got = std::max (0, source->read (dest + done, wanted));
+    sourcePosition += got;
+    position += got;
+    if (got < wanted)
+        short_ = true;
+    return done + got;
+}
+
+std::unique_ptr<ZipEntryStream> openZipEntry (const ZipEntryIndex& entries, const juce::String& name)
+{
+    return ZipEntryStream::open (entries.getZip(), entries.find (name));
 }
 
 EntryRead readZipEntry (const ZipEntryIndex& entries, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes)

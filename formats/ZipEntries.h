@@ -2,19 +2,21 @@
 // adding in-memory entries, reading bounded entries back and putting a finished archive in place.
 #pragma once
 
+#include "formats/SampleDecode.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 
 namespace formats
 {
 
 /** Largest entry the readers take into memory, by kind. JSON documents and pattern blocks are
-    small in any real file; the sample bound leaves room for long stereo recordings. */
+    small in any real file; sample audio is never taken whole (ZipEntryStream). */
 constexpr std::size_t maxJsonEntryBytes = (std::size_t) 16 << 20;
 constexpr std::size_t maxPatternEntryBytes = (std::size_t) 64 << 20;
-constexpr std::size_t maxSampleEntryBytes = (std::size_t) 1 << 30;
 
 enum class EntryRead
 {
@@ -49,6 +51,41 @@ private:
     juce::ZipFile& zip;
     std::unordered_map<juce::String, int> firstByName;
 };
+
+/** One entry of an open archive as a stream a decoder can seek in, read straight from the archive
+    without holding the entry. A position is only reached when something is read there, so a
+    reader that steps over the sound data to the end of the entry costs nothing, and going back
+    opens the entry again. Its first 64 KB, where the headers are, are kept, so that looking at
+    them twice reads them once. The entry's stated size is its length, and only a claim: reading
+    tells whether the data really holds that much (fellShort). */
+class ZipEntryStream : public ClaimedLengthInput
+{
+public:
+    /** Null when the archive has no such entry or cannot open it. */
+    static std::unique_ptr<ZipEntryStream> open (juce::ZipFile& zip, int index);
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override;
+    int read (void* destBuffer, int maxBytesToRead) override;
+    bool fellShort() const noexcept override { return short_; }
+
+private:
+    ZipEntryStream (juce::ZipFile&, int index, juce::int64 length);
+    bool reopen();
+
+    juce::ZipFile& zip;
+    int index;
+    juce::int64 length, position = 0;
+    juce::MemoryBlock head;
+    std::unique_ptr<juce::InputStream> source;
+    juce::int64 sourcePosition = 0;
+    bool short_ = false;
+};
+
+/** The entry named exactly `name` as a stream (null when there is none). */
+std::unique_ptr<ZipEntryStream> openZipEntry (const ZipEntryIndex& entries, const juce::String& name);
 
 /** Reads the first entry named exactly `name` (case-sensitive). The entry's declared size is not
     trusted: reading stops as soon as more than `maxBytes` come out of the stream. */

@@ -51,11 +51,12 @@ core::Instrument makeInstrument()
 /** Serves the encoded entries back by sample index, as a zip lookup would. */
 SampleAudioLookup lookupIn (const std::vector<SampleAudioEntry>& entries)
 {
-    return [&entries] (int index, juce::MemoryBlock& bytes, std::size_t)
+    return [&entries] (int index) -> std::unique_ptr<juce::InputStream>
     {
         for (const auto& e : entries)
-            if (e.sampleIndex == index) { bytes = e.wavBytes; return EntryRead::found; }
-        return EntryRead::missing;
+            if (e.sampleIndex == index)
+                return std::make_unique<juce::MemoryInputStream> (e.wavBytes, false);
+        return nullptr;
     };
 }
 
@@ -206,7 +207,7 @@ TEST (InstrumentDocument, SampleIndexPicksItsAudioAndDefaultsToPosition)
 {
     auto json = parseJsonText (R"({"samples":[{"name":"a","index":5},{"name":"b"}]})");
     std::vector<int> asked;
-    SampleAudioLookup lookup = [&] (int index, juce::MemoryBlock&, std::size_t) { asked.push_back (index); return EntryRead::missing; };
+    SampleAudioLookup lookup = [&] (int index) -> std::unique_ptr<juce::InputStream> { asked.push_back (index); return nullptr; };
     core::Instrument inst;
     SampleFailure failure;
     ASSERT_TRUE (instrumentFromJson (json, lookup, inst, failure));
@@ -218,11 +219,11 @@ TEST (InstrumentDocument, SampleIndexPicksItsAudioAndDefaultsToPosition)
 TEST (InstrumentDocument, UndecodableAudioNamesTheSampleAndLeavesTheInstrument)
 {
     auto json = parseJsonText (R"({"name":"x","samples":[{"name":"kick"},{"name":"snare"}]})");
-    SampleAudioLookup lookup = [] (int index, juce::MemoryBlock& bytes, std::size_t)
+    SampleAudioLookup lookup = [] (int index) -> std::unique_ptr<juce::InputStream>
     {
-        if (index == 0) { bytes = testaudio::makeWav (1, 10); return EntryRead::found; }
-        bytes.replaceAll ("garbage", 7);
-        return EntryRead::found;
+        if (index == 0)
+            return std::make_unique<juce::MemoryInputStream> (testaudio::makeWav (1, 10), true);
+        return std::make_unique<juce::MemoryInputStream> ("garbage", 7, true);
     };
     core::Instrument inst;
     inst.name = "untouched";

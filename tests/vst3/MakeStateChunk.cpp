@@ -2,7 +2,8 @@
 // its first row, so that the host test can give the real plug-in something to play.
 // Usage: make_state_chunk <output file>. Exit code 2: the chunk does not carry the song back.
 // With --crafted <folder> it writes instead the damaged and hostile song files of the unit tests
-// as state chunks (current and old form), with a list saying which of them must be refused.
+// as state chunks (current and old form), with a list saying which of them must be refused; with
+// --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio.
 #include "core/QuorNoteAudioProcessor.h"
 
 #include "CraftedChunks.h"
@@ -71,11 +72,42 @@ int writeCraftedChunks (const juce::File& folder)
 }
 } // namespace
 
+/** The chunk of a song whose one instrument holds 256 MB of 16-bit stereo audio (64 Mi frames):
+    a tone whose level steps each second, which the song file packs into a few megabytes. */
+int writeBigSampleChunk (const juce::File& file)
+{
+    juce::MemoryBlock chunk;
+    {
+        QuorNoteAudioProcessor processor;
+        auto song = makeDefaultSong();
+        core::Sample s;
+        s.name = "big";
+        s.channels = 2;
+        s.frames.resize ((size_t) 2 << 26);
+        for (size_t i = 0; i < s.frames.size(); ++i)
+        {
+            const auto frame = (int) (i / 2), period = 100 + (int) (i % 2);
+            const auto level = 0.1f + 0.05f * (float) ((frame / 44100) % 8);
+            s.frames[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
+        }
+        core::Instrument inst;
+        inst.name = "big";
+        inst.samples.push_back (std::move (s));
+        inst.regions.push_back ({ 0, 0, 119 });
+        song.instruments.push_back (std::move (inst));
+        processor.setSong (std::move (song), false);
+        processor.getStateInformation (chunk);
+    }
+    return file.replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     if (argc == 3 && juce::String (argv[1]) == "--crafted")
         return writeCraftedChunks (juce::File (juce::String (argv[2])));
+    if (argc == 3 && juce::String (argv[1]) == "--big-sample")
+        return writeBigSampleChunk (juce::File (juce::String (argv[2])));
     if (argc < 2)
         return 1;
 

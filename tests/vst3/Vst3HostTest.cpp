@@ -21,19 +21,26 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::PluginDescription& 
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
-/** The state chunk of a song with two sampled instruments (0 quiet, 1 loud) and a note of
-    instrument 1 on row 1 of its first pattern, made by the processor itself in a helper program;
-    empty when the chunk cannot carry a song. */
-juce::MemoryBlock sampledSongChunk()
+/** The state chunk that the helper program writes with these options, made by the processor
+    itself; empty when the helper fails. */
+juce::MemoryBlock chunkFromTool (juce::StringArray options, int timeoutMs)
 {
     const auto file = juce::File::createTempFile (".chunk");
     juce::ChildProcess tool;
     juce::MemoryBlock chunk;
-    if (tool.start (juce::StringArray { QUOR_STATE_CHUNK_TOOL, file.getFullPathName() }, 0)
-        && tool.waitForProcessToFinish (60000) && tool.getExitCode() == 0)
+    options.insert (0, QUOR_STATE_CHUNK_TOOL);
+    options.add (file.getFullPathName());
+    if (tool.start (options, 0) && tool.waitForProcessToFinish (timeoutMs) && tool.getExitCode() == 0)
         file.loadFileAsData (chunk);
     file.deleteFile();
     return chunk;
+}
+
+/** The state chunk of a song with two sampled instruments (0 quiet, 1 loud) and a note of
+    instrument 1 on row 1 of its first pattern; empty when the chunk cannot carry a song. */
+juce::MemoryBlock sampledSongChunk()
+{
+    return chunkFromTool ({}, 60000);
 }
 
 struct HostPlayHead : juce::AudioPlayHead
@@ -529,6 +536,37 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
     }
 
     folder.deleteRecursively();
+}
+
+TEST (Vst3Plugin, AStateHoldingA256MegabyteSampleLoadsWholeAndPlays)
+{
+    const auto chunk = chunkFromTool ({ "--big-sample" }, 600000);
+    ASSERT_FALSE (chunk.isEmpty()) << "the helper wrote no chunk";
+
+    juce::PluginDescription desc;
+    auto plugin = loadPlugin (desc);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (0, 2, 44100.0, 512);
+    plugin->prepareToPlay (44100.0, 512);
+
+    // How long it takes is the benchmark's business; it is only told here.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    setProcessorChunk (*plugin, chunk.getData(), chunk.getSize());
+    ::testing::Test::RecordProperty ("load_ms", juce::String (juce::Time::getMillisecondCounterHiRes() - start, 0).toStdString());
+
+    // The song before held no instrument: a note sounds only when the big sample came in.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+    float level = 0.0f;
+    for (int i = 0; i < 8; ++i)
+    {
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        midi.clear();
+        level = std::max (level, buffer.getMagnitude (0, buffer.getNumSamples()));
+    }
+    EXPECT_GT (level, 0.01f);
 }
 
 unsigned long firstChildWindow (unsigned long parent);

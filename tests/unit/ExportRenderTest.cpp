@@ -4,6 +4,7 @@
 #include "engine/SoftLimit.h"
 #include "formats/XmImport.h"
 #include "ui/dialogs/ExportRender.h"
+#include "ui/editor/EditorFileRules.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,43 @@ ExportWriterMaker fakeWriter (int blocksBeforeFailing, int firstBlockDelayMs = 0
         return std::unique_ptr<juce::AudioFormatWriter> (new FakeWriter (stream.release(), blocksBeforeFailing, firstBlockDelayMs));
     };
 }
+/** A disk that fills up after `room` bytes: later writes are refused, or (as a buffered stream
+    that loses them at close) taken and dropped without a word. */
+class FillingDisk : public juce::OutputStream
+{
+public:
+    FillingDisk (std::unique_ptr<juce::OutputStream> inner, size_t roomBytes, bool refusesWhenFull)
+        : out (std::move (inner)), room (roomBytes), refuses (refusesWhenFull) {}
+
+    void flush() override { out->flush(); }
+    bool setPosition (juce::int64 p) override { return out->setPosition (p); }
+    juce::int64 getPosition() override { return out->getPosition(); }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        if (written + bytes > room)
+        {
+            written = room;
+            return ! refuses;
+        }
+        written += bytes;
+        return out->write (data, bytes);
+    }
+
+private:
+    std::unique_ptr<juce::OutputStream> out;
+    size_t room, written = 0;
+    bool refuses;
+};
+
+ExportWriterMaker fillingDisk (size_t room, bool refuses)
+{
+    return [=] (std::unique_ptr<juce::OutputStream>& stream, const ExportRenderSettings& settings)
+    {
+        std::unique_ptr<juce::OutputStream> disk = std::make_unique<FillingDisk> (std::move (stream), room, refuses);
+        return makeExportWriter (disk, settings);
+    };
+}
 } // namespace
 
 TEST (ExportFrames, SongThenTailCutAtTheCap)
@@ -123,6 +161,59 @@ TEST (ExportFrames, ModuleSongsLastOnePassOfTheirOwnSpeedAndJumps)
     // The same song made here is timed by its rows and lines per beat.
     song.compatProfile = core::CompatProfile::Native;
     EXPECT_EQ (computeExportFrames (snapshotOf (song), settings).totalFrames, 32 * 5292 + 44100);
+}
+
+TEST (ExportFrames, NativeSongsLastAsTheyPlayWithTheirTempoBreaksAndJumps)
+{
+    // Four patterns of 64 rows at 125 BPM and 4 lines: 30.72 s when counted by rows.
+    const auto withEffect = [] (auto&& edit)
+    {
+        auto song = makeToneSong (64, 125.0, 4, 4);
+        song.sequence = { 0, 1, 2, 3 };
+        edit (song);
+        return song;
+    };
+    const auto effectAt = [] (core::Song& song, int pattern, int row, std::uint8_t effect, std::uint8_t param)
+    {
+        auto& cell = song.patterns[(size_t) pattern].getCell (row, 0);
+        cell.effect = effect;
+        cell.param = param;
+    };
+    namespace EffectCode = engine::EffectCode;
+
+    struct Case { const char* what; core::Song song; };
+    const Case cases[] = {
+        { "tempo 80 halfway", withEffect ([&] (core::Song& s) { effectAt (s, 2, 0, EffectCode::setTempo, 80); }) },
+        { "8 lines per beat from the start", withEffect ([&] (core::Song& s) { effectAt (s, 0, 0, EffectCode::setTempo, 8); }) },
+        { "ticks per row", withEffect ([&] (core::Song& s) { effectAt (s, 1, 0, EffectCode::setSpeed, 3); }) },
+        { "breaks after 16 rows", withEffect ([&] (core::Song& s) { for (int p = 0; p < 4; ++p) effectAt (s, p, 15, EffectCode::patternBreak, 0); }) },
+        { "jump from the first slot to the last", withEffect ([&] (core::Song& s) { effectAt (s, 0, 7, EffectCode::jumpToSlot, 3); }) },
+    };
+
+    ScratchFolder folder;
+    const double rate = 44100.0;
+    const double byRows = 4 * 64 * 60.0 / (125.0 * 4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto snap = snapshotOf (c.song);
+        const double pass = engine::songLengthSeconds (snap, {}, rate);
+        ASSERT_GT (pass, 1.0);
+        if (std::string (c.what) != "ticks per row")
+            EXPECT_GT (std::abs (pass - byRows), 1.0) << "the case changes nothing";
+
+        // The file holds the pass and the tail, give or take one render block.
+        const auto settings = settingsFor (exportWav, 16, rate, 1.0f);
+        const auto target = folder.dir.getChildFile ("length.wav");
+        ASSERT_TRUE (runExportJob (snap, target, settings, {}));
+        const auto back = readBack (target, false);
+        ASSERT_NE (back.reader, nullptr);
+        EXPECT_NEAR ((double) back.reader->lengthInSamples, pass * rate + rate, 4096.0);
+
+        // The dialog's estimate is the same pass.
+        const auto scopes = makeExportScopes (engine::buildSongSnapshot (c.song), 0, rate);
+        EXPECT_NEAR (scopes[0].seconds, pass, 0.001);
+    }
 }
 
 TEST (ExportFrames, RealModuleEndsAfterOnePass)
@@ -324,6 +415,37 @@ TEST (ExportJob, TargetStaysAsItWasAfterCancelOrFailedWrite)
     EXPECT_TRUE (runExportJob (snap, target, settingsFor (exportWav, 16, 48000.0), {}));
     EXPECT_NE (target.loadFileAsString(), "the take before");
     EXPECT_EQ (folder.files().size(), 1);
+}
+
+TEST (ExportJob, AFullDiskFailsAndKeepsTheEarlierFile)
+{
+    ScratchFolder folder;
+    const auto snap = snapshotOf (makeToneSong (32));
+
+    for (const int format : { exportWav, exportFlac, exportOgg })
+    {
+        // The disk fills at the start, within the headers, and half-way through the file.
+        const auto whole = folder.dir.getChildFile ("whole" + getFormatExtension (format));
+        ASSERT_TRUE (runExportJob (snap, whole, settingsFor (format, 16, 48000.0), {}));
+        const auto size = (size_t) whole.getSize();
+        whole.deleteFile();
+        ASSERT_GT (size, (size_t) 8192);
+
+        for (const bool refuses : { true, false })
+            for (const size_t room : { (size_t) 0, (size_t) 20, size / 2 })
+            {
+                const auto what = getFormatExtension (format) + (refuses ? " refused" : " dropped") + " after " + juce::String ((int) room);
+                SCOPED_TRACE (what);
+                const auto target = folder.dir.getChildFile ("take" + getFormatExtension (format));
+                ASSERT_TRUE (target.replaceWithText ("the take before"));
+                const auto before = target.loadFileAsString();
+
+                EXPECT_FALSE (runExportJob (snap, target, settingsFor (format, 16, 48000.0), {}, fillingDisk (room, refuses)));
+                EXPECT_EQ (target.loadFileAsString(), before);
+                EXPECT_EQ (folder.files().size(), 1) << "a temporary file was left";
+                target.deleteFile();
+            }
+    }
 }
 
 TEST (ExportJob, NothingToRenderOrNowhereToWriteFails)

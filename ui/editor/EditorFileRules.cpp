@@ -99,23 +99,11 @@ juce::String formatMinutesSeconds (double seconds)
 //==============================================================================
 namespace
 {
-int rowsOfSlot (const engine::SongSnapshot& snapshot, int slot)
+/** Seconds of the scope as the export will play it: tempo and speed changes and jumps make rows
+    a poor measure, so the engine steps them. */
+double scopeSeconds (const engine::SongSnapshot& snapshot, const engine::RenderScope& scope, double sampleRate)
 {
-    const int pattern = snapshot.sequence[(size_t) slot];
-    return pattern >= 0 && pattern < (int) snapshot.patterns.size() ? snapshot.patterns[(size_t) pattern].rows : 0;
-}
-
-/** Seconds of the scope as the export will play it. */
-double scopeSeconds (const engine::SongSnapshot& snapshot, const engine::RenderScope& scope, std::int64_t rows,
-                     double sampleRate)
-{
-    // Speed changes and jumps make rows a poor measure of a module; the engine steps them.
-    if (snapshot.isModuleSong())
-        return exportSongSeconds (makeExportSnapshot (snapshot, scope), sampleRate);
-
-    const double tempo = snapshot.bpm > 0.0 ? snapshot.bpm : 120.0;
-    const double linesPerBeat = snapshot.linesPerBeat > 0 ? snapshot.linesPerBeat : 4;
-    return (double) rows * 60.0 / (tempo * linesPerBeat);
+    return exportSongSeconds (makeExportSnapshot (snapshot, scope), sampleRate);
 }
 
 juce::String about (double seconds)
@@ -134,13 +122,10 @@ std::vector<ExportAudioDialog::ScopeOption> makeExportScopes (const engine::Song
     std::vector<ExportAudioDialog::ScopeOption> scopes (3);
 
     auto& whole = scopes[0];
-    std::int64_t wholeRows = 0;
-    for (int slot = 0; slot < n; ++slot)
-        wholeRows += rowsOfSlot (snapshot, slot);
     whole.label = "Whole song";
     whole.scope = { RenderScope::wholeSong, -1 };
     whole.available = n > 0;
-    whole.seconds = whole.available ? scopeSeconds (snapshot, whole.scope, wholeRows, sampleRate) : 0.0;
+    whole.seconds = whole.available ? scopeSeconds (snapshot, whole.scope, sampleRate) : 0.0;
     whole.description = "The full sequence, slot 00 to the end " + about (whole.seconds);
 
     auto& loop = scopes[1];
@@ -150,10 +135,7 @@ std::vector<ExportAudioDialog::ScopeOption> makeExportScopes (const engine::Song
     loop.available = s >= 0 && e >= s && e < n;
     if (loop.available)
     {
-        std::int64_t loopRows = 0;
-        for (int slot = s; slot <= e; ++slot)
-            loopRows += rowsOfSlot (snapshot, slot);
-        loop.seconds = scopeSeconds (snapshot, loop.scope, loopRows, sampleRate);
+        loop.seconds = scopeSeconds (snapshot, loop.scope, sampleRate);
         loop.description = "Sequence slots " + juce::String (s) + " to " + juce::String (e) + " " + about (loop.seconds);
     }
     else
@@ -169,7 +151,7 @@ std::vector<ExportAudioDialog::ScopeOption> makeExportScopes (const engine::Song
     current.label = "Current pattern";
     current.scope = { RenderScope::currentPattern, p };
     current.available = patternRows > 0;
-    current.seconds = current.available ? scopeSeconds (snapshot, current.scope, patternRows, sampleRate) : 0.0;
+    current.seconds = current.available ? scopeSeconds (snapshot, current.scope, sampleRate) : 0.0;
     current.description = "Just pattern " + juce::String (p) + " " + about (current.seconds);
 
     return scopes;

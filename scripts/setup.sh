@@ -29,6 +29,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# Ardour, whose headless session and export tools play the real plug-in in a DAW session. A machine
+# that cannot get it still builds and tests the rest; the DAW session test then skips.
+if ! dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q "install ok installed"; then
+    echo "setup: installing ardour"
+    export DEBIAN_FRONTEND=noninteractive
+    [ -n "$(ls /var/lib/apt/lists/*Packages 2>/dev/null | head -1)" ] || apt-get update -qq
+    apt-get install -y -qq --no-install-recommends ardour >/dev/null \
+        || echo "setup: could not install ardour; the DAW session test will be skipped"
+fi
+
 # Real modules for the importer and playback tests, taken from Debian's game data packages, and
 # real sound files for the sample loading tests. They stay in an ignored folder, never committed.
 data="$here/testdata"

@@ -1,6 +1,8 @@
 // Writes the state chunk of a processor whose song holds two sampled instruments and a note in
 // its first row, so that the host test can give the real plug-in something to play.
 // Usage: make_state_chunk <output file>. Exit code 2: the chunk does not carry the song back.
+// With --daw <output file> it writes the song of the DAW session test: a 32-row pattern whose row
+// 20 plays the loud instrument until row 22 lets it go, and a quiet instrument for the host's notes.
 // With --crafted <folder> it writes instead the damaged and hostile song files of the unit tests
 // as state chunks (current and old form), with a list saying which of them must be refused; with
 // --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio.
@@ -111,14 +113,24 @@ int main (int argc, char** argv)
     if (argc < 2)
         return 1;
 
+    const bool daw = argc == 3 && juce::String (argv[1]) == "--daw";
     juce::MemoryBlock chunk;
     {
         QuorNoteAudioProcessor processor;
         auto song = makeDefaultSong();
         song.instruments.push_back (toneInstrument (0.1f));   // instrument 0: quiet
         song.instruments.push_back (toneInstrument (0.4f));   // instrument 1: loud
-        song.patterns[0].rows[1][0].note = 60;                // row 1 of the first pattern
-        song.patterns[0].rows[1][0].instrument = 2;
+        if (daw)
+        {
+            song.patterns[0].resize (32, song.patterns[0].getNumColumns());
+            song.patterns[0].rows[20][0] = { 60, 2, 255, 0, 0, 0, 0 };
+            song.patterns[0].rows[22][0].note = 254;
+        }
+        else
+        {
+            song.patterns[0].rows[1][0].note = 60;            // row 1 of the first pattern
+            song.patterns[0].rows[1][0].instrument = 2;
+        }
         processor.setSong (std::move (song), false);
         processor.getStateInformation (chunk);
     }
@@ -131,5 +143,5 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    return juce::File (juce::String (argv[1])).replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
+    return juce::File (juce::String (argv[daw ? 2 : 1])).replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
 }

@@ -170,7 +170,7 @@ TEST (EditorFileRules, ExportChoicesEdgeCases)
         song.seqLoopEnd = 3;
         const auto snapshot = snapshotOf (song);
         const auto scopes = makeExportScopes (snapshot, -5, 44100.0);
-        EXPECT_NEAR (scopes[0].seconds, 64 * 60.0 / 480.0, 1e-9);     // slot 1 counts no rows
+        EXPECT_NEAR (scopes[0].seconds, 32 * 60.0 / 480.0, 1e-9);     // playback waits at slot 1, which names no pattern
         EXPECT_FALSE (scopes[1].available);
         EXPECT_EQ (scopes[2].scope.patternIndex, 1);                  // slot 0
         EXPECT_EQ (makeExportScopes (snapshot, 1, 44100.0)[2].scope.patternIndex, 1);   // 7 clamped to the last pattern

@@ -75,17 +75,73 @@ void AmigaOutputFilter::processSide (Side& side, float* samples, int count) cons
     side = s;
 }
 
+template <bool lowPass, bool led>
+void AmigaOutputFilter::processBoth (float* left, float* right, int count) noexcept
+{
+    // Each side's stages feed back on their last output, so one side alone waits on every
+    // multiply and add in turn; the two sides side by side fill those waits with each other's
+    // work. Lane by lane the arithmetic is the one-side loop's own.
+    auto a = sides[0];
+    auto b = sides[1];
+    for (int i = 0; i < count; ++i)
+    {
+        float xa = left[i], xb = right[i];
+        a.highPass = highPassPole * a.highPass + highPassGain * xa;
+        b.highPass = highPassPole * b.highPass + highPassGain * xb;
+        xa -= a.highPass;
+        xb -= b.highPass;
+
+        if constexpr (lowPass)
+        {
+            a.lowPass = lowPassGain * xa + lowPassPole * a.lowPass;
+            b.lowPass = lowPassGain * xb + lowPassPole * b.lowPass;
+            xa = a.lowPass;
+            xb = b.lowPass;
+        }
+
+        if constexpr (led)
+        {
+            const float ya = ledB1 * a.x1 + ledB0 * xa + ledB0 * a.x2 - ledA1 * a.y1 - ledA2 * a.y2;
+            const float yb = ledB1 * b.x1 + ledB0 * xb + ledB0 * b.x2 - ledA1 * b.y1 - ledA2 * b.y2;
+            a.x2 = a.x1;
+            b.x2 = b.x1;
+            a.x1 = xa;
+            b.x1 = xb;
+            a.y2 = a.y1;
+            b.y2 = b.y1;
+            a.y1 = ya;
+            b.y1 = yb;
+            xa = ya;
+            xb = yb;
+        }
+        left[i] = xa;
+        right[i] = xb;
+    }
+    sides[0] = a;
+    sides[1] = b;
+}
+
 void AmigaOutputFilter::process (float* left, float* right, int count) noexcept
 {
-    float* const buffers[2] = { left, right };
-    for (int c = 0; c < 2; ++c)
+    if (left != nullptr && right != nullptr)
     {
-        if (buffers[c] == nullptr)
-            continue;
         if (a500LowPass)
-            ledOn ? processSide<true, true> (sides[c], buffers[c], count) : processSide<true, false> (sides[c], buffers[c], count);
+            ledOn ? processBoth<true, true> (left, right, count) : processBoth<true, false> (left, right, count);
         else
-            ledOn ? processSide<false, true> (sides[c], buffers[c], count) : processSide<false, false> (sides[c], buffers[c], count);
+            ledOn ? processBoth<false, true> (left, right, count) : processBoth<false, false> (left, right, count);
+    }
+    else
+    {
+        float* const buffers[2] = { left, right };
+        for (int c = 0; c < 2; ++c)
+        {
+            if (buffers[c] == nullptr)
+                continue;
+            if (a500LowPass)
+                ledOn ? processSide<true, true> (sides[c], buffers[c], count) : processSide<true, false> (sides[c], buffers[c], count);
+            else
+                ledOn ? processSide<false, true> (sides[c], buffers[c], count) : processSide<false, false> (sides[c], buffers[c], count);
+        }
     }
 
     // One non-finite input would otherwise stay in the feedback and silence every later block.

@@ -48,6 +48,10 @@ private:
     template <bool lowPass, bool led>
     void processSide (Side& side, float* samples, int count) const noexcept;
 
+    /** Both sides' buffers in one pass. */
+    template <bool lowPass, bool led>
+    void processBoth (float* left, float* right, int count) noexcept;
+
     Side sides[2];
     std::uint8_t ledOn = 0;
     double sampleRate = 0.0;

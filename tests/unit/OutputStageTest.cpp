@@ -111,6 +111,62 @@ TEST (AmigaOutputFilter, HighPassRemovesDcAndLedSwitchMatters)
     EXPECT_LT (std::abs (b[2000]), 0.01f);
 }
 
+TEST (AmigaOutputFilter, BothSidesTogetherMatchEachSideAlone)
+{
+    // The two sides run side by side in one pass: each must come out as if filtered on its own.
+    for (std::uint8_t model : { (std::uint8_t) 1, (std::uint8_t) 2 })
+    {
+        for (bool ledOn : { false, true })
+        {
+            engine::AmigaOutputFilter together, alone;
+            together.prepare (48000.0, model);
+            alone.prepare (48000.0, model);
+            together.setLedOn (ledOn);
+            alone.setLedOn (ledOn);
+
+            std::vector<float> l (1500), r (1500);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                l[i] = 0.7f * std::sin (0.013f * (float) i) + ((i * 7919) % 13 == 0 ? 0.3f : 0.0f);
+                r[i] = 0.5f * std::sin (0.41f * (float) i + 1.0f);
+            }
+            auto soloLeft = l, soloRight = r;
+            for (int block : { 512, 700, 288 })   // blocks of several sizes, the state carried over
+            {
+                const auto at = (size_t) (block == 512 ? 0 : block == 700 ? 512 : 1212);
+                together.process (l.data() + at, r.data() + at, block);
+                alone.process (soloLeft.data() + at, nullptr, block);
+                alone.process (nullptr, soloRight.data() + at, block);
+            }
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                ASSERT_EQ (l[i], soloLeft[i]) << "model " << (int) model << " led " << ledOn << " at " << i;
+                ASSERT_EQ (r[i], soloRight[i]) << "model " << (int) model << " led " << ledOn << " at " << i;
+            }
+        }
+    }
+}
+
+TEST (SoftLimit, BlocksLimitEachSampleAsTheCurveDoes)
+{
+    // Loud stretches, quiet ones and single peaks, in blocks that do not divide evenly.
+    std::vector<float> l (1000), r (1000);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = (i / 100) % 2 == 0 ? 1.3f * std::sin (0.05f * (float) i) : 0.2f * std::sin (0.05f * (float) i);
+        r[i] = i % 37 == 0 ? -1.1f : 0.79f;
+    }
+    r[500] = std::numeric_limits<float>::quiet_NaN();
+    auto limitedLeft = l, limitedRight = r;
+    engine::softLimit (limitedLeft.data(), limitedRight.data(), 333);
+    engine::softLimit (limitedLeft.data() + 333, limitedRight.data() + 333, 667);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        ASSERT_EQ (limitedLeft[i], engine::softLimitSample (l[i])) << i;
+        ASSERT_EQ (limitedRight[i], engine::softLimitSample (r[i])) << i;
+    }
+}
+
 TEST (MetronomeClick, LengthAndAttackFollowTheRate)
 {
     engine::MetronomeClick click;

@@ -1,12 +1,13 @@
 // Guard for work on the engine's speed: renders every module of a folder with the offline
 // renderer, in the imported (Authentic) style and in the smooth style, and either writes the
 // renders as reference files or compares them with references written earlier, printing per
-// render the peak difference in dBFS and whether it is bit-identical.
+// render the peak and RMS differences in dBFS and whether it is bit-identical.
 // With "exact" the voices evaluate every envelope and pan gain afresh each sample (the reference
 // form of the arithmetic) instead of stepping them.
 //   RenderDifference <module folder> <reference folder> write|compare [max seconds, default 600] [exact]
 #include "ModuleRenderCompare.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -63,8 +64,8 @@ int main (int argc, char** argv)
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.mod;*.s3m;*.it;*.xm");
     files.sort();
 
-    std::printf ("%-34s %-9s %9s %12s %10s %8s\n", "module", "style", "seconds", "peak diff", "identical", "cpu s");
-    double worst = -1000.0;
+    std::printf ("%-34s %-9s %9s %12s %12s %10s %8s\n", "module", "style", "seconds", "peak diff", "rms diff", "identical", "cpu s");
+    double worst = -1000.0, worstRms = -1000.0;
     int missing = 0;
     for (const auto& file : files)
     {
@@ -101,22 +102,29 @@ int main (int argc, char** argv)
             const auto* old = static_cast<const float*> (bytes.getData());
             const auto oldCount = bytes.getSize() / sizeof (float);
             float peak = 0.0f;
-            for (size_t i = 0; i < std::max (oldCount, render.size()); ++i)
+            double squares = 0.0;
+            const auto compared = std::max (oldCount, render.size());
+            for (size_t i = 0; i < compared; ++i)
             {
                 const float a = i < render.size() ? render[i] : 0.0f;
                 const float b = i < oldCount ? old[i] : 0.0f;
                 peak = std::max (peak, std::abs (a - b));
+                squares += (double) (a - b) * (double) (a - b);
             }
+            const double rms = compared > 0 ? std::sqrt (squares / (double) compared) : 0.0;
             const bool identical = oldCount == render.size() && std::memcmp (old, render.data(), bytes.getSize()) == 0;
             const double db = peak > 0.0f ? 20.0 * std::log10 ((double) peak) : -1000.0;
+            const double rmsDb = rms > 0.0 ? 20.0 * std::log10 (rms) : -1000.0;
             worst = std::max (worst, db);
-            std::printf ("%-34s %-9s %9.1f %12.1f %10s %8.2f\n", file.getFileName().toRawUTF8(), styleName, frames, db,
+            worstRms = std::max (worstRms, rmsDb);
+            std::printf ("%-34s %-9s %9.1f %12.1f %12.1f %10s %8.2f\n", file.getFileName().toRawUTF8(), styleName, frames, db, rmsDb,
                          identical ? "yes" : (oldCount == render.size() ? "no" : "LENGTH"), cpu);
             std::fflush (stdout);
         }
     }
 
     if (! writing)
-        std::printf ("summary: worst peak difference %.1f dBFS%s\n", worst, missing > 0 ? " (references missing)" : "");
+        std::printf ("summary: worst peak difference %.1f dBFS, worst RMS difference %.1f dBFS%s\n", worst, worstRms,
+                     missing > 0 ? " (references missing)" : "");
     return 0;
 }

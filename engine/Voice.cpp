@@ -2,6 +2,7 @@
 
 #include "core/Pitch.h"
 #include "engine/ExactSums.h"
+#include "engine/FrameWindows.h"
 #include "engine/InlineMath.h"
 #include "engine/RenderMath.h"
 
@@ -590,6 +591,14 @@ namespace
             steps[k] *= values[k];
     }
 
+    /** Whether the windowed reader takes count positions of a sample with this stride: a
+        processor that has it, one or two channels, and steps that keep the frames close. */
+    inline bool readsInWindows (std::int64_t stride, bool stereo, const double* positions, int count) noexcept
+    {
+        return count > 1 && stride == (stereo ? 2 : 1) && hasFrameWindows()
+            && std::abs (positions[count - 1] - positions[0]) <= frameWindowsReach (stereo ? 2 : 1) * (double) (count - 1);
+    }
+
     /** Reads count frames from positions that stay inside (see chunkStaysInside): no clamp,
         turn, wrap or end to test; the same values as the general loop. */
     template <bool nearest, bool stereo>
@@ -602,6 +611,12 @@ namespace
         const float* const data = run.data;
         const std::int64_t stride = run.stride;
         position = chunkPositions (position, direction, steps, count, sameSteps, positions);
+        if (readsInWindows (stride, stereo, positions, count))
+        {
+            stereo ? readStereoFrames (nearest, data, run.lastIndex, positions, valuesLeft, valuesRight, count)
+                   : readMonoFrames (nearest, data, run.lastIndex, positions, valuesLeft, count);
+            return;
+        }
         for (int i = 0; i < count; ++i)
         {
             indices[i] = (std::int32_t) positions[i];
@@ -670,6 +685,13 @@ namespace
             stepPosition<forwardLoop> (run, pos, movingForward, steps[i]);
         }
         position = pos;
+
+        if (readsInWindows (run.stride, stereo, positions, count))
+        {
+            stereo ? readStereoFrames (nearest, run.data, run.lastIndex, positions, valuesLeft, valuesRight, count)
+                   : readMonoFrames (nearest, run.data, run.lastIndex, positions, valuesLeft, count);
+            return;
+        }
 
         const double lastFrame = run.lastFrame;
         const auto lastIndex = (std::int32_t) run.lastIndex;

@@ -198,7 +198,7 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
     }
 }
 
-TEST (EditorCellActions, StepEffectIsDroppedOnceTheGridShowsAnotherPattern)
+TEST (EditorCellActions, StepEffectGoesToThePatternItWasOpenedOnOnceTheGridShowsAnother)
 {
     EditorHarness h;
     auto& song = h.processor.song;
@@ -212,7 +212,10 @@ TEST (EditorCellActions, StepEffectIsDroppedOnceTheGridShowsAnotherPattern)
     ASSERT_NE (e.effectPickerModal.get(), nullptr);
     e.patternEditor.patternIndex = 1;
     e.effectPickerModal.get()->onApply (1, 0x20);
-    EXPECT_EQ (song.patterns, before);
+    EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 1);
+    EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x20);
+    EXPECT_EQ (song.patterns[1], before[1]);
+    EXPECT_EQ (e.patternEditor.patternIndex, 1);
 }
 
 //============================================================================== effect picker opener

@@ -136,6 +136,41 @@ TEST_F (CellMenu, SetVolumeAsksTheValuePickerAtTheCellsParameter)
     EXPECT_EQ (pickers.back().maximum, 64);
 }
 
+TEST_F (CellMenu, TheEffectPickersAnswerIsReadAsTheStepsPanelReadsIt)
+{
+    // (-1, 0) is the picker's "(None - clear effect)"; codes past those it offers are held to 28.
+    struct Case { int code, parameter, effect, param; };
+    for (const auto& c : { Case { -1, 0, 0, 0 }, Case { -5, 77, 0, 0 }, Case { 40, 300, 28, 255 }, Case { 9, -3, 9, 0 },
+                           Case { 15, 0x78, 15, 0x78 } })
+    {
+        SCOPED_TRACE (juce::String (c.code) + "/" + juce::String (c.parameter));
+        auto& cell = at (3, 0);
+        cell = {};
+        cell.note = 48;
+        cell.volume = 30;
+        cell.effect = 10;
+        cell.param = 0x44;
+        cell.effect2 = 2;
+        cell.param2 = 5;
+
+        effectPickers.clear();
+        grid->handleCellMenuResult (6, 3, 0, 0);   // "Choose Effect..."
+        ASSERT_EQ (effectPickers.size(), 1u);
+        EXPECT_EQ (effectPickers[0].currentCode, 10);
+        effectPickers[0].onApply (c.code, c.parameter);
+
+        EXPECT_EQ (at (3, 0).effect, c.effect);
+        EXPECT_EQ (at (3, 0).param, c.param);
+        EXPECT_EQ (at (3, 0).note, 48);
+        EXPECT_EQ (at (3, 0).volume, 30);
+        EXPECT_EQ (at (3, 0).effect2, 2);
+        EXPECT_EQ (at (3, 0).param2, 5);
+        const auto steps = readPickedEffect (c.code, c.parameter);
+        EXPECT_EQ (steps.code, c.effect);
+        EXPECT_EQ (steps.param, c.param);
+    }
+}
+
 TEST_F (CellMenu, TheEffectAmountStartsAtFourAndWritesTheSubEffect)
 {
     grid->handleCellMenuResult (87, 3, 1, 0);

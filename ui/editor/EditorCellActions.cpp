@@ -139,14 +139,13 @@ void QuorNoteEditor::openStepEffectPicker (int track, int laneInTrack, int row, 
     spec.currentCode = code;
     spec.currentParam = parameter;
 
-    // The step belongs to the pattern shown now: once the grid shows another one (playback
-    // followed on), the choice is dropped rather than written into a pattern never looked at.
-    spec.onApply = [safe = juce::Component::SafePointer<QuorNoteEditor> (this), pattern = patternEditor.patternIndex,
-                    track, laneInTrack, row] (int c, int p)
+    // The step belongs to the pattern shown now: the choice goes there even when playback has
+    // moved the grid on to another one meanwhile. The grid is the editor's own member, so while
+    // it answers, the editor is there too.
+    spec.onApply = patternEditor.aimedAtShownPattern ([this, track, laneInTrack, row] (PatternEditor&, int c, int p)
     {
-        if (safe != nullptr && safe->patternEditor.patternIndex == pattern)
-            safe->writeStepEffect (track, laneInTrack, row, c, p);
-    };
+        writeStepEffect (track, laneInTrack, row, c, p);
+    });
     openEffectPickerAsync (spec);
 }
 
@@ -157,7 +156,8 @@ void QuorNoteEditor::writeStepEffect (int track, int laneInTrack, int row, int c
         return;
 
     auto cell = lane.cells->getCell (row, lane.column);
-    cell.effect = (std::uint8_t) (code < 0 ? 0 : juce::jmin (code, 28));
-    cell.param = (std::uint8_t) (code < 0 ? 0 : juce::jlimit (0, 255, parameter));
+    const auto picked = readPickedEffect (code, parameter);
+    cell.effect = picked.code;
+    cell.param = picked.param;
     writeStepCell (track, laneInTrack, row, cell);
 }

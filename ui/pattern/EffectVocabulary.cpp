@@ -256,3 +256,10 @@ std::vector<EffectDescriptor> buildEffectDescriptors()
     }
     return descriptors;
 }
+
+PickedEffect readPickedEffect (int code, int parameter)
+{
+    if (code < 0)
+        return {};
+    return { (std::uint8_t) juce::jmin (code, 28), (std::uint8_t) juce::jlimit (0, 255, parameter) };
+}

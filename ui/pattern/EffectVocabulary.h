@@ -30,3 +30,15 @@ EffectFaderLabels effectFaderLabels (int code);
 juce::String describeEffect (int code, int param);
 juce::String retriggerVolumeLabel (int x);
 std::vector<EffectDescriptor> buildEffectDescriptors();
+
+/** The effect bytes an effect picker's answer writes. */
+struct PickedEffect
+{
+    std::uint8_t code = 0;
+    std::uint8_t param = 0;
+};
+
+/** The one reading of a picker's answer, for the grid and the steps panel alike: a negative code
+    is the picker's "no effect" and clears (0, 0); any other code is held to the highest the
+    picker offers (28) and the parameter to a byte. */
+PickedEffect readPickedEffect (int code, int parameter);

@@ -9,8 +9,6 @@
 
 namespace
 {
-using SafeGrid = juce::Component::SafePointer<PatternEditor>;
-
 bool isEmptyForMenu (const core::NoteColumn& cell)
 {
     return cell.note == core::NoteColumn::emptyNote && cell.instrument == 0;
@@ -207,13 +205,25 @@ void PatternEditor::showCellMenu (juce::Point<int> screenPosition, int row, int 
         return;
 
     auto menu = buildCellMenu (row, track, lane);
+    const auto run = aimedAtShownPattern ([row, track, lane] (PatternEditor& grid, int id)
+    {
+        grid.handleCellMenuResult (id, row, track, lane);
+    });
+    std::function<void (int)> result = [run] (int id)
+    {
+        if (id != 0)
+            run (id);
+    };
+
+    if (showMenu)
+    {
+        showMenu (std::move (menu), screenPosition, std::move (result));
+        return;
+    }
+
     menu.setLookAndFeel (&prepareScaledPopupLnf());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }),
-                        [safe = SafeGrid (this), row, track, lane] (int id)
-                        {
-                            if (safe != nullptr)
-                                safe->handleCellMenuResult (id, row, track, lane);
-                        });
+                        std::move (result));
 }
 
 void PatternEditor::handleCellMenuResult (int id, int row, int track, int lane)
@@ -320,11 +330,10 @@ bool PatternEditor::openEffectPicker (int code, int parameter, int row, int trac
     spec.descriptors = buildEffectDescriptors();
     spec.currentCode = code;
     spec.currentParam = parameter;
-    spec.onApply = [safe = SafeGrid (this), row, track] (int c, int p)
+    spec.onApply = aimedAtShownPattern ([row, track] (PatternEditor& grid, int c, int p)
     {
-        if (safe != nullptr)
-            safe->applyEffect (c, p, row, track);
-    };
+        grid.applyPickedEffect (c, p, row, track);
+    });
     return requestEffectPicker (spec);
 }
 
@@ -347,16 +356,20 @@ void PatternEditor::chooseEffect (int row, int track)
     window->addTextEditor ("param", hasEffect ? formatHexByte (cell.param) : juce::String(), "Param:");
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [safe = SafeGrid (this), row, track] (int result, juce::AlertWindow& w)
+    const auto write = aimedAtShownPattern ([row, track] (PatternEditor& grid, int code, int parameter)
     {
-        if (result != 1 || safe == nullptr)
+        grid.applyEffect (code, parameter, row, track);
+    });
+    runPromptWindow (std::move (window), [write] (int result, juce::AlertWindow& w)
+    {
+        if (result != 1)
             return;
         const auto fx = w.getTextEditorContents ("fx");
         const auto param = w.getTextEditorContents ("param");
         if (fx.isEmpty() && param.isEmpty())
-            safe->applyEffect (0, 0, row, track);
+            write (0, 0);
         else
-            safe->applyEffect (juce::jlimit (0, 15, parseHexPrompt (fx)), juce::jlimit (0, 255, parseHexPrompt (param)), row, track);
+            write (juce::jlimit (0, 15, parseHexPrompt (fx)), juce::jlimit (0, 255, parseHexPrompt (param)));
     });
 }
 
@@ -374,11 +387,11 @@ void PatternEditor::editEffectValue (int code, int row, int track)
     auto name = effectName (code);
     const auto title = name.startsWithIgnoreCase ("Set ") ? name : "Set " + name;
     const int maximum = code == 12 ? 127 : code == 16 ? 64 : 255;
-    const auto apply = [safe = SafeGrid (this), code, row, track, maximum] (int value)
+    const auto write = aimedAtShownPattern ([code, row, track] (PatternEditor& grid, int value)
     {
-        if (safe != nullptr)
-            safe->applyEffect (code, juce::jlimit (0, maximum, value), row, track);
-    };
+        grid.applyEffect (code, value, row, track);
+    });
+    const std::function<void (int)> apply = [write, maximum] (int value) { write (juce::jlimit (0, maximum, value)); };
 
     if (requestValuePicker)
     {
@@ -402,10 +415,10 @@ void PatternEditor::editEffectValue (int code, int row, int track)
                            "Param (00-FF):");
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [safe = SafeGrid (this), code, row, track] (int result, juce::AlertWindow& w)
+    runPromptWindow (std::move (window), [write] (int result, juce::AlertWindow& w)
     {
-        if (result == 1 && safe != nullptr)
-            safe->applyEffect (code, juce::jlimit (0, 255, parseHexPrompt (w.getTextEditorContents ("param"))), row, track);
+        if (result == 1)
+            write (juce::jlimit (0, 255, parseHexPrompt (w.getTextEditorContents ("param"))));
     });
 }
 
@@ -416,6 +429,10 @@ void PatternEditor::editNoteVolume (int row, int track)
 
     const auto cell = readDialogCell (*this, row, track);
     const bool hasVolume = cell.volume != core::NoteColumn::noVolume;
+    const auto writeVolume = aimedAtShownPattern ([row, track] (PatternEditor& grid, int volume)
+    {
+        grid.setBlockVolume (volume, row, track);
+    });
 
     if (requestValuePicker)
     {
@@ -429,16 +446,8 @@ void PatternEditor::editNoteVolume (int row, int track)
         spec.defaultValue = 127;
         spec.anchor = getCellAnchorRect (row, track, true);
         spec.offerClear = true;
-        spec.onCommit = [safe = SafeGrid (this), row, track] (int value)
-        {
-            if (safe != nullptr)
-                safe->setBlockVolume (juce::jlimit (0, 127, value), row, track);
-        };
-        spec.onClear = [safe = SafeGrid (this), row, track]
-        {
-            if (safe != nullptr)
-                safe->setBlockVolume (core::NoteColumn::noVolume, row, track);
-        };
+        spec.onCommit = [writeVolume] (int value) { writeVolume (juce::jlimit (0, 127, value)); };
+        spec.onClear = [writeVolume] { writeVolume ((int) core::NoteColumn::noVolume); };
         if (requestValuePicker (spec))
             return;
     }
@@ -448,15 +457,15 @@ void PatternEditor::editNoteVolume (int row, int track)
     window->addTextEditor ("vol", hasVolume ? formatHexByte (cell.volume) : juce::String());
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    runPromptWindow (std::move (window), [safe = SafeGrid (this), row, track] (int result, juce::AlertWindow& w)
+    runPromptWindow (std::move (window), [writeVolume] (int result, juce::AlertWindow& w)
     {
-        if (result != 1 || safe == nullptr)
+        if (result != 1)
             return;
         const auto text = w.getTextEditorContents ("vol");
         if (text.isEmpty() || text == "--")
-            safe->setBlockVolume (core::NoteColumn::noVolume, row, track);
+            writeVolume ((int) core::NoteColumn::noVolume);
         else
-            safe->setBlockVolume (juce::jlimit (0, 127, parseHexPrompt (text)), row, track);
+            writeVolume (juce::jlimit (0, 127, parseHexPrompt (text)));
     });
 }
 
@@ -466,11 +475,10 @@ void PatternEditor::promptEffectAmount (int subEffect, const juce::String& name,
         return;
 
     const auto title = "E" + juce::String::toHexString (subEffect & 15).toUpperCase() + "  " + name;
-    const auto write = [safe = SafeGrid (this), subEffect, row, track] (int amount)
+    const std::function<void (int)> write = aimedAtShownPattern ([subEffect, row, track] (PatternEditor& grid, int amount)
     {
-        if (safe != nullptr)
-            safe->applyEffect (14, (subEffect & 15) * 16 + (amount & 15), row, track);
-    };
+        grid.applyEffect (14, (subEffect & 15) * 16 + (amount & 15), row, track);
+    });
 
     if (requestCellValuePicker (2, title, "Amount: 0 to F.", 4, 0, 15, 4, row, track, write))
         return;

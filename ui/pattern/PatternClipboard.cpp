@@ -328,6 +328,12 @@ void PatternEditor::setBlockVolume (int volume, int row, int track)
     repaint();
 }
 
+void PatternEditor::applyPickedEffect (int code, int parameter, int row, int track)
+{
+    const auto picked = readPickedEffect (code, parameter);
+    applyEffect (picked.code, picked.param, row, track);
+}
+
 void PatternEditor::applyEffect (int code, int parameter, int row, int track)
 {
     const auto block = getTargetBlock (row, track);

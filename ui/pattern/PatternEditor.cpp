@@ -155,6 +155,27 @@ void PatternEditor::setPatternIndex (int index)
     repaint();
 }
 
+bool PatternEditor::editAimedPattern (int pattern, const std::function<void()>& edit)
+{
+    if (! song.isValidPattern (pattern))
+    {
+        showStatus ("That pattern is gone - nothing was written");
+        return false;
+    }
+
+    const int shown = patternIndex;
+    patternIndex = pattern;
+    edit();
+
+    // An edit that moved the view on purpose keeps it there.
+    if (patternIndex == pattern && shown != pattern)
+    {
+        patternIndex = shown;
+        clampCursor();
+    }
+    return true;
+}
+
 void PatternEditor::notifySongEdited()
 {
     snapshotExchange.publish (song);

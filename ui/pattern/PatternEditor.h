@@ -174,6 +174,21 @@ public:
     void selectInstrumentUnderCursor();
     void clampCursor();
     void setPatternIndex (int index);
+    /** Runs an edit aimed at a pattern when a menu, picker or prompt opened: on that pattern while
+        it exists, whatever the grid shows by now (following playback moves the view), and the view
+        stays where it is. When the pattern is gone nothing is edited and the status line says so. */
+    bool editAimedPattern (int pattern, const std::function<void()>& edit);
+    /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it runs through
+        editAimedPattern on the pattern shown now, and does nothing once the grid is gone. */
+    template <typename Write>
+    auto aimedAtShownPattern (Write write)
+    {
+        return [safe = juce::Component::SafePointer<PatternEditor> (this), pattern = patternIndex, write] (auto... values)
+        {
+            if (safe != nullptr)
+                safe->editAimedPattern (pattern, [&] { write (*safe, values...); });
+        };
+    }
     void notifySongEdited();
     void undo();
     void redo();
@@ -288,6 +303,8 @@ public:
     void goToLineFromText (const juce::String& text);
     void selectAll();
     void applyEffect (int code, int parameter, int row, int track);
+    /** Writes an effect picker's answer as applyEffect does, read by readPickedEffect. */
+    void applyPickedEffect (int code, int parameter, int row, int track);
     /** The scope (1 note, 2 volume, 3 effects) of the part of the cell under the cursor. */
     int getCursorScopeGroup() const noexcept;
 
@@ -521,6 +538,9 @@ public:
     std::function<void (const commands::EditLocus&)> onUndoLocus;
     std::function<void (const juce::String&)> showToast;
     std::function<void()> onSongEdited;
+    /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the menu
+        at the given screen point unless a test replaced it. */
+    std::function<void (juce::PopupMenu, juce::Point<int> screenPosition, std::function<void (int)>)> showMenu;
 
 private:
     //============================================================================== Painting

@@ -11,8 +11,6 @@
 
 namespace
 {
-using SafeGrid = juce::Component::SafePointer<PatternEditor>;
-
 constexpr std::uint8_t arpeggioCode = 0, portamentoCode = 3, setPanCode = 8, volumeSlideCode = 10,
                        jumpCode = 11, setVolumeCode = 12, breakCode = 13, setTempoCode = 15;
 
@@ -160,14 +158,14 @@ void PatternEditor::insertPreset (int id, int row, int column)
     int track = 0, lane = 0;
     columnToTrackLane (column, track, lane);
 
-    // A value that arrives later still starts from the cell the menu was opened on.
-    const auto applyLater = [safe = SafeGrid (this), context] (auto build)
+    // A value that arrives later still starts from the cell, and goes into the pattern, the menu
+    // was opened on.
+    const auto applyLater = [this, context] (auto build)
     {
-        return [safe, context, build] (auto... values)
+        return aimedAtShownPattern ([context, build] (PatternEditor& grid, auto... values)
         {
-            if (safe != nullptr)
-                safe->applyPresetPatch (build (context, values...));
-        };
+            grid.applyPresetPatch (build (context, values...));
+        });
     };
     const auto askValue = [&] (int kind, const char* title, const char* subtitle, int initial, int minimum, int maximum,
                                std::function<void (int)> onValue, std::function<std::unique_ptr<juce::Component> (std::function<void (int)>)> popup)

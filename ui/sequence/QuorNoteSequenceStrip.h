@@ -180,7 +180,8 @@ public:
     void promptRenamePattern (int pattern);
     void promptPatternLength (int slot);
     void confirmClearPattern (int pattern);
-    void confirmDeletePattern();
+    void confirmDeletePattern() { confirmDeletePattern (currentSlot); }
+    void confirmDeletePattern (int slot);
     void confirmShrinkPattern (int pattern, int slot);
 
     /** "16 rows  (1 bar)", or "24 rows" when the bars do not divide the size. */
@@ -194,21 +195,29 @@ public:
     //============================================================================== sequence and pattern operations
     void applySequenceEdit (const std::function<void()>& mutation);
     void applyStructureEdit (const std::function<void()>& mutation);
-    void insertSlot (int position);
+    void insertSlot (int position) { insertSlot (position, isValidSlot (currentSlot) ? patternOfSlot (currentSlot) : 0); }
+    void insertSlot (int position, int pattern);
     void deleteSlot (int slot);
-    void copySlot();
-    void pasteSlot();
+    void copySlot() { copySlot (currentSlot); }
+    void copySlot (int slot);
+    /** Pastes the copied pattern into a new slot after the given one, or at the end when it is no slot. */
+    void pasteSlot() { pasteSlot (currentSlot); }
+    void pasteSlot (int after);
     void moveSlot (int from, int to);
     void previousPatternInSlot();
     void nextPatternInSlot();
-    void toggleLoopStart();
-    void toggleLoopEnd();
+    void toggleLoopStart() { toggleLoopStart (currentSlot); }
+    void toggleLoopEnd()   { toggleLoopEnd (currentSlot); }
+    void toggleLoopStart (int slot);
+    void toggleLoopEnd (int slot);
     void clearLoopPoints();
     void setSlotPattern (int slot, int pattern);
     void changePatternLength (int slot, int pattern, int rows);
     void rescalePattern (int pattern, int slot, bool expand);
-    void duplicateSlot();
-    void makeSlotUnique();
+    void duplicateSlot() { duplicateSlot (currentSlot); }
+    void makeSlotUnique() { makeSlotUnique (currentSlot); }
+    void duplicateSlot (int slot);
+    void makeSlotUnique (int slot);
     void clearPattern (int pattern);
     void deletePattern (int pattern);
     void renamePattern (int pattern, const juce::String& name);
@@ -320,7 +329,7 @@ private:
                         const juce::String& initialText, const juce::String& confirmText, bool destructive,
                         std::function<void (const juce::String&)> onConfirm);
     void performHalveGrid();
-    void toggleLoopMarker (std::int32_t core::Song::* marker);
+    void toggleLoopMarker (std::int32_t core::Song::* marker, int slot);
     void stampEditFlash (int slot);
     /** The playing slot as the timer sees it: -1 when stopped. */
     int playingSlot() const noexcept;

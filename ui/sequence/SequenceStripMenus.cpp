@@ -359,19 +359,23 @@ juce::PopupMenu QuorNoteSequenceStrip::buildSlotMenu (int slot, int pattern) con
 
 void QuorNoteSequenceStrip::handleSlotMenuResult (int id, int slot, int pattern)
 {
+    // The menu belongs to the slot that was right-clicked, not to the one current now (following
+    // playback moves that); once the arrangement has changed under it, the slot is gone.
+    const bool slotStands = patternOfSlot (slot) == pattern && isValidPattern (pattern);
+
     switch (id)
     {
         case 1:  promptRenamePattern (pattern); return;
         case 2:  confirmClearPattern (pattern); return;
-        case 3:  duplicateSlot(); break;
-        case 4:  makeSlotUnique(); break;
-        case 5:  copySlot(); break;
-        case 6:  pasteSlot(); break;
-        case 7:  insertSlot (slot); break;
-        case 8:  deleteSlot (slot); break;
-        case 9:  toggleLoopStart(); break;
-        case 10: toggleLoopEnd(); break;
-        case 11: confirmDeletePattern(); return;
+        case 3:  if (slotStands) duplicateSlot (slot); break;
+        case 4:  if (slotStands) makeSlotUnique (slot); break;
+        case 5:  if (slotStands) copySlot (slot); break;
+        case 6:  if (slotStands) pasteSlot (slot); break;
+        case 7:  if (slotStands) insertSlot (slot, pattern); break;
+        case 8:  if (slotStands) deleteSlot (slot); break;
+        case 9:  if (slotStands) toggleLoopStart (slot); break;
+        case 10: if (slotStands) toggleLoopEnd (slot); break;
+        case 11: if (slotStands) confirmDeletePattern (slot); return;
         case 12: playFromSlot (slot); break;
         case 13: queueSlot (slot); break;
         case 14: showChangePatternPicker (slot, pattern); return;
@@ -529,9 +533,9 @@ void QuorNoteSequenceStrip::confirmClearPattern (int pattern)
                    });
 }
 
-void QuorNoteSequenceStrip::confirmDeletePattern()
+void QuorNoteSequenceStrip::confirmDeletePattern (int slot)
 {
-    const int pattern = patternOfSlot (currentSlot);
+    const int pattern = patternOfSlot (slot);
     if (song.patterns.size() < 2 || ! isValidPattern (pattern))
         return;
 

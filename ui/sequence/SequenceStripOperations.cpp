@@ -65,9 +65,8 @@ void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void()>& mut
 }
 
 //============================================================================== slots
-void QuorNoteSequenceStrip::insertSlot (int position)
+void QuorNoteSequenceStrip::insertSlot (int position, int pattern)
 {
-    const int pattern = isValidSlot (currentSlot) ? patternOfSlot (currentSlot) : 0;
     position = juce::jlimit (0, numSlots(), position);
 
     applySequenceEdit ([&]
@@ -95,18 +94,18 @@ void QuorNoteSequenceStrip::deleteSlot (int slot)
     repaintAsync();
 }
 
-void QuorNoteSequenceStrip::copySlot()
+void QuorNoteSequenceStrip::copySlot (int slot)
 {
-    if (isValidSlot (currentSlot))
-        copiedPattern = patternOfSlot (currentSlot);
+    if (isValidSlot (slot))
+        copiedPattern = patternOfSlot (slot);
 }
 
-void QuorNoteSequenceStrip::pasteSlot()
+void QuorNoteSequenceStrip::pasteSlot (int after)
 {
     if (! isValidPattern (copiedPattern))
         return;
 
-    const int position = isValidSlot (currentSlot) ? currentSlot + 1 : numSlots();
+    const int position = isValidSlot (after) ? after + 1 : numSlots();
     const int pattern = copiedPattern;
     applySequenceEdit ([&]
     {
@@ -151,11 +150,10 @@ void QuorNoteSequenceStrip::nextPatternInSlot()
     applySequenceEdit ([&] { ++song.sequence[(size_t) slot]; });
 }
 
-void QuorNoteSequenceStrip::toggleLoopMarker (std::int32_t core::Song::* marker)
+void QuorNoteSequenceStrip::toggleLoopMarker (std::int32_t core::Song::* marker, int slot)
 {
-    if (! isValidSlot (currentSlot))
+    if (! isValidSlot (slot))
         return;
-    const int slot = currentSlot;
     applySequenceEdit ([&]
     {
         if (song.*marker == slot)
@@ -170,8 +168,8 @@ void QuorNoteSequenceStrip::toggleLoopMarker (std::int32_t core::Song::* marker)
     });
 }
 
-void QuorNoteSequenceStrip::toggleLoopStart() { toggleLoopMarker (&core::Song::seqLoopStart); }
-void QuorNoteSequenceStrip::toggleLoopEnd()   { toggleLoopMarker (&core::Song::seqLoopEnd); }
+void QuorNoteSequenceStrip::toggleLoopStart (int slot) { toggleLoopMarker (&core::Song::seqLoopStart, slot); }
+void QuorNoteSequenceStrip::toggleLoopEnd (int slot)   { toggleLoopMarker (&core::Song::seqLoopEnd, slot); }
 
 void QuorNoteSequenceStrip::clearLoopPoints()
 {
@@ -215,13 +213,13 @@ void QuorNoteSequenceStrip::rescalePattern (int pattern, int slot, bool expand)
     repaint();
 }
 
-void QuorNoteSequenceStrip::duplicateSlot()
+void QuorNoteSequenceStrip::duplicateSlot (int slot)
 {
-    const int source = patternOfSlot (currentSlot);
+    const int source = patternOfSlot (slot);
     if (! isValidPattern (source))
         return;
 
-    const int position = currentSlot + 1;
+    const int position = slot + 1;
     applyStructureEdit ([&]
     {
         const int copy = song.addPattern (patternLength (source));
@@ -233,13 +231,12 @@ void QuorNoteSequenceStrip::duplicateSlot()
     setCurrentSlot (position, true);
 }
 
-void QuorNoteSequenceStrip::makeSlotUnique()
+void QuorNoteSequenceStrip::makeSlotUnique (int slot)
 {
-    const int source = patternOfSlot (currentSlot);
+    const int source = patternOfSlot (slot);
     if (! isValidPattern (source))
         return;
 
-    const int slot = currentSlot;
     applyStructureEdit ([&]
     {
         song.patterns.push_back (song.patterns[(size_t) source]);

@@ -269,6 +269,7 @@ void PatternEditor::pasteAtCursor()
 
     cursorRow = block.lastRow;
     columnToTrackLane (block.lastColumn, cursorTrack, cursorLane);
+    keepCursorInShownColumns();
     scrollToCursor();
     repaint();
     showClipboardStatus ("Pasted", clipboardScope);
@@ -528,6 +529,7 @@ void PatternEditor::selectAll()
     cursorRow = juce::jmax (0, juce::jmin (pattern->getPlayLength(), pattern->getNumRows()) - 1);
     cursorTrack = (int) song.tracks.size() - 1;
     cursorLane = getVisibleLaneCount (cursorTrack) - 1;
+    keepCursorInShownColumns();
     scrollToCursor();
     repaint();
 }

@@ -125,8 +125,7 @@ void PatternEditor::clampCursor()
     const int tracks = (int) song.tracks.size();
     cursorRow = juce::jmax (0, juce::jmin (cursorRow, rows - 1));
     cursorTrack = juce::jmax (0, juce::jmin (cursorTrack, tracks - 1));
-    cursorLane = juce::jlimit (0, getVisibleLaneCount (cursorTrack) - 1, cursorLane);
-    cursorSubColumn = juce::jlimit (0, getSubColumnCount (cursorTrack) - 1, cursorSubColumn);
+    keepCursorInShownColumns();
 
     // An anchor left behind by a shrunk pattern or a removed track would make every block
     // operation reach outside the song.
@@ -144,6 +143,12 @@ void PatternEditor::clampCursor()
             selectionAnchorColumn = juce::jlimit (0, columns - 1, selectionAnchorColumn);
         }
     }
+}
+
+void PatternEditor::keepCursorInShownColumns() noexcept
+{
+    cursorLane = juce::jlimit (0, getVisibleLaneCount (cursorTrack) - 1, cursorLane);
+    cursorSubColumn = juce::jlimit (0, getSubColumnCount (cursorTrack) - 1, cursorSubColumn);
 }
 
 void PatternEditor::setPatternIndex (int index)

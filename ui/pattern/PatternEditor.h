@@ -173,6 +173,9 @@ public:
     void setCurrentInstrumentNumber (int number);
     void selectInstrumentUnderCursor();
     void clampCursor();
+    /** Keeps the cursor on a lane and sub-column its track shows: a typed digit never reaches a
+        hidden lane or a folded effect byte. */
+    void keepCursorInShownColumns() noexcept;
     void setPatternIndex (int index);
     /** Runs an edit aimed at a pattern when a menu, picker or prompt opened: on that pattern while
         it exists, whatever the grid shows by now (following playback moves the view), and the view

@@ -446,7 +446,7 @@ void PatternEditor::extendSelection (const juce::KeyPress& key)
     {
         const int step = code == juce::KeyPress::leftKey ? -1 : 1;
         cursorTrack = juce::jlimit (0, juce::jmax (0, tracks - 1), cursorTrack + step);
-        cursorLane = juce::jlimit (0, getVisibleLaneCount (cursorTrack) - 1, cursorLane);
+        keepCursorInShownColumns();
     }
 
     selectInstrumentUnderCursor();
@@ -483,6 +483,9 @@ void PatternEditor::moveCursorByTab (int direction)
         cursorTrack = cursorTrack <= 0 ? tracks - 1 : cursorTrack - 1;
         cursorLane = getVisibleLaneCount (cursorTrack) - 1;
     }
+
+    // The sub-column stays where it was unless the track it lands on does not show it.
+    keepCursorInShownColumns();
 }
 
 void PatternEditor::moveCursorHorizontally (int direction)

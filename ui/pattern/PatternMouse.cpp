@@ -278,6 +278,7 @@ void PatternEditor::pressCell (const juce::MouseEvent& e, int row, int track, in
             cursorRow = row;
             cursorTrack = track;
             cursorLane = lane;
+            keepCursorInShownColumns();
             selectInstrumentUnderCursor();
             repaint();
         }
@@ -437,7 +438,8 @@ void PatternEditor::dragSelection (juce::Point<int> position, juce::Point<float>
     int track = 0, lane = 0;
     cellAtX (position.x, track, lane);
     cursorTrack = juce::jlimit (0, juce::jmax (0, (int) song.tracks.size() - 1), track);
-    cursorLane = juce::jlimit (0, juce::jmax (0, getVisibleLaneCount (cursorTrack) - 1), lane);
+    cursorLane = lane;
+    keepCursorInShownColumns();
     repaint();
 }
 
@@ -565,7 +567,7 @@ bool PatternEditor::autoScrollDragSelection()
     const int row = juce::jlimit (first, first + juce::jmax (1, visible) - 1, rowAtY (y));
     cursorRow = juce::jlimit (0, juce::jmax (0, rows - 1), row);
     cursorTrack = juce::jlimit (0, juce::jmax (0, (int) song.tracks.size() - 1), trackAtX (x));
-    cursorLane = juce::jlimit (0, juce::jmax (0, getVisibleLaneCount (cursorTrack) - 1), cursorLane);
+    keepCursorInShownColumns();
     repaint();
     return true;
 }

@@ -160,6 +160,58 @@ TEST (EditorPolls, ViewModeFromTheSettingsReachesTheGridAndIsNotWrittenBack)
     EXPECT_EQ (h.settings().toXmlString(), settings);
 }
 
+TEST (EditorPolls, ViewChoicesStayWhileBothPollsRun)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    quornote::CatalogueBuilder b;
+    e.registerPatternViewTrackBookmarkCommands (b);
+    const auto choose = [&b] (int mode)
+    {
+        const char* const titles[] = { "Pattern view: Cinema", "Pattern view: Classic", "Pattern view: Locked" };
+        for (const auto& entry : b.entries)
+            if (entry.title == titles[mode])
+                entry.action();
+    };
+
+    // The transport poll runs first after some choices, the settings sync after others, as the
+    // two 33 ms timers happen to fall.
+    int kept = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        const int mode = i % 3;
+        choose (mode);
+        if (i % 2 == 0)
+            e.transportPoll.timerCallback();
+        e.userZoomPoll.timerCallback();
+        e.transportPoll.timerCallback();
+        e.userZoomPoll.timerCallback();
+        if (e.patternEditor.getViewMode() == mode && h.processor.getViewMode() == mode)
+            ++kept;
+        else
+            ADD_FAILURE() << "choice " << i << " (mode " << mode << ") became " << h.processor.getViewMode();
+    }
+    EXPECT_EQ (kept, 50);
+}
+
+TEST (EditorPollsOnDesktop, CtrlFInTheGridIsStoredAtOnceAndStays)
+{
+    EditorHarness h;
+    h.processor.setViewMode (1);
+    auto& e = h.open();
+    h.showOnDesktop();
+    e.userZoomPoll.timerCallback();
+    ASSERT_EQ (e.patternEditor.getViewMode(), 1);
+
+    e.patternEditor.grabKeyboardFocus();
+    ASSERT_TRUE (h.pressKey (key ('F', juce::ModifierKeys::ctrlModifier)));
+    EXPECT_EQ (h.processor.getViewMode(), 2);
+    e.transportPoll.timerCallback();
+    e.userZoomPoll.timerCallback();
+    EXPECT_EQ (e.patternEditor.getViewMode(), 2);
+    EXPECT_EQ (h.processor.getViewMode(), 2);
+}
+
 TEST (EditorPolls, GridQuantizeReachesTheStripAndTheSetting)
 {
     EditorHarness h;

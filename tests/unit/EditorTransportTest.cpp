@@ -204,9 +204,10 @@ TEST_F (EditorTransport, FollowReturnsToTheViewItLeftAndStoresTheViewMode)
     auto& grid = e->patternEditor;
     for (int view : { 0, 1 })
     {
-        grid.setViewMode (view);
+        p.setViewMode (view);
+        e->syncSettingsFromProcessor();
         e->updateTransportReadout();
-        EXPECT_EQ (p.getViewMode(), view);
+        EXPECT_EQ (grid.getViewMode(), view);
         EXPECT_TRUE (e->transportStrip.followOn);
 
         press (e->transportStrip.followRect);

@@ -70,7 +70,7 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
     b.addCommand ("Toggle follow playback", "Keep the grid chasing the playing pattern, or stop.", "Transport", "Ctrl+F",
                   { "chase", "scroll" }, [this]
                   {
-                      // The transport poll shows and stores the new state; only the grid changes here.
+                      // The transport poll shows the new state on the strip.
                       auto& grid = patternEditor;
                       if (grid.followPlayback)
                       {
@@ -81,6 +81,7 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
                       {
                           grid.setViewMode (grid.followRestoreMode);
                       }
+                      storeGridViewMode();
                   });
     b.addCommand ("Toggle metronome",
                   "The metronome click is currently " + onOff (p.playbackState.metronomeOn.load (std::memory_order_relaxed)) + ".",

@@ -11,6 +11,7 @@ void QuorNoteEditor::wirePatternEditor()
     patternEditor.showToast = [this] (const juce::String& text) { toast.show (text); };
     patternEditor.onUndoLocus = [this] (const commands::EditLocus& locus) { selectUndoLocusInstrument (locus); };
     patternEditor.onStructureRestored = [this] { refreshAfterUndoRedo(); };
+    patternEditor.onViewModeChanged = [this] (int) { storeGridViewMode(); };
 }
 
 void QuorNoteEditor::setUpPatternEditor()

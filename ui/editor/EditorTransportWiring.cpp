@@ -96,9 +96,7 @@ void QuorNoteEditor::wireTransportStrip()
             grid.setViewMode (grid.followRestoreMode);
         }
 
-        const int viewMode = grid.cinemaMode ? 0 : (grid.followPlayback ? 1 : 2);
-        audioProcessor.setViewMode (viewMode);
-        settingsCache.viewMode = viewMode;
+        storeGridViewMode();
         transportStrip.setFollowPlayback (! following);
         refocusPatternEditorAsync();
     };
@@ -164,6 +162,13 @@ void QuorNoteEditor::wireTransportStrip()
 
     spaceMode = p.getSpaceMode();
     strip.setSpaceMode (spaceMode);
+}
+
+void QuorNoteEditor::storeGridViewMode()
+{
+    const int viewMode = patternEditor.getViewMode();
+    audioProcessor.setViewMode (viewMode);
+    settingsCache.viewMode = viewMode;
 }
 
 //============================================================================== folded header
@@ -386,14 +391,10 @@ void QuorNoteEditor::updateTransportReadout()
     }
     transportStrip.setCaptureTakeOpen (cache.takeOpen);
 
-    // 7-8. Follow, and the view mode the grid's own keys may have changed.
+    // 7-8. Follow, as the grid shows it. The view mode is only read here: the stored setting
+    // reaches the grid through the settings sync, and whoever changes the grid's mode stores it
+    // at once (storeGridViewMode), so the two polls never hand an old mode back and forth.
     transportStrip.setFollowPlayback (patternEditor.followPlayback);
-    const int viewMode = patternEditor.cinemaMode ? 0 : (patternEditor.followPlayback ? 1 : 2);
-    if (viewMode != p.getViewMode())
-    {
-        p.setViewMode (viewMode);
-        settingsCache.viewMode = viewMode;
-    }
 
     // 9. Tempo as the audio thread plays it (the host's in the plug-in).
     const double liveTempo = p.currentTempo.load (std::memory_order_relaxed);

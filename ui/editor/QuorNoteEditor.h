@@ -264,6 +264,9 @@ public:
     /** The transport poll's body: pushes play state, position, time, tempo, loop, capture
         activity and meter levels to the strip, the folded header and the chrome bar's meter. */
     void updateTransportReadout();
+    /** Stores the grid's view mode as the setting, after the grid's mode was changed here rather
+        than by the settings sync. */
+    void storeGridViewMode();
 
     /** Stops the internal transport and drops any pending start position; or, when stopped,
         starts it at the slot, from the top or from `row` when that is above 0. */

@@ -218,6 +218,8 @@ public:
     void setOnSongEdited (std::function<void()> callback);
     void setRecordQuantize (int lines);
     void setViewMode (int mode);
+    /** The view mode shown: viewCinema, viewClassic or viewLocked. */
+    int getViewMode() const noexcept { return cinemaMode ? viewCinema : (followPlayback ? viewClassic : viewLocked); }
     void enableEmptyCellCache();
     void refreshAfterSongChange();
     void setGridTypeface (juce::Typeface::Ptr typeface);
@@ -541,6 +543,8 @@ public:
     std::function<void (const commands::EditLocus&)> onUndoLocus;
     std::function<void (const juce::String&)> showToast;
     std::function<void()> onSongEdited;
+    /** The grid's own keys changed the view mode; the stored setting is the editor's to write. */
+    std::function<void (int mode)> onViewModeChanged;
     /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the menu
         at the given screen point unless a test replaced it. */
     std::function<void (juce::PopupMenu, juce::Point<int> screenPosition, std::function<void (int)>)> showMenu;

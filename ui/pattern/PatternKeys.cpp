@@ -215,6 +215,8 @@ bool PatternEditor::keyPressed (const juce::KeyPress& key)
         {
             setViewMode (followRestoreMode);
         }
+        if (onViewModeChanged)
+            onViewModeChanged (getViewMode());
         return true;
     }
 

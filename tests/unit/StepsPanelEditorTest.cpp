@@ -46,27 +46,59 @@ TEST (StepsPanelInEditor, ShowsTheGridsPatternAndKeepsFolds)
     harness.pump();
 }
 
+namespace
+{
+/** The real editor showing the steps panel, over a song whose second track has three lanes. */
+struct StepsInEditor
+{
+    StepsInEditor()
+    {
+        p.song.setNoteColumnCount (1, 3);
+        p.setRhythmMode (1);
+        p.setRhythmFolded (false);
+        harness.open();
+        paintToImage (harness.editor->stepsPanel);
+    }
+
+    /** Step 2 of the second track's second lane: its cell and where it is drawn. */
+    core::NoteColumn cell() const
+    {
+        return p.song.patterns[(size_t) harness.editor->patternEditor.patternIndex].getCell (2, p.song.getFirstColumnOfTrack (1) + 1);
+    }
+    juce::Point<int> stepPoint() const
+    {
+        const auto& steps = harness.editor->stepsPanel;
+        const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
+                                        [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
+        return lane == steps.drawnRows.end() ? juce::Point<int> (-1, -1)
+                                             : juce::Point<int> (steps.stepX (2) + steps.cellWidth / 2, lane->y + lane->height / 2);
+    }
+    void click (juce::Point<int> at)
+    {
+        auto& steps = harness.editor->stepsPanel;
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        steps.mouseDown (mouseAt (steps, at, left));
+        steps.mouseUp (mouseAt (steps, at, left));
+    }
+
+    EditorHarness harness;
+    QuorNoteAudioProcessor& p = harness.processor;
+};
+} // namespace
+
 TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
 {
-    EditorHarness harness;
-    auto& p = harness.processor;
-    p.song.setNoteColumnCount (1, 3);
-    p.setRhythmMode (1);
-    p.setRhythmFolded (false);
-    auto& e = harness.open();
+    StepsInEditor rig;
+    auto& p = rig.p;
+    auto& harness = rig.harness;
+    auto& e = *harness.editor;
     auto& steps = e.stepsPanel;
-    paintToImage (steps);
-
-    const int pattern = e.patternEditor.patternIndex;
-    auto cell = [&] { return p.song.patterns[(size_t) pattern].getCell (2, p.song.getFirstColumnOfTrack (1) + 1); };
-    const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
-                                    [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
-    ASSERT_NE (lane, steps.drawnRows.end());
-    const juce::Point<int> at (steps.stepX (2) + steps.cellWidth / 2, lane->y + lane->height / 2);
+    const auto cell = [&rig] { return rig.cell(); };
+    const auto at = rig.stepPoint();
+    ASSERT_GE (at.x, 0);
     const auto entries = p.undoHistory.getNumUndoEntries();
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    steps.mouseDown (mouseAt (steps, at, left));
-    steps.mouseUp (mouseAt (steps, at, left));
+    rig.click (at);
     EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries + 1);
     EXPECT_EQ (p.undoHistory.getUndoName(), "Step edit");
     EXPECT_EQ (cell().note, 60);
@@ -93,4 +125,42 @@ TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
     EXPECT_EQ (cell().note, 255);
     EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
     harness.pump();
+}
+
+TEST (StepsPanelInEditorOnDesktop, CtrlZRightAfterAnAltWheelRunTakesBackTheRunAndKeepsRedo)
+{
+    StepsInEditor rig;
+    auto& p = rig.p;
+    auto& harness = rig.harness;
+    auto& e = *harness.editor;
+    harness.showOnDesktop();
+    auto& steps = e.stepsPanel;
+    juce::uint32 clock = 500000;
+    steps.now = [&clock] { return clock; };
+    const auto cell = [&rig] { return rig.cell(); };
+    const auto at = rig.stepPoint();
+    ASSERT_GE (at.x, 0);
+    rig.click (at);
+    harness.pump();
+    const auto beforeRun = cell();
+    const auto entries = p.undoHistory.getNumUndoEntries();
+    ASSERT_EQ (beforeRun.note, 60);
+
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+    for (int notch = 0; notch < 3; ++notch)
+        steps.mouseWheelMove (mouseAt (steps, at, alt), testing_support::wheel (-testing_support::linuxWheelNotch));
+    ASSERT_TRUE (steps.valueEdit.active);
+    ASSERT_NE (steps.valueEdit.currentValue, steps.valueEdit.startValue);
+
+    e.patternEditor.grabKeyboardFocus();
+    ASSERT_TRUE (harness.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (cell(), beforeRun) << "the run is what Ctrl+Z takes back";
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
+    EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u);
+
+    clock += 1000;   // long past the run's idle time
+    steps.timerCallback();
+    harness.pump();
+    EXPECT_EQ (cell(), beforeRun);
+    EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u) << "redo is kept";
 }

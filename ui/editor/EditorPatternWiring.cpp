@@ -12,6 +12,9 @@ void QuorNoteEditor::wirePatternEditor()
     patternEditor.onUndoLocus = [this] (const commands::EditLocus& locus) { selectUndoLocusInstrument (locus); };
     patternEditor.onStructureRestored = [this] { refreshAfterUndoRedo(); };
     patternEditor.onViewModeChanged = [this] (int) { storeGridViewMode(); };
+    // A steps-panel wheel run waits 350 ms for more notches before it is written: undo first
+    // writes it, so it is the run that is taken back, and redo is not lost to a late write.
+    patternEditor.onBeforeUndoRedo = [this] { stepsPanel.valueEdit.commit(); };
 }
 
 void QuorNoteEditor::setUpPatternEditor()
@@ -70,6 +73,7 @@ void QuorNoteEditor::refreshAfterUndoRedo()
 {
     resetSampleViews();
     rhythmPanel.setState (audioProcessor.getRhythmState());
+    stepsPanel.repaint();
 
     const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     const int clamped = juce::jlimit (0, juce::jmax ((int) audioProcessor.song.instruments.size() - 1, 0), active);

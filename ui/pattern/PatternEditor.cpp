@@ -201,6 +201,9 @@ void PatternEditor::redo() { stepHistory (true); }
 
 void PatternEditor::stepHistory (bool forward)
 {
+    if (onBeforeUndoRedo)
+        onBeforeUndoRedo();
+
     if (forward ? ! undoHistory.canRedo() : ! undoHistory.canUndo())
     {
         deliverMessage (forward ? "Nothing to redo" : "Nothing to undo");

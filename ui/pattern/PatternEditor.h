@@ -543,6 +543,9 @@ public:
     std::function<void (const commands::EditLocus&)> onUndoLocus;
     std::function<void (const juce::String&)> showToast;
     std::function<void()> onSongEdited;
+    /** Runs first in every undo and redo: an edit still being gathered elsewhere (a wheel run of
+        another panel) lands now, so that the step taken back is the newest one. */
+    std::function<void()> onBeforeUndoRedo;
     /** The grid's own keys changed the view mode; the stored setting is the editor's to write. */
     std::function<void (int mode)> onViewModeChanged;
     /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the menu

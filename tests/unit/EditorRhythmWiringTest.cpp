@@ -35,6 +35,46 @@ TEST (EditorRhythm, TargetTextNamesTrackAndLane)
     EXPECT_EQ (e.rhythmTargetText(), "-> track 21");
 }
 
+TEST (EditorRhythm, TheStatusLineFollowsTheCursorToTheTrackStampWrites)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.setRhythmMode (0);
+    p.setRhythmFolded (false);
+    auto& e = harness.open (1400, 800);   // wide enough for the status line beside the buttons
+    auto& panel = e.rhythmPanel;
+    auto* parent = panel.getParentComponent();
+    ASSERT_NE (parent, nullptr);
+
+    // Buffered, the panel shows what it painted last until it is asked to paint again, as it
+    // does on the screen between repaints.
+    panel.setBufferedToImage (true);
+    const auto shown = [&] { return testing_support::paintToImage (*parent).getClippedImage (panel.getBounds()).createCopy(); };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++count;
+        return count;
+    };
+
+    e.patternEditor.cursorTrack = 0;
+    e.transportPoll.timerCallback();
+    const auto first = shown();
+
+    e.patternEditor.cursorTrack = 2;
+    e.transportPoll.timerCallback();
+    const auto moved = shown();
+    EXPECT_EQ (panel.getTargetLabel(), "-> track 3 Track 3");
+
+    panel.repaint();
+    const auto fresh = shown();
+    EXPECT_GT (differing (first, fresh), 0) << "the line names another track now";
+    EXPECT_EQ (differing (moved, fresh), 0) << "the panel showed the cursor's track after the poll";
+}
+
 TEST (EditorRhythm, PanelEditsAreUndoStepsThatSurviveTheEditor)
 {
     EditorHarness harness;

@@ -448,4 +448,12 @@ void QuorNoteEditor::updateTransportReadout()
     cache.holdRight = juce::jmax (cache.holdRight * 0.85f, state.peakRight.load (std::memory_order_relaxed));
     cache.cpu += (state.cpuLoad.load (std::memory_order_relaxed) - cache.cpu) * 0.3f;
     chromeBar.meter.setLevels (cache.holdLeft, cache.holdRight, cache.cpu);
+
+    // 16. The EUCLID panel's status line names the track a stamp writes to: it follows the grid's
+    // cursor, which moves without the panel knowing.
+    if (auto target = rhythmTargetText(); target != cache.rhythmTarget)
+    {
+        cache.rhythmTarget = std::move (target);
+        rhythmPanel.repaint();
+    }
 }

@@ -732,6 +732,7 @@ public:
         bool captureEnabled = true, takeOpen = false;
         juce::uint32 lastCaptureMs = 0;
         float holdLeft = 0.0f, holdRight = 0.0f, cpu = 0.0f;
+        juce::String rhythmTarget;
     };
     ReadoutCache readoutCache;
 

@@ -284,7 +284,7 @@ TEST (SampleEdits, TuneActionsAreOneStepOrNone)
     EXPECT_EQ (r.steps(), 2u) << "resetting a tune of 0 changes nothing";
 
     r.e->setSelectedSampleFineTune (0);
-    EXPECT_EQ (r.steps(), 3u) << "the fine-tune picker's commit always lands";
+    EXPECT_EQ (r.steps(), 2u) << "a fine-tune picker committing the tune there is no step";
     r.e->setSelectedSampleCoarseTune (-60);
     EXPECT_FLOAT_EQ (r.sample().tuneSemitones, -48.0f);
 
@@ -294,6 +294,35 @@ TEST (SampleEdits, TuneActionsAreOneStepOrNone)
     r.e->setSelectedSampleTuneComponent (1, 20);
     EXPECT_EQ (r.steps(), before);
     r.h.pump();
+}
+
+TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
+{
+    for (const char* title : { "Set pitch (semitones)...", "Set fine tune (cents)..." })
+    {
+        SCOPED_TRACE (title);
+        EditRig r;
+        r.sample().tuneSemitones = 2.25f;
+        r.e->applyTuneAction (Inspector::SemitoneUp);
+        r.h.processor.undoHistory.undo();
+        ASSERT_EQ (r.h.processor.undoHistory.getNumRedoEntries(), 1u);
+        const auto steps = r.steps();
+
+        quornote::CatalogueBuilder b;
+        r.e->registerSamplePreviewTuneLoopCommands (b);
+        for (const auto& entry : b.entries)
+            if (entry.title == title)
+                entry.action();
+        r.h.pump();
+        auto* picker = r.e->openValuePicker.getComponent();
+        ASSERT_NE (picker, nullptr);
+        picker->close();
+        r.h.pump();
+
+        EXPECT_EQ (r.steps(), steps);
+        EXPECT_EQ (r.h.processor.undoHistory.getNumRedoEntries(), 1u) << "redo is kept";
+        EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 2.25f);
+    }
 }
 
 TEST (SampleEdits, RootMenuTicksTheRootAndSetsItByHand)

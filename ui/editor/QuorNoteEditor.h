@@ -533,9 +533,9 @@ public:
     void setSelectedSampleFineTune (int cents);
     void setSelectedSampleCoarseTune (int semitones);
     void setSelectedSampleTuneComponent (int field, int value);
-    /** Sets the cents (field 1) or semitones (field 0) of the selected sample's tune; a change
-        below 1e-6 lands only when `evenUnchanged` (the pickers' commits always add a step). */
-    void setSelectedSampleTunePart (int field, int value, bool evenUnchanged);
+    /** Sets the cents (field 1) or semitones (field 0) of the selected sample's tune as one
+        "Set tune"; a change below 1e-6 adds no step. */
+    void setSelectedSampleTunePart (int field, int value);
     void commitTune (int instrument, int sample, float tune);
     static juce::PopupMenu buildRootNoteMenu (int root);
     void showRootNoteMenu (int instrument, juce::Point<int> screenPosition);

@@ -85,28 +85,24 @@ quornote::TuneParts withTunePart (quornote::TuneParts parts, int field, int valu
 }
 } // namespace
 
-void QuorNoteEditor::setSelectedSampleTunePart (int field, int value, bool evenUnchanged)
+void QuorNoteEditor::setSelectedSampleTunePart (int field, int value)
 {
+    // A picker closed without a change, like the inspector's entry left as it was, leaves no undo
+    // step behind (and so keeps what redo holds).
     const auto ref = selectedSampleRef();
-    auto* sample = ref.resolve (audioProcessor.song);
-    if (sample == nullptr)
+    if (auto* sample = ref.resolve (audioProcessor.song))
     {
-        // The pickers' commits return at once without a sample; the inspector's entry still gives
-        // the keyboard back.
-        if (! evenUnchanged)
-            refocusPatternEditorAsync();
-        return;
+        const float before = sample->tuneSemitones;
+        const float after = quornote::joinTune (withTunePart (quornote::splitTune (before), field, value));
+        if (std::abs (after - before) >= 1.0e-6f)
+            commitTune (ref.instrument, ref.sample, after);
     }
-    const float before = sample->tuneSemitones;
-    const float after = quornote::joinTune (withTunePart (quornote::splitTune (before), field, value));
-    if (evenUnchanged || std::abs (after - before) >= 1.0e-6f)
-        commitTune (ref.instrument, ref.sample, after);
     refocusPatternEditorAsync();
 }
 
-void QuorNoteEditor::setSelectedSampleFineTune (int cents)         { setSelectedSampleTunePart (1, cents, true); }
-void QuorNoteEditor::setSelectedSampleCoarseTune (int semitones)   { setSelectedSampleTunePart (0, semitones, true); }
-void QuorNoteEditor::setSelectedSampleTuneComponent (int field, int value) { setSelectedSampleTunePart (field, value, false); }
+void QuorNoteEditor::setSelectedSampleFineTune (int cents)         { setSelectedSampleTunePart (1, cents); }
+void QuorNoteEditor::setSelectedSampleCoarseTune (int semitones)   { setSelectedSampleTunePart (0, semitones); }
+void QuorNoteEditor::setSelectedSampleTuneComponent (int field, int value) { setSelectedSampleTunePart (field, value); }
 
 //============================================================================== root note
 juce::PopupMenu QuorNoteEditor::buildRootNoteMenu (int root)

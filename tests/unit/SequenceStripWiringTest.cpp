@@ -90,6 +90,42 @@ TEST (SequenceStripWiring, DoubleClickPlaysWhenStoppedAndQueuesWhilePlaying)
     p.playbackState.playing = false;
 }
 
+TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
+{
+    Wired w;
+    auto& p = w.h.processor;
+    auto& e = *w.h.editor;
+    w.click ({ 10, 12 });   // the lock
+    ASSERT_TRUE (w.strip().isSequenceLocked());
+
+    quornote::CatalogueBuilder b;
+    e.registerCaptureRecordingCommands (b);
+    const auto appendFromThePalette = [&b]
+    {
+        for (const auto& entry : b.entries)
+            if (entry.title == "Append pattern")
+                entry.action();
+    };
+
+    const auto song = p.song;
+    const auto entries = p.undoHistory.getNumUndoEntries();
+    for (const auto& add : std::vector<std::function<void()>> { appendFromThePalette,
+                                                              [&w] { w.click (w.strip().addButtonBounds().getCentre()); } })
+    {
+        e.toast.message = {};
+        add();
+        w.h.pump();
+        EXPECT_EQ (p.song.patterns.size(), song.patterns.size());
+        EXPECT_EQ (p.song.sequence, song.sequence);
+        EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
+        EXPECT_EQ (e.toast.message, "The sequence is locked. Unlock it to add a pattern.");
+    }
+
+    w.click ({ 10, 12 });
+    appendFromThePalette();
+    EXPECT_EQ (p.song.patterns.size(), song.patterns.size() + 1) << "unlocked, the palette appends";
+}
+
 TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
 {
     Wired w;

@@ -719,12 +719,12 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
         lines *= 2;
     }
 
-    // The strip's "+" action: the new pattern is as long as the one playing, one undo step.
+    // The strip's "+" action, with its lock: the new pattern is as long as the one playing, one undo step.
     b.addCommand ("Append pattern", "Add a new pattern to the end of the song.", "Arrange", {}, { "sequence", "new", "add" },
                   [this]
                   {
-                      if (sequenceStrip != nullptr && sequenceStrip->onAddPattern)
-                          sequenceStrip->onAddPattern();
+                      if (sequenceStrip != nullptr)
+                          sequenceStrip->addPatternAtEnd();
                   });
     b.addCommand ("Queue selected pattern", "Play the selected sequence slot next (queued).", "Arrange", {}, { "sequence", "queue", "next" },
                   [this]

@@ -25,6 +25,7 @@ void QuorNoteEditor::createSequenceStrip()
     };
     strip.onQueueSlot = [this] (int slot) { audioProcessor.queuedSlot.store (slot); };
     strip.onAddPattern = [this] { audioProcessor.appendNewPattern(); };
+    strip.onLockedRefusal = [this] (const juce::String& text) { toast.show (text); };
     strip.onEdit = [this]
     {
         audioProcessor.publishSong();

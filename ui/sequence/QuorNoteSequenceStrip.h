@@ -58,6 +58,8 @@ public:
     std::function<void (bool)> onAutoNoteOffChanged;
     std::function<void (bool)> onEditModeChanged;
     std::function<void (bool)> onSequenceLockChanged;
+    /** An arrangement edit was refused because the sequence is locked: the sentence to show. */
+    std::function<void (const juce::String&)> onLockedRefusal;
     std::function<void (int)> onSelectPattern;
     std::function<void()> onReturnFocus;
     std::function<bool (const juce::String& title, const juce::String& message, bool withTextField,
@@ -195,6 +197,9 @@ public:
     //============================================================================== sequence and pattern operations
     void applySequenceEdit (const std::function<void()>& mutation);
     void applyStructureEdit (const std::function<void()>& mutation);
+    /** The "+" action, also the palette's "Append pattern": a new pattern in a new slot at the end,
+        refused while the sequence is locked with a word through onLockedRefusal. */
+    void addPatternAtEnd();
     void insertSlot (int position) { insertSlot (position, isValidSlot (currentSlot) ? patternOfSlot (currentSlot) : 0); }
     void insertSlot (int position, int pattern);
     void deleteSlot (int slot);

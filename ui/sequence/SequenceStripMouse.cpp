@@ -169,12 +169,7 @@ void QuorNoteSequenceStrip::mouseDown (const juce::MouseEvent& e)
 
     if (isOverAddButton (p.x))
     {
-        if (! sequenceLocked)
-        {
-            if (onAddPattern)
-                onAddPattern();
-            clampScroll();
-        }
+        addPatternAtEnd();
         return;
     }
 

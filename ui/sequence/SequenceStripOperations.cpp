@@ -65,6 +65,20 @@ void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void()>& mut
 }
 
 //============================================================================== slots
+void QuorNoteSequenceStrip::addPatternAtEnd()
+{
+    if (sequenceLocked)
+    {
+        if (onLockedRefusal)
+            onLockedRefusal ("The sequence is locked. Unlock it to add a pattern.");
+        return;
+    }
+
+    if (onAddPattern)
+        onAddPattern();
+    clampScroll();
+}
+
 void QuorNoteSequenceStrip::insertSlot (int position, int pattern)
 {
     position = juce::jlimit (0, numSlots(), position);

@@ -542,3 +542,35 @@ TEST (CommandPalette, FavouritesChipAndBadgesInTheFavouritesView)
                                   && image.getPixelAt (x, y).getBlue() < 120);
     EXPECT_TRUE (sawGold);
 }
+
+TEST (CommandPalette, AnAccentedTitleIsDrawnAsTheSameTextInTheLooksFont)
+{
+    // Titles carry song, instrument and pattern names in UTF-8.
+    const auto fonts = FontSet::createEmbedded();
+    const auto font = makeUiFont (fonts.medium, 13.5f);
+    const juce::Rectangle<int> area (4, 2, 300, 20);
+    for (const char* title : { "Open recent: \xc3\x9c" "bung caf\xc3\xa9", "Instrument: \xce\xa9mega \xc3\xb1" })
+    {
+        SCOPED_TRACE (title);
+        juce::Image palette (juce::Image::ARGB, 320, 24, true);
+        {
+            juce::Graphics g (palette);
+            CommandPaletteModal::drawHighlightedText (g, title, {}, area, font, juce::Colours::white, accentColour);
+        }
+
+        juce::Image reference (juce::Image::ARGB, 320, 24, true);
+        {
+            juce::Graphics g (reference);
+            g.setFont (font);
+            g.setColour (juce::Colours::white);
+            g.drawText (juce::String::fromUTF8 (title), area, juce::Justification::centredLeft, false);
+        }
+
+        int differing = 0;
+        for (int y = 0; y < palette.getHeight(); ++y)
+            for (int x = 0; x < palette.getWidth(); ++x)
+                if (palette.getPixelAt (x, y) != reference.getPixelAt (x, y))
+                    ++differing;
+        EXPECT_EQ (differing, 0);
+    }
+}

@@ -222,6 +222,36 @@ TEST (FuzzyScore, EdgesOfTheScale)
     EXPECT_TRUE (isFuzzySubsequence ("\xc3\xa9", "caf\xc3\xa9"));   // other bytes compare as they are
 }
 
+TEST (FuzzyScore, AccentedAndNonLatinTitlesAreSearchedByCharacter)
+{
+    // Positions count characters, the way the palette draws the title; only ASCII letters fold.
+    struct Case { std::string needle, haystack; std::vector<int> positions; };
+    const Case cases[] = {
+        { "\xc3\x9c" "bung", "Open recent: \xc3\x9c" "bung caf\xc3\xa9", { 13, 14, 15, 16, 17 } },
+        { "caf\xc3\xa9", "Open recent: \xc3\x9c" "bung caf\xc3\xa9", { 19, 20, 21, 22 } },
+        { "\xe9\x9f\xb3\xe6\xa5\xbd", "Pattern \xe9\x9f\xb3\xe6\xa5\xbd\xe3\x83\x8e", { 8, 9 } },
+        { "\xce\xa9m", "Instrument: \xce\xa9mega", { 12, 13 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.needle + " in " + c.haystack);
+        EXPECT_TRUE (isFuzzySubsequence (c.needle, c.haystack));
+        std::vector<int> positions;
+        EXPECT_GT (fuzzyScoreWithPositions (c.needle, c.haystack, positions), -inf);
+        EXPECT_EQ (positions, c.positions);
+
+        const std::vector<PaletteEntry> entries { entryTitled ("Undo"), entryTitled (c.haystack) };
+        const auto matches = searchPaletteEntries (entries, c.needle);
+        ASSERT_EQ (titlesOf (matches), (std::vector<std::string> { c.haystack }));
+        EXPECT_EQ (matches[0].positions, c.positions);
+    }
+
+    // A two-byte letter is one character: it does not match a needle made of one of its bytes.
+    EXPECT_FALSE (isFuzzySubsequence ("\xc3", "caf\xc3\xa9"));
+    EXPECT_FALSE (isFuzzySubsequence ("\xc3\xbc", "\xc3\x9c" "bung")) << "no locale folds other letters";
+    EXPECT_EQ (fuzzyScore ("CAF\xc3\xa9", "caf\xc3\xa9"), inf);
+}
+
 TEST (FuzzyScore, TrimRemovesBlanksAtBothEnds)
 {
     EXPECT_EQ (trimSearchText (" undo "), "undo");

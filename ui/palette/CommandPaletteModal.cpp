@@ -639,15 +639,19 @@ void CommandPaletteModal::drawHighlightedText (juce::Graphics& g, const std::str
     g.reduceClipRegion (area);
     g.setFont (font);
 
+    // Titles are UTF-8 (song, instrument and pattern names): drawn, and counted by the positions,
+    // character by character, never byte by byte.
     float x = (float) area.getX();
     size_t next = 0;
-    for (int i = 0; i < (int) text.size(); ++i)
+    const auto decoded = toJuce (text);
+    int i = 0;
+    for (auto p = decoded.getCharPointer(); ! p.isEmpty(); ++i)
     {
         const bool isLit = next < lit.size() && lit[next] == i;
         if (isLit)
             ++next;
 
-        const juce::String character = juce::String::charToString ((juce::juce_wchar) (unsigned char) text[(size_t) i]);
+        const juce::String character = juce::String::charToString (p.getAndAdvance());
         g.setColour (isLit ? litColour : base);
         g.drawText (character, juce::Rectangle<float> (x, (float) area.getY(), 200.0f, (float) area.getHeight()),
                     juce::Justification::centredLeft, false);

@@ -2,6 +2,8 @@
 // same way, so this file must never be built with fast-math.
 #include "FuzzyMatch.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -17,24 +19,34 @@ constexpr double gapLeading = -0.005, gapInner = -0.01, gapTrailing = -0.005;
 constexpr double matchConsecutive = 1.0;
 constexpr double bonusSlash = 0.9, bonusWord = 0.8, bonusCapital = 0.7, bonusDot = 0.6;
 
-// The C locale's folding, written out so no locale can change it.
-inline unsigned char fold (char c)
+/** The characters of a UTF-8 text, as the palette draws them: the search counts, folds and
+    places characters, never the bytes of one. */
+using Characters = std::u32string;
+
+Characters charactersOf (const std::string& text)
 {
-    const auto b = (unsigned char) c;
-    return (b >= 'A' && b <= 'Z') ? (unsigned char) (b + 32) : b;
+    Characters characters;
+    characters.reserve (text.size());
+    const auto decoded = juce::String::fromUTF8 (text.data(), (int) text.size());
+    for (auto p = decoded.getCharPointer(); ! p.isEmpty();)
+        characters.push_back ((char32_t) p.getAndAdvance());
+    return characters;
 }
 
-inline bool isLower (unsigned char b) { return b >= 'a' && b <= 'z'; }
-inline bool isUpper (unsigned char b) { return b >= 'A' && b <= 'Z'; }
-inline bool isDigit (unsigned char b) { return b >= '0' && b <= '9'; }
+// The C locale's folding and classes, written out so no locale can change them: ASCII letters
+// fold, every other character compares as it is.
+inline char32_t fold (char32_t c)       { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+inline bool isLower (char32_t c)        { return c >= 'a' && c <= 'z'; }
+inline bool isUpper (char32_t c)        { return c >= 'A' && c <= 'Z'; }
+inline bool isLetterOrDigit (char32_t c) { return isLower (c) || isUpper (c) || (c >= '0' && c <= '9'); }
 
-double bonusAt (const std::string& haystack, size_t j)
+double bonusAt (const Characters& haystack, size_t j)
 {
-    const auto here = (unsigned char) haystack[j];
-    if (! (isLower (here) || isUpper (here) || isDigit (here)))
+    const auto here = haystack[j];
+    if (! isLetterOrDigit (here))
         return 0.0;
 
-    const auto prev = j == 0 ? (unsigned char) '/' : (unsigned char) haystack[j - 1];
+    const auto prev = j == 0 ? (char32_t) '/' : haystack[j - 1];
     if (prev == '/')                                   return bonusSlash;
     if (prev == ' ' || prev == '-' || prev == '_')     return bonusWord;
     if (prev == '.')                                   return bonusDot;
@@ -42,7 +54,7 @@ double bonusAt (const std::string& haystack, size_t j)
     return 0.0;
 }
 
-bool equalIgnoringCase (const std::string& a, const std::string& b)
+bool equalIgnoringCase (const Characters& a, const Characters& b)
 {
     if (a.size() != b.size())
         return false;
@@ -52,45 +64,10 @@ bool equalIgnoringCase (const std::string& a, const std::string& b)
     return true;
 }
 
-/** A before B: title matches first, then the higher score, then the lower title bytes. */
-bool ranksBefore (const SearchMatches& a, const SearchMatches& b)
-{
-    if (a.titleMatch != b.titleMatch)
-        return a.titleMatch;
-    if (a.score != b.score)
-        return a.score > b.score;
-
-    const auto& ta = a.entry->title;
-    const auto& tb = b.entry->title;
-    const auto common = std::min (ta.size(), tb.size());
-    if (const int c = std::memcmp (ta.data(), tb.data(), common); c != 0)   // memcmp compares unsigned bytes
-        return c < 0;
-    return ta.size() < tb.size();
-}
-
-/** The best score of a field, as fuzzyScore, or -inf when the needle is not in it. */
-double fieldScore (const std::string& needle, const std::string& field)
-{
-    if (field.empty() || ! isFuzzySubsequence (needle, field))
-        return -infinity;
-    return fuzzyScore (needle, field);
-}
-} // namespace
-
-std::string trimSearchText (const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const auto first = text.find_first_not_of (blanks);
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of (blanks);
-    return text.substr (first, last - first + 1);
-}
-
-bool isFuzzySubsequence (const std::string& needle, const std::string& haystack)
+bool isSubsequence (const Characters& needle, const Characters& haystack)
 {
     size_t j = 0;
-    for (const char c : needle)
+    for (const auto c : needle)
     {
         const auto wanted = fold (c);
         while (j < haystack.size() && fold (haystack[j]) != wanted)
@@ -102,8 +79,7 @@ bool isFuzzySubsequence (const std::string& needle, const std::string& haystack)
     return true;
 }
 
-double fuzzyScoreTables (const std::string& needle, const std::string& haystack,
-                         std::vector<double>& D, std::vector<double>& M)
+double scoreTables (const Characters& needle, const Characters& haystack, std::vector<double>& D, std::vector<double>& M)
 {
     const size_t n = needle.size(), m = haystack.size();
     D.assign (n * m, -infinity);
@@ -142,7 +118,7 @@ double fuzzyScoreTables (const std::string& needle, const std::string& haystack,
     return M[(n - 1) * m + m - 1];
 }
 
-double fuzzyScore (const std::string& needle, const std::string& haystack)
+double score (const Characters& needle, const Characters& haystack)
 {
     if (needle.empty())
         return 0.0;
@@ -152,10 +128,10 @@ double fuzzyScore (const std::string& needle, const std::string& haystack)
         return -infinity;
 
     std::vector<double> D, M;
-    return fuzzyScoreTables (needle, haystack, D, M);
+    return scoreTables (needle, haystack, D, M);
 }
 
-double fuzzyScoreWithPositions (const std::string& needle, const std::string& haystack, std::vector<int>& positions)
+double scoreWithPositions (const Characters& needle, const Characters& haystack, std::vector<int>& positions)
 {
     positions.clear();
     const size_t n = needle.size(), m = haystack.size();
@@ -174,7 +150,7 @@ double fuzzyScoreWithPositions (const std::string& needle, const std::string& ha
         return -infinity;
 
     std::vector<double> D, M;
-    const double score = fuzzyScoreTables (needle, haystack, D, M);
+    const double result = scoreTables (needle, haystack, D, M);
 
     positions.assign (n, 0);
     bool matchRequired = false;
@@ -196,12 +172,72 @@ double fuzzyScoreWithPositions (const std::string& needle, const std::string& ha
         }
     }
 
-    return score;
+    return result;
+}
+
+/** A before B: title matches first, then the higher score, then the lower title bytes. */
+bool ranksBefore (const SearchMatches& a, const SearchMatches& b)
+{
+    if (a.titleMatch != b.titleMatch)
+        return a.titleMatch;
+    if (a.score != b.score)
+        return a.score > b.score;
+
+    const auto& ta = a.entry->title;
+    const auto& tb = b.entry->title;
+    const auto common = std::min (ta.size(), tb.size());
+    if (const int c = std::memcmp (ta.data(), tb.data(), common); c != 0)   // memcmp compares unsigned bytes
+        return c < 0;
+    return ta.size() < tb.size();
+}
+
+/** The best score of a field, as fuzzyScore, or -inf when the needle is not in it. */
+double fieldScore (const Characters& needle, const std::string& field)
+{
+    if (field.empty())
+        return -infinity;
+    const auto characters = charactersOf (field);
+    if (! isSubsequence (needle, characters))
+        return -infinity;
+    return score (needle, characters);
+}
+} // namespace
+
+std::string trimSearchText (const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const auto first = text.find_first_not_of (blanks);
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of (blanks);
+    return text.substr (first, last - first + 1);
+}
+
+bool isFuzzySubsequence (const std::string& needle, const std::string& haystack)
+{
+    return isSubsequence (charactersOf (needle), charactersOf (haystack));
+}
+
+double fuzzyScoreTables (const std::string& needle, const std::string& haystack,
+                         std::vector<double>& D, std::vector<double>& M)
+{
+    return scoreTables (charactersOf (needle), charactersOf (haystack), D, M);
+}
+
+double fuzzyScore (const std::string& needle, const std::string& haystack)
+{
+    return score (charactersOf (needle), charactersOf (haystack));
+}
+
+double fuzzyScoreWithPositions (const std::string& needle, const std::string& haystack, std::vector<int>& positions)
+{
+    return scoreWithPositions (charactersOf (needle), charactersOf (haystack), positions);
 }
 
 std::vector<SearchMatches> searchPaletteEntries (const std::vector<PaletteEntry>& entries, const std::string& query)
 {
-    const auto needle = trimSearchText (query);
+    const auto trimmed = trimSearchText (query);
+    const auto needle = charactersOf (trimmed);
     std::vector<SearchMatches> matches;
 
     if (needle.empty())
@@ -214,10 +250,10 @@ std::vector<SearchMatches> searchPaletteEntries (const std::vector<PaletteEntry>
 
     for (const auto& entry : entries)
     {
-        if (isFuzzySubsequence (needle, entry.title))
+        if (const auto title = charactersOf (entry.title); isSubsequence (needle, title))
         {
             SearchMatches match { &entry, 0.0, true, {} };
-            match.score = fuzzyScoreWithPositions (needle, entry.title, match.positions);
+            match.score = scoreWithPositions (needle, title, match.positions);
             matches.push_back (std::move (match));
             continue;
         }

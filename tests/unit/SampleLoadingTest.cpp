@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace testing_support;
 
@@ -501,4 +503,101 @@ TEST_F (Loading, AChooserAnsweredAfterTheEditorClosedDoesNothing)
     h.close();
     request.onResult (wavs (1));
     EXPECT_EQ (instrumentCount(), 0);
+}
+
+//============================================================================== large files
+namespace
+{
+/** Runs the message loop until the editor's background load is over (or a generous bound);
+    returns the longest the message thread went without running a message. */
+double pumpUntilLoaded (QuorNoteEditor& editor)
+{
+    double longestGapMs = 0.0;
+    auto last = juce::Time::getMillisecondCounterHiRes();
+    for (int round = 0; round < 60000 && editor.backgroundLoad != nullptr; ++round)
+    {
+        juce::MessageManager::callAsync ([] {});
+        pumpMessages();
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        longestGapMs = std::max (longestGapMs, now - last);
+        last = now;
+        juce::Thread::sleep (1);
+    }
+    return longestGapMs;
+}
+
+/** "big.wav" in the folder, of that many frames, at or above the size the editor loads in the
+    background (lowered to 1 MB for the test). */
+juce::File bigWav (QuorNoteEditor& editor, const juce::File& folder, int channels, int frames)
+{
+    const auto file = folder.getChildFile ("big.wav");
+    writeBytes (file, testaudio::makeWav (channels, frames));
+    editor.backgroundLoadBytes = 1 << 20;
+    return file;
+}
+} // namespace
+
+TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
+{
+    // QUOR_BIG_LOAD_MB=400 measures the longest the window waits with a file that size.
+    const auto megabytes = juce::jmax (4, juce::SystemStats::getEnvironmentVariable ("QUOR_BIG_LOAD_MB", "4").getIntValue());
+    TempFolder temp;
+    const auto file = bigWav (editor(), temp.dir, 2, megabytes * (1 << 18));
+    const auto before = song();
+
+    ASSERT_TRUE (editor().loadSampleFile (file, 1));
+    EXPECT_TRUE (song() == before) << "the song changes only when the load is done";
+    EXPECT_EQ (steps(), 0u);
+    EXPECT_TRUE (editor().sampleLoadPill.isVisible());
+    EXPECT_TRUE (editor().sampleLoadPill.getText().startsWith ("Loading big.wav -- ")) << editor().sampleLoadPill.getText();
+
+    // One load at a time: a second large file waits for the user, who is told.
+    EXPECT_FALSE (editor().addSampleFile (file));
+    EXPECT_EQ (editor().statusMessage, "Another sound file is still loading: big.wav");
+
+    const auto longestGapMs = pumpUntilLoaded (editor());
+    std::printf ("a %d MB WAV loaded in the background; the message loop ran at least every %.1f ms\n", megabytes, longestGapMs);
+    ASSERT_EQ (editor().backgroundLoad, nullptr);
+    EXPECT_FALSE (editor().sampleLoadPill.isVisible());
+    ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 1);
+    EXPECT_EQ (song().instruments.back().samples[0].getNumFrames(), megabytes * (1 << 18));
+    EXPECT_EQ (steps(), 1u);
+    h.processor.undoHistory.undo();
+    EXPECT_TRUE (song() == before);
+}
+
+TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
+{
+    TempFolder temp;
+    const auto file = bigWav (editor(), temp.dir, 2, 16 << 18);
+    fillInstruments (1);
+    const auto before = song();
+
+    ASSERT_TRUE (editor().loadSampleFile (file, 0));
+    editor().sampleLoadPill.cancelButton.onClick();
+    EXPECT_EQ (editor().backgroundLoad, nullptr);
+    EXPECT_FALSE (editor().sampleLoadPill.isVisible());
+    for (int i = 0; i < 20; ++i)
+    {
+        pumpMessages();
+        juce::Thread::sleep (5);
+    }
+    EXPECT_TRUE (song() == before);
+    EXPECT_EQ (steps(), 0u);
+}
+
+TEST_F (Loading, ABackgroundLoadReplacesTheInstrumentItWasAimedAt)
+{
+    TempFolder temp;
+    const auto file = bigWav (editor(), temp.dir, 1, 1 << 20);
+    fillInstruments (3);
+
+    h.processor.setActiveInstrument (1);
+    ASSERT_TRUE (editor().loadSampleFile (file, 0));
+    h.processor.setActiveInstrument (2);
+    pumpUntilLoaded (editor());
+
+    ASSERT_EQ (instrumentCount(), 3);
+    EXPECT_EQ (song().instruments[1].name, "big");
+    EXPECT_EQ (song().instruments[2].name, "i2");
 }

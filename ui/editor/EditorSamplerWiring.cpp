@@ -1,6 +1,7 @@
 // SAMPLES in both of its modes: the sampler view, the waveform strips and editors, and the
 // editor's sample actions that those panels reach.
 #include "QuorNoteEditor.h"
+#include "SampleFileLoad.h"
 
 #include "core/InstrumentCommands.h"
 #include "core/SampleEditActions.h"
@@ -224,78 +225,87 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
 //============================================================================== loading sound files
 bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sample)
 {
-    if (! file.existsAsFile())
-        return false;
-
-    // The one decoder of the program: it refuses rates, depths and lengths it cannot trust and
-    // allocates no more than the file really holds.
-    formats::DecodedSampleAudio audio;
-    juce::String error;
-    std::vector<float> mono;
-    try
-    {
-        if (formats::decodeSoundFile (file, audio, error))
-        {
-            const auto frames = audio.getNumFrames();
-            if (frames == 0)
-                return false;
-
-            mono.resize (frames);
-            const auto* data = audio.frames.data();
-            if (audio.channels == 2)
-                for (std::size_t i = 0; i < frames; ++i)
-                    mono[i] = (data[2 * i] + data[2 * i + 1]) * 0.5f;
-            else
-                std::copy (data, data + frames, mono.begin());
-        }
-    }
-    catch (const std::bad_alloc&)
-    {
-        mono.clear();
-    }
-
-    if (mono.empty())
-    {
+    bool unreadable = false;
+    if (quornote::readSoundFile (file, sample, unreadable))
+        return true;
+    if (unreadable)
         setStatusMessage ("Could not read that file: " + file.getFileName());
+    return false;
+}
+
+bool QuorNoteEditor::loadsInTheBackground (const juce::File& file) const
+{
+    return file.existsAsFile() && file.getSize() >= backgroundLoadBytes;
+}
+
+bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, int mode)
+{
+    if (backgroundLoad != nullptr)
+    {
+        setStatusMessage ("Another sound file is still loading: " + backgroundLoad->getFile().getFileName());
         return false;
     }
 
-    // At most 2^28 values were decoded, so the frame count fits the analysis' 32 bits.
-    const auto analysis = engine::analyseSample (audio.metadata, file.getFileName(), mono.data(),
-                                                 (std::int32_t) mono.size(), audio.sampleRate);
-
-    const auto knownSource = [] (std::int32_t source) { return source >= 1 && source <= 3 ? source : 0; };
-
-    sample.name = file.getFileNameWithoutExtension().toStdString();
-    audio.moveInto (sample);
-    if (analysis.rootNote < 0)
+    // The load keeps the instrument it was aimed at, whatever is active when it ends.
+    const int target = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    backgroundLoad = std::make_unique<quornote::BackgroundSampleLoad> (file, [this, mode, target] (quornote::BackgroundSampleLoad& load)
     {
-        sample.rootNote = 60;
-        sample.fineTuning = 0.0f;
-        sample.rootSource = core::RootSource::None;
-        sample.rootConfidence = 0.0f;
-    }
-    else
-    {
-        sample.rootNote = (std::uint8_t) juce::jlimit (0, 127, (int) analysis.rootNote);
-        sample.fineTuning = analysis.fineTuning;
-        sample.rootSource = (core::RootSource) knownSource (analysis.rootSource);
-        sample.rootConfidence = analysis.rootConfidence;
-    }
-    sample.detectedBpm = analysis.tempo;
-    sample.bpmSource = (core::TempoSource) knownSource (analysis.tempoSource);
-    sample.bpmConfidence = analysis.tempoConfidence;
+        finishBackgroundLoad (load, mode, target);
+    });
+    auto* load = backgroundLoad.get();
+    sampleLoadPill.show (file.getFileName(), [load] { return load->getProgress(); });
     return true;
+}
+
+void QuorNoteEditor::cancelBackgroundLoad()
+{
+    sampleLoadPill.hide();
+    backgroundLoad = nullptr;
+    refocusPatternEditorAsync();
+}
+
+void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target)
+{
+    auto sample = std::move (load.sample);
+    const bool loaded = load.loaded;
+    const bool unreadable = load.unreadable;
+    const auto file = load.getFile();
+    sampleLoadPill.hide();
+    backgroundLoad = nullptr;
+
+    if (! loaded)
+    {
+        if (unreadable)
+            setStatusMessage ("Could not read that file: " + file.getFileName());
+        return;
+    }
+
+    // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
+    const bool targetStands = target >= 0 && target < (int) audioProcessor.song.instruments.size();
+    if (mode == 2 && targetStands)
+        addDecodedSample (target, std::move (sample));
+    else if (mode != 1 && targetStands)
+        installDecodedSample (file, 0, target, std::move (sample));
+    else if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
+        installDecodedSample (file, 1, target, std::move (sample));
+    else
+        setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
 }
 
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
 {
+    if (loadsInTheBackground (file))
+        return startBackgroundLoad (file, mode);
+
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
         return false;
+    return installDecodedSample (file, mode, audioProcessor.activeInstrument.load (std::memory_order_relaxed), std::move (sample));
+}
 
+bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample)
+{
     auto& song = audioProcessor.song;
-    const int index = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     const bool replace = mode == 0 && index >= 0 && index < (int) song.instruments.size();
 
     core::Instrument instrument;
@@ -335,9 +345,18 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
     if (index < 0 || index >= (int) song.instruments.size())
         return loadSampleFile (file, 1);
 
+    if (loadsInTheBackground (file))
+        return startBackgroundLoad (file, 2);
+
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
         return false;
+    return addDecodedSample (index, std::move (sample));
+}
+
+bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
+{
+    auto& song = audioProcessor.song;
 
     // Every sample keeps a colour of its own: unset seeds take their index, the new one the next free.
     auto instrument = song.instruments[(size_t) index];

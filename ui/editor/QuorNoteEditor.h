@@ -15,6 +15,7 @@
 #include "ui/editor/FoldedTransport.h"
 #include "ui/editor/QuorNoteSplitHandle.h"
 #include "core/SampleRef.h"
+#include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
 #include "ui/help/QuorNoteHelpPanel.h"
@@ -496,6 +497,14 @@ public:
         the active instrument and selected sample stay. With no active instrument it is
         loadSampleFile's append. True when it was loaded. */
     bool addSampleFile (const juce::File& file);
+    /** Files from this size on are read in the background while the editor keeps answering: the
+        load and add above then return true once the load has started, and the song changes (one
+        undo step) only when it completes; the pill over the editor's foot can cancel it. */
+    juce::int64 backgroundLoadBytes = juce::int64 (32) << 20;
+    std::unique_ptr<quornote::BackgroundSampleLoad> backgroundLoad;
+    quornote::SampleLoadPill sampleLoadPill;
+    /** Drops the running background load; the song stays as it was. */
+    void cancelBackgroundLoad();
     /** The sample choosers' filter, from the formats the editor reads. */
     juce::String buildAudioWildcard() const;
     /** A sample chooser (open, files, several); `onChosen` runs only while the editor exists. */
@@ -795,6 +804,12 @@ public:
     juce::Component::SafePointer<quornote::ValuePicker> openValuePicker;
 
 private:
+    bool loadsInTheBackground (const juce::File& file) const;
+    bool startBackgroundLoad (const juce::File& file, int mode);
+    void finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target);
+    bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample);
+    bool addDecodedSample (int index, core::Sample&& sample);
+
     //============================================================================== construction, in the order the constructor runs them
     void wireFoldPanels();
     void wireSplitHandle();

@@ -25,10 +25,12 @@ struct S3mCell
 using S3mRow = std::array<S3mCell, s3mChannels>;
 using S3mPattern = std::array<S3mRow, s3mRows>;
 
-/** Unpacks one pattern's rows; returns the highest channel a cell used, or -1. */
-int unpackPattern (const ModuleByteReader& reader, std::uint64_t start, std::uint64_t length, S3mPattern& pattern)
+/** Unpacks one pattern's rows; returns the highest channel a cell used, or -1. The pattern's
+    length word is not read: the players read on until the 64th row has ended, past the length
+    the word states when a tracker wrote it too short, and so does this. */
+int unpackPattern (const ModuleByteReader& reader, std::uint64_t start, S3mPattern& pattern)
 {
-    const std::uint64_t end = std::min (start + length, reader.size);
+    const std::uint64_t end = reader.size;
     auto within = [end] (std::uint64_t at, std::uint64_t n) { return at + n <= end; };
 
     int highest = -1;
@@ -190,7 +192,7 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
         if (at == 0 || ! reader.fits (at, 2))
             continue;
 
-        highestChannel = std::max (highestChannel, unpackPattern (reader, at + 2, reader.u16LEAt (at), patterns[(size_t) j]));
+        highestChannel = std::max (highestChannel, unpackPattern (reader, at + 2, patterns[(size_t) j]));
     }
 
     const int channels = std::min (highestChannel + 1, s3mChannels);
@@ -234,6 +236,11 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
         for (int r = 0; r < s3mRows; ++r)
             for (int c = 0; c < channels; ++c)
             {
+                // The players read nothing of a switched-off channel: its notes stay silent and
+                // its speed, tempo, jumps and breaks steer nothing.
+                if (song.tracks[(size_t) c].muted)
+                    continue;
+
                 const auto& in = source[(size_t) r][(size_t) c];
                 auto& cell = pattern.getCell (r, c);
 

@@ -149,7 +149,9 @@ TEST (S3mImport, SignedDataSpeedTempoAndChannelCount)
     struct Case { int speed, tempo, expectedSpeed, expectedTempo; };
     for (const auto& c : { Case { 0, 20, 1, 32 }, Case { 40, 255, 31, 255 }, Case { 31, 32, 31, 32 } })
     {
-        const auto result = importBytes (makeS3m ({ 0 }, { pcm }, { { { 0, 31, 0x40, 1 } } }, c.speed, c.tempo, 1));
+        auto m = makeS3m ({ 0 }, { pcm }, { { { 0, 31, 0x40, 1 } } }, c.speed, c.tempo, 1);
+        m.b[64 + 31] = 15;      // the 32nd channel switched on
+        const auto result = importBytes (m);
         ASSERT_TRUE (result.has_value());
         EXPECT_EQ (result->song.ticksPerRow, c.expectedSpeed);
         EXPECT_DOUBLE_EQ (result->song.bpm, c.expectedTempo);

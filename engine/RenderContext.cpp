@@ -123,13 +123,21 @@ double RenderContext::periodConstantFor (const SnapshotSample& sample, int note)
 {
     if (! isAmiga())
         return 0.0;
+    // Scream Tracker's periods count from its own clock, whatever the sample's rate: C-4 of an
+    // 8363 Hz sample is 1712.
+    if ((core::CompatProfile) snapshot->compatProfile == core::CompatProfile::S3m)
+        return 1712.0 * 8363.0 / sampleRate;
     // Note 48 is Amiga period 856; period x step stays the same whatever the note.
     return 856.0 * std::exp2 ((48.0 - note) / 12.0) * pitchRatio (sample, (std::uint8_t) note, sampleRate, 0.0, 0.0);
 }
 
 double RenderContext::sequencedNoteStep (const SnapshotSample& sample, int note, double finetune) const noexcept
 {
-    const double step = pitchRatio (sample, (std::uint8_t) note, sampleRate, sample.fineTune, finetune);
+    // FastTracker 2 tunes in sixteenths of a semitone: an XM sample's finetune (in 128ths) counts
+    // down to the sixteenth below it.
+    const bool xm = isAuthentic() && (core::CompatProfile) snapshot->compatProfile == core::CompatProfile::Xm;
+    const double sampleFine = xm ? std::floor (sample.fineTune * 16.0) / 16.0 : sample.fineTune;
+    const double step = pitchRatio (sample, (std::uint8_t) note, sampleRate, sampleFine, finetune);
 
     // ProTracker plays a note at the whole period its table gives (C-1 856 .. B-3 113), not at
     // the exact tempered pitch; voices a few cents apart beat as they beat there.

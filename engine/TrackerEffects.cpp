@@ -18,6 +18,48 @@ namespace
 
     constexpr double minPeriod = 113.0, maxPeriod = 856.0;
 
+    // Scream Tracker's periods: C-4 of a sample at 8363 Hz is 1712, over the whole note range;
+    // one unit of its E, F and G is 4 of them, as is one of its vibrato's depth.
+    constexpr double s3mMinPeriod = 64.0, s3mMaxPeriod = 32767.0, s3mUnit = 4.0;
+
+    /** Moves a voice's pitch by a number of S3M period units (upwards when negative). */
+    void nudgeS3mPeriod (Voice& v, double periodConstant, double units) noexcept
+    {
+        if (v.step > 0.0 && periodConstant > 0.0)
+            v.step = periodConstant / std::clamp (periodConstant / v.step + units, s3mMinPeriod, s3mMaxPeriod);
+    }
+
+    bool playsProfile (const RenderContext& c, core::CompatProfile profile) noexcept
+    {
+        return c.isAuthentic() && (core::CompatProfile) c.snapshot->compatProfile == profile;
+    }
+
+    /** The Authentic style with the S3m profile: Scream Tracker's own periods and key off. */
+    bool isS3mProfile (const RenderContext& c) noexcept { return playsProfile (c, core::CompatProfile::S3m); }
+
+    /** The Authentic style with the Xm profile. */
+    bool isXmProfile (const RenderContext& c) noexcept { return playsProfile (c, core::CompatProfile::Xm); }
+
+    /** The running note takes its instrument's volume, pan, envelopes and fadeout afresh, without
+        starting its sample again. */
+    void restrikeInstrument (RenderContext& c, int k)
+    {
+        auto& ch = c.channels[k];
+        auto* v = c.voiceOf (k);
+        if (v == nullptr || ! v->active)
+            return;
+
+        v->targetVolume = ch.volume = ch.noteGain;
+        v->pan = c.snapshot->defaultPanFor (v);
+        panGains (v->pan, v->panLeft, v->panRight);
+        if (v->instrument >= 0 && v->instrument < (int) c.snapshot->instruments.size())
+        {
+            c.prepareVoice (*v, c.snapshot->instruments[(std::size_t) v->instrument], v->pan);
+            v->releasing = 0;
+            v->releaseRemaining = 0;
+        }
+    }
+
     /** Signed value of the Amiga waveform at a position 0..255. */
     int amigaWaveValue (std::uint8_t position, std::uint8_t waveform) noexcept
     {
@@ -60,7 +102,13 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
         if (auto* v = voiceOf (k))
         {
             v->keyOff();
-            if (authentic && cell.instrument != 0 && v->active)
+            if (isS3mProfile (*this))
+            {
+                // Scream Tracker's ^^ is a note cut: its samples have no fadeout to run.
+                v->targetVolume = ch.volume = 0.0f;
+                ch.noteCutCountdown = -1;
+            }
+            else if (authentic && cell.instrument != 0 && v->active)
             {
                 v->targetVolume = ch.volume = ch.noteGain;
                 v->pan = snapshot->defaultPanFor (v);
@@ -86,8 +134,10 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
         ch.offsetPastEnd = 0;
     }
 
-    const bool heldBack = cell.effect == EffectCode::tonePorta || cell.effect == EffectCode::tonePortaVolSlide
-                       || (cell.effect == EffectCode::extended && (cell.param >> 4) == ExtendedCode::noteDelay && (cell.param & 15) != 0);
+    // An XM cell's second effect is its volume column, whose portamento holds the note as well.
+    const bool glides = cell.effect == EffectCode::tonePorta || cell.effect == EffectCode::tonePortaVolSlide
+                     || (isXmProfile (*this) && cell.effect2 == EffectCode::tonePorta);
+    const bool heldBack = glides || (cell.effect == EffectCode::extended && (cell.param >> 4) == ExtendedCode::noteDelay && (cell.param & 15) != 0);
 
     // 6. Does the note start?
     bool triggers = noteWithInstrument && ! heldBack && ! (hasTrack && snapshot->tracks[(std::size_t) track].muted);
@@ -130,6 +180,11 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
     if (modProfile && hasNote && cell.instrument == 0 && ! heldBack)
         playNoteOnLastSample (k, cell.note);
 
+    // XM: a note with its instrument under tone portamento glides on the running sample, and
+    // starts the instrument again as a re-strike does; its volume column then counts.
+    if (isXmProfile (*this) && glides && noteWithInstrument)
+        restrikeInstrument (*this, k);
+
     // 9. The volume column of a cell that starts nothing sets the running note's volume.
     if (! triggers && cell.volume != core::NoteColumn::noVolume)
     {
@@ -140,20 +195,7 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
     // 10. Authentic re-strike: an instrument alone restores the note's volume, pan and envelopes.
     if (authentic && cell.instrument != 0 && cell.note == core::NoteColumn::emptyNote && cell.volume == core::NoteColumn::noVolume
         && ! noteWithInstrument && ! heldBack)
-    {
-        if (auto* v = voiceOf (k); v != nullptr && v->active)
-        {
-            v->targetVolume = ch.volume = ch.noteGain;
-            v->pan = snapshot->defaultPanFor (v);
-            panGains (v->pan, v->panLeft, v->panRight);
-            if (v->instrument >= 0 && v->instrument < (int) snapshot->instruments.size())
-            {
-                prepareVoice (*v, snapshot->instruments[(std::size_t) v->instrument], v->pan);
-                v->releasing = 0;
-                v->releaseRemaining = 0;
-            }
-        }
-    }
+        restrikeInstrument (*this, k);
 
     // 11. Amiga vibrato and tremolo last only while each row restates them.
     if (isAmiga() && (ch.vibratoOn || ch.tremoloOn))
@@ -442,9 +484,23 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
         }
 
         case EffectCode::volumeSlide:
-            setVolumeSlide (ch, recall (parameter, ch.volumeSlideMemory, authentic && effectMemoryOn()));
+        {
+            const auto p = recall (parameter, ch.volumeSlideMemory, authentic && effectMemoryOn());
+            // Scream Tracker's D00 repeats the last D of any kind: a fine one (kept here in its D
+            // form, xF or Fy) steps once again now.
+            const bool fineDown = (p >> 4) == 15 && (p & 15) != 0, fineUp = ! fineDown && (p & 15) == 15 && (p >> 4) != 0;
+            if (isS3mProfile (*this) && parameter == 0 && (fineDown || fineUp))
+            {
+                ch.volumeSlideOn = 0;
+                applyEffect (k, EffectCode::extended, fineUp ? ExtendedCode::parameter (ExtendedCode::fineVolumeUp, p >> 4)
+                                                             : ExtendedCode::parameter (ExtendedCode::fineVolumeDown, p & 15),
+                             cell, noteWithInstrument);
+                break;
+            }
+            setVolumeSlide (ch, p);
             setChannelVolumeFromVoice (k, noteWithInstrument);
             break;
+        }
 
         case EffectCode::setVolume:
             if (v != nullptr)
@@ -466,7 +522,9 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                 {
                     const bool memory = authentic && effectMemoryOn();
                     const int amount = recall ((std::uint8_t) y, x == ExtendedCode::finePortaUp ? ch.finePortaUpMemory : ch.finePortaDownMemory, memory);
-                    if (v != nullptr && amount != 0)
+                    if (v != nullptr && amount != 0 && isS3mProfile (*this) && ch.periodConstant > 0.0)
+                        nudgeS3mPeriod (*v, ch.periodConstant, (x == ExtendedCode::finePortaUp ? -amount : amount) * s3mUnit);
+                    else if (v != nullptr && amount != 0)
                         v->step *= std::exp2 ((x == ExtendedCode::finePortaUp ? amount : -amount) / 16.0 / 12.0);
                     break;
                 }
@@ -490,6 +548,8 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                 {
                     const bool memory = authentic && effectMemoryOn();
                     const int amount = recall ((std::uint8_t) y, x == ExtendedCode::fineVolumeUp ? ch.fineVolumeUpMemory : ch.fineVolumeDownMemory, memory);
+                    if (isS3mProfile (*this) && amount != 0)   // one D memory for the slides of every kind
+                        ch.volumeSlideMemory = (std::uint8_t) (x == ExtendedCode::fineVolumeUp ? (amount << 4) | 15 : 0xF0 | amount);
                     // The classic trackers step fine slides in 64ths, as their regular slides.
                     const float unit = isClassicModule() ? 64.0f : 127.0f;
                     if (v != nullptr && amount != 0)
@@ -617,7 +677,9 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
         }
 
         case EffectCode::extraFinePorta:
-            if (v != nullptr && y != 0 && (x == 1 || x == 2))
+            if (v != nullptr && y != 0 && (x == 1 || x == 2) && isS3mProfile (*this) && ch.periodConstant > 0.0)
+                nudgeS3mPeriod (*v, ch.periodConstant, x == 1 ? -y : y);
+            else if (v != nullptr && y != 0 && (x == 1 || x == 2))
                 v->step *= std::exp2 ((x == 1 ? y : -y) / 768.0);
             break;
 
@@ -755,6 +817,10 @@ void RenderContext::processTick (int tick)
         if (! authentic)
             continue;
 
+        const bool s3m = isS3mProfile (*this);
+        const double lowest = s3m ? s3mMinPeriod : minPeriod, highest = s3m ? s3mMaxPeriod : maxPeriod;
+        const double unit = s3m ? s3mUnit : 1.0;
+
         if (amiga && ch.periodConstant > 0.0 && (ch.pitchSlide != 0 || ch.tonePortaOn))
         {
             double period = v->step != 0.0 ? ch.periodConstant / v->step : 0.0;
@@ -762,10 +828,10 @@ void RenderContext::processTick (int tick)
             {
                 const double targetPeriod = ch.periodConstant / ch.tonePortaTarget;
                 if (period < targetPeriod)
-                    period = std::min (period + ch.tonePortaSpeed, targetPeriod);
+                    period = std::min (period + ch.tonePortaSpeed * unit, targetPeriod);
                 else
-                    period = std::max (period - ch.tonePortaSpeed, targetPeriod);
-                period = std::clamp (period, minPeriod, maxPeriod);
+                    period = std::max (period - ch.tonePortaSpeed * unit, targetPeriod);
+                period = std::clamp (period, lowest, highest);
                 if (std::abs (period - targetPeriod) < 1e-9)
                 {
                     v->step = ch.tonePortaTarget;
@@ -778,7 +844,7 @@ void RenderContext::processTick (int tick)
             }
             else
             {
-                period = std::clamp (period - ch.pitchSlide, minPeriod, maxPeriod);
+                period = std::clamp (period - ch.pitchSlide * unit, lowest, highest);
                 v->step = ch.periodConstant / period;
             }
         }
@@ -786,8 +852,8 @@ void RenderContext::processTick (int tick)
         if (amiga && ch.vibratoOn && ch.periodConstant > 0.0 && (ch.vibratoDepth & 15) != 0 && ch.pitchSlide == 0 && ! ch.tonePortaOn)
         {
             const double basePeriod = ch.baseStep > 0.0 ? ch.periodConstant / ch.baseStep : 0.0;
-            const double delta = (ch.vibratoDepth & 15) * amigaWaveValue (ch.vibratoPosition, ch.vibratoWaveform) / 128.0;
-            v->step = ch.periodConstant / std::clamp (basePeriod + delta, minPeriod, maxPeriod);
+            const double delta = (ch.vibratoDepth & 15) * amigaWaveValue (ch.vibratoPosition, ch.vibratoWaveform) / 128.0 * unit;
+            v->step = ch.periodConstant / std::clamp (basePeriod + delta, lowest, highest);
             ch.vibratoPosition = (std::uint8_t) (ch.vibratoPosition + ch.vibratoSpeed * 4);
         }
 

@@ -1,6 +1,7 @@
 #include "formats/ModuleConversion.h"
 
 #include "engine/EffectCodes.h"
+#include "formats/GlideTarget.h"
 #include "formats/FileProblems.h"
 
 #include <algorithm>
@@ -338,7 +339,7 @@ void fillMissingInstruments (core::Song& song, int channels)
                 auto& cell = row[(size_t) c];
                 if (cell.instrument != 0)
                     lastInstrument[(size_t) c] = cell.instrument;
-                else if (cell.note != core::NoteColumn::keyOff && cell.note != core::NoteColumn::emptyNote)
+                else if (cell.note != core::NoteColumn::keyOff && cell.note != core::NoteColumn::emptyNote && ! noteIsGlideTarget (cell))
                     cell.instrument = lastInstrument[(size_t) c];
             }
         }

@@ -1,6 +1,7 @@
 #include "formats/XmImport.h"
 
 #include "engine/EffectCodes.h"
+#include "formats/GlideTarget.h"
 #include "formats/ModuleConversion.h"
 #include "formats/ModuleFormat.h"
 
@@ -407,18 +408,18 @@ bool readXmPattern (ModuleByteReader& reader, core::Pattern& pattern, int module
             else if (note == 97)                 cell.note = core::NoteColumn::keyOff;
             else if (note <= 96)                 cell.note = (std::uint8_t) (note - 1);
 
+            storeEffect (effect, param, cell, tallies);
+            convertXmVolumeColumn (volume, cell, droppedVolumeCommands);
+
             if (instrument != 0)
             {
                 cell.instrument = instrument;
                 lastInstrument[(size_t) c] = instrument;
             }
-            else if (note >= 1 && note <= 96)
+            else if (note >= 1 && note <= 96 && ! noteIsGlideTarget (cell))
             {
                 cell.instrument = lastInstrument[(size_t) c];
             }
-
-            storeEffect (effect, param, cell, tallies);
-            convertXmVolumeColumn (volume, cell, droppedVolumeCommands);
         }
     }
 

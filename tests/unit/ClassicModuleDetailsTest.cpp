@@ -30,6 +30,19 @@ S3mInstrumentDesc s3mSine (int frames, int cycle, bool looped)
     return sine;
 }
 
+/** An XM sample of 8 looped cycles of a sine of 32 frames each. */
+XmSampleDesc xmSine()
+{
+    XmSampleDesc sine;
+    std::vector<int> values;
+    for (int i = 0; i < 256; ++i)
+        values.push_back ((int) std::lround (100.0 * std::sin (2.0 * pi * i / 32)));
+    sine.body = deltas8 (values);
+    sine.loopLength = 256;
+    sine.type = 1;
+    return sine;
+}
+
 /** The song as both players play it: the envelope correlation and the length ratio are printed,
     so a run lists the figures of every module. */
 modulecompare::Comparison playBoth (const std::vector<std::uint8_t>& bytes, const char* extension, const char* what)
@@ -153,4 +166,141 @@ TEST (ModuleDetails, SwitchedOffS3mChannelsAreSilentAndSteerNothing)
 
     m.b[64 + 1] = 0x80 | 8;
     expectFollowsReference (playBoth (m.b, ".s3m", "S3M switched-off channel"), "S3M switched-off channel");
+}
+
+TEST (ModuleDetails, S3mD00RepeatsTheLastVolumeSlideOfAnyKind)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // A fine slide up, repeated by D00 for 31 rows (a fade in), then a fine slide down, repeated.
+    std::vector<S3mCellDesc> cells { { 0, 0, noteC5, 1, 8, letterD, 0x4F }, { 32, 0, -1, 0, -1, letterD, 0xF4 } };
+    for (int row = 1; row < 64; ++row)
+        if (row != 32)
+            cells.push_back ({ row, 0, -1, 0, -1, letterD, 0x00 });
+    const auto m = makeS3m ({ 0 }, { s3mSine (256, 32, true) }, { cells });
+
+    const auto c = playBoth (m.b, ".s3m", "S3M D00 after a fine slide");
+    expectFollowsReference (c, "S3M D00 after a fine slide");
+
+    // Loud in the middle, quiet at both ends.
+    const auto level = [&] (double row) { return modulecompare::levelDb (c.ours.mono.data() + (size_t) (row * rowSeconds * modulecompare::renderRate), 2000); };
+    EXPECT_GT (level (31), level (1) + 9.0);
+    EXPECT_GT (level (40), level (62) + 9.0);
+}
+
+TEST (ModuleDetails, S3mNoteCutSilencesTheNote)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    const auto m = makeS3m ({ 0 }, { s3mSine (256, 32, true) }, { { { 0, 0, noteC5, 1 }, { 16, 0, cut, 0 }, { 40, 0, noteC5, 1 } } });
+    const auto c = playBoth (m.b, ".s3m", "S3M note cut");
+    expectFollowsReference (c, "S3M note cut");
+
+    const auto level = [&] (double seconds) { return modulecompare::levelDb (c.ours.mono.data() + (size_t) (seconds * modulecompare::renderRate), 2000); };
+    EXPECT_LT (level (3.0), -80.0);
+    EXPECT_GT (level (1.0), -30.0);
+    EXPECT_GT (level (5.0), -30.0);
+}
+
+TEST (ModuleDetails, S3mPitchEffectsRunOnTheS3mPeriods)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // Order 0: C-5 sliding down by E08 for 48 rows. Order 1: vibrato H48 for 32 rows (each ended
+    // by a note cut). Order 2:
+    // C-3 on a long one-shot sine sliding up by F01, below the ProTracker table's lowest note.
+    std::vector<S3mCellDesc> slide { { 48, 0, cut, 0 } }, vibrato { { 32, 0, cut, 0 } }, low { { 0, 0, noteC3, 2 } };
+    for (int row = 0; row < 48; ++row)
+        slide.push_back ({ row, 0, row == 0 ? noteC5 : -1, row == 0 ? 1 : 0, -1, letterE, 0x08 });
+    for (int row = 0; row < 32; ++row)
+        vibrato.push_back ({ row, 0, row == 0 ? noteC5 : -1, row == 0 ? 1 : 0, -1, letterH, 0x48 });
+    for (int row = 1; row < 64; ++row)
+        low.push_back ({ row, 0, -1, 0, -1, letterF, 0x01 });
+    const auto m = makeS3m ({ 0, 1, 2 }, { s3mSine (256, 32, true), s3mSine (16000, 32, false) }, { slide, vibrato, low });
+
+    const auto c = playBoth (m.b, ".s3m", "S3M periods");
+    expectFollowsReference (c, "S3M periods");
+
+    // The slide's pitch row by row, the vibrato's swing and the low note's pitch, as the
+    // reference plays them.
+    const auto& ours = c.ours.mono;
+    const auto& theirs = c.theirs.mono;
+    for (int row : { 1, 2, 3, 5, 12, 30 })
+    {
+        const double from = (row + 0.3) * rowSeconds, to = (row + 0.7) * rowSeconds;
+        EXPECT_NEAR (medianFrequency (ours, from, to) / medianFrequency (theirs, from, to), 1.0, 0.02) << "slide row " << row;
+    }
+
+    const double vibratoStart = 64 * rowSeconds;
+    const double swing = pitchSwingCents (theirs, vibratoStart + 2 * rowSeconds, vibratoStart + 30 * rowSeconds);
+    EXPECT_GT (swing, 150.0);
+    EXPECT_NEAR (pitchSwingCents (ours, vibratoStart + 2 * rowSeconds, vibratoStart + 30 * rowSeconds), swing, 0.1 * swing);
+
+    const double lowStart = 128 * rowSeconds;
+    for (double row : { 0.5, 10.5, 20.5 })
+    {
+        const double from = lowStart + (row - 0.2) * rowSeconds, to = lowStart + (row + 0.2) * rowSeconds;
+        EXPECT_NEAR (medianFrequency (ours, from, to) / medianFrequency (theirs, from, to), 1.0, 0.02) << "low note row " << row;
+    }
+}
+
+TEST (ModuleDetails, XmInstrumentUnderTonePortamentoRestartsTheEnvelope)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    XmInstrumentDesc decay;
+    decay.name = "decay";
+    decay.volumePoints = { { 0, 64 }, { 24, 0 } };
+    decay.volumeType = 1;
+    decay.samples = { xmSine() };
+
+    // C-5 is XM note 61. Every 8 rows the same note again under 320: with the instrument up to
+    // row 32, without it after.
+    std::map<std::pair<int, int>, XmCell> cells { { { 0, 0 }, { 61, 1 } } };
+    for (int row = 8; row < 64; row += 8)
+        cells[{ row, 0 }] = { 61, row < 32 ? 1 : 0, 0, 3, 0x20 };
+
+    XmModuleDesc desc;
+    desc.channels = 1;
+    desc.patterns = { xmPattern (64, 1, cells) };
+    desc.instruments = { decay };
+
+    const auto c = playBoth (desc.build(), ".xm", "XM instrument under 3xx");
+    expectFollowsReference (c, "XM instrument under 3xx");
+
+    const auto level = [&] (double row) { return modulecompare::levelDb (c.ours.mono.data() + (size_t) (row * rowSeconds * modulecompare::renderRate), 1000); };
+    EXPECT_GT (level (24.2), -30.0);     // the third re-strike sounds
+    EXPECT_LT (level (44.0), -80.0);     // a note alone restarts nothing
+}
+
+TEST (ModuleDetails, XmFinetuneCountsInSixteenthsOfASemitone)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // Finetunes of +7 and -5 (128ths of a semitone) play as 0 and -8, as the reference plays them.
+    XmInstrumentDesc tuned;
+    tuned.name = "tuned";
+    tuned.samples = { xmSine() };
+    auto lower = tuned;
+    tuned.samples[0].finetune = 7;
+    lower.samples[0].finetune = -5;
+
+    XmModuleDesc desc;
+    desc.channels = 1;
+    desc.patterns = { xmPattern (64, 1, { { { 0, 0 }, { 61, 1 } }, { { 24, 0 }, { 0, 0, 0, 0xE, 0xC0 } },
+                                          { { 32, 0 }, { 61, 2 } }, { { 56, 0 }, { 0, 0, 0, 0xE, 0xC0 } } }) };
+    desc.instruments = { tuned, lower };
+
+    const auto c = playBoth (desc.build(), ".xm", "XM finetune");
+    expectFollowsReference (c, "XM finetune");
+    for (double row : { 16.0, 48.0 })
+    {
+        const double from = (row - 10.0) * rowSeconds, to = (row + 10.0) * rowSeconds;
+        EXPECT_NEAR (medianFrequency (c.ours.mono, from, to) / medianFrequency (c.theirs.mono, from, to), 1.0, 0.0005) << "row " << row;
+    }
 }

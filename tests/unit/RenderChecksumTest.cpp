@@ -114,8 +114,8 @@ TEST (RenderChecksum, RealModulesRenderAsBefore)
     struct Case { const char* module; std::uint64_t authentic, smooth; };
     const Case cases[] = {
         { "mon-lapin_reg-zbb.mod", 11783931455521323345ull, 4153951040707635108ull },
-        { "autonom.s3m", 9923885062823370150ull, 15558611730396673869ull },
-        { "menu.xm", 17066899208321819065ull, 17066899208321819065ull },
+        { "autonom.s3m", 859497633420414867ull, 15558611730396673869ull },
+        { "menu.xm", 10250633134464945159ull, 17066899208321819065ull },
         // sorcerer.it's instruments let notes ring on under the next one (new-note actions).
         { "sorcerer.it", 12940745904036934627ull, 16792446033015889086ull },
     };

@@ -84,7 +84,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     song = makeDefaultSong();
     undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
     // Every edit, undo and redo of the document passes through the history, whichever panel made it.
-    undoHistory.onChange = [this] { notifyHostOfChange(); };
+    undoHistory.onChange = [this] { tellHostOfChange(); };
     publishSong();
     parameters.state.addListener (&stateListener);
     readAllCachedSettings();
@@ -204,6 +204,7 @@ void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequenc
     previous = {};
     songTempo = song.bpm;
     undoHistory.clear();
+    markSongSaved();
     sequenceLocked = lockSequence;
     timingDirty = true;
 }
@@ -233,7 +234,17 @@ bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String&
 
 bool QuorNoteAudioProcessor::saveSongFile (const juce::File& file, juce::String& error)
 {
-    return formats::saveSongFile (song, file, error);
+    if (! formats::saveSongFile (song, file, error))
+        return false;
+
+    markSongSaved();
+    return true;
+}
+
+void QuorNoteAudioProcessor::markSongSaved() noexcept
+{
+    songEditedOutsideHistory = false;
+    undoHistory.markSaved();
 }
 
 void QuorNoteAudioProcessor::newSong()
@@ -242,6 +253,12 @@ void QuorNoteAudioProcessor::newSong()
 }
 
 void QuorNoteAudioProcessor::notifyHostOfChange()
+{
+    songEditedOutsideHistory = true;
+    tellHostOfChange();
+}
+
+void QuorNoteAudioProcessor::tellHostOfChange()
 {
     // The song is state the host stores with its project but is no parameter: only this flag
     // makes a host mark the project as changed.
@@ -272,7 +289,8 @@ void QuorNoteAudioProcessor::setLoopMode (int mode)
     song.loopSequence = sequence;
     song.loopWholeSong = wholeSong;
     publishSong();
-    notifyHostOfChange();
+    // The loop mode is kept with the session, not in the song file: the song itself is unchanged.
+    tellHostOfChange();
 }
 
 int QuorNoteAudioProcessor::getLoopMode() const

@@ -72,8 +72,18 @@ public:
     void releaseRetiredAudio() { snapshots.releaseRetired(); }
 
     /** Tells the host that the document changed (its non-parameter state), so that it marks
-        its project as changed. Call after every edit of the song, beside publishSong. */
+        its project as changed. Call after every edit of the song, beside publishSong. Edits
+        that pass through the undo history tell it by themselves; any other caller is an edit
+        outside the history, which leaves the song changed until it is saved. */
     void notifyHostOfChange();
+
+    /** Whether the song differs from the file it was opened from or saved to (a new or
+        installed song counts as unchanged). Undoing back to the saved state makes it unchanged
+        again; an edit outside the undo history keeps it changed until the next save. */
+    bool isSongChangedSinceSaved() const noexcept { return songEditedOutsideHistory || ! undoHistory.isAtSavedState(); }
+
+    /** Records that the song as it stands is the one on disk. */
+    void markSongSaved() noexcept;
 
     /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset.
         When memory runs out while the snapshot is built it throws std::bad_alloc and the
@@ -260,6 +270,7 @@ public:
     float docFontScale = 1.0f;
     std::int32_t selectedSample = 0;
     bool sequenceLocked = false;
+    bool songEditedOutsideHistory = false;
 
     std::vector<float> analysisBuffer;
     double analysisSampleRate = 0.0;
@@ -335,6 +346,8 @@ public:
     std::atomic<std::int32_t> playheadCount { 0 };
 
 private:
+    /** Only the host's mark: the song's own changed mark is left to the caller. */
+    void tellHostOfChange();
     engine::Voice* previewVoiceOf (int note) noexcept;
     void releasePreviewVoice (int note) noexcept;
     void startPreviewVoice (engine::RenderContext&, int instrument, int note, float velocity,

@@ -3,24 +3,26 @@
 namespace commands
 {
 
-void UndoHistory::push (std::vector<Entry>& stack, std::unique_ptr<Command> command)
+void UndoHistory::push (std::vector<Entry>& stack, std::unique_ptr<Command> command, std::uint64_t state)
 {
     const auto size = command->getSizeInBytes();
-    stack.push_back ({ std::move (command), size });
+    stack.push_back ({ std::move (command), size, state });
     totalSize += size;
 }
 
-std::unique_ptr<Command> UndoHistory::pop (std::vector<Entry>& stack)
+UndoHistory::Entry UndoHistory::pop (std::vector<Entry>& stack)
 {
     auto entry = std::move (stack.back());
     stack.pop_back();
     totalSize -= entry.size;
-    return std::move (entry.command);
+    return entry;
 }
 
 void UndoHistory::dropOldestUndo()
 {
+    // The song no longer goes back below the dropped command: its state is the lowest one now.
     totalSize -= undoStack.front().size;
+    baseState = undoStack.front().state;
     undoStack.erase (undoStack.begin());
 }
 
@@ -42,7 +44,7 @@ bool UndoHistory::perform (std::unique_ptr<Command> command)
     if (! refusal.empty())
         return false;
 
-    push (undoStack, std::move (command));
+    push (undoStack, std::move (command), nextState++);
     clearRedo();
 
     if (undoStack.size() > maxUndoEntries)
@@ -53,14 +55,45 @@ bool UndoHistory::perform (std::unique_ptr<Command> command)
     return true;
 }
 
+bool UndoHistory::performInRun (std::unique_ptr<Command> command, const std::string& name)
+{
+    refusal.clear();
+    if (command == nullptr)
+        return false;
+
+    if (runState == 0 || undoStack.empty() || undoStack.back().state != runState)
+    {
+        auto run = std::make_unique<MacroCommand> (name);
+        run->add (std::move (command));
+        if (! perform (std::move (run)))
+            return false;
+        runState = undoStack.back().state;
+        return true;
+    }
+
+    command->perform();
+    refusal = command->getRefusal();
+    if (! refusal.empty())
+        return false;
+
+    // Only runs opened above hold this state, and each is a MacroCommand made there.
+    auto& entry = undoStack.back();
+    static_cast<MacroCommand&> (*entry.command).add (std::move (command));
+    clearRedo();
+    // The song has moved on: a save made in the middle of the run is left behind.
+    entry.state = runState = nextState++;
+    announceChange();
+    return true;
+}
+
 void UndoHistory::undo()
 {
     if (undoStack.empty())
         return;
 
-    auto command = pop (undoStack);
-    command->undo();
-    push (redoStack, std::move (command));
+    auto entry = pop (undoStack);
+    entry.command->undo();
+    push (redoStack, std::move (entry.command), entry.state);
     announceChange();
 }
 
@@ -69,9 +102,9 @@ void UndoHistory::redo()
     if (redoStack.empty())
         return;
 
-    auto command = pop (redoStack);
-    command->perform();
-    push (undoStack, std::move (command));
+    auto entry = pop (redoStack);
+    entry.command->perform();
+    push (undoStack, std::move (entry.command), entry.state);
     announceChange();
 }
 
@@ -98,6 +131,8 @@ void UndoHistory::clear()
     undoStack.clear();
     redoStack.clear();
     totalSize = 0;
+    baseState = nextState++;
+    runState = 0;
 }
 
 } // namespace commands

@@ -27,6 +27,14 @@ public:
     void undo();
     void redo();
 
+    /** Performs the command as part of a run of edits that undoes as one step named `name` (a
+        recorded take). The first command of a run opens a new entry; later ones join it while it
+        is still the newest entry, so an edit in between, or undoing the run, lets the next
+        command open a run of its own. endRun() closes the run. False, as perform(), when the
+        command refuses. */
+    bool performInRun (std::unique_ptr<Command> command, const std::string& name);
+    void endRun() noexcept { runState = 0; }
+
     /** The reason the last perform() was refused; empty after one that was recorded. */
     const std::string& getRefusal() const noexcept { return refusal; }
 
@@ -42,6 +50,14 @@ public:
     std::uint64_t getTotalSize() const noexcept { return totalSize; }
     void clear();
 
+    /** Remembers the song as it stands now as the one on disk (just opened or saved). */
+    void markSaved() noexcept { savedState = currentState(); }
+
+    /** True while the song is as it was at the last markSaved(): undoing or redoing back to
+        that point counts, whatever was done and undone in between. A new perform after undoing
+        past it, or clear(), leaves it behind for good. */
+    bool isAtSavedState() const noexcept { return currentState() == savedState; }
+
     std::size_t getNumUndoEntries() const noexcept { return undoStack.size(); }
     std::size_t getNumRedoEntries() const noexcept { return redoStack.size(); }
 
@@ -56,10 +72,14 @@ private:
     {
         std::unique_ptr<Command> command;
         std::uint64_t size = 0;
+        std::uint64_t state = 0;    // names the song as it stands once this command is performed
     };
 
-    void push (std::vector<Entry>& stack, std::unique_ptr<Command> command);
-    std::unique_ptr<Command> pop (std::vector<Entry>& stack);
+    /** The state the song is in: that of the newest performed entry, or the one below them all. */
+    std::uint64_t currentState() const noexcept { return undoStack.empty() ? baseState : undoStack.back().state; }
+
+    void push (std::vector<Entry>& stack, std::unique_ptr<Command> command, std::uint64_t state);
+    Entry pop (std::vector<Entry>& stack);
     void dropOldestUndo();
     void clearRedo();
     void announceChange();
@@ -69,6 +89,13 @@ private:
     std::uint64_t byteBudget = 256ull * 1024 * 1024;
     std::uint64_t totalSize = 0;
     std::string refusal;
+
+    // States are numbered as they come, never reused, so a state that was left behind (its
+    // entry dropped or replaced) can never be mistaken for the saved one.
+    std::uint64_t nextState = 1;
+    std::uint64_t baseState = 0;
+    std::uint64_t savedState = 0;
+    std::uint64_t runState = 0;    // the state of the open run's entry; 0 when none is open
 };
 
 } // namespace commands

@@ -260,6 +260,11 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
 
     editor().showOpenSongDialog();
     answer (file);
+    // The deletion was never saved: the song is replaced once that is confirmed.
+    auto* question = modalAfterPump();
+    ASSERT_NE (question, nullptr);
+    question->confirm();
+    h.pump();
 
     EXPECT_EQ (song().name, "Opened");
     EXPECT_EQ (editor().statusMessage, "");
@@ -372,6 +377,9 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     dialog->style = core::ModuleStyle::Authentic;
     dialog->amigaModel = core::AmigaResampling::A1200;
     dialog->confirm();
+    auto* question = modalAfterPump();
+    ASSERT_NE (question, nullptr);
+    question->confirm();
     h.pump();
 
     EXPECT_EQ ((int) song().patterns.size(), patterns);
@@ -702,6 +710,118 @@ TEST_F (FileActions, ADroppedSongOpensAsOpenWould)
 
     editor().filesDropped ({ temp.dir.getChildFile ("gone.quor").getFullPathName() }, 0, 0);
     EXPECT_EQ (editor().statusMessage, "That song file is missing: gone.quor");
+}
+
+//============================================================================== replacing a changed song
+TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
+{
+    const auto module = firstModule ("*.xm");
+    if (module == juce::File())
+        GTEST_SKIP() << "test data missing";
+
+    auto other = makeDefaultSong();
+    other.name = "Other";
+    const auto otherFile = temp.dir.getChildFile ("other.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (other, otherFile, error)) << error;
+
+    // Each way in which a song replaces the one open, through the path the user takes.
+    struct Way
+    {
+        const char* name;
+        std::function<void (FileActions&)> run;
+    };
+    const Way ways[] = {
+        { "Open...", [&] (FileActions& t) { t.editor().showOpenSongDialog(); t.answer (otherFile); } },
+        { "Open Recent", [&] (FileActions& t) { t.editor().handleMainMenuResult (100, { otherFile.getFullPathName() }); } },
+        { "dropped song", [&] (FileActions& t) { t.editor().filesDropped ({ otherFile.getFullPathName() }, 0, 0); } },
+        { "Import module", [&] (FileActions& t)
+          {
+              t.editor().importModule (module.getFullPathName());
+              t.h.pump();
+              ASSERT_NE (t.editor().moduleImportModal.get(), nullptr);
+              t.editor().moduleImportModal.get()->confirm();
+          } },
+    };
+
+    const auto mine = temp.dir.getChildFile ("mine.quor");
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        h.processor.setSong (makeDefaultSong(), false);
+        song().name = "Mine";
+        fillInstruments (2);
+        editor().saveSongAs();
+        answer (mine);
+        ASSERT_EQ (editor().currentSongFile, mine);
+
+        // An edit after the save: the question comes first, and Cancel keeps everything.
+        editor().deleteInstrument (1);
+        ASSERT_TRUE (h.processor.isSongChangedSinceSaved());
+        way.run (*this);
+        auto* question = modalAfterPump();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getTitle(), "Replace song?");
+        EXPECT_EQ (question->getConfirmButton().getButtonText(), "Replace song");
+        EXPECT_EQ (question->getCancelButton().getButtonText(), "Cancel");
+        question->close();
+        h.pump();
+        EXPECT_EQ (editor().activeModal.get(), nullptr);
+        EXPECT_EQ (song().name, "Mine");
+        EXPECT_EQ (instrumentCount(), 1);
+        EXPECT_EQ (editor().currentSongFile, mine);
+        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Delete instrument");
+        EXPECT_EQ (editor().pendingImportedSong, nullptr);
+
+        // Undone back to the saved song, it is replaced at once.
+        h.processor.undoHistory.undo();
+        EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+        way.run (*this);
+        h.pump();
+        EXPECT_EQ (editor().activeModal.get(), nullptr);
+        EXPECT_NE (song().name, "Mine");
+
+        // Changed again and confirmed: replaced.
+        song().name = "Mine";
+        h.processor.markSongSaved();
+        fillInstruments (2);
+        editor().deleteInstrument (1);
+        way.run (*this);
+        question = modalAfterPump();
+        ASSERT_NE (question, nullptr);
+        question->confirm();
+        h.pump();
+        EXPECT_NE (song().name, "Mine");
+        EXPECT_FALSE (h.processor.undoHistory.canUndo());
+        EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+    }
+}
+
+TEST_F (FileActions, ASavedSongIsReplacedAtOnceAndAnEditOutsideTheHistoryCounts)
+{
+    auto other = makeDefaultSong();
+    other.name = "Other";
+    const auto otherFile = temp.dir.getChildFile ("other.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (other, otherFile, error)) << error;
+
+    fillInstruments (2);
+    editor().deleteInstrument (1);
+    song().name = "Mine";
+    editor().saveSongAs();
+    answer (temp.dir.getChildFile ("mine.quor"));
+    EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+    editor().openSong (otherFile.getFullPathName());
+    h.pump();
+    EXPECT_EQ (editor().activeModal.get(), nullptr);
+    EXPECT_EQ (song().name, "Other");
+
+    // A new playback style is no undo step, yet it is a change of the song.
+    editor().handleMainMenuResult (300);
+    EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
+    editor().openSong (otherFile.getFullPathName());
+    ASSERT_NE (modalAfterPump(), nullptr);
+    EXPECT_EQ (editor().activeModal.get()->getTitle(), "Replace song?");
 }
 
 TEST_F (FileActions, DroppedSoundsStopWhenTheKitIsFull)

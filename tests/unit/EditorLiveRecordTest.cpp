@@ -1,6 +1,7 @@
 // Live record and program-change follow through the real processor and editor: MIDI fed to the
 // processor's blocks reaches the grid on the editor's poll.
 #include "EditorHarness.h"
+#include "core/PatternCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +87,13 @@ TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnTh
     EXPECT_LE (noteRow, playRow + 1);
     EXPECT_EQ (p.song.patterns[0].getCell (noteRow, 0).instrument, 1);
     EXPECT_EQ (p.song.patterns[0].getCell (noteRow, 0).volume, 127);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record");
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
 
     blocks (30);
     send (juce::MidiMessage::noteOff (1, 60));
     poll();
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record note-off");
-    p.undoHistory.undo();
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record");
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
     p.undoHistory.undo();
     EXPECT_EQ (rowOf (60), -1);
 }
@@ -164,4 +164,81 @@ TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndT
     const auto& pattern = p.song.patterns.back();
     EXPECT_EQ (pattern.getCell (0, 0).note, 60);
     EXPECT_EQ (pattern.getCell (0, 1).note, 64);
+}
+
+TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
+{
+    // An edit made before the take, which the take must not push out of the history.
+    core::NoteColumn cell;
+    cell.note = 40;
+    cell.instrument = 1;
+    ASSERT_TRUE (p.undoHistory.perform (std::make_unique<commands::NoteEditCommand> (p.song, 0, 0, 0, cell, "Edit note", 0)));
+    p.publishSong();
+    const auto before = p.song.patterns;
+    const auto tracksBefore = p.song.tracks;
+
+    e->patternEditor.setRecordQuantize (1);
+    e->toggleMidiRecordArm();
+    ASSERT_TRUE (p.isMidiRecordArmed());
+    p.transportPlaying = true;
+    blocks (2);
+    poll();
+
+    for (int i = 0; i < 150; ++i)
+    {
+        // Chords of three now and then, so that the take also grows the track's lanes.
+        const int note = 48 + i % 24;
+        send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+        if (i % 10 == 0)
+            send (juce::MidiMessage::noteOn (1, note + 4, (juce::uint8) 100));
+        blocks (3);
+        send (juce::MidiMessage::noteOff (1, note));
+        if (i % 10 == 0)
+            send (juce::MidiMessage::noteOff (1, note + 4));
+        blocks (2);
+        poll();
+    }
+
+    p.transportPlaying = false;
+    blocks (2);
+    poll();
+    ASSERT_NE (p.song.patterns, before);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 2u);
+
+    p.undoHistory.undo();
+    EXPECT_EQ (p.song.patterns, before);
+    EXPECT_EQ (p.song.tracks, tracksBefore);
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Edit note");
+    p.undoHistory.undo();
+    EXPECT_EQ (p.song.patterns[0].getCell (0, 0).note, core::NoteColumn::emptyNote);
+}
+
+TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
+{
+    e->patternEditor.setRecordQuantize (1);
+    e->toggleMidiRecordArm();
+    const auto take = [this] (int note)
+    {
+        p.transportPlaying = true;
+        blocks (3);
+        poll();
+        send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+        blocks (3);
+        poll();
+    };
+
+    take (60);
+    p.transportPlaying = false;
+    blocks (2);
+    poll();
+    take (62);
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 2u);   // a take a run of the transport
+
+    e->toggleMidiRecordArm();
+    e->toggleMidiRecordArm();
+    send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
+    poll();
+    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 3u);   // re-arming starts a new one
+    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
 }

@@ -1,5 +1,5 @@
 // Live record on the grid: MIDI notes written at the play position (quantized, in planned lanes,
-// one undo step each), their key-offs, and step entry at the cursor while stopped.
+// a whole take one undo step), their key-offs, and step entry at the cursor while stopped.
 #include "GridTestSupport.h"
 
 using namespace testing_support;
@@ -50,12 +50,12 @@ TEST_F (GridLiveRecord, PlayRowsAreQuantizedAndHeldInsideThePattern)
         EXPECT_EQ (at (c.row, 0).note, 60);
         EXPECT_EQ (at (c.row, 0).instrument, 1);
         EXPECT_EQ (at (c.row, 0).volume, 127);
-        EXPECT_EQ (undoName(), "Record");
+        EXPECT_EQ (undoName(), "Record take");
         EXPECT_EQ (grid->flashRow, c.row);
     }
 }
 
-TEST_F (GridLiveRecord, EachNoteIsItsOwnStepAndKeepsTheEffectsOfItsCell)
+TEST_F (GridLiveRecord, ATakeIsOneStepAndEachNoteKeepsTheEffectsOfItsCell)
 {
     at (3, 0).effect = 0x0C;
     at (3, 0).param = 0x20;
@@ -69,12 +69,24 @@ TEST_F (GridLiveRecord, EachNoteIsItsOwnStepAndKeepsTheEffectsOfItsCell)
 
     off (200, 4);
     on (62, 10);
-    EXPECT_EQ (entries(), 3);
+    EXPECT_EQ (entries(), 1);
     EXPECT_EQ (edits, 3);
+    EXPECT_EQ (undoName(), "Record take");
+
+    // Once the take has ended the next note starts a take of its own.
+    processor.undoHistory.endRun();
+    on (64, 12);
+    EXPECT_EQ (entries(), 2);
+    processor.undoHistory.undo();
+    EXPECT_EQ (at (12, 0).note, 255);
+    EXPECT_EQ (at (10, 0).note, 62);
+    processor.undoHistory.undo();
+    EXPECT_EQ (at (3, 0).note, 255);
+    EXPECT_EQ (at (3, 0).effect, 0x0C);
     EXPECT_EQ (grid->heldRecordNotes.count (62), 1u);
 }
 
-TEST_F (GridLiveRecord, PolyChordNoteTakesTheNextLaneAndGrowsTheTrackAsItsOwnStep)
+TEST_F (GridLiveRecord, PolyChordNoteTakesTheNextLaneAndGrowsTheTrackWithinTheTake)
 {
     ASSERT_TRUE (grid->recordPoly);
     on (60, 0);
@@ -83,15 +95,13 @@ TEST_F (GridLiveRecord, PolyChordNoteTakesTheNextLaneAndGrowsTheTrackAsItsOwnSte
     EXPECT_EQ (at (0, 1).note, 64);
     EXPECT_EQ (lanes(), 2);
     EXPECT_EQ (processor.song.tracks[0].visibleColumns, 2);
-    EXPECT_EQ (entries(), 3);   // note, lane growth, note
+    EXPECT_EQ (entries(), 1);   // note, lane growth and note: one take
 
-    processor.undoHistory.undo();
-    EXPECT_EQ (undoName(), "Record lane");
     processor.undoHistory.undo();
     EXPECT_EQ (lanes(), 1);
+    EXPECT_EQ (at (0, 0).note, 255);
 
     // A note still held keeps its lane on a later row where that lane is empty.
-    processor.undoHistory.redo();
     processor.undoHistory.redo();
     on (67, 2);
     EXPECT_EQ (at (2, 2).note, 67);
@@ -139,9 +149,9 @@ TEST_F (GridLiveRecord, KeyOffGoesOnlyIntoAnEmptyCellAfterTheNotesRow)
     EXPECT_EQ (at (12, 0).instrument, 0);
     EXPECT_EQ (at (12, 0).volume, 255);
     EXPECT_EQ (at (12, 0).effect, 0x0A);
-    EXPECT_EQ (undoName(), "Record note-off");
+    EXPECT_EQ (undoName(), "Record take");
 
-    const auto steps = entries();
+    const auto steps = edits;
     const struct { const char* what; int onRow, offRow; int blocker; } cases[] = {
         { "released on its own row", 20, 21, -1 },
         { "released onto another note (legato)", 24, 28, 28 },
@@ -153,12 +163,12 @@ TEST_F (GridLiveRecord, KeyOffGoesOnlyIntoAnEmptyCellAfterTheNotesRow)
         if (c.blocker >= 0)
             at (c.blocker, 0).note = 50;
         on (61, c.onRow);
-        const auto afterOn = entries();
+        const auto afterOn = edits;
         off (61, c.offRow);
-        EXPECT_EQ (entries(), afterOn);
+        EXPECT_EQ (edits, afterOn);
         EXPECT_EQ (grid->heldRecordNotes.count (61), 0u);
     }
-    EXPECT_GT (entries(), steps);
+    EXPECT_GT (edits, steps);
     EXPECT_EQ (at (28, 0).note, 50);
     EXPECT_EQ (at (0, 0).note, 255);
 }
@@ -187,16 +197,16 @@ TEST_F (GridLiveRecord, KeyOffFollowsItsNoteWhenThePatternShrinksOrGoes)
     grid->cursorLane = 1;
     on (62, 4);
     processor.song.setNoteColumnCount (0, 1);
-    const auto steps = entries();
+    const auto steps = edits;
     off (62, 8);
-    EXPECT_EQ (entries(), steps);
+    EXPECT_EQ (edits, steps);
 
     // Its pattern went: nothing is written.
     on (63, 4, 1);
     processor.song.patterns.pop_back();
     processor.song.sequence = { 0 };
     off (63, 8, 1);
-    EXPECT_EQ (entries(), steps + 1);
+    EXPECT_EQ (edits, steps + 1);
 }
 
 TEST_F (GridLiveRecord, NoteOffFlagOffWritesNoKeyOff)

@@ -93,6 +93,55 @@ TEST (UndoHistory, KeepsAtMostTwoHundredEntriesDroppingTheOldest)
     EXPECT_EQ (log.back(), "-1"); // command 0 is gone
 }
 
+TEST (UndoHistory, KnowsWhetherTheSongIsAsItWasSaved)
+{
+    std::vector<std::string> log;
+    UndoHistory history;
+    const auto edit = [&] (const char* tag) { history.perform (std::make_unique<LoggingCommand> (log, tag)); };
+    EXPECT_TRUE (history.isAtSavedState());
+
+    edit ("a");
+    EXPECT_FALSE (history.isAtSavedState());
+    history.undo();
+    EXPECT_TRUE (history.isAtSavedState());           // undone back to the saved song
+
+    history.redo();
+    history.markSaved();
+    edit ("b");
+    history.undo();
+    history.undo();
+    EXPECT_FALSE (history.isAtSavedState());          // below the save
+    history.redo();
+    EXPECT_TRUE (history.isAtSavedState());
+
+    // An edit made after undoing past the save leaves the saved song behind for good.
+    history.undo();
+    edit ("c");
+    history.undo();
+    EXPECT_FALSE (history.isAtSavedState());
+    edit ("d");
+    EXPECT_FALSE (history.isAtSavedState());
+
+    history.markSaved();
+    history.clear();
+    EXPECT_FALSE (history.isAtSavedState());          // a cleared history is some other song
+    history.markSaved();
+    EXPECT_TRUE (history.isAtSavedState());
+}
+
+TEST (UndoHistory, AnEditDroppedOffTheBottomStillCountsAsAChange)
+{
+    std::vector<std::string> log;
+    UndoHistory history;
+    for (int i = 0; i < 201; ++i)
+        history.perform (std::make_unique<LoggingCommand> (log, std::to_string (i)));
+    for (int i = 0; i < 200; ++i)
+        history.undo();
+
+    ASSERT_FALSE (history.canUndo());
+    EXPECT_FALSE (history.isAtSavedState());          // command 0 is still in the song
+}
+
 TEST (UndoHistory, ByteBudgetTrimsOldestButKeepsTheNewest)
 {
     std::vector<std::string> log;

@@ -177,6 +177,38 @@ void QuorNoteEditor::openSong (const juce::String& path)
         return;
     }
 
+    replaceSongAfterAsking ([file] (QuorNoteEditor& editor) { editor.openSongNow (file); });
+}
+
+void QuorNoteEditor::replaceSongAfterAsking (std::function<void (QuorNoteEditor&)> replace)
+{
+    if (! audioProcessor.isSongChangedSinceSaved())
+    {
+        replace (*this);
+        return;
+    }
+
+    openModalAsync ("Replace song?",
+                    "The current song has changes that are not saved. This replaces it -- pattern, samples and "
+                    "settings -- and it can't be undone, so save first if you want to keep your work.",
+                    false, {}, "Replace song", "Cancel", true,
+                    [safe = SafeEditor (this), replace = std::move (replace)] (const juce::String&)
+                    {
+                        if (safe != nullptr)
+                            replace (*safe);
+                    });
+}
+
+void QuorNoteEditor::openSongNow (const juce::File& file)
+{
+    // The file may have gone while the question was open.
+    if (! file.existsAsFile())
+    {
+        setStatusMessage ("That song file is missing: " + file.getFileName());
+        refocusPatternEditorAsync();
+        return;
+    }
+
     // The processor reads the file and installs the song (undo history emptied), or keeps the
     // current one when the file cannot be read.
     juce::String error;
@@ -320,13 +352,18 @@ void QuorNoteEditor::installImportedSong (core::ModuleStyle style, core::AmigaRe
     if (pendingImportedSong == nullptr || importId != pendingImportId)
         return;
 
-    auto song = std::move (pendingImportedSong);
+    // The dialog releases its pending song when it closes; a question still open keeps its own.
+    std::shared_ptr<core::Song> song = std::move (pendingImportedSong);
     song->moduleStyle = style;
     song->amigaResampling = model;
+    replaceSongAfterAsking ([song] (QuorNoteEditor& editor) { editor.installImportedSongNow (std::move (*song)); });
+}
 
+void QuorNoteEditor::installImportedSongNow (core::Song&& song)
+{
     try
     {
-        audioProcessor.setSong (std::move (*song), true);
+        audioProcessor.setSong (std::move (song), true);
     }
     catch (const std::bad_alloc&)
     {

@@ -43,6 +43,14 @@ void QuorNoteEditor::followProgramChange()
 
 void QuorNoteEditor::drainLiveRecordEvents()
 {
+    // A take lasts from the start of playback to its stop: either change closes the open one.
+    const bool playing = audioProcessor.playbackState.playing.load (std::memory_order_relaxed);
+    if (playing != recordTakePlaying)
+    {
+        recordTakePlaying = playing;
+        audioProcessor.undoHistory.endRun();
+    }
+
     // Copied out first: writing a note publishes the song and may run other code before the next
     // event, and the ring's entries must be freed for the audio thread in one step.
     if (audioProcessor.liveRecordRing.getNumPending() == 0)

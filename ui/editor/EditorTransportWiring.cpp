@@ -279,6 +279,8 @@ void QuorNoteEditor::toggleMidiRecordArm()
     auto& p = audioProcessor;
     const bool wasArmed = p.isMidiRecordArmed();
     p.midiRecordArmed.store (! wasArmed, std::memory_order_relaxed);
+    // Arming starts a take and disarming ends it: either way the open one is over.
+    p.undoHistory.endRun();
 
     if (wasArmed)
     {

@@ -203,6 +203,8 @@ public:
     void followProgramChange();
     /** Hands the live-record events queued by the audio thread to the grid, oldest first. */
     void drainLiveRecordEvents();
+    /** Whether the song played at the last drain: a change ends the recorded take. */
+    bool recordTakePlaying = false;
     /** The theme index as stored (any value; those outside 0..3 show Bright). */
     int storedTheme() const;
 
@@ -399,7 +401,11 @@ public:
     /** Writes the song and puts the file first among the recent songs, or says why it could not. */
     bool writeSongFile (const juce::File& file);
     void showOpenSongDialog();
+    /** Opens the song file, first asking whether to replace a song changed since it was saved. */
     void openSong (const juce::String& path);
+    /** Runs `replace` at once while the song is as it was opened or saved; a changed song is only
+        replaced once the user confirms the "Replace song?" question (Cancel changes nothing). */
+    void replaceSongAfterAsking (std::function<void (QuorNoteEditor&)> replace);
     /** Selection, cursor and views back to the start after the song was replaced. */
     void resetAfterSongChange();
     /** Publishes the song, tells the host and refreshes the views after instruments were added or removed. */
@@ -864,6 +870,8 @@ private:
     void showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
                               bool showAmiga, std::uint64_t importId);
     void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
+    void installImportedSongNow (core::Song&& song);
+    void openSongNow (const juce::File& file);
     /** Appends an instrument read from a file as one undo step and makes it active. */
     void appendImportedInstrument (core::Instrument instrument);
     /** Gives the component the keyboard focus on the next turn of the message loop, if it still exists. */

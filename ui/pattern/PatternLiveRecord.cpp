@@ -1,6 +1,6 @@
 // Live record: MIDI notes drained from the processor's record queue are written at the play position
-// while the song plays (one undo step a note, lanes planned for chords), or step-entered at the
-// cursor while it is stopped.
+// while the song plays (a whole take is one undo step, lanes planned for chords), or step-entered at
+// the cursor while it is stopped.
 #include "ui/pattern/PatternEditor.h"
 
 #include "core/PatternCommands.h"
@@ -10,6 +10,9 @@
 
 namespace
 {
+/** Every note, note-off and lane growth of one take undoes as one step of this name. */
+const std::string recordTakeName = "Record take";
+
 /** Rows of a pattern that exist to be written: its play length, never past its stored rows. */
 int writableRows (const core::Pattern& pattern) noexcept
 {
@@ -46,6 +49,8 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
 
     if (! recording)
     {
+        // The transport stopped: the take that was playing is over.
+        undoHistory.endRun();
         if (isNoteOn)
         {
             if (editMode)
@@ -81,8 +86,9 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
         keyOff.note = core::NoteColumn::keyOff;
         keyOff.instrument = 0;
         keyOff.volume = core::NoteColumn::noVolume;
-        undoHistory.perform (std::make_unique<commands::NoteEditCommand> (song, entry.pattern, offRow, entry.track,
-                                                                          keyOff, "Record note-off", entry.lane));
+        undoHistory.performInRun (std::make_unique<commands::NoteEditCommand> (song, entry.pattern, offRow, entry.track,
+                                                                               keyOff, "Record note-off", entry.lane),
+                                  recordTakeName);
         notifySongEdited();
         if (entry.pattern == patternIndex)
             repaint();
@@ -125,9 +131,10 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
         }
         lane = plan.lanes[0];
         if (plan.newLaneCount > laneCount || plan.newVisibleCount > visible)
-            undoHistory.perform (std::make_unique<commands::SetTrackLanesCommand> (
-                song, track, laneCount, juce::jmax (laneCount, plan.newLaneCount), visible,
-                juce::jmax (visible, plan.newVisibleCount), "Record lane"));
+            undoHistory.performInRun (std::make_unique<commands::SetTrackLanesCommand> (
+                                          song, track, laneCount, juce::jmax (laneCount, plan.newLaneCount), visible,
+                                          juce::jmax (visible, plan.newVisibleCount), "Record lane"),
+                                      recordTakeName);
     }
     else
     {
@@ -142,7 +149,8 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
     cell.note = (std::uint8_t) juce::jlimit (0, 119, note);
     cell.instrument = (std::uint8_t) juce::jlimit (0, 254, instrument + 1);
     cell.volume = velocityToVolume (velocity);
-    undoHistory.perform (std::make_unique<commands::NoteEditCommand> (song, target, row, track, cell, "Record", lane));
+    undoHistory.performInRun (std::make_unique<commands::NoteEditCommand> (song, target, row, track, cell, "Record", lane),
+                              recordTakeName);
     notifySongEdited();
 
     heldRecordNotes[note] = { target, row, track, lane };

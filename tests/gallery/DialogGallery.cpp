@@ -75,7 +75,16 @@ static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContex
     });
     add ("export-failed", [&] (EditorWithDialog& e)
     {
-        e.openExport (context).finishExport (false, "Export failed. Check that the destination is writable.");
+        e.openExport (context).finishExport (false, "Export failed. Check that the destination is writable.\n"
+                                                    "Writing " + name + " in /home/user/Music failed: No space left on device");
+    });
+    add ("export-replace", [&] (EditorWithDialog& e)
+    {
+        // An earlier take of the default name: the first Export asks before replacing it.
+        auto& d = e.openExport (context);
+        d.getOutputFile().replaceWithText ("an earlier take");
+        d.startExport();
+        d.getOutputFile().deleteFile();
     });
     add ("audio-settings", [&] (EditorWithDialog& e)
     {

@@ -265,7 +265,8 @@ TEST (ExportDialog, NothingToRenderEndsInExportFailed)
     h.finishRender();
     EXPECT_TRUE (d.isFinished());
     EXPECT_EQ (d.getHeadline(), "Export failed");
-    EXPECT_EQ (d.getDetail(), "Export failed. Check that the destination is writable.");
+    EXPECT_EQ (d.getDetail(), "Export failed. Check that the destination is writable.\n"
+                              "There is nothing to render in the chosen range.");
     EXPECT_EQ (d.getProgress(), 0.0f);
     EXPECT_EQ (d.getCancelButton().getButtonText(), "Done");
     EXPECT_FALSE (d.getOutputFile().exists());
@@ -300,7 +301,9 @@ TEST (ExportDialog, UnwritableFolderFails)
     d.startExport();
     h.finishRender();
     EXPECT_EQ (d.getHeadline(), "Export failed");
-    EXPECT_EQ (d.getDetail(), "Export failed. Check that the destination is writable.");
+    // The sentence, then what failed and where.
+    EXPECT_TRUE (d.getDetail().startsWith ("Export failed. Check that the destination is writable.\n")) << d.getDetail();
+    EXPECT_TRUE (d.getDetail().contains (blocker.getFullPathName())) << d.getDetail();
 }
 
 TEST (ExportDialog, ChosenFileTakesTheFormatsExtension)
@@ -319,6 +322,8 @@ TEST (ExportDialog, ChosenFileTakesTheFormatsExtension)
         { exportWav, "take", "take.wav" },
         { exportWav, "take.WAV", "take.WAV" },
         { exportOgg, "demo.wav", "demo.ogg" },
+        { exportWav, "mix v1.2", "mix v1.2.wav" },
+        { exportFlac, "mix v1.2.wav", "mix v1.2.flac" },
         { exportWav, "take.mp3", "take.wav" },
     };
     for (const auto& c : cases)
@@ -334,6 +339,49 @@ TEST (ExportDialog, ChosenFileTakesTheFormatsExtension)
     EXPECT_EQ (d.getHeadline(), "Export complete");
     EXPECT_TRUE (folder.dir.getChildFile ("take.wav").existsAsFile());
     EXPECT_FALSE (folder.dir.getChildFile ("take.mp3").exists());
+}
+
+TEST (ExportDialog, AnExistingDefaultFileIsOnlyReplacedAfterAsking)
+{
+    ScratchFolder folder;
+    const auto earlier = folder.dir.getChildFile ("mix v1.2.wav");
+    ASSERT_TRUE (earlier.replaceWithText ("the take before"));
+    Harness h (makeScopes(), folder.dir, makeToneSong (16), 44100.0, "mix v1.2");
+    auto& d = *h.dialog;
+    ASSERT_EQ (d.getOutputFile(), earlier);
+
+    d.startExport();
+    EXPECT_FALSE (d.isRendering());
+    EXPECT_EQ (d.getExportButton().getButtonText(), "Replace");
+    EXPECT_TRUE (d.getEstimateText().contains ("already exists")) << d.getEstimateText();
+    EXPECT_EQ (earlier.loadFileAsString(), "the take before");
+
+    // Changing an option asks again; the second press replaces.
+    d.getBitDepthControl().setSelectedIndex (0);
+    EXPECT_EQ (d.getExportButton().getButtonText(), "Export");
+    d.startExport();
+    EXPECT_FALSE (d.isRendering());
+    d.startExport();
+    ASSERT_TRUE (d.isRendering());
+    h.finishRender();
+    EXPECT_EQ (d.getHeadline(), "Export complete");
+    EXPECT_NE (earlier.loadFileAsString(), "the take before");
+}
+
+TEST (ExportDialog, AFileChosenInTheChooserIsReplacedAtOnce)
+{
+    ScratchFolder folder;
+    const auto earlier = folder.dir.getChildFile ("take.wav");
+    ASSERT_TRUE (earlier.replaceWithText ("the take before"));
+    Harness h (makeScopes(), folder.dir);
+    auto& d = *h.dialog;
+
+    d.fileChosen (earlier);
+    d.startExport();
+    ASSERT_TRUE (d.isRendering());
+    h.finishRender();
+    EXPECT_EQ (d.getHeadline(), "Export complete");
+    EXPECT_NE (earlier.loadFileAsString(), "the take before");
 }
 
 TEST (ExportDialog, RendersShowsProgressAndFinishes)

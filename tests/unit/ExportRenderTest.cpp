@@ -417,7 +417,7 @@ TEST (ExportJob, TargetStaysAsItWasAfterCancelOrFailedWrite)
     EXPECT_EQ (folder.files().size(), 1);
 }
 
-TEST (ExportJob, AFullDiskFailsAndKeepsTheEarlierFile)
+TEST (ExportJob, AFullDiskFailsWithItsCauseAndKeepsTheEarlierFile)
 {
     ScratchFolder folder;
     const auto snap = snapshotOf (makeToneSong (32));
@@ -440,12 +440,46 @@ TEST (ExportJob, AFullDiskFailsAndKeepsTheEarlierFile)
                 ASSERT_TRUE (target.replaceWithText ("the take before"));
                 const auto before = target.loadFileAsString();
 
-                EXPECT_FALSE (runExportJob (snap, target, settingsFor (format, 16, 48000.0), {}, fillingDisk (room, refuses)));
+                juce::String why;
+                EXPECT_FALSE (runExportJob (snap, target, settingsFor (format, 16, 48000.0), {}, fillingDisk (room, refuses), &why));
                 EXPECT_EQ (target.loadFileAsString(), before);
                 EXPECT_EQ (folder.files().size(), 1) << "a temporary file was left";
+                EXPECT_TRUE (why.contains (folder.dir.getFullPathName())) << why;
                 target.deleteFile();
             }
     }
+}
+
+TEST (ExportJob, FailuresSayWhatFailedAndWhere)
+{
+    ScratchFolder folder;
+    juce::String why;
+    auto empty = makeToneSong();
+    empty.sequence.clear();
+    EXPECT_FALSE (runExportJob (snapshotOf (empty), folder.dir.getChildFile ("e.wav"), settingsFor (exportWav, 16, 48000.0), {}, {}, &why));
+    EXPECT_EQ (why, "There is nothing to render in the chosen range.");
+
+    const auto blocker = folder.dir.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    EXPECT_FALSE (runExportJob (snapshotOf (makeToneSong (8)), blocker.getChildFile ("t.wav"), settingsFor (exportWav, 16, 48000.0),
+                                {}, {}, &why));
+    EXPECT_TRUE (why.contains (blocker.getFullPathName())) << why;
+
+    const auto locked = folder.dir.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.setReadOnly (true));
+    if (! locked.getChildFile ("probe").create().wasOk())     // root may write anywhere
+    {
+        EXPECT_FALSE (runExportJob (snapshotOf (makeToneSong (8)), locked.getChildFile ("t.wav"), settingsFor (exportWav, 16, 48000.0),
+                                    {}, {}, &why));
+        EXPECT_TRUE (why.contains (locked.getFullPathName()) && why.contains ("ermission")) << why;
+    }
+    locked.setReadOnly (false);
+
+    const ExportWriterMaker refusingCodec = [] (std::unique_ptr<juce::OutputStream>&, const ExportRenderSettings&) { return nullptr; };
+    EXPECT_FALSE (runExportJob (snapshotOf (makeToneSong (8)), folder.dir.getChildFile ("t.ogg"), settingsFor (exportOgg, 16, 48000.0),
+                                {}, refusingCodec, &why));
+    EXPECT_EQ (why, "The Ogg Vorbis encoder refused to write t.ogg in " + folder.dir.getFullPathName() + " (48000 Hz, 2 channels).");
 }
 
 TEST (ExportJob, NothingToRenderOrNowhereToWriteFails)

@@ -113,7 +113,8 @@ ExportAudioDialog::ExportAudioDialog (std::vector<ScopeOption> scopesToUse, doub
     };
     formatControl.onChange = [this] (int format)
     {
-        outputFile = outputFile.withFileExtension (getFormatExtension (format));
+        outputFile = withExportExtension (outputFile, format);
+        targetConfirmed = false;
         updateBitDepthEnablement();
         updateFormatDescription();
         updateEstimate();
@@ -296,6 +297,13 @@ void ExportAudioDialog::updateFormatDescription()
 
 void ExportAudioDialog::updateEstimate()
 {
+    // Any change of the options asks again before an existing file is replaced.
+    if (replaceAsked)
+    {
+        replaceAsked = false;
+        exportButton.setButtonText ("Export");
+    }
+
     const int index = scopeControl.getSelectedIndex();
     const double scopeSeconds = juce::isPositiveAndBelow (index, (int) scopes.size()) ? scopes[(size_t) index].seconds : 0.0;
     estimateText = makeEstimateText (scopeSeconds + getChosenTailSeconds(), getChosenSampleRate(),
@@ -326,8 +334,10 @@ void ExportAudioDialog::fileChosen (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    const auto extension = getFormatExtension (formatControl.getSelectedIndex());
-    outputFile = chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
+    // The chooser asked before it let an existing file be chosen.
+    outputFile = withExportExtension (chosen, formatControl.getSelectedIndex());
+    targetConfirmed = outputFile == chosen;
+    updateEstimate();
     repaint();
 }
 
@@ -337,12 +347,25 @@ void ExportAudioDialog::startExport()
     if (rendering || closed || snapshotBuilder == nullptr)
         return;
 
-    outputFile = outputFile.withFileExtension (getFormatExtension (formatControl.getSelectedIndex()));
-    outputFile.getParentDirectory().createDirectory();   // a failure shows as a failed write
+    const auto target = withExportExtension (outputFile, formatControl.getSelectedIndex());
+    targetConfirmed = targetConfirmed && target == outputFile;
+    outputFile = target;
 
     const int index = scopeControl.getSelectedIndex();
     if (! juce::isPositiveAndBelow (index, (int) scopes.size()))
         return;
+
+    // A file nobody chose to replace is only replaced on a second press, once the footer asked.
+    if (outputFile.exists() && ! targetConfirmed && ! replaceAsked)
+    {
+        replaceAsked = true;
+        exportButton.setButtonText ("Replace");
+        estimateText = "\"" + outputFile.getFileName() + "\" already exists -- press Replace to overwrite it.";
+        repaint();
+        return;
+    }
+
+    outputFile.getParentDirectory().createDirectory();   // a failure shows as a failed write
 
     const auto& scope = scopes[(size_t) index].scope;
     auto snap = makeExportSnapshot (snapshotBuilder (scope), scope);
@@ -373,6 +396,7 @@ void ExportAudioDialog::startExport()
     renderThread->snapshot = std::move (snap);
     renderThread->file = outputFile;
     renderThread->settings = settings;
+    failureCause.clear();
     renderThread->dialog = this;
     renderThread->startThread();
     startTimer (50);
@@ -448,7 +472,9 @@ void ExportAudioDialog::timerCallback()
     }
     else
     {
-        finishExport (false, failureMessage);
+        // The thread wrote the cause before it raised `done`.
+        finishExport (false, failureCause.isNotEmpty() ? failureMessage + juce::String ("\n") + failureCause
+                                                       : juce::String (failureMessage));
     }
 }
 
@@ -679,7 +705,11 @@ void ExportAudioDialog::paint (juce::Graphics& g)
 
     g.setColour (labelColour);
     g.setFont (sized (makeUiFont (fonts.regular, 12.0f), 11.5f));
-    g.drawText (detail, detailRow, juce::Justification::centredLeft, false);
+    // A failure's cause goes on the lines below the sentence.
+    if (detail.containsChar ('\n'))
+        g.drawFittedText (detail, detailRow.withHeight (18 * 4), juce::Justification::topLeft, 4, 1.0f);
+    else
+        g.drawText (detail, detailRow, juce::Justification::centredLeft, false);
 }
 
 //==============================================================================
@@ -703,7 +733,7 @@ void ExportAudioDialog::RenderThread::run()
                 return false;
             d->progress.store (fraction);
             return true;
-        });
+        }, {}, &d->failureCause);
     }
     catch (...)   // out of memory: the temporary file has gone with the stack, the target is untouched
     {

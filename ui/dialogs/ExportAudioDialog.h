@@ -55,8 +55,8 @@ public:
 
     /** Opens the save chooser; its result goes to fileChosen. */
     void browseForFile();
-    /** The chooser's result: an empty file changes nothing; the format's extension replaces any
-        other (or is added), so the path shown is the file that will be written. */
+    /** The chooser's result: an empty file changes nothing; the format's extension replaces an
+        audio extension (or is added), so the path shown is the file that will be written. */
     void fileChosen (const juce::File& chosen);
 
     /** "0:00" for 0 or less, else minutes and zero-padded seconds of the rounded seconds. */
@@ -128,6 +128,9 @@ private:
     bool finished = false;
     bool cutAtCap = false;
     juce::String headline, detail;
+    bool targetConfirmed = false;   // the chooser asked before this file was chosen
+    bool replaceAsked = false;      // the footer asked whether to replace the existing file
+    juce::String failureCause;      // written by the render thread before it raises `done`
 
     std::atomic<float> progress { 0.0f };
     std::atomic<bool> done { false };

@@ -19,6 +19,17 @@ juce::String getFormatExtension (int format)
     }
 }
 
+juce::File withExportExtension (const juce::File& file, int format)
+{
+    static const juce::StringArray audioExtensions { ".wav", ".wave", ".flac", ".ogg", ".oga", ".mp3", ".aif", ".aiff", ".m4a", ".opus" };
+    const auto extension = getFormatExtension (format);
+    if (file.hasFileExtension (extension))
+        return file;
+    if (audioExtensions.contains (file.getFileExtension(), true))
+        return file.withFileExtension (extension);
+    return file.getSiblingFile (file.getFileName() + extension);
+}
+
 double exportSongSeconds (const engine::SongSnapshot& snapshot, double sampleRate)
 {
     // Rows at the starting tempo would cut a song that slows down and pad one that breaks off
@@ -177,10 +188,8 @@ juce::String codecName (int format)
 }
 } // namespace
 
-namespace
-{
-bool runExport (const engine::SongSnapshot& snapshot, const juce::File& target, const ExportRenderSettings& settings,
-                const ExportProgress& progress, const ExportWriterMaker& makeWriter, juce::String* whyFailed)
+bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& target, const ExportRenderSettings& settings,
+                   const ExportProgress& progress, const ExportWriterMaker& makeWriter, juce::String* whyFailed)
 {
     const auto frames = computeExportFrames (snapshot, settings);
     if (frames.rows <= 0 || frames.totalFrames <= 0)
@@ -274,12 +283,5 @@ bool runExport (const engine::SongSnapshot& snapshot, const juce::File& target, 
         progress (1.0f);   // the file is in place: a late cancel no longer takes it back
 
     return true;
-}
-} // namespace
-
-bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& target, const ExportRenderSettings& settings,
-                   const ExportProgress& progress, const ExportWriterMaker& makeWriter)
-{
-    return runExport (snapshot, target, settings, progress, makeWriter, nullptr);
 }
 } // namespace quornote

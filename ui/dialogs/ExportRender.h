@@ -24,6 +24,10 @@ enum ExportFormat : int
 /** ".wav", ".flac" or ".ogg" (WAV for an unknown format). */
 juce::String getFormatExtension (int format);
 
+/** The file with the format's extension: an audio extension already there (".wav", ".mp3", ...)
+    is replaced, anything else after a dot is part of the name ("mix v1.2" becomes "mix v1.2.wav"). */
+juce::File withExportExtension (const juce::File& file, int format);
+
 struct ExportRenderSettings
 {
     double sampleRate = 48000.0;
@@ -50,9 +54,9 @@ struct ExportFrames
 
 ExportFrames computeExportFrames (const engine::SongSnapshot&, const ExportRenderSettings&);
 
-/** Seconds of one pass through the snapshot's sequence: for a native song its rows at the starting
-    tempo and lines per beat; for a song imported from a module the engine's length of one pass,
-    which follows its speed and tempo changes and ends where the song comes back on itself. */
+/** Seconds of one pass through the snapshot's sequence: the engine's length of one pass, which
+    follows tempo and speed changes, pattern breaks and jumps, and ends where the song ends or
+    comes back on itself, for native songs and imported modules alike. */
 double exportSongSeconds (const engine::SongSnapshot&, double sampleRate);
 
 /** The snapshot an export renders: the built song with every loop flag off, its sequence cut to
@@ -76,9 +80,12 @@ std::unique_ptr<juce::AudioFormatWriter> makeExportWriter (std::unique_ptr<juce:
                                                            const ExportRenderSettings&);
 
 /** Renders the snapshot (twice when normalising) and writes it to a hidden temporary file beside
-    the target, which replaces the target only once the whole file is written and closed. Any
-    failure or cancel leaves the target as it was and removes the temporary file. True when the
-    target now holds the export. */
+    the target. The file is closed by the job itself so that a failed write, flush or close
+    shows, and it is read back with its format's reader: only when it holds every rendered frame
+    does it replace the target. Any failure or cancel leaves the target as it was and removes the
+    temporary file; `whyFailed` then says what failed and where. True when the target now holds
+    the export. */
 bool runExportJob (const engine::SongSnapshot&, const juce::File& target, const ExportRenderSettings&,
-                   const ExportProgress& progress, const ExportWriterMaker& makeWriter = {});
+                   const ExportProgress& progress, const ExportWriterMaker& makeWriter = {},
+                   juce::String* whyFailed = nullptr);
 } // namespace quornote

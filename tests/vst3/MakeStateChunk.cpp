@@ -88,8 +88,10 @@ int writeBigSampleChunk (const juce::File& file)
         s.frames.resize ((size_t) 2 << 26);
         for (size_t i = 0; i < s.frames.size(); ++i)
         {
-            const auto frame = (int) (i / 2), period = 100 + (int) (i % 2);
-            const auto level = 0.1f + 0.05f * (float) ((frame / 44100) % 8);
+            // One period for both channels (the right one upside down), so that the song file's
+            // deflate finds it again within its window: a few megabytes, as real loops pack.
+            const auto frame = (int) (i / 2), period = 100;
+            const auto level = (i % 2 == 0 ? 1.0f : -1.0f) * (0.1f + 0.05f * (float) ((frame / 44100) % 8));
             s.frames[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
         }
         core::Instrument inst;

@@ -137,7 +137,7 @@ TEST (EditorLayout, CompactSamplesAtNarrowWidthsShowsOnlyTheTabLane)
 {
     EditorHarness h;
     h.processor.setUserZoomPercent (200);
-    auto& e = h.open (398, 800);          // 199 logical pixels: no dock, the main column is 199
+    auto& e = h.open (398, 1200);         // 199 logical pixels: no dock, the main column is 199; tall enough for the grid's rows
 
     EXPECT_EQ (e.samplesFold.getWidth(), 199);
     EXPECT_EQ (e.samplesFold.getContentHeight(), 36);

@@ -201,8 +201,13 @@ TEST (EditorPalette, PinsAndRecentsPersistAcrossEditors)
     }
 
     auto& e = openWith (h, fixture);
-    EXPECT_EQ (openPalette (h, e)->favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
-    e.keyPressed (juce::KeyPress ('2', alt, 0));   // the palette is open, but the editor's keys still know the registry
+    auto* reopened = openPalette (h, e);
+    EXPECT_EQ (reopened->favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
+    e.keyPressed (juce::KeyPress ('2', alt, 0));   // behind the open palette the editor's keys do nothing
+    EXPECT_EQ (fixture.undoRuns, 0);
+    reopened->close();
+    h.pump();
+    e.keyPressed (juce::KeyPress ('2', alt, 0));   // the palette closed, the editor's keys still know the registry
     EXPECT_EQ (fixture.undoRuns, 1);
 }
 

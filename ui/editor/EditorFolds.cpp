@@ -91,6 +91,10 @@ void QuorNoteEditor::restoreFolds()
 //============================================================================== fold callbacks
 void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool folded)
 {
+    // A fold made for room belongs to this window's size, not to the user's settings.
+    if (makingRoom)
+        return;
+
     // Compared with the processor's copy, so a missing key that already means this fold stays missing.
     if (stored != folded)
         audioProcessor.parameters.state.setProperty (key, folded, nullptr);
@@ -163,6 +167,31 @@ void QuorNoteEditor::rhythmFoldChanged (bool folded)
     }
 
     applyKeepOpenRule();
+}
+
+void QuorNoteEditor::makeRoomForTheGrid()
+{
+    // Asked once per size, so that a panel the user unfolds again at this size stays open.
+    const juce::Point<int> size (content.getWidth(), content.getHeight());
+    if (size == roomMadeFor || size.x < 1 || size.y < 1)
+        return;
+    roomMadeFor = size;
+
+    // A grid folded away, or given up for the sampler, needs no rows; in steps mode the split
+    // handle shares the room between the steps and the grid.
+    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn() || rhythmFold.isSamplerToggleOn())
+        return;
+
+    const juce::ScopedValueSetter<bool> room (makingRoom, true);
+    for (auto* panel : { &rhythmFold, &samplesFold, &transportFold })
+    {
+        if (patternEditor.getVisibleRowCount() >= minimumGridRows)
+            return;
+        if (panel->isFolded() || panel->isAnimating())
+            continue;
+        const FoldGroup::BusyScope busy (foldGroup);
+        panel->applyFold (true, false);   // lays the editor out again
+    }
 }
 
 //============================================================================== split handle

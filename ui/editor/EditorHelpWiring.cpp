@@ -37,10 +37,31 @@ void QuorNoteEditor::wireWelcomeCard()
         helpPanel.grabKeyboardFocus();
     };
     addChildComponent (welcomeCard);
+    content.addComponentListener (&dialogLayerWatch);
 }
 
 void QuorNoteEditor::dismissWelcomeCard()
 {
     welcomeFlags.cardDismissed = true;
     welcomeCard.setVisible (false);
+}
+
+void QuorNoteEditor::DialogLayerWatch::componentChildrenChanged (juce::Component&)
+{
+    editor->welcomeCardMakesWayAsync();
+}
+
+void QuorNoteEditor::welcomeCardMakesWayAsync()
+{
+    if (! welcomeCard.isVisible())
+        return;
+
+    // A dialog enters its modal state after it has been added: asked on the next turn.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
+    {
+        if (safe == nullptr || ! safe->welcomeCard.isVisible())
+            return;
+        if (auto* holder = safe->keyHolder(); holder != nullptr && holder != &safe->helpPanel)
+            safe->dismissWelcomeCard();
+    });
 }

@@ -65,25 +65,45 @@ void QuorNoteEditor::focusOfChildComponentChanged (FocusChangeType)
     keysBelongToAnOpenQuestion();
 }
 
+juce::Component* QuorNoteEditor::keyHolder() const
+{
+    // Every dialog, card, picker, call-out and the palette is modal while it is open; some are
+    // children of the editor's content, call-outs of its window. The topmost of them in this
+    // window is the one the user looks at. Menus are windows of their own and hold nothing here.
+    auto* window = getTopLevelComponent();
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        if (auto* modal = juce::Component::getCurrentlyModalComponent (i);
+            modal != nullptr && modal != window && modal != this && window->isParentOf (modal) && modal->isVisible())
+            return modal;
+
+    if (helpPanel.isVisible())
+        return const_cast<QuorNoteHelpPanel*> (&helpPanel);
+    return nullptr;
+}
+
 bool QuorNoteEditor::keysBelongToAnOpenQuestion()
 {
-    // A window resized while a question, a picker or the palette is up leaves the keys with it;
-    // a question that has lost them to another control gets them back (while the window is
-    // without the system's focus, nothing is asked of it).
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    for (juce::Component* open : { (juce::Component*) activeModal.get(), (juce::Component*) activePicker.get(),
-                                   (juce::Component*) rhythmLibraryPicker.get(), (juce::Component*) commandPalette.get(),
-                                   (juce::Component*) openValuePicker.getComponent() })
-        if (open != nullptr && open->isShowing() && focused != nullptr && (focused == open || open->isParentOf (focused)))
-            return true;
+    auto* holder = keyHolder();
+    if (holder == nullptr)
+        return false;
 
-    if (auto* modal = activeModal.get(); modal != nullptr && modal->isShowing())
+    // A window resized, zoomed or folded leaves the keys where they are; a holder that has lost
+    // them to another control of the window gets them back. While the window is without the
+    // system's focus (nothing of this program focused), nothing is asked of it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool elsewhereInWindow = focused != nullptr && focused != holder && ! holder->isParentOf (focused)
+                                && getTopLevelComponent()->isParentOf (focused);
+    if ((elsewhereInWindow || focused == getTopLevelComponent()) && ! givingKeysBack)
     {
-        if (focused != nullptr)
+        // A holder without a control that wants the keys passes the focus to its parents, which
+        // would ask again.
+        const juce::ScopedValueSetter<bool> once (givingKeysBack, true);
+        if (auto* modal = dynamic_cast<quornote::QuorModal*> (holder))
             modal->focusInitialControl();
-        return true;
+        else
+            holder->grabKeyboardFocus();
     }
-    return false;
+    return true;
 }
 
 void QuorNoteEditor::focusGained (FocusChangeType cause)
@@ -236,7 +256,9 @@ bool QuorNoteEditor::openValuePickerFromSpec (const PatternEditor::ValuePickerSp
     picker->onCommit = spec.onCommit;
     picker->onClear = spec.onClear;
     picker->onDismiss = [this] { postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); }); };
-    launchValuePicker (std::move (picker), spec.anchor, patternEditor, colour);
+    // The bubble sits beside the cell but is no child of the grid: keys the picker does not use
+    // would travel up into the grid and write into it.
+    launchValuePicker (std::move (picker), content.getLocalArea (&patternEditor, spec.anchor), content, colour);
     return true;
 }
 

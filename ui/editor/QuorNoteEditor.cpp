@@ -115,6 +115,7 @@ QuorNoteEditor::~QuorNoteEditor()
     sequencePreview.stop();
 
     removeMouseListener (&focusReclaimer);
+    content.removeComponentListener (&dialogLayerWatch);
     sensitivityPoll.stopTimer();
     programChangePoll.stopTimer();
     userZoomPoll.stopTimer();
@@ -293,12 +294,20 @@ void QuorNoteEditor::resized()
 
     const auto trackerArea = contentAreaOf (trackerFold);
     auto gridArea = trackerArea;
-    const bool showStrip = trackerArea.getHeight() >= 96;
+    bool showStrip = trackerArea.getHeight() >= 96;
+    patternEditor.setVisible (true);
+    patternEditor.setBounds (gridArea.withTrimmedTop (showStrip ? 36 : 0));
+
+    // The last room there is to make for the grid's rows, once every panel above it is folded.
+    if (showStrip && patternEditor.getVisibleRowCount() < minimumGridRows && rhythmFold.isFolded() && samplesFold.isFolded()
+        && transportFold.isFolded())
+    {
+        showStrip = false;
+        patternEditor.setBounds (gridArea);
+    }
     sequenceStrip->setVisible (showStrip);
     if (showStrip)
         sequenceStrip->setBounds (gridArea.removeFromTop (36));
-    patternEditor.setVisible (true);
-    patternEditor.setBounds (gridArea);
 
     waveformShadow.setVisible (waveformEditor.isVisible());
     waveformShadow.setBounds (waveformEditor.getBounds().expanded (12));
@@ -322,13 +331,13 @@ void QuorNoteEditor::resized()
     const int kw = juce::jmin (W - 24, 760);
     keyboard.setBounds ((W - kw) / 2, H < 161 ? 0 : H - 160, kw, 150);
 
-    if (! keysBelongToAnOpenQuestion())
-    {
-        if (helpPanel.isVisible())
-            helpPanel.grabKeyboardFocus();
-        else
-            patternEditor.grabKeyboardFocus();
-    }
+    // Whatever holds the keys keeps them through a resize, a zoom or a fold: an open dialog or
+    // the help panel (and the field in it being typed into), or a field of a panel being typed
+    // into; else they are the grid's.
+    const bool typing = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr
+                     && isParentOf (juce::Component::getCurrentlyFocusedComponent());
+    if (! keysBelongToAnOpenQuestion() && ! typing)
+        patternEditor.grabKeyboardFocus();
 
     // SAMPLES' height feeds the split area above it; one more pass settles a height that
     // changed on the way.
@@ -337,6 +346,9 @@ void QuorNoteEditor::resized()
         const juce::ScopedValueSetter<bool> once (relayingOut, true);
         resized();
     }
+
+    if (! relayingOut && ! makingRoom)
+        makeRoomForTheGrid();
 }
 
 int QuorNoteEditor::layoutTransport (int width)

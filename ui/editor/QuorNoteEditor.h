@@ -137,6 +137,16 @@ public:
         void mouseDown (const juce::MouseEvent&) override { if (onClick) onClick(); }
     };
 
+    /** Hears dialogs, cards and pickers being added over the content: the welcome card sits
+        above the content, so while it shows it makes way for them. */
+    class DialogLayerWatch : public juce::ComponentListener
+    {
+    public:
+        explicit DialogLayerWatch (QuorNoteEditor& e) : editor (&e) {}
+        void componentChildrenChanged (juce::Component&) override;
+        QuorNoteEditor* editor;
+    };
+
     /** One runnable entry of the command registry (favourites run from it). */
     struct RunnableCommand
     {
@@ -174,8 +184,12 @@ public:
     void parentHierarchyChanged() override;
     void focusOfChildComponentChanged (FocusChangeType) override;
     void focusGained (FocusChangeType) override;
-    /** True when an open question, picker or the palette keeps the keys (a question that lost
-        them is given them back), so that the grid must not take them. */
+    /** What holds the keys instead of the grid and the editor's global keys: the topmost dialog,
+        card, picker, call-out or palette open in the editor's window, else the help panel while
+        it shows; null when nothing does. */
+    juce::Component* keyHolder() const;
+    /** True when keyHolder holds the keys; when the focus has gone elsewhere in the window (a
+        relayout, the window regaining the system's focus), the holder is given it back. */
     bool keysBelongToAnOpenQuestion();
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -192,6 +206,8 @@ public:
     void setUserZoom (float factor);
     void toggleOnScreenKeyboard();
     void updateWelcomeCardVisibility();
+    /** Posts: a dialog, card, picker or call-out open in the window closes the welcome card, which would hide it. */
+    void welcomeCardMakesWayAsync();
 
     //============================================================================== settings sync and theme
     void applyTheme (int themeIndex);
@@ -805,6 +821,7 @@ public:
 
     int spaceMode = 0;
     WindowFocusReclaimer focusReclaimer { *this };
+    DialogLayerWatch dialogLayerWatch { *this };
 
     /** The value picker open in its call-out box (the box owns it), abandoned if the editor goes first. */
     juce::Component::SafePointer<quornote::ValuePicker> openValuePicker;
@@ -897,7 +914,15 @@ private:
     void layoutModeTabs (int width);
     static juce::Rectangle<int> contentAreaOf (const quornote::FoldablePanel&);
 
+    /** A window made small, or zoomed large, folds the panels above the grid (RHYTHM, SAMPLES,
+        then TRANSPORT) until the grid shows `minimumGridRows`; such folds are not stored. */
+    void makeRoomForTheGrid();
+    static constexpr int minimumGridRows = 8;
+    bool makingRoom = false;
+    juce::Point<int> roomMadeFor;
+
     bool relayingOut = false;
+    bool givingKeysBack = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteEditor)
 };

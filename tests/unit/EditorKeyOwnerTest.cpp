@@ -1,0 +1,355 @@
+// Who holds the keys: every dialog, card, picker, call-out and the help panel keeps the keys typed
+// into it away from the grid and the editor's global keys, and keeps the focus through a resize
+// and a zoom. Keys go in through the window's peer, as the display delivers them.
+#include "EditorHarness.h"
+#include "GuiEvents.h"
+#include "ModuleFixtureBytes.h"
+#include "ui/palette/PaletteEntry.h"
+#include "ui/pattern/EffectVocabulary.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::EditorHarness;
+
+namespace
+{
+core::Song songWithNotes()
+{
+    auto song = makeDefaultSong();
+    for (int i = 0; i < 3; ++i)
+    {
+        core::Instrument instrument;
+        instrument.name = "Instrument " + std::to_string (i + 1);
+        core::Sample sample;
+        sample.frames.assign (100, 0.25f);
+        instrument.samples.push_back (sample);
+        instrument.regions.push_back ({ 0, 0, 127 });
+        song.instruments.push_back (instrument);
+    }
+    auto& pattern = song.patterns.front();
+    for (int row = 0; row < 4; ++row)
+    {
+        pattern.getCell (row, 0).note = 60 + row;
+        pattern.getCell (row, 0).instrument = 1;
+    }
+    return song;
+}
+
+/** Every cell of every pattern, with the patterns' names, lengths and bookmarks. */
+std::vector<core::Pattern> patternsOf (const core::Song& song)
+{
+    return song.patterns;
+}
+
+/** The smallest four-channel module: no samples, one empty pattern. */
+juce::File writeTinyModule (const juce::File& folder)
+{
+    ModuleFixtureBytes m;
+    m.text ("tiny", 20);
+    for (int s = 0; s < 31; ++s)
+        m.text ("", 22).u16be (0).u8 (0).u8 (64).u16be (0).u16be (1);
+    m.u8 (1).u8 (127).zeros (128).text ("M.K.", 4).zeros (64 * 4 * 4);
+    auto file = folder.getChildFile ("tiny.mod");
+    file.replaceWithData (m.b.data(), m.b.size());
+    return file;
+}
+
+/** An editor on the desktop with notes at the cursor, edit mode on, the second of three
+    instruments active and a counting command as the first favourite. */
+struct KeyOwner
+{
+    KeyOwner()
+    {
+        h.processor.setSong (songWithNotes(), false);
+        h.processor.togglePaletteFavourite (makePaletteId ("Test", "Count"));
+        auto& e = h.open();
+        e.addTestCommands = [this] (quornote::CatalogueBuilder& b) { b.addCommand ("Count", "", "Test", "", {}, [this] { ++favouriteRuns; }); };
+        e.buildCommandCatalogue (true);
+        e.patternEditor.editMode = true;
+        h.processor.setActiveInstrument (1);
+        h.showOnDesktop();
+    }
+
+    QuorNoteEditor& editor() { return *h.editor; }
+
+    /** Waits until the focus is inside what `holder` names; false when it never gets there. */
+    bool focusReaches (const std::function<juce::Component*()>& holder)
+    {
+        const auto inside = [&]
+        {
+            auto* f = EditorHarness::focused();
+            auto* c = holder();
+            return c != nullptr && f != nullptr && (f == c || c->isParentOf (f));
+        };
+        h.pumpUntil (inside);
+        return inside();
+    }
+
+    ~KeyOwner() { folder.deleteRecursively(); }
+
+    EditorHarness h;
+    int favouriteRuns = 0;
+    juce::File folder = juce::File::createTempFile ("keys");
+};
+
+struct KeyOwnerOnDesktop : KeyOwner, ::testing::Test {};
+
+struct Opener
+{
+    const char* name;
+    std::function<void (KeyOwner&)> open;
+    std::function<juce::Component* (KeyOwner&)> holder;
+};
+
+/** A left click at a point of the editor (a window of its own at the desktop's origin), the way
+    the display delivers it: to the window's peer. */
+void clickThroughPeer (EditorHarness& h, juce::Component& target)
+{
+    auto* peer = h.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = h.editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
+    h.pump();
+}
+
+/** The first text field on screen inside `root`, or null. */
+juce::TextEditor* showingField (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing())
+            return field;
+        if (auto* field = showingField (*child))
+            return field;
+    }
+    return nullptr;
+}
+
+juce::Component* calloutOf (juce::Component* c) { return c == nullptr ? nullptr : c->findParentComponentOfClass<juce::CallOutBox>(); }
+
+std::vector<Opener> everyOpener()
+{
+    const auto confirm = [] (bool field)
+    {
+        return [field] (KeyOwner& t) { t.editor().openModalAsync ("Sure?", "Text", field, "name", "OK", "Cancel", false, [] (const juce::String&) {}); };
+    };
+    const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().activeModal.get(); };
+    return {
+        { "confirmation", confirm (false), modal },
+        { "prompt", confirm (true), modal },
+        { "export", [] (KeyOwner& t) { t.editor().showExportAudioDialog(); }, [] (KeyOwner& t) -> juce::Component* { return t.editor().exportAudioDialog.get(); } },
+        { "audio settings", [] (KeyOwner& t)
+          {
+              static juce::AudioDeviceManager devices;
+              t.editor().deviceManager = &devices;
+              t.editor().showAudioSettings();
+          },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().audioSettingsModal.get(); } },
+        { "module import", [] (KeyOwner& t)
+          {
+              t.folder.createDirectory();
+              t.editor().importModule (writeTinyModule (t.folder).getFullPathName());
+          },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().moduleImportModal.get(); } },
+        { "effect picker", [] (KeyOwner& t) { t.editor().openEffectPickerAsync ({ buildEffectDescriptors(), -1, 0, [] (int, int) {} }); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().effectPickerModal.get(); } },
+        { "capture flyout", [] (KeyOwner& t) { t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().captureFlyout.get(); } },
+        { "preview-through picker", [] (KeyOwner& t)
+          {
+              t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0);
+              t.editor().openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (t.editor().audioProcessor.song, -1), { 10, 10 });
+          },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().previewThroughPicker.get(); } },
+        { "list picker", [] (KeyOwner& t) { t.editor().openQuorPickerAsync ("Pick", { { 1, "One", {}, false }, { 2, "Two", {}, false } }, [] (int) {}, 0); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().activePicker.get(); } },
+        { "quick help", [] (KeyOwner& t) { t.editor().openSamplerHelpAsync (0); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().samplerHelpModal.get(); } },
+        { "lens legend", [] (KeyOwner& t) { t.editor().stepsPanel.onOpenLensLegend (0); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().lensLegendModal.get(); } },
+        { "rhythm library", [] (KeyOwner& t) { t.editor().openRhythmLibraryAsync ({}); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().rhythmLibraryPicker.get(); } },
+        { "palette", [] (KeyOwner& t) { t.editor().postCommandPalette (false); },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().commandPalette.get(); } },
+        { "help", [] (KeyOwner& t) { t.editor().showHelpPanel (0); }, [] (KeyOwner& t) -> juce::Component* { return &t.editor().helpPanel; } },
+        { "settings page", [] (KeyOwner& t) { t.editor().showHelpPanel (1); }, [] (KeyOwner& t) -> juce::Component* { return &t.editor().helpPanel; } },
+        { "value picker", [] (KeyOwner& t)
+          {
+              PatternEditor::ValuePickerSpec spec;
+              spec.kind = 0;
+              spec.title = "Volume";
+              spec.maximum = 64;
+              spec.value = 32;
+              spec.anchor = { 10, 10, 20, 16 };
+              t.editor().patternEditor.requestValuePicker (spec);
+          },
+          [] (KeyOwner& t) { return calloutOf (t.editor().openValuePicker.getComponent()); } },
+    };
+}
+
+std::vector<juce::KeyPress> keysThatMustNotLeak()
+{
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+    const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+    return { juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress (juce::KeyPress::backspaceKey),
+             juce::KeyPress ('1', alt, '1'), juce::KeyPress ('K', ctrlShift, 0), juce::KeyPress (juce::KeyPress::upKey, alt, 0),
+             juce::KeyPress ('q', {}, 'q'), juce::KeyPress ('7', {}, '7') };
+}
+} // namespace
+
+//============================================================================== one owner of the keys
+TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys)
+{
+    for (const auto& opener : everyOpener())
+    {
+        SCOPED_TRACE (opener.name);
+        const auto before = patternsOf (h.processor.song);
+        const auto holder = [&] { return opener.holder (*this); };
+
+        opener.open (*this);
+        ASSERT_TRUE (focusReaches (holder));
+
+        for (const auto& key : keysThatMustNotLeak())
+        {
+            // The palette documents Alt+1..9: they run its favourites.
+            if (std::string (opener.name) == "palette" && key.getModifiers().isAltDown() && key.getKeyCode() == '1')
+                continue;
+            SCOPED_TRACE (key.getTextDescription());
+            h.pressKey (key);
+            EXPECT_TRUE (patternsOf (h.processor.song) == before);
+            EXPECT_EQ (favouriteRuns, 0);
+            EXPECT_EQ (h.processor.activeInstrument.load(), 1);
+            EXPECT_EQ (editor().commandPalette.get() == nullptr, std::string (opener.name) != "palette");
+            ASSERT_TRUE (focusReaches (holder));
+        }
+        EXPECT_FALSE (h.processor.undoHistory.canUndo());
+
+        // Escape closes every one of them (the picker over the flyout, then the flyout; a search
+        // typed into a picker first); the grid has the keys again.
+        for (int presses = 0; presses < 3 && editor().keyHolder() != nullptr; ++presses)
+        {
+            auto* open = editor().keyHolder();
+            focusReaches ([open] { return open; });
+            h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+            h.pumpUntil ([&] { return editor().keyHolder() != open; });
+        }
+        EXPECT_EQ (editor().keyHolder(), nullptr);
+        h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
+        EXPECT_FALSE (editor().helpPanel.isVisible());
+        EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
+    }
+
+    // With nothing open the same keys act: the favourite runs and Delete clears the cell.
+    h.pressKey (juce::KeyPress ('1', juce::ModifierKeys (juce::ModifierKeys::altModifier), '1'));
+    EXPECT_EQ (favouriteRuns, 1);
+    h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_TRUE (h.processor.undoHistory.canUndo());
+}
+
+TEST (KeyFocusOnDesktop, AResizeOrAZoomLeavesTheFocusInTheFieldBeingTypedInto)
+{
+    int withField = 0;
+    for (const auto& opener : everyOpener())
+    {
+        SCOPED_TRACE (opener.name);
+        KeyOwner t;
+        const auto holder = [&] { return opener.holder (t); };
+        opener.open (t);
+        ASSERT_TRUE (t.focusReaches (holder));
+
+        auto* field = showingField (*holder());
+        if (field == nullptr)
+            continue;
+        ++withField;
+        field->grabKeyboardFocus();
+        ASSERT_EQ (EditorHarness::focused(), field);
+
+        t.h.setSize (1000, 720);
+        EXPECT_EQ (EditorHarness::focused(), field);
+        t.editor().setUserZoom (1.25f);
+        t.h.pump();
+        EXPECT_EQ (EditorHarness::focused(), field);
+        t.editor().setUserZoom (0.9f);
+        t.h.setSize (900, 660);
+        EXPECT_EQ (EditorHarness::focused(), field);
+    }
+    EXPECT_GE (withField, 3);   // the prompt, the export dialog and the help search at least
+}
+
+//============================================================================== nothing opened is hidden
+TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
+{
+    struct Case { const char* name; std::function<void (KeyOwner&)> open; };
+    const Case cases[] = {
+        { "export from the menu", [] (KeyOwner& t) { t.editor().handleMainMenuResult (4); } },
+        { "new song from the menu", [] (KeyOwner& t) { t.editor().handleMainMenuResult (9); } },
+        { "palette from the menu", [] (KeyOwner& t) { t.editor().handleMainMenuResult (13); } },
+        // As X delivers Ctrl+P: the key's symbol and the control character it types.
+        { "palette key", [] (KeyOwner& t) { t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10)); } },
+        { "module dropped", [] (KeyOwner& t)
+          {
+              t.folder.createDirectory();
+              t.editor().filesDropped ({ writeTinyModule (t.folder).getFullPathName() }, 400, 300);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KeyOwner t;
+        t.editor().welcomeFlags.cardDismissed = false;
+        t.h.processor.setWelcomeShown (true);
+        t.editor().updateWelcomeCardVisibility();
+        ASSERT_TRUE (t.editor().welcomeCard.isVisible());
+
+        c.open (t);
+        t.h.pumpUntil ([&] { return t.editor().keyHolder() != nullptr; });
+        t.h.pump();
+        auto* dialog = t.editor().keyHolder();
+        ASSERT_NE (dialog, nullptr);
+
+        // The dialog's own picture and the editor's agree at the dialog's centre.
+        const auto centre = t.h.logicalBounds (*dialog).getCentre();
+        const auto own = testing_support::paintToImage (*dialog).getPixelAt (dialog->getWidth() / 2, dialog->getHeight() / 2);
+        const auto shown = t.h.snapshot().getPixelAt (centre.x, centre.y);
+        EXPECT_EQ (shown.toString(), own.toString());
+        EXPECT_FALSE (t.editor().welcomeCard.isVisible());
+    }
+}
+
+//============================================================================== help
+TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt)
+{
+    const auto before = patternsOf (h.processor.song);
+    editor().showHelpPanel (1);
+    auto& help = editor().helpPanel;
+    ASSERT_TRUE (focusReaches ([&] { return &help; }));
+
+    // A choice in a settings drop-down, answered as its menu answers it.
+    auto* choice = h.find<quornote::QuorNoteDocPane::DocChoiceControl> (&help.settingsPane);
+    ASSERT_NE (choice, nullptr);
+    choice->applyMenuResult (choice->getSelectedIndex() == 0 ? 2 : 1);
+    h.pump();
+
+    auto* found = h.find<juce::TextEditor> (&help.settingsPane);
+    ASSERT_NE (found, nullptr);
+    auto& field = *found;
+    clickThroughPeer (h, field);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &field; });
+    ASSERT_EQ (EditorHarness::focused(), &field);
+    for (const auto c : juce::String ("tem"))
+        h.pressKey (juce::KeyPress ((int) c, {}, c));
+    h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (field.getText(), "te");
+    EXPECT_EQ (EditorHarness::focused(), &field);
+
+    h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (help.isVisible());
+    EXPECT_TRUE (editor().patternEditor.editMode);
+    EXPECT_TRUE (patternsOf (h.processor.song) == before);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
+}

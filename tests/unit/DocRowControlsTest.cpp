@@ -145,12 +145,19 @@ TEST_F (SliderFixture, PressBelowTheTrackZoneStartsNoDrag)
     EXPECT_TRUE (changes.empty());
 }
 
-TEST_F (SliderFixture, WheelStepsAndCtrlWheelGoesToTheParent)
+TEST_F (SliderFixture, WheelStepsOnceClickedAndCtrlWheelGoesToTheParent)
 {
     makeZoom();
     WheelRecorder parent;
     parent.setSize (500, 100);
     parent.addAndMakeVisible (slider);
+
+    // A page scrolled with the pointer passing over the slider scrolls on; the value stays.
+    slider.mouseWheelMove (mouseAt (slider, { 100, 20 }), wheel (testing_support::linuxWheelNotch));
+    EXPECT_EQ (parent.wheels, 1);
+    EXPECT_EQ (slider.getValue(), 100);
+    press (100, 48);
+    EXPECT_EQ (slider.getValue(), 100);
 
     slider.mouseWheelMove (mouseAt (slider, { 100, 20 }), wheel (0.25f));
     EXPECT_EQ (slider.getValue(), 105);
@@ -164,10 +171,15 @@ TEST_F (SliderFixture, WheelStepsAndCtrlWheelGoesToTheParent)
     EXPECT_TRUE (changes.empty());
 
     slider.mouseWheelMove (mouseAt (slider, { 100, 20 }), wheel (0.0f));
-    EXPECT_EQ (parent.wheels, 0);
+    EXPECT_EQ (parent.wheels, 1);
 
     slider.mouseWheelMove (mouseAt (slider, { 100, 20 }, juce::ModifierKeys::ctrlModifier), wheel (0.25f));
-    EXPECT_EQ (parent.wheels, 1);
+    EXPECT_EQ (parent.wheels, 2);
+    EXPECT_EQ (slider.getValue(), 200);
+
+    slider.mouseExit (mouseAt (slider, { 600, 20 }));
+    slider.mouseWheelMove (mouseAt (slider, { 100, 20 }), wheel (-0.25f));
+    EXPECT_EQ (parent.wheels, 3);
     EXPECT_EQ (slider.getValue(), 200);
     parent.removeChildComponent (&slider);
 }

@@ -426,8 +426,10 @@ void CaptureFlyout::mouseDoubleClick (const juce::MouseEvent& e)
         onSplitBeatsChanged (5);
 }
 
-void CaptureFlyout::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void CaptureFlyout::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the flyout too
     if (wheel.deltaY == 0.0f)
         return;
     const int visible = juce::jmin (juce::jmax (takeCount(), 1), rowClamp());

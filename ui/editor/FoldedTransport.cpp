@@ -186,7 +186,7 @@ void QuorNoteFoldedControls::mouseDoubleClick (const juce::MouseEvent& e)
 
 void QuorNoteFoldedControls::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! tempoArea.contains (e.getPosition()) || ! tempoEditable)
+    if (! tempoArea.contains (e.getPosition()) || ! tempoEditable || e.mods.isCtrlDown())
     {
         Component::mouseWheelMove (e, wheel);   // on to the parent, in its coordinates
         return;

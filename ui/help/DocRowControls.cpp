@@ -128,6 +128,7 @@ juce::Font QuorNoteDocPane::DocSliderControl::fontOfHeight (float height) const
 void QuorNoteDocPane::DocSliderControl::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
+    takesWheel = true;
 
     if (resetPillBounds().contains (p))
     {
@@ -157,9 +158,14 @@ void QuorNoteDocPane::DocSliderControl::mouseUp (const juce::MouseEvent&)
     dragging = false;
 }
 
+void QuorNoteDocPane::DocSliderControl::mouseExit (const juce::MouseEvent&)
+{
+    takesWheel = false;
+}
+
 void QuorNoteDocPane::DocSliderControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (e.mods.isCtrlDown())
+    if (e.mods.isCtrlDown() || ! takesWheel)
     {
         Component::mouseWheelMove (e, wheel);
         return;

@@ -132,7 +132,7 @@ void writeDawPages (HelpWriter& w)
 
     w.add ("daw.window_resize", "Resizing the plugin window", {
         P ("Drag the corner of the window to resize it. " + pw + " lays its panels out again for the new size; at narrow widths some controls move into menus."),
-        P ("To make everything bigger or smaller instead, use the zoom: the zoom button in the top bar, or Ctrl+scroll anywhere."),
+        P ("To make everything bigger or smaller instead, use the zoom: the zoom button in the top bar, or Ctrl+scroll anywhere (over the help and settings pages it sizes their text instead)."),
     });
 }
 

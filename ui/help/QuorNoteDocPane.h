@@ -85,6 +85,8 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        /** Steps the value only once the slider has been clicked; a wheel passing over it scrolls the page. */
         void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
         juce::MouseCursor getMouseCursor() override;
         void paint (juce::Graphics&) override;
@@ -100,6 +102,7 @@ public:
         juce::String suffix;
         juce::Typeface::Ptr typeface;
         bool dragging = false;
+        bool takesWheel = false;
     };
 
     /** A one-of-N box showing the selected option (with its colour swatches) and offering the

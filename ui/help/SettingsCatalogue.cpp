@@ -24,7 +24,8 @@ void addGeneralEntries (std::vector<DocPage>& pages, const DocWording& w)
 
     pages.push_back (makeDocPage ("general.zoom", "general", "Whole-plugin zoom", {
         makeParagraph ("How big " + product + " draws itself, from 50% (tight) to 200% (huge). Drag the slider, or Ctrl+scroll "
-                       "anywhere in the plugin (5% steps); the reset pill jumps back to 100%."),
+                       "anywhere in the plugin (5% steps) but over these help and settings pages, where it sizes their text; "
+                       "the reset pill jumps back to 100%."),
         makeParagraph ("Handy on a 4K display where 100% feels small, or a laptop where you want " + product + " to take less room. "
                        + juce::String (w.standalone ? "Remembered between sessions." : "Saved with your DAW project.")),
         makeSlider ("general.zoom", 50, 200, 5, 100, "%", { 50, 75, 100, 125, 150, 200 }) }));
@@ -69,7 +70,7 @@ void addGeneralEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeParagraph ("How big the help and settings text reads -- five named sizes: Smallest (70%), Smaller (85%), Default "
                        "(100%), Larger (130%), Largest (160%). Or hold Ctrl and roll the wheel anywhere on this pane (5% steps, "
                        "70-200%); the picker snaps to the nearest named size."),
-        makeCallout ("This only affects the help/settings text. The tracker grid has its own zoom (Ctrl+wheel over the grid)."),
+        makeCallout ("This only affects the help/settings text. The whole window has its own zoom (Ctrl+wheel anywhere outside this pane)."),
         makeChoice ("general.text_size", { "Smallest", "Smaller", "Default", "Larger", "Largest" },
                     { swatch (0xff333333, 0xff484848, 0xff5a5a5a),
                       swatch (0xff3a3a3a, 0xff525252, 0xff646464),

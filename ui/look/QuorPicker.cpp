@@ -255,8 +255,10 @@ void QuorPicker::mouseUp (const juce::MouseEvent& e)
         pickSelected();
 }
 
-void QuorPicker::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void QuorPicker::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over a picker too
     if (wheel.deltaY == 0.0f)
         return;
 

@@ -224,6 +224,8 @@ void QuorNoteChromeBar::MasterMeter::mouseDoubleClick (const juce::MouseEvent& e
 
 void QuorNoteChromeBar::MasterMeter::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the meter too
     const float deltaY = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     if (e.x < 0 || e.x >= getBarsWidth() || std::abs (deltaY) < 0.0001f)
         return;

@@ -468,6 +468,8 @@ void QuorNoteInspector::mouseDoubleClick (const juce::MouseEvent& e)
 
 void QuorNoteInspector::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the inspector too
     if (! info.hasSample || ! onTuneAction || wheel.deltaY == 0.0f)
         return;
 

@@ -5,6 +5,7 @@
 #include "core/Command.h"
 #include "core/Song.h"
 #include "ui/look/QuorLookAndFeel.h"
+#include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -506,6 +507,8 @@ public:
     int laneButtonHoverTrack = -1;
     bool laneButtonHoverIsAdd = false;
     int hoverRow = -1, hoverTrack = -1;
+    /** Wheel fractions carried between events: rows, and tracks with Shift. */
+    quornote::WheelSteps wheelRows, wheelTracks;
     int hoverBookmarkRow = -1;
     juce::Rectangle<int> quantizeButtonBounds;
 

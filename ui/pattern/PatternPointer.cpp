@@ -15,9 +15,6 @@ juce::String hexReadout (const char* prefix, int value)
 {
     return prefix + juce::String::toHexString (value & 0xFF).paddedLeft ('0', 2).toUpperCase();
 }
-
-/** Wheel deltas to whole steps, halves going to the even neighbour. */
-int wheelSteps (float delta, float perUnit) { return (int) std::nearbyint (delta * perUnit); }
 } // namespace
 
 //============================================================================== Wheel
@@ -39,8 +36,9 @@ void PatternEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     if (! hasCurrentPattern())
         return;
 
-    const int rows = wheelSteps (wheel.deltaY, 6.0f);
-    const int tracks = wheelSteps (wheel.deltaY, 1.5f);
+    // Linux reports 50/256 for a notch: every notch moves at least one row or one track.
+    const int rows = e.mods.isShiftDown() ? 0 : wheelRows.take (wheel.deltaY, 6.0f, wheel.isSmooth);
+    const int tracks = e.mods.isShiftDown() ? wheelTracks.take (wheel.deltaY, 1.5f, wheel.isSmooth) : 0;
     const auto scrollTracks = [this, tracks]
     {
         firstVisibleTrack = juce::jlimit (0, getMaxFirstVisibleTrack(), firstVisibleTrack - tracks);
@@ -49,10 +47,12 @@ void PatternEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
     if (cinemaMode)
     {
-        if (isPlaying() || rows == 0)
+        if (isPlaying())
             return;
         if (e.mods.isShiftDown())
             return scrollTracks();
+        if (rows == 0)
+            return;
         clearSelectionAnchor();
         cursorRow = juce::jlimit (0, juce::jmax (0, getCurrentRowCount() - 1), cursorRow - rows);
         scrollToCursor();

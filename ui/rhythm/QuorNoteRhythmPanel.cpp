@@ -413,6 +413,8 @@ void QuorNoteRhythmPanel::mouseDoubleClick (const juce::MouseEvent& e)
 
 void QuorNoteRhythmPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the dials too
     if (wheel.deltaY == 0.0f)
         return;
     const int step = wheel.deltaY > 0.0f ? 1 : -1;

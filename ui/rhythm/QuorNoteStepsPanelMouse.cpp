@@ -436,6 +436,8 @@ void QuorNoteStepsPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::
     const float dy = wheel.deltaY;
     const bool alt = e.mods.isAltDown();
 
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the steps too
     if (alt && dy != 0.0f)
     {
         for (const auto& chip : laneNoteChips)

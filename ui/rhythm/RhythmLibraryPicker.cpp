@@ -344,6 +344,8 @@ void RhythmLibraryPicker::mouseDown (const juce::MouseEvent& e)
 
 void RhythmLibraryPicker::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the library too
     if (wheel.deltaY == 0.0f)
         return;
     scroll = juce::jlimit (0, juce::jmax ((int) visible.size() - shownRows, 0), scroll + (wheel.deltaY > 0.0f ? -1 : 1));

@@ -10,6 +10,7 @@
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorPicker.h"
 #include "ui/look/ValueDragSession.h"
+#include "ui/look/WheelSteps.h"
 
 #include <array>
 #include <functional>
@@ -273,6 +274,8 @@ public:
     static int sizeStepOf (int length) noexcept;
 
     int scrollX = 0;
+    /** Wheel fractions carried between scrolling events. */
+    quornote::WheelSteps wheelScroll;
     core::Song& song;
     const engine::PlaybackState& transport;
     commands::UndoHistory& undoHistory;

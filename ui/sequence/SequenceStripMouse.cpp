@@ -350,6 +350,8 @@ void QuorNoteSequenceStrip::mouseWheelMove (const juce::MouseEvent& e, const juc
     const auto p = e.getPosition();
     const bool alt = e.mods.isAltDown();
     const bool shift = e.mods.isShiftDown();
+    if (e.mods.isCtrlDown())
+        return juce::Component::mouseWheelMove (e, wheel);   // the editor zooms, over the strip too
 
     // The boxes edit their values with an empty sequence too: they do not depend on it.
     if (const int target = valueBoxAt (p); target >= 0)
@@ -382,7 +384,8 @@ void QuorNoteSequenceStrip::mouseWheelMove (const juce::MouseEvent& e, const juc
     }
 
     const float d = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
-    if (const int amount = (int) (-d * 30.0f); amount != 0)
+    // A notch of a stepped wheel moves the strip by a whole slot at least.
+    if (const int amount = wheelScroll.take (-d, 30.0f, wheel.isSmooth, slotPitch); amount != 0)
     {
         scrollX += amount;
         constrainScroll();

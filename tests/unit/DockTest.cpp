@@ -51,10 +51,11 @@ const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
 } // namespace
 
-TEST (ManagerPanel, TheInspectorTakesUpTo521PixelsAndTheListTheRestBelowAGap)
+TEST (ManagerPanel, TheInspectorTakesUpTo521PixelsAndTheListTheRestBelowAGapKeepingThreeRows)
 {
     struct Case { int height; bool folded; int inspector, list; };
-    for (const auto& c : { Case { 400, false, 400, 0 }, Case { 600, false, 521, 71 }, Case { 600, true, 36, 556 },
+    for (const auto& c : { Case { 400, false, 320, 72 }, Case { 700, false, 521, 171 }, Case { 600, false, 520, 72 },
+                           Case { 600, true, 36, 556 }, Case { 110, false, 36, 66 },
                            Case { 30, false, 30, 0 }, Case { 40, true, 36, 0 }, Case { 42, true, 36, 0 } })
     {
         SCOPED_TRACE (juce::String (c.height) + (c.folded ? " folded" : ""));
@@ -79,7 +80,7 @@ TEST (ManagerPanel, WithoutAnInspectorTheListFillsThePanel)
 
 TEST (ManagerPanel, FoldingAnimatesOver180MillisecondsWithACubicEaseOut)
 {
-    Panel p (600);
+    Panel p (700);
     std::vector<bool> reports;
     p.panel.onCollapsedChanged = [&] (bool c) { reports.push_back (c); };
 
@@ -97,7 +98,7 @@ TEST (ManagerPanel, FoldingAnimatesOver180MillisecondsWithACubicEaseOut)
     p.panel.timerCallback();
     EXPECT_FALSE (p.panel.animating);
     EXPECT_EQ (p.inspector.getHeight(), 36);
-    EXPECT_EQ (p.list.getHeight(), 600 - 44);
+    EXPECT_EQ (p.list.getHeight(), 700 - 44);
 }
 
 TEST (ManagerPanel, FoldingMidAnimationStartsFromTheHeightShown)

@@ -100,7 +100,8 @@ void QuorNoteManagerPanel::resized()
     }
 
     inspector->setVisible (true);
-    const int inspectorHeight = juce::jmin (h, (int) std::lround (shownInspectorHeight()));
+    const int room = juce::jmax (foldedHeight, h - gap - minimumListHeight);
+    const int inspectorHeight = juce::jmin (h, juce::jmin (room, (int) std::lround (shownInspectorHeight())));
     inspector->setBounds (0, h - inspectorHeight, w, inspectorHeight);
 
     const int rest = h - inspectorHeight;

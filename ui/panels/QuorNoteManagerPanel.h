@@ -14,6 +14,9 @@ public:
     static constexpr int foldedHeight = 36;
     static constexpr int maxInspectorHeight = 521;
     static constexpr int gap = 8;
+    /** The list keeps three rows while the inspector is open: on a short window it is the
+        inspector that gives way. */
+    static constexpr int minimumListHeight = 72;
     static constexpr double animationMs = 180.0;
 
     QuorNoteManagerPanel();

@@ -217,7 +217,8 @@ public:
 
         window = std::make_unique<QuorStationWindow> (*holder);
         window->setResizable (true, false);
-        window->setResizeLimits (820, 640, 8000, 6000);
+        // The editor's smallest layout: below it the grid could not keep its rows.
+        window->setResizeLimits (820, 647, 8000, 6000);
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
         keepWindowOnScreen (*window);

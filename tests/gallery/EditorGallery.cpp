@@ -1,6 +1,6 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
 // plain and once with an action toast and a status line; the editor in sampler mode and in steps
-// mode; and over it, opened through the editor's openers, a destructive confirmation, a list
+// mode; at its smallest size at 100 % and 150 % zoom; and over it, opened through the editor's openers, a destructive confirmation, a list
 // picker and a value picker of each kind.
 #include "GalleryEditor.h"
 
@@ -47,6 +47,14 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         p.setRhythmFolded (false);
         p.setSamplesFolded (true);
     })));
+
+    // The smallest window at 100 % and at 150 %: panels fold to leave the grid its rows.
+    for (const int zoom : { 100, 150 })
+    {
+        auto small = std::make_shared<EditorPicture> (context, [zoom] (QuorNoteAudioProcessor& p) { p.setUserZoomPercent (zoom); });
+        small->harness.setSize (820, 647);
+        pictures.push_back (pictureOf ("editor-minimum-zoom" + juce::String (zoom), small));
+    }
 
     auto confirm = std::make_shared<EditorPicture> (context);
     confirm->harness.editor->openModalAsync ("Delete instrument?", "\"Bass\" and its 3 samples go; notes that play it stay.",

@@ -22,7 +22,7 @@ core::Sample signSample (int frames, int from, int to, int channels = 1)
 struct StripRig
 {
     QuorNoteAudioProcessor processor;
-    QuorNoteWaveformStrip strip { processor, nullptr };
+    QuorNoteWaveformStrip strip { processor };
 
     explicit StripRig (core::Sample sample = signSample (1000, 100, 120))
     {

@@ -35,7 +35,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
       audioProcessor (p),
       samplerView (p),
       patternEditor (p.song, p.playbackState, p.snapshots, p.undoHistory),
-      waveformStrip (p, this),
+      waveformStrip (p),
       helpPanel (p)
 {
     settingsCache.showTooltips = audioProcessor.getShowTooltips() ? 1 : 0;

@@ -3,12 +3,11 @@
 #include "core/InstrumentCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "engine/SampleOperations.h"
-#include "ui/editor/QuorNoteEditor.h"
 
 #include <limits>
 
-QuorNoteWaveformStrip::QuorNoteWaveformStrip (QuorNoteAudioProcessor& p, QuorNoteEditor* owner)
-    : processor (p), editor (owner)
+QuorNoteWaveformStrip::QuorNoteWaveformStrip (QuorNoteAudioProcessor& p)
+    : processor (p)
 {
     setInterceptsMouseClicks (false, false);
     startTimer (16);
@@ -137,8 +136,8 @@ void QuorNoteWaveformStrip::performAction (int code, std::int64_t)
                                                                                    newType, newStart, newEnd));
     processor.snapshots.publish (processor.song);
 
-    if (editor != nullptr)
-        editor->refreshSampleViews();
+    if (onLoopChanged)
+        onLoopChanged();
 
     if (code == 22)
         processor.stopInstrumentRequest.store (instrument);

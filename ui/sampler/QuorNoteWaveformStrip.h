@@ -1,13 +1,14 @@
 // The never-shown model of the active sample on which the loop-shape actions and the
-// zero-crossing search run. Owned by QuorNoteEditor, a hidden child of its content.
+// zero-crossing search run. Owned by QuorNoteEditor, a hidden child of its content; it reports
+// a loop it changed through onLoopChanged.
 #pragma once
 
 #include "ui/look/FontSet.h"
 
 #include <cstdint>
+#include <functional>
 
 class QuorNoteAudioProcessor;
-class QuorNoteEditor;
 namespace core { struct Sample; }
 
 class QuorNoteWaveformStrip : public juce::Component,
@@ -15,11 +16,13 @@ class QuorNoteWaveformStrip : public juce::Component,
                               public juce::Timer
 {
 public:
-    QuorNoteWaveformStrip (QuorNoteAudioProcessor& p, QuorNoteEditor* owner);
+    explicit QuorNoteWaveformStrip (QuorNoteAudioProcessor& p);
     ~QuorNoteWaveformStrip() override;
 
+    /** Called after a loop-shape action changed the active sample's loop and published it. */
+    std::function<void()> onLoopChanged;
+
     QuorNoteAudioProcessor& processor;
-    QuorNoteEditor* editor;
     quornote::FontSet fonts;
 
     // The mirror of the active sample as last read. Never read through: the song's frames move

@@ -298,6 +298,7 @@ void QuorNoteEditor::wireSamplerRefresh()
         refocusPatternEditorAsync();
     };
     samplerView.onHelpRequested = [this] { openSamplerHelpAsync (1); };
+    waveformStrip.onLoopChanged = [this] { refreshSampleViews(); };
     samplerView.onAddSampleRequested = [this] { chooseSamplesToAdd(); };
     samplerView.onFilesDropped = [this] (const juce::StringArray& paths)
     {

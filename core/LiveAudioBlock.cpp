@@ -29,7 +29,7 @@ int positiveModulo (std::int64_t value, std::int64_t divisor) noexcept
 
 //============================================================================== Live notes
 void QuorNoteAudioProcessor::queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
-                                                std::uint32_t offsetFrames, bool oneShot)
+                                                std::uint32_t offsetFrames, bool oneShot, core::PreviewLane lane)
 {
     if (note < 0 || note > 127)
         return;
@@ -41,12 +41,13 @@ void QuorNoteAudioProcessor::queuePreviewEvent (std::int16_t instrument, int not
     event.velocity = std::isfinite (velocity) ? std::clamp (velocity, 0.0f, 1.0f) : 0.0f;
     event.offsetFrames = offsetFrames;
     event.oneShot = oneShot ? 1 : 0;
+    event.lane = lane < core::numPreviewLanes ? lane : core::playedLane;
     previewRing.push (event);
 }
 
-engine::Voice* QuorNoteAudioProcessor::previewVoiceOf (int note) noexcept
+engine::Voice* QuorNoteAudioProcessor::previewVoiceOf (int note, int lane) noexcept
 {
-    auto& slot = previewVoices[(size_t) note];
+    auto& slot = previewVoices[(size_t) lane][(size_t) note];
     // A live voice that ended may since have been taken for another note or by a channel; it is
     // no longer this note's to release.
     if (slot.voice != nullptr && (slot.voice->generation != slot.generation || slot.voice->active == 0))
@@ -54,26 +55,27 @@ engine::Voice* QuorNoteAudioProcessor::previewVoiceOf (int note) noexcept
     return slot.voice;
 }
 
-void QuorNoteAudioProcessor::releasePreviewVoice (int note) noexcept
+void QuorNoteAudioProcessor::releasePreviewVoice (int note, int lane) noexcept
 {
-    if (auto* v = previewVoiceOf (note))
+    if (auto* v = previewVoiceOf (note, lane))
         v->release();
-    previewVoices[(size_t) note].voice = nullptr;
+    previewVoices[(size_t) lane][(size_t) note].voice = nullptr;
 }
 
 void QuorNoteAudioProcessor::startPreviewVoice (engine::RenderContext& context, int instrument, int note,
-                                                float velocity, std::uint32_t offsetFrames, bool oneShot)
+                                                float velocity, std::uint32_t offsetFrames, bool oneShot, int lane)
 {
-    releasePreviewVoice (note);
+    releasePreviewVoice (note, lane);
     const int offset = (int) std::min<std::uint32_t> (offsetFrames, (std::uint32_t) std::numeric_limits<int>::max());
     auto* voice = context.startNote (instrument, note, velocity, offset, oneShot ? 1 : 0);
-    previewVoices[(size_t) note] = { voice, voice != nullptr ? voice->generation : 0u };
+    previewVoices[(size_t) lane][(size_t) note] = { voice, voice != nullptr ? voice->generation : 0u };
 }
 
 void QuorNoteAudioProcessor::clearPreviewVoices() noexcept
 {
-    for (auto& slot : previewVoices)
-        slot = {};
+    for (auto& lane : previewVoices)
+        for (auto& slot : lane)
+            slot = {};
 }
 
 void QuorNoteAudioProcessor::drainPreviewEvents (engine::RenderContext& context)
@@ -82,16 +84,22 @@ void QuorNoteAudioProcessor::drainPreviewEvents (engine::RenderContext& context)
     {
         if (event.note > 127)
             return;
+        const int lane = event.lane < core::numPreviewLanes ? event.lane : core::playedLane;
         if (event.on != 0)
-            startPreviewVoice (context, event.instrument, event.note, event.velocity, event.offsetFrames, event.oneShot != 0);
+            startPreviewVoice (context, event.instrument, event.note, event.velocity, event.offsetFrames, event.oneShot != 0, lane);
         else
-            releasePreviewVoice (event.note);
+            releasePreviewVoice (event.note, lane);
     });
 }
 
 void QuorNoteAudioProcessor::requestLoopRefresh (int instrument)
 {
-    loopRefreshRequest = instrument < 0 ? -1 : instrument * 1024 + getActiveSampleIndex();
+    requestLoopRefresh (instrument, getActiveSampleIndex());
+}
+
+void QuorNoteAudioProcessor::requestLoopRefresh (int instrument, int sample)
+{
+    loopRefreshRequest = instrument < 0 || sample < 0 || sample >= 1024 ? -1 : instrument * 1024 + sample;
 }
 
 std::uint32_t QuorNoteAudioProcessor::getCapturedEvents (std::vector<core::CapturedEvent>& out) const

@@ -18,6 +18,16 @@ struct PreviewEvent
     float velocity = 0.0f;           // 0..1
     std::uint32_t offsetFrames = 0;  // frame to start at; 0 = the sample's default start
     std::uint8_t oneShot = 0;        // 1 = to the end of the sample, no loop
+    std::uint8_t lane = 0;           // PreviewLane: whose voices of the note it starts or ends
+};
+
+/** Live notes of one note number from different sources sound side by side: a key held on the
+    on-screen keyboard must not end the instrument preview of the same note, nor the other way. */
+enum PreviewLane : std::uint8_t
+{
+    playedLane = 0,            // keys (computer, on-screen, MIDI) and auditions
+    instrumentPreviewLane = 1, // the editor's instrument preview
+    numPreviewLanes = 2
 };
 
 /** One MIDI note as it arrived on the audio thread, for live recording into the pattern. */

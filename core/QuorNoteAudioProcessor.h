@@ -213,6 +213,9 @@ public:
 
     commands::SampleSelection sampleSelection;
     commands::SampleClipboard sampleClipboard;
+    /** Where the sample choosers open: the folder of the last sample chosen in one, kept while
+        the processor lives (message thread). */
+    juce::File lastSampleFolder;
 
     //============================================================================== Live render state
     // Written by the audio thread (and by prepareToPlay while no block runs). The render
@@ -304,13 +307,16 @@ public:
     /** Message thread: queues a live note for the next block; dropped when the note is above 127
         or 64 notes are already pending. */
     void queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
-                            std::uint32_t offsetFrames = 0, bool oneShot = false);
+                            std::uint32_t offsetFrames = 0, bool oneShot = false,
+                            core::PreviewLane lane = core::playedLane);
 
     /** Audio thread: plays the pending live notes. */
     void drainPreviewEvents (engine::RenderContext& context);
 
     /** Message thread: the sounding voices of the instrument take the loop of its selected sample. */
     void requestLoopRefresh (int instrument);
+    /** Message thread: the sounding voices of the instrument take the loop of the given sample. */
+    void requestLoopRefresh (int instrument, int sample);
 
     /** Message thread: the captured notes since the last clear, oldest first; returns their count. */
     std::uint32_t getCapturedEvents (std::vector<core::CapturedEvent>& out) const;
@@ -320,14 +326,15 @@ public:
 
     core::LiveNoteRing previewRing;
 
-    /** The voice each note plays live (ring or MIDI), with the voice's generation when it was
-        started, so that a voice that has since been reused is never released for this note. */
+    /** The voice each note plays live (ring or MIDI) in each lane, with the voice's generation
+        when it was started, so that a voice that has since been reused is never released for
+        this note. */
     struct PreviewVoice
     {
         engine::Voice* voice = nullptr;
         std::uint32_t generation = 0;
     };
-    std::array<PreviewVoice, 128> previewVoices {};
+    std::array<std::array<PreviewVoice, 128>, core::numPreviewLanes> previewVoices {};
 
     core::LiveRecordRing liveRecordRing;
     core::CaptureBuffer captureRing;
@@ -348,10 +355,10 @@ public:
 private:
     /** Only the host's mark: the song's own changed mark is left to the caller. */
     void tellHostOfChange();
-    engine::Voice* previewVoiceOf (int note) noexcept;
-    void releasePreviewVoice (int note) noexcept;
+    engine::Voice* previewVoiceOf (int note, int lane = core::playedLane) noexcept;
+    void releasePreviewVoice (int note, int lane = core::playedLane) noexcept;
     void startPreviewVoice (engine::RenderContext&, int instrument, int note, float velocity,
-                            std::uint32_t offsetFrames, bool oneShot);
+                            std::uint32_t offsetFrames, bool oneShot, int lane = core::playedLane);
     void clearPreviewVoices() noexcept;
     void takeRequests (const engine::SongSnapshot&);
 

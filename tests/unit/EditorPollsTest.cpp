@@ -332,6 +332,61 @@ TEST (EditorPreview, AnInstrumentWithoutSoundStopsThePreview)
     EXPECT_FALSE (e.inspector.previewPlaying);
 }
 
+TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
+{
+    EditorHarness h;
+    h.processor.setSong (songWithInstruments (1, 44100), false);
+    auto& e = h.open();
+    h.processor.publishSong();
+    h.processor.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto render = [&]
+    {
+        juce::MidiBuffer midi;
+        h.processor.processBlock (buffer, midi);
+    };
+    const auto voicesOfNote60 = [&]
+    {
+        std::vector<const engine::Voice*> found;
+        for (const auto& v : h.processor.render.voices)
+            if (v.active != 0 && v.note == 60)
+                found.push_back (&v);
+        return found;
+    };
+
+    e.instrumentList.onPreview (0);   // a click in the list, auto-preview on
+    ASSERT_EQ (e.previewNote, 60);
+    render();
+
+    auto& keyboard = e.keyboard;
+    keyboard.setSize (760, 150);
+    keyboard.setOctave (4);
+    const auto& q = keyboard.keys[7];   // "Q", semitone 12: note 60
+    const juce::Point<int> at ((int) (q.x + q.width / 2), (int) (q.y + q.height - 8));
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    keyboard.mouseDown (testing_support::mouseAt (keyboard, at, left));
+    render();
+    auto voices = voicesOfNote60();
+    ASSERT_EQ (voices.size(), 2u) << "the key sounds beside the preview";
+    EXPECT_EQ (voices[0]->releasing + voices[1]->releasing, 0);
+
+    keyboard.mouseUp (testing_support::mouseAt (keyboard, at, left));
+    render();
+    int held = 0;
+    for (const auto* v : voicesOfNote60())
+        held += v->releasing == 0 ? 1 : 0;
+    EXPECT_EQ (held, 1) << "the key's release leaves the preview sounding";
+    EXPECT_EQ (e.previewNote, 60);
+    EXPECT_TRUE (keyboard.litNotes[60]) << "the preview still lights its key";
+
+    e.stopInstrumentPreview();
+    render();
+    for (const auto* v : voicesOfNote60())
+        EXPECT_NE (v->releasing, 0);
+    EXPECT_FALSE (keyboard.litNotes[60]);
+    h.pump();
+}
+
 TEST (EditorPreview, ClosingTheEditorDuringASequencePreviewSendsItsNoteOffsAndCallsNothing)
 {
     EditorHarness h;

@@ -133,3 +133,38 @@ TEST_F (Auditioner, DestructionStopsEverythingWithoutTellingTheListener)
     EXPECT_EQ (events[1].on, 0);
     EXPECT_TRUE (changes.empty());
 }
+
+TEST_F (Auditioner, ThePreviewSoundsInALaneOfItsOwnBesideTheKeysOfItsNote)
+{
+    auditioner->previewOn (60, false);
+    auditioner->noteOn (60, false);   // the same note on the on-screen keyboard
+    auto events = drain();
+    ASSERT_EQ (events.size(), 2u) << "the key is not refused";
+    EXPECT_EQ (events[0].lane, core::instrumentPreviewLane);
+    EXPECT_EQ (events[1].lane, core::playedLane);
+
+    auditioner->noteOff (60);
+    events = drain();
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (events[0].lane, core::playedLane) << "the key's release ends the key only";
+    EXPECT_EQ (auditioner->getPreviewNote(), 60);
+    EXPECT_EQ (changes.back(), (std::pair<int, bool> { 60, true })) << "still sounding, still lit";
+
+    auditioner->previewOn (64, false);   // a new preview ends the old one
+    auditioner->previewOff();
+    events = drain();
+    ASSERT_EQ (events.size(), 3u);
+    EXPECT_EQ (events[0].on, 0);
+    EXPECT_EQ (events[0].note, 60);
+    EXPECT_EQ (events[2].on, 0);
+    EXPECT_EQ (events[2].note, 64);
+    EXPECT_EQ (events[2].lane, core::instrumentPreviewLane);
+    EXPECT_EQ (changes.back(), (std::pair<int, bool> { 64, false }));
+
+    auditioner->previewOn (70, false);
+    drain();
+    auditioner.reset();
+    events = drain();
+    ASSERT_EQ (events.size(), 1u) << "destruction ends the preview too";
+    EXPECT_EQ (events[0].lane, core::instrumentPreviewLane);
+}

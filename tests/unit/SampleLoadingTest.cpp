@@ -7,6 +7,8 @@
 #include "GuiEvents.h"
 #include "TestAudio.h"
 
+#include "platform/Platform.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -318,6 +320,36 @@ TEST_F (Loading, TheChoosersOfferWhatTheEditorReads)
     EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.bwf;*.aiff;*.aif;*.flac;*.ogg;*.mp3");
     editor().formatManager.clearFormats();
     EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.aif;*.aiff;*.flac");
+}
+
+TEST_F (Loading, TheChoosersOpenWhereTheLastSamplesCameFrom)
+{
+    const auto openIn = [this] (std::function<void()> choose)
+    {
+        choose();
+        const auto folder = requests.empty() ? juce::File() : requests.back().initialLocation;
+        requests.clear();
+        return folder;
+    };
+    const std::function<void()> choosers[] = { [this] { editor().chooseSamplesToImport(); },
+                                               [this] { editor().chooseSamplesToAdd(); },
+                                               [this] { editor().chooseSampleForSlot (0); } };
+    for (const auto& choose : choosers)
+        EXPECT_EQ (openIn (choose), platform::getUserMusicFolder()) << "nothing chosen yet: the music folder";
+
+    editor().chooseSamplesToImport();
+    answer ("Import sample(s)", wavs (1));
+    for (const auto& choose : choosers)
+        EXPECT_EQ (openIn (choose), temp.dir);
+
+    // A cancelled chooser, or one whose file went, keeps the folder.
+    editor().chooseSamplesToAdd();
+    answer ("Add sample(s) to this instrument", { juce::File ("/nowhere/gone.wav") });
+    EXPECT_EQ (openIn (choosers[0]), temp.dir);
+
+    // The folder is the processor's: a new editor opens there too.
+    reopen();
+    EXPECT_EQ (openIn (choosers[0]), temp.dir);
 }
 
 TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)

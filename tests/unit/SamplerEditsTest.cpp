@@ -567,3 +567,232 @@ TEST (SampleEdits, AnInstrumentUndoneDuringADragKeepsEveryLoop)
     EXPECT_EQ (r.steps(), steps - 1) << "no loop entry";
     r.h.pump();
 }
+
+//============================================================================== what the edits sound like
+namespace
+{
+/** A sample of `frames` frames whose sign changes every 100 frames: the zero crossings lie on
+    the hundreds. */
+core::Sample crossingSample (int frames = 8000)
+{
+    core::Sample s;
+    s.name = "Saw";
+    s.sampleRate = 44100.0;
+    for (int i = 0; i < frames; ++i)
+        s.frames.push_back ((i / 100) % 2 == 0 ? 0.5f : -0.5f);
+    s.loopType = 1;
+    s.loopStart = 1000;
+    s.loopEnd = 3000;
+    return s;
+}
+
+/** A loop-point picker over the selected sample committed at `ms`, as its bubble would. */
+void pickLoopPoint (QuorNoteEditor& e, bool start, int ms)
+{
+    QuorNoteEditor::LoopPointPicker state;
+    state.sample = e.selectedSampleRef();
+    const auto& s = *state.sample.resolve (e.audioProcessor.song);
+    state.before = { s.loopType, s.loopStart, s.loopEnd };
+    state.start = start;
+    state.rate = s.sampleRate;
+    state.frames = e.waveformStrip.getNumFrames();
+    state.initialValue = -1;
+    e.commitLoopPointPicker (state, ms);
+}
+
+/** The processor of a rig prepared and rendering blocks, as the device would. */
+struct Rendering
+{
+    QuorNoteAudioProcessor& p;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+
+    explicit Rendering (QuorNoteAudioProcessor& processor, double rate = 44100.0) : p (processor)
+    {
+        p.publishSong();
+        p.prepareToPlay (rate, 512);
+    }
+
+    void blocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+        }
+    }
+
+    std::vector<const engine::Voice*> voicesOf (int instrument) const
+    {
+        std::vector<const engine::Voice*> found;
+        for (const auto& v : p.render.voices)
+            if (v.active != 0 && v.instrument == instrument)
+                found.push_back (&v);
+        return found;
+    }
+};
+} // namespace
+
+TEST (SampleSounds, AClickOnALoopedSampleEndsWithTheSample)
+{
+    EditRig r (sineSample ("Pad", 4410));   // a tenth of a second, looped 1105..3312
+    Rendering audio (r.h.processor);
+    auto& w = r.e->samplerWaveformEditor;
+    w.setBounds (0, 0, 500, 120);
+    w.updateView();
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    w.mouseDown (testing_support::mouseAt (w, { 60, 40 }, left));   // before the loop start
+    w.mouseUp (testing_support::mouseAt (w, { 60, 40 }, left));
+    audio.blocks (1);
+    ASSERT_EQ (audio.voicesOf (0).size(), 1u) << "the click is heard";
+
+    audio.blocks (86);   // a second: the sound and any release are long over
+    EXPECT_TRUE (audio.voicesOf (0).empty()) << "a click leaves nothing looping";
+
+    // "Play From Here" holds no key either.
+    r.e->handleWaveformAction (1, 100);
+    audio.blocks (86);
+    EXPECT_TRUE (audio.voicesOf (0).empty());
+    r.h.pump();
+}
+
+TEST (SampleSounds, WithAutoSnapEveryLoopPathLandsOnAZeroCrossing)
+{
+    EditRig r (crossingSample());
+    r.h.processor.setAutoZc (true);
+    auto& w = r.e->samplerWaveformEditor;
+
+    struct Case
+    {
+        const char* path;
+        std::function<void()> act;
+        LoopPoints expected;
+    };
+    const Case cases[] = {
+        { "marker drag", [&] { w.onLoopGestureStart(); w.onLoopMarkerCommit (false, 2470, false); }, { 1, 1000, 2500 } },
+        { "Set Loop Start Here", [&] { r.e->handleWaveformAction (20, 1530); }, { 1, 1500, 3000 } },
+        { "Set Loop End Here", [&] { r.e->handleWaveformAction (21, 2470); }, { 1, 1000, 2500 } },
+        { "Set Loop to Selection", [&] { r.h.processor.sampleSelection = commands::SampleSelection::make (1530, 2470);
+                                         r.e->handleWaveformAction (24, 0); }, { 1, 1500, 2500 } },
+        { "Alt-drawn loop", [&] { w.onLoopGestureStart(); w.onLoopDrawDrag (1530, 2470); w.onLoopDrawCommit (1530, 2470); },
+          { 1, 1500, 2500 } },
+        { "loop start picker", [&] { pickLoopPoint (*r.e, true, 35); }, { 1, 1500, 3000 } },   // 35 ms = frame 1544
+        { "loop end picker", [&] { pickLoopPoint (*r.e, false, 56); }, { 1, 1000, 2500 } },    // 56 ms = frame 2470
+    };
+    for (const auto& c : cases)
+    {
+        r.sample().loopType = 1;
+        r.sample().loopStart = 1000;
+        r.sample().loopEnd = 3000;
+        c.act();
+        EXPECT_EQ (r.loop(), c.expected) << c.path;
+    }
+    r.h.pump();
+}
+
+TEST (SampleSounds, ASelectionGoesWithItsSample)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void (EditRig&)> act;
+    };
+    const Case cases[] = {
+        { "deleted through the zone menu", [] (EditRig& r) { r.e->samplerView.applySampleMenuChoice (0, 2, 3); } },
+        { "replaced by a loaded sound", [] (EditRig& r)
+          {
+              auto instrument = r.h.processor.song.instruments[0];
+              instrument.samples[2] = sineSample ("Other", 5500, 60);
+              r.h.processor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (r.h.processor.song, 0, 0, instrument));
+              r.e->refreshInstrumentPanels();
+          } },
+        { "shortened", [] (EditRig& r)
+          {
+              r.h.processor.song.instruments[0].samples[2].frames.resize (3000);
+              r.e->resetSampleViews();
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        EditRig r;
+        auto& instrument = r.h.processor.song.instruments[0];
+        instrument.samples = { sineSample ("One", 4000, 48), sineSample ("Two", 5000, 60), sineSample ("Three", 6000, 72) };
+        instrument.regions = { keyRegion (0, 0, 50), keyRegion (1, 51, 70), keyRegion (2, 71, 119) };
+        r.h.processor.selectedSample = 2;
+        r.e->resetSampleViews();
+        r.h.processor.sampleSelection = commands::SampleSelection::make (100, 200);
+
+        c.act (r);
+        EXPECT_FALSE (r.h.processor.sampleSelection.isValid()) << c.change;
+
+        // The next edit acts on the whole of the sample now selected.
+        const auto index = (size_t) r.h.processor.getActiveSampleIndex();
+        const auto before = instrument.samples[index].frames;
+        r.e->samplerView.opButtons[0].triggerClick();   // Normalize
+        r.h.pump();
+        const auto& after = instrument.samples[index].frames;
+        EXPECT_NE (after.front(), before.front()) << c.change;
+        EXPECT_NE (after.back(), before.back()) << c.change;
+    }
+}
+
+TEST (SampleSounds, UndoAndRedoOfALoopReachTheSoundingVoiceInTheNextBlock)
+{
+    EditRig r (sineSample ("Pad", 44100));   // looped 11028..33080
+    Rendering audio (r.h.processor);
+    r.h.processor.queuePreviewEvent (0, 60, 1.0f, true);
+    audio.blocks (1);
+    ASSERT_EQ (audio.voicesOf (0).size(), 1u);
+    const auto& voice = *audio.voicesOf (0).front();
+
+    r.e->handleWaveformAction (21, 20000);
+    audio.blocks (1);
+    ASSERT_EQ (voice.loopEndOverride, 20000u) << "the edit itself is heard";
+
+    r.e->patternEditor.undo();
+    audio.blocks (1);
+    EXPECT_EQ (voice.loopOverride, 1);
+    EXPECT_EQ (voice.loopStartOverride, 11028u);
+    EXPECT_EQ (voice.loopEndOverride, 33080u) << "the undone loop";
+
+    r.e->patternEditor.redo();
+    audio.blocks (1);
+    EXPECT_EQ (voice.loopEndOverride, 20000u) << "the redone loop";
+
+    // An undo back to no loop ends the voice, as taking the loop away does.
+    r.e->handleWaveformAction (22, 0);   // no loop: the voice is let go
+    audio.blocks (10);
+    ASSERT_TRUE (audio.voicesOf (0).empty());
+    r.e->handleWaveformAction (23, 0);   // a loop over the whole sound
+    r.h.processor.queuePreviewEvent (0, 60, 1.0f, true);
+    audio.blocks (1);
+    ASSERT_EQ (audio.voicesOf (0).size(), 1u);
+    EXPECT_EQ (audio.voicesOf (0).front()->releasing, 0);
+    r.e->patternEditor.undo();
+    audio.blocks (1);
+    for (const auto* v : audio.voicesOf (0))
+        EXPECT_NE (v->releasing, 0);
+
+    // An undo that leaves every loop as it was asks nothing of the voices.
+    r.e->applyTuneAction (Inspector::SemitoneUp);
+    audio.blocks (1);
+    r.e->patternEditor.undo();
+    EXPECT_EQ (r.h.processor.loopRefreshRequest.load(), -1);
+    EXPECT_EQ (r.h.processor.stopInstrumentRequest.load(), -1);
+    r.h.pump();
+}
+
+TEST (SampleSounds, TheHudReadsTimeAtTheSamplesOwnRate)
+{
+    EditRig r (sineSample ("Pad", 88200));   // two seconds at 44100 Hz
+    const auto timeAt = [&r] (std::int64_t frame)
+    {
+        const auto hud = r.e->samplerWaveformEditor.getHudInfo();
+        return quornote::buildOffsetHudText (frame, 88200, hud.rate, hud.preferOxx).time;
+    };
+    EXPECT_EQ (timeAt (44100), "1.00 s") << "no device running";
+
+    r.h.processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (timeAt (44100), "1.00 s") << "a device at 48 kHz";
+    EXPECT_EQ (timeAt (66150), "1.50 s");
+}

@@ -141,7 +141,14 @@ void QuorNoteEditor::updateLoopPointPicker (LoopPointPicker& state, int w)
 void QuorNoteEditor::commitLoopPointPicker (LoopPointPicker& state, int w)
 {
     state.committed = true;
-    const auto after = loopPointFromPicker (state, w);
+    auto after = loopPointFromPicker (state, w);
+    if (w != state.initialValue)
+    {
+        // Auto-snap moves the point the picker set, as it moves a dropped marker.
+        const auto frame = autoSnapped (state.sample, state.start ? after.start : after.end);
+        after = state.start ? quornote::loopWithStartAt (state.before, frame, state.frames)
+                            : quornote::loopWithEndAt (state.before, frame, state.frames);
+    }
     if (after == state.before)
     {
         previewLoopPoints (state, state.before);

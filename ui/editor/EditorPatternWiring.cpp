@@ -13,8 +13,13 @@ void QuorNoteEditor::wirePatternEditor()
     patternEditor.onStructureRestored = [this] { refreshAfterUndoRedo(); };
     patternEditor.onViewModeChanged = [this] (int) { storeGridViewMode(); };
     // A steps-panel wheel run waits 350 ms for more notches before it is written: undo first
-    // writes it, so it is the run that is taken back, and redo is not lost to a late write.
-    patternEditor.onBeforeUndoRedo = [this] { stepsPanel.valueEdit.commit(); };
+    // writes it, so it is the run that is taken back, and redo is not lost to a late write. The
+    // loops are noted then, so that the step's changes to them reach the sounding voices.
+    patternEditor.onBeforeUndoRedo = [this]
+    {
+        stepsPanel.valueEdit.commit();
+        loopsBeforeStep = collectSampleLoops();
+    };
 }
 
 void QuorNoteEditor::setUpPatternEditor()
@@ -97,8 +102,43 @@ void QuorNoteEditor::refreshAfterUndoRedo()
         if (pattern != patternEditor.patternIndex)
             patternEditor.setPatternIndex (pattern);
         patternEditor.refreshAfterSongChange();
+        refreshLoopsAfterStep();
     }
+    loopsBeforeStep.clear();
 
     updateUndoRedoTooltips();
     refocusPatternEditorAsync();
+}
+
+std::vector<std::vector<quornote::LoopPoints>> QuorNoteEditor::collectSampleLoops() const
+{
+    std::vector<std::vector<quornote::LoopPoints>> loops;
+    for (const auto& instrument : audioProcessor.song.instruments)
+    {
+        auto& ofInstrument = loops.emplace_back();
+        for (const auto& sample : instrument.samples)
+            ofInstrument.push_back ({ sample.loopType, sample.loopStart, sample.loopEnd });
+    }
+    return loops;
+}
+
+void QuorNoteEditor::refreshLoopsAfterStep()
+{
+    // An undone or redone loop reaches the voices already sounding the way the edit itself did:
+    // they take the loop, or stop when the sample has none left.
+    const auto& instruments = audioProcessor.song.instruments;
+    for (size_t i = 0; i < std::min (loopsBeforeStep.size(), instruments.size()); ++i)
+    {
+        const auto& samples = instruments[i].samples;
+        for (size_t s = 0; s < std::min (loopsBeforeStep[i].size(), samples.size()); ++s)
+        {
+            const quornote::LoopPoints now { samples[s].loopType, samples[s].loopStart, samples[s].loopEnd };
+            if (now == loopsBeforeStep[i][s])
+                continue;
+            if (now.type != 0)
+                audioProcessor.requestLoopRefresh ((int) i, (int) s);
+            else
+                audioProcessor.stopInstrumentRequest.store ((int) i);
+        }
+    }
 }

@@ -27,7 +27,7 @@ void QuorNoteEditor::previewInstrument (int instrument, int mode)
 
     stopInstrumentPreview();
     previewNote = note;
-    auditioner->noteOn (note, mode == 1);
+    auditioner->previewOn (note, mode == 1);
     if (mode == 0)
         previewRelease.startTimer (2500);
     inspector.setPreviewPlaying (true);
@@ -37,7 +37,7 @@ void QuorNoteEditor::stopInstrumentPreview()
 {
     previewRelease.stopTimer();
     if (auditioner != nullptr && previewNote >= 0)
-        auditioner->noteOff (previewNote);
+        auditioner->previewOff();
     previewNote = -1;
     inspector.setPreviewPlaying (false);
 }

@@ -4,11 +4,13 @@
 #include "ui/editor/QuorNoteEditor.h"
 
 #include "core/InstrumentCommands.h"
+#include "engine/SampleOperations.h"
 #include "ui/look/NoteNames.h"
 #include "ui/sampler/SampleOffsets.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using quornote::LoopPoints;
 
@@ -197,7 +199,25 @@ void QuorNoteEditor::loopSelection()
     const auto end = std::clamp<std::int64_t> (selection.end, 0, frames);
     if (start >= end)
         return;
-    setSampleLoop (ref, loopOf (*sample), { 1, (std::uint32_t) start, (std::uint32_t) end });
+    setSampleLoop (ref, loopOf (*sample), autoSnappedLoop (ref, { 1, (std::uint32_t) start, (std::uint32_t) end }));
+}
+
+std::int64_t QuorNoteEditor::autoSnapped (const core::SampleRef& ref, std::int64_t frame) const
+{
+    const auto* sample = ref.resolve (audioProcessor.song);
+    if (! audioProcessor.isAutoZc() || sample == nullptr || framesOf (*sample) <= 1
+        || frame < 0 || frame > std::numeric_limits<int>::max())
+        return frame;
+    return core::findNearestZeroCrossing (*sample, (int) frame);
+}
+
+LoopPoints QuorNoteEditor::autoSnappedLoop (const core::SampleRef& ref, LoopPoints loop) const
+{
+    const auto start = autoSnapped (ref, loop.start), end = autoSnapped (ref, loop.end);
+    // Both ends can find the one crossing between them: the loop keeps its ends then.
+    if (start >= end)
+        return loop;
+    return { loop.type, (std::uint32_t) start, (std::uint32_t) end };
 }
 
 void QuorNoteEditor::snapLoopPointNear (int frame)
@@ -220,13 +240,15 @@ void QuorNoteEditor::snapLoopPointNear (int frame)
 }
 
 //============================================================================== audition and grid offsets
-void QuorNoteEditor::auditionFromFrame (int frame, bool pastLoopEnd)
+void QuorNoteEditor::auditionFromFrame (int frame)
 {
     const int instrument = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
     if (! audioProcessor.isClickAuditionEnabled() || instrument < 0 || instrument >= (int) audioProcessor.song.instruments.size())
         return;
     const int note = audioProcessor.clampNoteToSelectedSampleRegion (std::clamp (12 * (patternEditor.octave + 1), 0, 127));
-    audioProcessor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, (std::uint32_t) std::max (frame, 0), pastLoopEnd);
+    // The click has already ended when the note starts, and no key-up will ever release it: a
+    // looped sample would sound for ever, so the audition plays the sample once, to its end.
+    audioProcessor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, (std::uint32_t) std::max (frame, 0), true);
 }
 
 void QuorNoteEditor::sendSampleOffsetToGrid (int frame, bool useOxx)
@@ -302,13 +324,13 @@ void QuorNoteEditor::handleWaveformAction (int code, int frame)
 
     switch (code)
     {
-        case 1:  auditionFromFrame (frame, loop.isActive() && frame >= 0 && (std::uint32_t) frame >= loop.end); break;
+        case 1:  auditionFromFrame (frame); break;
         case 10: case 11: case 12: case 22: case 23:
             waveformStrip.performAction (code, 0);
             refreshSampleViews();
             break;
-        case 20: setSampleLoop (ref, loop, quornote::loopWithStartAt (loop, frame, n)); break;
-        case 21: setSampleLoop (ref, loop, quornote::loopWithEndAt (loop, frame, n)); break;
+        case 20: setSampleLoop (ref, loop, quornote::loopWithStartAt (loop, autoSnapped (ref, frame), n)); break;
+        case 21: setSampleLoop (ref, loop, quornote::loopWithEndAt (loop, autoSnapped (ref, frame), n)); break;
         case 24: loopSelection(); break;
         case 30: snapLoopPointNear (frame); break;
         case 31: audioProcessor.setAutoZc (! audioProcessor.isAutoZc()); break;
@@ -388,7 +410,8 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
     editor.onLoopDrawCommit = [this] (int start, int end)
     {
         if (loopGesture.active)
-            commitGestureLoop ({ 1, (std::uint32_t) std::max (0, start), (std::uint32_t) std::max (0, end) });
+            commitGestureLoop (autoSnappedLoop (loopGesture.sample,
+                                                { 1, (std::uint32_t) std::max (0, start), (std::uint32_t) std::max (0, end) }));
     };
     editor.onMouseReleased = [this]
     {
@@ -404,7 +427,7 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
         }
         refocusPatternEditorAsync();
     };
-    editor.onAuditionFrom = [this] (int frame, bool pastLoopEnd) { auditionFromFrame (frame, pastLoopEnd); };
+    editor.onAuditionFrom = [this] (int frame, bool) { auditionFromFrame (frame); };
     editor.onContextMenu = [this] (int frame, juce::Point<int> at) { showWaveformContextMenu (frame, at); };
 }
 

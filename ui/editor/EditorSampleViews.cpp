@@ -204,6 +204,7 @@ quornote::QuorNoteWaveformEditor::MarkerInfo QuorNoteEditor::offsetMarkerInfo() 
 //============================================================================== pushing state into the panels
 void QuorNoteEditor::refreshSampleViews()
 {
+    waveformStrip.sampleChanged();
     const auto info = buildSampleInfo();
     inspector.setInfo (info);
 
@@ -299,6 +300,8 @@ void QuorNoteEditor::wireSamplerRefresh()
     };
     samplerView.onHelpRequested = [this] { openSamplerHelpAsync (1); };
     waveformStrip.onLoopChanged = [this] { refreshSampleViews(); };
+    // A range kept past its sample would make the next edit act on frames of another sound.
+    waveformStrip.onSampleReplaced = [this] { audioProcessor.clearSampleSelection(); };
     samplerView.onAddSampleRequested = [this] { chooseSamplesToAdd(); };
     samplerView.onFilesDropped = [this] (const juce::StringArray& paths)
     {
@@ -314,7 +317,10 @@ void QuorNoteEditor::wireSamplerRefresh()
         quornote::QuorNoteWaveformEditor::HudInfo hud;
         hud.hudEnabled = audioProcessor.isHudEnabled();
         hud.preferOxx = audioProcessor.getOffsetPreferOxx();
-        hud.rate = audioProcessor.getSampleRate();
+        // The HUD tells where a frame lies in the sample, which keeps its own rate whatever the
+        // device runs at.
+        if (const auto* sample = selectedSampleRef().resolve (audioProcessor.song))
+            hud.rate = sample->sampleRate;
         return hud;
     });
     samplerWaveformEditor.setMarkerInfoProvider ([this] { return offsetMarkerInfo(); });

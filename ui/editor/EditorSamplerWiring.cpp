@@ -9,6 +9,7 @@
 #include "engine/SampleAnalysis.h"
 #include "engine/SampleOperations.h"
 #include "formats/SampleDecode.h"
+#include "platform/Platform.h"
 #include "ui/editor/EditorFileRules.h"
 
 #include <algorithm>
@@ -398,13 +399,25 @@ void QuorNoteEditor::chooseSampleFiles (const juce::String& title,
                                         std::function<void (QuorNoteEditor&, const juce::Array<juce::File>&)> onChosen)
 {
     using Browser = juce::FileBrowserComponent;
-    FileChooserRequest request { title, {}, buildAudioWildcard(),
+    // A chooser left to itself opens in the process's working folder, which means nothing to the
+    // user: it opens where samples came from last, else in the music folder.
+    const auto& last = audioProcessor.lastSampleFolder;
+    FileChooserRequest request { title, last.isDirectory() ? last : platform::getUserMusicFolder(), buildAudioWildcard(),
                                  Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems, {} };
     request.onResult = [safe = juce::Component::SafePointer<QuorNoteEditor> (this),
                         onChosen = std::move (onChosen)] (const juce::Array<juce::File>& chosen)
     {
-        if (safe != nullptr)
-            onChosen (*safe, chosen);
+        if (safe == nullptr)
+            return;
+        for (const auto& file : chosen)
+        {
+            if (file.existsAsFile())
+            {
+                safe->audioProcessor.lastSampleFolder = file.getParentDirectory();
+                break;
+            }
+        }
+        onChosen (*safe, chosen);
     };
     showFileChooser (std::move (request));
 }

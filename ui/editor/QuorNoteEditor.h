@@ -370,6 +370,12 @@ public:
     void selectUndoLocusInstrument (const commands::EditLocus& locus);
     /** After every undo and redo: panels, active instrument, strip and shown pattern follow the song. */
     void refreshAfterUndoRedo();
+    /** The loop of every sample, by instrument and sample index. */
+    std::vector<std::vector<quornote::LoopPoints>> collectSampleLoops() const;
+    /** The loops as they were before the undo or redo that runs now. */
+    std::vector<std::vector<quornote::LoopPoints>> loopsBeforeStep;
+    /** Tells the audio thread of every loop the step changed, once the song is published. */
+    void refreshLoopsAfterStep();
 
     //============================================================================== rhythm (EditorRhythmWiring.cpp)
     /** Writes the rhythm down the cursor's lane from the cursor row as one undoable "Rhythm fill". */
@@ -575,7 +581,12 @@ public:
     void setSampleLoop (const core::SampleRef&, quornote::LoopPoints before, quornote::LoopPoints after);
     void loopSelection();
     void snapLoopPointNear (int frame);
-    void auditionFromFrame (int frame, bool pastLoopEnd);
+    /** With auto-snap on, the zero crossing of the sample nearest the frame; else the frame. */
+    std::int64_t autoSnapped (const core::SampleRef&, std::int64_t frame) const;
+    /** A drawn or selected loop with both ends auto-snapped, unless snapping would close it up. */
+    quornote::LoopPoints autoSnappedLoop (const core::SampleRef&, quornote::LoopPoints) const;
+    /** Plays the selected sample once from the frame: nothing holds the note, so it never loops. */
+    void auditionFromFrame (int frame);
     void sendSampleOffsetToGrid (int frame, bool useOxx);
     static juce::PopupMenu buildWaveformContextMenu (quornote::LoopPoints, bool selectionValid, bool autoZc,
                                                      bool preferOxx, int frame);

@@ -27,16 +27,36 @@ QuorNoteAuditioner::~QuorNoteAuditioner()
             queueStop ((int) n);
         notesOn[n] = false;
     }
+    if (previewNote >= 0)
+        queueStop (previewNote, core::instrumentPreviewLane);
+    previewNote = -1;
 }
 
-void QuorNoteAuditioner::queueStart (int instrument, int note, bool flag)
+void QuorNoteAuditioner::queueStart (int instrument, int note, bool flag, core::PreviewLane lane)
 {
-    processor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, 0, flag);
+    processor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, 0, flag, lane);
 }
 
-void QuorNoteAuditioner::queueStop (int note)
+void QuorNoteAuditioner::queueStop (int note, core::PreviewLane lane)
 {
-    processor.queuePreviewEvent (0, note, 0.0f, false, 0, false);
+    processor.queuePreviewEvent (0, note, 0.0f, false, 0, false, lane);
+}
+
+bool QuorNoteAuditioner::isSounding (int note) const noexcept
+{
+    if (notesOn[(size_t) note] || previewNote == note)
+        return true;
+    for (auto held : keySlots)
+        if (held == note)
+            return true;
+    return false;
+}
+
+void QuorNoteAuditioner::reportOff (int note)
+{
+    // A note another source still holds stays lit.
+    if (onNoteStateChanged && ! isSounding (note))
+        onNoteStateChanged (note, false);
 }
 
 void QuorNoteAuditioner::noteOn (int note, bool flag)
@@ -61,8 +81,34 @@ void QuorNoteAuditioner::noteOff (int note)
 
     notesOn[(size_t) note] = false;
     queueStop (note);
+    reportOff (note);
+}
+
+void QuorNoteAuditioner::previewOn (int note, bool flag)
+{
+    previewOff();
+    if (note < 0 || note > 127 || ! resolveInstrument)
+        return;
+
+    const int instrument = resolveInstrument();
+    if (instrument < 0)
+        return;
+
+    previewNote = note;
+    queueStart (instrument, note, flag, core::instrumentPreviewLane);
     if (onNoteStateChanged)
-        onNoteStateChanged (note, false);
+        onNoteStateChanged (note, true);
+}
+
+void QuorNoteAuditioner::previewOff()
+{
+    const int note = previewNote;
+    if (note < 0)
+        return;
+
+    previewNote = -1;
+    queueStop (note, core::instrumentPreviewLane);
+    reportOff (note);
 }
 
 void QuorNoteAuditioner::noteOnForKey (int keyCode, int note)
@@ -104,7 +150,6 @@ void QuorNoteAuditioner::timerCallback()
 
         keySlots[k] = -1;
         queueStop (note);
-        if (onNoteStateChanged)
-            onNoteStateChanged (note, false);
+        reportOff (note);
     }
 }

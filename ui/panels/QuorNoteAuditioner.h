@@ -2,6 +2,8 @@
 // on-screen keyboard, instrument previews) on the live-note path and ends them. Owned by the editor.
 #pragma once
 
+#include "core/LiveNoteRing.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -25,9 +27,16 @@ public:
         or a modifier down. Auto-repeats of a key that is already sounding start nothing. */
     void noteOnForKey (int keyCode, int note);
 
+    /** Starts the instrument preview's one note, ending the preview before it. The preview sounds
+        in a lane of its own: the same note played on a keyboard starts and ends beside it. */
+    void previewOn (int note, bool flag);
+    /** Ends the preview's note, if one sounds. */
+    void previewOff();
+
     /** The note a key started, or -1. */
     int getKeySlot (int keyCode) const noexcept { return keySlots[(size_t) (keyCode & 0xFF)]; }
     bool isNoteOn (int note) const noexcept { return note >= 0 && note < 128 && notesOn[(size_t) note]; }
+    int getPreviewNote() const noexcept { return previewNote; }
 
     /** The key poll; the timer runs it every 33 ms. */
     void timerCallback() override;
@@ -35,13 +44,17 @@ public:
     std::function<void (int note, bool on)> onNoteStateChanged;
 
 private:
-    void queueStart (int instrument, int note, bool flag);
-    void queueStop (int note);
+    void queueStart (int instrument, int note, bool flag, core::PreviewLane = core::playedLane);
+    void queueStop (int note, core::PreviewLane = core::playedLane);
+    /** Whether a key, a mouse note or the preview still holds the note. */
+    bool isSounding (int note) const noexcept;
+    void reportOff (int note);
 
     QuorNoteAudioProcessor& processor;
     std::function<int()> resolveInstrument;
     std::array<std::int16_t, 256> keySlots;
     std::array<bool, 128> notesOn {};
+    int previewNote = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAuditioner)
 };

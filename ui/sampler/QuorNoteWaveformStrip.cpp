@@ -44,9 +44,13 @@ QuorNoteWaveformStrip::Mirror QuorNoteWaveformStrip::readActiveSample() const
 
 void QuorNoteWaveformStrip::take (const Mirror& m)
 {
+    // An edit in place keeps the frame store; anything else that moves it is another sample.
+    const bool replaced = sampleData != nullptr && (m.data != sampleData || m.frames != numFrames || m.channels != numChannels);
     sampleData = m.data;
     numFrames = m.frames;
     numChannels = m.channels;
+    if (replaced && onSampleReplaced)
+        onSampleReplaced();
 }
 
 void QuorNoteWaveformStrip::sampleChanged()

@@ -1,6 +1,6 @@
 // The never-shown model of the active sample on which the loop-shape actions and the
 // zero-crossing search run. Owned by QuorNoteEditor, a hidden child of its content; it reports
-// a loop it changed through onLoopChanged.
+// a loop it changed and a sample it stopped mirroring through callbacks.
 #pragma once
 
 #include "ui/look/FontSet.h"
@@ -21,6 +21,10 @@ public:
 
     /** Called after a loop-shape action changed the active sample's loop and published it. */
     std::function<void()> onLoopChanged;
+
+    /** Called when the mirror leaves a sample for another one, or for none: the sample it showed
+        went, was replaced, or changed its length or channels. */
+    std::function<void()> onSampleReplaced;
 
     QuorNoteAudioProcessor& processor;
     quornote::FontSet fonts;

@@ -52,12 +52,24 @@ namespace
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     constexpr bool canFuse = true;
 
-    __attribute__ ((target ("avx2,fma"))) void exp2Fused (float* values, int count) noexcept
+    __attribute__ ((target ("avx2,fma"))) void exp2Fused256 (float* values, int count) noexcept
     {
         applyInLine<exp2Covers, exp2Covered<true>, exp2<true>> (values, count);
     }
 
-    __attribute__ ((target ("avx2,fma"))) void sinFused (float* values, int count) noexcept
+    __attribute__ ((target ("avx2,fma"))) void sinFused256 (float* values, int count) noexcept
+    {
+        applyInLine<sinCovers, sinCovered<true>, sin<true>> (values, count);
+    }
+
+    // The same fused arithmetic eight doubles at a time: lane by lane the same operations, so
+    // the same bits, at twice the width where the processor has 512-bit vectors.
+    __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512"))) void exp2Fused512 (float* values, int count) noexcept
+    {
+        applyInLine<exp2Covers, exp2Covered<true>, exp2<true>> (values, count);
+    }
+
+    __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512"))) void sinFused512 (float* values, int count) noexcept
     {
         applyInLine<sinCovers, sinCovered<true>, sin<true>> (values, count);
     }
@@ -66,6 +78,26 @@ namespace
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    }
+
+    bool processorHasWideVectors() noexcept
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
+            && __builtin_cpu_supports ("avx512bw") && processorFuses();
+    }
+
+    // Read once while the program starts (before the form is chosen and checked below).
+    const bool wideVectors = processorHasWideVectors();
+
+    void exp2Fused (float* values, int count) noexcept
+    {
+        wideVectors ? exp2Fused512 (values, count) : exp2Fused256 (values, count);
+    }
+
+    void sinFused (float* values, int count) noexcept
+    {
+        wideVectors ? sinFused512 (values, count) : sinFused256 (values, count);
     }
 #else
     constexpr bool canFuse = false;

@@ -368,3 +368,54 @@ TEST (Voice, AutoVibratoAndEnvelopeFromTheInstrument)
     EXPECT_EQ (v->panEnvelopeOn, 1);
     EXPECT_EQ (v->panEnvelopeValue, 0.5f);
 }
+
+TEST (Voice, SineVibratoRendersAsTheExactFormWithinItsLastBits)
+{
+    // The usual form works out a sine LFO's pitch factors in vector blocks, the exact form with
+    // the library sample by sample. Positions add every step up, so a factor off in its last bit
+    // here and there would drift: a bright looped sample must render within -110 dBFS of the
+    // exact form over ten seconds, and the LFO's phase must end where it does there. Slow and
+    // fast, shallow and deep, upright and inverted.
+    struct Case { float depth, hertz; std::uint8_t waveform; };
+    const Case cases[] = {
+        { 0.25f, 5.0f, 0 }, { 0.5f, 0.1f, 0 }, { 2.0f, 6.0f, 3 }, { 8.0f, 3.0f, 0 },
+        { 0.05f, 12.0f, 3 }, { 4.0f, 40.0f, 0 }, { 12.0f, 400.0f, 0 },
+    };
+
+    auto sample = makeSample (4000);
+    for (int i = 0; i < 4000; ++i)
+        sample.frames[(size_t) i] = 0.9f * std::sin (1.3f * (float) i);   // a few frames a period: positions show
+    sample.loopType = 1;
+    sample.loopStart = 100;
+    sample.loopEnd = 4000;
+    core::Song song;
+    song.instruments.push_back (makeInstrument (sample));
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    const int count = 441000;
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> rendered[2];
+        float phases[2] {};
+        for (int exact = 0; exact < 2; ++exact)
+        {
+            auto ctx = r.context();
+            auto* v = ctx.startNote (0, 67, 1.0f, 0, 0);
+            ASSERT_NE (v, nullptr);
+            v->vibratoDepth = c.depth;
+            v->vibratoRate = c.hertz / 44100.0f;
+            v->vibratoWaveform = c.waveform;
+            v->vibratoPhase = 0.3f;
+            rendered[exact].assign ((size_t) count, 0.0f);
+            v->render (rendered[exact].data(), nullptr, count, exact != 0);
+            phases[exact] = v->vibratoPhase;
+        }
+
+        float peak = 0.0f;
+        for (size_t i = 0; i < (size_t) count; ++i)
+            peak = std::max (peak, std::abs (rendered[0][i] - rendered[1][i]));
+        EXPECT_LE (peak, std::pow (10.0f, -110.0f / 20.0f)) << c.depth << " semitones at " << c.hertz << " Hz";
+        EXPECT_EQ (phases[0], phases[1]) << c.depth << " semitones at " << c.hertz << " Hz";
+    }
+}

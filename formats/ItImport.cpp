@@ -19,6 +19,7 @@ constexpr int itMaxCount = 4000;
 constexpr int itChannels = 64;
 constexpr std::uint64_t sampleHeaderBytes = 80;
 constexpr std::uint64_t instrumentHeaderBytes = 304;
+constexpr std::uint64_t instrumentReadBytes = 0x182 + 6 + 3 * 25;   // up to the end of the pan envelope
 
 // Rows times tracks over all patterns. Genuine modules stay far below it; a file whose pattern
 // offsets all name one long pattern must not make the song grow without bound.
@@ -47,6 +48,7 @@ bool hasTag (const ModuleByteReader& reader, std::uint64_t offset, const char* t
 /** Rows of the pattern at `offset`, as the header gives them (1..256), or 64 for no pattern. */
 int patternRowCount (const ModuleByteReader& reader, std::uint64_t offset)
 {
+    reader.restore (offset, 8);
     if (offset == 0 || ! reader.fits (offset, 8))
         return 64;
     return std::clamp ((int) reader.u16LEAt (offset + 2), 1, 256);
@@ -61,6 +63,8 @@ int unpackPattern (const ModuleByteReader& reader, std::uint64_t offset, ItPatte
 
     if (offset == 0 || ! reader.fits (offset, 8))
         return -1;
+
+    reader.restore (offset + 8, reader.u16LEAt (offset));
 
     struct Memory { std::uint8_t mask = 0, note = 255, instrument = 0, volume = 255, effect = 0, param = 0; bool notePresent = false; };
     std::array<Memory, itChannels> memory {};
@@ -254,11 +258,13 @@ std::uint64_t maxItCompressedFrames (std::uint64_t sourceLength) noexcept
     return sourceLength * 8;
 }
 
-void decodeItCompressedSample (const std::uint8_t* source, std::uint64_t sourceLength, std::uint64_t frameCount,
-                               bool sixteenBit, bool it215, std::vector<std::int32_t>& output)
+/** Decodes the blocks, handing each frame to `store` (index, value in the sample's own range);
+    frames a short or broken block leaves undecoded are not handed over. Returns the bytes of the
+    source the blocks took. */
+template <typename Store>
+static std::uint64_t decodeItBlocks (const std::uint8_t* source, std::uint64_t sourceLength, std::uint64_t frameCount,
+                                     bool sixteenBit, bool it215, Store&& store)
 {
-    output.assign ((size_t) frameCount, 0);
-
     const std::uint64_t blockFrames = sixteenBit ? 0x4000 : 0x8000;
     const int topWidth = sixteenBit ? 17 : 9;
     const int changeBits = sixteenBit ? 4 : 3;
@@ -334,13 +340,23 @@ void decodeItCompressedSample (const std::uint8_t* source, std::uint64_t sourceL
 
             d1 = wrap (d1 + v);
             d2 = wrap (d2 + d1);
-            output[(size_t) (i + j)] = it215 ? d2 : d1;
+            store (i + j, it215 ? d2 : d1);
             ++j;
         }
 
         position += blockBytes;
         i += count;
     }
+
+    return position;
+}
+
+void decodeItCompressedSample (const std::uint8_t* source, std::uint64_t sourceLength, std::uint64_t frameCount,
+                               bool sixteenBit, bool it215, std::vector<std::int32_t>& output)
+{
+    output.assign ((size_t) frameCount, 0);
+    decodeItBlocks (source, sourceLength, frameCount, sixteenBit, it215,
+                    [&output] (std::uint64_t k, std::int32_t value) { output[(size_t) k] = value; });
 }
 
 ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffectTallies& tallies) noexcept
@@ -364,9 +380,8 @@ ConvertedEffect convertItEffect (std::uint8_t letter, std::uint8_t param, ItEffe
 }
 
 //==============================================================================
-static std::optional<ModuleImportResult> readItData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readItData (const ModuleByteReader& reader, juce::String* whyRefused)
 {
-    const ModuleByteReader reader (data, size);
 
     if (reader.size < itMinimumSize || ! hasTag (reader, 0, "IMPM"))
         return refuse<ModuleImportResult> (whyRefused, "Not an IT module.");
@@ -382,7 +397,8 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
     const std::uint64_t instrumentTable = 192 + (std::uint64_t) numOrders;
     const std::uint64_t sampleTable = instrumentTable + 4 * (std::uint64_t) numInstruments;
     const std::uint64_t patternTable = sampleTable + 4 * (std::uint64_t) numSamples;
-    if (reader.size < patternTable + 4 * (std::uint64_t) numPatterns)
+    const std::uint64_t headerEnd = patternTable + 4 * (std::uint64_t) numPatterns;
+    if (reader.size < headerEnd)
         return refuse<ModuleImportResult> (whyRefused, "The IT header is truncated.");
 
     const bool it215 = reader.u16LEAt (42) >= 0x0215;
@@ -403,15 +419,18 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
     std::int32_t stereoSamples = 0;
     std::vector<core::Sample> samples;
     samples.reserve ((size_t) numSamples);
-    std::vector<std::int32_t> decoded;
 
+    // Each sample's data goes from memory once decoded. Offsets may point anywhere, even into
+    // data handed back before: what is read is restored first.
     for (int s = 0; s < numSamples; ++s)
     {
         auto& sample = samples.emplace_back (makeModuleSample());
         sample.sampleRate = 8363.0;
         sample.rootNote = 60;
 
+        reader.restore (0, headerEnd);
         const std::uint64_t p = reader.u32LEAt (sampleTable + 4 * (std::uint64_t) s);
+        reader.restore (p, sampleHeaderBytes);
         if (p == 0 || ! reader.fits (p, sampleHeaderBytes) || ! hasTag (reader, p, "IMPS"))
             continue;
 
@@ -438,6 +457,8 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
             continue;
 
         const std::uint64_t dataOffset = reader.u32LEAt (p + 72);
+        const std::uint64_t loopBegin = reader.u32LEAt (p + 52), loopEnd = reader.u32LEAt (p + 56);
+        const std::uint64_t sustainBegin = reader.u32LEAt (p + 64), sustainEnd = reader.u32LEAt (p + 68);
 
         if ((flags & 8) != 0)
         {
@@ -446,13 +467,15 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
             if (! budget.take (frames))
                 return tooMuchAudio();
 
-            decodeItCompressedSample (reader.data + std::min (dataOffset, reader.size), available, frames,
-                                      sixteenBit, it215, decoded);
-
             const float scale = sixteenBit ? 1.0f / 32768.0f : 1.0f / 128.0f;
-            sample.frames.resize ((size_t) frames);
-            for (size_t k = 0; k < (size_t) frames; ++k)
-                sample.frames[k] = std::clamp ((float) decoded[k] * scale, -1.0f, 1.0f);
+            sample.frames.assign ((size_t) frames, 0.0f);
+            auto* out = sample.frames.data();
+
+            reader.restore (dataOffset, available);
+            const auto used = decodeItBlocks (reader.data + std::min (dataOffset, reader.size), available, frames, sixteenBit, it215,
+                                              [out, scale] (std::uint64_t k, std::int32_t value)
+                                              { out[k] = std::clamp ((float) value * scale, -1.0f, 1.0f); });
+            reader.release (dataOffset, used);
         }
         else
         {
@@ -464,17 +487,17 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
                 return tooMuchAudio();
 
             const bool signedData = (reader.u8At (p + 46) & 1) != 0;
+            reader.restore (dataOffset, bytes);
             if (sixteenBit)
                 (signedData ? framesFromSigned16LE : framesFromUnsigned16LE) (body, (size_t) length, sample.frames);
             else
                 (signedData ? framesFromSigned8 : framesFromUnsigned8) (body, (size_t) length, sample.frames);
+            reader.release (dataOffset, bytes);
         }
 
         // Bit 4 loop, bit 6 ping-pong; bit 5 a sustain loop (bit 7 ping-pong), which the song
         // model cannot hold apart: a sample with only a sustain loop keeps it as its loop, so
         // its notes sound on as long as the tracker holds them.
-        const std::uint64_t loopBegin = reader.u32LEAt (p + 52), loopEnd = reader.u32LEAt (p + 56);
-        const std::uint64_t sustainBegin = reader.u32LEAt (p + 64), sustainEnd = reader.u32LEAt (p + 68);
         if ((flags & 16) != 0 && loopBegin < loopEnd)
             applyModuleLoop (sample, (flags & 64) != 0 ? 2 : 1, std::min (length, loopBegin), std::min (length, loopEnd));
         else if ((flags & 32) != 0 && sustainBegin < sustainEnd)
@@ -482,7 +505,7 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
 
         scaleFrames (sample, sampleGlobalVolume);
     }
-    decoded = {};
+    reader.restore (0, headerEnd);
 
     //==========================================================================
     std::int32_t multisampleInstruments = 0;
@@ -506,6 +529,7 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
         for (int m = 0; m < numInstruments; ++m)
         {
             const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
+            reader.restore (q, instrumentReadBytes);
             if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
                 continue;
 
@@ -660,15 +684,16 @@ static std::optional<ModuleImportResult> readItData (const void* data, std::size
 
 std::optional<ModuleImportResult> importItFile (const juce::File& file, juce::String* whyRefused)
 {
-    auto block = loadModuleFile (file, whyRefused);
-    if (! block)
-        return std::nullopt;
-
     // The bytes decide: a file named for one format that holds another imports as what it holds.
-    return importModuleData (block->getData(), block->getSize(), ModuleFormat::it, whyRefused);
+    return importModuleFile (file, ModuleFormat::it, whyRefused);
 }
 
 std::optional<ModuleImportResult> importItData (const void* data, std::size_t size, juce::String* whyRefused)
 {
-    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readItData (data, size, whyRefused); });
+    return importItData (ModuleByteReader (data, size), whyRefused);
+}
+
+std::optional<ModuleImportResult> importItData (const ModuleByteReader& bytes, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readItData (bytes, whyRefused); });
 }

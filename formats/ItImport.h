@@ -42,6 +42,9 @@ std::optional<ModuleImportResult> importItFile (const juce::File& file, juce::St
 /** The same import over bytes already in memory. */
 std::optional<ModuleImportResult> importItData (const void* data, std::size_t size, juce::String* whyRefused = nullptr);
 
+/** The same import over a reader, which may hand back the memory of a file's samples. */
+std::optional<ModuleImportResult> importItData (const ModuleByteReader& bytes, juce::String* whyRefused);
+
 /** Decodes IT-compressed sample data into `output`, which ends up with `frameCount` values in
     the sample's own range (-128..127 or -32768..32767). The delta sums wrap at the sample width
     as the tracker's own decoder does; frames a short or broken block leaves undecoded stay 0. */

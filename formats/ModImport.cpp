@@ -90,9 +90,8 @@ ConvertedEffect convertModEffect (std::uint8_t effect, std::uint8_t param, ModEf
 }
 
 //==============================================================================
-static std::optional<ModuleImportResult> readModData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readModData (const ModuleByteReader& reader, juce::String* whyRefused)
 {
-    const ModuleByteReader reader (data, size);
 
     if (reader.size < modMinimumSize)
         return refuse<ModuleImportResult> (whyRefused, "The file is too short to be a MOD module.");
@@ -165,6 +164,9 @@ static std::optional<ModuleImportResult> readModData (const void* data, std::siz
         if (const auto* body = bytes > 0 ? reader.bytesAt (dataOffset, bytes) : nullptr)
         {
             framesFromSigned8 (body, (size_t) bytes, sample.frames);
+            // The patterns lie before the first body and the bodies follow each other: the
+            // import never reads these bytes again.
+            reader.release (dataOffset, bytes);
             dataOffset += bytes;
 
             if (h.loopLength > 1)
@@ -233,15 +235,16 @@ bool isTaggedModData (const void* data, std::size_t size) noexcept
 
 std::optional<ModuleImportResult> importModFile (const juce::File& file, juce::String* whyRefused)
 {
-    auto block = loadModuleFile (file, whyRefused);
-    if (! block)
-        return std::nullopt;
-
     // The bytes decide: a file named for one format that holds another imports as what it holds.
-    return importModuleData (block->getData(), block->getSize(), ModuleFormat::mod, whyRefused);
+    return importModuleFile (file, ModuleFormat::mod, whyRefused);
 }
 
 std::optional<ModuleImportResult> importModData (const void* data, std::size_t size, juce::String* whyRefused)
 {
-    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readModData (data, size, whyRefused); });
+    return importModData (ModuleByteReader (data, size), whyRefused);
+}
+
+std::optional<ModuleImportResult> importModData (const ModuleByteReader& bytes, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readModData (bytes, whyRefused); });
 }

@@ -24,6 +24,9 @@ std::optional<ModuleImportResult> importModFile (const juce::File& file, juce::S
 /** The same import over bytes already in memory. */
 std::optional<ModuleImportResult> importModData (const void* data, std::size_t size, juce::String* whyRefused = nullptr);
 
+/** The same import over a reader, which may hand back the memory of a file's samples. */
+std::optional<ModuleImportResult> importModData (const ModuleByteReader& bytes, juce::String* whyRefused);
+
 /** The bytes carry a ProTracker-family tag at offset 1080 ("M.K.", "8CHN", "16CN", ...). */
 bool isTaggedModData (const void* data, std::size_t size) noexcept;
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class ModuleFileBytes;
+
 /** A forward cursor over a byte block, plus checked reads at absolute offsets.
 
     Running past the end never touches memory outside the block: the cursor's position then
@@ -18,10 +20,25 @@ struct ModuleByteReader
     const std::uint8_t* data = nullptr;
     std::uint64_t size = 0;
     std::uint64_t position = 0;
+    ModuleFileBytes* file = nullptr;    // set when the bytes were read from a file for this import
 
     ModuleByteReader() = default;
-    ModuleByteReader (const void* block, std::uint64_t numBytes) noexcept
-        : data (static_cast<const std::uint8_t*> (block)), size (block != nullptr ? numBytes : 0) {}
+    ModuleByteReader (const void* block, std::uint64_t numBytes, ModuleFileBytes* fromFile = nullptr) noexcept
+        : data (static_cast<const std::uint8_t*> (block)), size (block != nullptr ? numBytes : 0), file (fromFile) {}
+
+    //==========================================================================
+    // Memory of a file read for the import: sample data is handed back once decoded, so the
+    // import does not hold the file beside the audio made of it. Over bytes the caller owns, both
+    // do nothing.
+
+    /** The bytes of the range are decoded and need not stay in memory. */
+    void release (std::uint64_t offset, std::uint64_t length) const noexcept;
+
+    /** The bytes of the range are about to be read: anything released there is read again. */
+    void restore (std::uint64_t offset, std::uint64_t length) const noexcept;
+
+    /** True when a restore could not read the file again, so the import read wrong bytes. */
+    bool hasLostBytes() const noexcept;
 
     //==========================================================================
     // Cursor reads

@@ -13,25 +13,32 @@ namespace moduleimport
 using namespace engine;
 
 //==============================================================================
-std::optional<juce::MemoryBlock> loadModuleFile (const juce::File& file, juce::String* whyRefused)
+std::unique_ptr<ModuleFileBytes> loadModuleFile (const juce::File& file, juce::String* whyRefused)
 {
+    const auto refusal = [whyRefused] (const char* reason)
+    {
+        if (whyRefused != nullptr)
+            *whyRefused = reason;
+        return std::unique_ptr<ModuleFileBytes>();
+    };
+
     // Only a regular file is read: a device or a pipe reports no size and may never end.
     if (! file.existsAsFile())
-        return refuse<juce::MemoryBlock> (whyRefused, "The file does not exist.");
+        return refusal ("The file does not exist.");
     if (! formats::isRegularFile (file))
-        return refuse<juce::MemoryBlock> (whyRefused, "The file is a device or pipe, not a module.");
+        return refusal ("The file is a device or pipe, not a module.");
 
-    return refuseOnExhaustion<juce::MemoryBlock> (whyRefused, [&]() -> std::optional<juce::MemoryBlock>
+    try
     {
-        juce::MemoryBlock block;
-        switch (formats::readWholeFile (file, block, maxModuleFileBytes))
-        {
-            case formats::WholeRead::done:     return block;
-            case formats::WholeRead::tooLarge: return refuse<juce::MemoryBlock> (whyRefused, "The file is too large to be a module.");
-            case formats::WholeRead::failed:   break;
-        }
-        return refuse<juce::MemoryBlock> (whyRefused, "The file could not be read.");
-    });
+        auto bytes = std::make_unique<ModuleFileBytes>();
+        bool tooLarge = false;
+        if (bytes->load (file, maxModuleFileBytes, tooLarge))
+            return bytes;
+        return refusal (tooLarge ? "The file is too large to be a module." : "The file could not be read.");
+    }
+    catch (const std::bad_alloc&) {}
+
+    return refusal ("There is not enough memory to import this file.");
 }
 
 //==============================================================================

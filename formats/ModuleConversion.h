@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/Song.h"
+#include "formats/ModuleFileBytes.h"
 #include "formats/ModuleImportResult.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +27,7 @@ namespace moduleimport
 inline constexpr std::int64_t maxModuleFileBytes = 256 * 1024 * 1024;
 
 /** The whole file in memory, or nothing (with the reason) when it cannot be read. */
-std::optional<juce::MemoryBlock> loadModuleFile (const juce::File& file, juce::String* whyRefused);
+std::unique_ptr<ModuleFileBytes> loadModuleFile (const juce::File& file, juce::String* whyRefused);
 
 /** Writes the reason of a refusal when the caller asked for one; always returns nothing. */
 template <typename Result>

@@ -31,19 +31,38 @@ ModuleFormat detectModuleFormat (const void* data, std::size_t size) noexcept
     return ModuleFormat::unknown;
 }
 
-std::optional<ModuleImportResult> importModuleData (const void* data, std::size_t size, ModuleFormat byName,
-                                                    juce::String* whyRefused)
+/** The import the bytes' signature names, or the file name's format when they carry none. */
+static std::optional<ModuleImportResult> importByFormat (const ModuleByteReader& bytes, ModuleFormat byName,
+                                                         juce::String* whyRefused)
 {
-    const auto bySignature = detectModuleFormat (data, size);
+    const auto bySignature = detectModuleFormat (bytes.data, (std::size_t) bytes.size);
     switch (bySignature != ModuleFormat::unknown ? bySignature : byName)
     {
-        case ModuleFormat::xm:  return importXmData (data, size, whyRefused);
-        case ModuleFormat::it:  return importItData (data, size, whyRefused);
-        case ModuleFormat::s3m: return importS3mData (data, size, whyRefused);
-        case ModuleFormat::mod: return importModData (data, size, whyRefused);
+        case ModuleFormat::xm:  return importXmData (bytes, whyRefused);
+        case ModuleFormat::it:  return importItData (bytes, whyRefused);
+        case ModuleFormat::s3m: return importS3mData (bytes, whyRefused);
+        case ModuleFormat::mod: return importModData (bytes, whyRefused);
         case ModuleFormat::unknown: break;
     }
     if (whyRefused != nullptr)
         *whyRefused = "Not a module.";
     return std::nullopt;
+}
+
+std::optional<ModuleImportResult> importModuleData (const void* data, std::size_t size, ModuleFormat byName,
+                                                    juce::String* whyRefused)
+{
+    return importByFormat (ModuleByteReader (data, size), byName, whyRefused);
+}
+
+std::optional<ModuleImportResult> importModuleFile (const juce::File& file, ModuleFormat byName, juce::String* whyRefused)
+{
+    const auto bytes = moduleimport::loadModuleFile (file, whyRefused);
+    if (bytes == nullptr)
+        return std::nullopt;
+
+    auto result = importByFormat (bytes->reader(), byName, whyRefused);
+    if (result.has_value() && bytes->hasLostBytes())
+        return moduleimport::refuse<ModuleImportResult> (whyRefused, "The file could not be read.");
+    return result;
 }

@@ -21,3 +21,7 @@ ModuleFormat detectModuleFormat (const void* data, std::size_t size) noexcept;
     as the XM module it is. */
 std::optional<ModuleImportResult> importModuleData (const void* data, std::size_t size, ModuleFormat byName,
                                                     juce::String* whyRefused = nullptr);
+
+/** Reads the file and imports it as importModuleData() does. Sample data goes from memory as it
+    is decoded, so the import never holds the whole file beside the audio made of it. */
+std::optional<ModuleImportResult> importModuleFile (const juce::File& file, ModuleFormat byName, juce::String* whyRefused);

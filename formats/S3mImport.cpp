@@ -97,10 +97,8 @@ ConvertedEffect convertS3mEffect (std::uint8_t letter, std::uint8_t param, S3mEf
 }
 
 //==============================================================================
-static std::optional<ModuleImportResult> readS3mData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& reader, juce::String* whyRefused)
 {
-    const ModuleByteReader reader (data, size);
-
     const auto* signature = reader.bytesAt (44, 4);
     if (reader.size < s3mMinimumSize || signature == nullptr || ! std::equal (signature, signature + 4, "SCRM")
         || reader.u8At (29) != 16)
@@ -127,13 +125,33 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
     std::int32_t adlibInstruments = 0;
     ModuleFrameBudget budget;
 
+    // Every pattern is unpacked first: the number of tracks depends on the highest channel used,
+    // and a pattern reads on to its 64th row wherever that lies, even into sample data, which
+    // goes from memory once it is decoded.
+    std::vector<S3mPattern> patterns ((size_t) numPatterns);
+    int highestChannel = 0;
+    for (int j = 0; j < numPatterns; ++j)
+    {
+        const std::uint64_t pointerAt = patternTable + 2 * (std::uint64_t) j;
+        const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);
+        if (at == 0 || ! reader.fits (at, 2))
+            continue;
+
+        highestChannel = std::max (highestChannel, unpackPattern (reader, at + 2, patterns[(size_t) j]));
+    }
+
+    // Offsets may point anywhere, even into data decoded and handed back before: what is read is
+    // restored first.
     song.instruments.resize ((size_t) numInstruments);
     for (int g = 0; g < numInstruments; ++g)
     {
         const std::uint64_t pointerAt = instrumentTable + 2 * (std::uint64_t) g;
+        reader.restore (pointerAt, 2);
         const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);
         if (at == 0 || ! reader.fits (at, instrumentHeaderBytes))
             continue;
+
+        reader.restore (at, instrumentHeaderBytes);
 
         auto& instrument = song.instruments[(size_t) g];
         instrument.name = reader.textAt (at + 48, 28);
@@ -168,10 +186,12 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
                 if (! budget.take (length))
                     return refuse<ModuleImportResult> (whyRefused, "The S3M module holds more sample data than can be loaded.");
 
+                reader.restore (dataOffset, length);
                 if (signedData)
                     framesFromSigned8 (body, (size_t) length, sample.frames);
                 else
                     framesFromUnsigned8 (body, (size_t) length, sample.frames);
+                reader.release (dataOffset, length);
 
                 if ((flags & 1) != 0 && loopStart < loopEnd)
                     applyModuleLoop (sample, 1, loopStart, loopEnd);
@@ -182,18 +202,8 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
         instrument.regions.push_back ({ 0, 0, 119 });
     }
 
-    // Every pattern is unpacked first: the number of tracks depends on the highest channel used.
-    std::vector<S3mPattern> patterns ((size_t) numPatterns);
-    int highestChannel = 0;
-    for (int j = 0; j < numPatterns; ++j)
-    {
-        const std::uint64_t pointerAt = patternTable + 2 * (std::uint64_t) j;
-        const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);
-        if (at == 0 || ! reader.fits (at, 2))
-            continue;
-
-        highestChannel = std::max (highestChannel, unpackPattern (reader, at + 2, patterns[(size_t) j]));
-    }
+    const std::uint64_t panTableAt = patternTable + 2 * (std::uint64_t) numPatterns;
+    reader.restore (0, panTableAt + s3mChannels);
 
     const int channels = std::min (highestChannel + 1, s3mChannels);
     const auto name = reader.textAt (0, 28);
@@ -213,7 +223,6 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
     // Channel settings: 0..7 left, 8..15 right, bit 7 switched off; a default-pan table (flagged
     // by 252 at offset 53) gives a pan of 0..15 to the channels whose entry has bit 5 set.
     const bool panTable = reader.u8At (53) == 252;
-    const std::uint64_t panTableAt = patternTable + 2 * (std::uint64_t) numPatterns;
     for (int c = 0; c < channels; ++c)
     {
         auto& track = song.tracks[(size_t) c];
@@ -285,15 +294,16 @@ static std::optional<ModuleImportResult> readS3mData (const void* data, std::siz
 
 std::optional<ModuleImportResult> importS3mFile (const juce::File& file, juce::String* whyRefused)
 {
-    auto block = loadModuleFile (file, whyRefused);
-    if (! block)
-        return std::nullopt;
-
     // The bytes decide: a file named for one format that holds another imports as what it holds.
-    return importModuleData (block->getData(), block->getSize(), ModuleFormat::s3m, whyRefused);
+    return importModuleFile (file, ModuleFormat::s3m, whyRefused);
 }
 
 std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t size, juce::String* whyRefused)
 {
-    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readS3mData (data, size, whyRefused); });
+    return importS3mData (ModuleByteReader (data, size), whyRefused);
+}
+
+std::optional<ModuleImportResult> importS3mData (const ModuleByteReader& bytes, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readS3mData (bytes, whyRefused); });
 }

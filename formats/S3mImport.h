@@ -25,5 +25,8 @@ std::optional<ModuleImportResult> importS3mFile (const juce::File& file, juce::S
 /** The same import over bytes already in memory. */
 std::optional<ModuleImportResult> importS3mData (const void* data, std::size_t size, juce::String* whyRefused = nullptr);
 
+/** The same import over a reader, which may hand back the memory of a file's samples. */
+std::optional<ModuleImportResult> importS3mData (const ModuleByteReader& bytes, juce::String* whyRefused);
+
 /** The letter table in its S3M form; what is dropped is tallied. */
 moduleimport::ConvertedEffect convertS3mEffect (std::uint8_t letter, std::uint8_t param, S3mEffectTallies& tallies) noexcept;

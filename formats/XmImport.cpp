@@ -224,6 +224,8 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
                 loopEnd = (std::uint64_t) h.loopStart + h.loopLength;
             }
 
+            // Everything after a body lies further on in the file: it is never read again.
+            reader.release (reader.position, h.length);
             reader.position += h.length;
         }
 
@@ -234,7 +236,10 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
     // Bodies of the samples beyond the kept ones are passed over so the next instrument is found.
     for (auto length : skippedLengths)
         if (reader.canRead (length))
+        {
+            reader.release (reader.position, length);
             reader.position += length;
+        }
 
     return true;
 }
@@ -460,9 +465,9 @@ bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, b
 }
 
 //==============================================================================
-static std::optional<ModuleImportResult> readXmData (const void* data, std::size_t size, juce::String* whyRefused)
+static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& bytes, juce::String* whyRefused)
 {
-    ModuleByteReader reader (data, size);
+    auto reader = bytes;
 
     if (reader.size < xmMinimumSize || ! startsWith (reader, xmSignature))
         return refuse<ModuleImportResult> (whyRefused, "Not an XM module.");
@@ -573,10 +578,10 @@ static std::optional<ModuleImportResult> readXmData (const void* data, std::size
     return result;
 }
 
-static std::optional<XiImportResult> readXiData (const void* data, std::size_t size, const juce::String& fallbackName,
-                                           juce::String* whyRefused)
+static std::optional<XiImportResult> readXiData (const ModuleByteReader& bytes, const juce::String& fallbackName,
+                                                 juce::String* whyRefused)
 {
-    ModuleByteReader reader (data, size);
+    auto reader = bytes;
 
     if (reader.size < xiMinimumSize || ! startsWith (reader, xiSignature))
         return refuse<XiImportResult> (whyRefused, "Not an XI instrument.");
@@ -612,30 +617,32 @@ static std::optional<XiImportResult> readXiData (const void* data, std::size_t s
 //==============================================================================
 std::optional<ModuleImportResult> importXmFile (const juce::File& file, juce::String* whyRefused)
 {
-    auto block = loadModuleFile (file, whyRefused);
-    if (! block)
-        return std::nullopt;
-
     // The bytes decide: a file named for one format that holds another imports as what it holds.
-    return importModuleData (block->getData(), block->getSize(), ModuleFormat::xm, whyRefused);
+    return importModuleFile (file, ModuleFormat::xm, whyRefused);
 }
 
 std::optional<XiImportResult> importXiFile (const juce::File& file, juce::String* whyRefused)
 {
-    auto block = loadModuleFile (file, whyRefused);
-    if (! block)
+    const auto bytes = loadModuleFile (file, whyRefused);
+    if (bytes == nullptr)
         return std::nullopt;
 
-    return importXiData (block->getData(), block->getSize(), file.getFileNameWithoutExtension(), whyRefused);
+    const auto name = file.getFileNameWithoutExtension();
+    return refuseOnExhaustion<XiImportResult> (whyRefused, [&] { return readXiData (bytes->reader(), name, whyRefused); });
 }
 
 std::optional<ModuleImportResult> importXmData (const void* data, std::size_t size, juce::String* whyRefused)
 {
-    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readXmData (data, size, whyRefused); });
+    return importXmData (ModuleByteReader (data, size), whyRefused);
+}
+
+std::optional<ModuleImportResult> importXmData (const ModuleByteReader& bytes, juce::String* whyRefused)
+{
+    return refuseOnExhaustion<ModuleImportResult> (whyRefused, [&] { return readXmData (bytes, whyRefused); });
 }
 
 std::optional<XiImportResult> importXiData (const void* data, std::size_t size, const juce::String& fallbackName,
                                             juce::String* whyRefused)
 {
-    return refuseOnExhaustion<XiImportResult> (whyRefused, [&] { return readXiData (data, size, fallbackName, whyRefused); });
+    return refuseOnExhaustion<XiImportResult> (whyRefused, [&] { return readXiData (ModuleByteReader (data, size), fallbackName, whyRefused); });
 }

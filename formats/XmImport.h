@@ -32,6 +32,9 @@ std::optional<ModuleImportResult> importXmData (const void* data, std::size_t si
 std::optional<XiImportResult> importXiData (const void* data, std::size_t size, const juce::String& fallbackName,
                                             juce::String* whyRefused = nullptr);
 
+/** The module import over a reader, which may hand back the memory of a file's samples. */
+std::optional<ModuleImportResult> importXmData (const ModuleByteReader& bytes, juce::String* whyRefused);
+
 /** Reads one XM instrument with its samples at the reader's position into a default instrument
     and leaves the reader after its last sample body. The root base is 48 for XM, 60 for XI. */
 bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, bool xmRootBase);

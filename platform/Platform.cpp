@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform
@@ -11,6 +12,17 @@ std::uint64_t getPhysicalMemoryBytes()
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return (std::uint64_t) pages * (std::uint64_t) pageSize;
+}
+
+std::size_t getMemoryPageSize()
+{
+    const long pageSize = ::sysconf (_SC_PAGESIZE);
+    return pageSize > 0 ? (std::size_t) pageSize : 4096;
+}
+
+bool discardMemoryPages (void* start, std::size_t bytes)
+{
+    return bytes == 0 || ::madvise (start, bytes, MADV_DONTNEED) == 0;
 }
 
 std::uint32_t getMillisecondCounter()

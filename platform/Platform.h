@@ -1,7 +1,8 @@
 // The few things the system asks of the operating system, behind one small interface:
-// physical memory, a millisecond clock, the user's data folders and key state.
+// physical memory and its pages, a millisecond clock, the user's data folders and key state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <juce_core/juce_core.h>
 
@@ -9,6 +10,14 @@ namespace platform
 {
 /** Total physical memory of the machine in bytes (0 when it cannot be read). */
 std::uint64_t getPhysicalMemoryBytes();
+
+/** The size of a page of memory, the unit discardMemoryPages() works in. */
+std::size_t getMemoryPageSize();
+
+/** Gives the memory of whole pages of a block the program owns back to the system; afterwards they
+    read as zeros until written. False (nothing done) where the system cannot; `start` and `bytes`
+    must be multiples of the page size. */
+bool discardMemoryPages (void* start, std::size_t bytes);
 
 /** A millisecond counter that wraps at 2^32, for activity times and pacing. */
 std::uint32_t getMillisecondCounter();

@@ -161,7 +161,8 @@ TEST (EditorLayout, SamplerModeGivesSamplesTheRoomAndLaysTheWaveformOverTheView)
     EXPECT_FALSE (e.tabLane.isVisible());
     EXPECT_FALSE (e.waveformEditor.isVisible());
     ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
-    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + 94);
+    // Below the three op rows the opening size lays out.
+    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + 122);
     EXPECT_EQ (e.samplerWaveformEditor.getBottom(), e.samplerView.getBottom());
 
     e.samplerWaveformHidden = true;

@@ -706,6 +706,14 @@ TEST (SampleSounds, ASelectionGoesWithItsSample)
               r.h.processor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (r.h.processor.song, 0, 0, instrument));
               r.e->refreshInstrumentPanels();
           } },
+        { "replaced by a sound as long", [] (EditRig& r)
+          {
+              // The copy keeps the frame store of a sample as long: only the sample tells it apart.
+              auto instrument = r.h.processor.song.instruments[0];
+              instrument.samples[2] = sineSample ("Same length", 6000, 60);
+              r.h.processor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (r.h.processor.song, 0, 0, instrument));
+              r.e->refreshInstrumentPanels();
+          } },
         { "shortened", [] (EditRig& r)
           {
               r.h.processor.song.instruments[0].samples[2].frames.resize (3000);

@@ -149,7 +149,8 @@ TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
     auto& e = h.open();
     openSampler (e);
     ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
-    EXPECT_EQ (e.samplerWaveformEditor.getBounds(), e.samplerView.getBounds().withTrimmedTop (94));
+    const int top = e.samplerView.getWaveformArea().getY();
+    EXPECT_EQ (e.samplerWaveformEditor.getBounds(), e.samplerView.getBounds().withTrimmedTop (top));
 
     e.samplerView.setActiveTab (1);
     EXPECT_TRUE (e.samplerWaveformHidden);
@@ -159,7 +160,7 @@ TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
     e.samplerView.setActiveTab (0);
     EXPECT_FALSE (e.samplerWaveformHidden);
     ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
-    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + 94);
+    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + top);
     EXPECT_EQ (e.samplerWaveformEditor.getBottom(), e.samplerView.getBottom());
     h.pump();
 }

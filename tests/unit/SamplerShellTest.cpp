@@ -123,6 +123,53 @@ TEST (SamplerShellLayout, OpRowsKeepTheirWidthOrShareWhatIsLeft)
     EXPECT_EQ (tiny.opButtons[13].getWidth(), 24);
 }
 
+TEST (SamplerShellLayout, WhereTwoRowsWouldCutTheLabelsThreeKeepThemWhole)
+{
+    // Labels of a monospace face at 7.4 px a letter, as the label font measures them.
+    std::array<int, 14> widths {};
+    for (int kind = 0; kind < 14; ++kind)
+        widths[(size_t) kind] = (int) std::ceil (7.4 * juce::String (quornote::samplerOpLabel (kind)).length());
+    int f1 = 0, f2 = 0;
+    for (int kind = 0; kind < 14; ++kind)
+        (kind < 8 ? f1 : f2) = juce::jmax (kind < 8 ? f1 : f2, widths[(size_t) kind]);
+
+    // Wide: the two rows, unchanged.
+    const auto wide = computeSamplerShellLayout (1100, widths);
+    EXPECT_EQ (wide.opButtons, computeSamplerShellLayout (1100, f1, f2).opButtons);
+    EXPECT_EQ (wide.waveformTop, 94);
+    EXPECT_TRUE (wide.scopeUnderlines[1].isEmpty());
+
+    // The shell's widths at the opening and the smallest window.
+    for (const int w : { 620, 520 })
+    {
+        SCOPED_TRACE (w);
+        const auto l = computeSamplerShellLayout (w, widths);
+        EXPECT_EQ (l.waveformTop, 122);
+        EXPECT_GE (l.chipWidth, 110) << "room for the chip's text";
+        for (int kind = 0; kind < 14; ++kind)
+        {
+            const auto& b = l.opButtons[(size_t) kind];
+            EXPECT_GE (b.getWidth(), widths[(size_t) kind] + 29) << "whole: " << quornote::samplerOpLabel (kind);
+            EXPECT_GT (b.getWidth() - 29, 23) << "room enough to draw it: " << quornote::samplerOpLabel (kind);
+            EXPECT_LE (b.getRight(), w - 8);
+            EXPECT_FALSE (b.intersects (l.scopeChip));
+            for (int other = 0; other < kind; ++other)
+                EXPECT_FALSE (b.intersects (l.opButtons[(size_t) other])) << kind << " and " << other;
+        }
+        EXPECT_EQ (l.opButtons[0].getY(), 40);
+        EXPECT_EQ (l.opButtons[1].getY(), 68) << "Reverse starts the second row";
+        EXPECT_EQ (l.opButtons[8].getY(), 96) << "the selection ops go below";
+        EXPECT_EQ (l.scopeUnderlines[0].getX(), l.opButtons[0].getX());
+        EXPECT_EQ (l.scopeUnderlines[0].getRight(), l.opButtons[6].getRight());
+        EXPECT_EQ (l.scopeUnderlines[1].getRight(), l.opButtons[4].getRight()) << "Snap Loop is not scoped";
+    }
+
+    // Too narrow for three rows as well: the two rows share what is left.
+    const auto tiny = computeSamplerShellLayout (300, widths);
+    EXPECT_EQ (tiny.waveformTop, 94);
+    EXPECT_EQ (tiny.opButtons, computeSamplerShellLayout (300, f1, f2).opButtons);
+}
+
 TEST (SamplerShellLayout, KeyzonesHeights)
 {
     struct Case { int height, split, keyboard; };
@@ -232,14 +279,17 @@ TEST (SamplerShell, TabsSwitchTheChildrenAndReportOnce)
 
     ShellRig::click (r.shell.tabs[0]);
     EXPECT_EQ (r.tabChanges, (std::vector<bool> { true, false }));
-    EXPECT_EQ (r.shell.getWaveformArea(), juce::Rectangle<int> (0, 94, 920, 306));
+    const int top = r.shell.getWaveformArea().getY();
+    EXPECT_TRUE (top == 94 || top == 122) << "below two or three op rows";
+    EXPECT_EQ (r.shell.getWaveformArea(), juce::Rectangle<int> (0, top, 920, 400 - top));
 }
 
 TEST (SamplerShell, MouseBelowTheButtonsGoesThroughOnWaveform)
 {
     ShellRig r;
-    EXPECT_TRUE (r.shell.hitTest (400, 93));
-    EXPECT_FALSE (r.shell.hitTest (400, 94));
+    const int top = r.shell.getWaveformArea().getY();
+    EXPECT_TRUE (r.shell.hitTest (400, top - 1));
+    EXPECT_FALSE (r.shell.hitTest (400, top));
     r.shell.setActiveTab (1);
     EXPECT_TRUE (r.shell.hitTest (400, 300));
     r.shell.setActiveTab (2);   // kept as given: not the KEYZONES value

@@ -420,10 +420,12 @@ int QuorNoteEditor::layoutSamples (int width, int height, int transportHeight, i
         samplerView.setVisible (area.getHeight() >= 1);
         samplerView.setBounds (area);
 
-        const bool showEditor = width >= 200 && samplerView.getHeight() > 94 && ! samplerWaveformHidden;
+        // The shell's op rows decide where its waveform area begins.
+        const auto wave = samplerView.getWaveformArea() + area.getPosition();
+        const bool showEditor = width >= 200 && wave.getHeight() > 0 && ! samplerWaveformHidden;
         samplerWaveformEditor.setVisible (showEditor);
         if (showEditor)
-            samplerWaveformEditor.setBounds (area.getX(), area.getY() + 94, area.getWidth(), area.getHeight() - 94);
+            samplerWaveformEditor.setBounds (wave);
     }
     else
     {

@@ -7,6 +7,12 @@ namespace quornote
 {
 namespace
 {
+/** The key-tracking help where the whole sentence does not fit. */
+juce::String shortKeyTrackingHelp (bool keyTracking)
+{
+    return keyTracking ? "Tune adds to Root + key." : "Tune sets its pitch.";
+}
+
 void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> r,
                  juce::Justification just, float minScale)
 {
@@ -155,8 +161,13 @@ void QuorNoteInspector::paintTuneBlock (juce::Graphics& g, const Layout& l)
     }
 
     g.setColour (dim.withMultipliedAlpha (0.85f));
-    g.setFont (makeUiFont (fonts.regular, 10.0f));
-    drawFitted (g, keyTrackingHelp, { 13, t.secondLineY, juce::jmax (20, helpRight - 21), 14 },
+    const auto helpFont = makeUiFont (fonts.regular, 10.0f);
+    g.setFont (helpFont);
+    const juce::Rectangle<int> helpArea { 13, t.secondLineY, juce::jmax (20, helpRight - 21), 14 };
+    // Beside the tune texts the sentence may not fit: the short form keeps its sense, and the
+    // line's tooltip gives the whole sentence.
+    const bool whole = helpFont.getStringWidthFloat (keyTrackingHelp) * 0.8f <= (float) helpArea.getWidth();
+    drawFitted (g, whole ? keyTrackingHelp : shortKeyTrackingHelp (info.keyTracking), helpArea,
                 juce::Justification::centredLeft, 0.8f);
 }
 
@@ -257,7 +268,17 @@ void QuorNoteInspector::paintSwitches (juce::Graphics& g, const Layout& l)
         const float x = (float) r.getX(), w = (float) r.getWidth();
         const float cy = (float) r.getY() + (float) r.getHeight() / 2.0f;
         const juce::Rectangle<float> pill (x + w - 32.0f, cy - 8.5f, 32.0f, 17.0f);
-        if (on)
+        if (soonBadge)
+        {
+            // A switch that does nothing yet says so where its knob would be, which leaves its
+            // label the whole row.
+            g.setColour (findColour (QuorColourId::outline).withMultipliedAlpha (0.7f));
+            g.drawRoundedRectangle (pill.reduced (0.5f), 8.0f, 1.0f);
+            g.setColour (dim.withMultipliedAlpha (0.85f));
+            g.setFont (makeUiFont (fonts.regular, 8.0f));
+            g.drawText ("SOON", pill, juce::Justification::centred, false);
+        }
+        else if (on)
         {
             g.setColour (goldColour.withMultipliedAlpha (0.9f * a));
             g.fillRoundedRectangle (pill, 8.5f);
@@ -274,16 +295,7 @@ void QuorNoteInspector::paintSwitches (juce::Graphics& g, const Layout& l)
             g.fillEllipse (x + w - 29.0f, cy - 5.5f, 11.0f, 11.0f);
         }
 
-        float labelRight = x + w - 32.0f - 8.0f;
-        if (soonBadge)
-        {
-            g.setColour (findColour (QuorColourId::outline).withMultipliedAlpha (0.7f));
-            g.drawRoundedRectangle (x + w - 72.0f, cy - 6.0f, 31.0f, 12.0f, 3.0f, 1.0f);
-            g.setColour (dim.withMultipliedAlpha (0.85f));
-            g.setFont (makeUiFont (fonts.regular, 8.0f));
-            g.drawText ("SOON", juce::Rectangle<float> (x + w - 72.0f, cy - 6.0f, 32.0f, 13.0f), juce::Justification::centred, false);
-            labelRight = x + w - 72.0f - 6.0f;
-        }
+        const float labelRight = x + w - 32.0f - 8.0f;
 
         g.setColour ((on ? text : dim).withMultipliedAlpha (a));
         g.setFont (makeUiFont (fonts.regular, 11.5f));

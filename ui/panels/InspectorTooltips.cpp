@@ -58,6 +58,11 @@ juce::String QuorNoteInspector::tooltipAt (juce::Point<int> p) const
     if (l.tune.reset.contains (p))
         return "Set the tune back to zero.";
 
+    // The key-tracking help may be shown short for want of room: its whole sentence.
+    const int helpRight = autoTuneText.isNotEmpty() && w >= 226 ? w - 143 : w - 87;
+    if (p.x >= 13 && p.x < helpRight && p.y >= l.tune.secondLineY && p.y < l.tune.secondLineY + 14)
+        return "Key tracking\n\n" + keyTrackingHelp;
+
     const auto product = getProductName();
     const auto root = noteName (info.rootNote);
     if (l.rootChip.contains (p))

@@ -39,24 +39,32 @@ QuorNoteWaveformStrip::Mirror QuorNoteWaveformStrip::readActiveSample() const
     if (sample == nullptr)
         return {};
     const auto frames = std::min<std::size_t> (sample->getNumFrames(), (std::size_t) std::numeric_limits<std::int32_t>::max());
-    return { sample->frames.data(), (std::int32_t) frames, std::max<std::int32_t> (1, sample->channels) };
+    return { sample->frames.data(), (std::int32_t) frames, std::max<std::int32_t> (1, sample->channels), sample->name, sample->sampleRate };
 }
 
 void QuorNoteWaveformStrip::take (const Mirror& m)
 {
     // An edit in place keeps the frame store; anything else that moves it is another sample.
-    const bool replaced = sampleData != nullptr && (m.data != sampleData || m.frames != numFrames || m.channels != numChannels);
+    const bool replaced = sampleData != nullptr && ! isMirrored (m);
     sampleData = m.data;
     numFrames = m.frames;
     numChannels = m.channels;
+    mirroredName = m.name;
+    mirroredRate = m.rate;
     if (replaced && onSampleReplaced)
         onSampleReplaced();
+}
+
+bool QuorNoteWaveformStrip::isMirrored (const Mirror& m) const
+{
+    return m.data == sampleData && m.frames == numFrames && m.channels == numChannels && m.name == mirroredName
+        && m.rate == mirroredRate;
 }
 
 void QuorNoteWaveformStrip::sampleChanged()
 {
     const auto m = readActiveSample();
-    if (m.data != sampleData || m.frames != numFrames || m.channels != numChannels)
+    if (! isMirrored (m))
         take (m);
 }
 
@@ -70,7 +78,7 @@ void QuorNoteWaveformStrip::timerCallback()
     const auto m = readActiveSample();
     if (m.data != nullptr)
     {
-        if (m.data != sampleData || m.frames != numFrames || m.channels != numChannels)
+        if (! isMirrored (m))
             take (m);
     }
     else if (sampleData != nullptr)

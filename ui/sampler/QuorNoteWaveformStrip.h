@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QuorNoteAudioProcessor;
 namespace core { struct Sample; }
@@ -65,12 +66,20 @@ private:
         const float* data = nullptr;
         std::int32_t frames = 0;
         std::int32_t channels = 1;
+        // A sample replaced by one of the same length can reuse the frame store: its name and
+        // rate tell it apart.
+        std::string name;
+        double rate = 0.0;
     };
 
     /** The active sample, or null when there is none with at least one frame. */
     const core::Sample* findActiveSample() const;
     Mirror readActiveSample() const;
     void take (const Mirror&);
+    bool isMirrored (const Mirror&) const;
+
+    std::string mirroredName;
+    double mirroredRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (QuorNoteWaveformStrip)
 };

@@ -16,11 +16,20 @@ struct SamplerShellLayout
     int chipWidth = 168;
     juce::Rectangle<int> scopeChip;
     std::array<juce::Rectangle<int>, 14> opButtons;    // by op kind
+    /** The 1-px lines under the buttons a selection scopes (the second is empty on two rows). */
+    std::array<juce::Rectangle<int>, 2> scopeUnderlines;
+    int waveformTop = 94;                              // the waveform area begins here
 };
 
-/** The WAVEFORM page at width w; f1 and f2 are the widest labels of the first and second op row
-    (rounded up), which decide whether the buttons keep their natural width. */
+/** The WAVEFORM page at width w in two op rows; f1 and f2 are the widest labels of the first and
+    second op row (rounded up), which decide whether the buttons keep their natural width. */
 SamplerShellLayout computeSamplerShellLayout (int w, int f1, int f2);
+
+/** The WAVEFORM page at width w, given every op label's width (rounded up) by kind: two op rows
+    when they hold every label whole beside a full scope chip; else three rows (the whole-sample
+    ops in two, led by the chip, the selection ops below), each button as wide as its label, as
+    long as they fit with a chip that can show its text; else two rows that share what is left. */
+SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, 14>& labelWidths);
 
 struct KeyzonesLayout
 {

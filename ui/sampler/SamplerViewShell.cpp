@@ -9,6 +9,7 @@
 #include "core/StateKeys.h"
 #include "ui/look/ColourTheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quornote
@@ -23,6 +24,22 @@ juce::Font labelFont (const FontSet* fonts)
     const auto font = fonts != nullptr && fonts->bold != nullptr ? makeUiFont (fonts->bold, 11.5f)
                                                                  : juce::Font (11.5f, juce::Font::bold);
     return font.withExtraKerningFactor (0.04f);
+}
+
+/** Each op label's width in the label font, rounded up, by kind. */
+std::array<int, 14> labelWidths (const FontSet* fonts)
+{
+    const auto font = labelFont (fonts);
+    std::array<int, 14> widths {};
+    for (int kind = 0; kind < 14; ++kind)
+        widths[(size_t) kind] = (int) std::ceil (font.getStringWidthFloat (samplerOpLabel (kind)));
+    return widths;
+}
+
+/** The WAVEFORM page's layout at the shell's width. */
+SamplerShellLayout currentLayout (const SamplerViewShell& shell)
+{
+    return computeSamplerShellLayout (shell.getWidth(), labelWidths (&shell.fonts));
 }
 
 juce::Font faceOr (const juce::Typeface::Ptr& face, float height, bool boldFallback)
@@ -598,32 +615,26 @@ void SamplerViewShell::setActiveTab (int tab)
 
 juce::Rectangle<int> SamplerViewShell::getWaveformArea() const
 {
-    return { 0, 94, getWidth(), juce::jmax (0, getHeight() - 94) };
+    const int top = currentLayout (*this).waveformTop;
+    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top) };
 }
 
 bool SamplerViewShell::hitTest (int, int y)
 {
     // On WAVEFORM everything below the buttons belongs to the waveform editor laid there.
-    return activeTab == 1 || y < 94;
+    return activeTab == 1 || y < currentLayout (*this).waveformTop;
 }
 
 void SamplerViewShell::measureLabels (int& f1, int& f2) const
 {
-    const auto font = labelFont (&fonts);
-    const auto widthOf = [&font] (int kind) { return (int) std::ceil (font.getStringWidthFloat (samplerOpLabel (kind))); };
-    f1 = 0;
-    for (int kind = 0; kind <= 7; ++kind)
-        f1 = juce::jmax (f1, widthOf (kind));
-    f2 = 0;
-    for (int kind = 8; kind <= 13; ++kind)
-        f2 = juce::jmax (f2, widthOf (kind));
+    const auto widths = labelWidths (&fonts);
+    f1 = *std::max_element (widths.begin(), widths.begin() + 8);
+    f2 = *std::max_element (widths.begin() + 8, widths.end());
 }
 
 void SamplerViewShell::resized()
 {
-    int f1 = 0, f2 = 0;
-    measureLabels (f1, f2);
-    const auto l = computeSamplerShellLayout (getWidth(), f1, f2);
+    const auto l = currentLayout (*this);
 
     for (int i = 0; i < 4; ++i)
     {
@@ -665,8 +676,9 @@ double SamplerViewShell::getSelectionSeconds() const
 
 void SamplerViewShell::underlineRepaint()
 {
-    const auto& first = opButtons[0];
-    repaint (first.getX(), first.getBottom(), opButtons[4].getRight() - first.getX(), 3);
+    for (const auto& line : currentLayout (*this).scopeUnderlines)
+        if (! line.isEmpty())
+            repaint (line.getX(), line.getY() - 1, line.getWidth(), 3);
 }
 
 void SamplerViewShell::timerCallback()
@@ -726,14 +738,15 @@ void SamplerViewShell::timerCallback()
 void SamplerViewShell::paint (juce::Graphics& g)
 {
     g.setColour (findColour (QuorColourId::textDim).withAlpha ((juce::uint8) 46));
-    g.fillRect (8, 93, getWidth() - 16, 1);
+    const auto l = currentLayout (*this);
+    g.fillRect (8, l.waveformTop - 1, getWidth() - 16, 1);
 
     if (scopeChip.hasSelection)
     {
         // Marks the buttons the selection scopes: Normalize to Recenter.
-        const auto& first = opButtons[0];
         g.setColour (findColour (QuorColourId::instrumentText).withAlpha ((juce::uint8) 217));
-        g.fillRect (first.getX(), first.getBottom() + 1, opButtons[4].getRight() - first.getX(), 1);
+        for (const auto& line : l.scopeUnderlines)
+            g.fillRect (line);
     }
 }
 } // namespace quornote

@@ -2,6 +2,7 @@
 // into it away from the grid and the editor's global keys, and keeps the focus through a resize
 // and a zoom. Keys go in through the window's peer, as the display delivers them.
 #include "EditorHarness.h"
+#include "InstrumentSongs.h"
 #include "GuiEvents.h"
 #include "ModuleFixtureBytes.h"
 #include "ui/palette/PaletteEntry.h"
@@ -15,17 +16,7 @@ namespace
 {
 core::Song songWithNotes()
 {
-    auto song = makeDefaultSong();
-    for (int i = 0; i < 3; ++i)
-    {
-        core::Instrument instrument;
-        instrument.name = "Instrument " + std::to_string (i + 1);
-        core::Sample sample;
-        sample.frames.assign (100, 0.25f);
-        instrument.samples.push_back (sample);
-        instrument.regions.push_back ({ 0, 0, 127 });
-        song.instruments.push_back (instrument);
-    }
+    auto song = testsongs::defaultSongWithInstruments (3);
     auto& pattern = song.patterns.front();
     for (int row = 0; row < 4; ++row)
     {

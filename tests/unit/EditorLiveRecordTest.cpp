@@ -1,6 +1,7 @@
 // Live record and program-change follow through the real processor and editor: MIDI fed to the
 // processor's blocks reaches the grid on the editor's poll.
 #include "EditorHarness.h"
+#include "InstrumentSongs.h"
 #include "core/PatternCommands.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,7 @@ struct EditorLiveRecord : ::testing::Test
 
     void SetUp() override
     {
-        auto song = makeDefaultSong();
-        for (int i = 0; i < 3; ++i)
-        {
-            core::Instrument instrument;
-            instrument.name = "Instrument " + std::to_string (i + 1);
-            core::Sample sample;
-            sample.frames.assign (100, 0.25f);
-            instrument.samples.push_back (sample);
-            instrument.regions.push_back ({ 0, 0, 127 });
-            song.instruments.push_back (instrument);
-        }
-        p.setSong (std::move (song), false);
+        p.setSong (testsongs::defaultSongWithInstruments (3), false);
         p.setRateAndBufferSizeDetails (44100.0, 512);   // as a host does before preparing
         p.prepareToPlay (44100.0, 512);
         e = &h.open();

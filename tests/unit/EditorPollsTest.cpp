@@ -1,5 +1,6 @@
 // The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
 #include "EditorHarness.h"
+#include "InstrumentSongs.h"
 #include "GuiEvents.h"
 #include "core/StateKeys.h"
 
@@ -12,22 +13,6 @@ using testing_support::EditorHarness;
 
 namespace
 {
-core::Song songWithInstruments (int count, int frames = 100)
-{
-    auto song = makeDefaultSong();
-    for (int i = 0; i < count; ++i)
-    {
-        core::Instrument instrument;
-        instrument.name = "Instrument " + std::to_string (i + 1);
-        core::Sample sample;
-        sample.frames.assign ((size_t) frames, 0.25f);
-        instrument.samples.push_back (sample);
-        instrument.regions.push_back ({ 0, 0, 127 });
-        song.instruments.push_back (instrument);
-    }
-    return song;
-}
-
 juce::KeyPress key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
 {
     return juce::KeyPress (code, mods, text);
@@ -271,7 +256,7 @@ TEST (EditorPreview, PlaysTheCOfTheOctaveWithinTheMidiRange)
     for (const auto& c : { Case { 4, 60 }, Case { 10, 127 }, Case { -1, 0 } })
     {
         EditorHarness h;
-        h.processor.setSong (songWithInstruments (1), false);
+        h.processor.setSong (testsongs::defaultSongWithInstruments (1), false);
         auto& e = h.open();
         e.patternEditor.octave = c.octave;
         e.previewInstrument (0, 1);
@@ -284,7 +269,7 @@ TEST (EditorPreview, PlaysTheCOfTheOctaveWithinTheMidiRange)
 TEST (EditorPreview, ATimedPreviewEndsAfterTwoAndAHalfSeconds)
 {
     EditorHarness h;
-    h.processor.setSong (songWithInstruments (1), false);
+    h.processor.setSong (testsongs::defaultSongWithInstruments (1), false);
     auto& e = h.open();
     e.previewInstrument (0, 0);
     ASSERT_TRUE (e.previewRelease.isTimerRunning());
@@ -299,7 +284,7 @@ TEST (EditorPreview, ATimedPreviewEndsAfterTwoAndAHalfSeconds)
 TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
 {
     EditorHarness h;
-    h.processor.setSong (songWithInstruments (2), false);
+    h.processor.setSong (testsongs::defaultSongWithInstruments (2), false);
     auto& e = h.open();
     juce::StringArray log;
     e.auditioner->onNoteStateChanged = [&log] (int note, bool on) { log.add ((on ? "on " : "off ") + juce::String (note)); };
@@ -321,7 +306,7 @@ TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
 TEST (EditorPreview, AnInstrumentWithoutSoundStopsThePreview)
 {
     EditorHarness h;
-    auto song = songWithInstruments (1);
+    auto song = testsongs::defaultSongWithInstruments (1);
     song.instruments.push_back ({});
     h.processor.setSong (std::move (song), false);
     auto& e = h.open();
@@ -335,7 +320,7 @@ TEST (EditorPreview, AnInstrumentWithoutSoundStopsThePreview)
 TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
 {
     EditorHarness h;
-    h.processor.setSong (songWithInstruments (1, 44100), false);
+    h.processor.setSong (testsongs::defaultSongWithInstruments (1, 44100), false);
     auto& e = h.open();
     h.processor.publishSong();
     h.processor.prepareToPlay (44100.0, 512);
@@ -450,7 +435,7 @@ TEST (EditorKeys, FavouritesRunByPositionWhenAvailable)
 TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
 {
     EditorHarness h;
-    h.processor.setSong (songWithInstruments (3), false);
+    h.processor.setSong (testsongs::defaultSongWithInstruments (3), false);
     auto& e = h.open();
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 
@@ -463,7 +448,7 @@ TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
     EXPECT_EQ (e.patternEditor.currentInstrument, 3);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::leftKey, alt)));
 
-    h.processor.setSong (songWithInstruments (0), false);
+    h.processor.setSong (testsongs::defaultSongWithInstruments (0), false);
     EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::upKey, alt)));
 }
 

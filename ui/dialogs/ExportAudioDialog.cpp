@@ -671,8 +671,9 @@ void ExportAudioDialog::paint (juce::Graphics& g)
         g.setFont (sized (makeUiFont (fonts.regular, 12.0f), 11.5f));
         g.drawText (outputFile.getFullPathName(), l.pathText, left, true);
 
+        // Left of the buttons; the question before replacing a file takes two lines there.
         g.setColour (textDim);
-        g.drawText (estimateText, l.footer, left, false);
+        g.drawFittedText (estimateText, l.footer.withRight (l.cancelButton.getX() - 10), left, 2, 1.0f);
         return;
     }
 
@@ -705,11 +706,15 @@ void ExportAudioDialog::paint (juce::Graphics& g)
 
     g.setColour (labelColour);
     g.setFont (sized (makeUiFont (fonts.regular, 12.0f), 11.5f));
-    // A failure's cause goes on the lines below the sentence.
-    if (detail.containsChar ('\n'))
-        g.drawFittedText (detail, detailRow.withHeight (18 * 4), juce::Justification::topLeft, 4, 1.0f);
-    else
-        g.drawText (detail, detailRow, juce::Justification::centredLeft, false);
+    g.drawText (detail.upToFirstOccurrenceOf ("\n", false, false), detailRow, juce::Justification::centredLeft, false);
+
+    // A failure's cause goes on the lines below the sentence, in the text colour: it is what the
+    // user has to act on, and the faded secondary colour is hard to read in the darker themes.
+    if (const auto cause = detail.fromFirstOccurrenceOf ("\n", false, false); cause.isNotEmpty())
+    {
+        g.setColour (text);
+        g.drawFittedText (cause, detailRow.withY (detailRow.getBottom() + 2).withHeight (18 * 3), juce::Justification::topLeft, 3, 1.0f);
+    }
 }
 
 //==============================================================================

@@ -591,6 +591,28 @@ namespace
             steps[k] *= values[k];
     }
 
+    /** An LFO's shape (lfoValue) over count samples into shapes, moving its phase on a sample
+        each: the phases as lfoPhases gives them, the sines in line, so the same values as
+        lfoValue sample by sample. */
+    QUOR_VECTOR_CLONES void tremoloShapes (float& phase, float rate, std::uint8_t waveform, float* shapes, int count) noexcept
+    {
+        lfoPhases (phase, rate, shapes, count);
+        if (waveform == 0 || waveform == 3)
+        {
+            for (int k = 0; k < count; ++k)
+                shapes[k] = lfoSineInput (shapes[k]);
+            inlinemath::sinBlock (shapes, count);
+            if (waveform == 3)
+                for (int k = 0; k < count; ++k)
+                    shapes[k] = -shapes[k];
+        }
+        else
+        {
+            for (int k = 0; k < count; ++k)
+                shapes[k] = lfoValue (shapes[k], waveform);
+        }
+    }
+
     /** Whether the windowed reader takes count positions of a sample with this stride: a
         processor that has it, one or two channels, and steps that keep the frames close. */
     inline bool readsInWindows (std::int64_t stride, bool stereo, const double* positions, int count) noexcept
@@ -1249,6 +1271,21 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         if (volume == targetVolume && tremoloDepth == 0.0f)
         {
             std::fill (gains, gains + n, volume * channelVolume);
+        }
+        else if (tremoloDepth != 0.0f && ! exactControl)
+        {
+            // The tremolo's shape over the chunk as a block (its phases as the steps one after the
+            // other give them, its sines in line): the same values as sample by sample below.
+            tremoloShapes (tremoloPhase, tremoloRate, tremoloWaveform, gains, n);
+            // The volume still moves towards its target, though the tremolo sets the gain. Once
+            // there, one more step leaves it where each later one does (a -0 becomes +0).
+            int moved = 0;
+            for (; moved < n && volume != targetVolume; ++moved)
+                volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
+            if (moved < n)
+                volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
+            for (int k = 0; k < n; ++k)
+                gains[k] = std::clamp (targetVolume + gains[k] * tremoloDepth, 0.0f, 1.0f) * channelVolume;
         }
         else
         {

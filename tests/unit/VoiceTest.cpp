@@ -419,3 +419,42 @@ TEST (Voice, SineVibratoRendersAsTheExactFormWithinItsLastBits)
         EXPECT_EQ (phases[0], phases[1]) << c.depth << " semitones at " << c.hertz << " Hz";
     }
 }
+
+TEST (Voice, TremoloInTheUsualFormGivesTheExactFormsSamples)
+{
+    // The usual form takes the tremolo's shape a chunk at a time; every shape, across the
+    // phase's wrap and while the volume still ramps to its target, must give the same bits as
+    // the sample-by-sample form, and leave the phase and the volume where it does.
+    core::Song song;
+    song.instruments.push_back (makeInstrument (makeSample (3000)));
+    song.instruments[0].samples[0].loopType = 1;
+    song.instruments[0].samples[0].loopEnd = 3000;
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    const int count = 20000;
+
+    for (std::uint8_t waveform = 0; waveform < 4; ++waveform)
+    {
+        std::vector<float> rendered[2];
+        float phases[2] {}, volumes[2] {};
+        for (int exact = 0; exact < 2; ++exact)
+        {
+            auto ctx = r.context();
+            auto* v = ctx.startNote (0, 60, 1.0f, 0, 0);
+            ASSERT_NE (v, nullptr);
+            v->volume = 0.2f;
+            v->targetVolume = 0.8f;
+            v->tremoloDepth = 0.3f;
+            v->tremoloRate = 6.0f / 44100.0f;
+            v->tremoloPhase = 0.97f;
+            v->tremoloWaveform = waveform;
+            rendered[exact].assign ((size_t) count, 0.0f);
+            v->render (rendered[exact].data(), nullptr, count, exact != 0);
+            phases[exact] = v->tremoloPhase;
+            volumes[exact] = v->volume;
+        }
+        EXPECT_EQ (rendered[0], rendered[1]) << "waveform " << (int) waveform;
+        EXPECT_EQ (phases[0], phases[1]) << "waveform " << (int) waveform;
+        EXPECT_EQ (volumes[0], volumes[1]) << "waveform " << (int) waveform;
+    }
+}

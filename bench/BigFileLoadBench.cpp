@@ -1,5 +1,5 @@
 // Loading big files: a song holding a 256 MB 16-bit stereo WAV through the song reader, against a
-// plain read of the same WAV with the framework's reader, and a large module through its importer.
+// plain read of the same WAV with the framework's reader, and large modules through the XM importer.
 // Besides the time, each load reports the most memory the process held while it ran (its peak
 // resident size, reset before each load) against the decoded float audio or the module's size.
 // The fixtures are written once into a temporary folder and removed at exit.
@@ -51,13 +51,15 @@ struct Fixtures
     juce::File wav = folder.getChildFile ("big.wav");
     juce::File song = folder.getChildFile ("big.quor");
     juce::File module = folder.getChildFile ("big.xm");
+    juce::File oneSampleModule = folder.getChildFile ("one-sample.xm");
 
     Fixtures()
     {
         folder.createDirectory();
         writeWav();
         writeSong();
-        writeModule();
+        writeModule (module, 32, 1 << 20);
+        writeModule (oneSampleModule, 1, 32 << 20);
     }
 
     ~Fixtures() { folder.deleteRecursively(); }
@@ -106,8 +108,8 @@ struct Fixtures
             throw std::runtime_error (error.toStdString());
     }
 
-    /** An XM module of 32 instruments, each one 16-bit sample of 1 MB (delta-coded). */
-    void writeModule()
+    /** An XM module of `instruments` instruments, each one 16-bit sample of `sampleBytes` (delta-coded). */
+    static void writeModule (const juce::File& file, int instruments, int sampleBytes)
     {
         juce::MemoryOutputStream out;
         const auto le = [&out] (std::uint32_t v, int bytes)
@@ -115,8 +117,6 @@ struct Fixtures
             for (int i = 0; i < bytes; ++i)
                 out.writeByte ((char) ((v >> (8 * i)) & 0xff));
         };
-        constexpr int instruments = 32, sampleBytes = 1 << 20;
-
         out.write ("Extended Module: ", 17);
         out.writeRepeatedByte (0, 20);
         out.writeByte (0x1a);
@@ -168,7 +168,7 @@ struct Fixtures
             }
         }
 
-        module.replaceWithData (out.getData(), out.getDataSize());
+        file.replaceWithData (out.getData(), out.getDataSize());
     }
 };
 
@@ -232,6 +232,9 @@ void importModule (benchmark::State& state, const juce::File& file, bool it)
 
 void largeXmModule (benchmark::State& state) { importModule (state, fixtures().module, false); }
 
+/** The same size in one sample: its file bytes go while it converts, not after. */
+void largeXmSample (benchmark::State& state) { importModule (state, fixtures().oneSampleModule, false); }
+
 void largestRealModule (benchmark::State& state)
 {
     // The fetched test modules lie beside this folder in the source tree.
@@ -249,6 +252,7 @@ void largestRealModule (benchmark::State& state)
 BENCHMARK (plainFrameworkRead)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (songWithBigWav)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (largeXmModule)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (largeXmSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (largestRealModule)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 
 BENCHMARK_MAIN();

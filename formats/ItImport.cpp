@@ -489,10 +489,9 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             const bool signedData = (reader.u8At (p + 46) & 1) != 0;
             reader.restore (dataOffset, bytes);
             if (sixteenBit)
-                (signedData ? framesFromSigned16LE : framesFromUnsigned16LE) (body, (size_t) length, sample.frames);
+                (signedData ? framesFromSigned16LE : framesFromUnsigned16LE) (body, (size_t) length, sample.frames, { &reader, dataOffset });
             else
-                (signedData ? framesFromSigned8 : framesFromUnsigned8) (body, (size_t) length, sample.frames);
-            reader.release (dataOffset, bytes);
+                (signedData ? framesFromSigned8 : framesFromUnsigned8) (body, (size_t) length, sample.frames, { &reader, dataOffset });
         }
 
         // Bit 4 loop, bit 6 ping-pong; bit 5 a sustain loop (bit 7 ping-pong), which the song

@@ -163,10 +163,9 @@ static std::optional<ModuleImportResult> readModData (const ModuleByteReader& re
         const std::uint64_t bytes = 2 * (std::uint64_t) h.length;
         if (const auto* body = bytes > 0 ? reader.bytesAt (dataOffset, bytes) : nullptr)
         {
-            framesFromSigned8 (body, (size_t) bytes, sample.frames);
             // The patterns lie before the first body and the bodies follow each other: the
             // import never reads these bytes again.
-            reader.release (dataOffset, bytes);
+            framesFromSigned8 (body, (size_t) bytes, sample.frames, { &reader, dataOffset });
             dataOffset += bytes;
 
             if (h.loopLength > 1)

@@ -255,18 +255,38 @@ core::Sample makeModuleSample()
     return sample;
 }
 
-void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames)
+/** Converts `count` values of `bytesPerValue` bytes in slices: the frames grow by a slice at a
+    time (reserved once) and each slice's bytes go back to the file once converted. */
+template <typename Convert>
+static void convertInSlices (std::size_t count, std::size_t bytesPerValue, std::vector<float>& frames, BodyInFile body,
+                             Convert&& convert)
 {
-    frames.resize (count);
-    for (std::size_t i = 0; i < count; ++i)
-        frames[i] = (float) (std::int8_t) bytes[i] / 128.0f;
+    constexpr std::size_t sliceValues = std::size_t (1) << 18;
+
+    frames.clear();
+    frames.reserve (count);
+    for (std::size_t first = 0; first < count; first += sliceValues)
+    {
+        const auto end = first + std::min (sliceValues, count - first);
+        frames.resize (end);
+        auto* out = frames.data();
+        for (std::size_t i = first; i < end; ++i)
+            out[i] = convert (i);
+
+        // From the body's start: a page the slices share goes once the later one is converted.
+        if (body.reader != nullptr)
+            body.reader->release (body.offset, (std::uint64_t) end * bytesPerValue);
+    }
 }
 
-void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames)
+void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
 {
-    frames.resize (count);
-    for (std::size_t i = 0; i < count; ++i)
-        frames[i] = ((float) bytes[i] - 128.0f) / 128.0f;
+    convertInSlices (count, 1, frames, body, [bytes] (std::size_t i) { return (float) (std::int8_t) bytes[i] / 128.0f; });
+}
+
+void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+{
+    convertInSlices (count, 1, frames, body, [bytes] (std::size_t i) { return ((float) bytes[i] - 128.0f) / 128.0f; });
 }
 
 static inline std::uint16_t word16 (const std::uint8_t* p) noexcept
@@ -274,40 +294,34 @@ static inline std::uint16_t word16 (const std::uint8_t* p) noexcept
     return (std::uint16_t) (p[0] | (p[1] << 8));
 }
 
-void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames)
+void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
 {
-    frames.resize (count);
-    for (std::size_t i = 0; i < count; ++i)
-        frames[i] = (float) (std::int16_t) word16 (bytes + 2 * i) / 32768.0f;
+    convertInSlices (count, 2, frames, body, [bytes] (std::size_t i) { return (float) (std::int16_t) word16 (bytes + 2 * i) / 32768.0f; });
 }
 
-void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames)
+void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
 {
-    frames.resize (count);
-    for (std::size_t i = 0; i < count; ++i)
-        frames[i] = ((float) word16 (bytes + 2 * i) - 32768.0f) / 32768.0f;
+    convertInSlices (count, 2, frames, body, [bytes] (std::size_t i) { return ((float) word16 (bytes + 2 * i) - 32768.0f) / 32768.0f; });
 }
 
-void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames)
+void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
 {
-    frames.resize (count);
     std::uint8_t sum = 0;      // unsigned so the running sum wraps the way the trackers wrote it
-    for (std::size_t i = 0; i < count; ++i)
+    convertInSlices (count, 1, frames, body, [bytes, &sum] (std::size_t i)
     {
         sum = (std::uint8_t) (sum + bytes[i]);
-        frames[i] = (float) (std::int8_t) sum / 128.0f;
-    }
+        return (float) (std::int8_t) sum / 128.0f;
+    });
 }
 
-void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames)
+void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
 {
-    frames.resize (count);
     std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    convertInSlices (count, 2, frames, body, [bytes, &sum] (std::size_t i)
     {
         sum = (std::uint16_t) (sum + word16 (bytes + 2 * i));
-        frames[i] = (float) (std::int16_t) sum / 32768.0f;
-    }
+        return (float) (std::int16_t) sum / 32768.0f;
+    });
 }
 
 void applyModuleLoop (core::Sample& sample, std::uint8_t loopType, std::uint64_t start, std::uint64_t end)

@@ -134,13 +134,23 @@ ConvertedEffect convertLetterEffect (std::uint8_t letter, std::uint8_t param, Le
 /** A sample with the importers' defaults (mono, no frames, no loop, centred, full volume). */
 core::Sample makeModuleSample();
 
+/** Where converted bytes lie in a module file read for the import, so that a conversion hands each
+    stretch back as soon as it is converted; without a reader nothing is handed back. */
+struct BodyInFile
+{
+    const ModuleByteReader* reader = nullptr;
+    std::uint64_t offset = 0;
+};
+
 // Each converts `count` values into freshly sized frames; the caller has checked the bytes fit.
-void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
-void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
-void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
-void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
-void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
-void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames);
+// The frames are sized as the conversion goes, so a long sample never holds all of its audio
+// and all of its file bytes at once.
+void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
+void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
+void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
+void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
+void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
+void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
 
 /** Sets the loop with both points clamped to the frames held; a loop whose start is not below
     its end becomes no loop, with its points cleared. */

@@ -54,7 +54,12 @@ std::pair<std::uint64_t, std::uint64_t> ModuleFileBytes::pagesOf (std::uint64_t 
 
 void ModuleFileBytes::release (std::uint64_t offset, std::uint64_t length) noexcept
 {
-    const auto [first, end] = pagesOf (offset, length, true);
+    auto [first, end] = pagesOf (offset, length, true);
+
+    // A body handed back slice by slice asks again for the pages before: only the new ones go.
+    while (first < end && released[(size_t) first])
+        ++first;
+
     if (first == end || ! platform::discardMemoryPages (block.get() + firstPage + first * pageSize, (size_t) ((end - first) * pageSize)))
         return;
 

@@ -188,10 +188,9 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
 
                 reader.restore (dataOffset, length);
                 if (signedData)
-                    framesFromSigned8 (body, (size_t) length, sample.frames);
+                    framesFromSigned8 (body, (size_t) length, sample.frames, { &reader, dataOffset });
                 else
-                    framesFromUnsigned8 (body, (size_t) length, sample.frames);
-                reader.release (dataOffset, length);
+                    framesFromUnsigned8 (body, (size_t) length, sample.frames, { &reader, dataOffset });
 
                 if ((flags & 1) != 0 && loopStart < loopEnd)
                     applyModuleLoop (sample, 1, loopStart, loopEnd);

@@ -213,13 +213,13 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
         {
             if ((h.type & 0x10) != 0)
             {
-                framesFromDelta16LE (reader.current(), h.length / 2, sample.frames);
+                framesFromDelta16LE (reader.current(), h.length / 2, sample.frames, { &reader, reader.position });
                 loopStart = h.loopStart / 2;
                 loopEnd = (std::uint64_t) (h.loopStart / 2) + h.loopLength / 2;
             }
             else
             {
-                framesFromDelta8 (reader.current(), h.length, sample.frames);
+                framesFromDelta8 (reader.current(), h.length, sample.frames, { &reader, reader.position });
                 loopStart = h.loopStart;
                 loopEnd = (std::uint64_t) h.loopStart + h.loopLength;
             }

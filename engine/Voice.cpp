@@ -555,6 +555,26 @@ namespace
         }
     }
 
+    /** values[k] = lfoValue (values[k], waveform) for count phases, the sines in line: the same
+        values as lfoValue one by one. */
+    [[gnu::always_inline]] inline void lfoShapes (float* values, std::uint8_t waveform, int count) noexcept
+    {
+        if (waveform == 0 || waveform == 3)
+        {
+            for (int k = 0; k < count; ++k)
+                values[k] = lfoSineInput (values[k]);
+            inlinemath::sinBlock (values, count);
+            if (waveform == 3)
+                for (int k = 0; k < count; ++k)
+                    values[k] = -values[k];
+        }
+        else
+        {
+            for (int k = 0; k < count; ++k)
+                values[k] = lfoValue (values[k], waveform);
+        }
+    }
+
     QUOR_VECTOR_CLONES void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
                         bool exact) noexcept
     {
@@ -567,21 +587,7 @@ namespace
         }
         else
         {
-            const bool sine = waveform == 0 || waveform == 3;
-            if (sine)
-            {
-                for (int k = 0; k < count; ++k)
-                    values[k] = lfoSineInput (values[k]);
-                inlinemath::sinBlock (values, count);
-                if (waveform == 3)
-                    for (int k = 0; k < count; ++k)
-                        values[k] = -values[k];
-            }
-            else
-            {
-                for (int k = 0; k < count; ++k)
-                    values[k] = lfoValue (values[k], waveform);
-            }
+            lfoShapes (values, waveform, count);
             for (int k = 0; k < count; ++k)
                 values[k] = values[k] * depths[k] / 12.0f;
             inlinemath::exp2Block (values, count);
@@ -589,28 +595,6 @@ namespace
 
         for (int k = 0; k < count; ++k)
             steps[k] *= values[k];
-    }
-
-    /** An LFO's shape (lfoValue) over count samples into shapes, moving its phase on a sample
-        each: the phases as lfoPhases gives them, the sines in line, so the same values as
-        lfoValue sample by sample. */
-    QUOR_VECTOR_CLONES void tremoloShapes (float& phase, float rate, std::uint8_t waveform, float* shapes, int count) noexcept
-    {
-        lfoPhases (phase, rate, shapes, count);
-        if (waveform == 0 || waveform == 3)
-        {
-            for (int k = 0; k < count; ++k)
-                shapes[k] = lfoSineInput (shapes[k]);
-            inlinemath::sinBlock (shapes, count);
-            if (waveform == 3)
-                for (int k = 0; k < count; ++k)
-                    shapes[k] = -shapes[k];
-        }
-        else
-        {
-            for (int k = 0; k < count; ++k)
-                shapes[k] = lfoValue (shapes[k], waveform);
-        }
     }
 
     /** Whether the windowed reader takes count positions of a sample with this stride: a
@@ -1276,7 +1260,8 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         {
             // The tremolo's shape over the chunk as a block (its phases as the steps one after the
             // other give them, its sines in line): the same values as sample by sample below.
-            tremoloShapes (tremoloPhase, tremoloRate, tremoloWaveform, gains, n);
+            lfoPhases (tremoloPhase, tremoloRate, gains, n);
+            lfoShapes (gains, tremoloWaveform, n);
             // The volume still moves towards its target, though the tremolo sets the gain. Once
             // there, one more step leaves it where each later one does (a -0 becomes +0).
             int moved = 0;

@@ -142,7 +142,21 @@ public:
     {
         setUsingNativeTitleBar (true);
         setIcon (quornote::createApplicationIcon());
-        setContentOwned (new QuorStationContent (holder), true);
+        auto* content = new QuorStationContent (holder);
+        setContentOwned (content, true);
+
+        // The window stops at the editor's smallest layout, which grows at the largest zooms.
+        if (auto* editor = content->getQuorEditor())
+            editor->onSmallestSizeChanged = [this] { followEditorSmallestSize(); };
+    }
+
+    void followEditorSmallestSize()
+    {
+        auto smallest = QuorNoteEditor::smallestSizeAt (100);
+        if (auto* content = dynamic_cast<QuorStationContent*> (getContentComponent()))
+            if (auto* editor = content->getQuorEditor(); editor != nullptr && editor->getConstrainer() != nullptr)
+                smallest = { editor->getConstrainer()->getMinimumWidth(), editor->getConstrainer()->getMinimumHeight() };
+        setResizeLimits (smallest.x, smallest.y, 8000, 6000);
     }
 
     // The system can hand the window the keyboard focus back with nothing inside it holding the
@@ -218,7 +232,7 @@ public:
         window = std::make_unique<QuorStationWindow> (*holder);
         window->setResizable (true, false);
         // The editor's smallest layout: below it the grid could not keep its rows.
-        window->setResizeLimits (820, 647, 8000, 6000);
+        window->followEditorSmallestSize();
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
         keepWindowOnScreen (*window);

@@ -1,42 +1,121 @@
 // The smallest window the editor supports keeps the grid usable at every zoom, and a short
-// window keeps the instrument list.
+// window keeps the instrument list. On the desktop, so that "showing" means what the user sees.
 #include "EditorHarness.h"
 
 #include <gtest/gtest.h>
 
 using testing_support::EditorHarness;
 
-TEST (EditorMinimumSize, AtTheSmallestSizeEveryZoomLeavesTheGridEightRows)
+namespace
 {
-    GTEST_SKIP() << "not yet: from 150 % zoom the folds leave the grid 1 to 6 rows at 820x647";
-    for (const int zoom : { 50, 100, 125, 150, 175, 200 })
-    {
-        SCOPED_TRACE (zoom);
-        EditorHarness h;
-        h.processor.setUserZoomPercent (zoom);
-        auto& e = h.open (820, 647);
-        EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
-        EXPECT_TRUE (e.patternEditor.isShowing());
-        EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 820);
-        EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 647);
-    }
+/** A track that shows two lanes gives the grid its lane strip: the tallest grid chrome there is. */
+void giveTheGridALaneStrip (QuorNoteAudioProcessor& processor)
+{
+    auto& track = processor.song.tracks.front();
+    track.noteColumns = 2;
+    track.visibleColumns = 2;
+}
+} // namespace
 
-    // Zoomed in on an open editor, and the room kept when the window grows again.
-    EditorHarness h;
-    h.processor.setRhythmFolded (false);
-    auto& e = h.open (820, 647);
-    EXPECT_FALSE (e.rhythmFold.isFolded());
-    e.setUserZoom (1.5f);
-    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (h.processor.rhythmFolded) << "a fold made for room is not the user's";
+TEST (EditorMinimumSizeOnDesktop, AtTheSmallestSizeEveryZoomLeavesTheGridEightRows)
+{
+    // 820 x 647 up to the zoom where even every panel above the grid folded would leave it short;
+    // from there the smallest size grows with the zoom.
+    const struct { int zoom, height; } cases[] = { { 50, 647 }, { 100, 647 }, { 125, 647 }, { 150, 647 },
+                                                   { 175, 647 }, { 190, 647 }, { 195, 658 }, { 200, 674 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.zoom);
+        EXPECT_EQ (QuorNoteEditor::smallestSizeAt (c.zoom), juce::Point<int> (820, c.height));
+
+        // Steps mode as a new session has it (RHYTHM folded), and the rhythm generator open.
+        for (const bool rhythmSteps : { true, false })
+        {
+            SCOPED_TRACE (rhythmSteps ? "steps mode" : "rhythm generator");
+            EditorHarness h;
+            h.processor.setUserZoomPercent (c.zoom);
+            h.processor.setRhythmMode (rhythmSteps ? 1 : 0);
+            h.processor.setRhythmFolded (rhythmSteps);
+            giveTheGridALaneStrip (h.processor);
+            auto& e = h.open (820, c.height);
+            h.showOnDesktop();
+
+            EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 820);
+            EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), c.height);
+            EXPECT_TRUE (e.patternEditor.isShowing());
+            EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+            EXPECT_EQ (h.processor.rhythmFolded, rhythmSteps) << "a fold made for room is not the user's";
+            EXPECT_FALSE (h.processor.samplesFolded);
+        }
+    }
 }
 
-TEST (EditorMinimumSize, AShortWindowKeepsTheInstrumentList)
+TEST (EditorMinimumSizeOnDesktop, ZoomingInGrowsTheSmallestSizeAndTheEditorWithIt)
 {
-    GTEST_SKIP() << "not yet: the list's height at 1024x600 is still to be checked on a shown window";
+    EditorHarness h;
+    giveTheGridALaneStrip (h.processor);
+    auto& e = h.open (820, 647);
+    h.showOnDesktop();
+    int changes = 0;
+    e.onSmallestSizeChanged = [&changes] { ++changes; };
+
+    e.setUserZoom (1.5f);
+    h.pump();
+    EXPECT_EQ (changes, 0) << "at 150 % the folds make the room";
+    EXPECT_EQ (e.getHeight(), 647);
+    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+
+    e.setUserZoom (2.0f);
+    h.pump();
+    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 674);
+    EXPECT_EQ (e.getBounds().getHeight(), 674) << "the editor grows to its new smallest size";
+    EXPECT_EQ (e.getWidth(), 820);
+    EXPECT_TRUE (e.patternEditor.isShowing());
+    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+
+    EXPECT_TRUE (e.samplesFold.isFolded());
+
+    // Back at 100 % the window may be made small again; the editor keeps the size it has, and
+    // the panels folded for room come back.
+    e.setUserZoom (1.0f);
+    h.pump();
+    EXPECT_EQ (changes, 2);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 647);
+    EXPECT_EQ (e.getHeight(), 674);
+    EXPECT_FALSE (e.samplesFold.isFolded());
+    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+}
+
+TEST (EditorMinimumSizeOnDesktop, AGrownWindowGivesBackTheFoldsMadeForRoomButNotTheUsers)
+{
+    EditorHarness h;
+    h.processor.setUserZoomPercent (150);
+    h.processor.setRhythmMode (0);
+    h.processor.setRhythmFolded (false);
+    auto& e = h.open (820, 647);
+    h.showOnDesktop();
+    ASSERT_TRUE (e.rhythmFold.isFolded());
+    ASSERT_TRUE (e.samplesFold.isFolded());
+
+    // The user opens RHYTHM again at this size: it stays open, and it is theirs from now on.
+    e.rhythmFold.applyFold (false, false);
+    h.pump();
+    EXPECT_FALSE (e.rhythmFold.isFolded());
+
+    h.setSize (1400, 1100);
+    EXPECT_FALSE (e.samplesFold.isFolded()) << "a window with room gives SAMPLES back";
+    EXPECT_FALSE (e.rhythmFold.isFolded());
+    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+    EXPECT_FALSE (h.processor.samplesFolded);
+    EXPECT_FALSE (h.processor.rhythmFolded);
+}
+
+TEST (EditorMinimumSizeOnDesktop, AShortWindowKeepsTheInstrumentList)
+{
     EditorHarness h;
     auto& e = h.open (1024, 600);
+    h.showOnDesktop();
     EXPECT_TRUE (e.instrumentList.isShowing());
     EXPECT_GE (e.instrumentList.getHeight(), quornote::QuorNoteManagerPanel::minimumListHeight);
 }

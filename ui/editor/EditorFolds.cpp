@@ -3,6 +3,8 @@
 #include "QuorNoteEditor.h"
 #include "core/StateKeys.h"
 
+#include <algorithm>
+
 namespace keys = core::stateKeys;
 using quornote::FoldablePanel;
 
@@ -91,9 +93,19 @@ void QuorNoteEditor::restoreFolds()
 //============================================================================== fold callbacks
 void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool folded)
 {
-    // A fold made for room belongs to this window's size, not to the user's settings.
+    // A fold made for room belongs to this window's size, not to the user's settings; a fold the
+    // user makes is theirs, and no larger size undoes it.
     if (makingRoom)
         return;
+    const auto panelOf = [this, &key]() -> FoldablePanel*
+    {
+        if (key == keys::rhythmFolded)    return &rhythmFold;
+        if (key == keys::samplesFolded)   return &samplesFold;
+        if (key == keys::transportFolded) return &transportFold;
+        return nullptr;
+    };
+    if (auto* panel = panelOf())
+        foldedForRoom.erase (std::remove (foldedForRoom.begin(), foldedForRoom.end(), panel), foldedForRoom.end());
 
     // Compared with the processor's copy, so a missing key that already means this fold stays missing.
     if (stored != folded)
@@ -177,20 +189,40 @@ void QuorNoteEditor::makeRoomForTheGrid()
         return;
     roomMadeFor = size;
 
-    // A grid folded away, or given up for the sampler, needs no rows; in steps mode the split
-    // handle shares the room between the steps and the grid.
-    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn() || rhythmFold.isSamplerToggleOn())
+    // A grid folded away, or given up for the sampler, needs no rows; in steps mode with RHYTHM
+    // open the split handle shares the room between the steps and the grid as the user set it.
+    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn()
+        || (rhythmFold.isSamplerToggleOn() && ! rhythmFold.isFolded()))
         return;
 
     const juce::ScopedValueSetter<bool> room (makingRoom, true);
+    const FoldGroup::BusyScope busy (foldGroup);
+
+    // A larger size gives back what a smaller one folded, the last fold first, as far as the grid
+    // keeps its rows (the first size the editor is laid out at is often not the one it is shown at).
+    while (! foldedForRoom.empty())
+    {
+        auto* panel = foldedForRoom.back();
+        if (panel->isFolded() && ! panel->isAnimating())
+        {
+            panel->applyFold (false, false);   // lays the editor out again
+            if (patternEditor.getVisibleRowCount() < minimumGridRows)
+            {
+                panel->applyFold (true, false);
+                break;
+            }
+        }
+        foldedForRoom.pop_back();
+    }
+
     for (auto* panel : { &rhythmFold, &samplesFold, &transportFold })
     {
         if (patternEditor.getVisibleRowCount() >= minimumGridRows)
             return;
         if (panel->isFolded() || panel->isAnimating())
             continue;
-        const FoldGroup::BusyScope busy (foldGroup);
-        panel->applyFold (true, false);   // lays the editor out again
+        panel->applyFold (true, false);
+        foldedForRoom.push_back (panel);
     }
 }
 

@@ -86,9 +86,10 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     wireAuditionAndRequests();
 
     setWantsKeyboardFocus (true);
-    setResizeLimits (820, 647, 4000, 3000);
+    const auto smallest = smallestSizeAt (audioProcessor.userZoomPercent);
+    setResizeLimits (smallest.x, smallest.y, maximumWidth, maximumHeight);
     setResizable (true, true);
-    setSize (920, 667);
+    setSize (juce::jmax (920, smallest.x), juce::jmax (667, smallest.y));
 
     checkVersion();
 
@@ -482,8 +483,36 @@ void QuorNoteEditor::applyUserZoom (int percent)
     const int p = juce::jlimit (50, 200, percent);
     userZoom = (float) p / 100.0f;
     chromeBar.setZoomPercent (p);
+    if (getWidth() > 0)   // the constructor sets the first limits with the first size
+        followSmallestSize();
     resized();
     repaint();
+}
+
+juce::Point<int> QuorNoteEditor::smallestSizeAt (int zoomPercent)
+{
+    // With TRANSPORT, SAMPLES and RHYTHM folded and the sequence strip given up, the grid takes
+    // everything below the chrome bar but TRACKER's own chrome; its rows need the header, the
+    // column labels, a lane strip, the status strip and the horizontal bar besides.
+    constexpr int chromeBarHeight = 40, horizontalBarHeight = 12;
+    constexpr int gridHeight = PatternEditor::headerHeight + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight
+                             + minimumGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight + horizontalBarHeight;
+    constexpr int logicalHeight = chromeBarHeight + 3 * quornote::FoldablePanel::foldedHeight
+                                + quornote::FoldablePanel::chromeHeight + gridHeight;
+    const int p = juce::jlimit (50, 200, zoomPercent);
+    return { smallestWidth, juce::jmax (smallestHeight, ceilDivide (logicalHeight * p, 100)) };
+}
+
+void QuorNoteEditor::followSmallestSize()
+{
+    const auto smallest = smallestSizeAt (juce::roundToInt (userZoom * 100.0f));
+    const auto* limits = getConstrainer();
+    if (limits != nullptr && limits->getMinimumWidth() == smallest.x && limits->getMinimumHeight() == smallest.y)
+        return;
+
+    setResizeLimits (smallest.x, smallest.y, maximumWidth, maximumHeight);   // grows the editor when it is smaller
+    if (onSmallestSizeChanged != nullptr)
+        onSmallestSizeChanged();
 }
 
 void QuorNoteEditor::setUserZoom (float factor)

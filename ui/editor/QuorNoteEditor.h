@@ -204,6 +204,13 @@ public:
     //============================================================================== layout, zoom, folds
     void applyUserZoom (int percent);
     void setUserZoom (float factor);
+
+    /** The editor's smallest size at a zoom, which is also QuorStation's smallest window: 820 x 647,
+        taller at a zoom where that would leave the grid fewer than `minimumGridRows` rows even with
+        every panel above it folded. */
+    static juce::Point<int> smallestSizeAt (int zoomPercent);
+    /** Called when a zoom changed the smallest size, after the editor has grown to it if it was smaller. */
+    std::function<void()> onSmallestSizeChanged;
     void toggleOnScreenKeyboard();
     void updateWelcomeCardVisibility();
     /** Posts: a dialog, card, picker or call-out open in the window closes the welcome card, which would hide it. */
@@ -926,9 +933,14 @@ private:
     static juce::Rectangle<int> contentAreaOf (const quornote::FoldablePanel&);
 
     /** A window made small, or zoomed large, folds the panels above the grid (RHYTHM, SAMPLES,
-        then TRANSPORT) until the grid shows `minimumGridRows`; such folds are not stored. */
+        then TRANSPORT) until the grid shows `minimumGridRows`; such folds are not stored, and a
+        larger size gives them back while the grid keeps its rows. */
     void makeRoomForTheGrid();
+    std::vector<quornote::FoldablePanel*> foldedForRoom;
     static constexpr int minimumGridRows = 8;
+    static constexpr int smallestWidth = 820, smallestHeight = 647, maximumWidth = 4000, maximumHeight = 3000;
+    /** Sets the resize limits to the smallest size at the present zoom. */
+    void followSmallestSize();
     bool makingRoom = false;
     juce::Point<int> roomMadeFor;
 

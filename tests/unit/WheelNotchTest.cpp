@@ -154,3 +154,29 @@ TEST (CtrlWheelOnDesktop, ZoomsOverEveryPanelAndEveryPicker)
             e.setUserZoom (1.0f);
     }
 }
+
+TEST (CtrlWheelOnDesktop, OverTheKeyzonesAPlainNotchZoomsTheKeysAndCtrlTheEditor)
+{
+    testing_support::EditorHarness h;
+    h.processor.setSamplerMode (1);
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
+    auto& e = h.open (1100, 760);
+    h.showOnDesktop();
+    e.samplerView.setActiveTab (1);
+    h.pump();
+    auto& keys = e.samplerView.keymapStrip;
+    ASSERT_TRUE (keys.isShowing());
+    ASSERT_EQ (e.getComponentAt (e.getLocalPoint (&keys, keys.getLocalBounds().getCentre())), &keys);
+    const auto span = [&keys] { return keys.highKey - keys.lowKey + 1; };
+    const int spanBefore = span();
+
+    notchThroughPeer (h, keys, {});
+    EXPECT_EQ (span(), (int) std::nearbyint (spanBefore * 0.85)) << "one Linux notch, one zoom step of the keys";
+    EXPECT_EQ (h.processor.userZoomPercent, 100);
+
+    const int spanZoomed = span();
+    notchThroughPeer (h, keys, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (span(), spanZoomed) << "Ctrl+wheel leaves the keys";
+    EXPECT_EQ (h.processor.userZoomPercent, 105);
+}

@@ -442,6 +442,14 @@ void QuorNoteKeymapStrip::mouseDoubleClick (const juce::MouseEvent& e)
 
 void QuorNoteKeymapStrip::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Ctrl+wheel zooms the whole editor, over the keys as everywhere else.
+    if (e.mods.isCtrlDown())
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+
+    // One zoom step a wheel event, however small its delta (a Linux notch reports 50/256).
     const float delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     if (std::abs (delta) < 1.0e-4f)
         return;

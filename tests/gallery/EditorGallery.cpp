@@ -48,11 +48,13 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         p.setSamplesFolded (true);
     })));
 
-    // The smallest window at 100 % and at 150 %: panels fold to leave the grid its rows.
-    for (const int zoom : { 100, 150 })
+    // The smallest window at 100, 150 and 200 %: panels fold to leave the grid its rows, and at
+    // 200 % the smallest window is a little taller.
+    for (const int zoom : { 100, 150, 200 })
     {
         auto small = std::make_shared<EditorPicture> (context, [zoom] (QuorNoteAudioProcessor& p) { p.setUserZoomPercent (zoom); });
-        small->harness.setSize (820, 647);
+        const auto smallest = QuorNoteEditor::smallestSizeAt (zoom);
+        small->harness.setSize (smallest.x, smallest.y);
         pictures.push_back (pictureOf ("editor-minimum-zoom" + juce::String (zoom), small));
     }
 

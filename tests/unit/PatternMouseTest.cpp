@@ -236,6 +236,22 @@ TEST_F (GridMouse, TheFoldAllCornerAndTheScrollLeftButton)
     EXPECT_TRUE (grid->getScrollLeftButtonBounds().isEmpty());
 }
 
+TEST_F (GridMouse, AHeaderCutByTheEdgeShowsNoButtonUnderTheScrollArrow)
+{
+    for (int i = 0; i < 6; ++i)
+        processor.song.addTrack ({});
+    for (int width = 300; width <= 1200; ++width)
+    {
+        grid->setSize (width, 400);
+        const auto arrow = grid->getScrollRightButtonBounds();
+        const int limit = arrow.isEmpty() ? width : arrow.getX();
+        for (int t = 0; t < (int) processor.song.tracks.size(); ++t)
+            for (const auto& button : { grid->getSoloButtonBounds (t), grid->getMuteButtonBounds (t), grid->getFoldButtonBounds (t),
+                                        grid->getAddLaneButtonBounds (t), grid->getRemoveLaneButtonBounds (t) })
+                ASSERT_LE (button.getRight(), limit) << "width " << width << ", track " << t;
+    }
+}
+
 TEST_F (GridMouse, ThumbDragsScrollTheView)
 {
     for (int i = 0; i < 6; ++i)

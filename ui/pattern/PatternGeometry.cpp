@@ -288,7 +288,12 @@ juce::Rectangle<int> PatternEditor::getHeaderButtonBounds (int track, int fromRi
     const auto header = getTrackHeaderBounds (track);
     if (header.isEmpty() || song.tracks[(size_t) track].foldState == foldFolded)
         return {};
-    return { header.getRight() - 14 * (fromRight + 1), 2, 14, 16 };
+    const juce::Rectangle<int> button { header.getRight() - 14 * (fromRight + 1), 2, 14, 16 };
+
+    // A header cut by the grid's edge keeps only the buttons clear of the scroll arrow, which
+    // would otherwise be drawn over them and take their clicks.
+    const auto arrow = getScrollRightButtonBounds();
+    return button.getRight() <= (arrow.isEmpty() ? getWidth() : arrow.getX()) ? button : juce::Rectangle<int>();
 }
 
 juce::Rectangle<int> PatternEditor::getSoloButtonBounds (int track) const noexcept        { return getHeaderButtonBounds (track, 0); }

@@ -216,7 +216,8 @@ std::uint64_t DeleteInstrumentCommand::getSizeInBytes() const
 
 //==============================================================================
 SampleLoadCommand::SampleLoadCommand (core::Song& s, std::int32_t appendFlag, int index, core::Instrument instrument)
-    : song (s), append (appendFlag), instrumentIndex (index), newInstrument (std::move (instrument))
+    : song (s), append (appendFlag), instrumentIndex (index), held (std::move (instrument)),
+      newBytes (storedAudioBytes (held))
 {
 }
 
@@ -226,7 +227,8 @@ void SampleLoadCommand::perform()
 
     if (append == 1)
     {
-        song.instruments.push_back (newInstrument);
+        song.instruments.push_back (std::move (held));
+        held = {};
         firstPerform = false;
         succeeded = true;
         return;
@@ -236,13 +238,12 @@ void SampleLoadCommand::perform()
     if (target == nullptr)
         return;
 
+    std::swap (*target, held);
     if (firstPerform)
     {
-        savedInstrument = *target;
+        savedBytes = storedAudioBytes (held);
         firstPerform = false;
     }
-
-    *target = newInstrument;
     succeeded = true;
 }
 
@@ -253,17 +254,21 @@ void SampleLoadCommand::undo()
 
     if (append == 1)
     {
-        removeLastInstrument (song);
+        if (! song.instruments.empty())
+        {
+            held = std::move (song.instruments.back());
+            song.instruments.pop_back();
+        }
         return;
     }
 
     if (auto* target = findInstrument (song, instrumentIndex))
-        *target = savedInstrument;
+        std::swap (*target, held);
 }
 
 std::uint64_t SampleLoadCommand::getSizeInBytes() const
 {
-    return storedAudioBytes (newInstrument) + storedAudioBytes (savedInstrument);
+    return newBytes + savedBytes;
 }
 
 EditLocus SampleLoadCommand::getLocus() const

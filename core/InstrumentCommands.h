@@ -107,8 +107,12 @@ private:
     core::Song& song;
     std::int32_t append;
     int instrumentIndex;
-    core::Instrument newInstrument;
-    core::Instrument savedInstrument;
+    // The instrument that is not in the song: the new one before a perform and after an undo,
+    // the replaced one in between. A loaded sample can be hundreds of megabytes: it is moved in
+    // and out, never copied on the message thread.
+    core::Instrument held;
+    std::uint64_t newBytes = 0;
+    std::uint64_t savedBytes = 0;
     bool firstPerform = true;
     bool succeeded = false;
 };

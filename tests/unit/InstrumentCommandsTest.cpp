@@ -221,6 +221,29 @@ TEST (InstrumentCommands, SampleLoadReportsBothInstruments)
     EXPECT_EQ (command.getSizeInBytes(), 4u * (17 + 27));
 }
 
+TEST (InstrumentCommands, SampleLoadMovesTheSampleAudioInAndOutWithoutCopyingIt)
+{
+    // A loaded sample can be hundreds of megabytes: each step hands over the same buffer.
+    for (const std::int32_t append : { 1, 0 })
+    {
+        SCOPED_TRACE (append == 1 ? "appended" : "in place");
+        auto song = songWithInstruments (2);
+        auto loaded = makeInstrument ("loaded");
+        const auto* audio = loaded.samples[0].frames.data();
+        const auto* replacedAudio = song.instruments[1].samples[0].frames.data();
+        const auto& slot = [&]() -> const core::Instrument& { return append == 1 ? song.instruments.back() : song.instruments[1]; };
+
+        UndoHistory history;
+        ASSERT_TRUE (history.perform (std::make_unique<SampleLoadCommand> (song, append, 1, std::move (loaded))));
+        EXPECT_EQ (slot().samples[0].frames.data(), audio);
+        history.undo();
+        if (append == 0)
+            EXPECT_EQ (song.instruments[1].samples[0].frames.data(), replacedAudio);
+        history.redo();
+        EXPECT_EQ (slot().samples[0].frames.data(), audio);
+    }
+}
+
 TEST (InstrumentCommands, DeleteSampleDropsItsZonesAndRenumbersTheRest)
 {
     auto song = songWithInstruments (1);

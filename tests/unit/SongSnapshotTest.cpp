@@ -1,5 +1,6 @@
 #include "EngineTestHelpers.h"
 #include "TestSongs.h"
+#include "engine/PreparedSampleAudio.h"
 #include "engine/SongSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +223,50 @@ TEST (SongSnapshot, DefaultPanForVoiceUsesItsSamplesPan)
     v.note = 120;
     EXPECT_EQ (snap.defaultPanFor (&v), 0.5f);
     EXPECT_EQ (snap.defaultPanFor (nullptr), 0.5f);
+}
+
+TEST (SongSnapshot, TakesAudioCopiedBeforehandForItsSampleOnly)
+{
+    auto song = testsongs::makeSong ({ 1 }, 4, 1);
+    song.instruments.push_back (makeInstrument (makeSample (64)));
+    song.instruments.push_back (makeInstrument (makeSample (32)));
+    song.instruments[1].samples[0].loopType = 1;
+    song.instruments[1].samples[0].loopEnd = 20;
+
+    engine::PreparedSampleAudio prepared;
+    ASSERT_TRUE (prepared.prepare (song.instruments[1].samples[0]));
+    const auto* copied = prepared.frames.data();
+
+    const auto snap = engine::buildSongSnapshot (song, &prepared);
+    const auto& taken = *snap.instruments[1].samples[0];
+    EXPECT_EQ (taken.frames.data(), copied) << "the copy made beforehand is taken, not copied again";
+    EXPECT_EQ (taken.frames, song.instruments[1].samples[0].frames);
+    EXPECT_EQ (taken.loopType, 1);
+    EXPECT_EQ (taken.loopEnd, 20u);
+    EXPECT_EQ (prepared.source, nullptr);
+    EXPECT_EQ (snap.instruments[0].samples[0]->frames, song.instruments[0].samples[0].frames);
+
+    // A copy whose sample is not in the song (or has changed size) is left alone.
+    engine::PreparedSampleAudio stranger;
+    auto other = makeSample (32);
+    ASSERT_TRUE (stranger.prepare (other));
+    const auto again = engine::buildSongSnapshot (song, &stranger);
+    EXPECT_EQ (stranger.frames.size(), 32u);
+    EXPECT_NE (stranger.source, nullptr);
+    EXPECT_EQ (again.instruments[1].samples[0]->frames, song.instruments[1].samples[0].frames);
+}
+
+TEST (SongSnapshot, APreparationStoppedMidwayPreparesNothing)
+{
+    const auto sample = makeSample (3 << 20);
+    const std::atomic<bool> stop { true };
+    engine::PreparedSampleAudio prepared;
+    EXPECT_FALSE (prepared.prepare (sample, &stop));
+    EXPECT_EQ (prepared.source, nullptr);
+    EXPECT_TRUE (prepared.frames.empty());
+
+    const std::atomic<bool> go { false };
+    EXPECT_TRUE (prepared.prepare (sample, &go));
+    EXPECT_EQ (prepared.source, sample.frames.data());
+    EXPECT_EQ (prepared.frames, sample.frames);
 }

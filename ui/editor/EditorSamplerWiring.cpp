@@ -152,6 +152,16 @@ const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& proces
     return &processor.song.instruments[(size_t) index];
 }
 
+/** Publishes the song with a newly loaded sample, taking the copy of its audio made off this
+    thread when there is one. */
+void publishLoadedSong (QuorNoteAudioProcessor& processor, engine::PreparedSampleAudio* playbackAudio)
+{
+    if (playbackAudio != nullptr)
+        processor.snapshots.publish (engine::buildSongSnapshot (processor.song, playbackAudio));
+    else
+        processor.publishSong();
+}
+
 /** The active instrument's selected sample, or null. */
 const core::Sample* selectedSampleOf (const QuorNoteAudioProcessor& processor)
 {
@@ -268,6 +278,7 @@ void QuorNoteEditor::cancelBackgroundLoad()
 void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target)
 {
     auto sample = std::move (load.sample);
+    auto playbackAudio = std::move (load.playbackAudio);
     const bool loaded = load.loaded;
     const bool unreadable = load.unreadable;
     const auto file = load.getFile();
@@ -284,11 +295,11 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load,
     // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
     const bool targetStands = target >= 0 && target < (int) audioProcessor.song.instruments.size();
     if (mode == 2 && targetStands)
-        addDecodedSample (target, std::move (sample));
+        addDecodedSample (target, std::move (sample), &playbackAudio);
     else if (mode != 1 && targetStands)
-        installDecodedSample (file, 0, target, std::move (sample));
+        installDecodedSample (file, 0, target, std::move (sample), &playbackAudio);
     else if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
-        installDecodedSample (file, 1, target, std::move (sample));
+        installDecodedSample (file, 1, target, std::move (sample), &playbackAudio);
     else
         setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
 }
@@ -304,7 +315,8 @@ bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
     return installDecodedSample (file, mode, audioProcessor.activeInstrument.load (std::memory_order_relaxed), std::move (sample));
 }
 
-bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample)
+bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample,
+                                           engine::PreparedSampleAudio* playbackAudio)
 {
     auto& song = audioProcessor.song;
     const bool replace = mode == 0 && index >= 0 && index < (int) song.instruments.size();
@@ -332,7 +344,7 @@ bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int
     if (! replace)
         audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
 
-    audioProcessor.publishSong();
+    publishLoadedSong (audioProcessor, playbackAudio);
     audioProcessor.updateHostDisplay();
     patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
     refreshInstrumentPanels();
@@ -355,7 +367,7 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
     return addDecodedSample (index, std::move (sample));
 }
 
-bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
+bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample, engine::PreparedSampleAudio* playbackAudio)
 {
     auto& song = audioProcessor.song;
 
@@ -377,7 +389,7 @@ bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
                                                                                             std::move (instrument))))
         return false;
 
-    audioProcessor.publishSong();
+    publishLoadedSong (audioProcessor, playbackAudio);
     audioProcessor.updateHostDisplay();
     resetSampleViews();
     refocusPatternEditorAsync();

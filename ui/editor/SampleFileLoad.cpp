@@ -134,6 +134,11 @@ void BackgroundSampleLoad::run()
         WatchedFileStream input (file, progress, cancelled);
         if (input.openedOk())
             loaded = readSoundFile (file, sample, unreadable, &input) && ! wasCancelled();
+        // Without this copy the song's publication would make it on the message thread; when
+        // memory does not allow it here, it is made there as for any other sample. A cancel
+        // stops it between parts, so that the editor waiting for this thread is not kept long.
+        if (loaded)
+            playbackAudio.prepare (sample, &cancelled);
     }
     catch (...)
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Song.h"
+#include "engine/PreparedSampleAudio.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,9 +19,11 @@ namespace quornote
     file that holds no frames; `unreadable` says whether it also held no audio this program reads. */
 bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr);
 
-/** One sound file read into a sample on a thread of its own. Its progress is the share of the file
-    read so far; a cancel makes the file's stream run dry, so the decoder stops at its next read.
-    `onFinished` runs on the message thread, once, unless the load was destroyed first. */
+/** One sound file read into a sample on a thread of its own, with the copy of its audio that the
+    audio thread will play, so that neither copy of a large file is made on the message thread. Its
+    progress is the share of the file read so far; a cancel makes the file's stream run dry, so the
+    decoder stops at its next read. `onFinished` runs on the message thread, once, unless the load
+    was destroyed first. */
 class BackgroundSampleLoad : private juce::Thread
 {
 public:
@@ -36,6 +39,7 @@ public:
     bool loaded = false;
     bool unreadable = false;
     core::Sample sample;
+    engine::PreparedSampleAudio playbackAudio;
 
 private:
     void run() override;

@@ -52,7 +52,7 @@ case "$mode" in
         run=""
         if [ "$mode" = sanitize ]; then
             export ASAN_OPTIONS="halt_on_error=1 detect_leaks=0 abort_on_error=0"
-            export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
+            export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$here/tests/ubsan.supp"
             run="setarch $(uname -m) -R"
         fi
         set +e

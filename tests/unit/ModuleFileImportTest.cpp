@@ -44,7 +44,8 @@ void expectSameSong (const ModuleImportResult& fromFile, const ModuleImportResul
             const auto& x = a.instruments[i].samples[s].frames;
             const auto& y = b.instruments[i].samples[s].frames;
             ASSERT_EQ (x.size(), y.size()) << label << " instrument " << i;
-            EXPECT_EQ (0, std::memcmp (x.data(), y.data(), x.size() * sizeof (float))) << label << " instrument " << i;
+            // An empty sample has no buffer at all, which memcmp may not be given.
+            EXPECT_TRUE (x.empty() || std::memcmp (x.data(), y.data(), x.size() * sizeof (float)) == 0) << label << " instrument " << i;
         }
     }
 }

@@ -11,7 +11,10 @@ namespace
 {
     void addEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes, int level)
     {
-        zip.addEntry (new juce::MemoryInputStream (bytes, true), level, name, juce::Time::getCurrentTime());
+        // The framework's copy of an empty block hands memcpy a null pointer; an empty entry needs no copy.
+        auto* stream = bytes.isEmpty() ? new juce::MemoryInputStream (nullptr, 0, false)
+                                       : new juce::MemoryInputStream (bytes, true);
+        zip.addEntry (stream, level, name, juce::Time::getCurrentTime());
     }
 }
 

@@ -238,7 +238,9 @@ TEST (InstrumentCommands, SampleLoadMovesTheSampleAudioInAndOutWithoutCopyingIt)
         EXPECT_EQ (slot().samples[0].frames.data(), audio);
         history.undo();
         if (append == 0)
+        {
             EXPECT_EQ (song.instruments[1].samples[0].frames.data(), replacedAudio);
+        }
         history.redo();
         EXPECT_EQ (slot().samples[0].frames.data(), audio);
     }

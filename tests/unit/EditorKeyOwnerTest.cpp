@@ -319,8 +319,10 @@ TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt
     auto& help = editor().helpPanel;
     ASSERT_TRUE (focusReaches ([&] { return &help; }));
 
-    // A choice in a settings drop-down, answered as its menu answers it.
-    auto* choice = h.find<quornote::QuorNoteDocPane::DocChoiceControl> (&help.settingsPane);
+    // A choice in a settings drop-down, answered as its menu answers it. The pane makes its rows when
+    // it first paints, which a slow run may not have reached yet.
+    quornote::QuorNoteDocPane::DocChoiceControl* choice = nullptr;
+    h.pumpUntil ([&] { return (choice = h.find<quornote::QuorNoteDocPane::DocChoiceControl> (&help.settingsPane)) != nullptr; });
     ASSERT_NE (choice, nullptr);
     choice->applyMenuResult (choice->getSelectedIndex() == 0 ? 2 : 1);
     h.pump();

@@ -138,6 +138,14 @@ quorstation_keep_shots() {
     : > "$work/shots.list"
 }
 
+# quorstation_save_shot PNG: writes the session's screenshot ($work/shot.ppm) as PNG when one
+# was asked for (PNG not empty).
+quorstation_save_shot() {
+    [ -n "$1" ] || return 0
+    python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$1"
+    echo "screenshot: $1"
+}
+
 # quorstation_choose_file TITLE PATH: answers the file chooser of that title (the framework's own,
 # where the system has no chooser program) as a user would: types the full path into its file box
 # and presses Return (the first Return may only open the folder, then a second one confirms).

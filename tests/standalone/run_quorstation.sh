@@ -31,7 +31,7 @@ done
 python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
 run_once "$work/shot" > /dev/null
 python3 "$here/check_layout.py" "$work/shot.ppm"
-if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
+quorstation_save_shot "$shot"
 
 # The third run must start from the saved session: mark it, run, and find the mark saved again.
 python3 "$here/session_chunk.py" "$settings" show | grep -q 'quorBlob=' || echo "note: the chunk holds no song"

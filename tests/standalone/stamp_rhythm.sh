@@ -15,7 +15,7 @@ quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_first_run rhythmMode 0 rhythmFolded 0 samplesFolded 1
 # At the opening size the HITS dial sits at (133, 130) and STAMP at (142, 181).
 quorstation_session "$app" "$work/xwindow_tool" "drag:133,130,133,107 click:142,181 space space" "${shot:+$work/shot}" > /dev/null
-if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
+quorstation_save_shot "$shot"
 
 state=$(python3 "$here/session_chunk.py" "$settings" show | sed -n 's/.* rhythmState="\([^"]*\)".*/\1/p')
 [ "$state" = "7,16,0,2,60,0,0,0,2" ] || { echo "stored rhythm state: $state"; exit 1; }

@@ -17,7 +17,7 @@ quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_first_run autoNoteOff 1
 quorstation_session "$app" "$work/xwindow_tool" "click:300,282 Escape z x hold:c:400 Down Up ctrl+z ctrl+y shift+space space" \
     "${shot:+$work/shot}" > /dev/null
-if [ -n "$shot" ]; then python3 "$here/ppm_to_png.py" "$work/shot.ppm" "$shot"; echo "screenshot: $shot"; fi
+quorstation_save_shot "$shot"
 
 first_track=$(python3 "$here/session_chunk.py" "$settings" cells 0 5 | cut -d' ' -f1 | tr '\n' ' ')
 expected="48,1,255,0,0,0,0 50,1,255,0,0,0,0 52,1,255,0,0,0,0 254,0,255,0,0,0,0 255,0,255,0,0,0,0 "

@@ -36,12 +36,6 @@ std::array<int, 14> labelWidths (const FontSet* fonts)
     return widths;
 }
 
-/** The WAVEFORM page's layout at the shell's width. */
-SamplerShellLayout currentLayout (const SamplerViewShell& shell)
-{
-    return computeSamplerShellLayout (shell.getWidth(), labelWidths (&shell.fonts));
-}
-
 juce::Font faceOr (const juce::Typeface::Ptr& face, float height, bool boldFallback)
 {
     if (face != nullptr)
@@ -615,26 +609,20 @@ void SamplerViewShell::setActiveTab (int tab)
 
 juce::Rectangle<int> SamplerViewShell::getWaveformArea() const
 {
-    const int top = currentLayout (*this).waveformTop;
-    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top) };
+    return { 0, waveformTop, getWidth(), juce::jmax (0, getHeight() - waveformTop) };
 }
 
 bool SamplerViewShell::hitTest (int, int y)
 {
     // On WAVEFORM everything below the buttons belongs to the waveform editor laid there.
-    return activeTab == 1 || y < currentLayout (*this).waveformTop;
-}
-
-void SamplerViewShell::measureLabels (int& f1, int& f2) const
-{
-    const auto widths = labelWidths (&fonts);
-    f1 = *std::max_element (widths.begin(), widths.begin() + 8);
-    f2 = *std::max_element (widths.begin() + 8, widths.end());
+    return activeTab == 1 || y < waveformTop;
 }
 
 void SamplerViewShell::resized()
 {
-    const auto l = currentLayout (*this);
+    const auto l = computeSamplerShellLayout (getWidth(), labelWidths (&fonts));
+    waveformTop = l.waveformTop;
+    scopeUnderlines = l.scopeUnderlines;
 
     for (int i = 0; i < 4; ++i)
     {
@@ -676,7 +664,7 @@ double SamplerViewShell::getSelectionSeconds() const
 
 void SamplerViewShell::underlineRepaint()
 {
-    for (const auto& line : currentLayout (*this).scopeUnderlines)
+    for (const auto& line : scopeUnderlines)
         if (! line.isEmpty())
             repaint (line.getX(), line.getY() - 1, line.getWidth(), 3);
 }
@@ -738,14 +726,13 @@ void SamplerViewShell::timerCallback()
 void SamplerViewShell::paint (juce::Graphics& g)
 {
     g.setColour (findColour (QuorColourId::textDim).withAlpha ((juce::uint8) 46));
-    const auto l = currentLayout (*this);
-    g.fillRect (8, l.waveformTop - 1, getWidth() - 16, 1);
+    g.fillRect (8, waveformTop - 1, getWidth() - 16, 1);
 
     if (scopeChip.hasSelection)
     {
         // Marks the buttons the selection scopes: Normalize to Recenter.
         g.setColour (findColour (QuorColourId::instrumentText).withAlpha ((juce::uint8) 217));
-        for (const auto& line : l.scopeUnderlines)
+        for (const auto& line : scopeUnderlines)
             g.fillRect (line);
     }
 }

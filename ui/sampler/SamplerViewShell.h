@@ -229,8 +229,10 @@ public:
     /** Places the KEYZONES children for the current size and keymapSplit. */
     void layoutKeyzonesTab();
 
-    /** Widest label of each op row, in the label font (rounded up). */
-    void measureLabels (int& f1, int& f2) const;
+    /** Where the WAVEFORM page's op rows end and the lines under the ops a selection scopes,
+        as the last layout placed them. */
+    int waveformTop = 94;
+    std::array<juce::Rectangle<int>, 2> scopeUnderlines;
 
     //============================================================================== members
     QuorNoteAudioProcessor& processor;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace quornote;
 using exporttest::makeToneSong;
@@ -321,6 +323,49 @@ TEST (ExportJob, WritesEveryFormatAtEveryRateAndReadsBack)
         }
 
     EXPECT_EQ (folder.files().size(), 15);   // no temporary file left
+}
+
+TEST (ExportJob, IntegerFilesHoldTheBitsTheFrameworksOwnConversionWrites)
+{
+    // Edges of the clip, the rounding ties of each bit depth, tiny and odd lengths.
+    std::vector<float> left { -2.0f, -1.0f, std::nextafter (-1.0f, 0.0f), -0.5f, -1.0e-30f, 0.0f, -0.0f, 1.0e-30f,
+                              0.5f, std::nextafter (1.0f, 0.0f), 1.0f, 1.5f, std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+    for (const int bits : { 16, 24 })
+        for (int k = -3; k <= 3; ++k)
+            left.push_back (((float) k + 0.5f) / (float) (1 << (bits - 1)));
+    juce::Random random (59);
+    for (int i = 0; i < 4001; ++i)
+        left.push_back (random.nextFloat() * 2.4f - 1.2f);
+    std::vector<float> right (left.rbegin(), left.rend());
+
+    for (const int bits : { 16, 24 })
+        for (const int format : { exportWav, exportFlac })
+            for (const int channels : { 1, 2 })
+            {
+                SCOPED_TRACE (juce::String (format == exportWav ? "wav " : "flac ") + juce::String (bits) + " bits, "
+                              + juce::String (channels) + " channels");
+                auto settings = settingsFor (format, bits, 48000.0);
+                settings.numChannels = channels;
+                juce::MemoryBlock theirs, ours;
+                std::vector<int> scratch;
+                for (auto* bytes : { &theirs, &ours })
+                {
+                    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::MemoryOutputStream> (*bytes, false);
+                    auto writer = makeExportWriter (stream, settings);
+                    ASSERT_NE (writer, nullptr);
+                    // In pieces of every length, as the renderer's blocks come.
+                    for (size_t at = 0, piece = 1; at < left.size(); at += piece, piece = piece * 3 + 1)
+                    {
+                        const auto n = (int) std::min (piece, left.size() - at);
+                        const float* data[] = { left.data() + at, right.data() + at };
+                        EXPECT_TRUE (bytes == &theirs ? writer->writeFromFloatArrays (data, channels, n)
+                                                      : writeFloatBlock (*writer, data, channels, n, scratch));
+                    }
+                }
+                ASSERT_GT (ours.getSize(), left.size());
+                EXPECT_TRUE (ours == theirs);
+            }
 }
 
 TEST (ExportJob, LongSongIsCutAtTenMinutesWithItsTailFaded)

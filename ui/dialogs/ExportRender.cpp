@@ -5,7 +5,13 @@
 #include "engine/SongLength.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+ #define QUOR_WIDE_CONVERSION 1
+#endif
 
 namespace quornote
 {
@@ -175,6 +181,55 @@ bool readsBackWhole (const juce::File& file, const ExportRenderSettings& setting
     return file.getSize() >= dataBytes + 44;
 }
 
+/** The framework's float-to-integer step for its integer writers, one sample: at or below -1 the
+    lowest value, at or above 1 the highest, else the sample times INT_MAX rounded to nearest with
+    ties to even. A NaN gives 0, as the framework's rounding gives for the NaN arithmetic makes. */
+inline int floatToWriterInt (float sample) noexcept
+{
+    const double s = sample;
+    return s <= -1.0 ? INT_MIN : s >= 1.0 ? INT_MAX : s == s ? juce::roundToInt ((double) INT_MAX * s) : 0;
+}
+
+#if QUOR_WIDE_CONVERSION
+/** The same step eight samples at a time: cvtpd2dq rounds as the framework's magic-number
+    rounding does (to nearest, ties to even), the clip and the NaN are masks. */
+__attribute__ ((target ("avx2"))) inline __m128i toWriterInts (__m256d s) noexcept
+{
+    const __m256d scale = _mm256_set1_pd ((double) INT_MAX);
+    const __m256d low = _mm256_cmp_pd (s, _mm256_set1_pd (-1.0), _CMP_LE_OQ);
+    __m256d v = _mm256_blendv_pd (_mm256_mul_pd (s, scale), _mm256_set1_pd ((double) INT_MIN), low);
+    v = _mm256_min_pd (v, scale);                                   // a NaN lane becomes the highest value here...
+    v = _mm256_and_pd (v, _mm256_cmp_pd (s, s, _CMP_ORD_Q));        // ...and 0 here
+    return _mm256_cvtpd_epi32 (v);
+}
+
+__attribute__ ((target ("avx2"))) int floatsToWriterIntsWide (const float* source, int* dest, int count) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i lo = toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + i)));
+        const __m128i hi = toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + i + 4)));
+        _mm256_storeu_si256 ((__m256i*) (dest + i), _mm256_set_m128i (hi, lo));
+    }
+    return i;
+}
+
+// Chosen while the program starts.
+const bool wideConversion = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
+#endif
+
+void floatsToWriterInts (const float* source, int* dest, int count) noexcept
+{
+    int i = 0;
+   #if QUOR_WIDE_CONVERSION
+    if (wideConversion)
+        i = floatsToWriterIntsWide (source, dest, count);
+   #endif
+    for (; i < count; ++i)
+        dest[i] = floatToWriterInt (source[i]);
+}
+
 bool fail (juce::String* whyFailed, const juce::String& why)
 {
     if (whyFailed != nullptr)
@@ -187,6 +242,33 @@ juce::String codecName (int format)
     return format == exportFlac ? "FLAC" : format == exportOgg ? "Ogg Vorbis" : "WAV";
 }
 } // namespace
+
+bool writeFloatBlock (juce::AudioFormatWriter& writer, const float* const* channels, int numChannels, int numSamples,
+                      std::vector<int>& scratch)
+{
+    if (numSamples <= 0)
+        return true;
+    if (writer.isFloatingPoint() || numChannels > 2)
+        return writer.writeFromFloatArrays (channels, numChannels, numSamples);
+
+    // In pieces small enough that the integers and the writer's own bytes stay in the nearest cache.
+    constexpr int piece = 1024;
+    scratch.resize ((size_t) piece * (size_t) numChannels);
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        const int n = std::min (piece, numSamples - start);
+        const int* ints[3] = {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* dest = scratch.data() + (size_t) c * (size_t) piece;
+            floatsToWriterInts (channels[c] + start, dest, n);
+            ints[c] = dest;
+        }
+        if (! writer.write (ints, n))
+            return false;
+    }
+    return true;
+}
 
 bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& target, const ExportRenderSettings& settings,
                    const ExportProgress& progress, const ExportWriterMaker& makeWriter, juce::String* whyFailed)
@@ -251,10 +333,11 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
                                         + " in " + folder.getFullPathName() + " (" + juce::String (settings.sampleRate, 0)
                                         + " Hz, " + juce::String (channels) + " channels).");
 
-        const auto write = [&writer, channels] (const float* left, const float* right, int n)
+        std::vector<int> scratch;
+        const auto write = [&writer, &scratch, channels] (const float* left, const float* right, int n)
         {
             const float* data[] = { left, right };
-            return writer->writeFromFloatArrays (data, channels, n);
+            return writeFloatBlock (*writer, data, channels, n, scratch);
         };
 
         result = renderer->render (snapshot, settings.sampleRate, frames.totalFrames, frames.tailFrames, gain,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <memory>
+#include <vector>
 
 namespace quornote
 {
@@ -78,6 +79,11 @@ using ExportWriterMaker = std::function<std::unique_ptr<juce::AudioFormatWriter>
     null when the codec refuses the settings (the stream then stays with the caller). */
 std::unique_ptr<juce::AudioFormatWriter> makeExportWriter (std::unique_ptr<juce::OutputStream>& stream,
                                                            const ExportRenderSettings&);
+
+/** Writes one block of float channels as `writeFromFloatArrays` does, to the same bits; an
+    integer writer gets the samples clipped and rounded here, several at a time, in `scratch`. */
+bool writeFloatBlock (juce::AudioFormatWriter&, const float* const* channels, int numChannels, int numSamples,
+                      std::vector<int>& scratch);
 
 /** Renders the snapshot (twice when normalising) and writes it to a hidden temporary file beside
     the target. The file is closed by the job itself so that a failed write, flush or close

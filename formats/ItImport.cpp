@@ -232,27 +232,6 @@ void convertPattern (const ItPattern& source, core::Pattern& pattern, int channe
 } // namespace
 
 //==============================================================================
-std::uint32_t ItBitReader::readBits (int numBits) noexcept
-{
-    std::uint32_t value = 0;
-
-    for (int i = 0; i < numBits; ++i)
-    {
-        if (bytePosition >= size)
-            break;
-
-        value |= (std::uint32_t) ((data[bytePosition] >> bitPosition) & 1) << i;
-
-        if (++bitPosition == 8)
-        {
-            bitPosition = 0;
-            ++bytePosition;
-        }
-    }
-
-    return value;
-}
-
 std::uint64_t maxItCompressedFrames (std::uint64_t sourceLength) noexcept
 {
     return sourceLength * 8;

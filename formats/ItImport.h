@@ -7,7 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,22 +20,46 @@ struct ItEffectTallies
     std::int32_t unknownLetters = 0;    // numbers above 26
 };
 
-/** Reads one compressed block bit by bit, least significant bit first; bits past the block's end
+/** Reads one compressed block's bits, least significant bit first; bits past the block's end
     read as 0 and leave the position at the end. */
 class ItBitReader
 {
 public:
     ItBitReader (const std::uint8_t* blockData, std::uint64_t blockSize) noexcept : data (blockData), size (blockSize) {}
 
+    /** Up to 32 bits. */
     std::uint32_t readBits (int numBits) noexcept;
-    bool isExhausted() const noexcept { return bytePosition >= size; }
+    bool isExhausted() const noexcept { return bitPosition >= size * 8; }
 
 private:
     const std::uint8_t* data;
     std::uint64_t size;
-    std::uint64_t bytePosition = 0;
-    int bitPosition = 0;
+    std::uint64_t bitPosition = 0;
 };
+
+inline std::uint32_t ItBitReader::readBits (int numBits) noexcept
+{
+    const std::uint64_t end = size * 8;
+    if (bitPosition >= end || numBits <= 0)
+        return 0;
+
+    // The bytes from the current one on, as many as the block still has (at most eight), least
+    // significant first: the bits past the block's end are the zeros never loaded.
+    const std::uint64_t byte = bitPosition >> 3;
+    const auto available = (int) std::min<std::uint64_t> (size - byte, 8);
+    std::uint64_t window = 0;
+   #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (available == 8)
+        std::memcpy (&window, data + byte, 8);
+    else
+   #endif
+        for (int k = 0; k < available; ++k)
+            window |= (std::uint64_t) data[byte + (std::uint64_t) k] << (8 * k);
+
+    const auto value = (std::uint32_t) ((window >> (bitPosition & 7)) & ((std::uint64_t (1) << numBits) - 1));
+    bitPosition = std::min (bitPosition + (std::uint64_t) numBits, end);
+    return value;
+}
 
 /** The module as a song, or nothing when the file is refused (a short reason in `whyRefused`
     when one is given; the caller words the failure). */

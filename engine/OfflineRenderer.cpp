@@ -25,6 +25,23 @@ namespace
     {
         return AlignedBuffer (new (std::align_val_t (32)) float[(std::size_t) size]);
     }
+
+    /** Multiplies each sample by the song's gain and then by the export's, in one pass. A factor
+        of 1 leaves every sample as it is, so a gain that is 1 costs nothing to its result; the
+        fixed-length inner loop lets the compiler take the samples a vector at a time. */
+    void applyGains (float* side, int count, float songGain, float gain) noexcept
+    {
+        constexpr int group = 16;
+        int i = 0;
+        for (; i + group <= count; i += group)
+        {
+            float* const samples = side + i;
+            for (int j = 0; j < group; ++j)
+                samples[j] = samples[j] * songGain * gain;
+        }
+        for (; i < count; ++i)
+            side[i] = side[i] * songGain * gain;
+    }
 }
 
 RenderContext OfflineRenderer::makeContext (const SongSnapshot* snapshot)
@@ -113,10 +130,11 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
         });
 
         const float songGain = state.globalVolume * snapshot.moduleGain;
-        if (songGain != 1.0f)
-            for (int i = 0; i < n; ++i) { l[i] *= songGain; r[i] *= songGain; }
-        if (gain != 1.0f)
-            for (int i = 0; i < n; ++i) { l[i] *= gain; r[i] *= gain; }
+        if (songGain != 1.0f || gain != 1.0f)
+        {
+            applyGains (l, n, songGain, gain);
+            applyGains (r, n, songGain, gain);
+        }
 
         if (filtered)
         {
@@ -129,15 +147,12 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
         if (fadeFrames > 0)
         {
             const std::int64_t fadeStart = totalFrames - fadeFrames;
-            for (int i = 0; i < n; ++i)
+            for (int i = (int) std::clamp<std::int64_t> (fadeStart - done, 0, n); i < n; ++i)
             {
                 const std::int64_t index = done + i;
-                if (index >= fadeStart)
-                {
-                    const auto f = (float) std::max (1.0 - (double) (index - fadeStart) / (double) fadeFrames, 0.0);
-                    l[i] *= f;
-                    r[i] *= f;
-                }
+                const auto f = (float) std::max (1.0 - (double) (index - fadeStart) / (double) fadeFrames, 0.0);
+                l[i] *= f;
+                r[i] *= f;
             }
         }
 

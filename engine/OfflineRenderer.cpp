@@ -61,6 +61,7 @@ void OfflineRenderer::reset (const SongSnapshot& snapshot, double rate)
     s.channelVoice.fill (nullptr);
     for (auto& ch : s.channels)
         ch.reset();
+    s.reachedChannels = 0;
 
     s.sequencePosition = s.row = 0;
     sampleRate = rate;

@@ -64,6 +64,7 @@ void RenderContext::attachVoice (int channel, Voice& voice) noexcept
     if (channelVoice == nullptr || channels == nullptr || channel < 0 || channel >= numChannels)
         return;
 
+    reachChannel (channel);
     voice.owner = channel;
     channels[channel].voiceGeneration = voice.generation;
     channelVoice[channel] = &voice;

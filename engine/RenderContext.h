@@ -9,6 +9,7 @@
 #include "engine/SongSnapshot.h"
 #include "engine/Voice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -46,6 +47,8 @@ struct RenderContext
                                                 // sequence has run out while its last row plays)
                                                 // or songEnded (rows and ticks stop, the voices ring out)
     RowVisits* rowVisits = nullptr;             // offline only: rows played, when the song plays once
+    std::int32_t* reachedChannels = nullptr;    // channels below this count are the only ones an
+                                                // effect or a note has reached (null: any may have)
 
     static constexpr std::uint8_t songPlaying = 0, songLastRow = 1, songEnded = 2;
 
@@ -115,6 +118,20 @@ struct RenderContext
     }
 
     //==============================================================================
+    /** How many channels, from the first, can have a voice, a running effect or a delayed note:
+        the ticks leave the channels beyond them alone. */
+    int channelsInPlay() const noexcept
+    {
+        return reachedChannels != nullptr ? std::min (*reachedChannels, numChannels) : numChannels;
+    }
+
+    /** Counts channel k among the channels in play. */
+    void reachChannel (int channel) noexcept
+    {
+        if (reachedChannels != nullptr && *reachedChannels <= channel)
+            *reachedChannels = channel + 1;
+    }
+
     /** The voice channel k plays, or null. A reference to a voice that has since been started for
         another note (or by another channel) is dropped here rather than followed. */
     Voice* voiceOf (int channel) const noexcept;

@@ -27,7 +27,7 @@ void RenderContext::processRow()
 
     // 1. Drop references to voices that have finished.
     if (playsCells && channelVoice != nullptr)
-        for (int k = 0; k < numChannels; ++k)
+        for (int k = 0, inPlay = channelsInPlay(); k < inPlay; ++k)
             if (channelVoice[k] != nullptr && ! channelVoice[k]->active)
                 channelVoice[k] = nullptr;
     if (playsCells)

@@ -348,6 +348,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
 {
     if (snapshot == nullptr || channels == nullptr || k < 0 || k >= numChannels)
         return;
+    reachChannel (k);
 
     if (playsChannelVolume() && (effect == EffectCode::setChannelVolume || effect == EffectCode::channelVolumeSlide))
     {
@@ -760,7 +761,8 @@ void RenderContext::processTick (int tick)
     if (sequenceFinished != nullptr && *sequenceFinished == songEnded)
         return;
 
-    for (int k = 0; k < numChannels; ++k)
+    const int inPlay = channelsInPlay();
+    for (int k = 0; k < inPlay; ++k)
     {
         auto& ch = channels[k];
         if (ch.delayTick == tick)
@@ -776,11 +778,14 @@ void RenderContext::processTick (int tick)
 
     const bool authentic = isAuthentic();
     const bool amiga = isAmiga();
+    const bool s3m = isS3mProfile (*this);
+    const double lowest = s3m ? s3mMinPeriod : minPeriod, highest = s3m ? s3mMaxPeriod : maxPeriod;
+    const double unit = s3m ? s3mUnit : 1.0;
 
     if (isClassicModule() && globalVolumeSlide != nullptr)
         nudgeGlobalVolume (*globalVolumeSlide);
 
-    for (int k = 0; k < numChannels; ++k)
+    for (int k = 0; k < inPlay; ++k)
     {
         if (! snapshot->isColumnVisible (k))
             continue;
@@ -816,10 +821,6 @@ void RenderContext::processTick (int tick)
 
         if (! authentic)
             continue;
-
-        const bool s3m = isS3mProfile (*this);
-        const double lowest = s3m ? s3mMinPeriod : minPeriod, highest = s3m ? s3mMaxPeriod : maxPeriod;
-        const double unit = s3m ? s3mUnit : 1.0;
 
         if (amiga && ch.periodConstant > 0.0 && (ch.pitchSlide != 0 || ch.tonePortaOn))
         {

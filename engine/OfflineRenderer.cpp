@@ -2,6 +2,7 @@
 
 #include "engine/RenderMath.h"
 #include "engine/SoftLimit.h"
+#include "engine/VectorClones.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,7 +30,7 @@ namespace
     /** Multiplies each sample by the song's gain and then by the export's, in one pass. A factor
         of 1 leaves every sample as it is, so a gain that is 1 costs nothing to its result; the
         fixed-length inner loop lets the compiler take the samples a vector at a time. */
-    void applyGains (float* side, int count, float songGain, float gain) noexcept
+    QUOR_VECTOR_CLONES void applyGains (float* side, int count, float songGain, float gain) noexcept
     {
         constexpr int group = 16;
         int i = 0;

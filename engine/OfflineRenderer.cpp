@@ -62,7 +62,7 @@ void OfflineRenderer::reset (const SongSnapshot& snapshot, double rate)
     s.channelVoice.fill (nullptr);
     for (auto& ch : s.channels)
         ch.reset();
-    s.reachedChannels = 0;
+    s.reachedChannels = s.reachedVoices = 0;
 
     s.sequencePosition = s.row = 0;
     sampleRate = rate;
@@ -127,7 +127,8 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
             if (songEndFrame < 0 && state.sequenceFinished == RenderContext::songEnded)
                 songEndFrame = done + renderedTo;
             const int at = std::clamp (offset, renderedTo, n);
-            renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, at - renderedTo, exactControl);
+            renderVoices (state.voices.data(), l + renderedTo, r + renderedTo, at - renderedTo, exactControl,
+                          context.voicesInPlay());
             renderedTo = at;
         });
 

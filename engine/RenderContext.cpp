@@ -165,13 +165,17 @@ RenderContext::TakenVoice RenderContext::takeVoice() noexcept
     if (voices == nullptr)
         return {};
     if (auto* free = findFreeVoice (voices))
+    {
+        if (reachedVoices != nullptr)
+            *reachedVoices = std::max (*reachedVoices, (std::int32_t) (free - voices) + 1);
         return { free };
+    }
 
     // Notes left sounding by their channels give way first, so that they never drop a new note;
     // the quietest goes.
     Voice* quietest = nullptr;
     float lowest = 0.0f;
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0, inPlay = voicesInPlay(); i < inPlay; ++i)
     {
         const auto& v = voices[i];
         if (! v.active || v.releasing || v.owner != Voice::leftByChannel)
@@ -230,7 +234,7 @@ void RenderContext::freeSilencedLeftNotes() noexcept
 {
     if (voices == nullptr)
         return;
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0, inPlay = voicesInPlay(); i < inPlay; ++i)
     {
         auto& v = voices[i];
         if (v.active && v.owner == Voice::leftByChannel

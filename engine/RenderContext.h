@@ -49,6 +49,8 @@ struct RenderContext
     RowVisits* rowVisits = nullptr;             // offline only: rows played, when the song plays once
     std::int32_t* reachedChannels = nullptr;    // channels below this count are the only ones an
                                                 // effect or a note has reached (null: any may have)
+    std::int32_t* reachedVoices = nullptr;      // voices below this count are the only ones a note
+                                                // has taken (null: any may sound)
 
     static constexpr std::uint8_t songPlaying = 0, songLastRow = 1, songEnded = 2;
 
@@ -130,6 +132,12 @@ struct RenderContext
     {
         if (reachedChannels != nullptr && *reachedChannels <= channel)
             *reachedChannels = channel + 1;
+    }
+
+    /** How many voices, from the first, can be sounding: only takeVoice hands voices out. */
+    int voicesInPlay() const noexcept
+    {
+        return reachedVoices != nullptr ? std::min (*reachedVoices, numVoices) : numVoices;
     }
 
     /** The voice channel k plays, or null. A reference to a voice that has since been started for

@@ -29,7 +29,7 @@ struct RenderState
     std::uint32_t random = randomSeed;
     std::uint8_t ledFilter = 0;
     std::uint8_t sequenceFinished = 0;
-    std::int32_t reachedChannels = 0;
+    std::int32_t reachedChannels = 0, reachedVoices = 0;
 
     /** A context over this state, without playback state, queued slot, metronome or end-of-range
         flag (the driver adds what it has). */
@@ -56,6 +56,7 @@ struct RenderState
         c.random = &random;
         c.ledFilter = &ledFilter;
         c.reachedChannels = &reachedChannels;
+        c.reachedVoices = &reachedVoices;
         return c;
     }
 };

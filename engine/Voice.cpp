@@ -1413,11 +1413,11 @@ Voice* findFreeVoice (Voice* voices) noexcept
     return nullptr;
 }
 
-void renderVoices (Voice* voices, float* left, float* right, int count, bool exactControl) noexcept
+void renderVoices (Voice* voices, float* left, float* right, int count, bool exactControl, int voiceCount) noexcept
 {
     if (count <= 0)
         return;
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0; i < voiceCount; ++i)
         if (voices[i].active)
             voices[i].render (left, right, count, exactControl);
 }

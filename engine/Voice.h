@@ -109,7 +109,9 @@ struct Voice
 /** The first inactive voice of the pool, or null. */
 Voice* findFreeVoice (Voice* voices) noexcept;
 
-void renderVoices (Voice* voices, float* left, float* right, int count, bool exactControl = false) noexcept;
+/** Adds count samples of the active voices among the first voiceCount of the pool. */
+void renderVoices (Voice* voices, float* left, float* right, int count, bool exactControl = false,
+                   int voiceCount = numVoices) noexcept;
 void releaseAllVoices (Voice* voices) noexcept;
 void stopAllVoices (Voice* voices) noexcept;
 

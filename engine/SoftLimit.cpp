@@ -1,11 +1,8 @@
 #include "engine/SoftLimit.h"
+#include "engine/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace engine
 {
@@ -32,28 +29,20 @@ float softLimitSample (float x) noexcept
 
 namespace
 {
-    constexpr int group = 16;
+    constexpr int group = 64;
 
     /** Whether every one of group samples lies within the knee (a value that is not a number
         does not). */
     inline bool withinKnee (const float* samples) noexcept
     {
-       #if defined(__SSE2__)
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)), limit = _mm_set1_ps (knee);
-        __m128 outside = _mm_setzero_ps();
-        for (int i = 0; i < group; i += 4)
-            outside = _mm_or_ps (outside, _mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (samples + i), magnitude), limit));
-        return _mm_movemask_ps (outside) == 0;
-       #else
         unsigned outside = 0;
         for (int i = 0; i < group; ++i)
             outside |= std::abs (samples[i]) <= knee ? 0u : 1u;
         return outside == 0;
-       #endif
     }
 }
 
-void softLimit (float* left, float* right, int count) noexcept
+QUOR_VECTOR_CLONES void softLimit (float* left, float* right, int count) noexcept
 {
     // Most samples stay within the knee, where the curve changes nothing: each group of samples
     // is checked first, and only a group with a sample outside takes the curve, sample by

@@ -59,9 +59,16 @@ namespace
         constexpr int reach = nearest ? channels : 2 * channels;
         const std::int64_t lastFloat = (lastIndex + 1) * channels - 1;
         const __m512i spread = _mm512_set1_epi32 ((32 - reach) / channels);
-        int i = 0;
-        for (; i + 16 <= count; i += 16)
+        if (count < 16)
         {
+            readFrameByFrame<nearest, channels> (data, lastIndex, positions, left, right, count);
+            return;
+        }
+        for (int group = 0; group < count; group += 16)
+        {
+            // A count that is no multiple of sixteen ends on a group that overlaps the one before:
+            // those values come out the same again.
+            const int i = std::min (group, count - 16);
             const __m512d positionsA = _mm512_loadu_pd (positions + i), positionsB = _mm512_loadu_pd (positions + i + 8);
             const __m256i indicesA = _mm512_cvttpd_epi32 (positionsA), indicesB = _mm512_cvttpd_epi32 (positionsB);
             const std::int64_t base = std::min (_mm256_extract_epi32 (indicesA, 0), _mm256_extract_epi32 (indicesB, 7));
@@ -89,7 +96,6 @@ namespace
             if constexpr (channels == 2)
                 _mm512_storeu_ps (right + i, pickSide<nearest, channels> (low, high, _mm512_add_epi32 (offsets, _mm512_set1_epi32 (1)), fractions));
         }
-        readFrameByFrame<nearest, channels> (data, lastIndex, positions + i, left + i, right + i, count - i);
     }
 
     bool processorHasWindows() noexcept

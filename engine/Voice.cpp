@@ -273,7 +273,7 @@ namespace
         sample and never below 0 (the same values as the steps taken one after the other, here in
         runs of multiples), and level left at the last. Returns the sample where a falling level
         reaches 0 and so ends the voice (count if none): the samples before it are the ones to play. */
-    inline int fadeoutSamples (float& level, float step, float* levels, int count) noexcept
+    QUOR_VECTOR_CLONES int fadeoutSamples (float& level, float step, float* levels, int count) noexcept
     {
         int k = 0;
         while (k < count)

@@ -50,6 +50,41 @@ namespace
         return _mm512_add_ps (f0, _mm512_mul_ps (_mm512_sub_ps (f1, f0), fractions));
     }
 
+    /** Sixteen positions' values fetched frame by frame with gathers, clamped as frameAt does:
+        for groups whose frames lie too far apart (or too near the sample's end) for a window. */
+    template <bool nearest, int channels>
+    __attribute__ ((target ("arch=x86-64-v4"))) inline void readGathered (const float* data, std::int64_t lastIndex, const double* positions,
+                                                                         float* left, float* right) noexcept
+    {
+        const __m512d last = _mm512_set1_pd ((double) lastIndex);
+        const __m512d positionsA = _mm512_loadu_pd (positions), positionsB = _mm512_loadu_pd (positions + 8);
+        const __m256i indicesA = _mm512_cvttpd_epi32 (_mm512_min_pd (_mm512_max_pd (positionsA, _mm512_setzero_pd()), last));
+        const __m256i indicesB = _mm512_cvttpd_epi32 (_mm512_min_pd (_mm512_max_pd (positionsB, _mm512_setzero_pd()), last));
+        const __m512i frames = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
+        const __m512i nextFrames = _mm512_min_epi32 (_mm512_add_epi32 (frames, _mm512_set1_epi32 (1)), _mm512_set1_epi32 ((int) lastIndex));
+        __m512 fractions = _mm512_setzero_ps();
+        if constexpr (! nearest)
+        {
+            const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
+            const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
+            fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+        }
+        const __m512i offsets = channels == 2 ? _mm512_add_epi32 (frames, frames) : frames;
+        const __m512i nextOffsets = channels == 2 ? _mm512_add_epi32 (nextFrames, nextFrames) : nextFrames;
+        for (int c = 0; c < channels; ++c)
+        {
+            const __m512i side = _mm512_set1_epi32 (c);
+            const __m512 f0 = _mm512_i32gather_ps (_mm512_add_epi32 (offsets, side), data, 4);
+            __m512 value = f0;
+            if constexpr (! nearest)
+            {
+                const __m512 f1 = _mm512_i32gather_ps (_mm512_add_epi32 (nextOffsets, side), data, 4);
+                value = _mm512_add_ps (f0, _mm512_mul_ps (_mm512_sub_ps (f1, f0), fractions));
+            }
+            _mm512_storeu_ps (c == 0 ? left : right, value);
+        }
+    }
+
     // No fused multiply-adds here (-ffp-contract=off): each lane rounds as the scalar form does.
     template <bool nearest, int channels>
     __attribute__ ((target ("arch=x86-64-v4"))) void readInWindows (const float* data, std::int64_t lastIndex, const double* positions,
@@ -59,6 +94,7 @@ namespace
         constexpr int reach = nearest ? channels : 2 * channels;
         const std::int64_t lastFloat = (lastIndex + 1) * channels - 1;
         const __m512i spread = _mm512_set1_epi32 ((32 - reach) / channels);
+        const bool gathers = lastFloat < 2147483647;   // the gathers' float indices fit 32 bits
         if (count < 16)
         {
             readFrameByFrame<nearest, channels> (data, lastIndex, positions, left, right, count);
@@ -78,7 +114,10 @@ namespace
             const bool fits = _mm512_cmpgt_epu32_mask (frames, spread) == 0;
             if (base < 0 || ! fits || base * channels + 31 > lastFloat)
             {
-                readFrameByFrame<nearest, channels> (data, lastIndex, positions + i, left + i, right + i, 16);
+                if (gathers)
+                    readGathered<nearest, channels> (data, lastIndex, positions + i, left + i, right + i);
+                else
+                    readFrameByFrame<nearest, channels> (data, lastIndex, positions + i, left + i, right + i, 16);
                 continue;
             }
 

@@ -808,3 +808,25 @@ TEST (ItImport, ChannelVolumeEffectsScaleTheChannel)
         EXPECT_NEAR (levelBetween (imported->song, c.from * rowSeconds, c.to * rowSeconds) / reference, c.ratio, 0.01) << c.what;
     }
 }
+
+TEST (ItImport, AChannelVolumeSlideRunsOnAChannelThatHasNoNoteYet)
+{
+    // N08 on the fourth channel, the first cell of the song: its five ticks take the channel to
+    // 24/64 before the note on row 2 starts there.
+    const auto N = 'N' - 64;
+    const double rowSeconds = 6 * 2.5 / 125.0;
+    auto levelOfNote = [&] (std::vector<ItCellDesc> cells)
+    {
+        ItModuleDesc desc;
+        desc.samples = { halfScaleLoop() };
+        desc.channelVolumes = { 64, 64, 64, 64 };
+        desc.patterns.push_back ({ packItPattern (64, cells) });
+        const auto imported = importBytes (makeIt (desc));
+        EXPECT_TRUE (imported.has_value());
+        return imported ? levelBetween (imported->song, 3 * rowSeconds, 6 * rowSeconds) : 0.0;
+    };
+
+    const double full = levelOfNote ({ { 2, 3, 60, 1 } });
+    ASSERT_GT (full, 0.001);
+    EXPECT_NEAR (levelOfNote ({ { 0, 3, -1, -1, -1, N, 0x08 }, { 2, 3, 60, 1 } }) / full, 24.0 / 64.0, 0.01);
+}

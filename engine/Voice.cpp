@@ -5,20 +5,12 @@
 #include "engine/FrameWindows.h"
 #include "engine/InlineMath.h"
 #include "engine/RenderMath.h"
+#include "engine/VectorClones.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
-
-// The chunk loops are built three times, for plain SSE2, for AVX2 and for AVX-512 (x86-64-v4),
-// and the processor takes the widest it has: the same arithmetic lane by lane, and no fused
-// multiply-adds (-ffp-contract=off), so the results are the same bits.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
- #define QUOR_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v4", "avx2", "default")))
-#else
- #define QUOR_VECTOR_CLONES
-#endif
 
 namespace engine
 {

@@ -325,7 +325,7 @@ TEST (ExportJob, WritesEveryFormatAtEveryRateAndReadsBack)
     EXPECT_EQ (folder.files().size(), 15);   // no temporary file left
 }
 
-TEST (ExportJob, IntegerFilesHoldTheBitsTheFrameworksOwnConversionWrites)
+TEST (ExportJob, IntegerFilesHoldTheBytesTheFrameworksOwnWritersWrite)
 {
     // Edges of the clip, the rounding ties of each bit depth, tiny and odd lengths.
     std::vector<float> left { -2.0f, -1.0f, std::nextafter (-1.0f, 0.0f), -0.5f, -1.0e-30f, 0.0f, -0.0f, 1.0e-30f,
@@ -335,7 +335,7 @@ TEST (ExportJob, IntegerFilesHoldTheBitsTheFrameworksOwnConversionWrites)
         for (int k = -3; k <= 3; ++k)
             left.push_back (((float) k + 0.5f) / (float) (1 << (bits - 1)));
     juce::Random random (59);
-    for (int i = 0; i < 4001; ++i)
+    for (int i = 0; i < 4002; ++i)   // an odd count of frames: a 24-bit mono file needs its pad byte
         left.push_back (random.nextFloat() * 2.4f - 1.2f);
     std::vector<float> right (left.rbegin(), left.rend());
 
@@ -351,8 +351,16 @@ TEST (ExportJob, IntegerFilesHoldTheBitsTheFrameworksOwnConversionWrites)
                 std::vector<int> scratch;
                 for (auto* bytes : { &theirs, &ours })
                 {
+                    // Ours: the export's writer; theirs: the framework's own for the format.
                     std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::MemoryOutputStream> (*bytes, false);
-                    auto writer = makeExportWriter (stream, settings);
+                    std::unique_ptr<juce::AudioFormatWriter> writer;
+                    if (bytes == &ours)
+                        writer = makeExportWriter (stream, settings);
+                    else if (format == exportWav)
+                        writer.reset (juce::WavAudioFormat().createWriterFor (stream.release(), 48000.0, (unsigned int) channels, bits, {}, 0));
+                    else
+                        writer.reset (juce::FlacAudioFormat().createWriterFor (stream.release(), 48000.0, (unsigned int) channels, 24, {},
+                                                                               settings.flacQuality));
                     ASSERT_NE (writer, nullptr);
                     // In pieces of every length, as the renderer's blocks come.
                     for (size_t at = 0, piece = 1; at < left.size(); at += piece, piece = piece * 3 + 1)

@@ -101,29 +101,6 @@ float normaliseGain (float peak, float target) noexcept
     return peak > 0.000001f ? std::min (64.0f, target / peak) : 1.0f;
 }
 
-std::unique_ptr<juce::AudioFormatWriter> makeExportWriter (std::unique_ptr<juce::OutputStream>& stream,
-                                                           const ExportRenderSettings& settings)
-{
-    std::unique_ptr<juce::AudioFormat> format;
-    int bits = 16, quality = 0;
-
-    switch (settings.format)
-    {
-        case exportFlac: format = std::make_unique<juce::FlacAudioFormat>();      bits = 24; quality = settings.flacQuality; break;
-        case exportOgg:  format = std::make_unique<juce::OggVorbisAudioFormat>(); bits = 16; quality = settings.oggQuality;  break;
-        default:         format = std::make_unique<juce::WavAudioFormat>();       bits = settings.bitsPerSample;             break;
-    }
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), settings.sampleRate,
-                                                                              (unsigned int) settings.numChannels,
-                                                                              bits, {}, quality));
-    // The writer owns the stream only when it was made; a refusal leaves it with us to close.
-    if (writer != nullptr)
-        stream.release();
-
-    return writer;
-}
-
 namespace
 {
 /** The writer's view of the file stream: it forwards everything, keeps the file with the job, and
@@ -217,6 +194,7 @@ __attribute__ ((target ("avx2"))) int floatsToWriterIntsWide (const float* sourc
 
 // Chosen while the program starts.
 const bool wideConversion = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
+const bool widestConversion = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512bw") != 0; }();
 #endif
 
 void floatsToWriterInts (const float* source, int* dest, int count) noexcept
@@ -228,6 +206,230 @@ void floatsToWriterInts (const float* source, int* dest, int count) noexcept
    #endif
     for (; i < count; ++i)
         dest[i] = floatToWriterInt (source[i]);
+}
+
+#if QUOR_WIDE_CONVERSION
+/** Eight samples as the integers the framework's writer turns into file samples. */
+__attribute__ ((target ("avx2"))) inline __m256i writerInts8 (const float* source) noexcept
+{
+    return _mm256_set_m128i (toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + 4))),
+                             toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source))));
+}
+
+/** The same step with eight doubles in one vector, for processors that have them. */
+__attribute__ ((target ("avx512f"))) inline __m256i toWriterInts (__m512d s) noexcept
+{
+    const __m512d scale = _mm512_set1_pd ((double) INT_MAX);
+    const __mmask8 low = _mm512_cmp_pd_mask (s, _mm512_set1_pd (-1.0), _CMP_LE_OQ);
+    __m512d v = _mm512_mask_blend_pd (low, _mm512_mul_pd (s, scale), _mm512_set1_pd ((double) INT_MIN));
+    v = _mm512_min_pd (v, scale);                                       // a NaN lane becomes the highest value here...
+    v = _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (s, s, _CMP_ORD_Q), v);  // ...and 0 here
+    return _mm512_cvtpd_epi32 (v);
+}
+
+__attribute__ ((target ("avx512f"))) inline __m512i writerInts16 (const float* source) noexcept
+{
+    const __m256i lo = toWriterInts (_mm512_cvtps_pd (_mm256_loadu_ps (source)));
+    const __m256i hi = toWriterInts (_mm512_cvtps_pd (_mm256_loadu_ps (source + 8)));
+    return _mm512_inserti64x4 (_mm512_castsi256_si512 (lo), hi, 1);
+}
+
+/** As floatsToPcm16Wide below, sixteen frames at a time. */
+__attribute__ ((target ("avx512f,avx512bw"))) int floatsToPcm16Widest (const float* left, const float* right, int channels,
+                                                                      char* dest, int count) noexcept
+{
+    int i = 0;
+    if (channels == 2)
+    {
+        const __m512i pairs = _mm512_broadcast_i32x4 (_mm_setr_epi8 (0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+        for (; i + 16 <= count; i += 16)
+        {
+            const __m512i l = _mm512_srai_epi32 (writerInts16 (left + i), 16);
+            const __m512i r = _mm512_srai_epi32 (writerInts16 (right + i), 16);
+            _mm512_storeu_si512 (dest + 4 * i, _mm512_shuffle_epi8 (_mm512_packs_epi32 (l, r), pairs));
+        }
+    }
+    else
+    {
+        const __m512i halves = _mm512_setr_epi64 (0, 2, 4, 6, 1, 3, 5, 7);
+        for (; i + 16 <= count; i += 16)
+        {
+            const __m512i l = _mm512_srai_epi32 (writerInts16 (left + i), 16);
+            const __m512i packed = _mm512_permutexvar_epi64 (halves, _mm512_packs_epi32 (l, l));
+            _mm256_storeu_si256 ((__m256i*) (dest + 2 * i), _mm512_castsi512_si256 (packed));
+        }
+    }
+    return i;
+}
+
+/** 16-bit file samples, eight frames at a time, interleaved as a WAV file holds them; returns how
+    many frames it wrote. The top half of each integer is the file's sample, as the framework keeps it. */
+__attribute__ ((target ("avx2"))) int floatsToPcm16Wide (const float* left, const float* right, int channels, char* dest,
+                                                         int count) noexcept
+{
+    int i = 0;
+    if (channels == 2)
+    {
+        // packs gives each 128-bit half four left then four right samples; the shuffle pairs them.
+        const __m256i pairs = _mm256_setr_epi8 (0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                                0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m256i l = _mm256_srai_epi32 (writerInts8 (left + i), 16);
+            const __m256i r = _mm256_srai_epi32 (writerInts8 (right + i), 16);
+            _mm256_storeu_si256 ((__m256i*) (dest + 4 * i), _mm256_shuffle_epi8 (_mm256_packs_epi32 (l, r), pairs));
+        }
+    }
+    else
+    {
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m256i l = _mm256_srai_epi32 (writerInts8 (left + i), 16);
+            const __m256i packed = _mm256_permute4x64_epi64 (_mm256_packs_epi32 (l, l), 0x08);
+            _mm_storeu_si128 ((__m128i*) (dest + 2 * i), _mm256_castsi256_si128 (packed));
+        }
+    }
+    return i;
+}
+#endif
+
+/** A WAV file of 16- or 24-bit integers in one or two channels, byte for byte what the framework's
+    WAV writer makes of the same samples when it is given no metadata: the same header (a JUNK chunk
+    keeping room for an RF64 header, then fmt and data), the same rounding, the same pad byte, the
+    header written again at the end and after a refused write. It takes the renderer's floats
+    straight to the file's interleaved bytes instead of through a block of integers per channel and
+    then the framework's sample converter, which together took over a tenth of a MOD's export. It
+    cannot turn into RF64: it is only made for files that stay below 4 GB (see fitsPlainWav). */
+class PcmWavWriter : public juce::AudioFormatWriter
+{
+public:
+    PcmWavWriter (juce::OutputStream* out, double rate, unsigned int channels, unsigned int bits)
+        : AudioFormatWriter (out, "WAV file", rate, channels, bits),
+          bytesPerFrame ((int) (channels * bits / 8)),
+          headerPosition (out->getPosition())
+    {
+        writeHeader();
+    }
+
+    ~PcmWavWriter() override { writeHeader(); }
+
+    bool write (const int** data, int numSamples) override
+    {
+        return writeFrames (numSamples, [data, this] (int start, int n, char* dest)
+        {
+            for (int c = 0; c < (int) numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    putSample (dest + (size_t) (i * bytesPerFrame + c * (int) bitsPerSample / 8),
+                               data[c] != nullptr ? data[c][start + i] : 0);
+        });
+    }
+
+    /** The same bytes as writeFromFloatArrays, in one pass. */
+    bool writeFloats (const float* const* channels, int numSamples)
+    {
+        return writeFrames (numSamples, [channels, this] (int start, int n, char* dest)
+        {
+            const float* left = channels[0] + start;
+            const float* right = numChannels > 1 ? channels[1] + start : left;
+            int i = 0;
+           #if QUOR_WIDE_CONVERSION
+            if (widestConversion && bitsPerSample == 16)
+                i = floatsToPcm16Widest (left, right, (int) numChannels, dest, n);
+            if (wideConversion && bitsPerSample == 16)
+                i += floatsToPcm16Wide (left + i, right + i, (int) numChannels, dest + (size_t) (i * bytesPerFrame), n - i);
+           #endif
+            for (; i < n; ++i)
+            {
+                char* frame = dest + (size_t) (i * bytesPerFrame);
+                putSample (frame, floatToWriterInt (left[i]));
+                if (numChannels > 1)
+                    putSample (frame + bitsPerSample / 8, floatToWriterInt (right[i]));
+            }
+        });
+    }
+
+private:
+    static constexpr int piece = 1024;   // frames per pass: the bytes stay in the nearest cache
+    const int bytesPerFrame;
+    const juce::int64 headerPosition;
+    juce::HeapBlock<char> bytes { (size_t) piece * 6 };
+    juce::uint64 bytesWritten = 0;
+    bool writeFailed = false;
+
+    void putSample (char* dest, int value) const noexcept
+    {
+        if (bitsPerSample == 16)
+        {
+            dest[0] = (char) (value >> 16);
+            dest[1] = (char) (value >> 24);
+        }
+        else
+            juce::ByteOrder::littleEndian24BitToChars (value >> 8, dest);
+    }
+
+    template <typename Fill>
+    bool writeFrames (int numSamples, Fill&& fill)
+    {
+        if (writeFailed)
+            return false;
+
+        for (int start = 0; start < numSamples; start += piece)
+        {
+            const int n = std::min (piece, numSamples - start);
+            const auto size = (size_t) n * (size_t) bytesPerFrame;
+            fill (start, n, bytes.get());
+
+            if (bytesWritten + size > 0xffffffffu || ! output->write (bytes.get(), size))
+            {
+                // The header still says what reached the file, so a full disk leaves a readable one.
+                writeHeader();
+                writeFailed = true;
+                return false;
+            }
+            bytesWritten += size;
+        }
+        return true;
+    }
+
+    static int chunkName (const char* name) noexcept { return (int) juce::ByteOrder::littleEndianInt (name); }
+
+    void writeHeader()
+    {
+        if ((bytesWritten & 1) != 0)
+            output->writeByte (0);
+
+        if (headerPosition != output->getPosition() && ! output->setPosition (headerPosition))
+            return;
+
+        const auto dataSize = (juce::int64) bytesWritten;
+        const auto riffSize = 96 + dataSize + (dataSize & 1);
+        output->writeInt (chunkName ("RIFF"));
+        output->writeInt ((int) riffSize);
+        output->writeInt (chunkName ("WAVE"));
+        output->writeInt (chunkName ("JUNK"));   // room for an RF64 header, as the framework leaves it
+        output->writeInt (52);
+        output->writeRepeatedByte (0, 52);
+        output->writeInt (chunkName ("fmt "));
+        output->writeInt (16);
+        output->writeShort (1);   // integer PCM
+        output->writeShort ((short) numChannels);
+        output->writeInt ((int) sampleRate);
+        output->writeInt ((int) ((double) bytesPerFrame * sampleRate));
+        output->writeShort ((short) bytesPerFrame);
+        output->writeShort ((short) bitsPerSample);
+        output->writeInt (chunkName ("data"));
+        output->writeInt ((int) dataSize);
+    }
+};
+
+/** Whether an export with these settings is an integer WAV file that stays below 4 GB however
+    long the song, which is what PcmWavWriter writes; the framework's writer takes the rest. */
+bool fitsPlainWav (const ExportRenderSettings& settings)
+{
+    if ((settings.bitsPerSample != 16 && settings.bitsPerSample != 24) || settings.numChannels < 1 || settings.numChannels > 2)
+        return false;
+    const auto capFrames = (std::int64_t) std::max (settings.maxSeconds, 0) * (std::int64_t) settings.sampleRate;
+    return capFrames * settings.numChannels * (settings.bitsPerSample / 8) < 0xffffffffLL;
 }
 
 bool fail (juce::String* whyFailed, const juce::String& why)
@@ -243,6 +445,37 @@ juce::String codecName (int format)
 }
 } // namespace
 
+std::unique_ptr<juce::AudioFormatWriter> makeExportWriter (std::unique_ptr<juce::OutputStream>& stream,
+                                                           const ExportRenderSettings& settings)
+{
+    if (settings.format != exportFlac && settings.format != exportOgg && fitsPlainWav (settings))
+    {
+        auto writer = std::make_unique<PcmWavWriter> (stream.get(), settings.sampleRate, (unsigned int) settings.numChannels,
+                                                      (unsigned int) settings.bitsPerSample);
+        stream.release();
+        return writer;
+    }
+
+    std::unique_ptr<juce::AudioFormat> format;
+    int bits = 16, quality = 0;
+
+    switch (settings.format)
+    {
+        case exportFlac: format = std::make_unique<juce::FlacAudioFormat>();      bits = 24; quality = settings.flacQuality; break;
+        case exportOgg:  format = std::make_unique<juce::OggVorbisAudioFormat>(); bits = 16; quality = settings.oggQuality;  break;
+        default:         format = std::make_unique<juce::WavAudioFormat>();       bits = settings.bitsPerSample;             break;
+    }
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), settings.sampleRate,
+                                                                              (unsigned int) settings.numChannels,
+                                                                              bits, {}, quality));
+    // The writer owns the stream only when it was made; a refusal leaves it with us to close.
+    if (writer != nullptr)
+        stream.release();
+
+    return writer;
+}
+
 bool writeFloatBlock (juce::AudioFormatWriter& writer, const float* const* channels, int numChannels, int numSamples,
                       std::vector<int>& scratch)
 {
@@ -250,6 +483,8 @@ bool writeFloatBlock (juce::AudioFormatWriter& writer, const float* const* chann
         return true;
     if (writer.isFloatingPoint() || numChannels > 2)
         return writer.writeFromFloatArrays (channels, numChannels, numSamples);
+    if (auto* wav = dynamic_cast<PcmWavWriter*> (&writer); wav != nullptr && numChannels == (int) wav->getNumChannels())
+        return wav->writeFloats (channels, numSamples);
 
     // In pieces small enough that the integers and the writer's own bytes stay in the nearest cache.
     constexpr int piece = 1024;

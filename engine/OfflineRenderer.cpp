@@ -105,6 +105,7 @@ int OfflineRenderer::render (const SongSnapshot& snapshot, const double& request
     if (filtered)
     {
         filter.setLedOn (false);
+        filter.setExact (exactControl);
         filter.prepare (sampleRate, snapshot.amigaResampling);
     }
 

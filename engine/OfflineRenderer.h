@@ -50,8 +50,9 @@ public:
         started), or -1 while it has not. */
     std::int64_t getSongEndFrame() const noexcept { return songEndFrame; }
 
-    /** Renders voices with every envelope and pan gain evaluated afresh each sample (slower): the
-        reference that the usual stepped form is held to. */
+    /** Renders voices with every envelope and pan gain evaluated afresh each sample, and runs
+        the Amiga output filter sample by sample (slower): the reference that the usual forms
+        are held to. */
     void setExactControl (bool exact) noexcept { exactControl = exact; }
 
 private:

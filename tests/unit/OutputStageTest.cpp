@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -32,21 +35,180 @@ TEST (SoftLimit, NothingNonFiniteGetsThrough)
         EXPECT_EQ (engine::softLimitSample (x), 0.0f);
 }
 
+namespace
+{
+    /** Loud, long input: noise near full scale, louder stretches beyond full scale as a mix can
+        reach before the limiter, a DC offset that comes and goes and, with a swell, half of
+        full scale below the high-pass corner. */
+    std::vector<float> loudInput (size_t length, unsigned seed, float offset = 0.05f, float swell = 0.0f)
+    {
+        std::vector<float> x (length);
+        std::uint32_t state = seed * 2654435761u + 1u;
+        for (size_t i = 0; i < length; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            const float noise = (float) (state >> 8) / 8388608.0f - 1.0f;
+            const float t = (float) i;
+            x[i] = 0.6f * noise + 0.3f * std::sin (0.05f * t) + swell * std::sin (0.0007f * t)
+                 + ((i / 20000) % 2 == 0 ? offset : -offset / 3.0f) + ((i / 7000) % 5 == 0 ? 0.6f * noise : 0.0f);
+        }
+        return x;
+    }
+
+    /** The filter's serial arithmetic, written out: one side, one sample after another. In
+        double precision, the filter its rounding approximates. */
+    template <typename Number>
+    struct SerialSide
+    {
+        Number lowPass = 0, highPass = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+        Number step (const engine::AmigaOutputFilter& f, bool led, Number x)
+        {
+            highPass = f.highPassPole * highPass + f.highPassGain * x;
+            x -= highPass;
+            if (f.a500LowPass != 0)
+            {
+                lowPass = f.lowPassGain * x + f.lowPassPole * lowPass;
+                x = lowPass;
+            }
+            if (led)
+            {
+                const Number y = f.ledB1 * x1 + f.ledB0 * x + f.ledB0 * x2 - f.ledA1 * y1 - f.ledA2 * y2;
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = y;
+                x = y;
+            }
+            return x;
+        }
+    };
+
+    // Calls of sizes that are not multiples of a block, some shorter than one.
+    constexpr int callSizes[] = { 1000, 37, 4096, 5, 333, 16, 8, 1023, 2048, 15, 700 };
+}
+
+TEST (AmigaOutputFilter, BlocksFollowTheSerialFormClosely)
+{
+    if (engine::AmigaOutputFilter::widestBlock() == 0)
+        GTEST_SKIP() << "this processor has no vectors for the block form";
+
+    // Both forms round; the blocks must stay within 1e-6 of the input's peak of the filter
+    // computed in double precision, and of the serial form by no more than that plus the serial
+    // form's own rounding (which, with much signal below the high-pass corner, wanders by some
+    // 1e-6).
+    enum class Led { off, on, switching };   // switched between calls
+    for (int lanes : { 8, 16 })
+    {
+        if (lanes > engine::AmigaOutputFilter::widestBlock())
+            continue;
+        for (double rate : { 44100.0, 48000.0, 96000.0 })
+            for (std::uint8_t model : { (std::uint8_t) 1, (std::uint8_t) 2 })
+                for (Led led : { Led::off, Led::on, Led::switching })
+                    for (float swell : { 0.0f, 0.5f })
+                    {
+                        engine::AmigaOutputFilter fast, exact;
+                        fast.setBlockLanes (lanes);
+                        exact.setExact (true);
+                        fast.prepare (rate, model);
+                        exact.prepare (rate, model);
+                        ASSERT_EQ (fast.getBlockLanes(), lanes);
+
+                        const auto inLeft = loudInput (300000, 1, swell > 0.0f ? 0.3f : 0.05f, swell);
+                        const auto inRight = loudInput (300000, 2);
+                        auto left = inLeft, right = inRight, exactLeft = inLeft, exactRight = inRight;
+                        double peak = 0.0;
+                        for (size_t i = 0; i < inLeft.size(); ++i)
+                            peak = std::max ({ peak, (double) std::abs (inLeft[i]), (double) std::abs (inRight[i]) });
+                        const double bound = 1.0e-6 * peak;
+                        SerialSide<double> precise[2];
+                        double fromPrecise = 0.0, serialFromPrecise = 0.0, fromSerial = 0.0;
+                        size_t at = 0;
+                        for (int call = 0; at < left.size(); ++call)
+                        {
+                            const bool on = led == Led::on || (led == Led::switching && call % 3 == 1);
+                            fast.setLedOn (on);
+                            exact.setLedOn (on);
+                            const int n = (int) std::min (left.size() - at, (size_t) callSizes[(size_t) call % std::size (callSizes)]);
+                            fast.process (left.data() + at, right.data() + at, n);
+                            exact.process (exactLeft.data() + at, exactRight.data() + at, n);
+                            for (int i = 0; i < n; ++i, ++at)
+                            {
+                                const double l = precise[0].step (fast, on, inLeft[at]), r = precise[1].step (fast, on, inRight[at]);
+                                fromPrecise = std::max ({ fromPrecise, std::abs (left[at] - l), std::abs (right[at] - r) });
+                                serialFromPrecise = std::max ({ serialFromPrecise, std::abs (exactLeft[at] - l), std::abs (exactRight[at] - r) });
+                                fromSerial = std::max ({ fromSerial, (double) std::abs (left[at] - exactLeft[at]),
+                                                         (double) std::abs (right[at] - exactRight[at]) });
+                            }
+                        }
+
+                        const auto name = std::to_string (lanes) + " lanes, " + std::to_string ((int) rate) + " Hz, model "
+                                        + std::to_string ((int) model) + ", LED " + std::to_string ((int) led) + ", swell "
+                                        + std::to_string (swell);
+                        EXPECT_LE (fromPrecise, bound) << name;
+                        EXPECT_LE (fromSerial, bound + serialFromPrecise) << name;
+                    }
+    }
+}
+
+TEST (AmigaOutputFilter, ExactFormIsTheSerialArithmetic)
+{
+    for (std::uint8_t model : { (std::uint8_t) 1, (std::uint8_t) 2 })
+    {
+        engine::AmigaOutputFilter filter;
+        filter.setExact (true);
+        filter.prepare (48000.0, model);
+        auto left = loudInput (60000, 3), right = loudInput (60000, 4);
+        const auto inLeft = left, inRight = right;
+
+        SerialSide<float> serialLeft, serialRight;
+        size_t at = 0;
+        for (int call = 0; at < left.size(); ++call)
+        {
+            const bool on = call % 4 >= 2;
+            filter.setLedOn (on);
+            const int n = (int) std::min (left.size() - at, (size_t) callSizes[(size_t) call % std::size (callSizes)]);
+            filter.process (left.data() + at, right.data() + at, n);
+            for (int i = 0; i < n; ++i, ++at)
+            {
+                ASSERT_EQ (left[at], serialLeft.step (filter, on, inLeft[at])) << "model " << (int) model << " at " << at;
+                ASSERT_EQ (right[at], serialRight.step (filter, on, inRight[at])) << "model " << (int) model << " at " << at;
+            }
+        }
+    }
+}
+
 TEST (AmigaOutputFilter, RecoversFromANonFiniteInput)
 {
-    engine::AmigaOutputFilter filter;
-    filter.prepare (44100.0, 1);
+    // Both forms, with and without the LED filter: the state a non-finite value reached is
+    // cleared, and the next call filters as a filter fresh from prepare() does.
+    for (bool exactForm : { true, false })
+        for (bool led : { false, true })
+        {
+            engine::AmigaOutputFilter filter, fresh;
+            for (auto* f : { &filter, &fresh })
+            {
+                f->setExact (exactForm);
+                f->setLedOn (led);
+                f->prepare (44100.0, 1);
+            }
 
-    std::vector<float> l (64, 0.25f), r (64, 0.25f);
-    l[3] = std::numeric_limits<float>::quiet_NaN();
-    r[5] = std::numeric_limits<float>::infinity();
-    filter.process (l.data(), r.data(), 64);
+            std::vector<float> l (64, 0.25f), r (64, 0.25f);
+            l[3] = std::numeric_limits<float>::quiet_NaN();
+            r[50] = std::numeric_limits<float>::infinity();
+            filter.process (l.data(), r.data(), 64);
 
-    std::fill (l.begin(), l.end(), 0.25f);
-    std::fill (r.begin(), r.end(), 0.25f);
-    filter.process (l.data(), r.data(), 64);
-    for (size_t i = 0; i < l.size(); ++i)
-        ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << i;
+            auto input = loudInput (100, 5);
+            auto l2 = input, r2 = input, freshLeft = input, freshRight = input;
+            filter.process (l2.data(), r2.data(), 100);
+            fresh.process (freshLeft.data(), freshRight.data(), 100);
+            for (size_t i = 0; i < l2.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (l2[i]) && std::isfinite (r2[i])) << i;
+                ASSERT_EQ (l2[i], freshLeft[i]) << "exact " << exactForm << " led " << led << " at " << i;
+                ASSERT_EQ (r2[i], freshRight[i]) << "exact " << exactForm << " led " << led << " at " << i;
+            }
+        }
 }
 
 TEST (AmigaOutputFilter, CoefficientsPerModel)
@@ -113,12 +275,15 @@ TEST (AmigaOutputFilter, HighPassRemovesDcAndLedSwitchMatters)
 
 TEST (AmigaOutputFilter, BothSidesTogetherMatchEachSideAlone)
 {
-    // The two sides run side by side in one pass: each must come out as if filtered on its own.
+    // The two sides run side by side in one pass: in the exact form each must come out as if
+    // filtered on its own.
     for (std::uint8_t model : { (std::uint8_t) 1, (std::uint8_t) 2 })
     {
         for (bool ledOn : { false, true })
         {
             engine::AmigaOutputFilter together, alone;
+            together.setExact (true);
+            alone.setExact (true);
             together.prepare (48000.0, model);
             alone.prepare (48000.0, model);
             together.setLedOn (ledOn);

@@ -1,6 +1,9 @@
 #include "engine/FrameWindows.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
  #include <immintrin.h>
@@ -85,6 +88,43 @@ namespace
         }
     }
 
+    /** Four frames of a two-channel sample, each with the one after it: l0 r0 l1 r1 a frame. */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 fourFramePairs (const float* data, const std::int32_t* frames) noexcept
+    {
+        __m512 v = _mm512_castps128_ps512 (_mm_loadu_ps (data + 2 * (std::int64_t) frames[0]));
+        v = _mm512_insertf32x4 (v, _mm_loadu_ps (data + 2 * (std::int64_t) frames[1]), 1);
+        v = _mm512_insertf32x4 (v, _mm_loadu_ps (data + 2 * (std::int64_t) frames[2]), 2);
+        return _mm512_insertf32x4 (v, _mm_loadu_ps (data + 2 * (std::int64_t) frames[3]), 3);
+    }
+
+    /** Sixteen positions' values of a two-channel sample, each frame with the one after it in
+        one 16-byte load, for groups whose frames lie too far apart for a window: every frame
+        index and the next must lie within the sample (0 <= index < lastIndex). */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline void readFramePairs (const float* data, const double* positions, __m256i indicesA,
+                                                                           __m256i indicesB, float* left, float* right) noexcept
+    {
+        alignas (64) std::int32_t frames[16];
+        _mm256_store_si256 ((__m256i*) frames, indicesA);
+        _mm256_store_si256 ((__m256i*) (frames + 8), indicesB);
+        const __m512 a = fourFramePairs (data, frames), b = fourFramePairs (data, frames + 4);
+        const __m512 c = fourFramePairs (data, frames + 8), d = fourFramePairs (data, frames + 12);
+        // The first frame's sides of eight positions (left in the lower half, right in the upper),
+        // then the next frame's.
+        const __m512i firsts = _mm512_setr_epi32 (0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+        const __m512i nexts = _mm512_setr_epi32 (2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
+        const __m512 firstsLow = _mm512_permutex2var_ps (a, firsts, b), nextsLow = _mm512_permutex2var_ps (a, nexts, b);
+        const __m512 firstsHigh = _mm512_permutex2var_ps (c, firsts, d), nextsHigh = _mm512_permutex2var_ps (c, nexts, d);
+        const __m512 l0 = _mm512_shuffle_f32x4 (firstsLow, firstsHigh, 0x44), r0 = _mm512_shuffle_f32x4 (firstsLow, firstsHigh, 0xee);
+        const __m512 l1 = _mm512_shuffle_f32x4 (nextsLow, nextsHigh, 0x44), r1 = _mm512_shuffle_f32x4 (nextsLow, nextsHigh, 0xee);
+
+        const __m512d positionsA = _mm512_loadu_pd (positions), positionsB = _mm512_loadu_pd (positions + 8);
+        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
+        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
+        const __m512 fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+        _mm512_storeu_ps (left, _mm512_add_ps (l0, _mm512_mul_ps (_mm512_sub_ps (l1, l0), fractions)));
+        _mm512_storeu_ps (right, _mm512_add_ps (r0, _mm512_mul_ps (_mm512_sub_ps (r1, r0), fractions)));
+    }
+
     // No fused multiply-adds here (-ffp-contract=off): each lane rounds as the scalar form does.
     template <bool nearest, int channels>
     __attribute__ ((target ("arch=x86-64-v4"))) void readInWindows (const float* data, std::int64_t lastIndex, const double* positions,
@@ -114,6 +154,17 @@ namespace
             const bool fits = _mm512_cmpgt_epu32_mask (frames, spread) == 0;
             if (base < 0 || ! fits || base * channels + 31 > lastFloat)
             {
+                if constexpr (channels == 2 && ! nearest)
+                {
+                    const __m512i all = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
+                    const __m512i below = _mm512_set1_epi32 ((int) std::min<std::int64_t> (lastIndex, 2147483647));
+                    if (gathers && _mm512_cmplt_epi32_mask (all, _mm512_setzero_si512()) == 0
+                        && _mm512_cmpge_epi32_mask (all, below) == 0)
+                    {
+                        readFramePairs (data, positions + i, indicesA, indicesB, left + i, right + i);
+                        continue;
+                    }
+                }
                 if (gathers)
                     readGathered<nearest, channels> (data, lastIndex, positions + i, left + i, right + i);
                 else
@@ -135,6 +186,53 @@ namespace
             if constexpr (channels == 2)
                 _mm512_storeu_ps (right + i, pickSide<nearest, channels> (low, high, _mm512_add_epi32 (offsets, _mm512_set1_epi32 (1)), fractions));
         }
+    }
+
+    __attribute__ ((target ("arch=x86-64-v4"))) bool runningPositionsWide (double pos, double direction, const double* steps, double reach,
+                                                                          int count, double* positions, double& end) noexcept
+    {
+        const auto exponent = std::bit_cast<std::uint64_t> (pos) >> 52;   // pos is positive: no sign bit
+        if (! (pos > 0.0) || ! (pos < 2147483648.0) || exponent <= 52)
+            return false;
+        const double low = std::bit_cast<double> (exponent << 52), high = 2.0 * low;
+        const double lastPlace = std::bit_cast<double> ((exponent - 52) << 52);
+        // Each position lies within reach of pos, give or take half a last place a step.
+        const double margin = reach * 1.0e-12 + 256.0 * lastPlace;
+        if (! (reach < 0.5 * low) || ! (pos - reach - margin > low) || ! (pos + reach + margin < high))
+            return false;
+
+        // Steps in last places are below 2^51: adding and taking away 1.5 * 2^52 rounds them to
+        // whole ones as the sums would (to nearest, half-way cases refused below).
+        const __m512d scale = _mm512_set1_pd (direction / lastPlace), whole = _mm512_set1_pd (0x1.8p52);
+        const __m512d half = _mm512_set1_pd (0.5), start = _mm512_set1_pd (pos), place = _mm512_set1_pd (lastPlace);
+        const __m512i zero = _mm512_setzero_si512(), last = _mm512_set1_epi64 (7);
+        __m512d before = _mm512_setzero_pd();   // the multiples of the groups before
+        __mmask8 halfway = 0;
+        for (int k = 0; k < count; k += 8)
+        {
+            const __mmask8 lanes = count - k >= 8 ? (__mmask8) 0xff : (__mmask8) ((1u << (count - k)) - 1u);
+            // Masked loads and stores only at the end: they would wait for the steps just stored.
+            const __m512d given = lanes == 0xff ? _mm512_loadu_pd (steps + k) : _mm512_maskz_loadu_pd (lanes, steps + k);
+            const __m512d units = _mm512_mul_pd (given, scale);
+            const __m512d multiples = _mm512_sub_pd (_mm512_add_pd (units, whole), whole);
+            halfway |= _mm512_cmp_pd_mask (_mm512_abs_pd (_mm512_sub_pd (units, multiples)), half, _CMP_EQ_OQ);
+            // Running totals within the group (whole numbers below 2^53: exact in any order).
+            __m512d totals = multiples;
+            totals = _mm512_add_pd (totals, _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (totals), zero, 7)));
+            totals = _mm512_add_pd (totals, _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (totals), zero, 6)));
+            totals = _mm512_add_pd (totals, _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (totals), zero, 4)));
+            const __m512d preceding = _mm512_add_pd (before, _mm512_sub_pd (totals, multiples));
+            const __m512d group = _mm512_add_pd (start, _mm512_mul_pd (preceding, place));
+            if (lanes == 0xff)
+                _mm512_storeu_pd (positions + k, group);
+            else
+                _mm512_mask_storeu_pd (positions + k, lanes, group);
+            before = _mm512_add_pd (before, _mm512_permutexvar_pd (last, totals));
+        }
+        if (halfway != 0)
+            return false;
+        end = pos + _mm512_cvtsd_f64 (before) * lastPlace;
+        return true;
     }
 
     bool processorHasWindows() noexcept
@@ -175,8 +273,10 @@ bool hasFrameWindows() noexcept
     return windows;
 }
 
-double frameWindowsReach (int channels) noexcept
+double frameWindowsReach (int channels, bool nearest) noexcept
 {
+    if (channels == 2 && ! nearest)
+        return std::numeric_limits<double>::infinity();
     // Sixteen positions whose steps stay below this lie within one window.
     return channels == 2 ? 14.0 / 16.0 : 30.0 / 16.0;
 }
@@ -191,6 +291,16 @@ void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, 
                        float* left, float* right, int count) noexcept
 {
     readFrames<2> (nearest, data, lastIndex, positions, left, right, count);
+}
+
+bool runningPositions (double pos, double direction, const double* steps, double reach, int count,
+                       double* positions, double& end) noexcept
+{
+#if QUOR_FRAME_WINDOWS
+    return windows && count > 0 && runningPositionsWide (pos, direction, steps, reach, count, positions, end);
+#else
+    return false;
+#endif
 }
 
 } // namespace engine

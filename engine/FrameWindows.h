@@ -12,9 +12,10 @@ namespace engine
 /** Whether this processor has the windowed reader (else the readers go frame by frame). */
 bool hasFrameWindows() noexcept;
 
-/** The largest average step (frames a position) at which sixteen positions of a sample of this
-    many channels lie within one window: above it the windows seldom pay. */
-double frameWindowsReach (int channels) noexcept;
+/** The largest average step (frames a position) at which the windowed reader pays for a sample
+    of this many channels: where sixteen positions lie within one window, except for interpolated
+    two-channel reads, which fetch each frame with its successor wherever the frames lie. */
+double frameWindowsReach (int channels, bool nearest) noexcept;
 
 /** For each of count positions the frame value there: the lower frame alone (nearest), else the
     linear interpolation to the next frame; positions are clamped to 0..lastIndex and the next
@@ -25,5 +26,15 @@ void readMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, co
 /** The same for a two-channel sample, its frames interleaved. */
 void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, const double* positions,
                        float* left, float* right, int count) noexcept;
+
+/** The positions pos + direction * steps[k] added one after the other gives, the first count
+    into positions (positions[0] = pos) and the one after the last into end, bit for bit, but
+    without the chain of additions: where every sum stays within pos's power of two, each adds
+    the step rounded to a multiple of pos's last place, and those multiples add up exactly in
+    any order. reach bounds the steps' total size (see the voice's stepsReach). False where that
+    does not hold (or a step lies half-way between two multiples, or the processor lacks 512-bit
+    vectors): the caller then adds one by one. */
+bool runningPositions (double pos, double direction, const double* steps, double reach, int count,
+                       double* positions, double& end) noexcept;
 
 } // namespace engine

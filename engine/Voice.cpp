@@ -457,18 +457,15 @@ namespace
     /** The steps' total size: how far from where they start count steps can take the position. */
     inline double stepsReach (const double* steps, int count) noexcept
     {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        // Eight sums side by side, so that the additions do not wait on one another.
+        double sums[8] = {};
         int k = 0;
-        for (; k + 4 <= count; k += 4)
-        {
-            s0 += std::abs (steps[k]);
-            s1 += std::abs (steps[k + 1]);
-            s2 += std::abs (steps[k + 2]);
-            s3 += std::abs (steps[k + 3]);
-        }
+        for (; k + 8 <= count; k += 8)
+            for (int j = 0; j < 8; ++j)
+                sums[j] += std::abs (steps[k + j]);
         for (; k < count; ++k)
-            s0 += std::abs (steps[k]);
-        return (s0 + s1) + (s2 + s3);
+            sums[0] += std::abs (steps[k]);
+        return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
     }
 
     /** Whether steps of this total size (stepsReach) from pos on keep every position the frame
@@ -502,8 +499,9 @@ namespace
 
     /** The positions of count steps by direction * steps from pos on, where they stay inside (see
         chunkStaysInside); returns the position after the last. The reader adds the steps one by
-        one; with one step throughout that often needs no chain of additions (sumsAreMultiples). */
-    inline double chunkPositions (double pos, double direction, const double* steps, int count, bool sameSteps,
+        one; with one step throughout that often needs no chain of additions (sumsAreMultiples),
+        nor with steps that vary (of total size reach) where runningPositions can tell. */
+    inline double chunkPositions (double pos, double direction, const double* steps, int count, bool sameSteps, double reach,
                                   double* __restrict positions) noexcept
     {
         double rounded = 0.0;
@@ -513,6 +511,9 @@ namespace
                 positions[k] = pos + (double) k * rounded;
             return pos + (double) count * rounded;
         }
+        double end = 0.0;
+        if (! sameSteps && runningPositions (pos, direction, steps, reach, count, positions, end))
+            return end;
 
         for (int k = 0; k < count; ++k)
         {
@@ -591,25 +592,26 @@ namespace
 
     /** Whether the windowed reader takes count positions of a sample with this stride: a
         processor that has it, one or two channels, and steps that keep the frames close. */
-    inline bool readsInWindows (std::int64_t stride, bool stereo, const double* positions, int count) noexcept
+    inline bool readsInWindows (std::int64_t stride, bool stereo, bool nearest, const double* positions, int count) noexcept
     {
         return count > 1 && stride == (stereo ? 2 : 1) && hasFrameWindows()
-            && std::abs (positions[count - 1] - positions[0]) <= frameWindowsReach (stereo ? 2 : 1) * (double) (count - 1);
+            && std::abs (positions[count - 1] - positions[0]) <= frameWindowsReach (stereo ? 2 : 1, nearest) * (double) (count - 1);
     }
 
     /** Reads count frames from positions that stay inside (see chunkStaysInside): no clamp,
-        turn, wrap or end to test; the same values as the general loop. */
+        turn, wrap or end to test; the same values as the general loop. Steps that vary come
+        with their total size (stepsReach). */
     template <bool nearest, bool stereo>
     QUOR_VECTOR_CLONES void readInside (const SteadyRun& run, double& position, double direction, const double* steps, bool sameSteps,
-                     float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
+                                        double reach, float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
         double positions[chunkSamples];
         std::int32_t indices[chunkSamples];
         float fractions[chunkSamples];
         const float* const data = run.data;
         const std::int64_t stride = run.stride;
-        position = chunkPositions (position, direction, steps, count, sameSteps, positions);
-        if (readsInWindows (stride, stereo, positions, count))
+        position = chunkPositions (position, direction, steps, count, sameSteps, reach, positions);
+        if (readsInWindows (stride, stereo, nearest, positions, count))
         {
             stereo ? readStereoFrames (nearest, data, run.lastIndex, positions, valuesLeft, valuesRight, count)
                    : readMonoFrames (nearest, data, run.lastIndex, positions, valuesLeft, count);
@@ -684,7 +686,7 @@ namespace
         }
         position = pos;
 
-        if (readsInWindows (run.stride, stereo, positions, count))
+        if (readsInWindows (run.stride, stereo, nearest, positions, count))
         {
             stereo ? readStereoFrames (nearest, run.data, run.lastIndex, positions, valuesLeft, valuesRight, count)
                    : readMonoFrames (nearest, run.data, run.lastIndex, positions, valuesLeft, count);
@@ -819,7 +821,7 @@ namespace
             const double reach = stepsReach (steps, count);
             if (chunkStaysInside (run, loop, backward, position, reach))
             {
-                readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps, false, valuesLeft, valuesRight, count);
+                readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps, false, reach, valuesLeft, valuesRight, count);
                 return count;
             }
             if constexpr (loop == forwardLoop)
@@ -852,7 +854,7 @@ namespace
             const int inside = stepsInside (run, loop, backward, position, steps[0], count - done);
             if (inside > 0)
             {
-                readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps + done, true,
+                readInside<nearest, stereo> (run, position, backward ? -1.0 : 1.0, steps + done, true, 0.0,
                                              valuesLeft + done, valuesRight + done, inside);
                 done += inside;
                 continue;

@@ -78,6 +78,26 @@ TEST (InlineMath, LfoSinesMatchTheLibrary)
     EXPECT_EQ (countDifferences (200.0f, 4099, sinChosen, sinLibrary), 0);
 }
 
+TEST (InlineMath, TheFusedFormMatchesTheLibraryWhereTheProcessorFuses)
+{
+    // The form with fused multiply-adds (the widest this processor has) must pass on its own: a
+    // mismatch would only show as the slower plain form being chosen at start-up.
+#if defined(__GLIBC__) && defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (! __builtin_cpu_supports ("avx2") || ! __builtin_cpu_supports ("fma"))
+        GTEST_SKIP() << "no fused multiply-adds on this processor";
+    const auto exp2Fused = [] (float* values, int count) { engine::inlinemath::exp2Block (Form::fused, values, count); };
+    const auto sinFused = [] (float* values, int count) { engine::inlinemath::sinBlock (Form::fused, values, count); };
+    EXPECT_EQ (countDifferences (8.0f, 61, exp2Fused, exp2Library), 0);
+    EXPECT_EQ (countDifferences (200.0f, 4099, exp2Fused, exp2Library), 0);
+    EXPECT_EQ (countDifferences (6.3f, 61, sinFused, sinLibrary), 0);
+    EXPECT_EQ (countDifferences (200.0f, 4099, sinFused, sinLibrary), 0);
+    EXPECT_EQ (engine::inlinemath::chosenForm(), Form::fused);
+#else
+    GTEST_SKIP() << "the in-line forms follow glibc's exp2f and sinf";
+#endif
+}
+
 TEST (InlineMath, EdgeValuesMatchTheLibrary)
 {
     constexpr float infinity = std::numeric_limits<float>::infinity();

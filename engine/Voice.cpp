@@ -407,17 +407,20 @@ namespace
                 }
                 const double base = line.base + line.slope * (start - line.origin), slope = line.slope * advance;
                 const int onLine = last - k;
+                // In floats, twice as many a vector: the values come within about a float's last
+                // bit of the line's (a sample's own evaluation is no closer).
+                const float baseValue = (float) base, slopeValue = (float) slope;
                 // The values along a line are monotonic: when both ends lie within 0..1 all do.
-                const float firstValue = (float) base, lastValue = (float) (base + slope * (double) (onLine - 1));
+                const float firstValue = baseValue, lastValue = baseValue + slopeValue * (float) (onLine - 1);
                 if (firstValue >= 0.0f && firstValue <= 1.0f && lastValue >= 0.0f && lastValue <= 1.0f)
                 {
                     for (int j = 0; j < onLine; ++j)
-                        values[k + j] = (float) (base + slope * (double) j);
+                        values[k + j] = baseValue + slopeValue * (float) j;
                 }
                 else
                 {
                     for (int j = 0; j < onLine; ++j)
-                        values[k + j] = std::clamp ((float) (base + slope * (double) j), 0.0f, 1.0f);
+                        values[k + j] = std::clamp (baseValue + slopeValue * (float) j, 0.0f, 1.0f);
                 }
                 k = last;
             }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -418,6 +419,60 @@ TEST (Voice, SineVibratoRendersAsTheExactFormWithinItsLastBits)
         EXPECT_LE (peak, std::pow (10.0f, -110.0f / 20.0f)) << c.depth << " semitones at " << c.hertz << " Hz";
         EXPECT_EQ (phases[0], phases[1]) << c.depth << " semitones at " << c.hertz << " Hz";
     }
+}
+
+TEST (Voice, EnvelopeLinesRenderAsTheExactFormWithinItsLastBits)
+{
+    // The usual form steps the volume and pan envelopes along their straight lines; the exact
+    // form evaluates them each sample. Rising, falling and looping lines, the sustain and the
+    // fadeout after the key is let go: within -110 dBFS of the exact form on both sides, with the
+    // envelopes' positions where the exact form leaves them.
+    auto sample = makeSample (4000);
+    for (int i = 0; i < 4000; ++i)
+        sample.frames[(size_t) i] = 0.9f * std::sin (0.05f * (float) i);
+    sample.loopType = 1;
+    sample.loopEnd = 4000;
+    auto instrument = makeInstrument (sample);
+    instrument.volumeEnvelope.enabled = true;
+    instrument.volumeEnvelope.points = { { 0, 0.0f }, { 3, 1.0f }, { 17, 0.05f }, { 40, 0.8f }, { 90, 0.3f } };
+    instrument.volumeEnvelope.sustainEnabled = true;
+    instrument.volumeEnvelope.sustainPoint = 4;
+    instrument.volumeEnvelope.loopEnabled = true;
+    instrument.volumeEnvelope.loopStart = 2;
+    instrument.volumeEnvelope.loopEnd = 3;
+    instrument.panEnvelope.enabled = true;
+    instrument.panEnvelope.points = { { 0, 0.0f }, { 7, 1.0f }, { 25, 0.2f }, { 60, 0.9f } };
+    instrument.panEnvelope.loopEnabled = true;
+    instrument.panEnvelope.loopEnd = 3;
+    core::Song song;
+    song.instruments.push_back (instrument);
+    enginetest::TestRenderer r;
+    r.snapshot = engine::buildSongSnapshot (song);
+    const int held = 200000, released = 100000;
+
+    std::vector<float> left[2], right[2];
+    double volumePositions[2] {}, panPositions[2] {};
+    for (int exact = 0; exact < 2; ++exact)
+    {
+        auto ctx = r.context();
+        auto* v = ctx.startNote (0, 60, 1.0f, 0, 0);
+        ASSERT_NE (v, nullptr);
+        ASSERT_TRUE (v->volumeEnvelopeOn && v->panEnvelopeOn);
+        left[exact].assign ((size_t) (held + released), 0.0f);
+        right[exact].assign ((size_t) (held + released), 0.0f);
+        v->render (left[exact].data(), right[exact].data(), held, exact != 0);
+        v->keyOff();
+        v->render (left[exact].data() + held, right[exact].data() + held, released, exact != 0);
+        volumePositions[exact] = v->volumeEnvelopePosition;
+        panPositions[exact] = v->panEnvelopePosition;
+    }
+
+    float peak = 0.0f;
+    for (size_t i = 0; i < left[0].size(); ++i)
+        peak = std::max ({ peak, std::abs (left[0][i] - left[1][i]), std::abs (right[0][i] - right[1][i]) });
+    EXPECT_LE (peak, std::pow (10.0f, -110.0f / 20.0f));
+    EXPECT_EQ (volumePositions[0], volumePositions[1]);
+    EXPECT_EQ (panPositions[0], panPositions[1]);
 }
 
 TEST (Voice, TremoloInTheUsualFormGivesTheExactFormsSamples)

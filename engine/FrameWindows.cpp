@@ -88,6 +88,35 @@ namespace
         }
     }
 
+    /** The floats at offsets (below 64) of a window of 64 in four vectors. */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 pickWide (__m512 a, __m512 b, __m512 c, __m512 d, __m512i offsets) noexcept
+    {
+        const __mmask16 upper = _mm512_test_epi32_mask (offsets, _mm512_set1_epi32 (32));
+        return _mm512_mask_blend_ps (upper, _mm512_permutex2var_ps (a, offsets, b), _mm512_permutex2var_ps (c, offsets, d));
+    }
+
+    /** Sixteen values of a one-channel sample from a window of 64 floats: the floats at offsets
+        (below 64), interpolated towards the next. */
+    template <bool nearest>
+    __attribute__ ((target ("arch=x86-64-v4"))) inline void readWideWindow (const float* window, const double* positions, __m256i indicesA,
+                                                                            __m256i indicesB, __m512i offsets, float* values) noexcept
+    {
+        const __m512 a = _mm512_loadu_ps (window), b = _mm512_loadu_ps (window + 16);
+        const __m512 c = _mm512_loadu_ps (window + 32), d = _mm512_loadu_ps (window + 48);
+        const __m512 f0 = pickWide (a, b, c, d, offsets);
+        if constexpr (nearest)
+        {
+            _mm512_storeu_ps (values, f0);
+            return;
+        }
+        const __m512 f1 = pickWide (a, b, c, d, _mm512_add_epi32 (offsets, _mm512_set1_epi32 (1)));
+        const __m512d positionsA = _mm512_loadu_pd (positions), positionsB = _mm512_loadu_pd (positions + 8);
+        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
+        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
+        const __m512 fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+        _mm512_storeu_ps (values, _mm512_add_ps (f0, _mm512_mul_ps (_mm512_sub_ps (f1, f0), fractions)));
+    }
+
     /** Four frames of a two-channel sample, each with the one after it: l0 r0 l1 r1 a frame. */
     __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 fourFramePairs (const float* data, const std::int32_t* frames) noexcept
     {
@@ -154,6 +183,16 @@ namespace
             const bool fits = _mm512_cmpgt_epu32_mask (frames, spread) == 0;
             if (base < 0 || ! fits || base * channels + 31 > lastFloat)
             {
+                if constexpr (channels == 1)
+                {
+                    // Frames up to twice as far apart: a window of 64 floats, picked from its
+                    // halves.
+                    if (base >= 0 && _mm512_cmpgt_epu32_mask (frames, _mm512_set1_epi32 (64 - reach)) == 0 && base + 63 <= lastFloat)
+                    {
+                        readWideWindow<nearest> (data + base, positions + i, indicesA, indicesB, frames, left + i);
+                        continue;
+                    }
+                }
                 if constexpr (channels == 2 && ! nearest)
                 {
                     const __m512i all = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
@@ -277,8 +316,9 @@ double frameWindowsReach (int channels, bool nearest) noexcept
 {
     if (channels == 2 && ! nearest)
         return std::numeric_limits<double>::infinity();
-    // Sixteen positions whose steps stay below this lie within one window.
-    return channels == 2 ? 14.0 / 16.0 : 30.0 / 16.0;
+    // Sixteen positions whose steps stay below this lie within one window (of 64 floats for
+    // one channel).
+    return channels == 2 ? 14.0 / 16.0 : 60.0 / 16.0;
 }
 
 void readMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, const double* positions,

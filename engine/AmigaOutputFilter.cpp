@@ -1,4 +1,5 @@
 #include "engine/AmigaOutputFilter.h"
+#include "engine/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,14 +341,7 @@ namespace
 
     /** Samples a block holds on this processor, 0 where it has no fused multiply-add. Read
         while the program starts, so that the audio thread only reads it. */
-    const int widest = []
-    {
-        __builtin_cpu_init();
-        if (! (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma")))
-            return 0;
-        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
-                   && __builtin_cpu_supports ("avx512bw") ? 16 : 8;
-    }();
+    const int widest = ! processorHasAvx2Fma() ? 0 : processorHasAvx512() ? 16 : 8;
 #else
     constexpr int widest = 0;
 #endif
@@ -422,7 +416,6 @@ void AmigaOutputFilter::computeBlockForms() noexcept
         side.*members[s] = 1.0;
         run (side, -1, form.states[s], s < 2 ? form.endStates[s] : nullptr);
     }
-
 }
 
 int AmigaOutputFilter::widestBlock() noexcept

@@ -1,4 +1,5 @@
 #include "engine/FrameWindows.h"
+#include "engine/VectorClones.h"
 
 #include <algorithm>
 #include <bit>
@@ -274,15 +275,8 @@ namespace
         return true;
     }
 
-    bool processorHasWindows() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
-            && __builtin_cpu_supports ("avx512bw");
-    }
-
     // Chosen while the program starts, so that the audio thread only reads it.
-    const bool windows = processorHasWindows();
+    const bool windows = processorHasAvx512();
 #else
     constexpr bool windows = false;
 

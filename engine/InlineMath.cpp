@@ -1,4 +1,5 @@
 #include "engine/InlineMath.h"
+#include "engine/VectorClones.h"
 
 #include <algorithm>
 
@@ -175,21 +176,8 @@ namespace
 
     #undef QUOR_WIDE
 
-    bool processorFuses() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    }
-
-    bool processorHasWideVectors() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
-            && __builtin_cpu_supports ("avx512bw") && processorFuses();
-    }
-
     // Read once while the program starts (before the form is chosen and checked below).
-    const bool wideVectors = processorHasWideVectors();
+    const bool wideVectors = processorHasAvx512() && processorHasAvx2Fma();
 
     void exp2Fused (float* values, int count) noexcept
     {
@@ -204,7 +192,6 @@ namespace
     constexpr bool canFuse = false;
     void exp2Fused (float* values, int count) noexcept { exp2Plain (values, count); }
     void sinFused (float* values, int count) noexcept { sinPlain (values, count); }
-    bool processorFuses() noexcept { return false; }
 #endif
 
     /** Whether a form gives the library's results over a spread of inputs: every LFO's range
@@ -247,7 +234,7 @@ namespace
 
     Form chooseForm() noexcept
     {
-        if (canFuse && processorFuses() && matchesLibrary (Form::fused))
+        if (canFuse && processorHasAvx2Fma() && matchesLibrary (Form::fused))
             return Form::fused;
         if (matchesLibrary (Form::plain))
             return Form::plain;

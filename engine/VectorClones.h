@@ -9,3 +9,32 @@
 #else
  #define QUOR_VECTOR_CLONES
 #endif
+
+namespace engine
+{
+// What the processor offers to code written for one width by hand. Each user asks once while
+// the program starts and keeps the answer in a constant, so that the audio thread only reads it.
+
+/** AVX2 with fused multiply-add. */
+inline bool processorHasAvx2Fma() noexcept
+{
+   #if defined(__GNUC__) && defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+   #else
+    return false;
+   #endif
+}
+
+/** The AVX-512 of x86-64-v4: foundation, double and quad words, vector lengths, bytes and words. */
+inline bool processorHasAvx512() noexcept
+{
+   #if defined(__GNUC__) && defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
+        && __builtin_cpu_supports ("avx512bw");
+   #else
+    return false;
+   #endif
+}
+} // namespace engine

@@ -1,6 +1,7 @@
 #include "ExportRender.h"
 
 #include "engine/OfflineRenderer.h"
+#include "engine/VectorClones.h"
 #include "engine/RowTiming.h"
 #include "engine/SongLength.h"
 
@@ -180,21 +181,24 @@ __attribute__ ((target ("avx2"))) inline __m128i toWriterInts (__m256d s) noexce
     return _mm256_cvtpd_epi32 (v);
 }
 
+/** Eight samples as the integers the framework's writer turns into file samples. */
+__attribute__ ((target ("avx2"))) inline __m256i writerInts8 (const float* source) noexcept
+{
+    return _mm256_set_m128i (toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + 4))),
+                             toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source))));
+}
+
 __attribute__ ((target ("avx2"))) int floatsToWriterIntsWide (const float* source, int* dest, int count) noexcept
 {
     int i = 0;
     for (; i + 8 <= count; i += 8)
-    {
-        const __m128i lo = toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + i)));
-        const __m128i hi = toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + i + 4)));
-        _mm256_storeu_si256 ((__m256i*) (dest + i), _mm256_set_m128i (hi, lo));
-    }
+        _mm256_storeu_si256 ((__m256i*) (dest + i), writerInts8 (source + i));
     return i;
 }
 
 // Chosen while the program starts.
-const bool wideConversion = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }();
-const bool widestConversion = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512bw") != 0; }();
+const bool wideConversion = engine::processorHasAvx2Fma();
+const bool widestConversion = engine::processorHasAvx512();
 #endif
 
 void floatsToWriterInts (const float* source, int* dest, int count) noexcept
@@ -209,13 +213,6 @@ void floatsToWriterInts (const float* source, int* dest, int count) noexcept
 }
 
 #if QUOR_WIDE_CONVERSION
-/** Eight samples as the integers the framework's writer turns into file samples. */
-__attribute__ ((target ("avx2"))) inline __m256i writerInts8 (const float* source) noexcept
-{
-    return _mm256_set_m128i (toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source + 4))),
-                             toWriterInts (_mm256_cvtps_pd (_mm_loadu_ps (source))));
-}
-
 /** The same step with eight doubles in one vector, for processors that have them. */
 __attribute__ ((target ("avx512f"))) inline __m256i toWriterInts (__m512d s) noexcept
 {

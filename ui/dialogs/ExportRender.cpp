@@ -213,22 +213,19 @@ void floatsToWriterInts (const float* source, int* dest, int count) noexcept
 }
 
 #if QUOR_WIDE_CONVERSION
-/** The same step with eight doubles in one vector, for processors that have them. */
-__attribute__ ((target ("avx512f"))) inline __m256i toWriterInts (__m512d s) noexcept
+/** Sixteen 16-bit file samples as the framework's writer makes them: the top halves of its
+    integers. The clip and the NaN are taken on the floats, sixteen at a time: the framework gives
+    INT_MIN at -1 and below where this gives -INT_MAX, which have the same top half, and the rest
+    is the same product rounded the same way. */
+__attribute__ ((target ("avx512f"))) inline __m512i pcm16Samples16 (const float* source) noexcept
 {
+    __m512 s = _mm512_loadu_ps (source);
+    s = _mm512_maskz_mov_ps (_mm512_cmp_ps_mask (s, s, _CMP_ORD_Q), s);
+    s = _mm512_min_ps (_mm512_max_ps (s, _mm512_set1_ps (-1.0f)), _mm512_set1_ps (1.0f));
     const __m512d scale = _mm512_set1_pd ((double) INT_MAX);
-    const __mmask8 low = _mm512_cmp_pd_mask (s, _mm512_set1_pd (-1.0), _CMP_LE_OQ);
-    __m512d v = _mm512_mask_blend_pd (low, _mm512_mul_pd (s, scale), _mm512_set1_pd ((double) INT_MIN));
-    v = _mm512_min_pd (v, scale);                                       // a NaN lane becomes the highest value here...
-    v = _mm512_maskz_mov_pd (_mm512_cmp_pd_mask (s, s, _CMP_ORD_Q), v);  // ...and 0 here
-    return _mm512_cvtpd_epi32 (v);
-}
-
-__attribute__ ((target ("avx512f"))) inline __m512i writerInts16 (const float* source) noexcept
-{
-    const __m256i lo = toWriterInts (_mm512_cvtps_pd (_mm256_loadu_ps (source)));
-    const __m256i hi = toWriterInts (_mm512_cvtps_pd (_mm256_loadu_ps (source + 8)));
-    return _mm512_inserti64x4 (_mm512_castsi256_si512 (lo), hi, 1);
+    const __m256i lo = _mm512_cvtpd_epi32 (_mm512_mul_pd (_mm512_cvtps_pd (_mm512_castps512_ps256 (s)), scale));
+    const __m256i hi = _mm512_cvtpd_epi32 (_mm512_mul_pd (_mm512_cvtps_pd (_mm256_castpd_ps (_mm512_extractf64x4_pd (_mm512_castps_pd (s), 1))), scale));
+    return _mm512_srai_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (lo), hi, 1), 16);
 }
 
 /** As floatsToPcm16Wide below, sixteen frames at a time. */
@@ -241,8 +238,8 @@ __attribute__ ((target ("avx512f,avx512bw"))) int floatsToPcm16Widest (const flo
         const __m512i pairs = _mm512_broadcast_i32x4 (_mm_setr_epi8 (0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
         for (; i + 16 <= count; i += 16)
         {
-            const __m512i l = _mm512_srai_epi32 (writerInts16 (left + i), 16);
-            const __m512i r = _mm512_srai_epi32 (writerInts16 (right + i), 16);
+            const __m512i l = pcm16Samples16 (left + i);
+            const __m512i r = pcm16Samples16 (right + i);
             _mm512_storeu_si512 (dest + 4 * i, _mm512_shuffle_epi8 (_mm512_packs_epi32 (l, r), pairs));
         }
     }
@@ -251,12 +248,24 @@ __attribute__ ((target ("avx512f,avx512bw"))) int floatsToPcm16Widest (const flo
         const __m512i halves = _mm512_setr_epi64 (0, 2, 4, 6, 1, 3, 5, 7);
         for (; i + 16 <= count; i += 16)
         {
-            const __m512i l = _mm512_srai_epi32 (writerInts16 (left + i), 16);
+            const __m512i l = pcm16Samples16 (left + i);
             const __m512i packed = _mm512_permutexvar_epi64 (halves, _mm512_packs_epi32 (l, l));
             _mm256_storeu_si256 ((__m256i*) (dest + 2 * i), _mm512_castsi512_si256 (packed));
         }
     }
     return i;
+}
+
+/** As pcm16Samples16, eight at a time. */
+__attribute__ ((target ("avx2"))) inline __m256i pcm16Samples8 (const float* source) noexcept
+{
+    __m256 s = _mm256_loadu_ps (source);
+    s = _mm256_and_ps (s, _mm256_cmp_ps (s, s, _CMP_ORD_Q));
+    s = _mm256_min_ps (_mm256_max_ps (s, _mm256_set1_ps (-1.0f)), _mm256_set1_ps (1.0f));
+    const __m256d scale = _mm256_set1_pd ((double) INT_MAX);
+    const __m128i lo = _mm256_cvtpd_epi32 (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (s)), scale));
+    const __m128i hi = _mm256_cvtpd_epi32 (_mm256_mul_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (s, 1)), scale));
+    return _mm256_srai_epi32 (_mm256_set_m128i (hi, lo), 16);
 }
 
 /** 16-bit file samples, eight frames at a time, interleaved as a WAV file holds them; returns how
@@ -272,8 +281,8 @@ __attribute__ ((target ("avx2"))) int floatsToPcm16Wide (const float* left, cons
                                                 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
         for (; i + 8 <= count; i += 8)
         {
-            const __m256i l = _mm256_srai_epi32 (writerInts8 (left + i), 16);
-            const __m256i r = _mm256_srai_epi32 (writerInts8 (right + i), 16);
+            const __m256i l = pcm16Samples8 (left + i);
+            const __m256i r = pcm16Samples8 (right + i);
             _mm256_storeu_si256 ((__m256i*) (dest + 4 * i), _mm256_shuffle_epi8 (_mm256_packs_epi32 (l, r), pairs));
         }
     }
@@ -281,7 +290,7 @@ __attribute__ ((target ("avx2"))) int floatsToPcm16Wide (const float* left, cons
     {
         for (; i + 8 <= count; i += 8)
         {
-            const __m256i l = _mm256_srai_epi32 (writerInts8 (left + i), 16);
+            const __m256i l = pcm16Samples8 (left + i);
             const __m256i packed = _mm256_permute4x64_epi64 (_mm256_packs_epi32 (l, l), 0x08);
             _mm_storeu_si128 ((__m128i*) (dest + 2 * i), _mm256_castsi256_si128 (packed));
         }

@@ -228,6 +228,43 @@ namespace
         }
     }
 
+    /** Adds gain * frame * pan to one side's sixteen samples. */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline void addScaled (float* out, __m512 scaled, __m512 pan) noexcept
+    {
+        if (out != nullptr)
+            _mm512_storeu_ps (out, _mm512_add_ps (_mm512_loadu_ps (out), _mm512_mul_ps (scaled, pan)));
+    }
+
+    __attribute__ ((target ("arch=x86-64-v4"))) void mixNearestMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
+                                                                        int count, float gain, float panLeft, float panRight,
+                                                                        float* left, float* right) noexcept
+    {
+        const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step), sixteen = _mm512_set1_pd (16.0);
+        __m512d lanesA = _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
+        __m512d lanesB = _mm512_add_pd (lanesA, _mm512_set1_pd (8.0));
+        const __m512 gains = _mm512_set1_ps (gain), pansLeft = _mm512_set1_ps (panLeft), pansRight = _mm512_set1_ps (panRight);
+        const __m512i spread = _mm512_set1_epi32 (31);
+        for (int k = 0; k + 16 <= count; k += 16)
+        {
+            // pos + k * step, as the reader's positions are worked out (the product is exact).
+            const __m256i indicesA = _mm512_cvttpd_epi32 (_mm512_add_pd (start, _mm512_mul_pd (lanesA, steps)));
+            const __m256i indicesB = _mm512_cvttpd_epi32 (_mm512_add_pd (start, _mm512_mul_pd (lanesB, steps)));
+            lanesA = _mm512_add_pd (lanesA, sixteen);
+            lanesB = _mm512_add_pd (lanesB, sixteen);
+            const __m512i indices = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
+            const std::int64_t base = std::min (_mm256_extract_epi32 (indicesA, 0), _mm256_extract_epi32 (indicesB, 7));
+            const __m512i frames = _mm512_sub_epi32 (indices, _mm512_set1_epi32 ((int) base));
+            __m512 values;
+            if (base + 31 <= lastIndex && _mm512_cmpgt_epu32_mask (frames, spread) == 0)
+                values = _mm512_permutex2var_ps (_mm512_loadu_ps (data + base), frames, _mm512_loadu_ps (data + base + 16));
+            else
+                values = _mm512_i32gather_ps (indices, data, 4);
+            const __m512 scaled = _mm512_mul_ps (gains, values);
+            addScaled (left == nullptr ? nullptr : left + k, scaled, pansLeft);
+            addScaled (right == nullptr ? nullptr : right + k, scaled, pansRight);
+        }
+    }
+
     __attribute__ ((target ("arch=x86-64-v4"))) bool runningPositionsWide (double pos, double direction, const double* steps, double reach,
                                                                           int count, double* positions, double& end) noexcept
     {
@@ -325,6 +362,27 @@ void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, 
                        float* left, float* right, int count) noexcept
 {
     readFrames<2> (nearest, data, lastIndex, positions, left, right, count);
+}
+
+bool mixNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
+                           float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept
+{
+    if (! windows || count < 1)
+        return false;
+#if QUOR_FRAME_WINDOWS
+    mixNearestMonoWide (data, lastIndex, pos, step, count, gain, panLeft, panRight, left, right);
+#endif
+    // The samples after the last whole group of sixteen, one by one.
+    for (int k = count / 16 * 16; k < count; ++k)
+    {
+        const float scaled = gain * data[(std::int64_t) (pos + (double) k * step)];
+        if (left != nullptr)
+            left[k] += scaled * panLeft;
+        if (right != nullptr)
+            right[k] += scaled * panRight;
+    }
+    lastValue = data[(std::int64_t) (pos + (double) (count - 1) * step)];
+    return true;
 }
 
 bool runningPositions (double pos, double direction, const double* steps, double reach, int count,

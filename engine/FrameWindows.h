@@ -27,6 +27,14 @@ void readMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, co
 void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, const double* positions,
                        float* left, float* right, int count) noexcept;
 
+/** Adds each of count nearest frames of a one-channel sample, at the positions pos + k * step
+    (k = 0 .. count - 1, each within 0 .. lastIndex), times gain and then times panLeft to left
+    and times panRight to right (either may be null), as the voice mixes the frames it has read:
+    the same sums, but without storing positions or frames on the way. lastValue is the last
+    position's frame. False where the processor lacks 512-bit vectors (nothing is added then). */
+bool mixNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
+                           float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept;
+
 /** The positions pos + direction * steps[k] added one after the other gives, the first count
     into positions (positions[0] = pos) and the one after the last into end, bit for bit, but
     without the chain of additions: where every sum stays within pos's power of two, each adds

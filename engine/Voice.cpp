@@ -933,6 +933,53 @@ namespace
         }
     }
 
+    /** For a steady one-channel sample read at the nearest frame, without fadeout: mixes the
+        samples from the position on, up to count, whose positions stay inside (stepsInside),
+        reading and mixing each run of them that the chain of additions gives as multiples of
+        one step in one pass; the same sums as reading them into a chunk and mixing that.
+        Returns the samples mixed: 0 where none stays inside or the processor has no such pass. */
+    inline int mixNearestMonoInside (const SteadyRun& run, LoopKind loop, SteadyState& state, float* left, float* right,
+                                     int count) noexcept
+    {
+        const bool backward = loop == pingPongLoop && ! state.forward;
+        const int inside = stepsInside (run, loop, backward, state.position, run.step, count);
+        const double step = backward ? -run.step : run.step;
+        double pos = state.position;
+        float value = 0.0f;
+        int done = 0;
+        while (done < inside)
+        {
+            double rounded = 0.0;
+            const int multiples = multiplesRun (pos, step, inside - done, rounded);
+            if (multiples > 0)
+            {
+                if (! mixNearestMonoFrames (run.data, run.lastIndex, pos, rounded, multiples, run.gain, run.gainLeft, run.gainRight,
+                                            left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, value))
+                    break;
+                pos += (double) multiples * rounded;
+                done += multiples;
+                continue;
+            }
+            // A sum that leaves pos's power of two (or a step half-way between two last places):
+            // one step as the chain adds it.
+            value = run.data[(std::int64_t) pos];
+            const float scaled = run.gain * value;
+            if (left != nullptr)
+                left[done] += scaled * run.gainLeft;
+            if (right != nullptr)
+                right[done] += scaled * run.gainRight;
+            pos += step;
+            ++done;
+        }
+        if (done > 0)
+        {
+            state.position = pos;
+            state.lastLeft = run.gain * value * run.gainLeft;
+            state.lastRight = run.gain * value * run.gainRight;
+        }
+        return done;
+    }
+
     /** Renders a steady stretch a chunk at a time, as the voice's other chunks: up to count
         samples, stopping early only where a sample without loop reaches its end or a fadeout
         ends the voice. Returns the samples rendered. */
@@ -944,10 +991,19 @@ namespace
         std::fill (steps, steps + chunkSamples, run.step);
         std::fill (gains, gains + chunkSamples, run.gain);
         const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
+        const bool mixesInside = nearest && ! stereo && ! fading && ! silent && run.stride == 1 && hasFrameWindows();
 
         int done = 0;
         while (done < count)
         {
+            if (mixesInside)
+            {
+                const int mixed = mixNearestMonoInside (run, loop, state, left != nullptr ? left + done : nullptr,
+                                                        right != nullptr ? right + done : nullptr, count - done);
+                done += mixed;
+                if (done == count)
+                    break;
+            }
             const int n = std::min (chunkSamples, count - done);
             int read = silent ? skipFramesKind (loop, run, state.position, state.forward, n)
                               : readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps, true,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 using enginetest::makeInstrument;
@@ -511,5 +513,98 @@ TEST (Voice, TremoloInTheUsualFormGivesTheExactFormsSamples)
         EXPECT_EQ (rendered[0], rendered[1]) << "waveform " << (int) waveform;
         EXPECT_EQ (phases[0], phases[1]) << "waveform " << (int) waveform;
         EXPECT_EQ (volumes[0], volumes[1]) << "waveform " << (int) waveform;
+    }
+}
+
+TEST (Voice, SteadyNearestFramesMixAsReadOneByOne)
+{
+    // A steady one-channel voice at the nearest frame, rendered in calls of several sizes on top
+    // of what the buffers hold, must give each sample as the plain loop does: the position moved
+    // on one step at a time (wrapping or turning at the loop), the frame there times the gain and
+    // then the pan, added to the side. Steps below, at and above a frame, either way through a
+    // ping-pong loop, positions crossing a power of two, close to the sample's end and far into
+    // a long sample.
+    struct Case { int frames; std::uint8_t loopType; std::uint32_t loopStart, loopEnd; double start, step; bool forward; };
+    const Case cases[] = {
+        { 3440, 0, 0, 0, 0.0, 0.37, true },            // through to near the end
+        { 9000, 0, 0, 0, 1000.3, 0.77, true },         // crosses 1024, 2048 and 4096
+        { 3000, 1, 0, 3000, 10.0, 0.5, true },
+        { 300, 1, 100, 132, 0.0, 0.7104, true },       // a short chip loop
+        { 300, 1, 2, 290, 5.5, 2.31, true },           // frames too far apart for a window
+        { 400, 2, 50, 350, 340.0, 0.83, false },       // ping-pong, going backwards first
+        { 400, 2, 10, 30, 0.0, 1.0, true },
+        { 2000000, 1, 0, 2000000, 1048000.25, 0.2468, true },
+        { 5000, 1, 0, 5000, 3.0, 1.0e-13, true },      // a step lost in the sum
+    };
+    const int callSizes[] = { 1000, 37, 4096, 5, 333, 16, 1023, 2048, 15, 700 };
+    std::mt19937 random (59);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+
+    for (const auto& c : cases)
+    {
+        auto s = makeSample (c.frames);
+        for (auto& f : s.frames)
+            f = value (random);
+        s.loopType = c.loopType;
+        s.loopStart = c.loopStart;
+        s.loopEnd = c.loopEnd;
+        const auto shared = share (s);
+        engine::Voice v;
+        v.start (shared, c.step, 0.7f, 0.6f, 0.45f);
+        v.attackRemaining = 0;
+        v.nearestFrame = 1;
+        v.position = c.start;
+        v.forward = c.forward ? 1 : 0;
+
+        int total = 0;
+        for (int size : callSizes)
+            total += size;
+        std::vector<float> left ((size_t) total), right ((size_t) total);
+        for (size_t k = 0; k < left.size(); ++k)
+            left[k] = right[k] = 0.001f * (float) (k % 97);
+        auto expectedLeft = left, expectedRight = right;
+
+        int at = 0;
+        for (int size : callSizes)
+        {
+            ASSERT_TRUE (v.render (left.data() + at, right.data() + at, size));
+            at += size;
+        }
+
+        double pos = c.start;
+        bool forward = c.forward;
+        float lastFrame = 0.0f;
+        const float gain = 0.7f * 1.0f * 1.0f;   // volume, channel volume, envelope
+        const double loopStart = c.loopStart, loopEnd = c.loopEnd;
+        for (size_t k = 0; k < expectedLeft.size(); ++k)
+        {
+            const float frame = s.frames[(size_t) std::clamp (pos, 0.0, (double) (c.frames - 1))];
+            lastFrame = frame;
+            expectedLeft[k] += gain * frame * 0.6f;
+            expectedRight[k] += gain * frame * 0.45f;
+            pos += forward ? c.step : -c.step;
+            if (c.loopType == 1 && pos >= loopEnd)
+                pos = std::fmod (pos - loopEnd, loopEnd - loopStart) + loopStart;
+            if (c.loopType == 2 && ! forward && pos <= loopStart)
+            {
+                forward = true;
+                pos = std::clamp (2.0 * loopStart - pos, loopStart, loopEnd);
+            }
+            else if (c.loopType == 2 && forward && pos >= loopEnd)
+            {
+                forward = false;
+                pos = std::clamp (2.0 * loopEnd - pos, loopStart, loopEnd);
+            }
+        }
+        const std::string what = "start " + std::to_string (c.start) + " step " + std::to_string (c.step);
+        for (size_t k = 0; k < left.size(); ++k)
+        {
+            ASSERT_EQ (left[k], expectedLeft[k]) << what << " at " << k;
+            ASSERT_EQ (right[k], expectedRight[k]) << what << " at " << k;
+        }
+        EXPECT_EQ (v.position, pos) << what;
+        EXPECT_EQ (v.forward != 0, forward) << what;
+        EXPECT_EQ (v.lastLeft, gain * lastFrame * 0.6f) << what;
+        EXPECT_EQ (v.lastRight, gain * lastFrame * 0.45f) << what;
     }
 }

@@ -235,33 +235,126 @@ namespace
             _mm512_storeu_ps (out, _mm512_add_ps (_mm512_loadu_ps (out), _mm512_mul_ps (scaled, pan)));
     }
 
+    /** The frame indices of eight positions start + lanes * steps, as the reader's positions
+        are worked out (the product is exact). */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m256i nearestIndices (__m512d start, __m512d lanes, __m512d steps) noexcept
+    {
+        return _mm512_cvttpd_epi32 (_mm512_add_pd (start, _mm512_mul_pd (lanes, steps)));
+    }
+
+    /** Sixteen frames at indices within 0 .. lastIndex: from the window of 32 floats at the
+        lower of the first and the last, where they all lie within it, else gathered. */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 nearestFrames (const float* data, std::int64_t lastIndex, __m256i indicesA,
+                                                                             __m256i indicesB) noexcept
+    {
+        const __m512i indices = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
+        const std::int64_t base = std::min (_mm256_extract_epi32 (indicesA, 0), _mm256_extract_epi32 (indicesB, 7));
+        const __m512i frames = _mm512_sub_epi32 (indices, _mm512_set1_epi32 ((int) base));
+        if (base + 31 <= lastIndex && _mm512_cmpgt_epu32_mask (frames, _mm512_set1_epi32 (31)) == 0)
+            return _mm512_permutex2var_ps (_mm512_loadu_ps (data + base), frames, _mm512_loadu_ps (data + base + 16));
+        return _mm512_i32gather_ps (indices, data, 4);
+    }
+
+    /** Adds gain * frame * pan to each side's sixteen samples at an offset. */
+    struct MixFrames
+    {
+        __m512 gains, pansLeft, pansRight;
+        float* left;
+        float* right;
+
+        __attribute__ ((target ("arch=x86-64-v4"))) void operator() (int k, __m512 values) const noexcept
+        {
+            const __m512 scaled = _mm512_mul_ps (gains, values);
+            addScaled (left == nullptr ? nullptr : left + k, scaled, pansLeft);
+            addScaled (right == nullptr ? nullptr : right + k, scaled, pansRight);
+        }
+    };
+
+    /** Stores sixteen frames at an offset. */
+    struct StoreFrames
+    {
+        float* values;
+
+        __attribute__ ((target ("arch=x86-64-v4"))) void operator() (int k, __m512 frames) const noexcept
+        {
+            _mm512_storeu_ps (values + k, frames);
+        }
+    };
+
+    /** The nearest frames of a one-channel sample at the positions pos + k * step, each within
+        0 .. lastIndex, sixteen at a time, handed to use with their offset k. Returns the samples
+        handed: count without its remainder after groups of sixteen. */
+    template <typename Use>
+    __attribute__ ((target ("arch=x86-64-v4"))) inline int nearestMonoWide (const float* data, std::int64_t lastIndex, double pos,
+                                                                           double step, int count, const Use& use) noexcept
+    {
+        const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step), eight = _mm512_set1_pd (8.0);
+        __m512d lanes[4];
+        lanes[0] = _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
+        for (int i = 1; i < 4; ++i)
+            lanes[i] = _mm512_add_pd (lanes[i - 1], eight);
+        const __m512d thirtyTwo = _mm512_set1_pd (32.0);
+
+        // Steps below a frame keep 32 positions' frames within one window of 32 floats; longer
+        // ones take sixteen at a time, each from its own window.
+        int k = 0;
+        for (; std::abs (step) <= 30.0 / 31.0 && k + 32 <= count; k += 32)
+        {
+            __m256i indices[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                indices[i] = nearestIndices (start, lanes[i], steps);
+                lanes[i] = _mm512_add_pd (lanes[i], thirtyTwo);
+            }
+            const std::int64_t base = std::min (_mm256_extract_epi32 (indices[0], 0), _mm256_extract_epi32 (indices[3], 7));
+            const __m512i low = _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (indices[0]), indices[1], 1),
+                                                  _mm512_set1_epi32 ((int) base));
+            const __m512i high = _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (indices[2]), indices[3], 1),
+                                                   _mm512_set1_epi32 ((int) base));
+            const __m512i spread = _mm512_set1_epi32 (31);
+            if (base + 31 <= lastIndex && (_mm512_cmpgt_epu32_mask (low, spread) | _mm512_cmpgt_epu32_mask (high, spread)) == 0)
+            {
+                const __m512 windowLow = _mm512_loadu_ps (data + base), windowHigh = _mm512_loadu_ps (data + base + 16);
+                use (k, _mm512_permutex2var_ps (windowLow, low, windowHigh));
+                use (k + 16, _mm512_permutex2var_ps (windowLow, high, windowHigh));
+            }
+            else
+            {
+                use (k, nearestFrames (data, lastIndex, indices[0], indices[1]));
+                use (k + 16, nearestFrames (data, lastIndex, indices[2], indices[3]));
+            }
+        }
+        for (; k + 16 <= count; k += 16)
+        {
+            use (k, nearestFrames (data, lastIndex, nearestIndices (start, lanes[0], steps), nearestIndices (start, lanes[1], steps)));
+            lanes[0] = _mm512_add_pd (lanes[0], _mm512_set1_pd (16.0));
+            lanes[1] = _mm512_add_pd (lanes[1], _mm512_set1_pd (16.0));
+        }
+        return k;
+    }
+
     __attribute__ ((target ("arch=x86-64-v4"))) void mixNearestMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
                                                                         int count, float gain, float panLeft, float panRight,
                                                                         float* left, float* right) noexcept
     {
-        const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step), sixteen = _mm512_set1_pd (16.0);
-        __m512d lanesA = _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
-        __m512d lanesB = _mm512_add_pd (lanesA, _mm512_set1_pd (8.0));
-        const __m512 gains = _mm512_set1_ps (gain), pansLeft = _mm512_set1_ps (panLeft), pansRight = _mm512_set1_ps (panRight);
-        const __m512i spread = _mm512_set1_epi32 (31);
-        for (int k = 0; k + 16 <= count; k += 16)
+        const MixFrames mix { _mm512_set1_ps (gain), _mm512_set1_ps (panLeft), _mm512_set1_ps (panRight), left, right };
+        nearestMonoWide (data, lastIndex, pos, step, count, mix);
+    }
+
+    __attribute__ ((target ("arch=x86-64-v4"))) void readNearestMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
+                                                                         int count, float* values) noexcept
+    {
+        const int done = nearestMonoWide (data, lastIndex, pos, step, count, StoreFrames { values });
+        if (done < count)
         {
-            // pos + k * step, as the reader's positions are worked out (the product is exact).
-            const __m256i indicesA = _mm512_cvttpd_epi32 (_mm512_add_pd (start, _mm512_mul_pd (lanesA, steps)));
-            const __m256i indicesB = _mm512_cvttpd_epi32 (_mm512_add_pd (start, _mm512_mul_pd (lanesB, steps)));
-            lanesA = _mm512_add_pd (lanesA, sixteen);
-            lanesB = _mm512_add_pd (lanesB, sixteen);
-            const __m512i indices = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
-            const std::int64_t base = std::min (_mm256_extract_epi32 (indicesA, 0), _mm256_extract_epi32 (indicesB, 7));
-            const __m512i frames = _mm512_sub_epi32 (indices, _mm512_set1_epi32 ((int) base));
-            __m512 values;
-            if (base + 31 <= lastIndex && _mm512_cmpgt_epu32_mask (frames, spread) == 0)
-                values = _mm512_permutex2var_ps (_mm512_loadu_ps (data + base), frames, _mm512_loadu_ps (data + base + 16));
-            else
-                values = _mm512_i32gather_ps (indices, data, 4);
-            const __m512 scaled = _mm512_mul_ps (gains, values);
-            addScaled (left == nullptr ? nullptr : left + k, scaled, pansLeft);
-            addScaled (right == nullptr ? nullptr : right + k, scaled, pansRight);
+            // The last sixteen again, overlapping the group before: those values come out the
+            // same again.
+            const __m512d first = _mm512_set1_pd ((double) (count - 16));
+            const __m512d lanesA = _mm512_add_pd (first, _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
+            const __m512d lanesB = _mm512_add_pd (lanesA, _mm512_set1_pd (8.0));
+            const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step);
+            _mm512_storeu_ps (values + count - 16, nearestFrames (data, lastIndex, nearestIndices (start, lanesA, steps),
+                                                                  nearestIndices (start, lanesB, steps)));
         }
     }
 
@@ -362,6 +455,16 @@ void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, 
                        float* left, float* right, int count) noexcept
 {
     readFrames<2> (nearest, data, lastIndex, positions, left, right, count);
+}
+
+bool readNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float* values) noexcept
+{
+    if (! windows || count < 16)
+        return false;
+#if QUOR_FRAME_WINDOWS
+    readNearestMonoWide (data, lastIndex, pos, step, count, values);
+#endif
+    return true;
 }
 
 bool mixNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,

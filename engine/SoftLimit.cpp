@@ -2,7 +2,9 @@
 #include "engine/VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine
 {
@@ -29,40 +31,52 @@ float softLimitSample (float x) noexcept
 
 namespace
 {
-    constexpr int group = 64;
+    // Samples checked at a time, and within a group that has a sample outside the knee.
+    constexpr int group = 256, part = 32;
 
-    /** Whether every one of group samples lies within the knee (a value that is not a number
-        does not). */
+    /** Whether each of count samples lies within the knee (a value that is not a number does
+        not). The sizes are compared as the bits of the floats without their signs, which order
+        as the sizes do, with every value that is not a number above infinity: one running
+        largest value a lane, with no test a sample. */
+    template <int count>
     inline bool withinKnee (const float* samples) noexcept
     {
-        unsigned outside = 0;
-        for (int i = 0; i < group; ++i)
-            outside |= std::abs (samples[i]) <= knee ? 0u : 1u;
-        return outside == 0;
+        std::uint32_t largest = 0;
+        for (int i = 0; i < count; ++i)
+            largest = std::max (largest, std::bit_cast<std::uint32_t> (samples[i]) & 0x7fffffffu);
+        return largest <= std::bit_cast<std::uint32_t> (knee);
+    }
+
+    inline void limitOutsideKnee (float* samples, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (! (std::abs (samples[i]) <= knee))
+                samples[i] = softLimitSample (samples[i]);
     }
 }
 
 QUOR_VECTOR_CLONES void softLimit (float* left, float* right, int count) noexcept
 {
     // Most samples stay within the knee, where the curve changes nothing: each group of samples
-    // is checked first, and only a group with a sample outside takes the curve, sample by
-    // sample, so that a loud passage costs the curve only where it is loud.
+    // is checked first, then each part of a group with a sample outside, and only a part with
+    // one takes the curve, sample by sample, so that a loud passage costs the curve only where
+    // it is loud.
     for (float* side : { left, right })
     {
         if (side == nullptr)
             continue;
 
-        for (int start = 0; start < count; start += group)
+        int start = 0;
+        for (; start + group <= count; start += group)
         {
-            const int n = std::min (group, count - start);
             float* const samples = side + start;
-            if (n == group && withinKnee (samples))
+            if (withinKnee<group> (samples))
                 continue;
-
-            for (int i = 0; i < n; ++i)
-                if (! (std::abs (samples[i]) <= knee))
-                    samples[i] = softLimitSample (samples[i]);
+            for (int at = 0; at < group; at += part)
+                if (! withinKnee<part> (samples + at))
+                    limitOutsideKnee (samples + at, part);
         }
+        limitOutsideKnee (side + start, count - start);
     }
 }
 

@@ -613,6 +613,36 @@ namespace
         float fractions[chunkSamples];
         const float* const data = run.data;
         const std::int64_t stride = run.stride;
+        if constexpr (nearest && ! stereo)
+        {
+            // One step throughout: each run of positions that the chain of additions gives as
+            // multiples of it read straight from them, without storing those, and a sum that
+            // leaves its power of two (as about the sample's start) as the chain adds it.
+            if (sameSteps && stride == 1 && hasFrameWindows())
+            {
+                const double step = direction * steps[0];
+                double pos = position;
+                int done = 0;
+                while (done < count)
+                {
+                    double rounded = 0.0;
+                    const int multiples = multiplesRun (pos, step, count - done, rounded);
+                    if (multiples == 0)
+                    {
+                        valuesLeft[done++] = data[(std::int64_t) pos];
+                        pos += step;
+                        continue;
+                    }
+                    if (! readNearestMonoFrames (data, run.lastIndex, pos, rounded, multiples, valuesLeft + done))
+                        for (int k = 0; k < multiples; ++k)
+                            valuesLeft[done + k] = data[(std::int64_t) (pos + (double) k * rounded)];
+                    pos += (double) multiples * rounded;
+                    done += multiples;
+                }
+                position = pos;
+                return;
+            }
+        }
         position = chunkPositions (position, direction, steps, count, sameSteps, reach, positions);
         if (readsInWindows (stride, stereo, nearest, positions, count))
         {
@@ -933,51 +963,88 @@ namespace
         }
     }
 
-    /** For a steady one-channel sample read at the nearest frame, without fadeout: mixes the
-        samples from the position on, up to count, whose positions stay inside (stepsInside),
-        reading and mixing each run of them that the chain of additions gives as multiples of
-        one step in one pass; the same sums as reading them into a chunk and mixing that.
-        Returns the samples mixed: 0 where none stays inside or the processor has no such pass. */
-    inline int mixNearestMonoInside (const SteadyRun& run, LoopKind loop, SteadyState& state, float* left, float* right,
-                                     int count) noexcept
+    /** For a steady one-channel sample read at the nearest frame, without fadeout: mixes up to
+        count samples from the position on. Each stretch whose positions stay inside (stepsInside)
+        is read and mixed a run at a time, where the chain of additions gives the positions as
+        multiples of one step; the few samples about a loop's wrap or turn are taken as the
+        general reader takes them. The same sums as reading the frames into a chunk and mixing
+        that. Returns the samples mixed, fewer than count where a sample without loop comes to
+        its end, the position is no longer a number or the processor has no such pass. */
+    template <LoopKind loop>
+    int mixNearestMono (const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
     {
-        const bool backward = loop == pingPongLoop && ! state.forward;
-        const int inside = stepsInside (run, loop, backward, state.position, run.step, count);
-        const double step = backward ? -run.step : run.step;
+        constexpr int generalSamples = 4;   // about a wrap or turn, before looking for a stretch inside again
         double pos = state.position;
+        bool movingForward = state.forward != 0;
         float value = 0.0f;
-        int done = 0;
-        while (done < inside)
+        const auto mixOne = [&] (int k)
         {
-            double rounded = 0.0;
-            const int multiples = multiplesRun (pos, step, inside - done, rounded);
-            if (multiples > 0)
-            {
-                if (! mixNearestMonoFrames (run.data, run.lastIndex, pos, rounded, multiples, run.gain, run.gainLeft, run.gainRight,
-                                            left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, value))
-                    break;
-                pos += (double) multiples * rounded;
-                done += multiples;
-                continue;
-            }
-            // A sum that leaves pos's power of two (or a step half-way between two last places):
-            // one step as the chain adds it.
-            value = run.data[(std::int64_t) pos];
             const float scaled = run.gain * value;
             if (left != nullptr)
-                left[done] += scaled * run.gainLeft;
+                left[k] += scaled * run.gainLeft;
             if (right != nullptr)
-                right[done] += scaled * run.gainRight;
-            pos += step;
-            ++done;
+                right[k] += scaled * run.gainRight;
+        };
+
+        int done = 0;
+        while (done < count)
+        {
+            const bool backward = loop == pingPongLoop && ! movingForward;
+            const int inside = done + stepsInside (run, loop, backward, pos, run.step, count - done);
+            const double step = backward ? -run.step : run.step;
+            while (done < inside)
+            {
+                double rounded = 0.0;
+                const int multiples = multiplesRun (pos, step, inside - done, rounded);
+                if (multiples > 0)
+                {
+                    if (! mixNearestMonoFrames (run.data, run.lastIndex, pos, rounded, multiples, run.gain, run.gainLeft, run.gainRight,
+                                                left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, value))
+                        break;
+                    pos += (double) multiples * rounded;
+                    done += multiples;
+                    continue;
+                }
+                // A sum that leaves pos's power of two (or a step half-way between two last
+                // places): one step as the chain adds it.
+                value = run.data[(std::int64_t) pos];
+                mixOne (done++);
+                pos += step;
+            }
+            if (done < inside || loop == noLoop)
+                break;   // no pass, or the end comes: the chunk reader takes it
+
+            for (int k = 0; k < generalSamples && done < count; ++k)
+            {
+                if (! std::isfinite (pos))
+                    break;
+                float r = 0.0f;
+                readFrame<true, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, r);
+                mixOne (done++);
+                stepPosition<loop> (run, pos, movingForward, run.step);
+            }
+            if (! std::isfinite (pos))
+                break;
         }
         if (done > 0)
         {
             state.position = pos;
+            state.forward = movingForward ? 1 : 0;
             state.lastLeft = run.gain * value * run.gainLeft;
             state.lastRight = run.gain * value * run.gainRight;
         }
         return done;
+    }
+
+    inline int mixNearestMonoKind (LoopKind loop, const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
+    {
+        switch (loop)
+        {
+            case forwardLoop:  return mixNearestMono<forwardLoop> (run, state, left, right, count);
+            case pingPongLoop: return mixNearestMono<pingPongLoop> (run, state, left, right, count);
+            case noLoop:       break;
+        }
+        return mixNearestMono<noLoop> (run, state, left, right, count);
     }
 
     /** Renders a steady stretch a chunk at a time, as the voice's other chunks: up to count
@@ -986,24 +1053,21 @@ namespace
     QUOR_VECTOR_CLONES int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
                       float* left, float* right, int count) noexcept
     {
+        const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
+        int done = 0;
+        if (nearest && ! stereo && ! fading && ! silent && run.stride == 1 && hasFrameWindows())
+        {
+            done = mixNearestMonoKind (loop, run, state, left, right, count);
+            if (done == count)
+                return done;
+        }
+
         double steps[chunkSamples];
         float valuesLeft[chunkSamples], valuesRight[chunkSamples], gains[chunkSamples];
         std::fill (steps, steps + chunkSamples, run.step);
         std::fill (gains, gains + chunkSamples, run.gain);
-        const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
-        const bool mixesInside = nearest && ! stereo && ! fading && ! silent && run.stride == 1 && hasFrameWindows();
-
-        int done = 0;
         while (done < count)
         {
-            if (mixesInside)
-            {
-                const int mixed = mixNearestMonoInside (run, loop, state, left != nullptr ? left + done : nullptr,
-                                                        right != nullptr ? right + done : nullptr, count - done);
-                done += mixed;
-                if (done == count)
-                    break;
-            }
             const int n = std::min (chunkSamples, count - done);
             int read = silent ? skipFramesKind (loop, run, state.position, state.forward, n)
                               : readFramesKind (nearest, stereo, loop, run, state.position, state.forward, steps, true,
@@ -1324,6 +1388,22 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
                 volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
             for (int k = 0; k < n; ++k)
                 gains[k] = std::clamp (targetVolume + gains[k] * tremoloDepth, 0.0f, 1.0f) * channelVolume;
+        }
+        else if (tremoloDepth == 0.0f)
+        {
+            // Once the volume is at its target, one more step leaves it where each later one
+            // does (a -0 becomes +0).
+            int k = 0;
+            for (; k < n && volume != targetVolume; ++k)
+            {
+                volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
+                gains[k] = volume * channelVolume;
+            }
+            if (k < n)
+            {
+                volume += std::clamp (targetVolume - volume, -maxVolumeMove, maxVolumeMove);
+                std::fill (gains + k, gains + n, volume * channelVolume);
+            }
         }
         else
         {

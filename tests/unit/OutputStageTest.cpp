@@ -332,6 +332,42 @@ TEST (SoftLimit, BlocksLimitEachSampleAsTheCurveDoes)
     }
 }
 
+TEST (SoftLimit, FindsEachSampleOutsideTheKneeWhereverItLies)
+{
+    // One sample beyond the knee (or not a number) in a block at the knee: wherever it lies in
+    // the block and whatever its sign, it alone takes the curve, in calls of every length about
+    // the groups the limiter checks at a time.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float outside[] = { std::nextafter (0.8f, 1.0f), -std::nextafter (0.8f, 1.0f), 3.0f, -1.0e30f, inf, -inf,
+                              std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN() };
+    for (int count : { 1, 31, 32, 33, 255, 256, 257, 300, 4096 })
+    {
+        for (int at : { 0, 1, 31, 32, 200, 255, 256, 299, 4095 })
+        {
+            if (at >= count)
+                continue;
+            for (float x : outside)
+            {
+                std::vector<float> l ((size_t) count), r ((size_t) count);
+                for (size_t i = 0; i < l.size(); ++i)
+                {
+                    l[i] = i % 2 == 0 ? 0.8f : -0.8f;
+                    r[i] = -l[i];
+                }
+                l[(size_t) at] = x;
+                r[(size_t) (count - 1 - at)] = x;
+                auto limitedLeft = l, limitedRight = r;
+                engine::softLimit (limitedLeft.data(), limitedRight.data(), count);
+                for (size_t i = 0; i < l.size(); ++i)
+                {
+                    ASSERT_EQ (limitedLeft[i], engine::softLimitSample (l[i])) << count << " " << at << " " << x << " " << i;
+                    ASSERT_EQ (limitedRight[i], engine::softLimitSample (r[i])) << count << " " << at << " " << x << " " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST (MetronomeClick, LengthAndAttackFollowTheRate)
 {
     engine::MetronomeClick click;

@@ -516,25 +516,33 @@ TEST (Voice, TremoloInTheUsualFormGivesTheExactFormsSamples)
     }
 }
 
-TEST (Voice, SteadyNearestFramesMixAsReadOneByOne)
+TEST (Voice, NearestFramesMixAsReadOneByOne)
 {
-    // A steady one-channel voice at the nearest frame, rendered in calls of several sizes on top
-    // of what the buffers hold, must give each sample as the plain loop does: the position moved
-    // on one step at a time (wrapping or turning at the loop), the frame there times the gain and
-    // then the pan, added to the side. Steps below, at and above a frame, either way through a
-    // ping-pong loop, positions crossing a power of two, close to the sample's end and far into
-    // a long sample.
-    struct Case { int frames; std::uint8_t loopType; std::uint32_t loopStart, loopEnd; double start, step; bool forward; };
+    // A one-channel voice at the nearest frame, rendered in calls of several sizes on top of what
+    // the buffers hold, must give each sample as the plain loop does: the position moved on one
+    // step at a time (wrapping or turning at the loop), the frame there times the gain and then
+    // the pan, added to the side; the gain ramping to its volume and in from the attack where
+    // those run. Steps below, at and above a frame, either way through a ping-pong loop, loops
+    // shorter than a step or a few, positions crossing a power of two, close to the sample's end
+    // and far into a long sample.
+    struct Case { int frames; std::uint8_t loopType; std::uint32_t loopStart, loopEnd; double start, step; bool forward;
+                  float startVolume; bool attack; };
     const Case cases[] = {
-        { 3440, 0, 0, 0, 0.0, 0.37, true },            // through to near the end
-        { 9000, 0, 0, 0, 1000.3, 0.77, true },         // crosses 1024, 2048 and 4096
-        { 3000, 1, 0, 3000, 10.0, 0.5, true },
-        { 300, 1, 100, 132, 0.0, 0.7104, true },       // a short chip loop
-        { 300, 1, 2, 290, 5.5, 2.31, true },           // frames too far apart for a window
-        { 400, 2, 50, 350, 340.0, 0.83, false },       // ping-pong, going backwards first
-        { 400, 2, 10, 30, 0.0, 1.0, true },
-        { 2000000, 1, 0, 2000000, 1048000.25, 0.2468, true },
-        { 5000, 1, 0, 5000, 3.0, 1.0e-13, true },      // a step lost in the sum
+        { 3440, 0, 0, 0, 0.0, 0.37, true, 0.7f, false },            // through to near the end
+        { 9000, 0, 0, 0, 1000.3, 0.77, true, 0.7f, false },         // crosses 1024, 2048 and 4096
+        { 3000, 1, 0, 3000, 10.0, 0.5, true, 0.7f, false },
+        { 300, 1, 100, 132, 0.0, 0.7104, true, 0.7f, false },       // a short chip loop
+        { 300, 1, 100, 102, 0.0, 0.7104, true, 0.7f, false },       // a loop of two frames
+        { 300, 1, 2, 290, 5.5, 2.31, true, 0.7f, false },           // frames too far apart for a window
+        { 300, 1, 40, 42, 5.5, 2.31, true, 0.7f, false },           // a loop shorter than a step
+        { 400, 2, 50, 350, 340.0, 0.83, false, 0.7f, false },       // ping-pong, going backwards first
+        { 400, 2, 10, 30, 0.0, 1.0, true, 0.7f, false },
+        { 400, 2, 10, 13, 0.0, 0.45, true, 0.7f, false },
+        { 2000000, 1, 0, 2000000, 1048000.25, 0.2468, true, 0.7f, false },
+        { 5000, 1, 0, 5000, 3.0, 1.0e-13, true, 0.7f, false },      // a step lost in the sum
+        { 3000, 1, 0, 3000, 0.0, 0.37, true, 0.7f, true },          // attack
+        { 3000, 1, 0, 3000, 10.0, 0.61, true, 0.1f, true },         // attack and a volume ramp
+        { 9000, 0, 0, 0, 1000.3, 0.77, true, 0.0f, false },         // a volume ramp across 1024
     };
     const int callSizes[] = { 1000, 37, 4096, 5, 333, 16, 1023, 2048, 15, 700 };
     std::mt19937 random (59);
@@ -551,7 +559,8 @@ TEST (Voice, SteadyNearestFramesMixAsReadOneByOne)
         const auto shared = share (s);
         engine::Voice v;
         v.start (shared, c.step, 0.7f, 0.6f, 0.45f);
-        v.attackRemaining = 0;
+        v.attackRemaining = c.attack ? engine::declickSamples : 0;
+        v.volume = c.startVolume;
         v.nearestFrame = 1;
         v.position = c.start;
         v.forward = c.forward ? 1 : 0;
@@ -573,13 +582,18 @@ TEST (Voice, SteadyNearestFramesMixAsReadOneByOne)
 
         double pos = c.start;
         bool forward = c.forward;
-        float lastFrame = 0.0f;
-        const float gain = 0.7f * 1.0f * 1.0f;   // volume, channel volume, envelope
+        float volume = c.startVolume, lastGain = 0.0f, lastFrame = 0.0f;
+        int attack = c.attack ? engine::declickSamples : 0;
         const double loopStart = c.loopStart, loopEnd = c.loopEnd;
         for (size_t k = 0; k < expectedLeft.size(); ++k)
         {
+            volume += std::clamp (0.7f - volume, -1.0f / 64.0f, 1.0f / 64.0f);
+            float gain = volume * 1.0f;   // the channel's volume
+            if (attack > 0)
+                gain *= (float) (engine::declickSamples - attack--) / (float) engine::declickSamples;
             const float frame = s.frames[(size_t) std::clamp (pos, 0.0, (double) (c.frames - 1))];
             lastFrame = frame;
+            lastGain = gain;
             expectedLeft[k] += gain * frame * 0.6f;
             expectedRight[k] += gain * frame * 0.45f;
             pos += forward ? c.step : -c.step;
@@ -596,7 +610,8 @@ TEST (Voice, SteadyNearestFramesMixAsReadOneByOne)
                 pos = std::clamp (2.0 * loopEnd - pos, loopStart, loopEnd);
             }
         }
-        const std::string what = "start " + std::to_string (c.start) + " step " + std::to_string (c.step);
+        const std::string what = "loop " + std::to_string (c.loopStart) + ".." + std::to_string (c.loopEnd) + " start "
+                               + std::to_string (c.start) + " step " + std::to_string (c.step);
         for (size_t k = 0; k < left.size(); ++k)
         {
             ASSERT_EQ (left[k], expectedLeft[k]) << what << " at " << k;
@@ -604,7 +619,8 @@ TEST (Voice, SteadyNearestFramesMixAsReadOneByOne)
         }
         EXPECT_EQ (v.position, pos) << what;
         EXPECT_EQ (v.forward != 0, forward) << what;
-        EXPECT_EQ (v.lastLeft, gain * lastFrame * 0.6f) << what;
-        EXPECT_EQ (v.lastRight, gain * lastFrame * 0.45f) << what;
+        EXPECT_EQ (v.volume, volume) << what;
+        EXPECT_EQ (v.lastLeft, lastGain * lastFrame * 0.6f) << what;
+        EXPECT_EQ (v.lastRight, lastGain * lastFrame * 0.45f) << what;
     }
 }

@@ -235,24 +235,42 @@ namespace
             _mm512_storeu_ps (out, _mm512_add_ps (_mm512_loadu_ps (out), _mm512_mul_ps (scaled, pan)));
     }
 
-    /** The frame indices of eight positions start + lanes * steps, as the reader's positions
-        are worked out (the product is exact). */
-    __attribute__ ((target ("arch=x86-64-v4"))) inline __m256i nearestIndices (__m512d start, __m512d lanes, __m512d steps) noexcept
+    /** Eight positions start + lanes * steps, as the reader's positions are worked out (the
+        product is exact). */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512d monoPositions (__m512d start, __m512d lanes, __m512d steps) noexcept
     {
-        return _mm512_cvttpd_epi32 (_mm512_add_pd (start, _mm512_mul_pd (lanes, steps)));
+        return _mm512_add_pd (start, _mm512_mul_pd (lanes, steps));
     }
 
-    /** Sixteen frames at indices within 0 .. lastIndex: from the window of 32 floats at the
-        lower of the first and the last, where they all lie within it, else gathered. */
-    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 nearestFrames (const float* data, std::int64_t lastIndex, __m256i indicesA,
-                                                                             __m256i indicesB) noexcept
+    /** The fractions of sixteen positions (two vectors of eight) past their frames. */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 monoFractions (const __m512d* positions, const __m256i* indices) noexcept
     {
-        const __m512i indices = _mm512_inserti64x4 (_mm512_castsi256_si512 (indicesA), indicesB, 1);
-        const std::int64_t base = std::min (_mm256_extract_epi32 (indicesA, 0), _mm256_extract_epi32 (indicesB, 7));
-        const __m512i frames = _mm512_sub_epi32 (indices, _mm512_set1_epi32 ((int) base));
-        if (base + 31 <= lastIndex && _mm512_cmpgt_epu32_mask (frames, _mm512_set1_epi32 (31)) == 0)
-            return _mm512_permutex2var_ps (_mm512_loadu_ps (data + base), frames, _mm512_loadu_ps (data + base + 16));
-        return _mm512_i32gather_ps (indices, data, 4);
+        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positions[0], _mm512_cvtepi32_pd (indices[0])));
+        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positions[1], _mm512_cvtepi32_pd (indices[1])));
+        return _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+    }
+
+    /** Sixteen values of a one-channel sample at positions (two vectors of eight) whose frames
+        lie within 0 .. lastIndex: the frame at each, interpolated towards the next (clamped to
+        lastIndex) unless nearest. From the window of 32 floats at the lower of the first and the
+        last frame, where they all lie within it, else gathered. */
+    template <bool nearest>
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 monoValues (const float* data, std::int64_t lastIndex, const __m512d* positions,
+                                                                          const __m256i* indices) noexcept
+    {
+        constexpr int reach = nearest ? 1 : 2;
+        const __m512i all = _mm512_inserti64x4 (_mm512_castsi256_si512 (indices[0]), indices[1], 1);
+        const std::int64_t base = std::min (_mm256_extract_epi32 (indices[0], 0), _mm256_extract_epi32 (indices[1], 7));
+        const __m512i frames = _mm512_sub_epi32 (all, _mm512_set1_epi32 ((int) base));
+        const __m512 fractions = nearest ? _mm512_setzero_ps() : monoFractions (positions, indices);
+        if (base + 31 <= lastIndex && _mm512_cmpgt_epu32_mask (frames, _mm512_set1_epi32 (32 - reach)) == 0)
+            return pickSide<nearest, 1> (_mm512_loadu_ps (data + base), _mm512_loadu_ps (data + base + 16), frames, fractions);
+        const __m512 f0 = _mm512_i32gather_ps (all, data, 4);
+        if constexpr (nearest)
+            return f0;
+        const __m512i next = _mm512_min_epi32 (_mm512_add_epi32 (all, _mm512_set1_epi32 (1)), _mm512_set1_epi32 ((int) lastIndex));
+        const __m512 f1 = _mm512_i32gather_ps (next, data, 4);
+        return _mm512_add_ps (f0, _mm512_mul_ps (_mm512_sub_ps (f1, f0), fractions));
     }
 
     /** Adds gain * frame * pan to each side's sixteen samples at an offset. */
@@ -281,13 +299,15 @@ namespace
         }
     };
 
-    /** The nearest frames of a one-channel sample at the positions pos + k * step, each within
-        0 .. lastIndex, sixteen at a time, handed to use with their offset k. Returns the samples
-        handed: count without its remainder after groups of sixteen. */
-    template <typename Use>
-    __attribute__ ((target ("arch=x86-64-v4"))) inline int nearestMonoWide (const float* data, std::int64_t lastIndex, double pos,
-                                                                           double step, int count, const Use& use) noexcept
+    /** The values of a one-channel sample at the positions pos + k * step (as monoValues reads
+        them; each within 0 .. lastIndex, and so the next frame too unless nearest), sixteen at a
+        time, handed to use with their offset k. Returns the samples handed: count without its
+        remainder after groups of sixteen. */
+    template <bool nearest, typename Use>
+    __attribute__ ((target ("arch=x86-64-v4"))) inline int monoWide (const float* data, std::int64_t lastIndex, double pos,
+                                                                     double step, int count, const Use& use) noexcept
     {
+        constexpr int reach = nearest ? 1 : 2;
         const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step), eight = _mm512_set1_pd (8.0);
         __m512d lanes[4];
         lanes[0] = _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
@@ -295,15 +315,17 @@ namespace
             lanes[i] = _mm512_add_pd (lanes[i - 1], eight);
         const __m512d thirtyTwo = _mm512_set1_pd (32.0);
 
-        // Steps below a frame keep 32 positions' frames within one window of 32 floats; longer
-        // ones take sixteen at a time, each from its own window.
+        // Steps below a frame keep 32 positions' frames (and the next) within one window of 32
+        // floats; longer ones take sixteen at a time, each from its own window.
         int k = 0;
         for (; std::abs (step) <= 30.0 / 31.0 && k + 32 <= count; k += 32)
         {
+            __m512d positions[4];
             __m256i indices[4];
             for (int i = 0; i < 4; ++i)
             {
-                indices[i] = nearestIndices (start, lanes[i], steps);
+                positions[i] = monoPositions (start, lanes[i], steps);
+                indices[i] = _mm512_cvttpd_epi32 (positions[i]);
                 lanes[i] = _mm512_add_pd (lanes[i], thirtyTwo);
             }
             const std::int64_t base = std::min (_mm256_extract_epi32 (indices[0], 0), _mm256_extract_epi32 (indices[3], 7));
@@ -311,40 +333,45 @@ namespace
                                                   _mm512_set1_epi32 ((int) base));
             const __m512i high = _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (indices[2]), indices[3], 1),
                                                    _mm512_set1_epi32 ((int) base));
-            const __m512i spread = _mm512_set1_epi32 (31);
+            const __m512i spread = _mm512_set1_epi32 (32 - reach);
             if (base + 31 <= lastIndex && (_mm512_cmpgt_epu32_mask (low, spread) | _mm512_cmpgt_epu32_mask (high, spread)) == 0)
             {
                 const __m512 windowLow = _mm512_loadu_ps (data + base), windowHigh = _mm512_loadu_ps (data + base + 16);
-                use (k, _mm512_permutex2var_ps (windowLow, low, windowHigh));
-                use (k + 16, _mm512_permutex2var_ps (windowLow, high, windowHigh));
+                const __m512 fractionsLow = nearest ? _mm512_setzero_ps() : monoFractions (positions, indices);
+                const __m512 fractionsHigh = nearest ? _mm512_setzero_ps() : monoFractions (positions + 2, indices + 2);
+                use (k, pickSide<nearest, 1> (windowLow, windowHigh, low, fractionsLow));
+                use (k + 16, pickSide<nearest, 1> (windowLow, windowHigh, high, fractionsHigh));
             }
             else
             {
-                use (k, nearestFrames (data, lastIndex, indices[0], indices[1]));
-                use (k + 16, nearestFrames (data, lastIndex, indices[2], indices[3]));
+                use (k, monoValues<nearest> (data, lastIndex, positions, indices));
+                use (k + 16, monoValues<nearest> (data, lastIndex, positions + 2, indices + 2));
             }
         }
         for (; k + 16 <= count; k += 16)
         {
-            use (k, nearestFrames (data, lastIndex, nearestIndices (start, lanes[0], steps), nearestIndices (start, lanes[1], steps)));
+            const __m512d positions[2] { monoPositions (start, lanes[0], steps), monoPositions (start, lanes[1], steps) };
+            const __m256i indices[2] { _mm512_cvttpd_epi32 (positions[0]), _mm512_cvttpd_epi32 (positions[1]) };
+            use (k, monoValues<nearest> (data, lastIndex, positions, indices));
             lanes[0] = _mm512_add_pd (lanes[0], _mm512_set1_pd (16.0));
             lanes[1] = _mm512_add_pd (lanes[1], _mm512_set1_pd (16.0));
         }
         return k;
     }
 
-    __attribute__ ((target ("arch=x86-64-v4"))) void mixNearestMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
-                                                                        int count, float gain, float panLeft, float panRight,
-                                                                        float* left, float* right) noexcept
+    template <bool nearest>
+    __attribute__ ((target ("arch=x86-64-v4"))) void mixMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
+                                                                 int count, float gain, float panLeft, float panRight,
+                                                                 float* left, float* right) noexcept
     {
         const MixFrames mix { _mm512_set1_ps (gain), _mm512_set1_ps (panLeft), _mm512_set1_ps (panRight), left, right };
-        nearestMonoWide (data, lastIndex, pos, step, count, mix);
+        monoWide<nearest> (data, lastIndex, pos, step, count, mix);
     }
 
     __attribute__ ((target ("arch=x86-64-v4"))) void readNearestMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
                                                                          int count, float* values) noexcept
     {
-        const int done = nearestMonoWide (data, lastIndex, pos, step, count, StoreFrames { values });
+        const int done = monoWide<true> (data, lastIndex, pos, step, count, StoreFrames { values });
         if (done < count)
         {
             // The last sixteen again, overlapping the group before: those values come out the
@@ -353,8 +380,9 @@ namespace
             const __m512d lanesA = _mm512_add_pd (first, _mm512_setr_pd (0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
             const __m512d lanesB = _mm512_add_pd (lanesA, _mm512_set1_pd (8.0));
             const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step);
-            _mm512_storeu_ps (values + count - 16, nearestFrames (data, lastIndex, nearestIndices (start, lanesA, steps),
-                                                                  nearestIndices (start, lanesB, steps)));
+            const __m512d positions[2] { monoPositions (start, lanesA, steps), monoPositions (start, lanesB, steps) };
+            const __m256i indices[2] { _mm512_cvttpd_epi32 (positions[0]), _mm512_cvttpd_epi32 (positions[1]) };
+            _mm512_storeu_ps (values + count - 16, monoValues<true> (data, lastIndex, positions, indices));
         }
     }
 
@@ -467,24 +495,30 @@ bool readNearestMonoFrames (const float* data, std::int64_t lastIndex, double po
     return true;
 }
 
-bool mixNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
-                           float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept
+bool mixMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
+                    float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept
 {
     if (! windows || count < 1)
         return false;
 #if QUOR_FRAME_WINDOWS
-    mixNearestMonoWide (data, lastIndex, pos, step, count, gain, panLeft, panRight, left, right);
+    nearest ? mixMonoWide<true> (data, lastIndex, pos, step, count, gain, panLeft, panRight, left, right)
+            : mixMonoWide<false> (data, lastIndex, pos, step, count, gain, panLeft, panRight, left, right);
 #endif
+    const auto valueAt = [&] (int k)
+    {
+        const double position = pos + (double) k * step;
+        return nearest ? data[(std::int64_t) position] : frameAt<false, 1> (data, lastIndex, position, 0);
+    };
     // The samples after the last whole group of sixteen, one by one.
     for (int k = count / 16 * 16; k < count; ++k)
     {
-        const float scaled = gain * data[(std::int64_t) (pos + (double) k * step)];
+        const float scaled = gain * valueAt (k);
         if (left != nullptr)
             left[k] += scaled * panLeft;
         if (right != nullptr)
             right[k] += scaled * panRight;
     }
-    lastValue = data[(std::int64_t) (pos + (double) (count - 1) * step)];
+    lastValue = valueAt (count - 1);
     return true;
 }
 

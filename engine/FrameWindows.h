@@ -27,13 +27,15 @@ void readMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, co
 void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, const double* positions,
                        float* left, float* right, int count) noexcept;
 
-/** Adds each of count nearest frames of a one-channel sample, at the positions pos + k * step
-    (k = 0 .. count - 1, each within 0 .. lastIndex), times gain and then times panLeft to left
-    and times panRight to right (either may be null), as the voice mixes the frames it has read:
-    the same sums, but without storing positions or frames on the way. lastValue is the last
-    position's frame. False where the processor lacks 512-bit vectors (nothing is added then). */
-bool mixNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
-                           float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept;
+/** Adds each of count values of a one-channel sample, at the positions pos + k * step
+    (k = 0 .. count - 1, each within 0 .. lastIndex, and so the frame after it unless nearest),
+    times gain and then times panLeft to left and times panRight to right (either may be null),
+    as the voice mixes the frames it has read: the lower frame alone (nearest), else the linear
+    interpolation to the next, as readMonoFrames reads them. The same sums, but without storing
+    positions or values on the way. lastValue is the last position's value. False where the
+    processor lacks 512-bit vectors (nothing is added then). */
+bool mixMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
+                    float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept;
 
 /** The nearest frames of a one-channel sample at the positions pos + k * step (k = 0 .. count - 1,
     each within 0 .. lastIndex) into values, as readMonoFrames gives them for those positions.

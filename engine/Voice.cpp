@@ -963,17 +963,19 @@ namespace
         }
     }
 
-    /** For a steady one-channel sample read at the nearest frame, without fadeout: mixes up to
-        count samples from the position on. Each stretch whose positions stay inside (stepsInside)
-        is read and mixed a run at a time, where the chain of additions gives the positions as
-        multiples of one step; the few samples about a loop's wrap or turn are taken as the
-        general reader takes them. The same sums as reading the frames into a chunk and mixing
-        that. Returns the samples mixed, fewer than count where a sample without loop comes to
-        its end, the position is no longer a number or the processor has no such pass. */
-    template <LoopKind loop>
-    int mixNearestMono (const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
+    /** For a steady one-channel sample, without fadeout: mixes up to count samples from the
+        position on, at the nearest frame or interpolated. Each stretch whose positions stay
+        inside (stepsInside) is read and mixed a run at a time, where the chain of additions
+        gives the positions as multiples of one step; the few samples about a loop's wrap or turn
+        are taken as the general reader takes them. The same sums as reading the frames into a
+        chunk and mixing that. Returns the samples mixed, fewer than count where a sample without
+        loop comes to its end, an interpolated loop is too short to pay for a pass of its own,
+        the position is no longer a number or the processor has no such pass. */
+    template <bool nearest, LoopKind loop>
+    int mixMono (const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
     {
         constexpr int generalSamples = 4;   // about a wrap or turn, before looking for a stretch inside again
+        constexpr int shortestInterpolatedStretch = 256;
         double pos = state.position;
         bool movingForward = state.forward != 0;
         float value = 0.0f;
@@ -991,6 +993,8 @@ namespace
         {
             const bool backward = loop == pingPongLoop && ! movingForward;
             const int inside = done + stepsInside (run, loop, backward, pos, run.step, count - done);
+            if (! nearest && inside - done < shortestInterpolatedStretch && inside < count)
+                break;   // a short loop: the chunk reader takes it in fewer steps
             const double step = backward ? -run.step : run.step;
             while (done < inside)
             {
@@ -998,8 +1002,8 @@ namespace
                 const int multiples = multiplesRun (pos, step, inside - done, rounded);
                 if (multiples > 0)
                 {
-                    if (! mixNearestMonoFrames (run.data, run.lastIndex, pos, rounded, multiples, run.gain, run.gainLeft, run.gainRight,
-                                                left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, value))
+                    if (! mixMonoFrames (nearest, run.data, run.lastIndex, pos, rounded, multiples, run.gain, run.gainLeft, run.gainRight,
+                                         left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, value))
                         break;
                     pos += (double) multiples * rounded;
                     done += multiples;
@@ -1007,7 +1011,8 @@ namespace
                 }
                 // A sum that leaves pos's power of two (or a step half-way between two last
                 // places): one step as the chain adds it.
-                value = run.data[(std::int64_t) pos];
+                float r = 0.0f;
+                readFrame<nearest, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, r);
                 mixOne (done++);
                 pos += step;
             }
@@ -1019,7 +1024,7 @@ namespace
                 if (! std::isfinite (pos))
                     break;
                 float r = 0.0f;
-                readFrame<true, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, r);
+                readFrame<nearest, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, r);
                 mixOne (done++);
                 stepPosition<loop> (run, pos, movingForward, run.step);
             }
@@ -1036,15 +1041,16 @@ namespace
         return done;
     }
 
-    inline int mixNearestMonoKind (LoopKind loop, const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
+    template <bool nearest>
+    inline int mixMonoKind (LoopKind loop, const SteadyRun& run, SteadyState& state, float* left, float* right, int count) noexcept
     {
         switch (loop)
         {
-            case forwardLoop:  return mixNearestMono<forwardLoop> (run, state, left, right, count);
-            case pingPongLoop: return mixNearestMono<pingPongLoop> (run, state, left, right, count);
+            case forwardLoop:  return mixMono<nearest, forwardLoop> (run, state, left, right, count);
+            case pingPongLoop: return mixMono<nearest, pingPongLoop> (run, state, left, right, count);
             case noLoop:       break;
         }
-        return mixNearestMono<noLoop> (run, state, left, right, count);
+        return mixMono<nearest, noLoop> (run, state, left, right, count);
     }
 
     /** Renders a steady stretch a chunk at a time, as the voice's other chunks: up to count
@@ -1055,9 +1061,10 @@ namespace
     {
         const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
         int done = 0;
-        if (nearest && ! stereo && ! fading && ! silent && run.stride == 1 && hasFrameWindows())
+        if (! stereo && ! fading && ! silent && run.stride == 1 && hasFrameWindows())
         {
-            done = mixNearestMonoKind (loop, run, state, left, right, count);
+            done = nearest ? mixMonoKind<true> (loop, run, state, left, right, count)
+                           : mixMonoKind<false> (loop, run, state, left, right, count);
             if (done == count)
                 return done;
         }

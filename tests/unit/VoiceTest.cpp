@@ -516,12 +516,13 @@ TEST (Voice, TremoloInTheUsualFormGivesTheExactFormsSamples)
     }
 }
 
-TEST (Voice, NearestFramesMixAsReadOneByOne)
+TEST (Voice, OneChannelFramesMixAsReadOneByOne)
 {
-    // A one-channel voice at the nearest frame, rendered in calls of several sizes on top of what
-    // the buffers hold, must give each sample as the plain loop does: the position moved on one
-    // step at a time (wrapping or turning at the loop), the frame there times the gain and then
-    // the pan, added to the side; the gain ramping to its volume and in from the attack where
+    // A one-channel voice at the nearest frame or interpolated, rendered in calls of several sizes
+    // on top of what the buffers hold, must give each sample as the plain loop does: the position
+    // moved on one step at a time (wrapping or turning at the loop), the frame there (or the
+    // interpolation towards the next, the last frame standing in past the end) times the gain and
+    // then the pan, added to the side; the gain ramping to its volume and in from the attack where
     // those run. Steps below, at and above a frame, either way through a ping-pong loop, loops
     // shorter than a step or a few, positions crossing a power of two, close to the sample's end
     // and far into a long sample.
@@ -548,6 +549,7 @@ TEST (Voice, NearestFramesMixAsReadOneByOne)
     std::mt19937 random (59);
     std::uniform_real_distribution<float> value (-1.0f, 1.0f);
 
+    for (const bool nearest : { true, false })
     for (const auto& c : cases)
     {
         auto s = makeSample (c.frames);
@@ -561,7 +563,7 @@ TEST (Voice, NearestFramesMixAsReadOneByOne)
         v.start (shared, c.step, 0.7f, 0.6f, 0.45f);
         v.attackRemaining = c.attack ? engine::declickSamples : 0;
         v.volume = c.startVolume;
-        v.nearestFrame = 1;
+        v.nearestFrame = nearest ? 1 : 0;
         v.position = c.start;
         v.forward = c.forward ? 1 : 0;
 
@@ -591,7 +593,10 @@ TEST (Voice, NearestFramesMixAsReadOneByOne)
             float gain = volume * 1.0f;   // the channel's volume
             if (attack > 0)
                 gain *= (float) (engine::declickSamples - attack--) / (float) engine::declickSamples;
-            const float frame = s.frames[(size_t) std::clamp (pos, 0.0, (double) (c.frames - 1))];
+            const auto i0 = (size_t) std::clamp (pos, 0.0, (double) (c.frames - 1));
+            float frame = s.frames[i0];
+            if (! nearest)
+                frame += (s.frames[std::min (i0 + 1, (size_t) c.frames - 1)] - frame) * (float) (pos - (double) i0);
             lastFrame = frame;
             lastGain = gain;
             expectedLeft[k] += gain * frame * 0.6f;
@@ -610,7 +615,7 @@ TEST (Voice, NearestFramesMixAsReadOneByOne)
                 pos = std::clamp (2.0 * loopEnd - pos, loopStart, loopEnd);
             }
         }
-        const std::string what = "loop " + std::to_string (c.loopStart) + ".." + std::to_string (c.loopEnd) + " start "
+        const std::string what = std::string (nearest ? "nearest" : "interpolated") + " loop " + std::to_string (c.loopStart) + ".." + std::to_string (c.loopEnd) + " start "
                                + std::to_string (c.start) + " step " + std::to_string (c.step);
         for (size_t k = 0; k < left.size(); ++k)
         {

@@ -368,10 +368,11 @@ namespace
         monoWide<nearest> (data, lastIndex, pos, step, count, mix);
     }
 
-    __attribute__ ((target ("arch=x86-64-v4"))) void readNearestMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
-                                                                         int count, float* values) noexcept
+    template <bool nearest>
+    __attribute__ ((target ("arch=x86-64-v4"))) void readMonoWide (const float* data, std::int64_t lastIndex, double pos, double step,
+                                                                  int count, float* values) noexcept
     {
-        const int done = monoWide<true> (data, lastIndex, pos, step, count, StoreFrames { values });
+        const int done = monoWide<nearest> (data, lastIndex, pos, step, count, StoreFrames { values });
         if (done < count)
         {
             // The last sixteen again, overlapping the group before: those values come out the
@@ -382,7 +383,7 @@ namespace
             const __m512d start = _mm512_set1_pd (pos), steps = _mm512_set1_pd (step);
             const __m512d positions[2] { monoPositions (start, lanesA, steps), monoPositions (start, lanesB, steps) };
             const __m256i indices[2] { _mm512_cvttpd_epi32 (positions[0]), _mm512_cvttpd_epi32 (positions[1]) };
-            _mm512_storeu_ps (values + count - 16, monoValues<true> (data, lastIndex, positions, indices));
+            _mm512_storeu_ps (values + count - 16, monoValues<nearest> (data, lastIndex, positions, indices));
         }
     }
 
@@ -485,12 +486,13 @@ void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, 
     readFrames<2> (nearest, data, lastIndex, positions, left, right, count);
 }
 
-bool readNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float* values) noexcept
+bool readMonoFramesAt (bool nearest, const float* data, std::int64_t lastIndex, double pos, double step, int count, float* values) noexcept
 {
     if (! windows || count < 16)
         return false;
 #if QUOR_FRAME_WINDOWS
-    readNearestMonoWide (data, lastIndex, pos, step, count, values);
+    nearest ? readMonoWide<true> (data, lastIndex, pos, step, count, values)
+            : readMonoWide<false> (data, lastIndex, pos, step, count, values);
 #endif
     return true;
 }

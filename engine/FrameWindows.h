@@ -37,10 +37,11 @@ void readStereoFrames (bool nearest, const float* data, std::int64_t lastIndex, 
 bool mixMonoFrames (bool nearest, const float* data, std::int64_t lastIndex, double pos, double step, int count, float gain,
                     float panLeft, float panRight, float* left, float* right, float& lastValue) noexcept;
 
-/** The nearest frames of a one-channel sample at the positions pos + k * step (k = 0 .. count - 1,
-    each within 0 .. lastIndex) into values, as readMonoFrames gives them for those positions.
-    False where the processor lacks 512-bit vectors or count is below 16 (nothing is read then). */
-bool readNearestMonoFrames (const float* data, std::int64_t lastIndex, double pos, double step, int count, float* values) noexcept;
+/** The values of a one-channel sample at the positions pos + k * step (k = 0 .. count - 1, each
+    within 0 .. lastIndex, and so the frame after it unless nearest) into values, as
+    readMonoFrames gives them for those positions. False where the processor lacks 512-bit
+    vectors or count is below 16 (nothing is read then). */
+bool readMonoFramesAt (bool nearest, const float* data, std::int64_t lastIndex, double pos, double step, int count, float* values) noexcept;
 
 /** The positions pos + direction * steps[k] added one after the other gives, the first count
     into positions (positions[0] = pos) and the one after the last into end, bit for bit, but

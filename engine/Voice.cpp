@@ -613,7 +613,7 @@ namespace
         float fractions[chunkSamples];
         const float* const data = run.data;
         const std::int64_t stride = run.stride;
-        if constexpr (nearest && ! stereo)
+        if constexpr (! stereo)
         {
             // One step throughout: each run of positions that the chain of additions gives as
             // multiples of it read straight from them, without storing those, and a sum that
@@ -621,6 +621,12 @@ namespace
             if (sameSteps && stride == 1 && hasFrameWindows())
             {
                 const double step = direction * steps[0];
+                const auto valueAt = [&] (double pos)
+                {
+                    float value = 0.0f, unused = 0.0f;
+                    readFrame<nearest, false> (data, stride, run.lastIndex, run.lastFrame, pos, value, unused);
+                    return value;
+                };
                 double pos = position;
                 int done = 0;
                 while (done < count)
@@ -629,13 +635,13 @@ namespace
                     const int multiples = multiplesRun (pos, step, count - done, rounded);
                     if (multiples == 0)
                     {
-                        valuesLeft[done++] = data[(std::int64_t) pos];
+                        valuesLeft[done++] = valueAt (pos);
                         pos += step;
                         continue;
                     }
-                    if (! readNearestMonoFrames (data, run.lastIndex, pos, rounded, multiples, valuesLeft + done))
+                    if (! readMonoFramesAt (nearest, data, run.lastIndex, pos, rounded, multiples, valuesLeft + done))
                         for (int k = 0; k < multiples; ++k)
-                            valuesLeft[done + k] = data[(std::int64_t) (pos + (double) k * rounded)];
+                            valuesLeft[done + k] = valueAt (pos + (double) k * rounded);
                     pos += (double) multiples * rounded;
                     done += multiples;
                 }

@@ -560,9 +560,7 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
     bool streamFailed = false;
     juce::String streamProblem;
     {
-        // 64 KB a write: each call into the system has a cost of its own, which writes of 32 KB
-        // still showed (3 % of a MOD's whole export); much larger blocks fall out of the caches.
-        juce::FileOutputStream file (temp.getFile(), 65536);
+        juce::FileOutputStream file (temp.getFile(), 32768);
         if (file.failedToOpen())
             return fail (whyFailed, "Could not write in " + folder.getFullPathName() + ": " + file.getStatus().getErrorMessage());
 

@@ -42,6 +42,15 @@ namespace
     }
 
 #if QUOR_FRAME_WINDOWS
+    /** The fractions of sixteen positions (two vectors of eight) past their frames, as floats. */
+    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 fractionsPast (__m512d positionsA, __m512d positionsB, __m256i indicesA,
+                                                                             __m256i indicesB) noexcept
+    {
+        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
+        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
+        return _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+    }
+
     /** One side's sixteen values from a window of 32 floats: the floats at offsets, interpolated
         towards those a frame (channels floats) further on. */
     template <bool nearest, int channels>
@@ -69,9 +78,7 @@ namespace
         __m512 fractions = _mm512_setzero_ps();
         if constexpr (! nearest)
         {
-            const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
-            const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
-            fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+            fractions = fractionsPast (positionsA, positionsB, indicesA, indicesB);
         }
         const __m512i offsets = channels == 2 ? _mm512_add_epi32 (frames, frames) : frames;
         const __m512i nextOffsets = channels == 2 ? _mm512_add_epi32 (nextFrames, nextFrames) : nextFrames;
@@ -112,9 +119,7 @@ namespace
         }
         const __m512 f1 = pickWide (a, b, c, d, _mm512_add_epi32 (offsets, _mm512_set1_epi32 (1)));
         const __m512d positionsA = _mm512_loadu_pd (positions), positionsB = _mm512_loadu_pd (positions + 8);
-        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
-        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
-        const __m512 fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+        const __m512 fractions = fractionsPast (positionsA, positionsB, indicesA, indicesB);
         _mm512_storeu_ps (values, _mm512_add_ps (f0, _mm512_mul_ps (_mm512_sub_ps (f1, f0), fractions)));
     }
 
@@ -148,9 +153,7 @@ namespace
         const __m512 l1 = _mm512_shuffle_f32x4 (nextsLow, nextsHigh, 0x44), r1 = _mm512_shuffle_f32x4 (nextsLow, nextsHigh, 0xee);
 
         const __m512d positionsA = _mm512_loadu_pd (positions), positionsB = _mm512_loadu_pd (positions + 8);
-        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
-        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
-        const __m512 fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+        const __m512 fractions = fractionsPast (positionsA, positionsB, indicesA, indicesB);
         _mm512_storeu_ps (left, _mm512_add_ps (l0, _mm512_mul_ps (_mm512_sub_ps (l1, l0), fractions)));
         _mm512_storeu_ps (right, _mm512_add_ps (r0, _mm512_mul_ps (_mm512_sub_ps (r1, r0), fractions)));
     }
@@ -215,9 +218,7 @@ namespace
             __m512 fractions = _mm512_setzero_ps();
             if constexpr (! nearest)
             {
-                const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positionsA, _mm512_cvtepi32_pd (indicesA)));
-                const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positionsB, _mm512_cvtepi32_pd (indicesB)));
-                fractions = _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
+                fractions = fractionsPast (positionsA, positionsB, indicesA, indicesB);
             }
             const float* const window = data + base * channels;
             const __m512 low = _mm512_loadu_ps (window), high = _mm512_loadu_ps (window + 16);
@@ -242,14 +243,6 @@ namespace
         return _mm512_add_pd (start, _mm512_mul_pd (lanes, steps));
     }
 
-    /** The fractions of sixteen positions (two vectors of eight) past their frames. */
-    __attribute__ ((target ("arch=x86-64-v4"))) inline __m512 monoFractions (const __m512d* positions, const __m256i* indices) noexcept
-    {
-        const __m256 fractionsA = _mm512_cvtpd_ps (_mm512_sub_pd (positions[0], _mm512_cvtepi32_pd (indices[0])));
-        const __m256 fractionsB = _mm512_cvtpd_ps (_mm512_sub_pd (positions[1], _mm512_cvtepi32_pd (indices[1])));
-        return _mm512_insertf32x8 (_mm512_castps256_ps512 (fractionsA), fractionsB, 1);
-    }
-
     /** Sixteen values of a one-channel sample at positions (two vectors of eight) whose frames
         lie within 0 .. lastIndex: the frame at each, interpolated towards the next (clamped to
         lastIndex) unless nearest. From the window of 32 floats at the lower of the first and the
@@ -262,7 +255,7 @@ namespace
         const __m512i all = _mm512_inserti64x4 (_mm512_castsi256_si512 (indices[0]), indices[1], 1);
         const std::int64_t base = std::min (_mm256_extract_epi32 (indices[0], 0), _mm256_extract_epi32 (indices[1], 7));
         const __m512i frames = _mm512_sub_epi32 (all, _mm512_set1_epi32 ((int) base));
-        const __m512 fractions = nearest ? _mm512_setzero_ps() : monoFractions (positions, indices);
+        const __m512 fractions = nearest ? _mm512_setzero_ps() : fractionsPast (positions[0], positions[1], indices[0], indices[1]);
         if (base + 31 <= lastIndex && _mm512_cmpgt_epu32_mask (frames, _mm512_set1_epi32 (32 - reach)) == 0)
             return pickSide<nearest, 1> (_mm512_loadu_ps (data + base), _mm512_loadu_ps (data + base + 16), frames, fractions);
         const __m512 f0 = _mm512_i32gather_ps (all, data, 4);
@@ -337,8 +330,8 @@ namespace
             if (base + 31 <= lastIndex && (_mm512_cmpgt_epu32_mask (low, spread) | _mm512_cmpgt_epu32_mask (high, spread)) == 0)
             {
                 const __m512 windowLow = _mm512_loadu_ps (data + base), windowHigh = _mm512_loadu_ps (data + base + 16);
-                const __m512 fractionsLow = nearest ? _mm512_setzero_ps() : monoFractions (positions, indices);
-                const __m512 fractionsHigh = nearest ? _mm512_setzero_ps() : monoFractions (positions + 2, indices + 2);
+                const __m512 fractionsLow = nearest ? _mm512_setzero_ps() : fractionsPast (positions[0], positions[1], indices[0], indices[1]);
+                const __m512 fractionsHigh = nearest ? _mm512_setzero_ps() : fractionsPast (positions[2], positions[3], indices[2], indices[3]);
                 use (k, pickSide<nearest, 1> (windowLow, windowHigh, low, fractionsLow));
                 use (k + 16, pickSide<nearest, 1> (windowLow, windowHigh, high, fractionsHigh));
             }

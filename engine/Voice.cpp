@@ -985,8 +985,10 @@ namespace
         double pos = state.position;
         bool movingForward = state.forward != 0;
         float value = 0.0f;
-        const auto mixOne = [&] (int k)
+        const auto mixOne = [&] (int k)   // the value at pos, as the general reader takes it
         {
+            float unused = 0.0f;
+            readFrame<nearest, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, unused);
             const float scaled = run.gain * value;
             if (left != nullptr)
                 left[k] += scaled * run.gainLeft;
@@ -1017,8 +1019,6 @@ namespace
                 }
                 // A sum that leaves pos's power of two (or a step half-way between two last
                 // places): one step as the chain adds it.
-                float r = 0.0f;
-                readFrame<nearest, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, r);
                 mixOne (done++);
                 pos += step;
             }
@@ -1029,8 +1029,6 @@ namespace
             {
                 if (! std::isfinite (pos))
                     break;
-                float r = 0.0f;
-                readFrame<nearest, false> (run.data, run.stride, run.lastIndex, run.lastFrame, pos, value, r);
                 mixOne (done++);
                 stepPosition<loop> (run, pos, movingForward, run.step);
             }

@@ -202,6 +202,19 @@ namespace
         return true;
     }
 
+    /** The envelope position below which envelopeHolds answers no whatever else holds: before
+        the sustain point while the key is held, and up to the last point. */
+    double holdsFrom (const SnapshotEnvelope& env, bool keyHeld, double ticksPerSample) noexcept
+    {
+        const auto& pts = env.points;
+        double from = env.ordered && ticksPerSample >= 0.0
+                          ? std::nextafter ((double) pts.back().first, std::numeric_limits<double>::infinity())
+                          : std::numeric_limits<double>::infinity();
+        if (env.sustainEnabled && keyHeld && env.sustainPoint < pts.size())
+            from = std::min (from, (double) pts[env.sustainPoint].first);
+        return from;
+    }
+
     /** What stays the same over a steady stretch of a voice: no ramp, slide, LFO or moving
         envelope, so that pan and step hold, and the gain too unless a fadeout runs. */
     struct SteadyRun
@@ -1211,6 +1224,11 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
     };
     EnvelopeLine volumeLine, panLine;
 
+    // A moving envelope cannot come to hold before these positions: until it reaches them the
+    // chunks go on without looking for a steady stretch.
+    const double volumeHoldsFrom = hasVolumeEnvelope ? holdsFrom (volumeEnvelope, keyHeld != 0, envelopeTicksPerSample) : 0.0;
+    const double panHoldsFrom = hasPanEnvelope ? holdsFrom (panEnvelope, panKeyHeld != 0, envelopeTicksPerSample) : 0.0;
+
     // Slides and LFOs run for the whole call when they run at all: such a voice is never steady.
     const bool mayBeSteady = slideIncrement == 0.0 && vibratoDepth == 0.0f && ! (autoVibratoRate > 0.0f)
                           && tremoloDepth == 0.0f && std::abs (step) < maxSteadyStep;
@@ -1226,7 +1244,9 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         // let go): no ramp, slide, LFO or envelope in motion. Such stretches run through a loop
         // of their own.
         if (mayBeSteady && ! releasing && attackRemaining < 1 && crossfadeRemaining <= 0
-            && volume == targetVolume && (looping || position < end) && std::isfinite (position))
+            && volume == targetVolume && (looping || position < end) && std::isfinite (position)
+            && (! hasVolumeEnvelope || volumeEnvelopePosition >= volumeHoldsFrom)
+            && (! hasPanEnvelope || panEnvelopePosition >= panHoldsFrom))
         {
             float envelopeValue = 1.0f, panValue = 0.0f;
             bool volumeRuns = false, panRuns = false;

@@ -177,7 +177,7 @@ namespace
     /** Whether an envelope's value stays the same from here on while the key state does not
         change: held at its sustain point (the position stays), or beyond its last point without a
         loop to bring it back (the position runs on, advancesPosition). */
-    bool envelopeHolds (const SnapshotEnvelope& env, double position, bool keyHeld, double ticksPerSample,
+    [[gnu::always_inline]] inline bool envelopeHolds (const SnapshotEnvelope& env, double position, bool keyHeld, double ticksPerSample,
                         float& value, bool& advancesPosition) noexcept
     {
         const auto& pts = env.points;
@@ -456,8 +456,15 @@ namespace
                         bool exact) noexcept;
 
     /** Samples a voice renders at a time outside steady stretches: its control values (pitch,
-        gain, pan) are worked out for the chunk first, then the frames are read, then mixed. */
-    constexpr int chunkSamples = 128;
+        gain, pan) are worked out for the chunk first, then the frames are read, then mixed. What
+        each chunk sets up (envelope lines, runs of multiples, the readers' last group of sixteen)
+        is paid once for 256 samples. Longer chunks cost less CPU still, but their blocks would
+        take more of the stack than a render takes now. */
+    constexpr int chunkSamples = 256;
+
+    /** Positions the readers work out and keep at a time, a chunk a piece after another: the
+        positions of a whole chunk would take more room on the stack than they save time. */
+    constexpr int positionsPiece = 128;
 
     /** The open range positions must stay within for the frame reader to need no clamp, turn,
         wrap or end: from the sample's start (or a ping-pong loop's start, going backwards) to the
@@ -621,9 +628,9 @@ namespace
     QUOR_VECTOR_CLONES void readInside (const SteadyRun& run, double& position, double direction, const double* steps, bool sameSteps,
                                         double reach, float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
-        double positions[chunkSamples];
-        std::int32_t indices[chunkSamples];
-        float fractions[chunkSamples];
+        double positions[positionsPiece];
+        std::int32_t indices[positionsPiece];
+        float fractions[positionsPiece];
         const float* const data = run.data;
         const std::int64_t stride = run.stride;
         if constexpr (! stereo)
@@ -662,32 +669,38 @@ namespace
                 return;
             }
         }
-        position = chunkPositions (position, direction, steps, count, sameSteps, reach, positions);
-        if (readsInWindows (stride, stereo, nearest, positions, count))
+        for (int done = 0; done < count; done += positionsPiece)
         {
-            stereo ? readStereoFrames (nearest, data, run.lastIndex, positions, valuesLeft, valuesRight, count)
-                   : readMonoFrames (nearest, data, run.lastIndex, positions, valuesLeft, count);
-            return;
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            indices[i] = (std::int32_t) positions[i];
-            fractions[i] = (float) (positions[i] - (double) indices[i]);
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            const float* f0 = data + (std::int64_t) indices[i] * stride;
-            float l = f0[0];
-            float r = stereo ? f0[1] : l;
-            if constexpr (! nearest)
+            const int n = std::min (positionsPiece, count - done);
+            float* const left = valuesLeft + done;
+            float* const right = stereo ? valuesRight + done : nullptr;
+            position = chunkPositions (position, direction, steps + done, n, sameSteps, reach, positions);
+            if (readsInWindows (stride, stereo, nearest, positions, n))
             {
-                l += (f0[stride] - f0[0]) * fractions[i];
-                if constexpr (stereo)
-                    r += (f0[stride + 1] - f0[1]) * fractions[i];
+                stereo ? readStereoFrames (nearest, data, run.lastIndex, positions, left, right, n)
+                       : readMonoFrames (nearest, data, run.lastIndex, positions, left, n);
+                continue;
             }
-            valuesLeft[i] = l;
-            if constexpr (stereo)
-                valuesRight[i] = r;
+            for (int i = 0; i < n; ++i)
+            {
+                indices[i] = (std::int32_t) positions[i];
+                fractions[i] = (float) (positions[i] - (double) indices[i]);
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                const float* f0 = data + (std::int64_t) indices[i] * stride;
+                float l = f0[0];
+                float r = stereo ? f0[1] : l;
+                if constexpr (! nearest)
+                {
+                    l += (f0[stride] - f0[0]) * fractions[i];
+                    if constexpr (stereo)
+                        r += (f0[stride + 1] - f0[1]) * fractions[i];
+                }
+                left[i] = l;
+                if constexpr (stereo)
+                    right[i] = r;
+            }
         }
     }
 
@@ -726,51 +739,57 @@ namespace
     QUOR_VECTOR_CLONES void readWrapped (const SteadyRun& run, double& position, const double* steps,
                                          float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
-        double positions[chunkSamples];
-        std::int32_t indices[chunkSamples], nextIndices[chunkSamples];
-        float fractions[chunkSamples];
+        double positions[positionsPiece];
+        std::int32_t indices[positionsPiece], nextIndices[positionsPiece];
+        float fractions[positionsPiece];
         double pos = position;
         bool movingForward = true;
-        for (int i = 0; i < count; ++i)
+        for (int done = 0; done < count; done += positionsPiece)
         {
-            positions[i] = pos;
-            stepPosition<forwardLoop> (run, pos, movingForward, steps[i]);
+            const int n = std::min (positionsPiece, count - done);
+            float* const left = valuesLeft + done;
+            float* const right = stereo ? valuesRight + done : nullptr;
+            for (int i = 0; i < n; ++i)
+            {
+                positions[i] = pos;
+                stepPosition<forwardLoop> (run, pos, movingForward, steps[done + i]);
+            }
+
+            if (readsInWindows (run.stride, stereo, nearest, positions, n))
+            {
+                stereo ? readStereoFrames (nearest, run.data, run.lastIndex, positions, left, right, n)
+                       : readMonoFrames (nearest, run.data, run.lastIndex, positions, left, n);
+                continue;
+            }
+
+            const double lastFrame = run.lastFrame;
+            const auto lastIndex = (std::int32_t) run.lastIndex;
+            for (int i = 0; i < n; ++i)
+            {
+                indices[i] = (std::int32_t) std::clamp (positions[i], 0.0, lastFrame);
+                fractions[i] = (float) (positions[i] - (double) indices[i]);
+                nextIndices[i] = std::min (indices[i] + 1, lastIndex);
+            }
+            const float* const data = run.data;
+            const std::int64_t stride = run.stride;
+            for (int i = 0; i < n; ++i)
+            {
+                const float* f0 = data + (std::int64_t) indices[i] * stride;
+                float l = f0[0];
+                float r = stereo ? f0[1] : l;
+                if constexpr (! nearest)
+                {
+                    const float* f1 = data + (std::int64_t) nextIndices[i] * stride;
+                    l += (f1[0] - f0[0]) * fractions[i];
+                    if constexpr (stereo)
+                        r += (f1[1] - f0[1]) * fractions[i];
+                }
+                left[i] = l;
+                if constexpr (stereo)
+                    right[i] = r;
+            }
         }
         position = pos;
-
-        if (readsInWindows (run.stride, stereo, nearest, positions, count))
-        {
-            stereo ? readStereoFrames (nearest, run.data, run.lastIndex, positions, valuesLeft, valuesRight, count)
-                   : readMonoFrames (nearest, run.data, run.lastIndex, positions, valuesLeft, count);
-            return;
-        }
-
-        const double lastFrame = run.lastFrame;
-        const auto lastIndex = (std::int32_t) run.lastIndex;
-        for (int i = 0; i < count; ++i)
-        {
-            indices[i] = (std::int32_t) std::clamp (positions[i], 0.0, lastFrame);
-            fractions[i] = (float) (positions[i] - (double) indices[i]);
-            nextIndices[i] = std::min (indices[i] + 1, lastIndex);
-        }
-        const float* const data = run.data;
-        const std::int64_t stride = run.stride;
-        for (int i = 0; i < count; ++i)
-        {
-            const float* f0 = data + (std::int64_t) indices[i] * stride;
-            float l = f0[0];
-            float r = stereo ? f0[1] : l;
-            if constexpr (! nearest)
-            {
-                const float* f1 = data + (std::int64_t) nextIndices[i] * stride;
-                l += (f1[0] - f0[0]) * fractions[i];
-                if constexpr (stereo)
-                    r += (f1[1] - f0[1]) * fractions[i];
-            }
-            valuesLeft[i] = l;
-            if constexpr (stereo)
-                valuesRight[i] = r;
-        }
     }
 
     /** Moves the position over up to count samples of one step as the readers would, without
@@ -955,25 +974,31 @@ namespace
         return skipFrames<noLoop> (run, position, forward, run.step, count);
     }
 
-    /** Adds gain * value * pan gain (plus the old note's crossfade, when given) to one side; the
-        pan gain from pans, or panValue throughout where pans is null. */
+    /** The old note's share of sample k of a crossfade that has fadeFrom samples left at its
+        first: from fadeFrom / declickSamples down a step a sample, then 0. */
+    inline float crossfadeAt (int fadeFrom, int k) noexcept
+    {
+        return fadeFrom - k > 0 ? (float) (fadeFrom - k) / (float) declickSamples : 0.0f;
+    }
+
+    /** Adds gain * value * pan gain (plus the old note's crossfade, where fadeFrom > 0) to one
+        side; the pan gain from pans, or panValue throughout where pans is null. */
     QUOR_VECTOR_CLONES void mixSide (float* __restrict out, const float* __restrict gain, const float* __restrict values,
-                                     const float* __restrict pans, float panValue, const float* __restrict crossfade,
-                                     float fadeValue, int count) noexcept
+                                     const float* __restrict pans, float panValue, int fadeFrom, float fadeValue, int count) noexcept
     {
         if (pans == nullptr)
         {
-            if (crossfade != nullptr)
+            if (fadeFrom > 0)
                 for (int i = 0; i < count; ++i)
-                    out[i] += gain[i] * values[i] * panValue + crossfade[i] * fadeValue;
+                    out[i] += gain[i] * values[i] * panValue + crossfadeAt (fadeFrom, i) * fadeValue;
             else
                 for (int i = 0; i < count; ++i)
                     out[i] += gain[i] * values[i] * panValue;
         }
-        else if (crossfade != nullptr)
+        else if (fadeFrom > 0)
         {
             for (int i = 0; i < count; ++i)
-                out[i] += gain[i] * values[i] * pans[i] + crossfade[i] * fadeValue;
+                out[i] += gain[i] * values[i] * pans[i] + crossfadeAt (fadeFrom, i) * fadeValue;
         }
         else
         {
@@ -1070,11 +1095,22 @@ namespace
         return mixMono<nearest, noLoop> (run, state, left, right, count);
     }
 
+    /** Room for a chunk's steps, frame values, gains and fadeout levels (chunkSamples each),
+        which a steady stretch borrows from the voice's own chunks: the two never run at once. */
+    struct ChunkBlocks
+    {
+        double* steps;
+        float* valuesLeft;
+        float* valuesRight;
+        float* gains;
+        float* levels;
+    };
+
     /** Renders a steady stretch a chunk at a time, as the voice's other chunks: up to count
         samples, stopping early only where a sample without loop reaches its end or a fadeout
         ends the voice. Returns the samples rendered. */
     QUOR_VECTOR_CLONES int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
-                      float* left, float* right, int count) noexcept
+                      float* left, float* right, int count, const ChunkBlocks& blocks) noexcept
     {
         const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
         int done = 0;
@@ -1086,10 +1122,13 @@ namespace
                 return done;
         }
 
-        double steps[chunkSamples];
-        float valuesLeft[chunkSamples], valuesRight[chunkSamples], gains[chunkSamples];
-        std::fill (steps, steps + chunkSamples, run.step);
-        std::fill (gains, gains + chunkSamples, run.gain);
+        double* const steps = blocks.steps;
+        float* const valuesLeft = blocks.valuesLeft;
+        float* const valuesRight = blocks.valuesRight;
+        float* const gains = blocks.gains;
+        const int longest = std::min (chunkSamples, count - done);   // no chunk here runs longer
+        std::fill (steps, steps + longest, run.step);
+        std::fill (gains, gains + longest, run.gain);
         while (done < count)
         {
             const int n = std::min (chunkSamples, count - done);
@@ -1098,15 +1137,16 @@ namespace
                                                 valuesLeft, valuesRight, n);
             if (fading && read > 0)
             {
-                float levels[chunkSamples];
+                float* const levels = blocks.levels;
                 int playing = fadeoutSamples (state.fadeoutLevel, run.fadeoutStep, levels, read);
                 if (! (run.fadeoutStep > 0.0f) && run.envelopeValue <= 0.0f)
                 {
                     playing = 0;   // the envelope has closed: the voice ends at once
                     state.fadeoutLevel = levels[0];
                 }
+                const float amplitude = run.amplitude, envelopeValue = run.envelopeValue;   // the gains cannot change them
                 for (int k = 0; k < playing; ++k)
-                    gains[k] = run.amplitude * 1.0f * (run.envelopeValue * levels[k]);
+                    gains[k] = amplitude * 1.0f * (envelopeValue * levels[k]);
                 if (playing < read)
                 {
                     state.faded = true;
@@ -1123,9 +1163,9 @@ namespace
             {
                 const float* valuesR = stereo ? valuesRight : valuesLeft;
                 if (left != nullptr)
-                    mixSide (left + done, gains, valuesLeft, nullptr, run.gainLeft, nullptr, 0.0f, read);
+                    mixSide (left + done, gains, valuesLeft, nullptr, run.gainLeft, 0, 0.0f, read);
                 if (right != nullptr)
-                    mixSide (right + done, gains, valuesR, nullptr, run.gainRight, nullptr, 0.0f, read);
+                    mixSide (right + done, gains, valuesR, nullptr, run.gainRight, 0, 0.0f, read);
                 state.lastLeft = gains[read - 1] * valuesLeft[read - 1] * run.gainLeft;
                 state.lastRight = gains[read - 1] * valuesR[read - 1] * run.gainRight;
             }
@@ -1235,7 +1275,7 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
 
     double steps[chunkSamples];
     float valuesLeft[chunkSamples], valuesRight[chunkSamples];
-    float gains[chunkSamples], pansLeft[chunkSamples], pansRight[chunkSamples], crossfades[chunkSamples];
+    float gains[chunkSamples], pansLeft[chunkSamples], pansRight[chunkSamples];
 
     int i = 0;
     while (i < count)
@@ -1273,7 +1313,8 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
                 SteadyState state { position, fadeoutLevel, lastLeft, lastRight, forward };
                 float* l = left != nullptr ? left + i : nullptr;
                 float* r = right != nullptr ? right + i : nullptr;
-                const int done = renderSteady (nearest, stereo, loopKind, fading, run, state, l, r, count - i);
+                const int done = renderSteady (nearest, stereo, loopKind, fading, run, state, l, r, count - i,
+                                               { steps, valuesLeft, valuesRight, gains, pansLeft });
                 position = state.position;
                 forward = state.forward;
                 lastLeft = state.lastLeft;
@@ -1337,14 +1378,14 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
 
             if (vibratoDepth != 0.0f)
             {
-                float depths[chunkSamples];
+                float* const depths = pansLeft;   // free until the pan
                 std::fill (depths, depths + samples, vibratoDepth);
                 applyPitchLfo (steps, samples, vibratoWaveform, vibratoPhase, vibratoRate, depths, exactControl);
             }
 
             if (autoVibratoRate > 0.0f)
             {
-                float depths[chunkSamples];
+                float* const depths = pansLeft;   // free until the pan
                 int k = 0;
                 for (; k < samples && autoVibratoAge < autoVibratoSweep; ++k)   // the depth still sweeps in
                 {
@@ -1470,7 +1511,7 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         // Volume envelope and fadeout
         if (hasVolumeEnvelope && n > 0)
         {
-            float* envelope = crossfades;   // free until the mix
+            float* envelope = pansRight;   // free until the pan
             volumeEnvelopeValue = envelopeSamples (volumeEnvelope, volumeEnvelopePosition, keyHeld != 0, envelopeTicksPerSample,
                                                    volumeEnvelopeSegment, volumeLine, exactControl, envelope, n);
             if (keyHeld)
@@ -1480,7 +1521,7 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
             }
             else
             {
-                float levels[chunkSamples];
+                float* const levels = pansLeft;   // free until the pan
                 int playing = fadeoutSamples (fadeoutLevel, fadeoutStep, levels, n);
                 if (! (fadeoutStep > 0.0f))   // a closed envelope ends the voice instead
                 {
@@ -1499,7 +1540,7 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         }
         else if (fadeOnRelease && ! keyHeld && n > 0)
         {
-            float levels[chunkSamples];
+            float* const levels = pansLeft;   // free until the pan
             const int playing = fadeoutSamples (fadeoutLevel, fadeoutStep, levels, n);
             for (int k = 0; k < playing; ++k)
                 gains[k] *= levels[k];
@@ -1532,29 +1573,20 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         const bool panMoves = hasPanEnvelope && n > 0;   // else the voice's own pan throughout
 
         // Mix
-        const float* crossfade = nullptr;
-        if (crossfadeRemaining > 0)
-        {
-            for (int k = 0; k < n; ++k)
-            {
-                crossfades[k] = crossfadeRemaining > 0 ? (float) crossfadeRemaining / (float) declickSamples : 0.0f;
-                if (crossfadeRemaining > 0)
-                    --crossfadeRemaining;
-            }
-            crossfade = crossfades;
-        }
+        const int fadeFrom = crossfadeRemaining > 0 ? (int) crossfadeRemaining : 0;
+        crossfadeRemaining -= std::min (fadeFrom, n);
 
         if (n > 0)
         {
             const float* valuesR = stereo || atEnd ? valuesRight : valuesLeft;
             if (left != nullptr)
-                mixSide (left + i, gains, valuesLeft, panMoves ? pansLeft : nullptr, panLeft, crossfade, fadeLeft, n);
+                mixSide (left + i, gains, valuesLeft, panMoves ? pansLeft : nullptr, panLeft, fadeFrom, fadeLeft, n);
             if (right != nullptr)
-                mixSide (right + i, gains, valuesR, panMoves ? pansRight : nullptr, panRight, crossfade, fadeRight, n);
-            const float fadeLast = crossfade != nullptr ? crossfade[n - 1] : 0.0f;
+                mixSide (right + i, gains, valuesR, panMoves ? pansRight : nullptr, panRight, fadeFrom, fadeRight, n);
+            const float fadeLast = fadeFrom > 0 ? crossfadeAt (fadeFrom, n - 1) : 0.0f;
             const float endPanLeft = panMoves ? pansLeft[n - 1] : panLeft, endPanRight = panMoves ? pansRight[n - 1] : panRight;
-            lastLeft = gains[n - 1] * valuesLeft[n - 1] * endPanLeft + (crossfade != nullptr ? fadeLast * fadeLeft : 0.0f);
-            lastRight = gains[n - 1] * valuesR[n - 1] * endPanRight + (crossfade != nullptr ? fadeLast * fadeRight : 0.0f);
+            lastLeft = gains[n - 1] * valuesLeft[n - 1] * endPanLeft + (fadeFrom > 0 ? fadeLast * fadeLeft : 0.0f);
+            lastRight = gains[n - 1] * valuesR[n - 1] * endPanRight + (fadeFrom > 0 ? fadeLast * fadeRight : 0.0f);
         }
         i += n;
 

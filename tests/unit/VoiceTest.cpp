@@ -525,9 +525,10 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
     // then the pan, added to the side; the gain ramping to its volume and in from the attack where
     // those run. Steps below, at and above a frame, either way through a ping-pong loop, loops
     // shorter than a step or a few, positions crossing a power of two, close to the sample's end
-    // and far into a long sample.
+    // and far into a long sample. A note let go that fades out takes the voice's chunks with
+    // their fadeout levels, a chunk longer than the positions its readers keep at once.
     struct Case { int frames; std::uint8_t loopType; std::uint32_t loopStart, loopEnd; double start, step; bool forward;
-                  float startVolume; bool attack; };
+                  float startVolume; bool attack; float fadeStep = 0.0f; };
     const Case cases[] = {
         { 3440, 0, 0, 0, 0.0, 0.37, true, 0.7f, false },            // through to near the end
         { 9000, 0, 0, 0, 1000.3, 0.77, true, 0.7f, false },         // crosses 1024, 2048 and 4096
@@ -544,6 +545,10 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
         { 3000, 1, 0, 3000, 0.0, 0.37, true, 0.7f, true },          // attack
         { 3000, 1, 0, 3000, 10.0, 0.61, true, 0.1f, true },         // attack and a volume ramp
         { 9000, 0, 0, 0, 1000.3, 0.77, true, 0.0f, false },         // a volume ramp across 1024
+        { 9000, 0, 0, 0, 1000.3, 0.77, true, 0.7f, false, 1.0e-5f },            // fading out
+        { 300, 1, 100, 132, 0.0, 0.7104, true, 0.7f, false, 1.0e-5f },
+        { 400, 2, 10, 30, 0.0, 1.0, true, 0.7f, false, 3.0e-5f },
+        { 3000, 1, 0, 3000, 10.0, 0.61, true, 0.1f, true, 2.0e-5f },
     };
     const int callSizes[] = { 1000, 37, 4096, 5, 333, 16, 1023, 2048, 15, 700 };
     std::mt19937 random (59);
@@ -566,6 +571,13 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
         v.nearestFrame = nearest ? 1 : 0;
         v.position = c.start;
         v.forward = c.forward ? 1 : 0;
+        if (c.fadeStep > 0.0f)
+        {
+            v.fadeOnRelease = 1;
+            v.keyHeld = 0;
+            v.fadeoutStep = c.fadeStep;
+            v.fadeoutLevel = 1.0f;
+        }
 
         int total = 0;
         for (int size : callSizes)
@@ -584,7 +596,7 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
 
         double pos = c.start;
         bool forward = c.forward;
-        float volume = c.startVolume, lastGain = 0.0f, lastFrame = 0.0f;
+        float volume = c.startVolume, lastGain = 0.0f, lastFrame = 0.0f, level = 1.0f;
         int attack = c.attack ? engine::declickSamples : 0;
         const double loopStart = c.loopStart, loopEnd = c.loopEnd;
         for (size_t k = 0; k < expectedLeft.size(); ++k)
@@ -593,6 +605,11 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
             float gain = volume * 1.0f;   // the channel's volume
             if (attack > 0)
                 gain *= (float) (engine::declickSamples - attack--) / (float) engine::declickSamples;
+            if (c.fadeStep > 0.0f)
+            {
+                level = std::max (level - c.fadeStep, 0.0f);
+                gain *= level;
+            }
             const auto i0 = (size_t) std::clamp (pos, 0.0, (double) (c.frames - 1));
             float frame = s.frames[i0];
             if (! nearest)
@@ -625,6 +642,7 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
         EXPECT_EQ (v.position, pos) << what;
         EXPECT_EQ (v.forward != 0, forward) << what;
         EXPECT_EQ (v.volume, volume) << what;
+        EXPECT_EQ (v.fadeoutLevel, level) << what;
         EXPECT_EQ (v.lastLeft, lastGain * lastFrame * 0.6f) << what;
         EXPECT_EQ (v.lastRight, lastGain * lastFrame * 0.45f) << what;
     }

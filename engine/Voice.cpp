@@ -1007,6 +1007,42 @@ namespace
         }
     }
 
+    /** mixSide for both sides (either may be null). A one-channel sample outside a crossfade
+        takes both in one pass, its gain times value worked out once for the two. */
+    QUOR_VECTOR_CLONES void mixSides (float* __restrict left, float* __restrict right, const float* __restrict gain,
+                                      const float* valuesLeft, const float* valuesRight, const float* pansLeft,
+                                      const float* pansRight, float panLeft, float panRight, int fadeFrom, float fadeLeft,
+                                      float fadeRight, int count) noexcept
+    {
+        if (left == nullptr || right == nullptr || fadeFrom > 0 || valuesLeft != valuesRight)
+        {
+            if (left != nullptr)
+                mixSide (left, gain, valuesLeft, pansLeft, panLeft, fadeFrom, fadeLeft, count);
+            if (right != nullptr)
+                mixSide (right, gain, valuesRight, pansRight, panRight, fadeFrom, fadeRight, count);
+            return;
+        }
+        const float* __restrict values = valuesLeft;
+        if (pansLeft == nullptr)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float scaled = gain[i] * values[i];
+                left[i] += scaled * panLeft;
+                right[i] += scaled * panRight;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float scaled = gain[i] * values[i];
+                left[i] += scaled * pansLeft[i];
+                right[i] += scaled * pansRight[i];
+            }
+        }
+    }
+
     /** For a steady one-channel sample, without fadeout: mixes up to count samples from the
         position on, at the nearest frame or interpolated. Each stretch whose positions stay
         inside (stepsInside) is read and mixed a run at a time, where the chain of additions
@@ -1162,10 +1198,8 @@ namespace
             else if (read > 0)
             {
                 const float* valuesR = stereo ? valuesRight : valuesLeft;
-                if (left != nullptr)
-                    mixSide (left + done, gains, valuesLeft, nullptr, run.gainLeft, 0, 0.0f, read);
-                if (right != nullptr)
-                    mixSide (right + done, gains, valuesR, nullptr, run.gainRight, 0, 0.0f, read);
+                mixSides (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, gains, valuesLeft,
+                          valuesR, nullptr, nullptr, run.gainLeft, run.gainRight, 0, 0.0f, 0.0f, read);
                 state.lastLeft = gains[read - 1] * valuesLeft[read - 1] * run.gainLeft;
                 state.lastRight = gains[read - 1] * valuesR[read - 1] * run.gainRight;
             }
@@ -1579,10 +1613,9 @@ QUOR_VECTOR_CLONES bool Voice::render (float* left, float* right, int count, boo
         if (n > 0)
         {
             const float* valuesR = stereo || atEnd ? valuesRight : valuesLeft;
-            if (left != nullptr)
-                mixSide (left + i, gains, valuesLeft, panMoves ? pansLeft : nullptr, panLeft, fadeFrom, fadeLeft, n);
-            if (right != nullptr)
-                mixSide (right + i, gains, valuesR, panMoves ? pansRight : nullptr, panRight, fadeFrom, fadeRight, n);
+            mixSides (left != nullptr ? left + i : nullptr, right != nullptr ? right + i : nullptr, gains, valuesLeft, valuesR,
+                      panMoves ? pansLeft : nullptr, panMoves ? pansRight : nullptr, panLeft, panRight, fadeFrom, fadeLeft,
+                      fadeRight, n);
             const float fadeLast = fadeFrom > 0 ? crossfadeAt (fadeFrom, n - 1) : 0.0f;
             const float endPanLeft = panMoves ? pansLeft[n - 1] : panLeft, endPanRight = panMoves ? pansRight[n - 1] : panRight;
             lastLeft = gains[n - 1] * valuesLeft[n - 1] * endPanLeft + (fadeFrom > 0 ? fadeLast * fadeLeft : 0.0f);

@@ -621,7 +621,51 @@ namespace
             && std::abs (positions[count - 1] - positions[0]) <= frameWindowsReach (stereo ? 2 : 1, nearest) * (double) (count - 1);
     }
 
-    /** Reads count frames from positions that stay inside (see chunkStaysInside): no clamp,
+    /** The values at up to positionsPiece positions, as every reader takes them: the frame at
+        each (clamped to the sample), interpolated towards the next (clamped too) unless nearest;
+        from windows of frames where the processor has them and the frames lie close. */
+    template <bool nearest, bool stereo>
+    QUOR_VECTOR_CLONES void readAt (const SteadyRun& run, const double* positions, float* __restrict left,
+                                    float* __restrict right, int count) noexcept
+    {
+        if (readsInWindows (run.stride, stereo, nearest, positions, count))
+        {
+            stereo ? readStereoFrames (nearest, run.data, run.lastIndex, positions, left, right, count)
+                   : readMonoFrames (nearest, run.data, run.lastIndex, positions, left, count);
+            return;
+        }
+
+        std::int32_t indices[positionsPiece], nextIndices[positionsPiece];
+        float fractions[positionsPiece];
+        const double lastFrame = run.lastFrame;
+        const auto lastIndex = (std::int32_t) run.lastIndex;
+        for (int i = 0; i < count; ++i)
+        {
+            indices[i] = (std::int32_t) std::clamp (positions[i], 0.0, lastFrame);
+            fractions[i] = (float) (positions[i] - (double) indices[i]);
+            nextIndices[i] = std::min (indices[i] + 1, lastIndex);
+        }
+        const float* const data = run.data;
+        const std::int64_t stride = run.stride;
+        for (int i = 0; i < count; ++i)
+        {
+            const float* f0 = data + (std::int64_t) indices[i] * stride;
+            float l = f0[0];
+            float r = stereo ? f0[1] : l;
+            if constexpr (! nearest)
+            {
+                const float* f1 = data + (std::int64_t) nextIndices[i] * stride;
+                l += (f1[0] - f0[0]) * fractions[i];
+                if constexpr (stereo)
+                    r += (f1[1] - f0[1]) * fractions[i];
+            }
+            left[i] = l;
+            if constexpr (stereo)
+                right[i] = r;
+        }
+    }
+
+    /** Reads count frames from positions that stay inside (see chunkStaysInside): no
         turn, wrap or end to test; the same values as the general loop. Steps that vary come
         with their total size (stepsReach). */
     template <bool nearest, bool stereo>
@@ -629,8 +673,6 @@ namespace
                                         double reach, float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
         double positions[positionsPiece];
-        std::int32_t indices[positionsPiece];
-        float fractions[positionsPiece];
         const float* const data = run.data;
         const std::int64_t stride = run.stride;
         if constexpr (! stereo)
@@ -672,35 +714,8 @@ namespace
         for (int done = 0; done < count; done += positionsPiece)
         {
             const int n = std::min (positionsPiece, count - done);
-            float* const left = valuesLeft + done;
-            float* const right = stereo ? valuesRight + done : nullptr;
             position = chunkPositions (position, direction, steps + done, n, sameSteps, reach, positions);
-            if (readsInWindows (stride, stereo, nearest, positions, n))
-            {
-                stereo ? readStereoFrames (nearest, data, run.lastIndex, positions, left, right, n)
-                       : readMonoFrames (nearest, data, run.lastIndex, positions, left, n);
-                continue;
-            }
-            for (int i = 0; i < n; ++i)
-            {
-                indices[i] = (std::int32_t) positions[i];
-                fractions[i] = (float) (positions[i] - (double) indices[i]);
-            }
-            for (int i = 0; i < n; ++i)
-            {
-                const float* f0 = data + (std::int64_t) indices[i] * stride;
-                float l = f0[0];
-                float r = stereo ? f0[1] : l;
-                if constexpr (! nearest)
-                {
-                    l += (f0[stride] - f0[0]) * fractions[i];
-                    if constexpr (stereo)
-                        r += (f0[stride + 1] - f0[1]) * fractions[i];
-                }
-                left[i] = l;
-                if constexpr (stereo)
-                    right[i] = r;
-            }
+            readAt<nearest, stereo> (run, positions, valuesLeft + done, stereo ? valuesRight + done : nullptr, n);
         }
     }
 
@@ -740,54 +755,17 @@ namespace
                                          float* __restrict valuesLeft, float* __restrict valuesRight, int count) noexcept
     {
         double positions[positionsPiece];
-        std::int32_t indices[positionsPiece], nextIndices[positionsPiece];
-        float fractions[positionsPiece];
         double pos = position;
         bool movingForward = true;
         for (int done = 0; done < count; done += positionsPiece)
         {
             const int n = std::min (positionsPiece, count - done);
-            float* const left = valuesLeft + done;
-            float* const right = stereo ? valuesRight + done : nullptr;
             for (int i = 0; i < n; ++i)
             {
                 positions[i] = pos;
                 stepPosition<forwardLoop> (run, pos, movingForward, steps[done + i]);
             }
-
-            if (readsInWindows (run.stride, stereo, nearest, positions, n))
-            {
-                stereo ? readStereoFrames (nearest, run.data, run.lastIndex, positions, left, right, n)
-                       : readMonoFrames (nearest, run.data, run.lastIndex, positions, left, n);
-                continue;
-            }
-
-            const double lastFrame = run.lastFrame;
-            const auto lastIndex = (std::int32_t) run.lastIndex;
-            for (int i = 0; i < n; ++i)
-            {
-                indices[i] = (std::int32_t) std::clamp (positions[i], 0.0, lastFrame);
-                fractions[i] = (float) (positions[i] - (double) indices[i]);
-                nextIndices[i] = std::min (indices[i] + 1, lastIndex);
-            }
-            const float* const data = run.data;
-            const std::int64_t stride = run.stride;
-            for (int i = 0; i < n; ++i)
-            {
-                const float* f0 = data + (std::int64_t) indices[i] * stride;
-                float l = f0[0];
-                float r = stereo ? f0[1] : l;
-                if constexpr (! nearest)
-                {
-                    const float* f1 = data + (std::int64_t) nextIndices[i] * stride;
-                    l += (f1[0] - f0[0]) * fractions[i];
-                    if constexpr (stereo)
-                        r += (f1[1] - f0[1]) * fractions[i];
-                }
-                left[i] = l;
-                if constexpr (stereo)
-                    right[i] = r;
-            }
+            readAt<nearest, stereo> (run, positions, valuesLeft + done, stereo ? valuesRight + done : nullptr, n);
         }
         position = pos;
     }

@@ -102,6 +102,21 @@ juce::String whyNotReadable (const juce::File& file, const juce::String& whatItS
     return {};
 }
 
+juce::String whyNotReplaceable (const juce::File& destination)
+{
+    std::error_code ec;
+    using std::filesystem::file_type;
+    switch (std::filesystem::symlink_status (pathOf (destination), ec).type())
+    {
+        case file_type::directory: return causeInPlainWords ("Is a directory");
+        case file_type::block:
+        case file_type::character:
+        case file_type::fifo:
+        case file_type::socket:    return "it is a device or pipe, not a file";
+        default:                   return {};
+    }
+}
+
 juce::String describeWriteFailure (const juce::File& file, const juce::String& systemMessage)
 {
     return writeFailureCause (systemMessage) + " (" + file.getFullPathName() + ")";
@@ -166,9 +181,9 @@ bool writeFileInPlace (const juce::File& target, juce::String& error,
                        const std::function<bool (juce::OutputStream&, juce::String& error)>& write)
 {
     const auto destination = writeDestinationOf (target);
-    if (destination.isDirectory())
+    if (const auto cause = whyNotReplaceable (destination); cause.isNotEmpty())
     {
-        error = describeWriteFailure (target, "Is a directory");
+        error = describeWriteFailure (target, cause);
         return false;
     }
 

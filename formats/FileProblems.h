@@ -35,6 +35,11 @@ juce::String whyNotAnArchive (const juce::File& file, const juce::String& whatIt
 enum class WholeRead { done, tooLarge, failed };
 WholeRead readWholeFile (const juce::File& file, juce::MemoryBlock& bytes, std::int64_t maxBytes);
 
+/** What stops a finished file from being renamed over `destination`, in plain words ("it is a
+    folder"), or empty for a plain file, a link or nothing. A rename would swap a device, pipe or
+    socket for a plain file: /dev/null, say, for a copy of the export. */
+juce::String whyNotReplaceable (const juce::File& destination);
+
 /** The file that a write of `target` replaces: `target` itself, or what its chain of links points
     to, so that a song reached through a link stays a link. */
 juce::File writeDestinationOf (const juce::File& target);

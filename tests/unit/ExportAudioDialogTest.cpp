@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace quornote;
 using exporttest::makeToneSong;
@@ -304,6 +306,25 @@ TEST (ExportDialog, UnwritableFolderFails)
     // The sentence, then what failed and where.
     EXPECT_TRUE (d.getDetail().startsWith ("Export failed. Check that the destination is writable.\n")) << d.getDetail();
     EXPECT_TRUE (d.getDetail().contains (blocker.getFullPathName())) << d.getDetail();
+}
+
+TEST (ExportDialog, APipeChosenAsTheFileIsRefusedAndLeftAsItWas)
+{
+    ScratchFolder folder;
+    const auto pipe = folder.dir.getChildFile ("take.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    Harness h (makeScopes(), folder.dir);
+    auto& d = *h.dialog;
+
+    d.fileChosen (pipe);
+    d.startExport();
+    h.finishRender();
+    EXPECT_EQ (d.getHeadline(), "Export failed");
+    EXPECT_TRUE (d.getDetail().endsWith ("\nCould not replace " + pipe.getFullPathName() + ": it is a device or pipe, not a file."))
+        << d.getDetail();
+    EXPECT_TRUE (std::filesystem::is_fifo (pipe.getFullPathName().toStdString()));
+    EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
 
 TEST (ExportDialog, ChosenFileTakesTheFormatsExtension)

@@ -127,6 +127,25 @@ TEST (SaveInPlace, SavingOverALinkWritesThroughItAndKeepsTheLink)
     EXPECT_EQ (folder.file ("songs").getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST (SaveInPlace, APipeIsNeverSwappedForAFileNorIsALinkToOne)
+{
+    Folder folder;
+    const auto pipe = folder.file ("pipe.quor");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = folder.file ("link.quor");
+    std::filesystem::create_symlink ("pipe.quor", link.getFullPathName().toStdString());
+
+    for (const auto& target : { pipe, link })
+    {
+        juce::String error;
+        EXPECT_FALSE (formats::saveSongFile (songNamed ("x"), target, error));
+        EXPECT_EQ (error, "it is a device or pipe, not a file (" + target.getFullPathName() + ")");
+    }
+    EXPECT_TRUE (std::filesystem::is_fifo (pipe.getFullPathName().toStdString()));
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (folder.names(), juce::StringArray ({ "link.quor", "pipe.quor" }));
+}
+
 TEST (SaveInPlace, AFailureNamesItsCauseAndTheFile)
 {
     const juce::File file ("/home/me/song.quor");

@@ -4,6 +4,7 @@
 #include "engine/VectorClones.h"
 #include "engine/RowTiming.h"
 #include "engine/SongLength.h"
+#include "formats/FileProblems.h"
 
 #include <algorithm>
 #include <climits>
@@ -518,6 +519,15 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
     if (frames.rows <= 0 || frames.totalFrames <= 0)
         return fail (whyFailed, "There is nothing to render in the chosen range.");
 
+    // Asked before the render and again before the rename: the target can change while it runs.
+    const auto whyNotReplaced = [&target]
+    {
+        const auto cause = formats::whyNotReplaceable (target);
+        return cause.isEmpty() ? cause : "Could not replace " + target.getFullPathName() + ": " + cause + ".";
+    };
+    if (const auto why = whyNotReplaced(); why.isNotEmpty())
+        return fail (whyFailed, why);
+
     const int channels = juce::jlimit (1, 2, (int) settings.numChannels);
     auto renderer = std::make_unique<engine::OfflineRenderer>();
     const auto report = [&progress] (const engine::OfflineRenderer::Progress& p)
@@ -600,6 +610,8 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
     if (! readsBackWhole (temp.getFile(), settings, frames.totalFrames, channels))
         return fail (whyFailed, "The written file did not read back whole (is the disk full?): " + folder.getFullPathName());
 
+    if (const auto why = whyNotReplaced(); why.isNotEmpty())
+        return fail (whyFailed, why);
     if (! temp.overwriteTargetFileWithTemporary())
         return fail (whyFailed, "Could not replace " + target.getFullPathName());
 

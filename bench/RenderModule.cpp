@@ -6,7 +6,7 @@
 //   RenderModule <module> <output.wav | -> [authentic|smooth, default authentic]
 //                [sample rate, default 44100] [tail seconds, default 0]
 #include "ModuleRenderCompare.h"
-#include "ui/dialogs/ExportRender.h"
+#include "formats/ExportJob.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "engine/SongLength.h"
 #include "engine/SoftLimit.h"
 #include "formats/XmImport.h"
-#include "ui/dialogs/ExportRender.h"
+#include "formats/ExportJob.h"
 #include "ui/editor/EditorFileRules.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // a render thread with progress, Cancel and the result. Owned by the editor while it is open.
 #pragma once
 
-#include "ExportRender.h"
+#include "formats/ExportJob.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorSegmentedControl.h"
 

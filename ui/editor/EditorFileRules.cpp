@@ -1,6 +1,6 @@
 #include "EditorFileRules.h"
 
-#include "ui/dialogs/ExportRender.h"
+#include "engine/ExportRender.h"
 
 #include <algorithm>
 #include <cmath>

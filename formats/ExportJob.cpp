@@ -1,0 +1,189 @@
+#include "ExportJob.h"
+
+#include "engine/OfflineRenderer.h"
+#include "formats/FileProblems.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quornote
+{
+namespace
+{
+/** The writer's view of the file stream: it forwards everything, keeps the file with the job, and
+    remembers a refused write, which the Ogg writer would otherwise drop without a word. */
+class CheckedStream : public juce::OutputStream
+{
+public:
+    CheckedStream (juce::OutputStream& s, bool& failedFlag) : target (s), failed (failedFlag) {}
+
+    void flush() override                               { target.flush(); }
+    bool setPosition (juce::int64 position) override    { return target.setPosition (position); }
+    juce::int64 getPosition() override                  { return target.getPosition(); }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        const bool ok = target.write (data, bytes);
+        failed = failed || ! ok;
+        return ok;
+    }
+
+private:
+    juce::OutputStream& target;
+    bool& failed;
+};
+
+/** The format's own reader over the closed file, or null when it cannot read it at all. */
+std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& file, int format)
+{
+    std::unique_ptr<juce::AudioFormat> reading;
+    switch (format)
+    {
+        case exportFlac: reading = std::make_unique<juce::FlacAudioFormat>();      break;
+        case exportOgg:  reading = std::make_unique<juce::OggVorbisAudioFormat>(); break;
+        default:         reading = std::make_unique<juce::WavAudioFormat>();       break;
+    }
+
+    auto input = file.createInputStream();
+    if (input == nullptr)
+        return nullptr;
+    return std::unique_ptr<juce::AudioFormatReader> (reading->createReaderFor (input.release(), true));
+}
+
+/** Whether the closed file reads back as the frames that were rendered: its own reader must find
+    all of them, and a WAV file must really hold the bytes its header claims. */
+bool readsBackWhole (const juce::File& file, const ExportRenderSettings& settings, std::int64_t frames, int channels)
+{
+    const auto reader = readerFor (file, settings.format);
+    if (reader == nullptr || reader->lengthInSamples != frames || (int) reader->numChannels != channels)
+        return false;
+
+    if (settings.format == exportFlac || settings.format == exportOgg)
+        return true;
+
+    const auto dataBytes = frames * channels * (std::int64_t) reader->bitsPerSample / 8;
+    return file.getSize() >= dataBytes + 44;
+}
+
+bool fail (juce::String* whyFailed, const juce::String& why)
+{
+    if (whyFailed != nullptr)
+        *whyFailed = why;
+    return false;
+}
+
+juce::String codecName (int format)
+{
+    return format == exportFlac ? "FLAC" : format == exportOgg ? "Ogg Vorbis" : "WAV";
+}
+} // namespace
+
+bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& target, const ExportRenderSettings& settings,
+                   const ExportProgress& progress, const ExportWriterMaker& makeWriter, juce::String* whyFailed)
+{
+    const auto frames = computeExportFrames (snapshot, settings);
+    if (frames.rows <= 0 || frames.totalFrames <= 0)
+        return fail (whyFailed, "There is nothing to render in the chosen range.");
+
+    // Asked before the render and again before the rename: the target can change while it runs.
+    const auto whyNotReplaced = [&target]
+    {
+        const auto cause = formats::whyNotReplaceable (target);
+        return cause.isEmpty() ? cause : "Could not replace " + target.getFullPathName() + ": " + cause + ".";
+    };
+    if (const auto why = whyNotReplaced(); why.isNotEmpty())
+        return fail (whyFailed, why);
+
+    const int channels = juce::jlimit (1, 2, (int) settings.numChannels);
+    auto renderer = std::make_unique<engine::OfflineRenderer>();
+    const auto report = [&progress] (const engine::OfflineRenderer::Progress& p)
+    {
+        return progress == nullptr || progress (p.fraction);
+    };
+
+    float gain = settings.gain, offset = 0.0f, scale = 1.0f;
+
+    if (settings.normaliseTarget > 0.0f)
+    {
+        float peak = 0.0f;
+        const auto meter = [&peak] (const float* left, const float* right, int n)
+        {
+            for (int i = 0; i < n; ++i)
+                peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+            return true;
+        };
+
+        if (renderer->render (snapshot, settings.sampleRate, frames.totalFrames, frames.tailFrames, 1.0f,
+                              meter, report, 0.0f, 0.5f) != 1)
+            return fail (whyFailed, "The export was cancelled.");
+
+        // Half-way: a cancel that came in during the measuring pass stops here at the latest.
+        if (progress != nullptr && ! progress (0.5f))
+            return fail (whyFailed, "The export was cancelled.");
+
+        gain = normaliseGain (peak, settings.normaliseTarget);
+        offset = 0.5f;
+        scale = 0.5f;
+    }
+
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory())
+        return fail (whyFailed, "The folder does not exist and could not be made: " + folder.getFullPathName());
+
+    // Declared first so that it goes last: the stream is closed before the leftover is deleted.
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    int result = 0;
+    bool streamFailed = false;
+    juce::String streamProblem;
+    {
+        juce::FileOutputStream file (temp.getFile(), 32768);
+        if (file.failedToOpen())
+            return fail (whyFailed, "Could not write in " + folder.getFullPathName() + ": " + file.getStatus().getErrorMessage());
+
+        // The writer sees the file through a view; the file itself is closed here, after the
+        // writer has flushed its last block and its header, so that every failure shows.
+        bool refusedWrite = false;
+        std::unique_ptr<juce::OutputStream> stream = std::make_unique<CheckedStream> (file, refusedWrite);
+        auto writer = makeWriter != nullptr ? makeWriter (stream, settings) : makeExportWriter (stream, settings);
+        if (writer == nullptr)
+            return fail (whyFailed, "The " + codecName (settings.format) + " encoder refused to write " + target.getFileName()
+                                        + " in " + folder.getFullPathName() + " (" + juce::String (settings.sampleRate, 0)
+                                        + " Hz, " + juce::String (channels) + " channels).");
+
+        std::vector<int> scratch;
+        const auto write = [&writer, &scratch, channels] (const float* left, const float* right, int n)
+        {
+            const float* data[] = { left, right };
+            return writeFloatBlock (*writer, data, channels, n, scratch);
+        };
+
+        result = renderer->render (snapshot, settings.sampleRate, frames.totalFrames, frames.tailFrames, gain,
+                                   write, report, offset, scale);
+        writer.reset();   // writes the last block and the header through the view
+        stream.reset();
+        file.flush();
+        streamFailed = refusedWrite || file.getStatus().failed();
+        streamProblem = file.getStatus().getErrorMessage();
+    }
+
+    if (result == -1)
+        return fail (whyFailed, "The export was cancelled.");
+    if (result != 1 || streamFailed)
+        return fail (whyFailed, "Writing " + target.getFileName() + " in " + folder.getFullPathName() + " failed"
+                                    + (streamProblem.isNotEmpty() ? ": " + streamProblem : juce::String ("."))
+                                    + (streamProblem.isEmpty() ? " The disk may be full." : juce::String()));
+
+    if (! readsBackWhole (temp.getFile(), settings, frames.totalFrames, channels))
+        return fail (whyFailed, "The written file did not read back whole (is the disk full?): " + folder.getFullPathName());
+
+    if (const auto why = whyNotReplaced(); why.isNotEmpty())
+        return fail (whyFailed, why);
+    if (! temp.overwriteTargetFileWithTemporary())
+        return fail (whyFailed, "Could not replace " + target.getFullPathName());
+
+    if (progress != nullptr)
+        progress (1.0f);   // the file is in place: a late cancel no longer takes it back
+
+    return true;
+}
+} // namespace quornote

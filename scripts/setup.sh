@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building and testing QuorNote needs, and fetches the
 # tracker modules the tests play. Safe to run again: it does nothing when all is present.
+# openbox is the window manager the desktop tests run QuorStation under, as a user's desktop does.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +14,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openmpt123 lame
+    openbox
 )
 
 missing=()

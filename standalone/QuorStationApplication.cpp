@@ -5,6 +5,7 @@
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
 #include "platform/QuitRequests.h"
+#include "platform/WindowManager.h"
 #include "formats/FileProblems.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -157,6 +158,25 @@ public:
             if (auto* editor = content->getQuorEditor(); editor != nullptr && editor->getConstrainer() != nullptr)
                 smallest = { editor->getConstrainer()->getMinimumWidth(), editor->getConstrainer()->getMinimumHeight() };
         setResizeLimits (smallest.x, smallest.y, 8000, 6000);
+        tellWindowManagerLimits();
+    }
+
+    void moved() override
+    {
+        DocumentWindow::moved();
+        tellWindowManagerLimits();
+    }
+
+    void resized() override
+    {
+        DocumentWindow::resized();
+        tellWindowManagerLimits();
+    }
+
+    void visibilityChanged() override
+    {
+        DocumentWindow::visibilityChanged();
+        tellWindowManagerLimits();
     }
 
     // The system can hand the window the keyboard focus back with nothing inside it holding the
@@ -184,6 +204,39 @@ public:
         }
         return DocumentWindow::keyPressed (key);
     }
+
+private:
+    /** The framework on Linux tells the window manager the window's limits less the frame the
+        manager draws around it, so a user could drag the window that much below its smallest size
+        (the grid losing its rows): the manager is given limits grown by the frame, which the
+        framework takes off again. The window itself keeps its own limits. The framework hands the
+        window's limits back to the manager each time the window moves, resizes or shows. */
+    void tellWindowManagerLimits()
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        auto* peer = getPeer();
+        const auto* limits = getConstrainer();
+        if (peer == nullptr || limits == nullptr)
+            return;
+        const auto frame = peer->getFrameSize();
+        const juce::Rectangle<int> wanted (limits->getMinimumWidth() + frame.getLeftAndRight(),
+                                           limits->getMinimumHeight() + frame.getTopAndBottom(),
+                                           limits->getMaximumWidth() + frame.getLeftAndRight(),
+                                           limits->getMaximumHeight() + frame.getTopAndBottom());
+        peer->setConstrainer (&managerLimits);
+        if (wanted == toldLimits)
+            return;
+        toldLimits = wanted;
+        managerLimits.setSizeLimits (wanted.getX(), wanted.getY(), wanted.getWidth(), wanted.getHeight());
+        // The framework tells the manager the limits when the manager places the window; the
+        // frame is known only once the manager has framed it, after it placed it.
+        if (isShowing())
+            platform::askForTheSameSize (*this);
+       #endif
+    }
+
+    juce::ComponentBoundsConstrainer managerLimits;
+    juce::Rectangle<int> toldLimits;   // smallest width and height, largest width and height
 };
 
 //==============================================================================

@@ -5,6 +5,7 @@
 // checker does not take it for a lost one.
 #include <initializer_list>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void createWindowManagerAtoms()
 {
@@ -27,4 +28,18 @@ void createWindowManagerAtoms()
 void ignoreErrorsOfVanishedWindows()
 {
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+// The window a window manager is told a window belongs to (WM_TRANSIENT_FOR), or 0 for none; both
+// as the framework's native handles.
+unsigned long windowOwnerOf (unsigned long window)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return 0;
+    Window owner = 0;
+    if (! XGetTransientForHint (display, (Window) window, &owner))
+        owner = 0;
+    XCloseDisplay (display);
+    return (unsigned long) owner;
 }

@@ -56,10 +56,17 @@ public:
 
         // A focus request made before the display has given the window its focus is dropped, and
         // the focus arriving later goes to the editor's first choice: the window is given the focus
-        // and the test goes on once the editor has placed it.
-        if (auto* peer = editor->getPeer())
-            peer->grabFocus();
-        pumpUntil ([this] { auto* f = focused(); return f != nullptr && (f == editor.get() || editor->isParentOf (f)); });
+        // and the test goes on once the editor has placed it. Under a window manager the window
+        // shows only once the manager has framed it, and the manager need not give a window of a
+        // program that already had one the focus: it is asked for until it has it, as a user's
+        // click would.
+        pumpUntil ([this]
+        {
+            if (auto* peer = editor->getPeer(); peer != nullptr && ! peer->isFocused())
+                peer->grabFocus();
+            auto* f = focused();
+            return f != nullptr && (f == editor.get() || editor->isParentOf (f));
+        });
     }
 
     /** Presses a key the way the display delivers it: to the window's peer, which hands it to the

@@ -1,8 +1,7 @@
 #!/bin/sh
-# A new user's first session with QuorStation, on a virtual X display of its own and through
-# nothing but the screen: the window, the keyboard and mouse through the X server, a file dropped
-# from outside (XDND) and the program's own file chooser. With no window manager on the display
-# the script gives the window the keyboard focus itself, as a user's click would. Each step waits
+# A new user's first session with QuorStation, on a virtual X display of its own under a window
+# manager and through nothing but the screen: the window, the keyboard and mouse through the X
+# server, a file dropped from outside (XDND) and the program's own file chooser. Each step waits
 # (within a limit) until the window shows its effect; the files the session leaves are checked at
 # the end. The display gets a silent sound device (ALSA's null output) so that playing plays.
 # Usage: tests/standalone/new_user_session.sh BUILD_DIR [SCREENSHOT_FOLDER]   (needs libxtst-dev)
@@ -15,18 +14,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
 tool=$work/xwindow_tool
-wav=$(cd "$here/../../testdata/sounds" 2>/dev/null && pwd)/Front_Center.wav
-[ -f "$wav" ] || fail "no test sound $wav (run scripts/setup.sh)"
-if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
-    echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
-    exit 1
-fi
+quorstation_chooser_session
 out=$work/songs
 mkdir -p "$out"
-printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 
-t0=$(date +%s)
-step() { echo "== $(($(date +%s) - t0)) s: $*"; }
 fail() { echo "$*"; quorstation_keep_shots; exit 1; }
 value() { sed -n "s/^$1=//p"; }
 

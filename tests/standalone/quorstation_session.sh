@@ -37,14 +37,17 @@ quorstation_session() {
 # display number itself and reports it, so scripts started side by side cannot collide) that keeps
 # its atoms when its last client leaves, as the window-manager atoms made before QuorStation starts
 # must stay (see the window tool's "atoms"); exports DISPLAY, and at exit stops the server and a
-# QuorStation still running ($app_pid), then removes the work folder. Call after
+# QuorStation still running ($app_pid), then removes the work folder. A window manager runs on the
+# display as on a user's desktop (openbox, see quorstation_window_manager) unless
+# QUOR_WINDOW_MANAGER=none asks for a bare display, as on a machine that has none. Call after
 # quorstation_prepare.
 quorstation_display() {
     : > "$work/display"
     Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp -noreset 9> "$work/display" 2> "$work/xvfb.log" &
     xvfb_pid=$!
     app_pid=
-    trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+    wm_pid=
+    trap 'kill $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
     tries=0
     until grep -q '^[0-9][0-9]*$' "$work/display"; do
         tries=$((tries + 1))
@@ -55,7 +58,37 @@ quorstation_display() {
     done
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    [ "${QUOR_WINDOW_MANAGER:-openbox}" = none ] || quorstation_window_manager
 }
+
+# quorstation_window_manager: starts openbox on the display ($wm_pid; its output goes to
+# $work/wm.log) with its stock settings and waits, at most 30 s, until it manages the screen.
+quorstation_window_manager() {
+    command -v openbox > /dev/null || { echo "openbox is not installed (scripts/setup.sh installs it)"; exit 1; }
+    openbox --sm-disable > "$work/wm.log" 2>&1 &
+    wm_pid=$!
+    if ! "$work/xwindow_tool" wm 30; then
+        echo "openbox did not start:"; cat "$work/wm.log"; exit 1
+    fi
+}
+
+# quorstation_chooser_session: what a session that drives the program's own file choosers and
+# plays needs: the test sound ($wav), no chooser program that would show in place of the program's
+# chooser, a silent sound device (ALSA's null output) in the private home, and "step" lines timed
+# from now.
+quorstation_chooser_session() {
+    wav=$(cd "$here/../../testdata/sounds" 2>/dev/null && pwd)/Front_Center.wav
+    [ -f "$wav" ] || { echo "no test sound $wav (run scripts/setup.sh)"; exit 1; }
+    if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
+        echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
+        exit 1
+    fi
+    printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
+    t0=$(date +%s)
+}
+
+# step TEXT: says which step of the session begins, with the seconds since it started.
+step() { echo "== $(($(date +%s) - t0)) s: $*"; }
 
 # quorstation_start TOOL: starts $app on the display ($app_pid; its output goes to
 # $work/app.log) and waits, at most a minute, until its window holds one size of at least
@@ -146,19 +179,16 @@ quorstation_save_shot() {
     echo "screenshot: $1"
 }
 
-# quorstation_choose_file TITLE PATH: answers the file chooser of that title (the framework's own,
-# where the system has no chooser program) as a user would: types the full path into its file box
-# and presses Return (the first Return may only open the folder, then a second one confirms).
+# quorstation_choose_file TITLE PATH: answers the file chooser of that title (the program's own,
+# where the system has no chooser program) as a user would: once it shows, types the full path
+# (its file-name box holds the keys from the start, no click first) and Return, which chooses it.
 quorstation_choose_file() {
     "$work/xwindow_tool" wait 30 "$1" > /dev/null || { echo "no chooser \"$1\""; exit 1; }
-    quorstation_keys "click:310,436 text:$2 Return" "$1"
-    if ! "$work/xwindow_tool" gone 1 "$1" 2> /dev/null; then
-        quorstation_keys "Return" "$1"
-        "$work/xwindow_tool" gone 30 "$1" || { echo "the chooser \"$1\" stayed open"; exit 1; }
-    fi
-    # Without a window manager to do it, the script gives the main window the focus back; a
-    # user's next key comes once the editor has settled.
-    "$work/xwindow_tool" focus QuorStation
+    quorstation_keys "steady:0,0,300,200 text:$2 Return" "$1"
+    "$work/xwindow_tool" gone 30 "$1" || { echo "the chooser \"$1\" stayed open"; quorstation_keep_shots; exit 1; }
+    # A window manager hands the main window the focus back; without one, the script does, as a
+    # user's click would. The user's next key comes once the editor has settled.
+    "$work/xwindow_tool" wm 0 2> /dev/null || "$work/xwindow_tool" focus QuorStation
     quorstation_keys "steady:0,40,920,600"
 }
 

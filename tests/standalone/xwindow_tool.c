@@ -1,7 +1,9 @@
 /* Test helper for the QuorStation scripts: finds a top-level window by title and either prints
-   its size, waits until it shows or goes, saves it as a PPM picture, asks it to close as a window
-   manager would, drops a file on it as a file manager would (XDND), or types keys and clicks into
-   it through the X server (those two built with -DWITH_XTEST and -lXtst). */
+   its size, tells whose window the screen shows at its centre, waits until it shows or goes, saves
+   it as a PPM picture, asks it to close as a window manager would, asks for a new size as a user's
+   drag of its frame does, drops a file on it as a file manager would (XDND), or types keys and
+   clicks into it through the X server (those two built with -DWITH_XTEST and -lXtst); or waits
+   until a window manager runs. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -56,6 +58,40 @@ static int isViewable (Display* d, Window w)
 {
     XWindowAttributes a;
     return XGetWindowAttributes (d, w, &a) && a.map_state == IsViewable;
+}
+
+/* Whether a window manager runs on the display: one that follows the desktop standards marks the
+   root window with the window it keeps for the purpose. */
+static int windowManagerRuns (Display* d)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* value = NULL;
+    const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", True);
+    int runs = check != None
+               && XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                      &after, &value) == Success
+               && value != NULL && count == 1;
+    if (value != NULL)
+        XFree (value);
+    return runs;
+}
+
+/* The title of the window or of the first titled window inside it; the caller frees it. */
+static char* titleInside (Display* d, Window w)
+{
+    char* title = titleOf (d, w);
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    if (title == NULL && XQueryTree (d, w, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && title == NULL; ++i)
+            title = titleInside (d, children[i]);
+        if (children != NULL)
+            XFree (children);
+    }
+    return title;
 }
 
 /* The viewable window of that title, else 0. */
@@ -319,7 +355,8 @@ static int changedPermille (Display* d, Window w)
    pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it;
    "text:CHARACTERS" types the characters one by one (no spaces), "click:X,Y", "rclick:X,Y" and
    "dclick:X,Y" click the left button, the right button or the left one twice at that point of the
-   window, "drag:X1,Y1,X2,Y2" drags with the left button from one point to the other, "drop:X,Y:FILE"
+   window, "ctrl+wheel:X,Y,N" turns the wheel N notches there with Ctrl held (negative: towards the
+   user), "drag:X1,Y1,X2,Y2" drags with the left button from one point to the other, "drop:X,Y:FILE"
    drops the file there (see dropFile) and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
    rectangle of the window looks, and a later "changed" waits until it looks different (a fiftieth of
    its pixels or more) for at most patienceMs (30 s: a loaded machine can keep a program from
@@ -328,8 +365,9 @@ static int changedPermille (Display* d, Window w)
    stays the same for half a second, the program done with what it was doing. */
 static void typeKeys (Display* d, Window w, const char* spec)
 {
-    /* A program that already holds the focus keeps it where it put it; only a window without the
-       focus gets it, as a click of the user's would give it (there is no window manager to). */
+    /* Under a window manager the keys go where it and the program put the focus, as a user's do.
+       Without one, a program that already holds the focus keeps it where it put it; only a window
+       without the focus gets it, as a click of the user's would give it. */
     Window focused = 0;
     int revert = 0;
     XGetInputFocus (d, &focused, &revert);
@@ -345,7 +383,7 @@ static void typeKeys (Display* d, Window w, const char* spec)
         if (parent == root)
             break;
     }
-    if (! inside)
+    if (! inside && ! windowManagerRuns (d))
         XSetInputFocus (d, w, RevertToParent, CurrentTime);
     XFlush (d);
     pause (300);
@@ -367,6 +405,28 @@ static void typeKeys (Display* d, Window w, const char* spec)
         if (sscanf (token, "dclick:%d,%d", &x, &y) == 2)
         {
             clickAt (d, w, x, y, 1, 2);
+            continue;
+        }
+        int notches = 0;
+        if (sscanf (token, "ctrl+wheel:%d,%d,%d", &x, &y, &notches) == 3)
+        {
+            /* Turns the wheel with Ctrl held at that point: away from the user for a positive
+               count (button 4), towards them for a negative one (button 5), a notch at a time. */
+            int rootX = 0, rootY = 0;
+            Window child;
+            XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+            XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
+            fakeKeysym (d, XK_Control_L, 1);
+            pause (60);
+            for (int i = 0; i < abs (notches); ++i)
+            {
+                XTestFakeButtonEvent (d, notches > 0 ? 4 : 5, True, CurrentTime);
+                XTestFakeButtonEvent (d, notches > 0 ? 4 : 5, False, CurrentTime);
+                XFlush (d);
+                pause (80);
+            }
+            fakeKeysym (d, XK_Control_L, 0);
+            pause (150);
             continue;
         }
         char path[4096];
@@ -502,7 +562,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|size|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE\n", argv[0]);
         return 2;
     }
 
@@ -525,6 +585,23 @@ int main (int argc, char** argv)
     if (strcmp (command, "list") == 0)
     {
         listWindows (d);
+        XCloseDisplay (d);
+        return 0;
+    }
+
+    /* "wm SECONDS": waits until a window manager runs on the display. */
+    if (strcmp (command, "wm") == 0 && argc == 3)
+    {
+        const int limitMs = (int) (atof (argv[2]) * 1000.0);
+        for (int waited = 0; ! windowManagerRuns (d); waited += 50)
+        {
+            if (waited >= limitMs)
+            {
+                fprintf (stderr, "no window manager within %s s\n", argv[2]);
+                return 4;
+            }
+            pause (50);
+        }
         XCloseDisplay (d);
         return 0;
     }
@@ -612,6 +689,41 @@ int main (int argc, char** argv)
         if (sscanf (argv[3], "%d,%d", &x, &y) != 2)
             return 2;
         result = dropFile (d, w, argv[2], x, y) ? 0 : 8;
+    }
+    else if (strcmp (command, "at") == 0)
+    {
+        /* Whose pixel the screen shows at the window's centre: the title of the topmost viewable
+           top-level window there (the window manager's frames hold the programs' windows). */
+        int cx = 0, cy = 0;
+        Window child;
+        XTranslateCoordinates (d, w, DefaultRootWindow (d), attributes.width / 2, attributes.height / 2, &cx, &cy, &child);
+        Window root, parent, *children = NULL;
+        unsigned int count = 0;
+        Window top = 0;
+        if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count))
+        {
+            for (unsigned int i = count; i-- > 0 && top == 0;)
+            {
+                XWindowAttributes a;
+                if (XGetWindowAttributes (d, children[i], &a) && a.map_state == IsViewable
+                    && cx >= a.x && cy >= a.y && cx < a.x + a.width + 2 * a.border_width && cy < a.y + a.height + 2 * a.border_width)
+                    top = children[i];
+            }
+            if (children != NULL)
+                XFree (children);
+        }
+        /* The title is the program's window's, inside the frame. */
+        char* found = top != 0 ? titleInside (d, top) : NULL;
+        printf ("%s\n", found != NULL ? found : "");
+        if (found != NULL)
+            XFree (found);
+    }
+    else if (strcmp (command, "resize") == 0 && argc == 5)
+    {
+        /* Asks for a new size the way a user's drag of the frame's corner does: the window manager
+           weighs it against what the window said it needs, the program gets what is left. */
+        XResizeWindow (d, w, (unsigned) atoi (argv[2]), (unsigned) atoi (argv[3]));
+        XFlush (d);
     }
     else if (strcmp (command, "focus") == 0)
     {

@@ -1046,6 +1046,26 @@ TEST_F (FileActions, TheMenuGrowsWithTheUserZoom)
 }
 
 //============================================================================== export and audio settings
+TEST_F (FileActions, TheExportDialogsBrowseAsksThroughTheEditorsChooser)
+{
+    // Every chooser passes through the editor's one door, the export dialog's too: the door keeps
+    // each chooser in front of the window and its file-name box ready for typing.
+    editor().showExportAudioDialog();
+    auto* dialog = editor().exportAudioDialog.get();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getBrowseButton().triggerClick();
+    h.pump();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests.back().title, "Export audio to");
+    EXPECT_NE (requests.back().flags & juce::FileBrowserComponent::saveMode, 0);
+
+    const auto chosen = temp.dir.getChildFile ("take.wav");
+    answer (chosen);
+    EXPECT_EQ (dialog->getOutputFile(), chosen);
+    dialog->close();
+    h.pump();
+}
+
 TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
 {
     editor().showExportAudioDialog();

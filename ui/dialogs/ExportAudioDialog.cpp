@@ -314,19 +314,21 @@ void ExportAudioDialog::updateEstimate()
 //==============================================================================
 void ExportAudioDialog::browseForFile()
 {
+    if (! showFileChooser)
+        return;
+
     const auto extension = getFormatExtension (formatControl.getSelectedIndex());
-    chooser = std::make_shared<juce::FileChooser> ("Export audio to", outputFile, "*" + extension, true);
-
-    const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                    | juce::FileBrowserComponent::warnAboutOverwriting;
-
-    // The chooser keeps itself alive through its callback until it returns, even when the
-    // dialog has gone in the meantime.
-    chooser->launchAsync (chooserFlags, [self = juce::Component::SafePointer<ExportAudioDialog> (this), keep = chooser] (const juce::FileChooser& fc)
+    FileChooserRequest request { "Export audio to", outputFile, "*" + extension,
+                                 juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                     | juce::FileBrowserComponent::warnAboutOverwriting,
+                                 {} };
+    // The answer may come after the dialog has gone.
+    request.onResult = [self = juce::Component::SafePointer<ExportAudioDialog> (this)] (const juce::Array<juce::File>& chosen)
     {
         if (self != nullptr)
-            self->fileChosen (fc.getResult());
-    });
+            self->fileChosen (chosen.isEmpty() ? juce::File() : chosen.getFirst());
+    };
+    showFileChooser (std::move (request));
 }
 
 void ExportAudioDialog::fileChosen (const juce::File& chosen)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formats/ExportJob.h"
+#include "ui/look/FileChooserWindow.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorSegmentedControl.h"
 
@@ -52,6 +53,10 @@ public:
     double getChosenSampleRate() const;
     float getChosenTailSeconds() const;
     RenderSettings makeRenderSettings() const;
+
+    /** Shows a chooser for the dialog; the owner passes it on to the one that shows every chooser
+        of the program. */
+    std::function<void (FileChooserRequest)> showFileChooser;
 
     /** Opens the save chooser; its result goes to fileChosen. */
     void browseForFile();
@@ -139,7 +144,6 @@ private:
     std::unique_ptr<RenderThread> renderThread;
     bool closed = false;
 
-    std::shared_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportAudioDialog)
 };

@@ -46,17 +46,6 @@ struct ExportHost : formats::InstrumentExportHost
 } // namespace
 
 //============================================================================== choosers
-void QuorNoteEditor::launchSystemChooser (FileChooserRequest request)
-{
-    auto chooser = std::make_shared<juce::FileChooser> (request.title, request.initialLocation, request.filter, true);
-    // The callback holds the chooser until it has run; the framework lets go of it then.
-    chooser->launchAsync (request.flags, [chooser, onResult = std::move (request.onResult)] (const juce::FileChooser& done)
-    {
-        if (onResult)
-            onResult (done.getResults());
-    });
-}
-
 QuorNoteEditor::FileChooserRequest QuorNoteEditor::makeChooserRequest (const juce::String& title, const juce::File& initial,
                                                                        const juce::String& filter, int chooserFlags,
                                                                        std::function<void (QuorNoteEditor&, const juce::File&)> handler)

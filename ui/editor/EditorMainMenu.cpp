@@ -163,11 +163,16 @@ void QuorNoteEditor::showExportAudioDialog()
         return safe != nullptr ? engine::buildSongSnapshot (safe->audioProcessor.song) : engine::SongSnapshot();
     };
 
+    auto dialog = std::make_unique<quornote::ExportAudioDialog> (std::move (scopes), hostRate, name, folder,
+                                                                 findColour (QuorColourId::accent).getARGB(), fonts,
+                                                                 std::move (builder));
+    dialog->showFileChooser = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (FileChooserRequest request)
+    {
+        if (safe != nullptr)
+            safe->showFileChooser (std::move (request));
+    };
     exportAudioDialog.onReleased = [this] { patternEditor.grabKeyboardFocus(); };
-    postKeyboardFocus (exportAudioDialog.open (std::make_unique<quornote::ExportAudioDialog> (
-                                                   std::move (scopes), hostRate, name, folder,
-                                                   findColour (QuorColourId::accent).getARGB(), fonts, std::move (builder)),
-                                               content));
+    postKeyboardFocus (exportAudioDialog.open (std::move (dialog), content));
 }
 
 void QuorNoteEditor::showAudioSettings()

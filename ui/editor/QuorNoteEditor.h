@@ -21,6 +21,7 @@
 #include "ui/help/QuorNoteHelpPanel.h"
 #include "ui/help/WelcomeCard.h"
 #include "ui/look/CalloutBubbleLnf.h"
+#include "ui/look/FileChooserWindow.h"
 #include "ui/look/FoldablePanel.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/ModalSlot.h"
@@ -405,20 +406,14 @@ public:
     //============================================================================== file choosers
     /** What the editor asks of a file chooser. `onResult` gets the chosen files (none when the
         user cancelled) and does nothing once the editor is gone. */
-    struct FileChooserRequest
+    using FileChooserRequest = quornote::FileChooserRequest;
+
+    /** Shows a request's chooser in front of the editor's window, asynchronously: every chooser
+        the editor and its dialogs open passes here. Tests replace it and answer the request. */
+    std::function<void (FileChooserRequest)> showFileChooser = [this] (FileChooserRequest request)
     {
-        juce::String title;
-        juce::File initialLocation;
-        juce::String filter;
-        int flags = 0;
-        std::function<void (const juce::Array<juce::File>&)> onResult;
+        quornote::launchFileChooser (std::move (request), this);
     };
-
-    /** Shows the request in the framework's native chooser, held by its own result callback. */
-    static void launchSystemChooser (FileChooserRequest);
-
-    /** Shows a request's chooser, asynchronously; tests replace it and answer the request themselves. */
-    std::function<void (FileChooserRequest)> showFileChooser = launchSystemChooser;
 
     //============================================================================== song files (EditorFileActions.cpp)
     /** Asks "New song?"; the confirmation starts the new song. */

@@ -1,0 +1,23 @@
+// What the program tells the window manager beyond what the framework does: which window a dialog
+// window belongs to, and that a window's limits changed.
+#pragma once
+
+namespace juce
+{
+class Component;
+}
+
+namespace platform
+{
+/** Marks `dialog`'s desktop window as belonging to the top-level window that holds `owner` (in a
+    plug-in, the host's window around the editor). Call it after `dialog` is on the desktop and
+    before it shows: the window manager reads the mark when the window appears. Does nothing when
+    either has no window of its own or the system keeps no such mark. */
+void keepInFrontOf (juce::Component& dialog, juce::Component& owner);
+
+/** Asks the window manager for the size `window`'s desktop window has: the manager answers with
+    the window's place and size, and the framework, handling the answer, tells the manager the
+    window's limits again. The way to have new limits told where the framework tells them only
+    when the window moves or resizes. Does nothing where there is no window manager to ask. */
+void askForTheSameSize (juce::Component& window);
+} // namespace platform

@@ -1,0 +1,194 @@
+// The program's file chooser (where the system has none) on a real display: the file-name box holds
+// the keys from the start in every kind of chooser the editor opens, a typed path is chosen as it
+// stands, Return in the folder box moves there and hands the keys back, and the chooser's window
+// belongs to the editor's for the window manager.
+#include "EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+unsigned long windowOwnerOf (unsigned long window);   // DisplayAtoms.cpp
+
+using testing_support::EditorHarness;
+using Browser = juce::FileBrowserComponent;
+
+namespace
+{
+struct Folder
+{
+    juce::TemporaryFile holder;
+    juce::File dir = holder.getFile();
+    Folder() { dir.createDirectory(); }
+    ~Folder() { dir.deleteRecursively(); }
+
+    juce::File write (const juce::String& name) const
+    {
+        auto file = dir.getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+        return file;
+    }
+};
+
+/** The editor on the display, with a chooser opened the way every chooser of the program opens. */
+struct ChooserOnDesktop
+{
+    EditorHarness h;
+    juce::Array<juce::File> answer;
+    int answers = 0;
+
+    ChooserOnDesktop()
+    {
+        h.open();
+        h.showOnDesktop();
+    }
+
+    ~ChooserOnDesktop()
+    {
+        if (auto* w = window())
+            w->exitModalState (0);
+        h.pumpUntil ([this] { return window() == nullptr; });
+    }
+
+    void open (const juce::String& chooserTitle, const juce::File& start, int flags)
+    {
+        title = chooserTitle;
+        h.editor->showFileChooser ({ title, start, "*.wav;*.quor", flags, [this] (const juce::Array<juce::File>& chosen)
+        {
+            answer = chosen;
+            ++answers;
+        } });
+        h.pumpUntil ([this] { return window() != nullptr && window()->isShowing(); });
+    }
+
+    /** The chooser's window on the desktop, or null. */
+    juce::Component* window() const
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == title && c->isShowing())
+                return c;
+        return nullptr;
+    }
+
+    /** The text box of the chooser that holds the keys, or null. */
+    juce::TextEditor* keyHolder() const
+    {
+        auto* focused = dynamic_cast<juce::TextEditor*> (EditorHarness::focused());
+        return focused != nullptr && window() != nullptr && window()->isParentOf (focused) ? focused : nullptr;
+    }
+
+    /** Keys as the display delivers them: to the chooser's window, then to what holds the keys. */
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            press (juce::KeyPress (c, {}, c));
+    }
+
+    void press (const juce::KeyPress& key)
+    {
+        if (auto* w = window(); w != nullptr && w->getPeer() != nullptr)
+            w->getPeer()->handleKeyPress (key);
+        h.pump();
+    }
+
+    juce::String title;
+};
+
+const juce::KeyPress returnKey (juce::KeyPress::returnKey), endKey (juce::KeyPress::endKey),
+    homeKey (juce::KeyPress::homeKey), backspaceKey (juce::KeyPress::backspaceKey);
+} // namespace
+
+TEST (FileChooserOnDesktop, EveryKindOfChooserTakesATypedPathAtOnce)
+{
+    Folder folder;
+    const auto existing = folder.write ("sounds/kick.wav");
+    folder.write ("sounds/snare.wav");
+    const struct
+    {
+        const char* kind;
+        int flags;
+        juce::File typed;
+    } cases[] = {
+        { "a sample chooser (several files)", Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems, existing },
+        { "an open chooser", Browser::openMode | Browser::canSelectFiles, existing },
+        { "a save chooser", Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting,
+          folder.dir.getChildFile ("songs/new.quor") },
+    };
+    folder.dir.getChildFile ("songs").createDirectory();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        ChooserOnDesktop chooser;
+        chooser.open ("Choose", folder.dir, c.flags);
+        ASSERT_NE (chooser.window(), nullptr);
+        chooser.h.pumpUntil ([&] { return chooser.keyHolder() != nullptr; });
+        auto* box = chooser.keyHolder();
+        ASSERT_NE (box, nullptr) << "no text box of the chooser holds the keys when it opens";
+
+        // Letters, End and Backspace go in; then the whole path, and Return chooses it.
+        chooser.type ("ab");
+        chooser.press (homeKey);
+        chooser.type ("x");
+        chooser.press (endKey);
+        chooser.press (backspaceKey);
+        EXPECT_EQ (box->getText(), "xa");
+        box->selectAll();
+        chooser.type (c.typed.getFullPathName());
+        EXPECT_EQ (box->getText(), c.typed.getFullPathName());
+        chooser.press (returnKey);
+        chooser.h.pumpUntil ([&] { return chooser.answers > 0; });
+        EXPECT_EQ (chooser.answers, 1);
+        EXPECT_EQ (chooser.answer, juce::Array<juce::File> { c.typed });
+    }
+}
+
+TEST (FileChooserOnDesktop, ReturnInTheFolderBoxMovesThereAndHandsTheKeysBackToTheNameBox)
+{
+    Folder folder;
+    const auto mixes = folder.dir.getChildFile ("mixes");
+    mixes.createDirectory();
+    ChooserOnDesktop chooser;
+    chooser.open ("Export audio to", folder.dir.getChildFile ("song.wav"),
+                  Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting);
+    chooser.h.pumpUntil ([&] { return chooser.keyHolder() != nullptr; });
+    auto* nameBox = chooser.keyHolder();
+    ASSERT_NE (nameBox, nullptr);
+
+    // The folder box's text, typed anew, and Return.
+    auto* folderBox = [&]() -> juce::ComboBox*
+    {
+        for (auto* c : chooser.window()->getChildren())
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (c->getChildComponent (0)))
+                for (auto* child : browser->getChildren())
+                    if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
+                        return combo;
+        return nullptr;
+    }();
+    ASSERT_NE (folderBox, nullptr);
+    folderBox->showEditor();
+    chooser.h.pumpUntil ([&] { return chooser.keyHolder() != nullptr && chooser.keyHolder() != nameBox; });
+    ASSERT_NE (chooser.keyHolder(), nullptr);
+    chooser.keyHolder()->setText (mixes.getFullPathName());
+    chooser.press (returnKey);
+    chooser.h.pumpUntil ([&] { return chooser.keyHolder() == nameBox; });
+
+    EXPECT_TRUE (chooser.window()->isShowing()) << "Return in the folder box answered the chooser";
+    EXPECT_EQ (chooser.answers, 0);
+    EXPECT_EQ (chooser.keyHolder(), nameBox) << "the keys went back to the name box";
+    chooser.type ("take.wav");
+    chooser.press (returnKey);
+    chooser.h.pumpUntil ([&] { return chooser.answers > 0; });
+    EXPECT_EQ (chooser.answer, juce::Array<juce::File> { mixes.getChildFile ("take.wav") });
+}
+
+TEST (FileChooserOnDesktop, TheChoosersWindowBelongsToTheEditorsWindow)
+{
+    Folder folder;
+    ChooserOnDesktop chooser;
+    chooser.open ("Open a QuorStation song", folder.dir, Browser::openMode | Browser::canSelectFiles);
+    ASSERT_NE (chooser.window(), nullptr);
+
+    const auto editorWindow = (unsigned long) (juce::pointer_sized_uint) chooser.h.editor->getPeer()->getNativeHandle();
+    const auto chooserWindow = (unsigned long) (juce::pointer_sized_uint) chooser.window()->getPeer()->getNativeHandle();
+    EXPECT_EQ (windowOwnerOf (chooserWindow), editorWindow) << "the window manager would not keep the chooser in front of the editor";
+}

@@ -66,14 +66,18 @@ def unused_display():
     fail("no free display number")
 
 
-def run(command, env, what, attempts=3, timeout=100, may_give_up=False):
+def run(command, env, what, attempts=3, timeout=100, may_give_up=False, before_each=None):
     """Runs one of Ardour's tools. Ardour 7.3 now and then corrupts its own heap around an export
     and dies by a signal, with or without the plug-in (its bundled synth does the same), and its
     export tool now and then deadlocks at the start of an export (the butler waits for transport
     work that never comes); such a run is made again. A tool that ends with an error fails the
     test at once; one that dies or hangs every time fails it too, unless may_give_up, when the
-    caller is told (None) and says so."""
+    caller is told (None) and says so. A run that dies can leave the session's files half
+    written (a MIDI source of no length, say), so before_each, when given, puts back what the
+    tool works on before every attempt."""
     for attempt in range(1, attempts + 1):
+        if before_each is not None:
+            before_each()
         try:
             result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                     timeout=timeout, check=False)
@@ -258,9 +262,22 @@ def main():
     takes = os.path.join(work, "takes")
     os.makedirs(takes)
 
+    def session_as_it_was():
+        """Puts back the session as it was before this run of Ardour: the first call keeps a copy."""
+        kept = session + ".kept"
+        if not os.path.isdir(kept):
+            shutil.copytree(session, kept, symlinks=True)
+            return
+        shutil.rmtree(session)
+        shutil.copytree(kept, session, symlinks=True)
+
+    def session_run(command, what, **options):
+        shutil.rmtree(session + ".kept", ignore_errors=True)
+        return run(command, env, what, before_each=session_as_it_was, **options)
+
     def export_take(take, size, save=False):
-        run([lua, os.path.join(here, "export_session.lua"), session, name, str(RATE), str(size), str(LENGTH),
-             takes, take, FLOAT_PRESET] + (["save"] if save else []), env, "the export of " + take)
+        session_run([lua, os.path.join(here, "export_session.lua"), session, name, str(RATE), str(size), str(LENGTH),
+             takes, take, FLOAT_PRESET] + (["save"] if save else []), "the export of " + take)
         return read_float_wav(os.path.join(takes, take + ".wav"))
 
     table = []
@@ -282,8 +299,8 @@ def main():
 
     # Ardour's own export tool, on the saved session: the notes on time, the song with them.
     tool_take = os.path.join(takes, "export-tool.wav")
-    if run([export, "-b", "float", "-o", tool_take, session, name], env, "the export tool",
-           attempts=4, timeout=60, may_give_up=True) is None:
+    if session_run([export, "-b", "float", "-o", tool_take, session, name], "the export tool",
+                   attempts=4, timeout=60, may_give_up=True) is None:
         print("NOT CHECKED: Ardour's export tool hung or died on every attempt (its own fault, as above); "
               "the takes of its Lua session tool were checked")
         return 0

@@ -3,6 +3,7 @@
 file (JUCE's memory-block text encoding of the binary XML chunk).
   session_chunk.py SETTINGS show           prints the chunk's XML
   session_chunk.py SETTINGS set KEY VALUE  sets one attribute of the state tree
+  session_chunk.py SETTINGS put CHUNK      replaces the whole chunk with the bytes of the file CHUNK
   session_chunk.py SETTINGS cells P ROWS   prints the first ROWS rows of pattern P of the saved song,
                                            one line per row: the seven bytes of each cell"""
 import base64
@@ -60,6 +61,12 @@ def main():
     xml = settings_chunk_xml(settings)
     if command == "show":
         print(xml)
+        return
+    if command == "put":
+        chunk = open(sys.argv[3], "rb").read()
+        chunk_xml(chunk)
+        settings = settings[:match.start(1)] + encode(chunk) + settings[match.end(1):]
+        open(path, "w", encoding="utf-8").write(settings)
         return
     if command == "cells":
         for row in pattern_rows(xml, int(sys.argv[3]), int(sys.argv[4])):

@@ -5,8 +5,11 @@
 // 20 plays the loud instrument until row 22 lets it go, and a quiet instrument for the host's notes.
 // With --crafted <folder> it writes instead the damaged and hostile song files of the unit tests
 // as state chunks (current and old form), with a list saying which of them must be refused; with
-// --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio.
+// --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio; with
+// --module <module file> <output file> the chunk of the song imported from a tracker module, in
+// song-loop mode (for the standalone measurements).
 #include "core/QuorNoteAudioProcessor.h"
+#include "formats/ModuleFormat.h"
 
 #include "CraftedChunks.h"
 #include "CraftedFiles.h"
@@ -105,6 +108,25 @@ int writeBigSampleChunk (const juce::File& file)
     return file.replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
 }
 
+/** The chunk of the song a module imports to, or 1 when the module does not import. */
+int writeModuleChunk (const juce::File& module, const juce::File& file)
+{
+    juce::String why;
+    auto imported = importModuleFile (module, ModuleFormat::unknown, &why);
+    if (! imported)
+    {
+        std::cerr << module.getFullPathName() << ": " << why << "\n";
+        return 1;
+    }
+    juce::MemoryBlock chunk;
+    {
+        QuorNoteAudioProcessor processor;
+        processor.setSong (std::move (imported->song), false);
+        processor.getStateInformation (chunk);
+    }
+    return file.replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -112,6 +134,8 @@ int main (int argc, char** argv)
         return writeCraftedChunks (juce::File (juce::String (argv[2])));
     if (argc == 3 && juce::String (argv[1]) == "--big-sample")
         return writeBigSampleChunk (juce::File (juce::String (argv[2])));
+    if (argc == 4 && juce::String (argv[1]) == "--module")
+        return writeModuleChunk (juce::File (juce::String (argv[2])), juce::File (juce::String (argv[3])));
     if (argc < 2)
         return 1;
 

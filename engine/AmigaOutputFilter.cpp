@@ -333,8 +333,8 @@ namespace
         filterBlocksFor<8> (lowPass, led, form, sides, left, right, blocks);
     }
 
-    __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512"))) void filterBlocks16 (bool lowPass, bool led, const AmigaOutputFilter::Blocks& form,
-                                                              AmigaOutputFilter::Side* sides, float* left, float* right, int blocks) noexcept
+    QUOR_TARGET_WIDE void filterBlocks16 (bool lowPass, bool led, const AmigaOutputFilter::Blocks& form,
+                                          AmigaOutputFilter::Side* sides, float* left, float* right, int blocks) noexcept
     {
         filterBlocksFor<16> (lowPass, led, form, sides, left, right, blocks);
     }

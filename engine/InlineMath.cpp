@@ -83,7 +83,7 @@ namespace
         return outside == 0;
     }
 
-    #define QUOR_WIDE __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512")))
+    #define QUOR_WIDE QUOR_TARGET_WIDE
 
     QUOR_WIDE inline __m512d exp2Eight (__m256 x, const __m512d* table) noexcept
     {

@@ -10,6 +10,15 @@
  #define QUOR_VECTOR_CLONES
 #endif
 
+// Code written for 512-bit vectors by hand: x86-64-v4, and GCC also told to use the full width for
+// what it vectorises there itself. Clang 14 takes no vector width in a target attribute (and
+// refuses the whole attribute for it), so its build gets the processor without the preference.
+#if defined(__clang__)
+ #define QUOR_TARGET_WIDE __attribute__ ((target ("arch=x86-64-v4")))
+#else
+ #define QUOR_TARGET_WIDE __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512")))
+#endif
+
 namespace engine
 {
 // What the processor offers to code written for one width by hand. Each user asks once while

@@ -85,23 +85,6 @@ juce::String writeFailureCause (const juce::String& systemMessage)
     return causeInPlainWords (systemMessage);
 }
 
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file (pathOf (file), ec);
-}
-
-juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe)
-{
-    if (file.getFullPathName().isEmpty() || ! file.exists())
-        return "File does not exist: " + file.getFullPathName();
-    if (file.isDirectory())
-        return file.getFullPathName() + " is a folder, not " + whatItShouldBe + ".";
-    if (! isRegularFile (file))
-        return file.getFullPathName() + " is a device or pipe, not " + whatItShouldBe + ".";
-    return {};
-}
-
 juce::String whyNotReplaceable (const juce::File& destination)
 {
     std::error_code ec;
@@ -120,44 +103,6 @@ juce::String whyNotReplaceable (const juce::File& destination)
 juce::String describeWriteFailure (const juce::File& file, const juce::String& systemMessage)
 {
     return writeFailureCause (systemMessage) + " (" + file.getFullPathName() + ")";
-}
-
-juce::String whyNotAnArchive (const juce::File& file, const juce::String& whatItShouldBe)
-{
-    if (auto why = whyNotReadable (file, whatItShouldBe); why.isNotEmpty())
-        return why;
-
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return "Could not read " + file.getFullPathName() + ": " + writeFailureCause (input.getStatus().getErrorMessage()) + ".";
-
-    // A zip starts with its first entry's header, or, when it holds nothing, with its directory's end.
-    char head[4] = {};
-    const bool zip = input.read (head, 4) == 4 && head[0] == 'P' && head[1] == 'K'
-                     && ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
-    return zip ? juce::String() : file.getFullPathName() + " is not " + whatItShouldBe + ".";
-}
-
-WholeRead readWholeFile (const juce::File& file, juce::MemoryBlock& bytes, std::int64_t maxBytes)
-{
-    if (! isRegularFile (file))
-        return WholeRead::failed;
-
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return WholeRead::failed;
-
-    const auto size = input.getTotalLength();
-    if (size > maxBytes)
-        return WholeRead::tooLarge;
-    if (size < 0)
-        return WholeRead::failed;
-
-    // Sized once, read once: no growing stream whose clean-up could fail again when memory runs out.
-    bytes.setSize ((size_t) size);
-    if (size > 0 && input.read (bytes.getData(), (int) size) != (int) size)
-        return WholeRead::failed;
-    return WholeRead::done;
 }
 
 juce::File writeDestinationOf (const juce::File& target)

@@ -1,6 +1,6 @@
-// What stands in the way of reading or writing one of the user's files, said as the program says
-// it: the cause in plain words, and the file. Shared by the song, instrument and module readers and
-// by every writer of a whole file; the writer that puts a finished file in place lives here too.
+// What stands in the way of writing one of the user's files, said as the program says it: the cause
+// in plain words, and the file. The one writer that puts every finished file in place lives here
+// too; reading goes through FileGate.h.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -11,29 +11,12 @@
 namespace formats
 {
 
-/** True for a file whose bytes come to an end: not a folder, device, pipe or socket (a device may
-    never end, and opening a pipe waits for a writer). A link counts as what it points to. */
-bool isRegularFile (const juce::File& file);
-
-/** Why `file` cannot be read as `whatItShouldBe` ("a song file"): it does not exist, is a folder,
-    or is no regular file. Empty when nothing stands in the way. */
-juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe);
-
 /** The cause of a failed write in plain words ("the disk is full"), from the system's own text
     (a stream's status or a Result's message). */
 juce::String writeFailureCause (const juce::String& systemMessage);
 
 /** writeFailureCause with the file: "the disk is full (/home/me/song.quor)". */
 juce::String describeWriteFailure (const juce::File& file, const juce::String& systemMessage);
-
-/** whyNotReadable, and for a file that can be read, whether it starts as a zip archive does: the
-    song and instrument readers refuse anything else at once instead of searching it whole. */
-juce::String whyNotAnArchive (const juce::File& file, const juce::String& whatItShouldBe);
-
-/** Reads a whole regular file of at most `maxBytes` into `bytes`, its size taken before reading,
-    so that a file that grows or a device that never ends costs no more than the bound. */
-enum class WholeRead { done, tooLarge, failed };
-WholeRead readWholeFile (const juce::File& file, juce::MemoryBlock& bytes, std::int64_t maxBytes);
 
 /** What stops a finished file from being renamed over `destination`, in plain words ("it is a
     folder"), or empty for a plain file, a link or nothing. A rename would swap a device, pipe or

@@ -1,6 +1,5 @@
 #include "formats/InstrumentFile.h"
 
-#include "formats/FileProblems.h"
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 #include "formats/ZipEntries.h"
@@ -64,10 +63,12 @@ bool refuse (juce::String& error, const juce::String& message)
     return false;
 }
 
+const juce::String notAValidInstrument ("Not a valid .quorinst file (zip is empty or unreadable).");
+
 bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, juce::String& error, LoadBudget& budget)
 {
     if (zip.getNumEntries() <= 0)
-        return refuse (error, "Not a valid .quorinst file (zip is empty or unreadable).");
+        return refuse (error, notAValidInstrument);
 
     const auto overBudget = [&error, &budget] { return refuse (error, budget.refusal ("The instrument")); };
     if (! budget.takeStructure ((std::uint64_t) zip.getNumEntries(), 64))
@@ -120,6 +121,8 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
     return true;
 }
 
+/** Runs one read of an instrument archive, turning memory exhaustion into the reader's own
+    failure. `openZip` gives the archive, or null with `error` set. */
 template <typename OpenZip>
 bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String& error)
 {
@@ -127,7 +130,7 @@ bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String&
     {
         LoadBudget budget;
         auto zip = openZip();
-        return readInstrumentArchive (*zip, instrument, error, budget);
+        return zip != nullptr && readInstrumentArchive (*zip, instrument, error, budget);
     }
     catch (const std::bad_alloc&) {}
     catch (const std::length_error&) {}
@@ -138,19 +141,22 @@ bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String&
 
 bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error)
 {
-    if (const auto why = whyNotAnArchive (file, "an instrument file"); why.isNotEmpty())
-        return refuse (error, why);
-
-    return readGuarded ([&file] { return std::make_unique<juce::ZipFile> (file); }, instrument, error);
+    return readGuarded ([&file, &error] { return openArchiveFile (file, "an instrument file", error); }, instrument, error);
 }
 
 bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrument& instrument, juce::String& error)
 {
     if (data == nullptr || numBytes == 0)
-        return refuse (error, "Not a valid .quorinst file (zip is empty or unreadable).");
+        return refuse (error, notAValidInstrument);
 
-    juce::MemoryInputStream in (data, numBytes, false);
-    return readGuarded ([&in] { return std::make_unique<juce::ZipFile> (in); }, instrument, error);
+    return readGuarded ([data, numBytes, &error]
+    {
+        juce::String damage;
+        auto zip = openCheckedArchive (std::make_unique<juce::MemoryInputStream> (data, numBytes, false), damage);
+        if (zip == nullptr)
+            error = damage.isEmpty() ? notAValidInstrument : "The instrument is damaged: " + damage + ".";
+        return zip;
+    }, instrument, error);
 }
 
 } // namespace formats

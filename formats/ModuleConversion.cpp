@@ -2,7 +2,7 @@
 
 #include "engine/EffectCodes.h"
 #include "formats/GlideTarget.h"
-#include "formats/FileProblems.h"
+#include "formats/FileGate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,28 +13,26 @@ namespace moduleimport
 using namespace engine;
 
 //==============================================================================
-std::unique_ptr<ModuleFileBytes> loadModuleFile (const juce::File& file, juce::String* whyRefused)
+std::unique_ptr<ModuleFileBytes> loadModuleFile (const juce::File& file, juce::String* whyRefused, const juce::String& whatItShouldBe)
 {
-    const auto refusal = [whyRefused] (const char* reason)
+    const auto refusal = [whyRefused] (const juce::String& reason)
     {
         if (whyRefused != nullptr)
             *whyRefused = reason;
         return std::unique_ptr<ModuleFileBytes>();
     };
 
-    // Only a regular file is read: a device or a pipe reports no size and may never end.
-    if (! file.existsAsFile())
-        return refusal ("The file does not exist.");
-    if (! formats::isRegularFile (file))
-        return refusal ("The file is a device or pipe, not a module.");
+    juce::String why;
+    auto input = formats::openFileToRead (file, whatItShouldBe, maxModuleFileBytes, why);
+    if (input == nullptr)
+        return refusal (why);
 
     try
     {
         auto bytes = std::make_unique<ModuleFileBytes>();
-        bool tooLarge = false;
-        if (bytes->load (file, maxModuleFileBytes, tooLarge))
+        if (bytes->load (std::move (input)))
             return bytes;
-        return refusal (tooLarge ? "The file is too large to be a module." : "The file could not be read.");
+        return refusal ("Could not read " + file.getFullPathName() + ": it ended before its size.");
     }
     catch (const std::bad_alloc&) {}
 

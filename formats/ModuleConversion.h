@@ -26,8 +26,10 @@ namespace moduleimport
     damaged or hostile file must not make the program allocate without bound. */
 inline constexpr std::int64_t maxModuleFileBytes = 256 * 1024 * 1024;
 
-/** The whole file in memory, or nothing (with the reason) when it cannot be read. */
-std::unique_ptr<ModuleFileBytes> loadModuleFile (const juce::File& file, juce::String* whyRefused);
+/** The whole file in memory, opened through the file gate, or nothing (with the reason, which
+    names the file) when it cannot be read as `whatItShouldBe`. */
+std::unique_ptr<ModuleFileBytes> loadModuleFile (const juce::File& file, juce::String* whyRefused,
+                                                 const juce::String& whatItShouldBe = "a module");
 
 /** Writes the reason of a refusal when the caller asked for one; always returns nothing. */
 template <typename Result>

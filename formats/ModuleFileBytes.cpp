@@ -1,26 +1,13 @@
 #include "formats/ModuleFileBytes.h"
 
-#include "formats/FileProblems.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
 
-bool ModuleFileBytes::load (const juce::File& file, std::int64_t maxBytes, bool& tooLarge)
+bool ModuleFileBytes::load (std::unique_ptr<juce::FileInputStream> opened)
 {
-    tooLarge = false;
-    if (! formats::isRegularFile (file))
-        return false;
-
-    input = std::make_unique<juce::FileInputStream> (file);
-    if (! input->openedOk())
-        return false;
-
-    const auto length = input->getTotalLength();
-    if (length > maxBytes)
-    {
-        tooLarge = true;
-        return false;
-    }
+    input = std::move (opened);
+    const auto length = input != nullptr ? input->getTotalLength() : -1;
     if (length < 0)
         return false;
 

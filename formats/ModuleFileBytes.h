@@ -13,9 +13,9 @@
 class ModuleFileBytes
 {
 public:
-    /** Reads the file whole; false when it cannot be read or is larger than `maxBytes`, with
-        `tooLarge` set in the second case. */
-    bool load (const juce::File& file, std::int64_t maxBytes, bool& tooLarge);
+    /** Reads the whole of a file that the file gate opened (and bounded); false when it reads
+        short. The stream is kept to read released pages again. */
+    bool load (std::unique_ptr<juce::FileInputStream> opened);
 
     /** A reader over the bytes that releases and restores through this object. */
     ModuleByteReader reader() { return ModuleByteReader (block.get(), size, this); }

@@ -1,5 +1,7 @@
 #include "formats/SampleDecode.h"
 
+#include "formats/FileGate.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <FLAC/stream_decoder.h>
@@ -100,6 +102,7 @@ bool isValidText (const juce::String& text)
 }
 
 const juce::String shortDataMessage ("The audio claims more frames than its data holds.");
+const juce::String shortEntryMessage ("The audio ends before the size its entry states.");
 
 bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes, const ClaimedLengthInput* claimed,
                          FrameSink& sink, juce::String& error)
@@ -190,35 +193,65 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
 
 /** How much of a WAV or AIFF file the framework's reader may see: all of it, or up to the first
     chunk that claims more bytes than the file holds. Its readers allocate what a metadata chunk
-    claims (up to 4 GB) before they find out; what lies before such a chunk is read as usual. */
+    claims (up to 4 GB) before they find out, and step through a chunk's parts expecting all of
+    them there; what lies before such a chunk is read as usual. Data that ends before the length
+    its input states (an archive entry's claim) is measured again against what it really holds. */
 juce::int64 trustworthyLength (juce::InputStream& input, Container container)
 {
     const auto start = input.getPosition();
-    const auto total = std::max<juce::int64> (0, input.getTotalLength() - start);
     const bool aiff = container == Container::aiff;
-    auto length = total;
+    auto total = std::max<juce::int64> (0, input.getTotalLength() - start);
 
-    for (juce::int64 position = 12; position + 8 <= total;)
+    for (;;)
     {
-        char header[8];
-        if (! input.setPosition (start + position) || input.read (header, 8) != 8)
-            break;
+        auto length = total;
+        juce::int64 wideDataSize = 0;   // an RF64 file's data size, from its ds64 chunk
+        bool ranDry = false;
 
-        const auto size = (juce::int64) (aiff ? juce::ByteOrder::bigEndianInt (header + 4)
-                                               : juce::ByteOrder::littleEndianInt (header + 4));
-        const auto room = total - (position + 8);
-        if (size > room)
+        for (juce::int64 position = 12; position + 8 <= total;)
         {
-            // The sound data's length is held against its frames later; past it nothing is read.
-            if (std::memcmp (header, aiff ? "SSND" : "data", 4) != 0)
+            char header[8];
+            if (! input.setPosition (start + position) || input.read (header, 8) != 8)
+            {
+                ranDry = true;
                 length = position;
-            break;
-        }
-        position += 8 + size + (size & 1);
-    }
+                break;
+            }
 
-    input.setPosition (start);
-    return length;
+            auto size = (juce::int64) (juce::uint32) (aiff ? juce::ByteOrder::bigEndianInt (header + 4)
+                                                            : juce::ByteOrder::littleEndianInt (header + 4));
+            const bool soundData = std::memcmp (header, aiff ? "SSND" : "data", 4) == 0;
+            if (! aiff && std::memcmp (header, "ds64", 4) == 0 && size >= 28)
+            {
+                char sizes[16];
+                if (input.read (sizes, 16) == 16)
+                    wideDataSize = (juce::int64) juce::ByteOrder::littleEndianInt64 (sizes + 8);
+            }
+            // The framework's reader takes an RF64 file's data size from its ds64 chunk and reads
+            // on after the data, so its chunks are held to the file as well.
+            if (soundData && size == 0xffffffffLL && wideDataSize > 0)
+                size = wideDataSize;
+
+            const auto room = total - (position + 8);
+            if (size > room)
+            {
+                // The sound data's length is held against its frames later; past it nothing is read.
+                if (! soundData)
+                    length = position;
+                break;
+            }
+            position += 8 + size + (size & 1);
+        }
+
+        const auto real = std::max<juce::int64> (0, input.getTotalLength() - start);
+        if (ranDry && real < total)
+        {
+            total = real;
+            continue;
+        }
+        input.setPosition (start);
+        return length;
+    }
 }
 
 /** A WAV file as a stream whose first bytes come from memory: the header with the sizes that a
@@ -229,12 +262,16 @@ public:
     PatchedHeaderStream (juce::InputStream& source, juce::int64 sourceStart, juce::int64 sourceLength, juce::MemoryBlock header)
         : input (source), start (sourceStart), length (sourceLength), head (std::move (header)) {}
 
-    juce::int64 getTotalLength() override { return length; }
-    bool isExhausted() override { return position >= length; }
+    // As long as the data below turns out to be, should it end before its stated length.
+    juce::int64 getTotalLength() override
+    {
+        return std::min (length, std::max ((juce::int64) head.getSize(), input.getTotalLength() - start));
+    }
+    bool isExhausted() override { return position >= getTotalLength(); }
     juce::int64 getPosition() override { return position; }
     bool setPosition (juce::int64 newPosition) override
     {
-        position = juce::jlimit<juce::int64> (0, length, newPosition);
+        position = juce::jlimit<juce::int64> (0, getTotalLength(), newPosition);
         return true;
     }
 
@@ -250,7 +287,7 @@ public:
             position += count;
             done = count;
         }
-        const auto wanted = (int) std::min<juce::int64> (bytes - done, length - position);
+        const auto wanted = (int) std::min<juce::int64> (bytes - done, getTotalLength() - position);
         if (wanted > 0 && input.setPosition (start + position))
         {
             const auto got = std::max (0, input.read (out + done, wanted));
@@ -332,22 +369,22 @@ juce::MemoryBlock streamingWavHeader (juce::InputStream& input, juce::int64 tota
 
 bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
 {
+    // A streamed WAV is seen through its mended header; its chunk sizes are then held to the file
+    // as they would be without one.
     const auto start = input.getPosition();
-    auto dataBytes = trustworthyLength (input, container);
-
-    // The reader owns its stream; this one only looks through to the caller's.
-    juce::InputStream* view = nullptr;
+    std::unique_ptr<juce::InputStream> mended;
     if (auto head = container == Container::wav ? streamingWavHeader (input, std::max<juce::int64> (0, input.getTotalLength() - start))
                                                 : juce::MemoryBlock();
         ! head.isEmpty())
-    {
-        dataBytes = std::max<juce::int64> (0, input.getTotalLength() - start);
-        view = new PatchedHeaderStream (input, start, dataBytes, std::move (head));
-    }
-    else
-    {
-        view = new juce::SubregionStream (&input, start, dataBytes, false);
-    }
+        mended = std::make_unique<PatchedHeaderStream> (input, start, std::max<juce::int64> (0, input.getTotalLength() - start),
+                                                        std::move (head));
+
+    auto& source = mended != nullptr ? *mended : input;
+    const auto sourceStart = source.getPosition();
+    const auto dataBytes = trustworthyLength (source, container);
+
+    // The reader owns its stream; this one only looks through to the source, which outlives it.
+    auto* view = new juce::SubregionStream (&source, sourceStart, dataBytes, false);
     std::unique_ptr<juce::AudioFormatReader> reader;
     if (container == Container::wav)
         reader.reset (juce::WavAudioFormat().createReaderFor (view, true));
@@ -719,39 +756,61 @@ bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juc
 {
     return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink)
     {
+        bool decoded = false;
         switch (const auto container = sniff (input))
         {
             case Container::wav:
-            case Container::aiff: return decodeWithFramework (input, container, sink, error);
-            case Container::flac: return decodeFlac (input, sink, error);
-            case Container::ogg:  return decodeOgg (input, sink, error);
-            case Container::unknown: break;
+            case Container::aiff: decoded = decodeWithFramework (input, container, sink, error); break;
+            case Container::flac: decoded = decodeFlac (input, sink, error); break;
+            case Container::ogg:  decoded = decodeOgg (input, sink, error); break;
+            case Container::unknown:
+                error = "The data is in no audio format this program reads.";
+                return false;
         }
-        error = "The data is in no audio format this program reads.";
-        return false;
+
+        // Audio that decodes whole from an entry that ends before its stated size is still a
+        // damaged entry: whatever else it held is missing.
+        if (auto* claimed = dynamic_cast<ClaimedLengthInput*> (&input); decoded && claimed != nullptr && ! claimed->holdsItsStatedLength())
+        {
+            error = shortEntryMessage;
+            return false;
+        }
+        return decoded;
     });
+}
+
+namespace
+{
+    std::unique_ptr<juce::FileInputStream> openSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
+                                                          SampleDecodeFailure* why)
+    {
+        auto input = openFileToRead (file, "a sound file", maxSoundFileBytes, error);
+        if (input == nullptr)
+        {
+            audio = {};
+            if (why != nullptr)
+                *why = SampleDecodeFailure::notAFile;
+        }
+        return input;
+    }
 }
 
 bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
                        SampleDecodeFailure* why)
 {
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-    {
-        audio = {};
-        error = "The file could not be opened: " + file.getFullPathName();
-        if (why != nullptr)
-            *why = SampleDecodeFailure::unreadable;
-        return false;
-    }
-    return decodeSampleAudio (input, audio, error, maxFloats, why);
+    const auto input = openSoundFile (file, audio, error, why);
+    return input != nullptr && decodeSampleAudio (*input, audio, error, maxFloats, why);
 }
 
 bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
                       SampleDecodeFailure* why)
 {
+    const auto input = openSoundFile (file, audio, error, why);
+    if (input == nullptr)
+        return false;
+
     auto failure = SampleDecodeFailure::none;
-    if (decodeSampleFile (file, audio, error, maxFloats, &failure) || failure != SampleDecodeFailure::unreadable
+    if (decodeSampleAudio (*input, audio, error, maxFloats, &failure) || failure != SampleDecodeFailure::unreadable
         || ! file.hasFileExtension (".mp3"))
     {
         if (why != nullptr)
@@ -760,8 +819,8 @@ bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::S
     }
 
     // Not a format the file's first bytes name: MP3 has no such mark (it may start with any tag).
-    juce::FileInputStream input (file);
-    return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink) { return decodeMp3 (input, sink, error); });
+    input->setPosition (0);
+    return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink) { return decodeMp3 (*input, sink, error); });
 }
 
 } // namespace formats

@@ -39,12 +39,16 @@ class ClaimedLengthInput : public juce::InputStream
 public:
     /** True once a read came back short before the stated length was reached. */
     virtual bool fellShort() const noexcept = 0;
+
+    /** Reads on (without keeping anything) to the stated length: false when the data ends first. */
+    virtual bool holdsItsStatedLength() = 0;
 };
 
 /** Why a decode failed, for callers that word the failure themselves. */
 enum class SampleDecodeFailure
 {
     none,
+    notAFile,      // the file gate refused the file: missing, a folder, device or pipe, or too large
     unreadable,    // no audio this program reads, or a depth, rate or layout it cannot convert
     tooLong,       // more values than the caller's cap
     outOfMemory
@@ -65,7 +69,9 @@ enum class SampleDecodeFailure
 bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error,
                         std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 
-/** decodeSampleAudio of a whole file; a file that cannot be opened fails with a message. */
+/** decodeSampleAudio of a whole file, opened through the file gate (FileGate.h): a file that is no
+    regular file, is larger than a sound file can be or cannot be opened fails with the gate's
+    message, which names it (SampleDecodeFailure::notAFile). */
 bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
                        std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 

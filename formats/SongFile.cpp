@@ -1,6 +1,5 @@
 #include "formats/SongFile.h"
 
-#include "formats/FileProblems.h"
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 #include "formats/LoadBudget.h"
@@ -325,14 +324,17 @@ bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::
 
 namespace
 {
-/** Runs one read of a song archive, turning memory exhaustion into the reader's own failure. */
+const juce::String notAValidSong ("Not a valid .quor file (zip is empty or unreadable).");
+
+/** Runs one read of a song archive, turning memory exhaustion into the reader's own failure.
+    `openZip` gives the archive, or null with `error` set. */
 template <typename OpenZip>
 std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error, LoadBudget& budget)
 {
     try
     {
         auto zip = openZip();
-        return readSongArchive (*zip, error, budget);
+        return zip != nullptr ? readSongArchive (*zip, error, budget) : nullptr;
     }
     catch (const std::bad_alloc&) {}
     catch (const std::length_error&) {}
@@ -343,11 +345,8 @@ std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error,
 
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error)
 {
-    if (const auto why = whyNotAnArchive (file, "a song file"); why.isNotEmpty())
-        return fail (error, why);
-
     LoadBudget budget;
-    return readGuarded ([&file] { return std::make_unique<juce::ZipFile> (file); }, error, budget);
+    return readGuarded ([&file, &error] { return openArchiveFile (file, "a song file", error); }, error, budget);
 }
 
 std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error)
@@ -359,10 +358,16 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
 std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget)
 {
     if (data == nullptr || numBytes == 0)
-        return fail (error, "Not a valid .quor file (zip is empty or unreadable).");
+        return fail (error, notAValidSong);
 
-    juce::MemoryInputStream in (data, numBytes, false);
-    return readGuarded ([&in] { return std::make_unique<juce::ZipFile> (in); }, error, budget);
+    return readGuarded ([data, numBytes, &error]
+    {
+        juce::String damage;
+        auto zip = openCheckedArchive (std::make_unique<juce::MemoryInputStream> (data, numBytes, false), damage);
+        if (zip == nullptr)
+            error = damage.isEmpty() ? notAValidSong : "The song is damaged: " + damage + ".";
+        return zip;
+    }, error, budget);
 }
 
 namespace
@@ -396,7 +401,7 @@ std::uint64_t blockRows (const juce::MemoryBlock& block)
 std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget)
 {
     if (zip.getNumEntries() <= 0)
-        return fail (error, "Not a valid .quor file (zip is empty or unreadable).");
+        return fail (error, notAValidSong);
 
     const auto overBudget = [&error, &budget] { return fail (error, budget.refusal ("The song")); };
     const auto tooLargeToRead = [&error] (const juce::String& name) { return fail (error, name + " is too large to read."); };

@@ -623,7 +623,7 @@ std::optional<ModuleImportResult> importXmFile (const juce::File& file, juce::St
 
 std::optional<XiImportResult> importXiFile (const juce::File& file, juce::String* whyRefused)
 {
-    const auto bytes = loadModuleFile (file, whyRefused);
+    const auto bytes = loadModuleFile (file, whyRefused, "an .xi instrument");
     if (bytes == nullptr)
         return std::nullopt;
 

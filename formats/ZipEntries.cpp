@@ -1,11 +1,141 @@
 #include "formats/ZipEntries.h"
 
+#include "formats/FileGate.h"
 #include "formats/FileProblems.h"
 
 #include <cstring>
 
 namespace formats
 {
+
+namespace
+{
+    constexpr juce::int64 endRecordBytes = 22;
+    constexpr juce::int64 mostCommentBytes = 65535;
+    constexpr juce::int64 mostDirectoryBytes = juce::int64 (16) << 20;
+    constexpr juce::int64 mostZip64RecordsBytes = 56 + 20 + 65536;   // end record, locator, extensible data
+    // Deflate makes at most 1032 bytes of one (a run of 258-byte matches of one bit each).
+    constexpr juce::int64 mostInflatedPerByte = 1032;
+
+    std::uint32_t le16 (const juce::uint8* p) noexcept { return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8); }
+    std::uint32_t le32 (const juce::uint8* p) noexcept { return le16 (p) | (le16 (p + 2) << 16); }
+
+    /** What an entry of the directory at `record` claims beyond what lies before the directory at
+        `directoryAt`; empty when it fits. */
+    juce::String overclaim (const juce::uint8* record, juce::int64 directoryAt)
+    {
+        const bool stored = le16 (record + 10) == 0;
+        const auto compressed = (juce::int64) le32 (record + 20);
+        const auto uncompressed = (juce::int64) le32 (record + 24);
+        const auto localHeader = (juce::int64) le32 (record + 42);
+        const bool fits = localHeader + 30 + compressed <= directoryAt
+                          && uncompressed <= (stored ? compressed : compressed * mostInflatedPerByte + mostInflatedPerByte);
+        if (fits)
+            return {};
+        const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (record + 46), (int) le16 (record + 28));
+        return "its entry \"" + name + "\" claims more bytes than the archive holds";
+    }
+}
+
+std::unique_ptr<juce::ZipFile> openCheckedArchive (std::unique_ptr<juce::InputStream> input, juce::String& damage)
+{
+    damage.clear();
+    const auto total = input != nullptr ? input->getTotalLength() : 0;
+    if (total < endRecordBytes)
+        return nullptr;
+
+    // The directory's end record closes the archive, after a comment of at most 64 KB. The
+    // framework would read everything from wherever it starts looking to the end.
+    const auto tailBytes = std::min (total, endRecordBytes + mostCommentBytes);
+    juce::HeapBlock<juce::uint8> tail ((size_t) tailBytes);
+    if (! input->setPosition (total - tailBytes) || input->read (tail.get(), (int) tailBytes) != (int) tailBytes)
+    {
+        damage = "it could not be read to its end";
+        return nullptr;
+    }
+
+    juce::int64 found = tailBytes - endRecordBytes;
+    while (found >= 0 && le32 (tail.get() + found) != 0x06054b50)
+        --found;
+    if (found < 0)
+        return nullptr;
+
+    const auto* end = tail.get() + found;
+    const auto endAt = total - tailBytes + found;
+    const auto entries = (int) le16 (end + 10);
+    const auto directoryBytes = (juce::int64) le32 (end + 12);
+    const auto directoryAt = (juce::int64) le32 (end + 16);
+    if (directoryAt + directoryBytes > endAt)
+    {
+        damage = "its zip directory claims more bytes than the archive holds";
+        return nullptr;
+    }
+    if (directoryBytes > mostDirectoryBytes)
+    {
+        damage = "its zip directory is larger than " + juce::String (mostDirectoryBytes >> 20) + " MB";
+        return nullptr;
+    }
+    // Only a zip64 record may lie between the two; the framework reads all that lies between.
+    if (endAt - directoryAt - directoryBytes > mostZip64RecordsBytes)
+    {
+        damage = "its zip directory does not end where its end record begins";
+        return nullptr;
+    }
+
+    // Every entry as the framework will read it: from where the end record says the directory
+    // starts (or 4 bytes before, where some writers' directories start) to the end, one record
+    // after the other, as many as the end record counts and as far as the bytes reach.
+    auto from = directoryAt;
+    if (from >= 4)
+    {
+        juce::uint8 signature[8] = {};
+        if (input->setPosition (from - 4) && input->read (signature, 8) == 8
+            && le32 (signature + 4) != 0x02014b50 && le32 (signature) == 0x02014b50)
+            from -= 4;
+    }
+    const auto size = (std::size_t) (endAt + endRecordBytes - from);
+    juce::HeapBlock<juce::uint8> directory (size);
+    if (! input->setPosition (from) || input->read (directory.get(), (int) size) != (int) size)
+    {
+        damage = "its zip directory could not be read";
+        return nullptr;
+    }
+    std::size_t at = 0;
+    for (int i = 0; i < entries && at + 46 <= size; ++i)
+    {
+        const auto* record = directory.get() + at;
+        if (at + 46 + le16 (record + 28) > size)
+            break;
+        if (damage = overclaim (record, from); damage.isNotEmpty())
+            return nullptr;
+        at += 46 + le16 (record + 28) + le16 (record + 30) + le16 (record + 32);
+    }
+
+    // Seen through a view that ends with the end record, the framework finds that record first.
+    auto* archive = input.release();
+    return std::make_unique<juce::ZipFile> (new juce::SubregionStream (archive, 0, endAt + endRecordBytes, true), true);
+}
+
+std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const juce::String& whatItShouldBe, juce::String& error)
+{
+    auto input = openFileToRead (file, whatItShouldBe, maxArchiveFileBytes, error);
+    if (input == nullptr)
+        return nullptr;
+
+    // A zip starts with its first entry's header, or, when it holds nothing, with its directory's end.
+    juce::uint8 head[4] = {};
+    if (input->read (head, 4) != 4 || head[0] != 'P' || head[1] != 'K' || ! ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
+    {
+        error = file.getFullPathName() + " is not " + whatItShouldBe + ".";
+        return nullptr;
+    }
+
+    juce::String damage;
+    auto archive = openCheckedArchive (std::move (input), damage);
+    if (archive == nullptr)
+        error = file.getFullPathName() + " is damaged: " + (damage.isNotEmpty() ? damage : juce::String ("it has no zip directory at its end")) + ".";
+    return archive;
+}
 
 namespace
 {
@@ -110,10 +240,11 @@ std::unique_ptr<ZipEntryStream> ZipEntryStream::open (juce::ZipFile& zip, int in
     // The headers every reader looks at first, read once and kept.
     const auto headSize = std::min (stream->length, entryHeadBytes);
     stream->head.setSize ((size_t) headSize);
-    const auto got = stream->source->read (stream->head.getData(), (int) headSize);
-    stream->head.setSize ((size_t) std::max (0, got));
-    stream->sourcePosition = (juce::int64) stream->head.getSize();
-    stream->short_ = stream->sourcePosition < headSize;
+    const auto got = std::max (0, stream->source->read (stream->head.getData(), (int) headSize));
+    stream->head.setSize ((size_t) got);
+    stream->sourcePosition = got;
+    if (got < headSize)
+        stream->endsAt (got);
     return stream;
 }
 
@@ -124,6 +255,31 @@ bool ZipEntryStream::reopen()
     source.reset (zip.createStreamForEntry (index));
     sourcePosition = 0;
     return source != nullptr;
+}
+
+void ZipEntryStream::endsAt (juce::int64 realEnd) noexcept
+{
+    // From here on the entry is as long as its data, so that every reader and skip over it ends.
+    short_ = true;
+    length = std::min (length, realEnd);
+    position = std::min (position, length);
+}
+
+bool ZipEntryStream::skipSourceTo (juce::int64 target)
+{
+    // Not the framework's skip: over a source whose data ends early it would wait for ever.
+    char scratch[16384];
+    while (sourcePosition < target)
+    {
+        const auto got = source->read (scratch, (int) std::min<juce::int64> (target - sourcePosition, (juce::int64) sizeof (scratch)));
+        if (got <= 0)
+        {
+            endsAt (sourcePosition);
+            return false;
+        }
+        sourcePosition += got;
+    }
+    return true;
 }
 
 bool ZipEntryStream::setPosition (juce::int64 newPosition)
@@ -155,19 +311,20 @@ int ZipEntryStream::read (void* destBuffer, int maxBytesToRead)
     // The entry is inflated in order: backwards means from the start again, forwards reads on.
     if (sourcePosition > position && ! reopen())
         return done;
-    if (sourcePosition < position)
-    {
-        // Data that ends within the skip shows as the short read that follows.
-        source->skipNextBytes (position - sourcePosition);
-        sourcePosition = position;
-    }
+    if (! skipSourceTo (position))
+        return done;
 
     const auto got = std::max (0, source->read (dest + done, wanted));
     sourcePosition += got;
     position += got;
     if (got < wanted)
-        short_ = true;
+        endsAt (sourcePosition);
     return done + got;
+}
+
+bool ZipEntryStream::holdsItsStatedLength()
+{
+    return ! short_ && skipSourceTo (length);
 }
 
 std::unique_ptr<ZipEntryStream> openZipEntry (const ZipEntryIndex& entries, const juce::String& name)

@@ -25,6 +25,20 @@ enum class EntryRead
     tooLarge    // the entry holds more than the caller's bound; nothing was kept
 };
 
+/** The archive in `input`, opened for reading once its directory was found at its end and what it
+    claims was held against the bytes it lies in: the directory lies within the archive and is at
+    most 16 MB, every entry's data lies before it, a stored entry is no longer than its bytes and
+    a deflated one no longer than deflate can make of them. Null otherwise, with `damage` saying
+    what claims too much ("its entry "x" claims more bytes than the archive holds"), or empty when
+    there is no zip directory at all. Nothing near the archive's size is read on the way: its last
+    64 KB and its directory. */
+std::unique_ptr<juce::ZipFile> openCheckedArchive (std::unique_ptr<juce::InputStream> input, juce::String& damage);
+
+/** openCheckedArchive of a file the user chose, opened through the file gate (FileGate.h). A file
+    that is no regular file, does not start as a zip archive does, or is damaged is refused at once
+    with a message for the user that names it. */
+std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const juce::String& whatItShouldBe, juce::String& error);
+
 /** Adds a copy of the bytes, deflated at level 9 and stamped with the current time. */
 void addMemoryEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes);
 
@@ -56,8 +70,9 @@ private:
     without holding the entry. A position is only reached when something is read there, so a
     reader that steps over the sound data to the end of the entry costs nothing, and going back
     opens the entry again. Its first 64 KB, where the headers are, are kept, so that looking at
-    them twice reads them once. The entry's stated size is its length, and only a claim: reading
-    tells whether the data really holds that much (fellShort). */
+    them twice reads them once. The entry's stated size is its length, and only a claim: once a
+    read finds the data ending before it, the stream is as long as its data and exhausted there,
+    so that every read and skip over it ends, and fellShort() says so. */
 class ZipEntryStream : public ClaimedLengthInput
 {
 public:
@@ -70,10 +85,13 @@ public:
     bool setPosition (juce::int64 newPosition) override;
     int read (void* destBuffer, int maxBytesToRead) override;
     bool fellShort() const noexcept override { return short_; }
+    bool holdsItsStatedLength() override;
 
 private:
     ZipEntryStream (juce::ZipFile&, int index, juce::int64 length);
     bool reopen();
+    void endsAt (juce::int64 realEnd) noexcept;
+    bool skipSourceTo (juce::int64 target);
 
     juce::ZipFile& zip;
     int index;

@@ -107,6 +107,57 @@ inline juce::MemoryBlock zipOf (const std::vector<Entry>& entries, int level = 9
     return out.getMemoryBlock();
 }
 
+/** The zip with the sizes its directory and local header give for the entry `name` replaced:
+    what an archive cut or damaged after it was written claims. */
+inline juce::MemoryBlock withClaimedSizes (juce::MemoryBlock zip, const juce::String& name,
+                                          std::uint32_t compressedBytes, std::uint32_t uncompressedBytes)
+{
+    auto* bytes = static_cast<std::uint8_t*> (zip.getData());
+    const auto size = zip.getSize();
+    const auto u16 = [bytes] (size_t at) { return (std::uint32_t) bytes[at] | ((std::uint32_t) bytes[at + 1] << 8); };
+    const auto u32 = [&u16] (size_t at) { return u16 (at) | (u16 (at + 2) << 16); };
+    const auto put32 = [bytes] (size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + (size_t) i] = (std::uint8_t) (v >> (8 * i));
+    };
+
+    const auto end = size - 22;   // the writer adds no comment
+    auto at = (size_t) u32 (end + 16);
+    for (std::uint32_t entry = 0; entry < u16 (end + 10); ++entry)
+    {
+        const auto nameLength = u16 (at + 28);
+        const auto local = (size_t) u32 (at + 42);
+        if (juce::String::fromUTF8 ((const char*) bytes + at + 46, (int) nameLength) == name)
+        {
+            put32 (at + 20, compressedBytes);
+            put32 (at + 24, uncompressedBytes);
+            put32 (local + 18, compressedBytes);
+            put32 (local + 22, uncompressedBytes);
+        }
+        at += 46 + nameLength + u16 (at + 30) + u16 (at + 32);
+    }
+    return zip;
+}
+
+/** The size the directory gives for the entry `name`: compressed (true) or not. */
+inline std::uint32_t claimedSize (const juce::MemoryBlock& zip, const juce::String& name, bool compressed)
+{
+    const auto* bytes = static_cast<const std::uint8_t*> (zip.getData());
+    const auto u16 = [bytes] (size_t at) { return (std::uint32_t) bytes[at] | ((std::uint32_t) bytes[at + 1] << 8); };
+    const auto u32 = [&u16] (size_t at) { return u16 (at) | (u16 (at + 2) << 16); };
+    const auto end = zip.getSize() - 22;
+    auto at = (size_t) u32 (end + 16);
+    for (std::uint32_t entry = 0; entry < u16 (end + 10); ++entry)
+    {
+        const auto nameLength = u16 (at + 28);
+        if (juce::String::fromUTF8 ((const char*) bytes + at + 46, (int) nameLength) == name)
+            return u32 (at + (compressed ? 20 : 24));
+        at += 46 + nameLength + u16 (at + 30) + u16 (at + 32);
+    }
+    return 0;
+}
+
 /** A song file of the given song document followed by further entries. */
 inline juce::MemoryBlock songFile (const juce::String& songJson, std::vector<Entry> more = {}, int level = 9)
 {
@@ -126,13 +177,13 @@ inline juce::MemoryBlock songWithInstrument (const juce::String& instrumentJson,
 }
 
 /** An instrument file of the given document and sample entries. */
-inline juce::MemoryBlock instrumentFile (const juce::String& instrumentJson, std::vector<Entry> audio = {})
+inline juce::MemoryBlock instrumentFile (const juce::String& instrumentJson, std::vector<Entry> audio = {}, int level = 9)
 {
     std::vector<Entry> entries { { "manifest.json", bytesOf ("{\"magic\": \"QUORINST\", \"minimum_reader_version\": 1}") },
                                  { "instrument.json", bytesOf (instrumentJson) } };
     for (auto& [name, bytes] : audio)
         entries.push_back ({ "samples/" + name, bytes });
-    return zipOf (entries);
+    return zipOf (entries, level);
 }
 
 /** `count` copies of `item` joined by commas. */
@@ -154,6 +205,35 @@ inline juce::MemoryBlock silentWav (int frames)
     return rawWav (1, 1, 44100, 16, juce::MemoryBlock ((size_t) frames * 2, true));
 }
 
+/** 16-bit mono silence of `frames` frames whose RIFF size is `riffSize` (0 or 0xFFFFFFFF as a
+    recorder that writes as it goes leaves it), followed after the data by a chunk `id` that claims
+    `claimedBytes` and holds 16. */
+inline juce::MemoryBlock wavWithChunkAfterData (std::uint32_t riffSize, const char* id, std::uint32_t claimedBytes, int frames = 64)
+{
+    auto wav = silentWav (frames);
+    juce::MemoryOutputStream out;
+    out.write (wav.getData(), wav.getSize());
+    out.write (id, 4);
+    putLE (out, claimedBytes, 4);
+    out.writeRepeatedByte (0, 16);
+    auto bytes = out.getMemoryBlock();
+    for (int i = 0; i < 4; ++i)
+        static_cast<std::uint8_t*> (bytes.getData())[4 + i] = (std::uint8_t) (riffSize >> (8 * i));
+    return bytes;
+}
+
+/** An archive whose sample entry `name` is deflated from the first `keptBytes` of `wav` while it
+    claims the whole: the data ends before the size the entry states. */
+template <typename MakeArchive>
+juce::MemoryBlock withShortEntry (MakeArchive&& make, const juce::String& name, const juce::MemoryBlock& wav, size_t keptBytes)
+{
+    const auto zip = make (juce::MemoryBlock (wav.getData(), std::min (keptBytes, wav.getSize())));
+    return withClaimedSizes (zip, name, claimedSize (zip, name, true), (std::uint32_t) wav.getSize());
+}
+
+/** 822 MB: what the entry of a stored sample claims in the damaged archives of a few hundred bytes. */
+constexpr std::uint32_t overclaimedEntryBytes = std::uint32_t (822) << 20;
+
 inline juce::MemoryBlock nonFiniteFloatWav()
 {
     const float values[] = { 0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -171,6 +251,52 @@ struct CraftedFile
 };
 
 inline const juce::String songTooLarge ("The song is too large to load: it would need more than 128 MB.");
+
+/** Song files whose sample entry ends before the size it states, claims more than the archive
+    holds, or holds a WAV whose chunk after the data claims 4 GB. */
+inline std::vector<CraftedFile> damagedEntrySongFiles()
+{
+    const juce::String oneSample ("{\"samples\": [{\"index\": 0, \"name\": \"s\"}], \"regions\": [{\"sample_index\": 0}]}");
+    std::vector<CraftedFile> files;
+    const auto songOf = [oneSample] (int level)
+    {
+        return [oneSample, level] (juce::MemoryBlock wav) { return songWithInstrument (oneSample, { { "0.wav", wav } }, level); };
+    };
+    const juce::String entry ("instruments/0001/0.wav");
+    files.push_back ({ "sample entry inflating short inside its header", withShortEntry (songOf (9), entry, silentWav (2000), 30),
+                       "Could not decode sample for instrument 1" });
+    files.push_back ({ "sample entry inflating short inside its frames", withShortEntry (songOf (9), entry, silentWav (2000), 2000),
+                       "Could not decode sample for instrument 1" });
+    const auto whole = songOf (9) (silentWav (2000));
+    files.push_back ({ "whole WAV in an entry claiming three times its size",
+                       withClaimedSizes (whole, entry, claimedSize (whole, entry, true), 3 * (std::uint32_t) silentWav (2000).getSize()),
+                       "Could not decode sample for instrument 1" });
+    const auto stored = songOf (0) (silentWav (100));
+    files.push_back ({ "stored sample entry claiming 822 MB", withClaimedSizes (stored, entry, overclaimedEntryBytes, overclaimedEntryBytes),
+                       "The song is damaged: its entry \"" + entry + "\" claims more bytes than the archive holds." });
+    files.push_back ({ "streamed WAV with a bext after the data claiming 4 GB",
+                       songOf (9) (wavWithChunkAfterData (0, "bext", 0xfffffff0u)), {} });
+    return files;
+}
+
+/** The same as instrument files. */
+inline std::vector<CraftedFile> damagedEntryInstrumentFiles()
+{
+    std::vector<CraftedFile> files;
+    const juce::String hat ("{\"samples\": [{\"name\": \"hat\"}]}");
+    const auto instrumentOf = [hat] (int level)
+    {
+        return [hat, level] (juce::MemoryBlock wav) { return instrumentFile (hat, { { "0.wav", wav } }, level); };
+    };
+    files.push_back ({ "instrument: sample entry inflating short",
+                       withShortEntry (instrumentOf (9), "samples/0.wav", silentWav (2000), 30), "Could not decode sample 0 (\"hat\")." });
+    files.push_back ({ "instrument: stored sample entry claiming 822 MB",
+                       withClaimedSizes (instrumentOf (0) (silentWav (100)), "samples/0.wav", overclaimedEntryBytes, overclaimedEntryBytes),
+                       "The instrument is damaged: its entry \"samples/0.wav\" claims more bytes than the archive holds." });
+    files.push_back ({ "instrument: streamed WAV with a bext after the data claiming 4 GB",
+                       instrumentOf (0) (wavWithChunkAfterData (0, "bext", 0xfffffff0u)), {} });
+    return files;
+}
 
 /** Song files, each a few kilobytes (the archive of 10,000 entries aside, whose size is its point). */
 inline std::vector<CraftedFile> craftedSongFiles()
@@ -215,6 +341,9 @@ inline std::vector<CraftedFile> craftedSongFiles()
         files.push_back ({ "10,000 zip entries", songWithInstrument ("{\"samples\": [" + samples + "]}", audio, 0), {} });
     }
 
+    for (auto& file : damagedEntrySongFiles())
+        files.push_back (std::move (file));
+
     files.push_back ({ "no song document", zipOf ({ { "manifest.json", bytesOf ("{}") } }), "Missing song.json" });
     files.push_back ({ "song document over its limit",
                        songFile (juce::String::repeatedString (" ", 16 << 20) + "{}"), "song.json is too large to read." });
@@ -234,6 +363,8 @@ inline std::vector<CraftedFile> craftedInstrumentFiles()
                        "The instrument is too large to load: it would need more than 128 MB." });
     files.push_back ({ "instrument: 100,000 envelope points",
                        instrumentFile ("{\"pan_envelope\": {\"enabled\": true, \"points\": [" + repeated ("{\"tick\": 2}", 100000) + "]}}"), {} });
+    for (auto& file : damagedEntryInstrumentFiles())
+        files.push_back (std::move (file));
     files.push_back ({ "instrument: document over its limit",
                        instrumentFile (juce::String::repeatedString (" ", 16 << 20) + "{}"), "instrument.json is too large to read." });
     return files;

@@ -135,14 +135,14 @@ struct FileActions : ::testing::Test
 } // namespace
 
 //============================================================================== songs
-TEST_F (FileActions, OpeningAMissingFileOrAFolderSaysItIsMissing)
+TEST_F (FileActions, OpeningAMissingFileSaysItIsMissingAndAFolderThatItIsAFolder)
 {
     song().name = "Kept";
     editor().openSong ("/nope.quor");
     EXPECT_EQ (editor().statusMessage, "That song file is missing: nope.quor");
 
     editor().openSong (temp.dir.getFullPathName());
-    EXPECT_EQ (editor().statusMessage, "That song file is missing: " + temp.dir.getFileName());
+    EXPECT_EQ (editor().statusMessage, "Could not open that song: " + temp.dir.getFullPathName() + " is a folder, not a song file.");
 
     editor().openSong ({});
     EXPECT_EQ (editor().statusMessage, "That song file is missing: ");

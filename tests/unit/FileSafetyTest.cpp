@@ -1,7 +1,9 @@
 // Writing and refusing whole files as a user meets it: a save killed between its steps leaves no file
 // that looks like a song and the next save tidies up; a link stays a link; what cannot be a document
 // (a huge file of another kind, a device, a pipe) is refused at once; a failure says its cause.
+#include "core/QuorNoteAudioProcessor.h"
 #include "formats/FileProblems.h"
+#include "formats/SampleDecode.h"
 #include "formats/InstrumentFile.h"
 #include "formats/ItImport.h"
 #include "formats/ModImport.h"
@@ -225,6 +227,11 @@ std::vector<Reader> everyReader()
         { "IT", module ([] (const juce::File& f, juce::String* why) { return importItFile (f, why); }) },
         { "XM", module ([] (const juce::File& f, juce::String* why) { return importXmFile (f, why); }) },
         { "XI", module ([] (const juce::File& f, juce::String* why) { return importXiFile (f, why); }) },
+        { "sound", [] (const juce::File& f, juce::String& why)
+          {
+              formats::DecodedSampleAudio audio;
+              return ! formats::decodeSoundFile (f, audio, why);
+          } },
     };
 }
 } // namespace
@@ -254,6 +261,71 @@ TEST (QuickRefusals, AHugeFileOfAnotherKindIsRefusedAsSongAndInstrumentAtOnce)
     EXPECT_EQ (why, huge.getFullPathName() + " is not a song file.");
 }
 
+TEST (QuickRefusals, AHugeFileStartingAsAZipIsRefusedAsSongInstrumentAndStateChunkAtOnce)
+{
+    // A zip's first entry header, then 3 GB of nothing: no directory at the end, or an end record
+    // whose directory would start at the file's first byte. Either way the framework would read
+    // the whole file into memory to look for the entries.
+    Folder folder;
+    const auto noEnd = folder.file ("cut.quor");
+    const auto farDirectory = folder.file ("far.quor");
+    const auto size = std::uintmax_t (3) << 30;
+    for (const auto& file : { noEnd, farDirectory })
+    {
+        {
+            juce::FileOutputStream out (file);
+            out.write ("PK\x03\x04", 4);
+            out.writeRepeatedByte (0, 26);
+        }
+        std::error_code ec;
+        std::filesystem::resize_file (file.getFullPathName().toStdString(), size, ec);   // sparse
+        ASSERT_FALSE (ec) << ec.message();
+    }
+    {
+        juce::FileOutputStream out (farDirectory);
+        ASSERT_TRUE (out.setPosition ((juce::int64) size - 22));
+        const std::uint8_t end[22] = { 'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+        out.write (end, sizeof (end));
+    }
+
+    const std::pair<juce::File, juce::String> cases[] = {
+        { noEnd, "it has no zip directory at its end" },
+        { farDirectory, "its zip directory does not end where its end record begins" },
+    };
+    const auto readers = everyReader();
+    for (const auto& [file, cause] : cases)
+    {
+        SCOPED_TRACE (file.getFileName());
+        for (const auto* what : { "song", "instrument" })
+        {
+            const auto& reader = *std::find_if (readers.begin(), readers.end(),
+                                                [what] (const Reader& r) { return juce::String (r.name) == what; });
+            const auto r = timed ([&] (juce::String& why) { return reader.refuses (file, why); });
+            EXPECT_TRUE (r.refused) << what;
+            EXPECT_LT (r.milliseconds, 1000.0) << what;
+            EXPECT_LT (r.peakBytes, std::int64_t (50) << 20) << what;
+            EXPECT_EQ (r.why, file.getFullPathName() + " is damaged: " + cause + ".") << what;
+        }
+    }
+
+    // The same bytes as the song of a session in the old form, as large as a chunk can be: the
+    // chunk is the host's memory, and the restore takes no copy of it.
+    juce::MemoryBlock chunk ((size_t) std::numeric_limits<int>::max() - 16, true);
+    std::memcpy (chunk.getData(), "QRNO\x01\0\0\0\0\0\0\x3fPK\x03\x04", 16);
+    QuorNoteAudioProcessor processor;
+    processor.song.name = "previous";
+    const auto r = timed ([&] (juce::String& why)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        why = processor.getStateRestoreProblem();
+        return processor.song.name == "previous";
+    });
+    EXPECT_TRUE (r.refused);
+    EXPECT_LT (r.milliseconds, 1000.0);
+    EXPECT_LT (r.peakBytes, std::int64_t (50) << 20);
+    EXPECT_EQ (r.why, "The session's song could not be read (Not a valid .quor file (zip is empty or unreadable).); the current song was kept.");
+}
+
 TEST (QuickRefusals, DevicesAndPipesAreRefusedByEveryReaderWithoutReading)
 {
     Folder folder;
@@ -267,7 +339,8 @@ TEST (QuickRefusals, DevicesAndPipesAreRefusedByEveryReaderWithoutReading)
             const auto r = timed ([&] (juce::String& why) { return reader.refuses (file, why); });
             EXPECT_TRUE (r.refused) << reader.name << " " << file.getFullPathName();
             EXPECT_LT (r.milliseconds, 1000.0) << reader.name << " " << file.getFullPathName();
-            EXPECT_TRUE (r.why.contains ("device or pipe")) << reader.name << ": " << r.why;
+            const auto itIs = file == fifo ? " is a pipe, not " : " is a device, not ";
+            EXPECT_TRUE (r.why.contains (file.getFullPathName() + itIs)) << reader.name << ": " << r.why;
         }
     }
 }

@@ -2,6 +2,7 @@
 // the songs must be bit for bit those imported from the same bytes held in memory, also where
 // offsets make the import read data again that has already gone (shared sample data, a header or
 // a pattern inside sample data), and a file that cannot be read again is refused.
+#include "formats/FileGate.h"
 #include "formats/ModuleFileBytes.h"
 #include "formats/ModuleFormat.h"
 
@@ -213,9 +214,8 @@ TEST (ModuleFileImport, BytesThatCannotBeReadAgainAreReported)
     ASSERT_TRUE (temp.getFile().replaceWithData (content.getData(), content.getSize()));
 
     ModuleFileBytes bytes;
-    bool tooLarge = true;
-    ASSERT_TRUE (bytes.load (temp.getFile(), 1 << 20, tooLarge));
-    EXPECT_FALSE (tooLarge);
+    juce::String why;
+    ASSERT_TRUE (bytes.load (formats::openFileToRead (temp.getFile(), "a module", 1 << 20, why))) << why;
     const auto reader = bytes.reader();
 
     // Handed back and read again: the file's own bytes, all of them.
@@ -233,7 +233,7 @@ TEST (ModuleFileImport, BytesThatCannotBeReadAgainAreReported)
     reader.restore (0, content.getSize());
     EXPECT_TRUE (reader.hasLostBytes());
 
-    ModuleFileBytes small;
-    EXPECT_FALSE (small.load (temp.getFile(), 100, tooLarge));
-    EXPECT_TRUE (tooLarge);
+    // Larger than its bound, the file is refused before any of it is read.
+    EXPECT_EQ (formats::openFileToRead (temp.getFile(), "a module", 100, why), nullptr);
+    EXPECT_EQ (why, temp.getFile().getFullPathName() + " is too large to be a module (100 bytes at most).");
 }

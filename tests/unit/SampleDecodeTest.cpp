@@ -247,7 +247,7 @@ TEST (SampleDecode, FilesDecodeAndMissingFilesSaySo)
     file.deleteFile();
 
     EXPECT_FALSE (decodeSampleFile (file, audio, error));
-    EXPECT_TRUE (error.startsWith ("The file could not be opened")) << error;
+    EXPECT_EQ (error, "File does not exist: " + file.getFullPathName());
 }
 
 TEST (SampleDecode, MoveIntoSetsFramesChannelsAndRateOnly)

@@ -387,13 +387,15 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
         }
     }
 
-    // Missing files, folders and empty files are passed over without a word.
+    // Missing and empty files are passed over without a word; a folder is no sound file and says so.
     const auto empty = temp.dir.getChildFile ("empty.wav");
     writeBytes (empty, testaudio::makeWav (1, 0));
     editor().setStatusMessage ({});
-    for (const auto& file : { temp.dir.getChildFile ("gone.wav"), temp.dir, empty })
+    for (const auto& file : { temp.dir.getChildFile ("gone.wav"), empty })
         EXPECT_FALSE (editor().loadSampleFile (file, 1));
     EXPECT_TRUE (editor().statusMessage.isEmpty());
+    EXPECT_FALSE (editor().loadSampleFile (temp.dir, 1));
+    EXPECT_EQ (editor().statusMessage, "Could not read that file: " + temp.dir.getFullPathName() + " is a folder, not a sound file.");
     EXPECT_TRUE (song() == before);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/InstrumentCommands.h"
 #include "core/RecentSongs.h"
+#include "formats/FileGate.h"
 #include "formats/InstrumentExport.h"
 #include "formats/InstrumentFile.h"
 #include "formats/ItImport.h"
@@ -33,6 +34,13 @@ juce::String fileNameOf (const juce::String& path)
 juce::File fileOf (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+/** What a refused import says after its prefix: for a path that names no file to read (a folder,
+    a device, a pipe) the reader's refusal, which says what it is; else the file's name. */
+juce::String namedRefusal (const juce::File& file, const juce::String& whyNot, const juce::String& fileName)
+{
+    return whyNot.isNotEmpty() && formats::kindOfFile (file) != formats::FileKind::regular ? whyNot : fileName;
 }
 
 /** What the instrument export writes through: the editor's status line and focus. */
@@ -156,15 +164,25 @@ void QuorNoteEditor::showOpenSongDialog()
                                          }));
 }
 
+bool QuorNoteEditor::refuseUnreadableSong (const juce::File& file, const juce::String& path)
+{
+    // A folder, a device or a pipe is there, but no song file: it is named for what it is. Nothing
+    // is opened to find out, so a pipe nobody writes into never holds the window.
+    const auto kind = formats::kindOfFile (file);
+    if (kind == formats::FileKind::regular)
+        return false;
+
+    setStatusMessage (kind == formats::FileKind::missing ? "That song file is missing: " + fileNameOf (path)
+                                                          : "Could not open that song: " + formats::whyNotReadable (file, "a song file"));
+    refocusPatternEditorAsync();
+    return true;
+}
+
 void QuorNoteEditor::openSong (const juce::String& path)
 {
     const auto file = fileOf (path);
-    if (! file.existsAsFile())
-    {
-        setStatusMessage ("That song file is missing: " + fileNameOf (path));
-        refocusPatternEditorAsync();
+    if (refuseUnreadableSong (file, path))
         return;
-    }
 
     replaceSongAfterAsking ([file] (QuorNoteEditor& editor) { editor.openSongNow (file); });
 }
@@ -190,13 +208,9 @@ void QuorNoteEditor::replaceSongAfterAsking (std::function<void (QuorNoteEditor&
 
 void QuorNoteEditor::openSongNow (const juce::File& file)
 {
-    // The file may have gone while the question was open.
-    if (! file.existsAsFile())
-    {
-        setStatusMessage ("That song file is missing: " + file.getFileName());
-        refocusPatternEditorAsync();
+    // The file may have gone, or been replaced, while the question was open.
+    if (refuseUnreadableSong (file, file.getFullPathName()))
         return;
-    }
 
     // The processor reads the file and installs the song (undo history emptied), or keeps the
     // current one when the file cannot be read.
@@ -261,7 +275,7 @@ void QuorNoteEditor::showImportModuleDialog()
 
 void QuorNoteEditor::moduleFileChosen (const juce::File& chosen)
 {
-    if (! chosen.existsAsFile())
+    if (chosen == juce::File())
     {
         refocusPatternEditorAsync();
         return;
@@ -283,15 +297,16 @@ void QuorNoteEditor::importModule (const juce::String& path)
     const auto file = fileOf (path);
     const auto extension = quornote::lowerExtensionOf (path);
     std::optional<ModuleImportResult> result;
+    juce::String whyNot;
     if (file != juce::File())
-        result = extension == ".mod" ? importModFile (file)
-               : extension == ".s3m" ? importS3mFile (file)
-               : extension == ".it"  ? importItFile (file)
-                                     : importXmFile (file);
+        result = extension == ".mod" ? importModFile (file, &whyNot)
+               : extension == ".s3m" ? importS3mFile (file, &whyNot)
+               : extension == ".it"  ? importItFile (file, &whyNot)
+                                     : importXmFile (file, &whyNot);
 
     if (! result)
     {
-        setStatusMessage ("Could not import that module: " + fileNameOf (path));
+        setStatusMessage ("Could not import that module: " + namedRefusal (file, whyNot, fileNameOf (path)));
         refocusPatternEditorAsync();
         return;
     }
@@ -367,9 +382,10 @@ void QuorNoteEditor::installImportedSongNow (core::Song&& song)
 
 void QuorNoteEditor::importXiInstrument (const juce::File& file)
 {
-    auto imported = importXiFile (file);
+    juce::String whyNot;
+    auto imported = importXiFile (file, &whyNot);
     if (! imported)
-        setStatusMessage ("Could not import that .xi: " + file.getFileName());
+        setStatusMessage ("Could not import that .xi: " + namedRefusal (file, whyNot, file.getFileName()));
     else if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
         setStatusMessage ("The instrument list is full.");
     else
@@ -397,7 +413,7 @@ void QuorNoteEditor::showImportInstrumentDialog()
 
 void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
 {
-    if (chosen.existsAsFile())
+    if (chosen != juce::File())
     {
         core::Instrument instrument;
         juce::String error;
@@ -464,7 +480,7 @@ int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, boo
     kitFull = false;
     for (const auto& file : files)
     {
-        if (! file.existsAsFile())
+        if (file == juce::File())
             continue;
         if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
         {

@@ -1,6 +1,7 @@
 // SAMPLES in both of its modes: the sampler view, the waveform strips and editors, and the
 // editor's sample actions that those panels reach.
 #include "QuorNoteEditor.h"
+#include "formats/FileGate.h"
 #include "SampleFileLoad.h"
 
 #include "core/InstrumentCommands.h"
@@ -237,16 +238,17 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
 bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sample)
 {
     bool unreadable = false;
-    if (quornote::readSoundFile (file, sample, unreadable))
+    juce::String whyNot;
+    if (quornote::readSoundFile (file, sample, unreadable, nullptr, &whyNot))
         return true;
     if (unreadable)
-        setStatusMessage ("Could not read that file: " + file.getFileName());
+        setStatusMessage ("Could not read that file: " + whyNot);
     return false;
 }
 
 bool QuorNoteEditor::loadsInTheBackground (const juce::File& file) const
 {
-    return file.existsAsFile() && file.getSize() >= backgroundLoadBytes;
+    return formats::isRegularFile (file) && file.getSize() >= backgroundLoadBytes;
 }
 
 bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, int mode)
@@ -281,6 +283,7 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load,
     auto playbackAudio = std::move (load.playbackAudio);
     const bool loaded = load.loaded;
     const bool unreadable = load.unreadable;
+    const auto whyNot = load.whyNot;
     const auto file = load.getFile();
     sampleLoadPill.hide();
     backgroundLoad = nullptr;
@@ -288,7 +291,7 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load,
     if (! loaded)
     {
         if (unreadable)
-            setStatusMessage ("Could not read that file: " + file.getFileName());
+            setStatusMessage ("Could not read that file: " + whyNot);
         return;
     }
 
@@ -460,8 +463,9 @@ void QuorNoteEditor::chooseSamplesToAdd()
 
 void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files)
 {
+    // What is no file to read (a folder, a device, a pipe) is refused by the reader, saying what it is.
     for (const auto& file : files)
-        if (file.existsAsFile())
+        if (file != juce::File())
             addSampleFile (file);
 
     refocusPatternEditorAsync();
@@ -495,7 +499,7 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
     bool first = true;
     for (const auto& file : chosen)
     {
-        if (! file.existsAsFile())
+        if (file == juce::File())
             continue;
 
         const bool kitFull = (int) audioProcessor.song.instruments.size() >= quornote::maxInstruments;

@@ -904,6 +904,9 @@ private:
     void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
     void installImportedSongNow (core::Song&& song);
     void openSongNow (const juce::File& file);
+    /** Says why a song cannot be opened from what the path names, when it is no regular file
+        ("missing" only for nothing there), and gives the focus back; false for a regular file. */
+    bool refuseUnreadableSong (const juce::File& file, const juce::String& path);
     /** Appends an instrument read from a file as one undo step and makes it active. */
     void appendImportedInstrument (core::Instrument instrument);
     /** Gives the component the keyboard focus on the next turn of the message loop, if it still exists. */

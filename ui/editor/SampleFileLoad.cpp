@@ -1,6 +1,7 @@
 #include "SampleFileLoad.h"
 
 #include "engine/SampleAnalysis.h"
+#include "formats/FileGate.h"
 #include "formats/SampleDecode.h"
 #include "ui/look/ColourTheme.h"
 
@@ -12,50 +13,52 @@ namespace
 class WatchedFileStream : public juce::InputStream
 {
 public:
-    WatchedFileStream (const juce::File& file, std::atomic<float>& progressToSet, const std::atomic<bool>& cancelFlag)
-        : input (file), progress (progressToSet), cancelled (cancelFlag) {}
+    WatchedFileStream (std::unique_ptr<juce::FileInputStream> opened, std::atomic<float>& progressToSet, const std::atomic<bool>& cancelFlag)
+        : input (std::move (opened)), progress (progressToSet), cancelled (cancelFlag) {}
 
-    bool openedOk() const { return input.openedOk(); }
-
-    juce::int64 getTotalLength() override { return input.getTotalLength(); }
-    bool isExhausted() override { return cancelled.load (std::memory_order_relaxed) || input.isExhausted(); }
-    juce::int64 getPosition() override { return input.getPosition(); }
-    bool setPosition (juce::int64 position) override { return input.setPosition (position); }
+    juce::int64 getTotalLength() override { return input->getTotalLength(); }
+    bool isExhausted() override { return cancelled.load (std::memory_order_relaxed) || input->isExhausted(); }
+    juce::int64 getPosition() override { return input->getPosition(); }
+    bool setPosition (juce::int64 position) override { return input->setPosition (position); }
 
     int read (void* destination, int bytes) override
     {
         if (cancelled.load (std::memory_order_relaxed))
             return 0;
-        const auto got = input.read (destination, bytes);
-        const auto total = input.getTotalLength();
+        const auto got = input->read (destination, bytes);
+        const auto total = input->getTotalLength();
         if (total > 0)
-            progress.store ((float) juce::jlimit (0.0, 1.0, (double) input.getPosition() / (double) total), std::memory_order_relaxed);
+            progress.store ((float) juce::jlimit (0.0, 1.0, (double) input->getPosition() / (double) total), std::memory_order_relaxed);
         return got;
     }
 
 private:
-    juce::FileInputStream input;
+    std::unique_ptr<juce::FileInputStream> input;
     std::atomic<float>& progress;
     const std::atomic<bool>& cancelled;
 };
 } // namespace
 
-bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input)
+bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input, juce::String* whyNot)
 {
     unreadable = false;
-    if (! file.existsAsFile())
+
+    // A file that went away meanwhile is passed over without a word, as it always was; anything
+    // else that is no file to read is refused by the decoder's file gate, which says what it is.
+    if (input == nullptr && formats::kindOfFile (file) == formats::FileKind::missing)
         return false;
 
     // The one decoder of the program: it refuses rates, depths and lengths it cannot trust and
     // allocates no more than the file really holds.
     formats::DecodedSampleAudio audio;
     juce::String error;
+    auto failure = formats::SampleDecodeFailure::none;
     std::vector<float> mono;
     try
     {
         const bool decoded = input != nullptr && ! file.hasFileExtension ("mp3")
-                                 ? formats::decodeSampleAudio (*input, audio, error)
-                                 : formats::decodeSoundFile (file, audio, error);
+                                 ? formats::decodeSampleAudio (*input, audio, error, formats::maxDecodedSampleFloats, &failure)
+                                 : formats::decodeSoundFile (file, audio, error, formats::maxDecodedSampleFloats, &failure);
         if (decoded)
         {
             const auto frames = audio.getNumFrames();
@@ -79,6 +82,8 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     if (mono.empty())
     {
         unreadable = true;
+        if (whyNot != nullptr)
+            *whyNot = failure == formats::SampleDecodeFailure::notAFile ? error : file.getFileName();
         return false;
     }
 
@@ -131,9 +136,15 @@ void BackgroundSampleLoad::run()
 {
     try
     {
-        WatchedFileStream input (file, progress, cancelled);
-        if (input.openedOk())
-            loaded = readSoundFile (file, sample, unreadable, &input) && ! wasCancelled();
+        if (auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, whyNot))
+        {
+            WatchedFileStream input (std::move (opened), progress, cancelled);
+            loaded = readSoundFile (file, sample, unreadable, &input, &whyNot) && ! wasCancelled();
+        }
+        else
+        {
+            unreadable = true;
+        }
         // Without this copy the song's publication would make it on the message thread; when
         // memory does not allow it here, it is made there as for any other sample. A cancel
         // stops it between parts, so that the editor waiting for this thread is not kept long.

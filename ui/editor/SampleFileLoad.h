@@ -15,9 +15,13 @@ namespace quornote
 {
 
 /** Decodes and analyses the file into the sample (name, frames, rate, root and tempo). `input`,
-    when given, is read instead of opening the file (not for MP3, which is read by name). False for a
-    file that holds no frames; `unreadable` says whether it also held no audio this program reads. */
-bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr);
+    when given, is read instead of opening the file (not for MP3, which is read by name); else the
+    file is opened through the file gate. False for a file that holds no frames; `unreadable` says
+    whether it also held no audio this program reads, and `whyNot` (when given) then says what the
+    user is told after "Could not read that file: ": what the file is, with its path, when it is no
+    file to read (a folder, device or pipe, or too large), else its name. */
+bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr,
+                    juce::String* whyNot = nullptr);
 
 /** One sound file read into a sample on a thread of its own, with the copy of its audio that the
     audio thread will play, so that neither copy of a large file is made on the message thread. Its
@@ -35,9 +39,10 @@ public:
     void cancel() noexcept { cancelled.store (true, std::memory_order_relaxed); }
     bool wasCancelled() const noexcept { return cancelled.load (std::memory_order_relaxed); }
 
-    /** After the finish: the sample, or why there is none. */
+    /** After the finish: the sample, or why there is none (whyNot as readSoundFile gives it). */
     bool loaded = false;
     bool unreadable = false;
+    juce::String whyNot;
     core::Sample sample;
     engine::PreparedSampleAudio playbackAudio;
 

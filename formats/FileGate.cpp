@@ -1,0 +1,99 @@
+#include "formats/FileGate.h"
+
+#include "formats/FileProblems.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace formats
+{
+
+FileKind kindOfFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return FileKind::missing;
+
+    // The status of the path, never an open: that alone would wait on a pipe nobody writes into.
+    std::error_code ec;
+    using std::filesystem::file_type;
+    switch (std::filesystem::status (std::filesystem::path (file.getFullPathName().toStdString()), ec).type())
+    {
+        case file_type::regular:   return FileKind::regular;
+        case file_type::directory: return FileKind::folder;
+        case file_type::block:
+        case file_type::character: return FileKind::device;
+        case file_type::fifo:      return FileKind::pipe;
+        case file_type::socket:    return FileKind::socket;
+        case file_type::not_found:
+        case file_type::none:      return FileKind::missing;
+        default:                   return ec ? FileKind::missing : FileKind::other;
+    }
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    return kindOfFile (file) == FileKind::regular;
+}
+
+namespace
+{
+    juce::String sizeText (std::int64_t bytes)
+    {
+        if (bytes >= (std::int64_t (1) << 30) && bytes % (std::int64_t (1) << 30) == 0)
+            return juce::String (bytes >> 30) + " GB";
+        if (bytes >= (1 << 20))
+            return juce::String (bytes >> 20) + " MB";
+        if (bytes >= (1 << 10))
+            return juce::String (bytes >> 10) + " KB";
+        return juce::String (bytes) + " bytes";
+    }
+
+    juce::String tooLarge (const juce::File& file, const juce::String& whatItShouldBe, std::int64_t maxBytes)
+    {
+        return file.getFullPathName() + " is too large to be " + whatItShouldBe + " (" + sizeText (maxBytes) + " at most).";
+    }
+}
+
+juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe, std::int64_t maxBytes)
+{
+    const auto path = file.getFullPathName();
+    const auto isNot = [&] (const char* itIs) { return path + " is " + itIs + ", not " + whatItShouldBe + "."; };
+    switch (kindOfFile (file))
+    {
+        case FileKind::missing: return "File does not exist: " + path;
+        case FileKind::folder:  return isNot ("a folder");
+        case FileKind::device:  return isNot ("a device");
+        case FileKind::pipe:    return isNot ("a pipe");
+        case FileKind::socket:  return isNot ("a socket");
+        case FileKind::other:   return isNot ("no plain file");
+        case FileKind::regular: break;
+    }
+    return file.getSize() > maxBytes ? tooLarge (file, whatItShouldBe, maxBytes) : juce::String();
+}
+
+std::unique_ptr<juce::FileInputStream> openFileToRead (const juce::File& file, const juce::String& whatItShouldBe,
+                                                       std::int64_t maxBytes, juce::String& whyNot)
+{
+    if (auto why = whyNotReadable (file, whatItShouldBe, maxBytes); why.isNotEmpty())
+    {
+        whyNot = why;
+        return nullptr;
+    }
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (! stream->openedOk())
+    {
+        whyNot = "Could not read " + file.getFullPathName() + ": " + writeFailureCause (stream->getStatus().getErrorMessage()) + ".";
+        return nullptr;
+    }
+
+    // It may have grown since it was looked at; the readers trust the size of what they opened.
+    if (stream->getTotalLength() > maxBytes)
+    {
+        whyNot = tooLarge (file, whatItShouldBe, maxBytes);
+        return nullptr;
+    }
+    return stream;
+}
+
+} // namespace formats

@@ -1,0 +1,262 @@
+// Archive entries that end before the size they state or claim more than the archive holds, and WAV
+// chunks that claim gigabytes: every reader ends at once, with a refusal or with what is sound, and
+// allocates nothing the file cannot hold. Song, instrument, state chunk and dropped sound alike.
+#include "core/QuorNoteAudioProcessor.h"
+#include "formats/InstrumentFile.h"
+#include "formats/SampleDecode.h"
+#include "formats/SongFile.h"
+
+#include "AllocationCounter.h"
+#include "CraftedChunks.h"
+#include "CraftedFiles.h"
+#include "EditorHarness.h"
+#include "Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+using testing_support::cpuMillisecondsOf;
+
+namespace
+{
+struct TempFolder
+{
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+    juce::File file (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        const auto f = dir.getChildFile (name);
+        f.replaceWithData (bytes.getData(), bytes.getSize());
+        return f;
+    }
+    juce::File dir = juce::File::createTempFile ("damaged");
+};
+
+// Work, not waiting: a loaded machine stretches the wall clock, not the processor time of a read.
+constexpr double readLimitMs = 1000.0;
+} // namespace
+
+TEST (DamagedEntries, SongsAreRefusedWholeOrReadWithinASecondAsFileAndAsBytes)
+{
+    TempFolder temp;
+    for (const auto& crafted : crafted::damagedEntrySongFiles())
+    {
+        SCOPED_TRACE (crafted.name);
+        const auto file = temp.file ("damaged.quor", crafted.bytes);
+
+        juce::String fromMemory, fromFile;
+        std::unique_ptr<core::Song> a, b;
+        const auto ms = cpuMillisecondsOf ([&]
+        {
+            a = formats::readSongFromMemory (crafted.bytes.getData(), crafted.bytes.getSize(), fromMemory);
+            b = formats::loadSongFile (file, fromFile);
+        });
+        EXPECT_LT (ms, readLimitMs);
+
+        if (crafted.expectedError.isEmpty())
+        {
+            ASSERT_NE (a, nullptr) << fromMemory;
+            ASSERT_NE (b, nullptr) << fromFile;
+            EXPECT_EQ (a->instruments.at (0).samples.at (0).getNumFrames(), 64);
+        }
+        else
+        {
+            EXPECT_EQ (a, nullptr);
+            EXPECT_EQ (b, nullptr);
+            EXPECT_EQ (fromMemory, crafted.expectedError);
+            // From a file the refusal names it.
+            if (crafted.expectedError.startsWith ("The song is damaged: "))
+                EXPECT_EQ (fromFile, file.getFullPathName() + " is damaged: " + crafted.expectedError.fromFirstOccurrenceOf (": ", false, false));
+            else
+                EXPECT_EQ (fromFile, crafted.expectedError);
+        }
+    }
+}
+
+TEST (DamagedEntries, InstrumentsAreRefusedWholeOrReadWithinASecond)
+{
+    TempFolder temp;
+    for (const auto& crafted : crafted::damagedEntryInstrumentFiles())
+    {
+        SCOPED_TRACE (crafted.name);
+        const auto file = temp.file ("damaged.quorinst", crafted.bytes);
+
+        core::Instrument fromMemory, fromFile;
+        fromMemory.name = fromFile.name = "before";
+        juce::String memoryError, fileError;
+        bool readMemory = false, readFile = false;
+        const auto ms = cpuMillisecondsOf ([&]
+        {
+            readMemory = formats::readInstrumentFromMemory (crafted.bytes.getData(), crafted.bytes.getSize(), fromMemory, memoryError);
+            readFile = formats::loadInstrumentFile (file, fromFile, fileError);
+        });
+        EXPECT_LT (ms, readLimitMs);
+
+        EXPECT_EQ (readMemory, crafted.expectedError.isEmpty()) << memoryError;
+        EXPECT_EQ (readFile, crafted.expectedError.isEmpty()) << fileError;
+        if (crafted.expectedError.isEmpty())
+        {
+            EXPECT_EQ (fromMemory.samples.at (0).getNumFrames(), 64);
+            continue;
+        }
+        EXPECT_EQ (memoryError, crafted.expectedError);
+        if (crafted.expectedError.startsWith ("The instrument is damaged: "))
+            EXPECT_EQ (fileError, file.getFullPathName() + " is damaged: " + crafted.expectedError.fromFirstOccurrenceOf (": ", false, false));
+        else
+            EXPECT_EQ (fileError, crafted.expectedError);
+        EXPECT_EQ (fromMemory.name, "before");
+        EXPECT_EQ (fromFile.name, "before");
+    }
+}
+
+TEST (DamagedEntries, InAStateChunkTheProcessorKeepsAndHandsBackItsPreviousSong)
+{
+    for (const auto& crafted : crafted::damagedEntrySongFiles())
+    {
+        SCOPED_TRACE (crafted.name);
+        QuorNoteAudioProcessor processor;
+        processor.song.name = "previous";
+        processor.publishSong();
+
+        const auto chunk = crafted::currentFormChunk (crafted.bytes);
+        juce::MemoryOutputStream legacy;
+        legacy.write ("QRNO", 4);
+        legacy.writeInt (1);
+        legacy.writeFloat (0.5f);
+        legacy.write (crafted.bytes.getData(), crafted.bytes.getSize());
+
+        for (const auto& form : { chunk, legacy.getMemoryBlock() })
+        {
+            processor.song.name = "previous";
+            const auto ms = cpuMillisecondsOf ([&] { processor.setStateInformation (form.getData(), (int) form.getSize()); });
+            EXPECT_LT (ms, readLimitMs);
+
+            const auto expected = crafted.expectedError.isEmpty() ? "crafted" : "previous";
+            EXPECT_EQ (processor.song.name, expected);
+
+            juce::MemoryBlock handedBack;
+            processor.getStateInformation (handedBack);
+            QuorNoteAudioProcessor restored;
+            restored.setStateInformation (handedBack.getData(), (int) handedBack.getSize());
+            EXPECT_EQ (restored.song.name, expected);
+        }
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** Each chunk the framework's WAV reader would allocate whole, after data that a recorder writing
+    as it goes left with its RIFF size unset (or set), claiming all but 4 GB. */
+struct ChunkCase
+{
+    std::uint32_t riffSize;
+    const char* id;
+};
+
+std::vector<ChunkCase> chunkCases()
+{
+    std::vector<ChunkCase> cases;
+    for (auto riff : { 0u, 0xffffffffu, 36u + 128u + 8u + 16u })
+        for (auto* id : { "bext", "smpl", "inst", "cue " })
+            cases.push_back ({ riff, id });
+    return cases;
+}
+
+std::uint64_t addressSpaceInUse()
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith ("VmSize:"))
+            return (std::uint64_t) line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+    return 0;
+}
+
+/** Runs `read` in a child process whose address space may grow by no more than 64 MB: far below
+    what the chunks claim, far above what the files hold. True when it returned true there. */
+template <typename Read>
+bool readsUnderAddressSpaceLimit (Read&& read)
+{
+    const auto limit = addressSpaceInUse() + (std::uint64_t (64) << 20);
+    const auto child = fork();
+    if (child == 0)
+    {
+        rlimit bound { (rlim_t) limit, (rlim_t) limit };
+        setrlimit (RLIMIT_AS, &bound);
+        std::_Exit (read() ? 0 : 1);
+    }
+    int status = 0;
+    for (int waited = 0; waitpid (child, &status, WNOHANG) == 0; ++waited)
+    {
+        if (waited > 600)
+        {
+            kill (child, SIGKILL);
+            waitpid (child, &status, 0);
+            ADD_FAILURE() << "the read did not end within a minute";
+            return false;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+} // namespace
+
+TEST (WavChunkSizes, AChunkAfterTheDataClaimingGigabytesIsHeldToWhatTheFileHolds)
+{
+    if (! alloccount::countsHere)
+        GTEST_SKIP() << "a sanitizer reserves more address space than any limit would leave";
+
+    TempFolder temp;
+    for (const auto& c : chunkCases())
+    {
+        SCOPED_TRACE (juce::String (c.id) + " after data, RIFF size " + juce::String::toHexString ((juce::int64) c.riffSize));
+        const auto wav = crafted::wavWithChunkAfterData (c.riffSize, c.id, 0xfffffff0u, 64);
+        const auto sound = temp.file ("streamed.wav", wav);
+        const auto instrument = temp.file ("streamed.quorinst",
+                                           crafted::instrumentFile ("{\"samples\": [{\"name\": \"s\"}]}", { { "0.wav", wav } }, 0));
+
+        EXPECT_TRUE (readsUnderAddressSpaceLimit ([&]
+        {
+            formats::DecodedSampleAudio audio;
+            juce::String error;
+            return formats::decodeSoundFile (sound, audio, error) && audio.getNumFrames() == 64;
+        })) << "as a sound file";
+
+        EXPECT_TRUE (readsUnderAddressSpaceLimit ([&]
+        {
+            core::Instrument read;
+            juce::String error;
+            return formats::loadInstrumentFile (instrument, read, error) && read.samples.at (0).getNumFrames() == 64;
+        })) << "inside an instrument file";
+    }
+}
+
+TEST (WavChunkSizes, ADroppedStreamedSoundLoadsWithoutTakingWhatItsChunkClaims)
+{
+    TempFolder temp;
+    testing_support::EditorHarness h;
+    h.open();
+    const auto before = h.processor.song.instruments.size();
+
+    const auto sound = temp.file ("streamed.wav", crafted::wavWithChunkAfterData (0, "bext", 0xfffffff0u, 64));
+    std::int64_t peak = 0;
+    {
+        alloccount::Scope counting;
+        h.editor->filesDropped ({ sound.getFullPathName() }, 10, 10);
+        peak = counting.peakBytes();
+    }
+    h.pump();
+
+    ASSERT_EQ (h.processor.song.instruments.size(), before + 1);
+    EXPECT_EQ (h.processor.song.instruments.back().samples.at (0).getNumFrames(), 64);
+    if (alloccount::countsHere)
+        EXPECT_LT (peak, std::int64_t (64) << 20);
+}

@@ -1,5 +1,7 @@
 #include "core/RecentSongs.h"
 
+#include "formats/FileGate.h"
+#include "formats/FileProblems.h"
 #include "platform/Platform.h"
 
 namespace core
@@ -13,11 +15,13 @@ constexpr int maxRecentSongsFileBytes = 64 * 1024;
 
 void writeRecentSongsList (const juce::StringArray& entries)
 {
-    // Written through a sibling temporary so that a concurrent reader in another instance
-    // never sees half a list.
-    juce::TemporaryFile temp (getRecentSongsFile());
-    if (temp.getFile().replaceWithText (entries.joinIntoString ("\r\n"), false, false, nullptr))
-        temp.overwriteTargetFileWithTemporary();
+    // Put in place whole, as every file the program writes, so that a concurrent reader in
+    // another instance never sees half a list. A list that cannot be written stays as it was.
+    juce::String ignored;
+    formats::writeFileInPlace (getRecentSongsFile(), ignored, [&entries] (juce::OutputStream& out, juce::String&)
+    {
+        return out.writeText (entries.joinIntoString ("\r\n"), false, false, nullptr);
+    });
 }
 } // namespace
 
@@ -28,14 +32,11 @@ juce::File getRecentSongsFile()
 
 juce::StringArray readRecentSongsList()
 {
-    const auto file = getRecentSongsFile();
-    if (! file.existsAsFile())
-        return {};
-
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return {};
-    return readRecentSongsList (input);
+    // Through the file gate: a pipe or device in its place must not hold the program.
+    juce::String whyNot;
+    const auto input = formats::openFileToRead (getRecentSongsFile(), "the recent-songs list",
+                                                std::numeric_limits<std::int64_t>::max(), whyNot);
+    return input != nullptr ? readRecentSongsList (*input) : juce::StringArray();
 }
 
 juce::StringArray readRecentSongsList (juce::InputStream& input)

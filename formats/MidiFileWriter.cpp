@@ -1,5 +1,7 @@
 #include "formats/MidiFileWriter.h"
 
+#include "formats/FileProblems.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,24 +110,15 @@ bool writePatternMidiFile (const core::Pattern& pattern, double bpm, int lpb, co
 {
     const auto midi = buildPatternMidiFile (pattern, bpm, lpb, options);
 
-    if (target.existsAsFile())
-        target.deleteFile();
-
-    juce::FileOutputStream out (target, 32768);
-    if (out.failedToOpen())
+    // Put in place whole: the file a host is reading, or an earlier export, stays as it was until
+    // the new one is complete. JUCE writes the header (format 1, track count, division) and the
+    // track chunk with running status and rounded, never negative delta times.
+    // A drag-out file goes into a folder that is there; no folder is made for it.
+    if (! target.getParentDirectory().isDirectory())
         return false;
 
-    // A file that could not be deleted is overwritten rather than appended to.
-    if (! out.setPosition (0) || out.truncate().failed())
-        return false;
-
-    // JUCE writes the header (format 1, track count, division) and the track chunk with
-    // running status and rounded, never negative delta times.
-    if (! midi.writeTo (out, 1))
-        return false;
-
-    out.flush();
-    return out.getStatus().wasOk();
+    juce::String ignored;
+    return writeFileInPlace (target, ignored, [&midi] (juce::OutputStream& out, juce::String&) { return midi.writeTo (out, 1); });
 }
 
 } // namespace formats

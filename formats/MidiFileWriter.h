@@ -24,8 +24,8 @@ struct MidiExportOptions
     next note or key-off of its column, or at the pattern's end. */
 juce::MidiFile buildPatternMidiFile (const core::Pattern& pattern, double bpm, int lpb, const MidiExportOptions& options);
 
-/** Writes the pattern as a type 1 MIDI file, replacing the target. False when the file
-    cannot be opened or written. */
+/** Writes the pattern as a type 1 MIDI file through writeFileInPlace (FileProblems.h): the target
+    is replaced only by a complete file. False when it cannot be written. */
 bool writePatternMidiFile (const core::Pattern& pattern, double bpm, int lpb, const juce::File& target,
                            const MidiExportOptions& options);
 

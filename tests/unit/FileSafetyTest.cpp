@@ -2,10 +2,12 @@
 // that looks like a song and the next save tidies up; a link stays a link; what cannot be a document
 // (a huge file of another kind, a device, a pipe) is refused at once; a failure says its cause.
 #include "core/QuorNoteAudioProcessor.h"
+#include "core/RecentSongs.h"
 #include "formats/FileProblems.h"
 #include "formats/SampleDecode.h"
 #include "formats/InstrumentFile.h"
 #include "formats/ItImport.h"
+#include "formats/MidiFileWriter.h"
 #include "formats/ModImport.h"
 #include "formats/S3mImport.h"
 #include "formats/SongFile.h"
@@ -56,8 +58,8 @@ juce::String songNameIn (const juce::File& file)
     return song != nullptr ? juce::String (song->name) : "(" + error + ")";
 }
 
-/** Saves in a child process that ends itself, as a kill would, right after `step`. */
-void saveKilledAfter (const core::Song& song, const juce::File& target, formats::WriteStep step)
+/** Writes in a child process that ends itself, as a kill would, right after `step`. */
+void writeKilledAfter (formats::WriteStep step, const std::function<void()>& write)
 {
     const auto child = fork();
     ASSERT_GE (child, 0);
@@ -68,13 +70,21 @@ void saveKilledAfter (const core::Song& song, const juce::File& target, formats:
             if (reached == step)
                 _exit (0);
         };
-        juce::String error;
-        formats::saveSongFile (song, target, error);
+        write();
         _exit (1);
     }
     int status = 0;
     waitpid (child, &status, 0);
     ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the writer never reached its step";
+}
+
+void saveKilledAfter (const core::Song& song, const juce::File& target, formats::WriteStep step)
+{
+    writeKilledAfter (step, [&]
+    {
+        juce::String error;
+        formats::saveSongFile (song, target, error);
+    });
 }
 } // namespace
 
@@ -110,6 +120,38 @@ TEST (SaveInPlace, AKillBetweenAnyStepsLeavesTheSongOrItsPredecessorAndNoLookAli
         EXPECT_EQ (folder.names(), juce::StringArray ("song.quor"));
         EXPECT_EQ (songNameIn (song), "later");
     }
+}
+
+TEST (SaveInPlace, TheMidiFileAndTheRecentSongsListArePutInPlaceWholeAsSongsAre)
+{
+    Folder folder;
+    const auto midi = folder.file ("drag.mid");
+    const auto pattern = songNamed ("x").patterns.front();
+    ASSERT_TRUE (formats::writePatternMidiFile (pattern, 120.0, 4, midi, {}));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (midi.loadFileAsData (before));
+
+    writeKilledAfter (formats::WriteStep::contentWritten, [&] { formats::writePatternMidiFile (pattern, 90.0, 4, midi, {}); });
+    juce::MemoryBlock after;
+    ASSERT_TRUE (midi.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+
+    // Its leftover goes with the next write of it.
+    ASSERT_TRUE (formats::writePatternMidiFile (pattern, 90.0, 4, midi, {}));
+    EXPECT_EQ (folder.names(), juce::StringArray ("drag.mid"));
+
+    const auto first = folder.file ("first.quor"), second = folder.file ("second.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (songNamed ("a"), first, error) && formats::saveSongFile (songNamed ("b"), second, error));
+    core::clearRecentSongs();
+    core::addRecentSong (first);
+    writeKilledAfter (formats::WriteStep::contentWritten, [&] { core::addRecentSong (second); });
+    EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (first.getFullPathName()));
+    core::addRecentSong (second);
+    EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (second.getFullPathName(), first.getFullPathName()));
+    for (const auto& left : core::getRecentSongsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, ".recent_songs.txt.*"))
+        ADD_FAILURE() << "left behind: " << left.getFileName();
+    core::clearRecentSongs();
 }
 
 TEST (SaveInPlace, SavingOverALinkWritesThroughItAndKeepsTheLink)

@@ -81,3 +81,119 @@ for n, text in enumerate(["5,16,0,2,60,0,0,0,2", "3,8", "5,,16", "9,4,-1,99,200,
 for n, text in enumerate(["/home/u/a.quor\r\n/home/u/b.quor", "\n\n/x.quor\r\r\n", "\xef\xbb\xbf/bom.quor"]):
     with open(os.path.join(seed_dir("recent"), "%d.txt" % n), "w", encoding="latin-1") as f:
         f.write(text)
+
+# Sound files for the sound file fuzzer: each container the decoder reads, in the forms that have
+# cost it before (a streamed WAV with its sizes unset, chunks after the data, RF64, AIFF).
+def riff(chunks, riff_size=None):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
+
+def chunk(tag, data, claimed=None):
+    return tag + struct.pack("<I", len(data) if claimed is None else claimed) + data + (b"\0" if len(data) % 2 else b"")
+
+def fmt(channels=1, rate=22050, bits=16, tag=1):
+    align = channels * bits // 8
+    return chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits))
+
+pcm = bytes((i * 37) & 0xff for i in range(256))
+
+def sound(name, data):
+    with open(os.path.join(seed_dir("sound"), name), "wb") as f:
+        f.write(data)
+
+sound("plain.wav", wav(2, 16, 2))
+sound("float.wav", riff([fmt(1, 44100, 32, 3), chunk(b"data", struct.pack("<8f", 0.5, -0.5, 1e30, 0, 0.25, -1, 0.125, 0))]))
+sound("smpl-cue.wav", riff([fmt(), chunk(b"data", pcm), chunk(b"smpl", struct.pack("<9I", 0, 0, 22675, 60, 0, 0, 0, 1, 0) + struct.pack("<6I", 0, 0, 8, 100, 0, 0)),
+                            chunk(b"cue ", struct.pack("<I", 1) + struct.pack("<II4sIII", 1, 0, b"data", 0, 0, 4)),
+                            chunk(b"LIST", b"adtl" + chunk(b"labl", struct.pack("<I", 1) + b"cue\0"))]))
+sound("streamed.wav", riff([fmt(), chunk(b"data", pcm, 0)], 0))
+sound("rf64.wav", b"RF64" + struct.pack("<I", 0xffffffff) + b"WAVE" + chunk(b"ds64", struct.pack("<QQQI", 36 + 16 + 8 + len(pcm) + 8 + 28, len(pcm), len(pcm) // 2, 0))
+      + fmt() + chunk(b"data", pcm, 0xffffffff))
+
+def aiff():
+    frames = len(pcm) // 2
+    rate = b"\x40\x0d\xac\x44" + bytes(6)   # 22050 as an 80-bit float
+    comm = b"COMM" + struct.pack(">IhIh", 18, 1, frames, 16) + rate
+    ssnd = b"SSND" + struct.pack(">III", 8 + len(pcm), 0, 0) + bytes(reversed(pcm))
+    body = b"AIFF" + comm + ssnd
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+sound("plain.aiff", aiff())
+
+def crc8(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x07) & 0xff if crc & 0x80 else (crc << 1) & 0xff
+    return crc
+
+def crc16(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x8005) & 0xffff if crc & 0x8000 else (crc << 1) & 0xffff
+    return crc
+
+def flac(samples):
+    """One frame of 16-bit mono samples in a verbatim subframe."""
+    info = struct.pack(">HH", len(samples), len(samples)) + bytes(6)
+    info += ((22050 << 44) | (0 << 41) | (15 << 36) | len(samples)).to_bytes(8, "big") + bytes(16)
+    header = bytes([0xff, 0xf8, 0x70, 0x08, 0x00, len(samples) - 1])   # block size from the end, 22.05 kHz, mono, 16-bit, frame 0
+    header += bytes([crc8(header)])
+    frame = header + bytes([0x02]) + b"".join(struct.pack(">h", s) for s in samples)
+    frame += struct.pack(">H", crc16(frame))
+    return b"fLaC" + bytes([0x80, 0, 0, 34]) + info + frame
+
+sound("verbatim.flac", flac([(i * 997) % 20000 - 10000 for i in range(64)]))
+
+# The reproducers of damaged entries: a sample entry deflated from the first bytes of its WAV while
+# it claims the whole, a stored entry claiming 822 MB in an archive of a few hundred bytes, and a
+# streamed WAV whose bext chunk after the data claims 4 GB. Each must be refused, or read, at once.
+def claim(path, entry, compressed, uncompressed):
+    data = bytearray(open(path, "rb").read())
+    end = len(data) - 22
+    count, at = struct.unpack_from("<H", data, end + 10)[0], struct.unpack_from("<I", data, end + 16)[0]
+    for _ in range(count):
+        name_length, extra, comment = struct.unpack_from("<HHH", data, at + 28)
+        local = struct.unpack_from("<I", data, at + 42)[0]
+        if data[at + 46:at + 46 + name_length].decode() == entry:
+            sizes = struct.pack("<II", compressed if compressed is not None else struct.unpack_from("<I", data, at + 20)[0], uncompressed)
+            data[at + 20:at + 28] = sizes
+            data[local + 18:local + 26] = sizes
+        at += 46 + name_length + extra + comment
+    open(path, "wb").write(bytes(data))
+
+bext = riff([fmt(), chunk(b"data", pcm)], 0) + b"bext" + struct.pack("<I", 0xfffffff0) + bytes(16)
+sound("streamed-bext.wav", bext)
+whole = wav(1, 2000, 2)
+for kind, method, data, compressed, claimed in [("short", zipfile.ZIP_DEFLATED, whole[:30], None, len(whole)),
+                                                ("overclaim", zipfile.ZIP_STORED, wav(1, 100, 2), 822 << 20, 822 << 20),
+                                                ("bext", zipfile.ZIP_DEFLATED, bext, None, None)]:
+    path = os.path.join(here, "damaged-%s.quor" % kind)
+    with zipfile.ZipFile(path, "w", method) as z:
+        z.writestr("manifest.json", json.dumps({"minimum_reader_version": 1}))
+        z.writestr("song.json", json.dumps({"name": "crafted"}))
+        z.writestr("instruments/0001.json", json.dumps({"samples": [{"index": 0}], "regions": [{"sample_index": 0}]}))
+        z.writestr("instruments/0001/0.wav", data)
+    if claimed is not None:
+        claim(path, "instruments/0001/0.wav", compressed, claimed)
+    with open(os.path.join(seed_dir("chunk"), "damaged-%s.chunk" % kind), "wb") as f:
+        f.write(b"QRNO" + struct.pack("<if", 1, 0.5) + open(path, "rb").read())
+
+    path = os.path.join(seed_dir("instrument"), "damaged-%s.quorinst" % kind)
+    with zipfile.ZipFile(path, "w", method) as z:
+        z.writestr("manifest.json", json.dumps({"magic": "QUORINST", "minimum_reader_version": 1}))
+        z.writestr("instrument.json", json.dumps({"samples": [{"name": "hat"}]}))
+        z.writestr("samples/0.wav", data)
+    if claimed is not None:
+        claim(path, "samples/0.wav", compressed, claimed)
+
+# MP3 has no container mark of its own; a few frames of one, where the encoder is at hand.
+import shutil, subprocess, tempfile
+if shutil.which("lame"):
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "in.wav")
+        open(source, "wb").write(wav(1, 3000, 2))
+        subprocess.run(["lame", "--quiet", "-b", "32", source, os.path.join(seed_dir("sound"), "frames.mp3")], check=True)

@@ -1,0 +1,58 @@
+// libFuzzer target: the module import as a file chosen or dropped meets it. The input is written to
+// a file and imported from there, so the reader holds the file's bytes as the program does, hands
+// the pages of the sample data it has decoded back and reads them from the file again when a later
+// read needs them. Each input goes in as it is and with the signature of one of the formats (XM,
+// MOD, S3M, IT, chosen by its length) written into it, and as an .xi instrument.
+#include "formats/XmImport.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const juce::File& moduleFile()
+{
+    static const juce::TemporaryFile temporary (".module");
+    return temporary.getFile();
+}
+
+void importFromFile (const std::uint8_t* data, std::size_t size)
+{
+    if (! moduleFile().replaceWithData (data, size))
+        return;
+    (void) importXmFile (moduleFile());
+    (void) importXiFile (moduleFile());
+}
+
+struct Signature
+{
+    std::size_t at;
+    const char* tag;
+};
+
+const Signature signatures[] = { { 0, "Extended Module: " }, { 1080, "M.K." }, { 44, "SCRM" }, { 0, "IMPM" } };
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (std::size_t (4) << 20))
+        return 0;
+
+    importFromFile (data, size);
+
+    // Most mutations break the signature; writing one back lets the fuzzer reach the sample,
+    // instrument and pattern readers of every format from any input.
+    const auto& signature = signatures[size % std::size (signatures)];
+    const auto length = std::strlen (signature.tag);
+    if (size >= signature.at + length)
+    {
+        std::vector<std::uint8_t> copy (data, data + size);
+        std::memcpy (copy.data() + signature.at, signature.tag, length);
+        importFromFile (copy.data(), copy.size());
+    }
+    return 0;
+}

@@ -250,6 +250,13 @@ struct Song
     bool effectMemory = true;
     CompatProfile compatProfile = CompatProfile::Native;
     AmigaResampling amigaResampling = AmigaResampling::Off;
+    // How the module's tracker ran its pitch: an XM on FastTracker 2's Amiga frequency table
+    // instead of its linear one; an S3M whose slides stay within the Amiga range.
+    bool amigaFrequencies = false;
+    bool amigaLimits = false;
+    // An XM that FastTracker 2 itself wrote: finetunes in its 64ths of a semitone; the players
+    // tune other trackers' XMs in 16ths.
+    bool fastTrackerFinetunes = false;
     bool loopPattern = false;
     bool loopSequence = false;
     bool loopWholeSong = false;

@@ -28,8 +28,10 @@ struct ChannelState
     double tonePortaTarget = 1.0;
     std::uint8_t tonePortaMemory = 0;
     double periodConstant = 0.0;
+    double periodBelowRange = 0.0;   // S3M: where a slide took the period below the lowest one (0: not there)
     std::uint8_t vibratoPosition = 0, tremoloPosition = 0;
     std::uint8_t vibratoSpeed = 0, vibratoDepth = 0, vibratoOn = 0, vibratoWaveform = 0;
+    std::uint8_t vibratoFine = 0;    // the running vibrato is a fine one: a quarter of the depth
     std::uint8_t tremoloSpeed = 0, tremoloDepth = 0, tremoloOn = 0, tremoloWaveform = 0;
     std::uint8_t offsetMemory = 0;
     double offsetAccumulated = 0.0;

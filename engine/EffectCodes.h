@@ -8,7 +8,7 @@ namespace engine
 {
 
 /** Codes of a cell's `effect` / `effect2` byte. x and y are the high and low nibble of the
-    parameter. Codes not listed here (0x1B, 0x20..0xFF) have no effect of their own. */
+    parameter. Codes not listed here (0x1B, 0x21..0xFF) have no effect of their own. */
 namespace EffectCode
 {
     inline constexpr std::uint8_t arpeggio            = 0x00; // x, y semitones above the note
@@ -43,6 +43,8 @@ namespace EffectCode
     // IT's channel volume (Mxx, Nxy): only songs imported from IT play them; elsewhere they do nothing.
     inline constexpr std::uint8_t setChannelVolume    = 0x1E; // 0x00..0x40 = silent..full, higher is ignored
     inline constexpr std::uint8_t channelVolumeSlide  = 0x1F; // x0 up, 0y down per tick; xF fine up, Fy fine down; 00 repeats the last
+    // S3M's and IT's fine vibrato (Uxy): the vibrato at a quarter of its depth, written by their import.
+    inline constexpr std::uint8_t fineVibrato         = 0x20; // x speed, y depth in quarters of the vibrato's
 }
 
 /** Sub-commands of EffectCode::extended, found in the high nibble of the parameter. */

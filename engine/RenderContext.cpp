@@ -1,5 +1,6 @@
 #include "engine/RenderContext.h"
 
+#include "engine/ClassicPeriods.h"
 #include "engine/RenderMath.h"
 
 #include <juce_core/juce_core.h>
@@ -134,20 +135,46 @@ double RenderContext::periodConstantFor (const SnapshotSample& sample, int note)
 
 double RenderContext::sequencedNoteStep (const SnapshotSample& sample, int note, double finetune) const noexcept
 {
-    // FastTracker 2 tunes in sixteenths of a semitone: an XM sample's finetune (in 128ths) counts
-    // down to the sixteenth below it.
-    const bool xm = isAuthentic() && (core::CompatProfile) snapshot->compatProfile == core::CompatProfile::Xm;
-    const double sampleFine = xm ? std::floor (sample.fineTune * 16.0) / 16.0 : sample.fineTune;
+    const auto profile = isAuthentic() ? (core::CompatProfile) snapshot->compatProfile : core::CompatProfile::Native;
+    double sampleFine = sample.fineTune;
+    if (profile == core::CompatProfile::Xm)
+    {
+        // An XM sample's finetune counts in 128ths of a semitone. Modules of other trackers play
+        // it in 16ths, rounded down.
+        int sampleFinetune = (int) std::lround (sample.fineTune * 128.0);
+        if (snapshot->fastTrackerFinetunes == 0)
+            sampleFinetune = (sampleFinetune >> 3) * 8;
+
+        if (snapshot->amigaFrequencies != 0)
+        {
+            // The Amiga table plays the whole period it gives: the tempered step of the
+            // sample's own note, moved to that period.
+            const int sampleNote = note - (int) sample.rootNote + 48;
+            const double tempered = 1712.0 * std::exp2 ((48 - sampleNote) / 12.0);
+            return pitchRatio (sample, (std::uint8_t) note, sampleRate, 0.0, finetune) * tempered
+                 / (double) xmAmigaPeriod (sampleNote, sampleFinetune);
+        }
+
+        // FastTracker 2's linear table tunes in 64ths: the finetune drops its last step toward zero.
+        if (snapshot->fastTrackerFinetunes != 0)
+            sampleFinetune = sampleFinetune / 2 * 2;
+        sampleFine = sampleFinetune / 128.0;
+    }
     const double step = pitchRatio (sample, (std::uint8_t) note, sampleRate, sampleFine, finetune);
 
-    // ProTracker plays a note at the whole period its table gives (C-1 856 .. B-3 113), not at
-    // the exact tempered pitch; voices a few cents apart beat as they beat there.
-    static constexpr int periods[36] = { 856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-                                         428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-                                         214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113 };
+    // Scream Tracker's "Amiga limits" hold every note within the Amiga's periods.
+    if (profile == core::CompatProfile::S3m && snapshot->amigaLimits != 0 && step > 0.0)
+    {
+        const double periods = periodConstantFor (sample, note);
+        return periods / std::clamp (periods / step, s3mAmigaMinPeriod, s3mAmigaMaxPeriod);
+    }
+
+    // ProTracker plays a note at the period its table gives for the sample's finetune (C-1 856
+    // .. B-3 113 without one), not at the exact tempered pitch; voices a few cents apart beat as
+    // they beat there.
     if (! isModProfile() || note < 48 || note >= 48 + 36 || finetune != 0.0)
         return step;
-    return step * 856.0 * std::exp2 ((48.0 - note) / 12.0) / (double) periods[note - 48];
+    return periodConstantFor (sample, note) / protrackerPeriod (note - 48, (int) std::lround (sample.fineTune * 8.0));
 }
 
 //==============================================================================

@@ -209,6 +209,9 @@ SongSnapshot buildSongStructureSnapshot (const core::Song& song)
     snap.effectMemory = song.effectMemory ? 1 : 0;
     snap.compatProfile = (std::uint8_t) song.compatProfile;
     snap.amigaResampling = (std::uint8_t) song.amigaResampling;
+    snap.amigaFrequencies = song.amigaFrequencies ? 1 : 0;
+    snap.amigaLimits = song.amigaLimits ? 1 : 0;
+    snap.fastTrackerFinetunes = song.fastTrackerFinetunes ? 1 : 0;
     snap.loopPattern = song.loopPattern ? 1 : 0;
     snap.loopSequence = song.loopSequence ? 1 : 0;
     snap.loopWholeSong = song.loopWholeSong ? 1 : 0;

@@ -1,5 +1,6 @@
 // What a cell means to the renderer: note starts, the volume column and every effect code at the
 // start of its row and on the ticks after it, in the smooth style and in the Authentic style.
+#include "engine/ClassicPeriods.h"
 #include "engine/EffectCodes.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderMath.h"
@@ -18,17 +19,6 @@ namespace
 
     constexpr double minPeriod = 113.0, maxPeriod = 856.0;
 
-    // Scream Tracker's periods: C-4 of a sample at 8363 Hz is 1712, over the whole note range;
-    // one unit of its E, F and G is 4 of them, as is one of its vibrato's depth.
-    constexpr double s3mMinPeriod = 64.0, s3mMaxPeriod = 32767.0, s3mUnit = 4.0;
-
-    /** Moves a voice's pitch by a number of S3M period units (upwards when negative). */
-    void nudgeS3mPeriod (Voice& v, double periodConstant, double units) noexcept
-    {
-        if (v.step > 0.0 && periodConstant > 0.0)
-            v.step = periodConstant / std::clamp (periodConstant / v.step + units, s3mMinPeriod, s3mMaxPeriod);
-    }
-
     bool playsProfile (const RenderContext& c, core::CompatProfile profile) noexcept
     {
         return c.isAuthentic() && (core::CompatProfile) c.snapshot->compatProfile == profile;
@@ -39,6 +29,62 @@ namespace
 
     /** The Authentic style with the Xm profile. */
     bool isXmProfile (const RenderContext& c) noexcept { return playsProfile (c, core::CompatProfile::Xm); }
+
+    /** Songs from S3M and IT, in either style: a note without instrument plays the channel's last. */
+    bool playsLastInstrument (const RenderContext& c) noexcept
+    {
+        const auto profile = (core::CompatProfile) c.snapshot->compatProfile;
+        return profile == core::CompatProfile::S3m || profile == core::CompatProfile::It;
+    }
+
+    /** Scream Tracker and Impulse Tracker end a cut note: no later volume brings it back. */
+    bool cutsEndNotes (const RenderContext& c) noexcept
+    {
+        return isS3mProfile (c) || playsProfile (c, core::CompatProfile::It);
+    }
+
+    /** A note cut on channel k: silent at once, and ended where the tracker ends it. Impulse
+        Tracker stops the note alone: the channel keeps its volume for a note without instrument. */
+    void cutNote (RenderContext& c, int k) noexcept
+    {
+        auto* v = c.voiceOf (k);
+        if (v != nullptr)
+        {
+            v->targetVolume = 0.0f;
+            if (cutsEndNotes (c))
+                v->release();
+        }
+        if (! playsProfile (c, core::CompatProfile::It))
+            c.channels[k].volume = 0.0f;
+        c.channels[k].noteCutCountdown = -1;
+    }
+
+    /** Moves channel k's note by a number of S3M period units (upwards when negative). Slides
+        stay within the tracker's range, or the Amiga's under its limits; without those a slide
+        up runs on below the lowest period, the note holding there, and ends the note where the
+        period reaches zero. */
+    void slideS3mPeriod (RenderContext& c, int k, Voice& v, double units) noexcept
+    {
+        auto& ch = c.channels[k];
+        if (v.step <= 0.0 || ch.periodConstant <= 0.0)
+            return;
+
+        const bool amigaLimits = c.snapshot->amigaLimits != 0;
+        const double lowest = amigaLimits ? s3mAmigaMinPeriod : s3mMinPeriod;
+        const double highest = amigaLimits ? s3mAmigaMaxPeriod : s3mMaxPeriod;
+        const double heldAtLowest = ch.periodConstant / lowest;
+        const double period = (ch.periodBelowRange != 0.0 && v.step == heldAtLowest ? ch.periodBelowRange : ch.periodConstant / v.step) + units;
+        ch.periodBelowRange = 0.0;
+
+        if (! amigaLimits && period < 0.5)   // the tracker's periods are whole numbers: zero or less
+        {
+            cutNote (c, k);
+            return;
+        }
+        if (! amigaLimits && period < lowest)
+            ch.periodBelowRange = period;
+        v.step = ch.periodConstant / std::clamp (period, lowest, highest);
+    }
 
     /** The running note takes its instrument's volume, pan, envelopes and fadeout afresh, without
         starting its sample again. */
@@ -105,8 +151,7 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
             if (isS3mProfile (*this))
             {
                 // Scream Tracker's ^^ is a note cut: its samples have no fadeout to run.
-                v->targetVolume = ch.volume = 0.0f;
-                ch.noteCutCountdown = -1;
+                cutNote (*this, k);
             }
             else if (authentic && cell.instrument != 0 && v->active)
             {
@@ -120,7 +165,11 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
 
     // 2-5.
     const bool hasNote = cell.note <= 253;
-    const bool noteWithInstrument = hasNote && cell.instrument != 0;
+    // S3M and IT: a note without instrument plays the channel's last one, at the channel's volume
+    // unless the cell gives one.
+    const bool onLastInstrument = hasNote && cell.instrument == 0 && playsLastInstrument (*this) && ch.instrument >= 0;
+    const int instrumentNumber = onLastInstrument ? ch.instrument + 1 : cell.instrument;
+    const bool noteWithInstrument = hasNote && instrumentNumber != 0;
 
     if (cell.effect == EffectCode::extended && (cell.param >> 4) == ExtendedCode::setFinetune)
     {
@@ -152,13 +201,16 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
     // 7. Start it.
     if (triggers)
     {
-        const auto result = triggerNote (k, cell.note, cell.instrument, cell.volume);
+        const float channelVolume = ch.volume;
+        const auto result = triggerNote (k, cell.note, instrumentNumber, cell.volume);
         if (result == NoteStart::noSample)
             return;
 
         if (result == NoteStart::started)
         {
             auto* v = voiceOf (k);
+            if (onLastInstrument && cell.volume == core::NoteColumn::noVolume && v != nullptr)
+                v->volume = v->targetVolume = ch.volume = channelVolume;
             const int humanize = cell.effect == EffectCode::humanize ? cell.param
                                  : cell.effect2 == EffectCode::humanize ? cell.param2 : 0;
             if (humanize != 0 && random != nullptr && v != nullptr)
@@ -180,9 +232,9 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
     if (modProfile && hasNote && cell.instrument == 0 && ! heldBack)
         playNoteOnLastSample (k, cell.note);
 
-    // XM: a note with its instrument under tone portamento glides on the running sample, and
-    // starts the instrument again as a re-strike does; its volume column then counts.
-    if (isXmProfile (*this) && glides && noteWithInstrument)
+    // XM: an instrument under tone portamento, with its note or alone, starts the instrument
+    // again on the running sample as a re-strike does; the volume column then counts.
+    if (isXmProfile (*this) && glides && cell.instrument != 0 && (noteWithInstrument || cell.note == core::NoteColumn::emptyNote))
         restrikeInstrument (*this, k);
 
     // 9. The volume column of a cell that starts nothing sets the running note's volume.
@@ -402,6 +454,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
         }
 
         case EffectCode::vibrato:
+        case EffectCode::fineVibrato:
         case EffectCode::vibratoVolSlide:
             if (effect == EffectCode::vibratoVolSlide)
             {
@@ -412,6 +465,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             {
                 if (x != 0) ch.vibratoSpeed = (std::uint8_t) x;
                 if (y != 0) ch.vibratoDepth = (std::uint8_t) y;
+                ch.vibratoFine = effect == EffectCode::fineVibrato ? 1 : 0;
             }
             ch.arpeggioOn = 0;
             if (ch.vibratoSpeed != 0 && ch.vibratoDepth != 0 && v != nullptr)
@@ -419,7 +473,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                 if (! amiga)
                 {
                     v->vibratoRate = (float) (ch.vibratoSpeed * 0.125 * 6.0 / sampleRate);
-                    v->vibratoDepth = (float) ch.vibratoDepth / 16.0f;
+                    v->vibratoDepth = (float) ch.vibratoDepth / (ch.vibratoFine ? 64.0f : 16.0f);
                     v->vibratoWaveform = ch.vibratoWaveform;
                 }
                 ch.vibratoOn = 1;
@@ -524,7 +578,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                     const bool memory = authentic && effectMemoryOn();
                     const int amount = recall ((std::uint8_t) y, x == ExtendedCode::finePortaUp ? ch.finePortaUpMemory : ch.finePortaDownMemory, memory);
                     if (v != nullptr && amount != 0 && isS3mProfile (*this) && ch.periodConstant > 0.0)
-                        nudgeS3mPeriod (*v, ch.periodConstant, (x == ExtendedCode::finePortaUp ? -amount : amount) * s3mUnit);
+                        slideS3mPeriod (*this, k, *v, (x == ExtendedCode::finePortaUp ? -amount : amount) * s3mUnit);
                     else if (v != nullptr && amount != 0)
                         v->step *= std::exp2 ((x == ExtendedCode::finePortaUp ? amount : -amount) / 16.0 / 12.0);
                     break;
@@ -560,10 +614,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
                 case ExtendedCode::noteCut:
                     if (y == 0)
                     {
-                        if (v != nullptr)
-                            v->targetVolume = 0.0f;
-                        ch.volume = 0.0f;
-                        ch.noteCutCountdown = -1;
+                        cutNote (*this, k);
                     }
                     else
                     {
@@ -679,7 +730,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
 
         case EffectCode::extraFinePorta:
             if (v != nullptr && y != 0 && (x == 1 || x == 2) && isS3mProfile (*this) && ch.periodConstant > 0.0)
-                nudgeS3mPeriod (*v, ch.periodConstant, x == 1 ? -y : y);
+                slideS3mPeriod (*this, k, *v, x == 1 ? -y : y);
             else if (v != nullptr && y != 0 && (x == 1 || x == 2))
                 v->step *= std::exp2 ((x == 1 ? y : -y) / 768.0);
             break;
@@ -843,6 +894,10 @@ void RenderContext::processTick (int tick)
                     v->step = ch.periodConstant / period;
                 }
             }
+            else if (s3m)
+            {
+                slideS3mPeriod (*this, k, *v, -ch.pitchSlide * unit);
+            }
             else
             {
                 period = std::clamp (period - ch.pitchSlide * unit, lowest, highest);
@@ -853,7 +908,8 @@ void RenderContext::processTick (int tick)
         if (amiga && ch.vibratoOn && ch.periodConstant > 0.0 && (ch.vibratoDepth & 15) != 0 && ch.pitchSlide == 0 && ! ch.tonePortaOn)
         {
             const double basePeriod = ch.baseStep > 0.0 ? ch.periodConstant / ch.baseStep : 0.0;
-            const double delta = (ch.vibratoDepth & 15) * amigaWaveValue (ch.vibratoPosition, ch.vibratoWaveform) / 128.0 * unit;
+            const double depthUnit = ch.vibratoFine ? unit / 4.0 : unit;
+            const double delta = (ch.vibratoDepth & 15) * amigaWaveValue (ch.vibratoPosition, ch.vibratoWaveform) / 128.0 * depthUnit;
             v->step = ch.periodConstant / std::clamp (basePeriod + delta, lowest, highest);
             ch.vibratoPosition = (std::uint8_t) (ch.vibratoPosition + ch.vibratoSpeed * 4);
         }
@@ -871,10 +927,7 @@ void RenderContext::processTick (int tick)
         }
 
         if (ch.noteCutCountdown == tick)
-        {
-            v->targetVolume = ch.volume = 0.0f;
-            ch.noteCutCountdown = -1;
-        }
+            cutNote (*this, k);
 
         if (ch.keyOffCountdown == tick)
         {

@@ -203,8 +203,17 @@ void convertPattern (const ItPattern& source, core::Pattern& pattern, int channe
 
             if (in.notePresent)
             {
-                if (in.note >= 253)
+                if (in.note == 254)
+                {
+                    // ^^^ cuts the note dead, where === and ~~~ let it go: a cut at once in the
+                    // second effect pair, which nothing else of the cell takes.
+                    cell.effect2 = engine::EffectCode::extended;
+                    cell.param2 = engine::ExtendedCode::parameter (engine::ExtendedCode::noteCut, 0);
+                }
+                else if (in.note >= 253)
+                {
                     cell.note = core::NoteColumn::keyOff;
+                }
                 else if (in.note <= 119)
                     cell.note = in.note;
             }
@@ -645,7 +654,6 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     for (int i = 0; i < numOrders; ++i)
         orders[(size_t) i] = reader.u8At (192 + (std::uint64_t) i);
     song.sequence = filteredSequence (orders, numPatterns);
-    fillMissingInstruments (song, channels);
 
     auto addNote = [&result] (const char* title, const char* detail, std::int32_t count, std::uint8_t flag)
     {

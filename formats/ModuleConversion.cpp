@@ -51,6 +51,9 @@ void applySongSetup (core::Song& song, const ModuleSongSetup& setup)
     song.effectMemory = setup.effectMemory;
     song.compatProfile = setup.profile;
     song.amigaResampling = setup.amiga;
+    song.amigaFrequencies = setup.amigaFrequencies;
+    song.amigaLimits = setup.amigaLimits;
+    song.fastTrackerFinetunes = setup.fastTrackerFinetunes;
 }
 
 float moduleGainForChannels (int channels, int maxChannels)
@@ -206,7 +209,11 @@ ConvertedEffect convertLetterEffect (std::uint8_t letter, std::uint8_t param, Le
                 case 0x3: return keep (EffectCode::extended, ExtendedCode::parameter (ExtendedCode::vibratoWaveform, y));
                 case 0x4: return keep (EffectCode::extended, ExtendedCode::parameter (ExtendedCode::tremoloWaveform, y));
                 case 0x8: return keep (EffectCode::setPanning, (std::uint8_t) (y * 17));
-                case 0xC: return keep (EffectCode::extended, ExtendedCode::parameter (ExtendedCode::noteCut, y));
+                case 0xC:
+                    // Scream Tracker ignores a cut at tick 0.
+                    if (! it && y == 0)
+                        return {};
+                    return keep (EffectCode::extended, ExtendedCode::parameter (ExtendedCode::noteCut, y));
                 case 0xD: return keep (EffectCode::extended, ExtendedCode::parameter (ExtendedCode::noteDelay, y));
                 case 0xE: return keep (EffectCode::extended, ExtendedCode::parameter (ExtendedCode::patternDelay, y));
                 default:  return drop (EffectOutcome::specialCommand);
@@ -217,7 +224,7 @@ ConvertedEffect convertLetterEffect (std::uint8_t letter, std::uint8_t param, Le
                 return drop (EffectOutcome::unreproduced);
             return keep (EffectCode::setTempo, param);
 
-        case 'U' - 64: return keep (EffectCode::vibrato, param);
+        case 'U' - 64: return keep (EffectCode::fineVibrato, param);
         case 'V' - 64: return keep (EffectCode::setGlobalVolume, param);
 
         case 'W' - 64:

@@ -68,6 +68,9 @@ struct ModuleSongSetup
     bool effectMemory = true;
     core::CompatProfile profile = core::CompatProfile::Native;
     core::AmigaResampling amiga = core::AmigaResampling::Off;
+    bool amigaFrequencies = false;
+    bool amigaLimits = false;
+    bool fastTrackerFinetunes = false;
 };
 
 /** Writes the set-up into the song; every imported song plays in the Authentic style. */
@@ -158,8 +161,9 @@ void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vec
     its end becomes no loop, with its points cleared. */
 void applyModuleLoop (core::Sample& sample, std::uint8_t loopType, std::uint64_t start, std::uint64_t end);
 
-/** A note without instrument plays the channel's last instrument in the XM, S3M and IT players,
-    even across patterns; the song's cells must name it to play here. Walks the sequence in play
+/** A note without instrument plays the channel's last instrument in the XM player, even across
+    patterns; the song's cells name it (S3M and IT songs leave it out: their players keep the
+    channel's volume for such a note, and the renderer plays it so). Walks the sequence in play
     order (a pattern listed twice is walked twice) and writes the channel's last instrument into
     every such note (not into key-offs). */
 void fillMissingInstruments (core::Song& song, int channels);

@@ -214,8 +214,10 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
     const int masterVolume = std::max (masterByte & 0x7F, 16);
     const bool stereo = (masterByte & 0x80) != 0;
     const float gain = moduleGainForChannels (channels, 8) * (float) globalVolume / 64.0f * (float) masterVolume / 64.0f;
+    // Header flag 16, "Amiga limits": the tracker holds the pitch within the Amiga's range.
+    const bool amigaLimits = (reader.u16LEAt (38) & 16) != 0;
     applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
-                             gain, true, core::CompatProfile::S3m, core::AmigaResampling::Off });
+                             gain, true, core::CompatProfile::S3m, core::AmigaResampling::Off, false, amigaLimits });
 
     addModuleTracks (song, channels, "Ch");
 
@@ -276,7 +278,6 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
     for (int i = 0; i < numOrders; ++i)
         orders[(size_t) i] = reader.u8At (96 + (std::uint64_t) i);
     song.sequence = filteredSequence (orders, numPatterns);
-    fillMissingInstruments (song, channels);
 
     auto addNote = [&result] (const char* title, const char* detail, std::int32_t count)
     {

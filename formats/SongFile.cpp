@@ -121,6 +121,13 @@ juce::var songToJson (const core::Song& song)
     setKey (transport, "module_style", (int) song.moduleStyle);
     setKey (transport, "compat_profile", (int) song.compatProfile);
     setKey (transport, "amiga_resampling", (int) song.amigaResampling);
+    // Only modules that played this way carry the keys.
+    if (song.amigaFrequencies)
+        setKey (transport, "amiga_frequencies", true);
+    if (song.amigaLimits)
+        setKey (transport, "amiga_limits", true);
+    if (song.fastTrackerFinetunes)
+        setKey (transport, "fasttracker_finetunes", true);
     setKey (obj, "transport", transport);
 
     juce::Array<juce::var> sequence;
@@ -451,6 +458,9 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         song->moduleStyle = (core::ModuleStyle) clampTo<std::uint8_t> (getInt64Property (transport, "module_style", 0), 0, 1);
         song->compatProfile = (core::CompatProfile) clampTo<std::uint8_t> (getInt64Property (transport, "compat_profile", 0), 0, 4);
         song->amigaResampling = (core::AmigaResampling) clampTo<std::uint8_t> (getInt64Property (transport, "amiga_resampling", 0), 0, 2);
+        song->amigaFrequencies = getBoolProperty (transport, "amiga_frequencies", false);
+        song->amigaLimits = getBoolProperty (transport, "amiga_limits", false);
+        song->fastTrackerFinetunes = getBoolProperty (transport, "fasttracker_finetunes", false);
     }
 
     std::vector<std::int32_t> sequence;

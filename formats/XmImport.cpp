@@ -478,7 +478,7 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     reader.position = 17;
     const auto name = reader.readFixedString (20);
     reader.skipByte();
-    reader.readFixedString (20);   // tracker name
+    const auto tracker = reader.readFixedString (20);
     const std::uint16_t version = reader.readU16LE();
     const std::uint32_t headerSize = reader.readU32LE();
     const int songLength = std::clamp ((int) reader.readU16LE(), 1, 256);
@@ -486,7 +486,7 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     const int declaredChannels = reader.readU16LE();
     const int numPatterns = std::min ((int) reader.readU16LE(), maxPatterns);
     const int numInstruments = std::min ((int) reader.readU16LE(), maxInstruments);
-    reader.readU16LE();            // flags
+    const int flags = reader.readU16LE();
     int speed = reader.readU16LE();
     const int declaredBpm = reader.readU16LE();
 
@@ -521,6 +521,9 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     setup.effectMemory = true;
     setup.profile = core::CompatProfile::Xm;
     setup.amiga = core::AmigaResampling::Off;
+    setup.amigaFrequencies = (flags & 1) == 0;
+    // FastTracker 2 pads its name with spaces; other trackers that write its name pad with zeros.
+    setup.fastTrackerFinetunes = tracker == "FastTracker v2.00   ";
     applySongSetup (song, setup);
 
     addModuleTracks (song, channels, "CH");

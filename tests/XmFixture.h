@@ -107,6 +107,7 @@ struct XmModuleDesc
 {
     std::string name = "fixture";
     int version = 0x0104, channels = 2, speed = 6, bpm = 125;
+    int flags = 1;                      // bit 0: the linear frequency table (clear: the Amiga one)
     int songLength = -1, declaredPatterns = -1, declaredInstruments = -1;
     std::vector<std::uint8_t> orders { 0 };
     std::vector<std::vector<std::uint8_t>> patterns;
@@ -115,11 +116,13 @@ struct XmModuleDesc
     std::vector<std::uint8_t> build() const
     {
         ModuleFixtureBytes m;
-        m.text ("Extended Module: ", 17).text (name, 20).u8 (0x1A).text ("FastTracker v2.00", 20).u16 (version)
+        // The tracker name as FastTracker 2 writes it, padded with spaces: the reference player
+        // plays a module by the rules of the tracker that the name says made it.
+        m.text ("Extended Module: ", 17).text (name, 20).u8 (0x1A).text ("FastTracker v2.00   ", 20).u16 (version)
          .u32 (276).u16 (songLength >= 0 ? songLength : (int) orders.size()).u16 (0).u16 (channels)
          .u16 (declaredPatterns >= 0 ? declaredPatterns : (int) patterns.size())
          .u16 (declaredInstruments >= 0 ? declaredInstruments : (int) instruments.size())
-         .u16 (1).u16 (speed).u16 (bpm);
+         .u16 (flags).u16 (speed).u16 (bpm);
         for (int i = 0; i < 256; ++i)
             m.u8 (i < (int) orders.size() ? orders[(size_t) i] : 0);
         for (const auto& p : patterns) m.add (p);

@@ -1,109 +1,17 @@
 // Details of how the classic players play S3M and XM modules, each shown by a small module built
 // here byte by byte and played by the offline renderer beside openmpt123: the loudness follows the
 // reference player's and the song lasts as long; where the detail is a pitch, the pitch follows too.
-#include "../../bench/ModuleRenderCompare.h"
-#include "S3mFixture.h"
-#include "XmFixture.h"
+#include "ReferencePlayback.h"
 #include "engine/EffectCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using namespace referenceplay;
+
 namespace
 {
-
-constexpr double pi = 3.14159265358979323846;
-
-/** An S3M sample of `frames` frames of a sine with a cycle of `cycle` frames (unsigned 8-bit). */
-S3mInstrumentDesc s3mSine (int frames, int cycle, bool looped)
-{
-    S3mInstrumentDesc sine { 1, "sine", {} };
-    for (int i = 0; i < frames; ++i)
-        sine.body.push_back ((std::uint8_t) std::lround (128.0 + 100.0 * std::sin (2.0 * pi * i / cycle)));
-    if (looped)
-    {
-        sine.flags = 1;
-        sine.loopStart = 0;
-        sine.loopEnd = (std::uint32_t) frames;
-    }
-    return sine;
-}
-
-/** An XM sample of 8 looped cycles of a sine of 32 frames each. */
-XmSampleDesc xmSine()
-{
-    XmSampleDesc sine;
-    std::vector<int> values;
-    for (int i = 0; i < 256; ++i)
-        values.push_back ((int) std::lround (100.0 * std::sin (2.0 * pi * i / 32)));
-    sine.body = deltas8 (values);
-    sine.loopLength = 256;
-    sine.type = 1;
-    return sine;
-}
-
-/** The song as both players play it: the envelope correlation and the length ratio are printed,
-    so a run lists the figures of every module. */
-modulecompare::Comparison playBoth (const std::vector<std::uint8_t>& bytes, const char* extension, const char* what)
-{
-    juce::TemporaryFile module (extension), wav (".wav");
-    EXPECT_TRUE (module.getFile().replaceWithData (bytes.data(), bytes.size()));
-    const auto imported = modulecompare::importModule (module.getFile());
-    if (! imported)
-    {
-        ADD_FAILURE() << what << ": not imported";
-        return {};
-    }
-
-    auto c = modulecompare::compareModule (imported->song, modulecompare::findOpenmpt(), module.getFile(), wav.getFile(), 120.0);
-    std::printf ("%-28s length %6.2f / %6.2f s  envelope correlation %.4f\n", what, c.ours.songSeconds, c.theirs.songSeconds,
-                 c.envelopeCorrelation);
-    return c;
-}
-
-void expectFollowsReference (const modulecompare::Comparison& c, const char* what)
-{
-    ASSERT_TRUE (c.theirs.ok) << what;
-    EXPECT_TRUE (c.ours.songEnded) << what;
-    EXPECT_NEAR (c.lengthRatio, 1.0, 0.01) << what;
-    EXPECT_GE (c.envelopeCorrelation, 0.98) << what;
-}
-
-bool referenceMissing()
-{
-    return ! modulecompare::findOpenmpt().existsAsFile();
-}
-
-/** Frequencies of the cycles that start between two times, from the rising zero crossings
-    (placed between samples by interpolation). */
-std::vector<double> cycleFrequencies (const std::vector<float>& mono, double from, double to)
-{
-    std::vector<double> crossings, frequencies;
-    const auto first = (size_t) std::max (1.0, from * modulecompare::renderRate);
-    const auto last = std::min (mono.size(), (size_t) (to * modulecompare::renderRate));
-    for (size_t i = first; i < last; ++i)
-        if (mono[i - 1] < 0.0f && mono[i] >= 0.0f)
-            crossings.push_back ((double) i - 1.0 + mono[i - 1] / (mono[i - 1] - mono[i]));
-    for (size_t i = 1; i < crossings.size(); ++i)
-        frequencies.push_back (modulecompare::renderRate / (crossings[i] - crossings[i - 1]));
-    return frequencies;
-}
-
-double medianFrequency (const std::vector<float>& mono, double from, double to)
-{
-    return modulecompare::median (cycleFrequencies (mono, from, to));
-}
-
-/** The range of the cycles' pitch in cents, the outermost 5 % of the cycles left aside. */
-double pitchSwingCents (const std::vector<float>& mono, double from, double to)
-{
-    auto f = cycleFrequencies (mono, from, to);
-    if (f.size() < 20)
-        return 0.0;
-    std::sort (f.begin(), f.end());
-    return 1200.0 * std::log2 (f[f.size() * 95 / 100] / f[f.size() * 5 / 100]);
-}
 
 constexpr int noteC3 = 0x30, noteC4 = 0x40, noteC5 = 0x50;
 constexpr int cut = 0xFE;
@@ -275,32 +183,4 @@ TEST (ModuleDetails, XmInstrumentUnderTonePortamentoRestartsTheEnvelope)
     const auto level = [&] (double row) { return modulecompare::levelDb (c.ours.mono.data() + (size_t) (row * rowSeconds * modulecompare::renderRate), 1000); };
     EXPECT_GT (level (24.2), -30.0);     // the third re-strike sounds
     EXPECT_LT (level (44.0), -80.0);     // a note alone restarts nothing
-}
-
-TEST (ModuleDetails, XmFinetuneCountsInSixteenthsOfASemitone)
-{
-    if (referenceMissing())
-        GTEST_SKIP() << "needs openmpt123";
-
-    // Finetunes of +7 and -5 (128ths of a semitone) play as 0 and -8, as the reference plays them.
-    XmInstrumentDesc tuned;
-    tuned.name = "tuned";
-    tuned.samples = { xmSine() };
-    auto lower = tuned;
-    tuned.samples[0].finetune = 7;
-    lower.samples[0].finetune = -5;
-
-    XmModuleDesc desc;
-    desc.channels = 1;
-    desc.patterns = { xmPattern (64, 1, { { { 0, 0 }, { 61, 1 } }, { { 24, 0 }, { 0, 0, 0, 0xE, 0xC0 } },
-                                          { { 32, 0 }, { 61, 2 } }, { { 56, 0 }, { 0, 0, 0, 0xE, 0xC0 } } }) };
-    desc.instruments = { tuned, lower };
-
-    const auto c = playBoth (desc.build(), ".xm", "XM finetune");
-    expectFollowsReference (c, "XM finetune");
-    for (double row : { 16.0, 48.0 })
-    {
-        const double from = (row - 10.0) * rowSeconds, to = (row + 10.0) * rowSeconds;
-        EXPECT_NEAR (medianFrequency (c.ours.mono, from, to) / medianFrequency (c.theirs.mono, from, to), 1.0, 0.0005) << "row " << row;
-    }
 }

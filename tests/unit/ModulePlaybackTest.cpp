@@ -302,6 +302,19 @@ TEST (ModulePlayback, ProTrackerNotesPlayAtTheirTablePeriods)
     EXPECT_NEAR (stepOf (60) / c1, 856.0 / 428.0, 1e-12);
     EXPECT_NEAR (stepOf (49) / c1, 856.0 / 808.0, 1e-12);    // not quite a tempered semitone
     EXPECT_NEAR (stepOf (83) / c1, 856.0 / 113.0, 1e-12);
+
+    // A finetuned sample plays the periods of its finetune's lowest octave, halved for each
+    // octave above with the fractions kept: at -3, A-1 is 520 and B-2 926 / 2.
+    song.instruments[0].samples[0].fineTuning = -3.0f / 8.0f;
+    r.snapshot = engine::buildSongSnapshot (song);
+    auto tuned = r.context (rate);
+    const auto tunedStep = [&] (int note)
+    {
+        tuned.triggerNote (0, note, 1, 255);
+        return tuned.voiceOf (0)->step;
+    };
+    EXPECT_NEAR (tunedStep (57) / c1, 856.0 / 520.0, 1e-12);
+    EXPECT_NEAR (tunedStep (71) / c1, 856.0 / 231.5, 1e-12);
 }
 
 TEST (ModulePlayback, GlobalVolumeSlidesOnEveryTickInTheModulesSteps)

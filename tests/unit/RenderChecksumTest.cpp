@@ -114,10 +114,10 @@ TEST (RenderChecksum, RealModulesRenderAsBefore)
     struct Case { const char* module; std::uint64_t authentic, smooth; };
     const Case cases[] = {
         { "mon-lapin_reg-zbb.mod", 11783931455521323345ull, 4153951040707635108ull },
-        { "autonom.s3m", 859497633420414867ull, 15558611730396673869ull },
+        { "autonom.s3m", 8205770405201695769ull, 15558611730396673869ull },
         { "menu.xm", 10250633134464945159ull, 17066899208321819065ull },
         // sorcerer.it's instruments let notes ring on under the next one (new-note actions).
-        { "sorcerer.it", 12940745904036934627ull, 16792446033015889086ull },
+        { "sorcerer.it", 10971314021234324472ull, 11768672200335403243ull },
     };
 
     const juce::File folder (QUOR_TEST_DATA_DIR "/modules");

@@ -64,6 +64,7 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
     EXPECT_EQ (song.ticksPerRow, 6);
     EXPECT_EQ ((int) song.compatProfile, 3);
     EXPECT_EQ ((int) song.amigaResampling, 0);
+    EXPECT_FALSE (song.amigaLimits);
     EXPECT_TRUE (song.effectMemory);
     EXPECT_EQ (song.moduleStyle, core::ModuleStyle::Authentic);
     ASSERT_EQ (song.patterns.size(), 2u);

@@ -73,7 +73,18 @@ TEST (XmImport, SongSetUpFollowsTheModule)
     EXPECT_EQ (song.moduleStyle, core::ModuleStyle::Authentic);
     EXPECT_EQ (song.compatProfile, core::CompatProfile::Xm);
     EXPECT_EQ (song.amigaResampling, core::AmigaResampling::Off);
+    EXPECT_FALSE (song.amigaFrequencies);       // the header's linear frequency table
+    EXPECT_TRUE (song.fastTrackerFinetunes);    // FastTracker 2's own name, padded with spaces
     EXPECT_TRUE (song.effectMemory);
+
+    // Flag bit 0 clear: the Amiga table. Another tracker's name (padded with zeros).
+    auto amiga = desc.build();
+    amiga[74] = 0;
+    amiga[38 + 19] = 0;
+    const auto other = importXm (amiga);
+    ASSERT_TRUE (other.has_value());
+    EXPECT_TRUE (other->song.amigaFrequencies);
+    EXPECT_FALSE (other->song.fastTrackerFinetunes);
     EXPECT_FLOAT_EQ (song.moduleGain, 1.0f / std::sqrt (3.0f));
     ASSERT_EQ (song.tracks.size(), 3u);
     EXPECT_EQ (song.tracks[0].name, "CH1");

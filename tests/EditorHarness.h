@@ -83,14 +83,20 @@ public:
     /** The component that has the keyboard focus, or null. */
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
-    /** Runs the message loop until `done` holds or ten seconds pass. Focus moves when the display
-        answers, which on a busy machine can come seconds after the posted calls have run. */
+    /** Runs the message loop until `done` holds (true) or a minute passes (false). Focus moves when
+        the display answers, which on a machine busy with builds can come many seconds after the
+        posted calls have run: the bound only has to end a wait for what never comes. */
     template <typename Condition>
-    void pumpUntil (Condition done)
+    bool pumpUntil (Condition done)
     {
-        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-        for (pump(); ! done() && juce::Time::getMillisecondCounter() < giveUp; pump())
+        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+        for (pump(); ! done(); pump())
+        {
+            if (juce::Time::getMillisecondCounter() > giveUp)
+                return false;
             juce::Thread::sleep (2);
+        }
+        return true;
     }
 
     void setSize (int width, int height)

@@ -9,6 +9,8 @@
 #include "ui/pattern/EffectVocabulary.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <typeinfo>
 
 using testing_support::EditorHarness;
 
@@ -105,6 +107,15 @@ void clickThroughPeer (EditorHarness& h, juce::Component& target)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
                             juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
     h.pump();
+}
+
+/** What holds the keys and its parents, by type, for a failure to name. */
+std::string focusedChain()
+{
+    std::string chain;
+    for (auto* c = EditorHarness::focused(); c != nullptr; c = c->getParentComponent())
+        chain += std::string (chain.empty() ? "" : " in ") + typeid (*c).name() + (c->isShowing() ? "" : " (hidden)");
+    return chain.empty() ? "nothing" : chain;
 }
 
 /** The first text field on screen inside `root`, or null. */
@@ -226,7 +237,8 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
             auto* open = editor().keyHolder();
             focusReaches ([open] { return open; });
             h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-            h.pumpUntil ([&] { return editor().keyHolder() != open; });
+            // Closed, or kept open with the keys (a search cleared first).
+            h.pumpUntil ([&] { return editor().keyHolder() != open || open->hasKeyboardFocus (true); });
         }
         EXPECT_EQ (editor().keyHolder(), nullptr);
         h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
@@ -344,5 +356,5 @@ TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt
     EXPECT_TRUE (editor().patternEditor.editMode);
     EXPECT_TRUE (patternsOf (h.processor.song) == before);
     h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
+    EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor) << "the keys are with " << focusedChain();
 }

@@ -69,11 +69,12 @@ struct Harness
         layer.setLookAndFeel (nullptr);
     }
 
-    /** Waits for the render thread (not for a clock), then runs the dialog's poll once. */
+    /** Waits for the render thread (not for a clock; the bound only ends a wait for a render that
+        never ends), then runs the dialog's poll once. */
     void finishRender()
     {
         const auto start = std::chrono::steady_clock::now();
-        while (! dialog->isRenderDone() && std::chrono::steady_clock::now() - start < std::chrono::seconds (20))
+        while (! dialog->isRenderDone() && std::chrono::steady_clock::now() - start < std::chrono::minutes (2))
             std::this_thread::yield();
         ASSERT_TRUE (dialog->isRenderDone());
         dialog->timerCallback();
@@ -104,13 +105,14 @@ bool anyExportThreadRunning()
 }
 
 /** The system names a new thread a moment after it starts and removes an ended one a moment
-    after it has finished its work: waits (at most a second) until it shows the expected state. */
+    after it has finished its work, later still on a busy machine: waits until it shows the
+    expected state (false after a minute). */
 bool exportThreadShows (bool running)
 {
     const auto start = std::chrono::steady_clock::now();
     while (anyExportThreadRunning() != running)
     {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds (1))
+        if (std::chrono::steady_clock::now() - start > std::chrono::minutes (1))
             return false;
         std::this_thread::yield();
     }
@@ -512,12 +514,22 @@ TEST (ExportDialog, DestroyedMidRenderReturnsAtOnceWithNoThreadLeft)
     {
         Harness h (makeScopes(), folder.dir, makeLongSong(), 96000.0);
         h.dialog->getNormalizeControl().setSelectedIndex (1);
+        const auto started = std::chrono::steady_clock::now();
         h.dialog->startExport();
         ASSERT_TRUE (exportThreadShows (true));
 
+        // "At once" at this machine's present pace: sooner than the thread took for its first
+        // hundredth of the export (a second at the least), where finishing takes a hundred times that.
+        const auto longWait = started + std::chrono::minutes (2);
+        while (h.dialog->getProgress() < 0.01f && std::chrono::steady_clock::now() < longWait)
+            std::this_thread::yield();
+        ASSERT_GE (h.dialog->getProgress(), 0.01f);
+        const auto hundredth = std::max<std::chrono::steady_clock::duration> (std::chrono::steady_clock::now() - started,
+                                                                             std::chrono::seconds (1));
+
         const auto start = std::chrono::steady_clock::now();
         h.dialog.reset();
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (1000));
+        EXPECT_LT (std::chrono::steady_clock::now() - start, hundredth);
         EXPECT_EQ (h.closes, 0);
     }
     EXPECT_TRUE (exportThreadShows (false));

@@ -1,7 +1,7 @@
 // The program's file chooser (where the system has none) on a real display: the file-name box holds
-// the keys from the start in every kind of chooser the editor opens, a typed path is chosen as it
-// stands, Return in the folder box moves there and hands the keys back, and the chooser's window
-// belongs to the editor's for the window manager.
+// the keys from the start in every kind of chooser the editor opens and keeps what was typed when
+// they come back to it, a typed path is chosen as it stands, Return in the folder box moves there
+// and hands the keys back, and the chooser's window belongs to the editor's for the window manager.
 #include "EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +140,27 @@ TEST (FileChooserOnDesktop, EveryKindOfChooserTakesATypedPathAtOnce)
         EXPECT_EQ (chooser.answers, 1);
         EXPECT_EQ (chooser.answer, juce::Array<juce::File> { c.typed });
     }
+}
+
+TEST (FileChooserOnDesktop, KeysHandedBackWhileANameIsTypedKeepWhatWasTyped)
+{
+    Folder folder;
+    ChooserOnDesktop chooser;
+    chooser.open ("Export audio to", folder.dir.getChildFile ("song.wav"),
+                  Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting);
+    chooser.h.pumpUntil ([&] { return chooser.keyHolder() != nullptr; });
+    auto* nameBox = chooser.keyHolder();
+    ASSERT_NE (nameBox, nullptr);
+    chooser.type ("mix");
+
+    // The focus the window behind asked for before the chooser opened lands late, on a loaded
+    // machine in the middle of the typing: the chooser takes the keys back.
+    chooser.h.editor->patternEditor.grabKeyboardFocus();
+    EXPECT_EQ (EditorHarness::focused(), &chooser.h.editor->patternEditor);
+    ASSERT_TRUE (chooser.h.pumpUntil ([&] { return chooser.keyHolder() == nameBox; }));
+
+    chooser.type ("down.wav");
+    EXPECT_EQ (nameBox->getText(), "mixdown.wav");
 }
 
 TEST (FileChooserOnDesktop, ReturnInTheFolderBoxMovesThereAndHandsTheKeysBackToTheNameBox)

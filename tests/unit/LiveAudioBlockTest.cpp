@@ -780,9 +780,11 @@ TEST_F (LiveBlock, AStartRequestFromAnotherThreadIsNeverLost)
     });
 
     auto& state = p.getPlaybackState();
+    // The bound only ends a wait for a request that was lost; a busy machine may hold the audio
+    // thread back for seconds.
     const auto waitFor = [] (auto condition)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
         while (! condition())
         {
             if (juce::Time::getMillisecondCounter() > deadline)

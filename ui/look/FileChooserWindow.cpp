@@ -176,6 +176,17 @@ FileChooserWindow::FileChooserWindow (FileChooserRequest requestToShow, juce::Co
 
     nameBox->onEscapeKey = [this] { closeButtonPressed(); };
 
+    // The box selects its whole text when it gets the keys, so that a name typed at once replaces
+    // the one offered. Once the user has typed, keys handed back to it (a late focus that landed
+    // behind the chooser, a visit to another window) leave the caret where it was: the next key
+    // must not replace what was typed. (The list's picks write the box without telling.)
+    nameBox->onTextChange = [this, tell = nameBox->onTextChange]
+    {
+        nameBox->setSelectAllWhenFocused (false);
+        if (tell)
+            tell();
+    };
+
     browser.addListener (this);
     content = std::make_unique<Content> (*this);
     setUsingNativeTitleBar (true);

@@ -46,6 +46,18 @@ inline XmSampleDesc xmSine()
     return sine;
 }
 
+/** An XM instrument of the looped sine whose volume envelope falls from full to silence over
+    24 ticks: whether and when it restarts is plain in the loudness. */
+inline XmInstrumentDesc xmDecay()
+{
+    XmInstrumentDesc decay;
+    decay.name = "decay";
+    decay.volumePoints = { { 0, 64 }, { 24, 0 } };
+    decay.volumeType = 1;
+    decay.samples = { xmSine() };
+    return decay;
+}
+
 /** The song as both players play it: the envelope correlation and the length ratio are printed,
     so a run lists the figures of every module. */
 inline modulecompare::Comparison playBoth (const std::vector<std::uint8_t>& bytes, const char* extension, const char* what)

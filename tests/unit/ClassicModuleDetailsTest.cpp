@@ -160,12 +160,6 @@ TEST (ModuleDetails, XmInstrumentUnderTonePortamentoRestartsTheEnvelope)
     if (referenceMissing())
         GTEST_SKIP() << "needs openmpt123";
 
-    XmInstrumentDesc decay;
-    decay.name = "decay";
-    decay.volumePoints = { { 0, 64 }, { 24, 0 } };
-    decay.volumeType = 1;
-    decay.samples = { xmSine() };
-
     // C-5 is XM note 61. Every 8 rows the same note again under 320: with the instrument up to
     // row 32, without it after.
     std::map<std::pair<int, int>, XmCell> cells { { { 0, 0 }, { 61, 1 } } };
@@ -175,7 +169,7 @@ TEST (ModuleDetails, XmInstrumentUnderTonePortamentoRestartsTheEnvelope)
     XmModuleDesc desc;
     desc.channels = 1;
     desc.patterns = { xmPattern (64, 1, cells) };
-    desc.instruments = { decay };
+    desc.instruments = { xmDecay() };
 
     const auto c = playBoth (desc.build(), ".xm", "XM instrument under 3xx");
     expectFollowsReference (c, "XM instrument under 3xx");

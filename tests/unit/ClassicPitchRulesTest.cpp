@@ -189,12 +189,6 @@ TEST (ClassicPitchRules, XmInstrumentAloneUnderTonePortamentoRestartsIt)
     if (referenceMissing())
         GTEST_SKIP() << "needs openmpt123";
 
-    XmInstrumentDesc decay;
-    decay.name = "decay";
-    decay.volumePoints = { { 0, 64 }, { 24, 0 } };
-    decay.volumeType = 1;
-    decay.samples = { xmSine() };
-
     // C-5 (XM note 61), then every 8 rows its instrument alone under 320.
     std::map<std::pair<int, int>, XmCell> cells { { { 0, 0 }, { 61, 1 } } };
     for (int row = 8; row < 64; row += 8)
@@ -203,7 +197,7 @@ TEST (ClassicPitchRules, XmInstrumentAloneUnderTonePortamentoRestartsIt)
     XmModuleDesc desc;
     desc.channels = 1;
     desc.patterns = { xmPattern (64, 1, cells) };
-    desc.instruments = { decay };
+    desc.instruments = { xmDecay() };
 
     const auto c = playBoth (desc.build(), ".xm", "XM instrument alone under 3xx");
     expectFollowsReference (c, "XM instrument alone under 3xx");

@@ -65,6 +65,24 @@ bool readsBackWhole (const juce::File& file, const ExportRenderSettings& setting
     return file.getSize() >= dataBytes + 44;
 }
 
+/** Takes away the hidden copies that exports killed before they could tidy up left beside
+    `target` in earlier versions (".take_temp1f3a9c.wav" beside "take.wav"); the file writer
+    takes care of its own. */
+void removeOldLeftoversOf (const juce::File& target)
+{
+    const auto prefix = "." + target.getFileNameWithoutExtension() + "_temp";
+    const auto extension = target.getFileExtension();
+    for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, prefix + "*"))
+    {
+        const auto name = file.getFileName();
+        if (! name.endsWith (extension))
+            continue;
+        const auto tag = name.substring (prefix.length(), name.length() - extension.length());
+        if (tag.isNotEmpty() && tag.length() <= 8 && tag.containsOnly ("0123456789abcdef"))
+            file.deleteFile();
+    }
+}
+
 bool fail (juce::String* whyFailed, const juce::String& why)
 {
     if (whyFailed != nullptr)
@@ -130,25 +148,24 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
     if (! folder.isDirectory())
         return fail (whyFailed, "The folder does not exist and could not be made: " + folder.getFullPathName());
 
-    // Declared first so that it goes last: the stream is closed before the leftover is deleted.
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    int result = 0;
-    bool streamFailed = false;
-    juce::String streamProblem;
+    // Written as every file is, through the one writer that puts a whole file in place: a cancel,
+    // a failure or a kill leaves the earlier file, and the next export of it takes away what a
+    // killed one left beside it.
+    const auto writeTake = [&] (juce::OutputStream& file, juce::String& why)
     {
-        juce::FileOutputStream file (temp.getFile(), 32768);
-        if (file.failedToOpen())
-            return fail (whyFailed, "Could not write in " + folder.getFullPathName() + ": " + file.getStatus().getErrorMessage());
-
-        // The writer sees the file through a view; the file itself is closed here, after the
-        // writer has flushed its last block and its header, so that every failure shows.
+        // The writer sees the file through a view that remembers a refused write; the file is
+        // closed by writeFileInPlace after the writer has written its last block and its header,
+        // so that every failure shows.
         bool refusedWrite = false;
         std::unique_ptr<juce::OutputStream> stream = std::make_unique<CheckedStream> (file, refusedWrite);
         auto writer = makeWriter != nullptr ? makeWriter (stream, settings) : makeExportWriter (stream, settings);
         if (writer == nullptr)
-            return fail (whyFailed, "The " + codecName (settings.format) + " encoder refused to write " + target.getFileName()
-                                        + " in " + folder.getFullPathName() + " (" + juce::String (settings.sampleRate, 0)
-                                        + " Hz, " + juce::String (channels) + " channels).");
+        {
+            why = "The " + codecName (settings.format) + " encoder refused to write " + target.getFileName() + " in "
+                  + folder.getFullPathName() + " (" + juce::String (settings.sampleRate, 0) + " Hz, " + juce::String (channels)
+                  + " channels).";
+            return false;
+        }
 
         std::vector<int> scratch;
         const auto write = [&writer, &scratch, channels] (const float* left, const float* right, int n)
@@ -157,29 +174,27 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
             return writeFloatBlock (*writer, data, channels, n, scratch);
         };
 
-        result = renderer->render (snapshot, settings.sampleRate, frames.totalFrames, frames.tailFrames, gain,
-                                   write, report, offset, scale);
+        const auto result = renderer->render (snapshot, settings.sampleRate, frames.totalFrames, frames.tailFrames, gain,
+                                              write, report, offset, scale);
         writer.reset();   // writes the last block and the header through the view
         stream.reset();
-        file.flush();
-        streamFailed = refusedWrite || file.getStatus().failed();
-        streamProblem = file.getStatus().getErrorMessage();
-    }
+        if (result == -1)
+            why = "The export was cancelled.";
+        else if (result != 1 || refusedWrite)
+            why = "Writing " + target.getFileName() + " in " + folder.getFullPathName() + " failed. The disk may be full.";
+        return why.isEmpty();
+    };
+    const auto readsBack = [&] (const juce::File& written, juce::String& why)
+    {
+        if (readsBackWhole (written, settings, frames.totalFrames, channels))
+            return true;
+        why = "The written file did not read back whole (is the disk full?): " + folder.getFullPathName();
+        return false;
+    };
 
-    if (result == -1)
-        return fail (whyFailed, "The export was cancelled.");
-    if (result != 1 || streamFailed)
-        return fail (whyFailed, "Writing " + target.getFileName() + " in " + folder.getFullPathName() + " failed"
-                                    + (streamProblem.isNotEmpty() ? ": " + streamProblem : juce::String ("."))
-                                    + (streamProblem.isEmpty() ? " The disk may be full." : juce::String()));
-
-    if (! readsBackWhole (temp.getFile(), settings, frames.totalFrames, channels))
-        return fail (whyFailed, "The written file did not read back whole (is the disk full?): " + folder.getFullPathName());
-
-    if (const auto why = whyNotReplaced(); why.isNotEmpty())
+    if (juce::String why; ! formats::writeFileInPlace (target, why, writeTake, readsBack))
         return fail (whyFailed, why);
-    if (! temp.overwriteTargetFileWithTemporary())
-        return fail (whyFailed, "Could not replace " + target.getFullPathName());
+    removeOldLeftoversOf (target);
 
     if (progress != nullptr)
         progress (1.0f);   // the file is in place: a late cancel no longer takes it back

@@ -13,12 +13,12 @@ namespace quornote
 /** Receives the fraction done (0..1); returning false cancels the export. */
 using ExportProgress = std::function<bool (float fraction)>;
 
-/** Renders the snapshot (twice when normalising) and writes it to a hidden temporary file beside
-    the target. The file is closed by the job itself so that a failed write, flush or close
-    shows, and it is read back with its format's reader: only when it holds every rendered frame
+/** Renders the snapshot (twice when normalising) and writes it through the writer that puts every
+    finished file in place (writeFileInPlace), into a hidden temporary file beside the target. The
+    closed file is read back with its format's reader: only when it holds every rendered frame
     does it replace the target. Any failure or cancel leaves the target as it was and removes the
-    temporary file; `whyFailed` then says what failed and where. True when the target now holds
-    the export. */
+    temporary file, and an export that succeeds takes away what killed exports of the same file
+    left; `whyFailed` then says what failed and where. True when the target now holds the export. */
 bool runExportJob (const engine::SongSnapshot&, const juce::File& target, const ExportRenderSettings&,
                    const ExportProgress& progress, const ExportWriterMaker& makeWriter = {},
                    juce::String* whyFailed = nullptr);

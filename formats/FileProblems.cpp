@@ -123,14 +123,19 @@ juce::File writeDestinationOf (const juce::File& target)
 }
 
 bool writeFileInPlace (const juce::File& target, juce::String& error,
-                       const std::function<bool (juce::OutputStream&, juce::String& error)>& write)
+                       const std::function<bool (juce::OutputStream&, juce::String& error)>& write,
+                       const std::function<bool (const juce::File& written, juce::String& error)>& check)
 {
     const auto destination = writeDestinationOf (target);
-    if (const auto cause = whyNotReplaceable (destination); cause.isNotEmpty())
+    const auto refused = [&destination, &target, &error]
     {
-        error = describeWriteFailure (target, cause);
+        const auto cause = whyNotReplaceable (destination);
+        if (cause.isNotEmpty())
+            error = describeWriteFailure (target, cause);
+        return cause.isNotEmpty();
+    };
+    if (refused())
         return false;
-    }
 
     const auto folder = destination.getParentDirectory();
     if (! folder.isDirectory())
@@ -142,10 +147,17 @@ bool writeFileInPlace (const juce::File& target, juce::String& error,
         }
     }
 
-    const auto temporary = newTemporaryFor (destination);
-    bool written = false;
+    // Goes after the stream has closed: a failure, a refusal or a throw (out of memory in a long
+    // export) takes its temporary file with it.
+    struct RemovedUnlessRenamed
     {
-        juce::FileOutputStream stream (temporary, 1 << 16);
+        juce::File file;
+        bool renamed = false;
+        ~RemovedUnlessRenamed() { if (! renamed) file.deleteFile(); }
+    } temporary { newTemporaryFor (destination) };
+
+    {
+        juce::FileOutputStream stream (temporary.file, 1 << 16);
         if (! stream.openedOk())
         {
             error = describeWriteFailure (target, stream.getStatus().getErrorMessage());
@@ -154,7 +166,7 @@ bool writeFileInPlace (const juce::File& target, juce::String& error,
         step (WriteStep::temporaryOpened);
 
         juce::String contentError;
-        written = write (stream, contentError);
+        const bool written = write (stream, contentError);
         if (written && stream.getStatus().wasOk())
         {
             step (WriteStep::contentWritten);
@@ -165,15 +177,24 @@ bool writeFileInPlace (const juce::File& target, juce::String& error,
             error = describeWriteFailure (target, stream.getStatus().getErrorMessage());
         else if (! written)
             error = contentError.isNotEmpty() ? contentError : describeWriteFailure (target, {});
-        written = written && stream.getStatus().wasOk();
-    }
-
-    if (! written)
-    {
-        temporary.deleteFile();
-        return false;
+        if (! written || ! stream.getStatus().wasOk())
+            return false;
     }
     step (WriteStep::flushed);
+
+    if (check != nullptr)
+    {
+        juce::String checkError;
+        if (! check (temporary.file, checkError))
+        {
+            error = checkError.isNotEmpty() ? checkError : describeWriteFailure (target, {});
+            return false;
+        }
+    }
+
+    // Asked again: a long write gives the target time to become something a rename would swap away.
+    if (refused())
+        return false;
 
     std::error_code ec;
     if (destination.existsAsFile())
@@ -181,16 +202,16 @@ bool writeFileInPlace (const juce::File& target, juce::String& error,
         // The new file keeps the permissions the user gave the old one.
         const auto permissions = std::filesystem::status (pathOf (destination), ec).permissions();
         if (! ec)
-            std::filesystem::permissions (pathOf (temporary), permissions, ec);
+            std::filesystem::permissions (pathOf (temporary.file), permissions, ec);
     }
 
-    std::filesystem::rename (pathOf (temporary), pathOf (destination), ec);
+    std::filesystem::rename (pathOf (temporary.file), pathOf (destination), ec);
     if (ec)
     {
-        temporary.deleteFile();
         error = describeWriteFailure (target, juce::String (ec.message()));
         return false;
     }
+    temporary.renamed = true;
     step (WriteStep::replaced);
 
     for (const auto& sibling : folder.findChildFiles (juce::File::findFiles, false, "*" + juce::String (temporarySuffix)))

@@ -39,8 +39,12 @@ extern std::function<void (WriteStep)> onWriteStep;
     the file it points to. After a successful write, the temporary files that earlier writes of the
     same file left (killed before they could remove them) are removed. Creates missing parent folders.
     `write` returns false (and may set `error`) when it could not produce the content; a failure of
-    the stream itself is described by describeWriteFailure. False with `error` set for the user. */
+    the stream itself is described by describeWriteFailure. `check`, when given, looks at the closed
+    temporary file before it replaces anything (an export reads itself back) and returns false, with
+    `error` set, when it must not. A write that fails, is refused or throws removes its temporary
+    file. False with `error` set for the user. */
 bool writeFileInPlace (const juce::File& target, juce::String& error,
-                       const std::function<bool (juce::OutputStream&, juce::String& error)>& write);
+                       const std::function<bool (juce::OutputStream&, juce::String& error)>& write,
+                       const std::function<bool (const juce::File& written, juce::String& error)>& check = {});
 
 } // namespace formats

@@ -258,5 +258,7 @@ TEST (WavChunkSizes, ADroppedStreamedSoundLoadsWithoutTakingWhatItsChunkClaims)
     ASSERT_EQ (h.processor.song.instruments.size(), before + 1);
     EXPECT_EQ (h.processor.song.instruments.back().samples.at (0).getNumFrames(), 64);
     if (alloccount::countsHere)
+    {
         EXPECT_LT (peak, std::int64_t (64) << 20);
+    }
 }

@@ -12,6 +12,9 @@
 #include <limits>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace quornote;
 using exporttest::makeToneSong;
 using exporttest::readBack;
@@ -101,6 +104,29 @@ private:
     std::unique_ptr<juce::OutputStream> out;
     size_t room, written = 0;
     bool refuses;
+};
+
+/** A stream whose process ends once `bytes` have gone through it. */
+class KilledAfter : public juce::OutputStream
+{
+public:
+    KilledAfter (std::unique_ptr<juce::OutputStream> inner, size_t bytes) : out (std::move (inner)), left (bytes) {}
+
+    void flush() override { out->flush(); }
+    bool setPosition (juce::int64 p) override { return out->setPosition (p); }
+    juce::int64 getPosition() override { return out->getPosition(); }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        if (bytes >= left)
+            _exit (0);
+        left -= bytes;
+        return out->write (data, bytes);
+    }
+
+private:
+    std::unique_ptr<juce::OutputStream> out;
+    size_t left;
 };
 
 ExportWriterMaker fillingDisk (size_t room, bool refuses)
@@ -578,4 +604,45 @@ TEST (ExportJob, RealModuleExportsAudiblyInEveryFormat)
         EXPECT_GT (peakOf (r.audio), 0.05f) << target.getFileName();
         EXPECT_EQ (r.reader->lengthInSamples, computeExportFrames (snap, settingsFor (format, 24, 44100.0, 1.0f)).totalFrames);
     }
+}
+
+TEST (ExportJob, AKilledExportLeavesTheEarlierTakeAndTheNextExportTakesItsLeftoverAway)
+{
+    ScratchFolder folder;
+    const auto target = folder.dir.getChildFile ("take.wav");
+    const auto snap = snapshotOf (makeToneSong (32));
+    const auto settings = settingsFor (exportWav, 16, 48000.0);
+    ASSERT_TRUE (target.replaceWithText ("the take before"));
+
+    // The process ends once the file holds 64 KB, as a crash or a kill from outside would end it.
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        runExportJob (snap, target, settings, {}, [] (std::unique_ptr<juce::OutputStream>& stream, const ExportRenderSettings& s)
+        {
+            std::unique_ptr<juce::OutputStream> killed = std::make_unique<KilledAfter> (std::move (stream), 65536);
+            return makeExportWriter (killed, s);
+        });
+        _exit (1);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the export was never killed";
+    EXPECT_EQ (target.loadFileAsString(), "the take before");
+    EXPECT_EQ (folder.files().size(), 2) << "the killed export left nothing to tidy up";
+
+    // What an export killed in an earlier version left, and a file of the user's that only looks
+    // like it.
+    const auto oldLeftover = folder.dir.getChildFile (".take_temp7f3a91c2.wav");
+    const auto usersOwn = folder.dir.getChildFile (".take_templates.wav");
+    ASSERT_TRUE (oldLeftover.replaceWithText ("x") && usersOwn.replaceWithText ("y"));
+
+    ASSERT_TRUE (runExportJob (snap, target, settings, {}));
+    EXPECT_NE (target.loadFileAsString(), "the take before");
+    juce::StringArray names;
+    for (const auto& file : folder.files())
+        names.add (file.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (" "), ".take_templates.wav take.wav");
 }

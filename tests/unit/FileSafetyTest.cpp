@@ -154,6 +154,22 @@ TEST (SaveInPlace, TheMidiFileAndTheRecentSongsListArePutInPlaceWholeAsSongsAre)
     core::clearRecentSongs();
 }
 
+TEST (SaveInPlace, AWriterThatRunsOutOfMemoryLeavesTheEarlierFileAndNoLeftover)
+{
+    Folder folder;
+    const auto take = folder.file ("take.wav");
+    ASSERT_TRUE (take.replaceWithText ("the take before"));
+
+    juce::String error;
+    EXPECT_THROW (formats::writeFileInPlace (take, error, [] (juce::OutputStream& out, juce::String&) -> bool
+    {
+        out.writeRepeatedByte (1, 100000);
+        throw std::bad_alloc();
+    }), std::bad_alloc);
+    EXPECT_EQ (take.loadFileAsString(), "the take before");
+    EXPECT_EQ (folder.names().joinIntoString (" "), "take.wav");
+}
+
 TEST (SaveInPlace, SavingOverALinkWritesThroughItAndKeepsTheLink)
 {
     Folder folder;

@@ -153,6 +153,11 @@ void QuorNoteAudioProcessor::resetPlaybackState()
     render.sequenceFinished = 0;
     render.globalVolume = 1.0f;
     render.globalVolumeSlide = 0.0f;
+
+    // What the transport shows starts again with the song: its first slot and row, no time played.
+    playbackState.sequenceSlot.store (0, std::memory_order_relaxed);
+    playbackState.row.store (0, std::memory_order_relaxed);
+    elapsedSeconds.store (0.0, std::memory_order_relaxed);
 }
 
 void QuorNoteAudioProcessor::releaseResources() {}
@@ -493,6 +498,7 @@ void QuorNoteAudioProcessor::setMonitorGain (float gain)
 }
 
 void QuorNoteAudioProcessor::setLastSeenVersion (const juce::String& version) { setSetting (keys::lastSeenVersion, version); }
+void QuorNoteAudioProcessor::setSampleFolder (const juce::File& folder)  { setSetting (keys::sampleFolder, folder.getFullPathName()); }
 
 bool QuorNoteAudioProcessor::isAutoPreviewOnClick() const { return (bool) parameters.state.getProperty (keys::autoPreviewOnClick, true); }
 bool QuorNoteAudioProcessor::isInspectorFolded() const    { return (bool) parameters.state.getProperty (keys::inspectorFolded, false); }
@@ -501,6 +507,12 @@ bool QuorNoteAudioProcessor::isWelcomeShown() const       { return (bool) parame
 int QuorNoteAudioProcessor::getDockWidth() const          { return (int) parameters.state.getProperty (keys::dockWidth, 280); }
 juce::String QuorNoteAudioProcessor::getStepCollapsed() const  { return parameters.state.getProperty (keys::stepCollapsed, juce::String()).toString(); }
 juce::String QuorNoteAudioProcessor::getLastSeenVersion() const { return parameters.state.getProperty (keys::lastSeenVersion, juce::String()).toString(); }
+
+juce::File QuorNoteAudioProcessor::getSampleFolder() const
+{
+    const auto path = parameters.state.getProperty (keys::sampleFolder, juce::String()).toString();
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
 
 float QuorNoteAudioProcessor::getMonitorGain() const
 {

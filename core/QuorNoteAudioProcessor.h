@@ -156,6 +156,9 @@ public:
     void setDocFontScale (float);
     void setMonitorGain (float);
     void setLastSeenVersion (const juce::String&);
+    /** Where the sample choosers open: the folder of the last sample chosen in one, kept with
+        the session. An empty or relative path is no folder. */
+    void setSampleFolder (const juce::File&);
 
     bool isMidiProgramChangeEnabled() const noexcept { return midiProgramChangeEnabled.load (std::memory_order_relaxed); }
     bool getOffsetPreferOxx() const noexcept { return offsetPreferOxx; }
@@ -180,6 +183,7 @@ public:
     bool isWelcomeShown() const;
     int getDragOutVelocity() const;
     juce::String getLastSeenVersion() const;
+    juce::File getSampleFolder() const;
 
     void setRhythmState (const quornote::RhythmState&);
     quornote::RhythmState getRhythmState() const;
@@ -213,9 +217,6 @@ public:
 
     commands::SampleSelection sampleSelection;
     commands::SampleClipboard sampleClipboard;
-    /** Where the sample choosers open: the folder of the last sample chosen in one, kept while
-        the processor lives (message thread). */
-    juce::File lastSampleFolder;
 
     //============================================================================== Live render state
     // Written by the audio thread (and by prepareToPlay while no block runs). The render

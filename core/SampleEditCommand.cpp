@@ -47,7 +47,10 @@ void SampleEditCommand::perform()
     {
         // Redo re-runs the edit rather than keeping its result.
         if (succeeded && operation)
+        {
             operation (*sample);
+            forgetFileDepth (*sample);
+        }
         return;
     }
 
@@ -57,6 +60,8 @@ void SampleEditCommand::perform()
     savedLoopStart = sample->loopStart;
     savedLoopEnd = sample->loopEnd;
     savedRootNote = sample->rootNote;
+    savedFileBitDepth = sample->fileBitDepth;
+    savedFileFloat = sample->fileFloat;
 
     if (snapshotMode == rangeValues)
     {
@@ -70,8 +75,20 @@ void SampleEditCommand::perform()
 
     succeeded = operation ? operation (*sample) : false;
 
-    if (! succeeded)
+    if (succeeded)
+        forgetFileDepth (*sample);
+    else
         std::vector<float>().swap (savedValues);
+}
+
+void SampleEditCommand::forgetFileDepth (core::Sample& sample) const noexcept
+{
+    // Edited audio holds values no file's depth describes; only the loop edit leaves them be.
+    if (snapshotMode != loopOnly)
+    {
+        sample.fileBitDepth = 0;
+        sample.fileFloat = false;
+    }
 }
 
 void SampleEditCommand::undo()
@@ -104,6 +121,8 @@ void SampleEditCommand::undo()
     sample->loopStart = savedLoopStart;
     sample->loopEnd = savedLoopEnd;
     sample->rootNote = savedRootNote;
+    sample->fileBitDepth = savedFileBitDepth;
+    sample->fileFloat = savedFileFloat;
 }
 
 } // namespace commands

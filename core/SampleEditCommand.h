@@ -39,6 +39,7 @@ public:
 private:
     core::Sample* findSample() const noexcept;
     std::pair<std::size_t, std::size_t> savedValueRange (const core::Sample&) const noexcept;
+    void forgetFileDepth (core::Sample&) const noexcept;
 
     core::Song& song;
     std::int32_t instrumentIndex;
@@ -53,6 +54,8 @@ private:
     std::uint32_t savedLoopStart = 0;
     std::uint32_t savedLoopEnd = 0;
     std::uint8_t savedRootNote = 60;
+    std::uint8_t savedFileBitDepth = 0;
+    bool savedFileFloat = false;
     bool firstPerform = true;
     bool succeeded = false;
 };

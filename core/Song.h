@@ -177,6 +177,11 @@ struct Sample
     float defaultVolume = 1.0f;
     bool moduleSample = false;
     std::int32_t colourSeed = -1;
+    /** The depth of the sound file the sample was read from: bits per value (8 to 32) and whether
+        they were floating point. 0 for a sample made or edited here, whose audio no file's depth
+        describes any more. */
+    std::uint8_t fileBitDepth = 0;
+    bool fileFloat = false;
 
     /** Number of whole frames held; a stored channel count below 1 counts as one channel. */
     std::size_t getNumFrames() const noexcept

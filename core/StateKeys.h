@@ -34,6 +34,7 @@ inline const juce::Identifier stepCollapsed { "stepCollapsed" };
 inline const juce::Identifier dockCollapsed { "dockCollapsed" };
 inline const juce::Identifier dockWidth { "dockWidth" };
 inline const juce::Identifier keymapSplit { "keymapSplit" };
+inline const juce::Identifier sampleFolder { "sampleFolder" };
 inline const juce::Identifier samplerMode { "samplerMode" };
 inline const juce::Identifier rhythmMode { "rhythmMode" };
 inline const juce::Identifier autoNoteOff { "autoNoteOff" };

@@ -44,6 +44,15 @@ namespace
         setKey (obj, "bpm_confidence", (double) sample.bpmConfidence);
         setKey (obj, "colour_seed", (int) sample.colourSeed);
         setKey (obj, "module_sample", sample.moduleSample);
+
+        // Only samples read from a file of known depth carry the keys, so files written before
+        // they existed and samples made here stay as they were.
+        if (sample.fileBitDepth > 0)
+        {
+            setKey (obj, "file_bit_depth", (int) sample.fileBitDepth);
+            if (sample.fileFloat)
+                setKey (obj, "file_float", true);
+        }
         return obj;
     }
 
@@ -88,6 +97,8 @@ namespace
         s.bpmConfidence = getFloat (v, "bpm_confidence", 0.0);
         s.colourSeed = getIntProperty (v, "colour_seed", -1);
         s.moduleSample = getBoolProperty (v, "module_sample", false);
+        s.fileBitDepth = clampTo<std::uint8_t> (getInt64Property (v, "file_bit_depth", 0), 0, 32);
+        s.fileFloat = s.fileBitDepth > 0 && getBoolProperty (v, "file_float", false);
         index = getIntProperty (v, "index", samplesRead);
         return s;
     }

@@ -130,6 +130,8 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
     auto& audio = sink.audio;
     audio.channels = (int) std::min<juce::int64> (fileChannels, 2);
     audio.sampleRate = reader.sampleRate;
+    audio.bitsPerSample = (std::int32_t) reader.bitsPerSample;
+    audio.floatingPoint = reader.usesFloatingPointData;
 
     // Text chunks hold whatever bytes the file had; only readable text is handed on.
     const auto& keys = reader.metadataValues.getAllKeys();
@@ -455,6 +457,7 @@ void flacMetadata (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metad
     s.haveInfo = true;
     s.sink.audio.channels = (int) std::clamp<unsigned> (info.channels, 1, 2);
     s.sink.audio.sampleRate = (double) info.sample_rate;
+    s.sink.audio.bitsPerSample = (std::int32_t) info.bits_per_sample;
 }
 
 FLAC__StreamDecoderWriteStatus flacWrite (const FLAC__StreamDecoder*, const FLAC__Frame* frame,

@@ -24,10 +24,13 @@ struct DecodedSampleAudio
     std::int32_t channels = 1;          // 1 or 2: a file with more channels gives its first two
     double sampleRate = 44100.0;        // finite and above 0
     juce::StringPairArray metadata;     // the WAV or AIFF reader's metadata values (loop, root note)
+    std::int32_t bitsPerSample = 0;     // the data's depth (WAV, AIFF, FLAC); 0 for lossy audio, which has none
+    bool floatingPoint = false;         // the data held floating-point values
 
     std::size_t getNumFrames() const noexcept { return frames.size() / (std::size_t) std::max (1, channels); }
 
-    /** Moves frames, channel count and rate into the sample; nothing else of it changes. */
+    /** Moves frames, channel count and rate into the sample; nothing else of it changes (a song's
+        audio entry is not the file its sample came from, so the depth is not the sample's). */
     void moveInto (core::Sample& sample);
 };
 

@@ -1,7 +1,7 @@
 // The tour: the whole editor as QuorStation shows it, at its opening size and at its smallest, with
 // a small song of its own (three patterns of drums, bass and marimba over samples from a real
-// module): the grid, sampler mode, the rhythm steps, the help panel, the command palette and the
-// export dialog open. The README's picture is one of these.
+// module): the grid, sampler mode on WAVEFORM and on KEYZONES, the rhythm steps, the help panel,
+// the command palette and the export dialog open. The README's picture is one of these.
 #include "GalleryEditor.h"
 
 #include <cmath>
@@ -130,6 +130,11 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
     const std::vector<Stop> stops {
         { "grid", {}, {} },
         { "sampler", {}, [] (QuorNoteEditor& e) { e.samplesFold.setSamplerToggle (true); } },
+        { "keyzones", {}, [] (QuorNoteEditor& e)
+          {
+              e.samplesFold.setSamplerToggle (true);
+              e.samplerView.setActiveTab (1);
+          } },
         { "steps", [] (QuorNoteAudioProcessor& p) { p.setRhythmMode (1); p.setRhythmFolded (false); }, {} },
         { "help", {}, [] (QuorNoteEditor& e) { e.showHelpPanel (0); } },
         { "palette", {}, [] (QuorNoteEditor& e)

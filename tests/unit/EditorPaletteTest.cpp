@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "ui/help/DocModel.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,53 @@ TEST (EditorPalette, CtrlPThenTypingAndReturnRunsUndo)
     EXPECT_EQ (h.processor.getPaletteRecents(), juce::StringArray ("Undo"));
     h.pump();
     EXPECT_EQ (e.commandPalette.get(), nullptr);
+}
+
+TEST (EditorPalette, AHelpJumpOpensItsSectionWithoutAnEarlierSearch)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+    auto& pane = e.helpPanel.helpPane;
+
+    // A search in Help, then Help closed as the user leaves it.
+    e.showHelpPanel (0);
+    pane.searchField.setText ("fade", true);
+    h.pump();
+    ASSERT_EQ (pane.searchText, "fade");
+    e.helpPanel.onClose();
+    h.pump();
+
+    // A help page of a section where nothing reads "fade".
+    const quornote::DocPage* target = nullptr;
+    for (const auto& page : quornote::helpPages())
+    {
+        bool anyMatch = false;
+        for (const auto* other : quornote::pagesInSection (quornote::helpPages(), page.sectionId))
+            anyMatch = anyMatch || pane.pageMatchesSearch (*other);
+        if (! anyMatch && ! page.id.contains ("future"))
+        {
+            target = &page;
+            break;
+        }
+    }
+    ASSERT_NE (target, nullptr);
+
+    auto* palette = openPalette (h, e);
+    ASSERT_NE (palette, nullptr);
+    const auto title = ("Help: " + target->title).toStdString();
+    palette->selected = -1;
+    for (size_t i = 0; i < palette->results.size(); ++i)
+        if (palette->results[i].entry->title == title)
+            palette->selected = (int) i;
+    ASSERT_GE (palette->selected, 0) << title;
+    palette->runSelected();
+    h.pump();
+
+    ASSERT_TRUE (e.helpPanel.isVisible());
+    EXPECT_EQ (pane.currentSectionId, target->sectionId);
+    EXPECT_TRUE (pane.searchField.getText().isEmpty());
+    EXPECT_TRUE (pane.pageMatchesSearch (*target)) << "the page shows";
 }
 
 TEST (EditorPalette, PinsAndRecentsPersistAcrossEditors)

@@ -122,6 +122,37 @@ TEST_F (EditorTransport, PositionReadoutShowsTheLowBytesOfSlotAndRow)
     EXPECT_EQ (e->transportStrip.positionText, "00:3F");
 }
 
+TEST_F (EditorTransport, ANewSongStartsAtItsStart)
+{
+    // The song played a while and was stopped; the cursor went down the pattern.
+    auto& strip = e->transportStrip;
+    press (strip.playRect);
+    for (int i = 0; i < 120; ++i)
+        block();
+    press (strip.playRect);
+    block();
+    e->updateTransportReadout();
+    ASSERT_NE (strip.positionText, "00:00");
+    ASSERT_NE (strip.elapsedText, "0:00.0");
+    e->patternEditor.cursorRow = 12;
+    e->patternEditor.scrollToCursor();
+
+    // New song, confirmed as the user confirms it.
+    e->confirmNewSong();
+    h.pump();
+    ASSERT_NE (e->activeModal.get(), nullptr);
+    e->activeModal.get()->getConfirmButton().triggerClick();
+    h.pump();
+    block();
+    e->updateTransportReadout();
+
+    EXPECT_EQ (strip.positionText, "00:00");
+    EXPECT_EQ (e->foldedReadoutTexts.positionText, "00:00");
+    EXPECT_EQ (strip.elapsedText, "0:00.0");
+    EXPECT_EQ (e->patternEditor.cursorRow, 0);
+    EXPECT_EQ (e->patternEditor.topRow, 0);
+}
+
 using EditorTransportOnDesktop = EditorTransport;
 
 TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAndAlwaysRefocuses)

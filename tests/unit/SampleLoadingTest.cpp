@@ -315,6 +315,76 @@ TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
         GTEST_SKIP() << "lame is not installed: MP3 was not tried";
 }
 
+/** A file of a ramp written by the framework's writer of the format at the depth. */
+juce::File writeSoundAt (const juce::File& file, juce::AudioFormat&& format, int bits)
+{
+    juce::AudioBuffer<float> ramp (1, 500);
+    for (int f = 0; f < ramp.getNumSamples(); ++f)
+        ramp.setSample (0, f, 0.5f * (float) f / 500.0f);
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (file.createOutputStream().release(), 44100.0, 1, bits, {}, 0));
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer (ramp, 0, ramp.getNumSamples());
+    return file;
+}
+
+TEST_F (Loading, TheInspectorShowsTheDepthOfTheFileTheSampleCameFrom)
+{
+    struct Case
+    {
+        juce::File file;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { writeSoundAt (temp.dir.getChildFile ("eight.wav"), juce::WavAudioFormat(), 8), "8 bit" },
+        { writeSoundAt (temp.dir.getChildFile ("sixteen.wav"), juce::WavAudioFormat(), 16), "16 bit" },
+        { writeSoundAt (temp.dir.getChildFile ("twentyfour.wav"), juce::WavAudioFormat(), 24), "24 bit" },
+        { writeSoundAt (temp.dir.getChildFile ("float.wav"), juce::WavAudioFormat(), 32), "32-bit float" },
+        { writeSoundAt (temp.dir.getChildFile ("sixteen.aiff"), juce::AiffAudioFormat(), 16), "16 bit" },
+        { writeSoundAt (temp.dir.getChildFile ("twentyfour.flac"), juce::FlacAudioFormat(), 24), "24 bit" },
+        { writeSoundAt (temp.dir.getChildFile ("lossy.ogg"), juce::OggVorbisAudioFormat(), 16), "32-bit float" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        editor().chooseSamplesToImport();
+        answer ("Import sample(s)", { c.file });
+        EXPECT_EQ (editor().inspector.bitText, c.shown);
+    }
+
+    // What a song file keeps comes back with it.
+    editor().chooseSamplesToImport();
+    answer ("Import sample(s)", { cases[1].file });
+    const auto saved = temp.dir.getChildFile ("depths.quor");
+    ASSERT_TRUE (editor().writeSongFile (saved));
+    editor().openSong (saved.getFullPathName());
+    h.pump();
+    ASSERT_EQ (instrumentCount(), (int) std::size (cases) + 1);
+    for (int i = 0; i < instrumentCount(); ++i)
+    {
+        h.processor.setActiveInstrument (i);
+        editor().refreshInstrumentPanels();
+        EXPECT_EQ (editor().inspector.bitText, i < (int) std::size (cases) ? cases[i].shown : "16 bit") << i;
+    }
+    const auto depthTooltip = [this]
+    {
+        auto& inspector = editor().inspector;
+        paintToImage (inspector);
+        return inspector.tooltipAt (inspector.hits.facts[2].getCentre());
+    };
+    EXPECT_TRUE (depthTooltip().contains ("holds 16-bit audio"));
+
+    // Edited audio is the program's own; the undo gives the file's back.
+    editor().samplerView.opButtons[0].triggerClick();   // Normalize
+    h.pump();
+    EXPECT_EQ (editor().inspector.bitText, "32-bit float");
+    EXPECT_TRUE (depthTooltip().contains ("made or edited here"));
+    editor().patternEditor.undo();
+    h.pump();
+    EXPECT_EQ (editor().inspector.bitText, "16 bit");
+}
+
 TEST_F (Loading, TheChoosersOfferWhatTheEditorReads)
 {
     EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.bwf;*.aiff;*.aif;*.flac;*.ogg;*.mp3");
@@ -350,6 +420,31 @@ TEST_F (Loading, TheChoosersOpenWhereTheLastSamplesCameFrom)
     // The folder is the processor's: a new editor opens there too.
     reopen();
     EXPECT_EQ (openIn (choosers[0]), temp.dir);
+}
+
+TEST_F (Loading, TheChoosersFolderOutlivesARestart)
+{
+    editor().chooseSampleForSlot (0);
+    answer ("Load sample into slot", wavs (1));
+
+    // The session as the program writes it at quit, read by the next start.
+    juce::MemoryBlock session;
+    h.processor.getStateInformation (session);
+    EditorHarness next;
+    next.processor.setStateInformation (session.getData(), (int) session.getSize());
+    next.open();
+    std::vector<Request> asked;
+    next.editor->showFileChooser = [&asked] (Request r) { asked.push_back (std::move (r)); };
+
+    next.editor->chooseSamplesToImport();
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].initialLocation, temp.dir);
+
+    // A folder that has since gone opens the music folder again.
+    temp.dir.deleteRecursively();
+    next.editor->chooseSamplesToAdd();
+    ASSERT_EQ (asked.size(), 2u);
+    EXPECT_EQ (asked[1].initialLocation, platform::getUserMusicFolder());
 }
 
 TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)

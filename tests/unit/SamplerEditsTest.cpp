@@ -656,6 +656,76 @@ TEST (SampleSounds, AClickOnALoopedSampleEndsWithTheSample)
     r.h.pump();
 }
 
+TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey)
+{
+    struct Case
+    {
+        const char* route;
+        int code;
+        std::function<void (EditRig&)> choose;
+    };
+    const auto fromMenu = [] (int code)
+    {
+        return [code] (EditRig& r)
+        {
+            r.e->showWaveformContextMenu (100, { 0, 0 });
+            ASSERT_FALSE (r.menus.empty());
+            r.menus.back().answer (code);
+        };
+    };
+    const auto fromPalette = [] (const char* title)
+    {
+        return [title] (EditRig& r)
+        {
+            r.e->postCommandPalette (false);
+            r.h.pump();
+            auto* palette = r.e->commandPalette.get();
+            ASSERT_NE (palette, nullptr);
+            for (size_t i = 0; i < palette->results.size(); ++i)
+                if (palette->results[i].entry->title == title)
+                    palette->selected = (int) i;
+            ASSERT_EQ (palette->results[(size_t) palette->selected].entry->title, title);
+            palette->runSelected();
+            r.h.pump();
+        };
+    };
+    const Case cases[] = {
+        { "\"Loop: Forward\" from the waveform menu", 1, fromMenu (11) },
+        { "\"Loop: Ping-Pong\" from the waveform menu", 2, fromMenu (12) },
+        { "\"Loop: Forward\" from the palette", 1, fromPalette ("Loop: Forward") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.route);
+        EditRig r (sineSample ("Pad", 4410));   // a tenth of a second
+        r.sample().loopType = 0;
+        r.sample().loopStart = r.sample().loopEnd = 0;
+        Rendering audio (r.h.processor);
+
+        r.h.processor.queuePreviewEvent (0, 60, 1.0f, true);   // the key goes down and stays
+        audio.blocks (1);
+        ASSERT_EQ (audio.voicesOf (0).size(), 1u);
+
+        c.choose (r);
+        EXPECT_EQ (r.loop(), (LoopPoints { (std::uint8_t) c.code, 0, 4410 })) << "the whole sample";
+        EXPECT_EQ (r.steps(), 1u);
+        EXPECT_EQ (r.lastStep(), "Set loop");
+
+        audio.blocks (40);   // about five times the sample's length
+        const auto voices = audio.voicesOf (0);
+        ASSERT_EQ (voices.size(), 1u) << "the held key still sounds";
+        EXPECT_EQ (voices.front()->releasing, 0);
+
+        // The loop is a loop like any other: it can be reset and snapped, and one undo takes it back.
+        const auto menu = itemsOf (QuorNoteEditor::buildWaveformContextMenu (r.loop(), false, true, false, 4410));
+        EXPECT_TRUE (itemWithId (menu, 22)->enabled);
+        EXPECT_TRUE (itemWithId (menu, 30)->enabled);
+        r.e->patternEditor.undo();
+        EXPECT_EQ (r.loop(), (LoopPoints {}));
+        r.h.pump();
+    }
+}
+
 TEST (SampleSounds, WithAutoSnapEveryLoopPathLandsOnAZeroCrossing)
 {
     EditRig r (crossingSample());

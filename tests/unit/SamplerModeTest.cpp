@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <typeinfo>
+
 namespace keys = core::stateKeys;
 using testing_support::EditorHarness;
 using quornote::FoldablePanel;
@@ -163,6 +166,37 @@ TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
     EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + top);
     EXPECT_EQ (e.samplerWaveformEditor.getBottom(), e.samplerView.getBottom());
     h.pump();
+}
+
+TEST (SamplerMode, TheKeyzonesPageShowsNothingOfTheWaveformPage)
+{
+    EditorHarness h;
+    auto& e = h.open (920, 667);
+    openSampler (e);
+    auto& shell = e.samplerView;
+    testing_support::ShellRig::click (shell.tabs[2]);   // KEYZONES
+    h.pump();
+    ASSERT_EQ (shell.getActiveTab(), 1);
+
+    // Below the tab bar the page is the key map, its handle, the list and the list's buttons;
+    // nothing else the shell shows may lie over them.
+    const std::vector<const juce::Component*> page { &shell.keymapStrip, &shell.splitHandle, &shell.sampleList,
+                                                     &shell.addSampleButton, &shell.fitButton, &shell.fullButton,
+                                                     &shell.layoutButton };
+    for (auto* child : shell.getChildren())
+    {
+        if (! child->isVisible() || std::find (page.begin(), page.end(), child) != page.end())
+            continue;
+        for (auto* own : page)
+            EXPECT_FALSE (child->getBounds().intersects (own->getBounds()))
+                << "a " << typeid (*child).name() << " at " << child->getBounds().toString();
+    }
+    EXPECT_FALSE (shell.scopeChip.isVisible());
+
+    // Back on WAVEFORM the chip is there again.
+    testing_support::ShellRig::click (shell.tabs[0]);
+    h.pump();
+    EXPECT_TRUE (shell.scopeChip.isVisible());
 }
 
 TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)

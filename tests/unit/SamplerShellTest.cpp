@@ -272,7 +272,7 @@ TEST (SamplerShell, TabsSwitchTheChildrenAndReportOnce)
                                 (juce::Component*) &r.shell.zoomButtons[0] })
         EXPECT_FALSE (c->isVisible());
     EXPECT_TRUE (r.shell.zoomButtons[3].isVisible()) << "help stays";
-    EXPECT_TRUE (r.shell.scopeChip.isVisible()) << "the chip stays";
+    EXPECT_FALSE (r.shell.scopeChip.isVisible()) << "the chip belongs to the WAVEFORM page";
 
     r.shell.setActiveTab (1);
     EXPECT_EQ (r.tabChanges.size(), 1u) << "the active tab again does nothing";

@@ -94,6 +94,9 @@ core::Song makeRichSong()
     inst.samples.push_back (testaudio::makeSample ("ping", 1, 64, 22050.0));
     inst.samples[1].loopType = 2;
     inst.samples[1].loopEnd = 64;
+    inst.samples[0].fileBitDepth = 16;
+    inst.samples[1].fileBitDepth = 32;
+    inst.samples[1].fileFloat = true;
     inst.regions = { { 0, 0, 63 }, { 1, 64, 127 } };
     inst.fadeout = 300;
     inst.volumeEnvelope = { { { 0, 1.0f }, { 20, 0.25f } }, true, true, false, 1, 0, 0 };
@@ -249,6 +252,32 @@ TEST (SongFile, SongDocumentWritesOptionalKeysOnlyWhenSet)
     EXPECT_EQ ((int) p1["id"], 1);
 
     EXPECT_TRUE (toJsonText (tracksToJson (song)).contains ("\"color\": 2147483649"));
+}
+
+TEST (SongFile, ASamplesFileDepthIsWrittenOnlyWhenKnown)
+{
+    core::Instrument inst;
+    inst.samples = { testaudio::makeSample ("made here", 1, 16), testaudio::makeSample ("read", 1, 16) };
+    inst.samples[1].fileBitDepth = 24;
+    const auto doc = instrumentToJson (inst);
+    EXPECT_FALSE (doc["samples"][0].hasProperty ("file_bit_depth")) << "a file of before reads the same";
+    EXPECT_FALSE (doc["samples"][0].hasProperty ("file_float"));
+    EXPECT_EQ ((int) doc["samples"][1]["file_bit_depth"], 24);
+    EXPECT_FALSE (doc["samples"][1].hasProperty ("file_float"));
+
+    // Values no file has are held to what one can have.
+    const auto read = [] (const juce::String& json)
+    {
+        core::Instrument back;
+        SampleFailure failure;
+        EXPECT_TRUE (instrumentFromJson (parseJsonText ("{\"samples\": [" + json + "]}"), {}, back, failure));
+        return back.samples.empty() ? core::Sample() : back.samples[0];
+    };
+    EXPECT_EQ (read ("{}").fileBitDepth, 0);
+    EXPECT_EQ (read ("{\"file_bit_depth\": 99}").fileBitDepth, 32);
+    EXPECT_EQ (read ("{\"file_bit_depth\": -4}").fileBitDepth, 0);
+    EXPECT_FALSE (read ("{\"file_float\": true}").fileFloat) << "no depth, no kind";
+    EXPECT_TRUE (read ("{\"file_bit_depth\": 32, \"file_float\": true}").fileFloat);
 }
 
 //==============================================================================

@@ -86,8 +86,7 @@ void QuorNoteEditor::showHelpPanel (int tab, const juce::String* topicId)
     }
     else if (topicId != nullptr)
     {
-        helpPanel.setTab (0);
-        helpPanel.helpPane.openPage (*topicId);
+        helpPanel.showHelpTopic (*topicId);
     }
     else
     {

@@ -247,7 +247,9 @@ void QuorNoteEditor::resetAfterSongChange()
     const auto& song = audioProcessor.song;
     const int first = song.sequence.empty() ? 0 : song.sequence.front();
     patternEditor.setPatternIndex (juce::jlimit (0, juce::jmax (0, (int) song.patterns.size() - 1), first));
+    // The new song is read from its start: the cursor on its first row, where a note typed lands.
     patternEditor.topRow = 0;
+    patternEditor.cursorRow = 0;
     patternEditor.clampCursor();
     patternEditor.scrollToCursor();
     patternEditor.repaint();

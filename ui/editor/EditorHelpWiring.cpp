@@ -32,8 +32,7 @@ void QuorNoteEditor::wireWelcomeCard()
         dismissWelcomeCard();
         helpPanel.setVisible (true);
         helpPanel.toFront (true);
-        helpPanel.setTab (0);
-        helpPanel.helpPane.openPage ("whatsnew");
+        helpPanel.showHelpTopic ("whatsnew");
         helpPanel.grabKeyboardFocus();
     };
     addChildComponent (welcomeCard);

@@ -66,7 +66,8 @@ quornote::QuorNoteInspector::SampleInfo QuorNoteEditor::buildSampleInfo() const
     info.frameCount = (std::int64_t) (sample.frames.size() / (std::size_t) info.channels);
     info.sampleRate = sample.sampleRate;
     info.durationSeconds = sample.sampleRate > 0.0 ? (double) info.frameCount / sample.sampleRate : 0.0;
-    info.bitDepth = 0;
+    info.bitDepth = sample.fileBitDepth;
+    info.floatingPoint = sample.fileFloat;
     info.isModuleSample = sample.moduleSample;
     info.rootNote = sample.rootNote;
     info.rootSource = inspectorRootSource (sample.rootSource);

@@ -416,7 +416,7 @@ void QuorNoteEditor::chooseSampleFiles (const juce::String& title,
     using Browser = juce::FileBrowserComponent;
     // A chooser left to itself opens in the process's working folder, which means nothing to the
     // user: it opens where samples came from last, else in the music folder.
-    const auto& last = audioProcessor.lastSampleFolder;
+    const auto last = audioProcessor.getSampleFolder();
     FileChooserRequest request { title, last.isDirectory() ? last : platform::getUserMusicFolder(), buildAudioWildcard(),
                                  Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems, {} };
     request.onResult = [safe = juce::Component::SafePointer<QuorNoteEditor> (this),
@@ -428,7 +428,7 @@ void QuorNoteEditor::chooseSampleFiles (const juce::String& title,
         {
             if (file.existsAsFile())
             {
-                safe->audioProcessor.lastSampleFolder = file.getParentDirectory();
+                safe->audioProcessor.setSampleFolder (file.getParentDirectory());
                 break;
             }
         }

@@ -94,6 +94,8 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     const auto knownSource = [] (std::int32_t source) { return source >= 1 && source <= 3 ? source : 0; };
 
     sample.name = file.getFileNameWithoutExtension().toStdString();
+    sample.fileBitDepth = (std::uint8_t) juce::jlimit (0, 32, (int) audio.bitsPerSample);
+    sample.fileFloat = sample.fileBitDepth > 0 && audio.floatingPoint;
     audio.moveInto (sample);
     if (analysis.rootNote < 0)
     {

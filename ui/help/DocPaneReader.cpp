@@ -519,8 +519,7 @@ bool QuorNoteDocPane::pressContentsColumn (juce::Point<int> p)
 
     if (mode == 0 && inHomeRow (p))
     {
-        searchField.setText ({}, juce::dontSendNotification);
-        searchText.clear();
+        clearSearch();
         currentSectionId.clear();
         contentScroll = 0;
         repaint();

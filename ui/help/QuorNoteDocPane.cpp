@@ -208,6 +208,17 @@ void QuorNoteDocPane::openPage (const juce::String& sectionId)
     repaint();
 }
 
+void QuorNoteDocPane::clearSearch()
+{
+    if (searchField.getText().isEmpty() && searchText.isEmpty())
+        return;
+
+    searchField.setText ({}, juce::dontSendNotification);
+    searchText.clear();
+    contentScroll = 0;
+    repaint();
+}
+
 bool QuorNoteDocPane::pageMatchesSearch (const DocPage& page) const
 {
     if (searchText.isEmpty())

@@ -179,6 +179,9 @@ public:
     /** Selects a section; the same id keeps the scroll. In help mode the empty id is the home page. */
     void openPage (const juce::String& sectionId);
 
+    /** Empties the search field (without its change handler) and shows everything again. */
+    void clearSearch();
+
     /** Shows the page's section with its card near the top; false when no page has the id. */
     bool scrollToPage (const juce::String& pageId);
 

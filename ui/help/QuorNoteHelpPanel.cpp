@@ -178,6 +178,13 @@ void QuorNoteHelpPanel::showHelpHome()
     helpPane.openPage ({});
 }
 
+void QuorNoteHelpPanel::showHelpTopic (const juce::String& topicId)
+{
+    setTab (0);
+    helpPane.clearSearch();
+    helpPane.openPage (topicId);
+}
+
 void QuorNoteHelpPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto geometry = geometryFor (getWidth(), getHeight());

@@ -60,6 +60,8 @@ public:
 
     /** The Help tab on its home page. */
     void showHelpHome();
+    /** The Help tab on a topic, clean: a search left from before would hide what was asked for. */
+    void showHelpTopic (const juce::String& topicId);
 
     /** The title line: the product word and "  -  Help". */
     static juce::String titleText();

@@ -131,7 +131,14 @@ juce::String QuorNoteInspector::tooltipAt (juce::Point<int> p) const
                       "frequency they play at."
                     : "Sample rate\n\nThe recording's sample rate.";
             case 2:
-                return "Bit depth\n\nStored as 32-bit float inside " + product + " (the original file's bit depth isn't kept).";
+                if (info.bitDepth >= 1)
+                    return "Bit depth\n\nThe file this sample came from holds "
+                           + (info.floatingPoint ? juce::String ("32-bit float") : juce::String (info.bitDepth) + "-bit")
+                           + " audio. " + product + " plays and edits it as 32-bit float, so nothing of it is lost.";
+                return info.isModuleSample
+                    ? "Bit depth\n\nStored as 32-bit float inside " + product + "."
+                    : "Bit depth\n\nStored as 32-bit float inside " + product
+                          + ": the sample was made or edited here, or the depth of its file is not known (an Ogg or MP3 file has none).";
             case 3:
                 return "Channels\n\nMono or stereo.";
             case 4:

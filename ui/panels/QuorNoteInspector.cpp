@@ -138,7 +138,7 @@ void QuorNoteInspector::setInfo (const SampleInfo& newInfo)
         rateText = info.sampleRate > 0.0 ? juce::String (info.isModuleSample ? "~" : "")
                                                + juce::String (info.sampleRate / 1000.0, 1) + " kHz"
                                          : juce::String ("--");
-        bitText = info.bitDepth >= 1 ? juce::String (info.bitDepth) + " bit" : juce::String ("32-bit float");
+        bitText = info.bitDepth >= 1 && ! info.floatingPoint ? juce::String (info.bitDepth) + " bit" : juce::String ("32-bit float");
         channelsText = info.channels == 1 ? juce::String ("Mono")
                      : info.channels == 2 ? juce::String ("Stereo")
                      : info.channels < 1  ? juce::String ("--")

@@ -44,7 +44,8 @@ public:
         double durationSeconds = 0.0;
         std::int64_t frameCount = 0;
         double sampleRate = 0.0;
-        std::int32_t bitDepth = 0;
+        std::int32_t bitDepth = 0;          // of the file the sample came from; 0 when made or edited here
+        bool floatingPoint = false;         // that file held floating-point values
         std::int32_t channels = 0;
         bool isModuleSample = false;
         juce::String loopTypeText;

@@ -124,6 +124,13 @@ void QuorNoteWaveformStrip::performAction (int code, std::int64_t)
             newType = (std::uint8_t) (code - 10);
             if (type == newType)
                 return;
+            // A loop switched on where there is no region to loop would still end with the
+            // sample: it gets the whole sample, as Fit Loop to Whole Sample gives it.
+            if (newType != 0 && start >= end)
+            {
+                newStart = 0;
+                newEnd = frames;
+            }
             break;
         case 22:
             if (type == 0 && start == 0 && end == 0)

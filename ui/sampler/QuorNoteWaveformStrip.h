@@ -54,7 +54,8 @@ public:
 
     /** Applies loop-shape code 10, 11, 12 (loop type none, forward, ping-pong), 22 (reset) or
         23 (fit to the whole sample) to the active sample as one "Set loop" step; any other code,
-        or a loop that would not change, does nothing. The frame is not used by these codes. */
+        or a loop that would not change, does nothing. A loop type switched on where start is not
+        below end loops the whole sample. The frame is not used by these codes. */
     void performAction (int code, std::int64_t frame);
 
     juce::String getTooltip() override { return {}; }

@@ -591,7 +591,10 @@ void SamplerViewShell::setActiveTab (int tab)
     tabs[0].repaint();
     tabs[2].repaint();
 
+    // The chip tells what the WAVEFORM page's edit buttons act on; on KEYZONES it would lie
+    // over the key map.
     snapButton.setVisible (waveform);
+    scopeChip.setVisible (waveform);
     for (int i = 0; i < 3; ++i)
         zoomButtons[(size_t) i].setVisible (waveform);
     for (auto& op : opButtons)
@@ -728,7 +731,7 @@ void SamplerViewShell::paint (juce::Graphics& g)
     g.setColour (findColour (QuorColourId::textDim).withAlpha ((juce::uint8) 46));
     g.fillRect (8, waveformTop - 1, getWidth() - 16, 1);
 
-    if (scopeChip.hasSelection)
+    if (scopeChip.hasSelection && activeTab == 0)
     {
         // Marks the buttons the selection scopes: Normalize to Recenter.
         g.setColour (findColour (QuorColourId::instrumentText).withAlpha ((juce::uint8) 217));

@@ -1,15 +1,28 @@
+// What the tests ask of the display outside the framework, through a connection of their own.
 // A bare virtual display has no window manager, and the framework uses the window manager's
 // atoms only when they exist as it starts: the tests create them before it starts, so that
 // their windows can be put on the display. The connection stays open: a virtual display that
 // loses its last client resets and forgets its atoms; it is held in a static so that a leak
-// checker does not take it for a lost one.
+// checker does not take it for a lost one. Keys are sent to windows and their pixels read back
+// through it too, as another program on the display would.
+#include <cstdint>
 #include <initializer_list>
+#include <vector>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-void createWindowManagerAtoms()
+namespace
+{
+Display* testDisplay()
 {
     static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+} // namespace
+
+void createWindowManagerAtoms()
+{
+    auto* display = testDisplay();
     if (display != nullptr)
     {
         for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
@@ -42,4 +55,54 @@ unsigned long windowOwnerOf (unsigned long window)
         owner = 0;
     XCloseDisplay (display);
     return (unsigned long) owner;
+}
+
+/** Sends a key press and release of the key symbol to the window, as the display delivers a typed
+    key, and waits until the display has handed them on. False without a display or the key. */
+bool sendKeyToWindow (unsigned long window, unsigned long keySymbol)
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return false;
+    const auto code = XKeysymToKeycode (display, (KeySym) keySymbol);
+    if (code == 0)
+        return false;
+
+    for (const int type : { KeyPress, KeyRelease })
+    {
+        XEvent event {};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = (Window) window;
+        event.xkey.root = DefaultRootWindow (display);
+        event.xkey.subwindow = None;
+        event.xkey.time = CurrentTime;
+        event.xkey.x = event.xkey.y = 1;
+        event.xkey.x_root = event.xkey.y_root = 1;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = code;
+        if (XSendEvent (display, (Window) window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) == 0)
+            return false;
+    }
+    XSync (display, False);
+    return true;
+}
+
+/** The pixels of an area of the window as the display shows them (0x00RRGGBB, row by row), empty
+    when they cannot be read. */
+std::vector<std::uint32_t> windowPixels (unsigned long window, int x, int y, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    auto* display = testDisplay();
+    if (display == nullptr || width <= 0 || height <= 0)
+        return pixels;
+    auto* image = XGetImage (display, (Window) window, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    pixels.reserve ((size_t) (width * height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
+    XDestroyImage (image);
+    return pixels;
 }

@@ -30,7 +30,7 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     auto& editor = *messages->harness.editor;
     editor.toast.now = [] { return (juce::uint32) 1000; };
     editor.toast.show ("Undid: Edit note");
-    editor.statusMessage = "Could not open \"menu.quor\": the file is not a QuorNote song.";
+    editor.setStatusMessage ("Could not open \"menu.quor\": the file is not a QuorNote song.");
     pictures.push_back (pictureOf ("editor-messages", messages));
 
     pictures.push_back (pictureOf ("editor-sampler", std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p)

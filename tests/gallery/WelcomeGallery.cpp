@@ -1,6 +1,7 @@
 // The welcome card's pictures: the card over the editor and its song as a first start shows it,
-// with the "Tracker grid" tile hovered and the first tip; then the card alone on each of the
-// carousel's three body layouts (steps, keys, text with a key hint) and two spotlights.
+// with the "Tracker grid" tile hovered and the first tip, and with the notice of a damaged session
+// over it; then the card alone on each of the carousel's three body layouts (steps, keys, text
+// with a key hint) and two spotlights.
 #include "GalleryEditor.h"
 
 #include "../GuiEvents.h"
@@ -21,6 +22,12 @@ static const GalleryRegistrar welcomePictures ("welcome", [] (const GalleryConte
     auto first = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p) { p.setWelcomeShown (true); });
     hoverTile (first->editor().welcomeCard, 4);
     pictures.push_back (editorPictureOf ("welcome-editor", first, first->editor()));
+
+    // A start from a session that could not be read: the notice is read over the card.
+    auto damaged = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p) { p.setWelcomeShown (true); });
+    damaged->editor().setStatusMessage ("The session state is damaged; nothing was restored. The session file as it was is kept as "
+                                        "/home/user/.config/QuorStation/QuorStation.settings.damaged-20250301-101500.");
+    pictures.push_back (editorPictureOf ("welcome-damaged-session", damaged, damaged->editor()));
 
     // One tip of each body layout, the card painted at its logical size through the editor's look.
     const struct { const char* name; int tip; int hovered; } tips[] = {

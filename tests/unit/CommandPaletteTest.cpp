@@ -256,7 +256,8 @@ TEST (CommandPalette, KeysAtTheEdgesDoNothing)
     EXPECT_EQ (p.query, "a");
 
     // Ctrl and Alt chords type nothing; keys without a printable character are not used.
-    EXPECT_FALSE (h.press (key ('a', ctrl, 'a')));
+    EXPECT_FALSE (h.press (key ('b', ctrl, 'b')));
+    EXPECT_FALSE (h.press (key ('a', alt, 'a')));
     EXPECT_FALSE (h.press (key (juce::KeyPress::pageDownKey)));
     EXPECT_FALSE (h.press (key (juce::KeyPress::homeKey)));
     EXPECT_EQ (p.query, "a");

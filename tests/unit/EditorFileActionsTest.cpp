@@ -440,7 +440,9 @@ TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
     song().name = "Kept";
     editor().importModule (broken.getFullPathName());
     h.pump();
-    EXPECT_EQ (editor().statusMessage, "Could not import that module: broken.it");
+    // The name and the reader's reason, so that the user knows what is wrong with the file.
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that module: broken.it -- ")) << editor().statusMessage;
+    EXPECT_TRUE (editor().statusMessage.endsWith (".")) << "the reason follows";
     EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
     EXPECT_EQ (editor().pendingImportedSong, nullptr);
     EXPECT_EQ (song().name, "Kept");
@@ -474,7 +476,7 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
     const auto bad = temp.dir.getChildFile ("bad.xi");
     bad.replaceWithText ("Extended Instrument: but nothing more");
     editor().moduleFileChosen (bad);
-    EXPECT_EQ (editor().statusMessage, "Could not import that .xi: bad.xi");
+    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that .xi: bad.xi -- ")) << editor().statusMessage;
 
     fillInstruments (256);
     const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
@@ -621,7 +623,7 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
         EXPECT_EQ (report->getMessage(), juce::String (c.message) + (kitFull ? full : ""));
         if (! c.badFiles.empty())
         {
-            EXPECT_EQ (editor().statusMessage, "Could not read that file: broken.wav");
+            EXPECT_TRUE (editor().statusMessage.startsWith ("Could not read that file: broken.wav -- ")) << editor().statusMessage;
         }
         report->confirm();
         h.pump();

@@ -315,3 +315,96 @@ TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
     EXPECT_EQ (e.helpPanel.currentTab, 1);
     EXPECT_TRUE (e.helpPanel.hasKeyboardFocus (true));
 }
+
+// The tests' own connection to the display (DisplayAtoms.cpp).
+bool sendKeyToWindow (unsigned long window, unsigned long keySymbol);
+std::vector<std::uint32_t> windowPixels (unsigned long window, int x, int y, int width, int height);
+
+namespace
+{
+/** The editor on the desktop with the palette opened by Ctrl+P and holding the keys. */
+quornote::CommandPaletteModal* openPaletteOnDesktop (EditorHarness& h, QuorNoteEditor& e)
+{
+    h.showOnDesktop();
+    h.pressKey (juce::KeyPress ('p', ctrl, 0));
+    h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
+    return e.commandPalette.get();
+}
+
+void typeInto (EditorHarness& h, const std::string& text)
+{
+    for (const char c : text)
+        h.pressKey (juce::KeyPress ((int) c, {}, (juce::juce_wchar) c));
+}
+} // namespace
+
+TEST (EditorPaletteOnDesktop, CtrlASelectsTheSearchAndWhatIsTypedReplacesIt)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+    auto* palette = openPaletteOnDesktop (h, e);
+    ASSERT_NE (palette, nullptr);
+
+    typeInto (h, "new patte");
+    EXPECT_EQ (palette->query, "new patte");
+    h.pressKey (juce::KeyPress ('a', ctrl, 1));   // as the display reports Ctrl+A
+    EXPECT_EQ (palette->query, "new patte") << "selecting changes nothing yet";
+    typeInto (h, "export");
+    EXPECT_EQ (palette->query, "export");
+
+    // Backspace and Delete take a selected search away whole; alone, Backspace takes a letter.
+    h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (palette->query, "expor");
+    h.pressKey (juce::KeyPress ('a', ctrl, 1));
+    h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (palette->query, "");
+    typeInto (h, "undo");
+    h.pressKey (juce::KeyPress ('a', ctrl, 1));
+    h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_EQ (palette->query, "");
+
+    // A selection that nothing replaced goes with a click: the next letter is added.
+    typeInto (h, "un");
+    h.pressKey (juce::KeyPress ('a', ctrl, 1));
+    palette->contentClicked (palette->getContentBounds().getTopLeft() + juce::Point<int> (40, 20));
+    typeInto (h, "d");
+    EXPECT_EQ (palette->query, "und");
+}
+
+TEST (EditorPaletteOnDesktop, ATypedLetterIsDrawnBeforeTheNextKey)
+{
+    EditorHarness h;
+    FixtureCommands fixture;
+    auto& e = openWith (h, fixture);
+    auto* palette = openPaletteOnDesktop (h, e);
+    ASSERT_NE (palette, nullptr);
+
+    const auto window = (unsigned long) e.getPeer()->getNativeHandle();
+    const auto field = e.getLocalArea (palette, palette->getContentBounds().withHeight (42));
+    const auto fieldPixels = [&] { return windowPixels (window, field.getX(), field.getY(), field.getWidth(), field.getHeight()); };
+
+    // The window drawn and at rest.
+    for (const auto until = juce::Time::getMillisecondCounter() + 400; juce::Time::getMillisecondCounter() < until;)
+    {
+        h.pump();
+        juce::Thread::sleep (5);
+    }
+
+    std::string typed;
+    for (const char c : std::string ("xq"))
+    {
+        const auto before = fieldPixels();
+        ASSERT_FALSE (before.empty());
+        ASSERT_TRUE (sendKeyToWindow (window, (unsigned long) c));
+        typed += c;
+        // The window's own requests to the display, such as the tooltip window's question for the
+        // mouse position several times a second, read the key off the connection before the
+        // message loop looks for it.
+        juce::Desktop::getMousePosition();
+
+        h.pumpUntil ([&] { return palette->query == typed && fieldPixels() != before; });
+        EXPECT_EQ (palette->query, typed);
+        EXPECT_NE (fieldPixels(), before) << "the letter is on the screen";
+    }
+}

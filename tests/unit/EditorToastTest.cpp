@@ -220,3 +220,161 @@ TEST (StatusLine, IsNotDrawnUnderTheHelpPanel)
     const auto accent = e.findColour (quornote::QuorColourId::accent);
     EXPECT_GT (countNear (h.snapshot(), { 0, 667 / 2 - 12, 920, 24 }, accent, 30), 50);
 }
+
+//============================================================================== status line, read and gone
+namespace
+{
+/** The editor on the desktop with a clock of the test's on its status line, the welcome card
+    out of the way. */
+struct StatusLineRig
+{
+    EditorHarness h;
+    QuorNoteEditor* e = nullptr;
+    juce::uint32 clock = 10000;
+    juce::TemporaryFile bad { ".wav" };
+
+    StatusLineRig()
+    {
+        h.processor.setWelcomeShown (false);
+        h.processor.setLastSeenVersion ("0.3.1");
+        e = &h.open();
+        h.showOnDesktop();
+        e->statusLine.now = [this] { return clock; };
+        juce::MemoryBlock noise (4096);
+        juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());
+        bad.getFile().replaceWithData (noise.getData(), noise.getSize());
+    }
+
+    /** A sound file that cannot be read, dropped on the editor as the user drops it. */
+    void dropBadFile()
+    {
+        e->filesDropped ({ bad.getFile().getFullPathName() }, 300, 300);
+        h.pump();
+    }
+
+    /** The card's pixels as the window shows them. */
+    juce::Image cardPixels()
+    {
+        const auto card = e->statusLine.getCardBounds();
+        return h.snapshot().getClippedImage (card.isEmpty() ? juce::Rectangle<int> (400, 300, 120, 60) : card);
+    }
+
+    bool waitUntilSeen()
+    {
+        h.pumpUntil ([this] { return e->statusLine.seen; });
+        return e->statusLine.seen;
+    }
+
+    void click (juce::Point<int> at)
+    {
+        auto* peer = e->getPeer();
+        const auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), {}, 0.0f, 0.0f, time + 20);
+        h.pump();
+    }
+
+    void key (juce::KeyPress press)
+    {
+        auto* peer = e->getPeer();
+        peer->handleKeyUpOrDown (true);
+        peer->handleKeyPress (press);
+        peer->handleKeyUpOrDown (false);
+        h.pump();
+    }
+
+    /** The status line's clock moved on by `ms` in steps of its timer. */
+    void wait (int ms)
+    {
+        for (int t = 0; t < ms; t += QuorNoteEditor::StatusLine::periodMs)
+        {
+            clock += QuorNoteEditor::StatusLine::periodMs;
+            e->statusLine.timerCallback();
+        }
+    }
+};
+
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (StatusLineOnDesktop, ALoadFailureIsReadOnItsCardAndGoesWithTheNextAction)
+{
+    StatusLineRig r;
+    auto& e = *r.e;
+    r.dropBadFile();
+    ASSERT_TRUE (e.statusMessage.startsWith ("Could not read that file: " + r.bad.getFile().getFileName()));
+
+    // On a card of its own, in the middle of the editor, the text in the accent colour.
+    const auto card = e.statusLine.getCardBounds();
+    ASSERT_FALSE (card.isEmpty());
+    EXPECT_TRUE (card.contains (e.getLocalBounds().getCentre()));
+    const auto surface = e.findColour (quornote::QuorColourId::surface);
+    EXPECT_GT (countNear (r.cardPixels(), { 0, 0, card.getWidth(), card.getHeight() }, surface, 6), card.getWidth() * card.getHeight() / 2)
+        << "the text stands on the card's own ground";
+    EXPECT_GT (countNear (r.cardPixels(), { 0, 0, card.getWidth(), card.getHeight() }, e.findColour (quornote::QuorColourId::accent), 40), 50);
+
+    // Seen, then a note typed in the grid: the message goes.
+    ASSERT_TRUE (r.waitUntilSeen());
+    r.key (juce::KeyPress ('z', {}, 'z'));
+    EXPECT_TRUE (e.statusMessage.isEmpty());
+
+    // The same with a click anywhere.
+    r.dropBadFile();
+    ASSERT_TRUE (r.waitUntilSeen());
+    r.click (e.patternEditor.getScreenBounds().getCentre() - e.getScreenPosition());
+    EXPECT_TRUE (e.statusMessage.isEmpty());
+
+    // Left alone, it goes once it has been in view long enough to read it.
+    r.dropBadFile();
+    ASSERT_TRUE (r.waitUntilSeen());
+    const int reading = QuorNoteEditor::StatusLine::readingTimeMs (e.statusMessage);
+    EXPECT_GE (reading, 6000);
+    r.wait (reading - 1000);
+    EXPECT_FALSE (e.statusMessage.isEmpty());
+    r.wait (1200);
+    EXPECT_TRUE (e.statusMessage.isEmpty());
+    EXPECT_FALSE (e.statusLine.isTimerRunning()) << "nothing ticks once it is gone";
+}
+
+TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
+{
+    StatusLineRig r;
+    auto& e = *r.e;
+
+    const std::function<void()> openers[] = { [&e] { e.showExportAudioDialog(); }, [&e] { e.postCommandPalette (false); } };
+    for (const auto& open : openers)
+    {
+        open();
+        r.h.pump();
+        ASSERT_NE (e.keyHolder(), nullptr);
+        const auto withoutMessage = r.h.snapshot();
+
+        // A failure arriving while the dialog is open (a background load ending, say).
+        r.dropBadFile();
+        ASSERT_FALSE (e.statusMessage.isEmpty());
+        EXPECT_TRUE (sameImage (r.h.snapshot(), withoutMessage)) << "nothing of it is drawn over the dialog";
+
+        // Time behind the dialog and keys typed into it do not count.
+        r.wait (30000);
+        r.key (juce::KeyPress ('q', {}, 'q'));
+        EXPECT_FALSE (e.statusMessage.isEmpty());
+
+        // The dialog closes: the message is read now.
+        r.key (juce::KeyPress (juce::KeyPress::escapeKey));
+        r.h.pumpUntil ([&e] { return e.keyHolder() == nullptr; });
+        ASSERT_EQ (e.keyHolder(), nullptr);
+        EXPECT_FALSE (e.statusMessage.isEmpty());
+        EXPECT_FALSE (sameImage (r.cardPixels(), withoutMessage.getClippedImage (e.statusLine.getCardBounds())));
+        e.clearStatusMessage();
+    }
+}

@@ -476,7 +476,9 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
                               : way == 1 ? editor().loadSampleFile (file, 0)
                                          : editor().addSampleFile (file);
             EXPECT_FALSE (loaded);
-            EXPECT_EQ (editor().statusMessage, "Could not read that file: " + juce::String (name));
+            // The name, and the decoder's reason after it.
+            EXPECT_TRUE (editor().statusMessage.startsWith ("Could not read that file: " + juce::String (name) + " -- "))
+                << editor().statusMessage;
             EXPECT_TRUE (song() == before);
             EXPECT_EQ (steps(), 0u);
         }

@@ -37,10 +37,13 @@ juce::File fileOf (const juce::String& path)
 }
 
 /** What a refused import says after its prefix: for a path that names no file to read (a folder,
-    a device, a pipe) the reader's refusal, which says what it is; else the file's name. */
+    a device, a pipe) the reader's refusal, which says what it is; else the file's name and the
+    reader's reason, so that the user learns what is wrong with the file. */
 juce::String namedRefusal (const juce::File& file, const juce::String& whyNot, const juce::String& fileName)
 {
-    return whyNot.isNotEmpty() && formats::kindOfFile (file) != formats::FileKind::regular ? whyNot : fileName;
+    if (whyNot.isEmpty())
+        return fileName;
+    return formats::kindOfFile (file) != formats::FileKind::regular ? whyNot : fileName + " -- " + whyNot;
 }
 
 /** What the instrument export writes through: the editor's status line and focus. */
@@ -65,12 +68,6 @@ QuorNoteEditor::FileChooserRequest QuorNoteEditor::makeChooserRequest (const juc
             handler (*safe, chosen.isEmpty() ? juce::File() : chosen.getFirst());
     };
     return request;
-}
-
-void QuorNoteEditor::setStatusMessage (const juce::String& message)
-{
-    statusMessage = message;
-    repaint();
 }
 
 //============================================================================== new, save, open
@@ -230,7 +227,7 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
 
 void QuorNoteEditor::resetAfterSongChange()
 {
-    statusMessage.clear();
+    clearStatusMessage();
     audioProcessor.setActiveInstrument (0);
     refreshInstrumentPanels();
 
@@ -294,7 +291,7 @@ void QuorNoteEditor::moduleFileChosen (const juce::File& chosen)
 
 void QuorNoteEditor::importModule (const juce::String& path)
 {
-    statusMessage.clear();
+    clearStatusMessage();
 
     const auto file = fileOf (path);
     const auto extension = quornote::lowerExtensionOf (path);
@@ -465,7 +462,7 @@ void QuorNoteEditor::sampleFolderChosen (const juce::File& chosen)
 
 void QuorNoteEditor::loadSampleFolder (const juce::File& folder)
 {
-    statusMessage.clear();
+    clearStatusMessage();
 
     const auto files = quornote::listAudioFilesInFolder (folder);
     bool kitFull = false;

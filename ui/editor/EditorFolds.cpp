@@ -272,5 +272,9 @@ void QuorNoteEditor::updateWelcomeCardVisibility()
 
     welcomeCard.setVisible (show);
     if (show)
+    {
         welcomeCard.toFront (false);
+        // A message on the status line (the damaged-session notice among them) is read over it.
+        statusLine.toFront (false);
+    }
 }

@@ -132,7 +132,7 @@ void QuorNoteEditor::fileDragExit (const juce::StringArray&)
 void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
 {
     filesDragHover = false;
-    statusMessage.clear();
+    clearStatusMessage();
 
     // A module or a song replaces the song: the first in drop order wins and nothing else loads.
     for (const auto& path : paths)
@@ -171,7 +171,7 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
     const int loaded = appendSampleFiles (collected, kitFull);
 
     if (! folderDropped && kitFull)
-        statusMessage = "Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.";
+        setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
 
     repaint();
     refocusPatternEditorAsync();

@@ -1,23 +1,170 @@
 // The two ways the editor tells the user something without a dialog: the status line of file
-// failures drawn over everything, and the action toast that confirms and fades; and the accent
-// cover while files hover over the editor.
+// failures on its card over the panels, and the action toast that confirms and fades; and the
+// accent cover while files hover over the editor.
 #include "QuorNoteEditor.h"
 
 namespace QuorColourId = quornote::QuorColourId;
 
 //============================================================================== status line
-void QuorNoteEditor::paintOverChildren (juce::Graphics& g)
+void QuorNoteEditor::wireStatusLine()
 {
-    // The help panel covers the editor; a pending message shows again when it closes.
-    if (helpPanel.isVisible())
+    statusLine.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLine);
+    addMouseListener (&statusLine.clicks, true);
+}
+
+void QuorNoteEditor::setStatusMessage (const juce::String& message)
+{
+    // Only the cards, the old and the new one, with their shadows.
+    const auto before = statusLine.getCardBounds();
+    statusMessage = message;
+    statusLine.restart();
+    const auto after = statusLine.getCardBounds();
+    const auto changed = before.isEmpty() ? after : after.isEmpty() ? before : before.getUnion (after);
+    if (! changed.isEmpty())
+        statusLine.repaint (changed.expanded (24));
+}
+
+bool QuorNoteEditor::keyStateChanged (bool isKeyDown)
+{
+    // A key goes down before it is handled: a message already read goes, one the key brings stays.
+    if (isKeyDown)
+        statusLine.userActed();
+    return false;
+}
+
+QuorNoteEditor::StatusLine::StatusLine (QuorNoteEditor& owner)
+    : now ([] { return juce::Time::getMillisecondCounter(); }), editor (owner)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+int QuorNoteEditor::StatusLine::readingTimeMs (const juce::String& message)
+{
+    return juce::jlimit (6000, 20000, 4000 + 60 * message.length());
+}
+
+void QuorNoteEditor::StatusLine::restart()
+{
+    seen = false;
+    inViewMs = 0;
+    lastTick = now();
+    if (editor.statusMessage.isEmpty())
+        stopTimer();
+    else
+        startTimer (periodMs);
+}
+
+void QuorNoteEditor::StatusLine::userActed()
+{
+    if (seen && ! isCovered() && editor.statusMessage.isNotEmpty())
+        editor.clearStatusMessage();
+}
+
+bool QuorNoteEditor::StatusLine::isCovered() const
+{
+    // The topmost dialog, picker or palette holds the keys, or the help panel does: the message
+    // waits behind it.
+    return editor.keyHolder() != nullptr;
+}
+
+void QuorNoteEditor::StatusLine::timerCallback()
+{
+    const auto time = now();
+    const auto step = (int) (juce::uint32) (time - lastTick);
+    lastTick = time;
+    if (editor.statusMessage.isEmpty())
+    {
+        stopTimer();
+        return;
+    }
+    if (! seen || isCovered() || ! isShowing())
         return;
 
-    if (statusMessage.isNotEmpty())
+    inViewMs += juce::jlimit (0, 1000, step);
+    if (inViewMs >= readingTimeMs (editor.statusMessage))
+        editor.clearStatusMessage();
+}
+
+namespace
+{
+/** The status line's text laid out in lines at a width. */
+juce::TextLayout layoutStatusText (const juce::String& text, const juce::Font& font, juce::Colour colour, float width)
+{
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::centred);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.append (text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayout (attributed, width);
+    return layout;
+}
+
+constexpr int statusPadX = 20, statusPadY = 14, statusMaxWidth = 620, statusMaxLines = 3;
+} // namespace
+
+juce::Rectangle<int> QuorNoteEditor::StatusLine::getCardBounds() const
+{
+    const auto& message = editor.statusMessage;
+    const int w = getWidth(), h = getHeight();
+    if (message.isEmpty() || w < 2 * statusPadX + 8 || h < 2 * statusPadY + 8)
+        return {};
+
+    const int maxWidth = juce::jmin (statusMaxWidth, w - 32);
+    const auto layout = layoutStatusText (message, quornote::makeUiFont (editor.fonts.regular, 16.0f), {},
+                                          (float) (maxWidth - 2 * statusPadX));
+    float textWidth = 0.0f, textHeight = 0.0f;
+    for (int i = 0; i < juce::jmin (layout.getNumLines(), statusMaxLines); ++i)
     {
-        g.setColour (findColour (QuorColourId::accent));
-        g.setFont (g.getCurrentFont().withHeight (16.0f));
-        g.drawFittedText (statusMessage, getLocalBounds(), juce::Justification::centred, 3);
+        const auto& line = layout.getLine (i);
+        textWidth = juce::jmax (textWidth, line.getLineBoundsX().getLength());
+        textHeight += line.ascent + line.descent + line.leading;
     }
+
+    const int cardW = juce::jmin (maxWidth, (int) std::ceil (textWidth) + 2 * statusPadX);
+    const int cardH = juce::jmin (h - 16, (int) std::ceil (textHeight) + 2 * statusPadY);
+    return { (w - cardW) / 2, (h - cardH) / 2, cardW, cardH };
+}
+
+void QuorNoteEditor::StatusLine::paint (juce::Graphics& g)
+{
+    const auto card = getCardBounds();
+    if (card.isEmpty() || isCovered())
+        return;
+
+    seen = true;
+
+    const auto cardF = card.toFloat();
+    juce::Path outline;
+    outline.addRoundedRectangle (cardF, 10.0f);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 18, { 0, 4 }).drawForPath (g, outline);
+
+    g.setColour (findColour (QuorColourId::surface));
+    g.fillPath (outline);
+    g.setColour (findColour (QuorColourId::outline));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+
+    // Three lines at most: a longer message is fitted into them, as much of it as goes.
+    const auto textArea = card.reduced (statusPadX, statusPadY);
+    const auto font = quornote::makeUiFont (editor.fonts.regular, 16.0f);
+    const auto accent = findColour (QuorColourId::accent);
+    const auto layout = layoutStatusText (editor.statusMessage, font, accent, (float) textArea.getWidth());
+    if (layout.getNumLines() <= statusMaxLines)
+    {
+        layout.draw (g, textArea.toFloat());
+        return;
+    }
+    g.setColour (accent);
+    g.setFont (font);
+    g.drawFittedText (editor.statusMessage, textArea, juce::Justification::centred, statusMaxLines, 0.9f);
+}
+
+//============================================================================== drop cover
+void QuorNoteEditor::paintOverChildren (juce::Graphics& g)
+{
+    // The help panel covers the editor.
+    if (helpPanel.isVisible())
+        return;
 
     if (filesDragHover)
     {

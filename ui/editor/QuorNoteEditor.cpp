@@ -78,6 +78,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     addContentOverlays();
     wireWelcomeCard();
     wireKeyboard();
+    wireStatusLine();
     wireChromeBar();
     startPolls();
     analyseFirstSample();
@@ -116,6 +117,8 @@ QuorNoteEditor::~QuorNoteEditor()
     sequencePreview.stop();
 
     removeMouseListener (&focusReclaimer);
+    removeMouseListener (&statusLine.clicks);
+    statusLine.stopTimer();
     content.removeComponentListener (&dialogLayerWatch);
     sensitivityPoll.stopTimer();
     programChangePoll.stopTimer();
@@ -317,6 +320,8 @@ void QuorNoteEditor::resized()
 
     helpPanel.setTransform (juce::AffineTransform::scale (userZoom));
     helpPanel.setBounds (0, 0, w, h);
+    statusLine.setTransform (juce::AffineTransform::scale (userZoom));
+    statusLine.setBounds (0, 0, w, h);
 
     auto k = 1.2 * userZoom;
     if (k < 0.5)

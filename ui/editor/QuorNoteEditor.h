@@ -25,6 +25,7 @@
 #include "ui/look/FoldablePanel.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/ModalSlot.h"
+#include "ui/look/QueuedWindowEvents.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"
@@ -95,6 +96,53 @@ public:
 
         void paint (juce::Graphics&) override;
         void timerCallback() override;
+    };
+
+    /** The status line: the failure of a file action on a card in the middle of the editor, over
+        the panels and the welcome card but never over a dialog, picker, palette or the help panel.
+        Once it has been in view, the next click or key takes it away, and so does the time to
+        read it (counted only while it is in view). Clicks go through it. Paints the editor's
+        statusMessage; its clock is replaceable for tests. */
+    class StatusLine : public juce::Component,
+                       public juce::Timer
+    {
+    public:
+        explicit StatusLine (QuorNoteEditor&);
+
+        static constexpr int periodMs = 200;
+
+        /** How long a message stays in view: long enough to read it, 6 to 20 seconds. */
+        static int readingTimeMs (const juce::String& message);
+
+        /** The editor's message changed: it has not been seen yet and its time starts again. */
+        void restart();
+        /** The user clicked or pressed a key: a message already seen goes. */
+        void userActed();
+        /** A dialog, picker, the palette or the help panel is over the editor. */
+        bool isCovered() const;
+        /** The card of the message in this component's coordinates; empty without one. */
+        juce::Rectangle<int> getCardBounds() const;
+
+        std::function<juce::uint32()> now;
+        bool seen = false;
+        int inViewMs = 0;
+        juce::uint32 lastTick = 0;
+
+        void paint (juce::Graphics&) override;
+        void timerCallback() override;
+
+        /** Hears the mouse-downs of the whole editor (a listener of its own: the line itself
+            would hand the editor's wheel events back to the editor). */
+        struct ClickListener : public juce::MouseListener
+        {
+            explicit ClickListener (StatusLine& l) : line (l) {}
+            void mouseDown (const juce::MouseEvent&) override { line.userActed(); }
+            StatusLine& line;
+        };
+        ClickListener clicks { *this };
+
+    private:
+        QuorNoteEditor& editor;
     };
 
     /** Lists SAMPLES, TRACKER and RHYTHM, snapshots their folds and carries the busy flag under
@@ -195,6 +243,7 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
 
     bool isInterestedInFileDrag (const juce::StringArray&) override;
@@ -494,8 +543,9 @@ public:
     /** Deletes one instrument as an undoable command and keeps a sensible one active. */
     void deleteInstrument (int index);
 
-    /** Puts a file failure on the status line and repaints. */
+    /** Shows a failure on the status line, in place of the one there; empty clears it. */
     void setStatusMessage (const juce::String& message);
+    void clearStatusMessage() { setStatusMessage ({}); }
 
     //============================================================================== main menu and export openers (EditorMainMenu.cpp)
     /** The main menu's entries for these recent songs, this playback style, with or without
@@ -744,6 +794,9 @@ public:
     juce::AudioFormatManager formatManager;
     bool filesDragHover = false;
     juce::String statusMessage;
+    StatusLine statusLine { *this };
+    /** Keys typed while the window's display connection was busy reach the window at once. */
+    quornote::QueuedWindowEvents queuedWindowEvents { *this };
 
     /** What the MIDI drag-out reads of the editor. */
     struct DragOutSource : formats::PatternDragOut::Source
@@ -874,6 +927,7 @@ private:
     void wireWelcomeCard();
     void dismissWelcomeCard();
     void wireKeyboard();
+    void wireStatusLine();
     void wireChromeBar();
     void startPolls();
     void analyseFirstSample();

@@ -77,13 +77,15 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     catch (const std::bad_alloc&)
     {
         mono.clear();
+        error = "There is not enough memory to read its audio.";
     }
 
     if (mono.empty())
     {
         unreadable = true;
         if (whyNot != nullptr)
-            *whyNot = failure == formats::SampleDecodeFailure::notAFile ? error : file.getFileName();
+            *whyNot = failure == formats::SampleDecodeFailure::notAFile ? error
+                    : file.getFileName() + (error.isNotEmpty() ? " -- " + error : juce::String());
         return false;
     }
 

@@ -19,7 +19,7 @@ namespace quornote
     file is opened through the file gate. False for a file that holds no frames; `unreadable` says
     whether it also held no audio this program reads, and `whyNot` (when given) then says what the
     user is told after "Could not read that file: ": what the file is, with its path, when it is no
-    file to read (a folder, device or pipe, or too large), else its name. */
+    file to read (a folder, device or pipe, or too large), else its name and the decoder's reason. */
 bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr,
                     juce::String* whyNot = nullptr);
 

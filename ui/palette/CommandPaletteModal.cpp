@@ -69,6 +69,7 @@ void CommandPaletteModal::setEntries (std::vector<PaletteEntry> newEntries)
     noShortcutOnly = false;
     favouritesView = false;
     query.clear();
+    queryAllSelected = false;
     refreshResults();
 }
 
@@ -458,6 +459,18 @@ bool CommandPaletteModal::handleKey (const juce::KeyPress& key)
         return true;
     }
 
+    // The search field is a text field: Ctrl+A selects what is typed, and what comes next
+    // replaces it.
+    if (ctrl && ! alt && isLetterKey (key, 'A'))
+    {
+        if (! query.empty() && ! queryAllSelected)
+        {
+            queryAllSelected = true;
+            repaint();
+        }
+        return true;
+    }
+
     if (ctrl && isLetterKey (key, 'F'))
     {
         if (const auto* result = selectedResult(); result != nullptr && ! result->entry->id.empty())
@@ -486,9 +499,20 @@ bool CommandPaletteModal::handleKey (const juce::KeyPress& key)
         {
             if (! query.empty())
             {
-                query.pop_back();
+                if (queryAllSelected)
+                    query.clear();
+                else
+                    query.pop_back();
+                queryAllSelected = false;
                 refreshResults();
             }
+            return true;
+        }
+        if (code == juce::KeyPress::deleteKey && queryAllSelected)
+        {
+            query.clear();
+            queryAllSelected = false;
+            refreshResults();
             return true;
         }
     }
@@ -503,6 +527,9 @@ bool CommandPaletteModal::handleKey (const juce::KeyPress& key)
     const auto c = key.getTextCharacter();
     if (! ctrl && ! alt && c >= 32 && c <= 126)
     {
+        if (queryAllSelected)
+            query.clear();
+        queryAllSelected = false;
         query.push_back ((char) c);
         refreshResults();
         return true;
@@ -513,6 +540,13 @@ bool CommandPaletteModal::handleKey (const juce::KeyPress& key)
 
 void CommandPaletteModal::contentClicked (juce::Point<int> point)
 {
+    // A click puts the caret back at the end of the text, as in a text field.
+    if (queryAllSelected)
+    {
+        queryAllSelected = false;
+        repaint();
+    }
+
     if (clearRecentsRect.contains (point))
     {
         recents.clear();
@@ -741,6 +775,15 @@ void CommandPaletteModal::drawSearchField (juce::Graphics& g, juce::Rectangle<in
     }
     else
     {
+        g.setColour (findColour (QuorColourId::text));
+        g.drawText (text, textArea, juce::Justification::centredLeft, false);
+    }
+
+    if (queryAllSelected && ! query.empty())
+    {
+        // The selection behind the text, as a text field marks it.
+        g.setColour (atAlphaByte (accent, 90));
+        g.fillRect (textArea.getX() - 1, band.getY() + band.getHeight() / 2 - 11, textWidth (font, text) + 2, 22);
         g.setColour (findColour (QuorColourId::text));
         g.drawText (text, textArea, juce::Justification::centredLeft, false);
     }

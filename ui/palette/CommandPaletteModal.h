@@ -86,6 +86,9 @@ public:
     //============================================================================== state (read by the tests)
     std::vector<PaletteEntry> entries;
     std::string query;
+    /** Ctrl+A selected the whole query: the next character typed replaces it, Backspace or
+        Delete empties it. */
+    bool queryAllSelected = false;
     std::vector<SearchMatches> results;
     std::vector<PaletteRow> rows;
     int selected = 0;

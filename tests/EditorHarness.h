@@ -60,12 +60,16 @@ public:
         // shows only once the manager has framed it, and the manager need not give a window of a
         // program that already had one the focus: it is asked for until it has it, as a user's
         // click would.
+        // The window's own focus event is awaited too (none is left waiting to be handed on):
+        // handled later, it would land in the middle of the test.
         pumpUntil ([this]
         {
-            if (auto* peer = editor->getPeer(); peer != nullptr && ! peer->isFocused())
+            auto* peer = editor->getPeer();
+            if (peer != nullptr && ! peer->isFocused())
                 peer->grabFocus();
             auto* f = focused();
-            return f != nullptr && (f == editor.get() || editor->isParentOf (f));
+            return peer != nullptr && peer->isFocused() && ! quornote::QueuedWindowEvents::eventsAreWaiting()
+                && f != nullptr && (f == editor.get() || editor->isParentOf (f));
         });
     }
 

@@ -109,6 +109,12 @@ bool QuorNoteEditor::keysBelongToAnOpenQuestion()
 void QuorNoteEditor::focusGained (FocusChangeType cause)
 {
     focusOfChildComponentChanged (cause);
+
+    // The window's own focus arriving after the editor placed the keys lands on the editor itself
+    // (the framework knows of no control to give it back to): with nothing else holding them, the
+    // keys are the grid's, so that the next typed note is written.
+    if (hasKeyboardFocus (false) && keyHolder() == nullptr && patternEditor.isShowing())
+        patternEditor.grabKeyboardFocus();
 }
 
 void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)

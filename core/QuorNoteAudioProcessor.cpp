@@ -2,6 +2,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/StateKeys.h"
+#include "engine/PreparedSampleAudio.h"
 #include "formats/SongFile.h"
 #include "platform/Platform.h"
 
@@ -36,6 +37,16 @@ juce::StringArray splitList (const juce::String& text)
     list.addTokens (text, "\n", {});
     list.removeEmptyStrings (false);
     return list;
+}
+
+/** Tells one song file's bytes from another's (64-bit FNV-1a, in hexadecimal): whether a session's
+    saved mark belongs to the song beside it. */
+juce::String songFingerprint (const void* data, std::size_t size)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const auto* byte = static_cast<const std::uint8_t*> (data), * end = byte + size; byte != end; ++byte)
+        hash = (hash ^ *byte) * 1099511628211ull;
+    return juce::String::toHexString ((juce::int64) hash);
 }
 } // namespace
 
@@ -82,6 +93,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     rightBuffer.assign (512, 0.0f);
 
     song = makeDefaultSong();
+    markSongSaved();   // a new song holds nothing to lose
     undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
     // Every edit, undo and redo of the document passes through the history, whichever panel made it.
     undoHistory.onChange = [this] { tellHostOfChange(); };
@@ -187,14 +199,15 @@ void QuorNoteAudioProcessor::publishSong()
     snapshots.publish (song);
 }
 
-void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequence)
+void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequence, SongOrigin origin,
+                                          const juce::File& file, bool changed)
 {
     newSong.loopPattern = false;
     newSong.loopSequence = true;
     newSong.loopWholeSong = true;
 
     // Publishing copies the whole song, sample audio included. When memory runs out there, the
-    // previous song, its snapshot and its history are still the ones in place.
+    // previous song, its snapshot, its history and its mark are still the ones in place.
     auto previous = std::exchange (song, std::move (newSong));
     try
     {
@@ -209,14 +222,28 @@ void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequenc
     previous = {};
     songTempo = song.bpm;
     undoHistory.clear();
-    markSongSaved();
+    ++songIdentity;
+
+    // Only what the user opened or saved counts as saved: an import, and a song of the session
+    // that was changed since its file was saved, hold work that is in no file.
+    songFile = origin == SongOrigin::opened || origin == SongOrigin::restored ? file : juce::File();
+    if (origin == SongOrigin::imported || (origin == SongOrigin::restored && changed))
+        savedSongState.reset();
+    else
+        markSongSaved();
+
     sequenceLocked = lockSequence;
     timingDirty = true;
 }
 
 void QuorNoteAudioProcessor::setSong (core::Song&& newSong, bool lockSequence)
 {
-    installSong (std::move (newSong), lockSequence);
+    installSong (std::move (newSong), lockSequence, SongOrigin::created);
+}
+
+void QuorNoteAudioProcessor::importSong (core::Song&& imported)
+{
+    installSong (std::move (imported), true, SongOrigin::imported);
 }
 
 bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String& error)
@@ -227,7 +254,7 @@ bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String&
 
     try
     {
-        setSong (std::move (*loaded), true);
+        installSong (std::move (*loaded), true, SongOrigin::opened, file);
     }
     catch (const std::bad_alloc&)
     {
@@ -242,14 +269,9 @@ bool QuorNoteAudioProcessor::saveSongFile (const juce::File& file, juce::String&
     if (! formats::saveSongFile (song, file, error))
         return false;
 
+    songFile = file;
     markSongSaved();
     return true;
-}
-
-void QuorNoteAudioProcessor::markSongSaved() noexcept
-{
-    songEditedOutsideHistory = false;
-    undoHistory.markSaved();
 }
 
 void QuorNoteAudioProcessor::newSong()
@@ -257,10 +279,62 @@ void QuorNoteAudioProcessor::newSong()
     setSong (makeDefaultSong(), false);
 }
 
-void QuorNoteAudioProcessor::notifyHostOfChange()
+//============================================================================== The edit door
+bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command, engine::PreparedSampleAudio* playbackAudio)
 {
-    songEditedOutsideHistory = true;
+    // The history tells the host of every step it records, undoes or redoes.
+    if (! undoHistory.perform (std::move (command)))
+        return false;
+
+    if (playbackAudio != nullptr)
+        snapshots.publish (engine::buildSongSnapshot (song, playbackAudio));
+    else
+        publishSong();
+    return true;
+}
+
+bool QuorNoteAudioProcessor::performInRun (std::unique_ptr<commands::Command> command, const std::string& runName)
+{
+    if (! undoHistory.performInRun (std::move (command), runName))
+        return false;
+
+    publishSong();
+    return true;
+}
+
+void QuorNoteAudioProcessor::changedOutsideHistory()
+{
+    publishSong();
+    noteChangeOutsideHistory();
+}
+
+void QuorNoteAudioProcessor::noteChangeOutsideHistory()
+{
+    // No state of the history holds this change, so none of them is the saved song any more.
+    savedSongState.reset();
     tellHostOfChange();
+}
+
+commands::HistoryStep QuorNoteAudioProcessor::undo()
+{
+    if (! undoHistory.canUndo())
+        return {};
+
+    commands::HistoryStep step { true, undoHistory.getUndoName(), undoHistory.getUndoLocus() };
+    undoHistory.undo();
+    publishSong();
+    return step;
+}
+
+commands::HistoryStep QuorNoteAudioProcessor::redo()
+{
+    if (! undoHistory.canRedo())
+        return {};
+
+    commands::HistoryStep step { true, undoHistory.getRedoName(), undoHistory.getRedoLocus() };
+    undoHistory.redo();
+    publishSong();
+    return step;
 }
 
 void QuorNoteAudioProcessor::tellHostOfChange()
@@ -278,7 +352,8 @@ void QuorNoteAudioProcessor::setTempo (double newTempo)
     newTempo = juce::jlimit (20.0, 999.0, newTempo);
     songTempo = newTempo;
     song.bpm = newTempo;
-    notifyHostOfChange();
+    // The audio thread takes the tempo from songTempo at its next block: the song is not published.
+    noteChangeOutsideHistory();
 }
 
 void QuorNoteAudioProcessor::setLoopMode (int mode)
@@ -341,10 +416,9 @@ int QuorNoteAudioProcessor::appendNewPattern()
     const int index = song.addPattern (rows);
     song.sequence.push_back (index);
 
-    undoHistory.perform (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
-                                                                beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
-                                                                song.seqLoopStart, song.seqLoopEnd));
-    publishSong();
+    perform (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
+                                                    beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
+                                                    song.seqLoopStart, song.seqLoopEnd));
     return index;
 }
 
@@ -613,8 +687,7 @@ void QuorNoteAudioProcessor::setAmigaResampling (core::AmigaResampling mode)
     if (song.amigaResampling == mode)
         return;
     song.amigaResampling = mode;
-    publishSong();
-    notifyHostOfChange();
+    changedOutsideHistory();
 }
 
 void QuorNoteAudioProcessor::setModuleStyle (core::ModuleStyle style)
@@ -622,15 +695,13 @@ void QuorNoteAudioProcessor::setModuleStyle (core::ModuleStyle style)
     if (song.moduleStyle == style)
         return;
     song.moduleStyle = style;
-    publishSong();
-    notifyHostOfChange();
+    changedOutsideHistory();
 }
 
 void QuorNoteAudioProcessor::setLinesPerBeat (int lines)
 {
     song.lpb = juce::jlimit (1, 256, lines);
-    publishSong();
-    notifyHostOfChange();
+    changedOutsideHistory();
 }
 
 //============================================================================== Session state
@@ -676,7 +747,14 @@ void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
         juce::MemoryBlock songBytes;
         if (writeSongBytes (song, songBytes))
+        {
             state.setProperty (core::stateKeys::quorBlob, juce::Base64::toBase64 (songBytes.getData(), songBytes.getSize()), nullptr);
+            // Work that is in no file stays unsaved after a restart: the mark goes with the song.
+            if (songFile != juce::File())
+                state.setProperty (core::stateKeys::songFile, songFile.getFullPathName(), nullptr);
+            if (! isSongChangedSinceSaved())
+                state.setProperty (core::stateKeys::songSaved, songFingerprint (songBytes.getData(), songBytes.getSize()), nullptr);
+        }
 
         if (auto xml = state.createXml())
             copyXmlToBinary (*xml, destData);
@@ -729,7 +807,7 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         setSliceSensitivity (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f);
 
         if (numBytes > 12)
-            restoreSong (bytes + 12, numBytes - 12);
+            restoreSong (bytes + 12, numBytes - 12, {});
         return;
     }
 
@@ -764,24 +842,28 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     readAllCachedSettings();
     monitorGain = getMonitorGain();
 
-    // The song goes into the processor; a copy left in the tree would only hold memory and could
-    // stand in for the current song in a later save.
-    const auto blob = parameters.state.getProperty (core::stateKeys::quorBlob).toString();
-    parameters.state.removeProperty (core::stateKeys::quorBlob, nullptr);
+    // The song goes into the processor with its mark; copies left in the tree would only hold
+    // memory and could stand in for the current song in a later save.
+    auto& state = parameters.state;
+    const auto blob = state.getProperty (core::stateKeys::quorBlob).toString();
+    const SessionMark mark { state.getProperty (core::stateKeys::songFile).toString(),
+                             state.getProperty (core::stateKeys::songSaved).toString() };
+    for (const auto* key : { &core::stateKeys::quorBlob, &core::stateKeys::songFile, &core::stateKeys::songSaved })
+        state.removeProperty (*key, nullptr);
     if (blob.isEmpty())
         return;
 
     juce::MemoryOutputStream decoded;
     if (juce::Base64::convertFromBase64 (decoded, blob) && decoded.getDataSize() > 0)
-        restoreSong (decoded.getData(), (int) decoded.getDataSize());
+        restoreSong (decoded.getData(), (int) decoded.getDataSize(), mark);
     else
         stateRestoreProblem = "The session's song is damaged; the current song was kept.";
 }
 
-void QuorNoteAudioProcessor::restoreSong (const void* data, int numBytes)
+void QuorNoteAudioProcessor::restoreSong (const void* data, int numBytes, const SessionMark& mark)
 {
     juce::String error;
-    if (! installSongFromBytes (data, numBytes, error))
+    if (! installSongFromBytes (data, numBytes, error, mark))
         stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
 }
 
@@ -790,12 +872,33 @@ void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes)
     juce::String ignored;
     try
     {
-        installSongFromBytes (data, numBytes, ignored);
+        installSongFromBytes (data, numBytes, ignored, {});
     }
     catch (const std::bad_alloc&) {}   // nothing was changed
 }
 
-bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numBytes, juce::String& error)
+namespace
+{
+/** The song file a session names, when it may stand for "Save" again: a full path to an existing
+    file of the song files' extension. A session is outside input (a host's project), so it can
+    never point "Save" at some other kind of file. */
+juce::File sessionSongFile (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File file (path);
+    return file.hasFileExtension ("quor") && file.existsAsFile() ? file : juce::File();
+}
+
+/** Whether a song holds anything a new song does not: work that would be lost with it. */
+bool holdsWork (const core::Song& song)
+{
+    static const auto blank = makeDefaultSong();
+    return ! (song == blank);
+}
+} // namespace
+
+bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numBytes, juce::String& error, const SessionMark& mark)
 {
     if (data == nullptr || numBytes <= 0)
     {
@@ -807,7 +910,16 @@ bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numByte
     if (restored == nullptr)
         return false;
 
-    installSong (std::move (*restored), true);
+    // A song with a file counts as saved only when the session marked these very bytes as what
+    // the file holds; a song without one (it never had a file, the file is gone, or the chunk is
+    // older than the mark) counts as changed when it holds anything.
+    restored->loopPattern = false;
+    restored->loopSequence = true;
+    restored->loopWholeSong = true;
+    const auto file = sessionSongFile (mark.file);
+    const bool changed = file == juce::File() ? holdsWork (*restored)
+                                              : mark.savedFingerprint != songFingerprint (data, (size_t) numBytes);
+    installSong (std::move (*restored), true, SongOrigin::restored, file, changed);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/CaptureBuffer.h"
+#include "core/EditDoor.h"
 #include "core/LiveNoteRing.h"
 #include "core/RhythmState.h"
 #include "core/SampleEditActions.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 /** The default song: four tracks, one 16-row pattern in the sequence, 120 BPM, whole-song loop. */
 core::Song makeDefaultSong();
@@ -33,7 +35,13 @@ bool isStandalone();
 /** "QuorStation" in the standalone program, "QuorNote" in the plug-in. */
 juce::String getProductName();
 
-class QuorNoteAudioProcessor : public juce::AudioProcessor
+/** Where an installed song came from, which decides whether it counts as saved: a created song
+    holds nothing to lose and an opened one is its file, while an import holds work no file of this
+    program keeps. A song restored from the session brings its own mark. */
+enum class SongOrigin { created, opened, imported, restored };
+
+class QuorNoteAudioProcessor : public juce::AudioProcessor,
+                               public commands::EditDoor
 {
 public:
     QuorNoteAudioProcessor();
@@ -64,33 +72,57 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //============================================================================== Document
-    /** Hands the current song to the audio thread. Call after every edit of the song. */
+    /** Hands the current song to the audio thread. Edits reach it through the door below;
+        installing a song calls it by itself. */
     void publishSong();
 
     /** Frees sample audio and envelopes that the audio thread has stopped playing since the
         last publish (message thread; cheap, for a poll timer). */
     void releaseRetiredAudio() { snapshots.releaseRetired(); }
 
-    /** Tells the host that the document changed (its non-parameter state), so that it marks
-        its project as changed. Call after every edit of the song, beside publishSong. Edits
-        that pass through the undo history tell it by themselves; any other caller is an edit
-        outside the history, which leaves the song changed until it is saved. */
-    void notifyHostOfChange();
+    //============================================================================== The edit door
+    bool perform (std::unique_ptr<commands::Command> command, engine::PreparedSampleAudio* playbackAudio = nullptr) override;
+    bool performInRun (std::unique_ptr<commands::Command> command, const std::string& runName) override;
+    void endRun() override { undoHistory.endRun(); }
+    void changedOutsideHistory() override;
+    void publishPreview() override { publishSong(); }
+    commands::HistoryStep undo() override;
+    commands::HistoryStep redo() override;
+    bool canUndo() const override { return undoHistory.canUndo(); }
+    bool canRedo() const override { return undoHistory.canRedo(); }
+    std::string getUndoName() const override { return undoHistory.getUndoName(); }
+    std::string getRedoName() const override { return undoHistory.getRedoName(); }
+    std::string getRefusal() const override { return undoHistory.getRefusal(); }
 
-    /** Whether the song differs from the file it was opened from or saved to (a new or
-        installed song counts as unchanged). Undoing back to the saved state makes it unchanged
-        again; an edit outside the undo history keeps it changed until the next save. */
-    bool isSongChangedSinceSaved() const noexcept { return songEditedOutsideHistory || ! undoHistory.isAtSavedState(); }
+    //============================================================================== The saved mark
+    /** Whether the song holds work that no file keeps: it changed since it was opened or saved
+        (undoing back to that point makes it unchanged again; an edit outside the history keeps it
+        changed until the next save), or it came in holding such work (an import; a song of the
+        session that was changed, or never had a file and holds anything). */
+    bool isSongChangedSinceSaved() const noexcept { return ! savedSongState || *savedSongState != undoHistory.getSongState(); }
 
-    /** Records that the song as it stands is the one on disk. */
-    void markSongSaved() noexcept;
+    /** The file the song was opened from or last saved to; none for a created or imported song
+        until it is saved. "Save" writes here. */
+    const juce::File& getSongFile() const noexcept { return songFile; }
 
-    /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset.
-        When memory runs out while the snapshot is built it throws std::bad_alloc and the
-        previous song, snapshot and history stay in place. */
+    /** Records that the song as it stands is the one its file holds. */
+    void markSongSaved() noexcept { savedSongState = undoHistory.getSongState(); }
+
+    /** Names the installed song: it changes with every install (new, opened, imported, restored),
+        so that work started for one song can tell it is no longer there when it ends. */
+    std::uint64_t getSongIdentity() const noexcept { return songIdentity; }
+
+    /** Installs a song: song-loop mode, fresh snapshot, empty undo history, timing reset. It
+        counts as a created song: no file, nothing unsaved. When memory runs out while the snapshot
+        is built it throws std::bad_alloc and the previous song, snapshot, history and mark stay. */
     void setSong (core::Song&& newSong, bool lockSequence);
     void newSong();
+    /** Reads the file and installs its song as opened from it, or changes nothing and says why. */
     bool openSongFile (const juce::File& file, juce::String& error);
+    /** Installs an imported module's song: it holds work that no song file keeps until saved.
+        Throws std::bad_alloc as setSong(). */
+    void importSong (core::Song&& imported);
+    /** Writes the song to the file; on success the song counts as saved there. */
     bool saveSongFile (const juce::File& file, juce::String& error);
 
     /** Installs the song that a song file's bytes hold; the undo history is emptied.
@@ -274,7 +306,6 @@ public:
     float docFontScale = 1.0f;
     std::int32_t selectedSample = 0;
     bool sequenceLocked = false;
-    bool songEditedOutsideHistory = false;
 
     std::vector<float> analysisBuffer;
     double analysisSampleRate = 0.0;
@@ -354,8 +385,10 @@ public:
     std::atomic<std::int32_t> playheadCount { 0 };
 
 private:
-    /** Only the host's mark: the song's own changed mark is left to the caller. */
+    /** Tells the host that its project changed (the song is state, not a parameter). */
     void tellHostOfChange();
+    /** An edit outside the history: the song counts as changed until saved, and the host is told. */
+    void noteChangeOutsideHistory();
     engine::Voice* previewVoiceOf (int note, int lane = core::playedLane) noexcept;
     void releasePreviewVoice (int note, int lane = core::playedLane) noexcept;
     void startPreviewVoice (engine::RenderContext&, int instrument, int note, float velocity,
@@ -400,13 +433,29 @@ private:
     /** Stores one cached key's value after its read limits; false when the key is not cached. */
     bool applyCachedSetting (const juce::Identifier& key, const juce::var& value);
     void readAllCachedSettings();
-    void installSong (core::Song&& newSong, bool lockSequence);
+    /** Installs a song from `origin`; `file` is where an opened song came from and `changed` says
+        whether a restored one holds work no file keeps. */
+    void installSong (core::Song&& newSong, bool lockSequence, SongOrigin origin, const juce::File& file = {},
+                      bool changed = false);
     void setSetting (const juce::Identifier& key, const juce::var& value);
     void restoreState (const char* bytes, int numBytes);
     static bool writeSongBytes (const core::Song&, juce::MemoryBlock& bytes);
-    bool installSongFromBytes (const void* data, int numBytes, juce::String& error);
+    /** What a session chunk says of its song: the file it came from, and the fingerprint of the
+        song's bytes when the file held them (both empty when the chunk says nothing). */
+    struct SessionMark
+    {
+        juce::String file;
+        juce::String savedFingerprint;
+    };
+    bool installSongFromBytes (const void* data, int numBytes, juce::String& error, const SessionMark& mark);
     juce::String stateRestoreProblem;
-    void restoreSong (const void* data, int numBytes);
+
+    // The one saved mark: the song's file and the history state that file holds (none when no
+    // state of the history matches a file: an import, an edit outside the history).
+    juce::File songFile;
+    std::optional<std::uint64_t> savedSongState;
+    std::uint64_t songIdentity = 0;
+    void restoreSong (const void* data, int numBytes, const SessionMark& mark);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAudioProcessor)
 };

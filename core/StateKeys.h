@@ -11,6 +11,12 @@ inline const juce::Identifier QUORNOTE_STATE { "QUORNOTE_STATE" };
 
 // The whole song file in base64; present only in the copy written into a state chunk.
 inline const juce::Identifier quorBlob { "quorBlob" };
+// Beside it, where the song came from and whether that file holds it: the full path of the file it
+// was opened from or saved to (absent when none), and, only while the song is as that file holds
+// it, a fingerprint of the song's bytes in quorBlob. A fingerprint that does not match the blob (a
+// build that knows neither key kept them in its tree and wrote another song) marks nothing.
+inline const juce::Identifier songFile { "songFile" };
+inline const juce::Identifier songSaved { "songSaved" };
 
 inline const juce::Identifier activeInstrument { "activeInstrument" };
 inline const juce::Identifier midiProgramChangeEnabled { "midiProgramChangeEnabled" };

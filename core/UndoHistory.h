@@ -50,13 +50,10 @@ public:
     std::uint64_t getTotalSize() const noexcept { return totalSize; }
     void clear();
 
-    /** Remembers the song as it stands now as the one on disk (just opened or saved). */
-    void markSaved() noexcept { savedState = currentState(); }
-
-    /** True while the song is as it was at the last markSaved(): undoing or redoing back to
-        that point counts, whatever was done and undone in between. A new perform after undoing
-        past it, or clear(), leaves it behind for good. */
-    bool isAtSavedState() const noexcept { return currentState() == savedState; }
+    /** Names the song as it stands: undoing or redoing back to a point gives that point's name
+        again, whatever was done and undone in between. A new perform after undoing past a point,
+        or clear(), leaves that point behind for good: its name never comes back. */
+    std::uint64_t getSongState() const noexcept { return currentState(); }
 
     std::size_t getNumUndoEntries() const noexcept { return undoStack.size(); }
     std::size_t getNumRedoEntries() const noexcept { return redoStack.size(); }
@@ -91,10 +88,9 @@ private:
     std::string refusal;
 
     // States are numbered as they come, never reused, so a state that was left behind (its
-    // entry dropped or replaced) can never be mistaken for the saved one.
+    // entry dropped or replaced) can never be mistaken for one its owner remembered.
     std::uint64_t nextState = 1;
     std::uint64_t baseState = 0;
-    std::uint64_t savedState = 0;
     std::uint64_t runState = 0;    // the state of the open run's entry; 0 when none is open
 };
 

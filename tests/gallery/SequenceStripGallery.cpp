@@ -4,9 +4,8 @@
 #include "GalleryRegistry.h"
 
 #include "../GuiEvents.h"
-#include "core/UndoHistory.h"
+#include "core/QuorNoteAudioProcessor.h"
 #include "engine/PlaybackState.h"
-#include "engine/SnapshotExchange.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/sequence/QuorNoteSequenceStrip.h"
@@ -109,7 +108,7 @@ private:
     void add (const juce::String& caption, core::Song& source, engine::PlaybackState& transport, int width)
     {
         captions.add (caption);
-        auto strip = std::make_unique<QuorNoteSequenceStrip> (source, exchange, transport, history);
+        auto strip = std::make_unique<QuorNoteSequenceStrip> (source, transport, door);
         strip->now = [this] { return clock; };
         strip->setFonts (fonts);
         strip->setSize (width, 36);
@@ -129,9 +128,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     core::Song song, emptySong;
-    engine::SnapshotExchange exchange;
     engine::PlaybackState stopped, playing;
-    commands::UndoHistory history;
+    QuorNoteAudioProcessor door;   // the pictures make no edits
     juce::uint32 clock = 500000;
     juce::StringArray captions;
     std::vector<std::unique_ptr<QuorNoteSequenceStrip>> strips;

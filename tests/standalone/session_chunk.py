@@ -5,9 +5,11 @@ file (JUCE's memory-block text encoding of the binary XML chunk).
   session_chunk.py SETTINGS set KEY VALUE  sets one attribute of the state tree
   session_chunk.py SETTINGS put CHUNK      replaces the whole chunk with the bytes of the file CHUNK
   session_chunk.py SETTINGS cells P ROWS   prints the first ROWS rows of pattern P of the saved song,
-                                           one line per row: the seven bytes of each cell"""
+                                           one line per row: the seven bytes of each cell
+  session_chunk.py SETTINGS song FILE BPM  writes the saved song as a song file, at that tempo"""
 import base64
 import io
+import json
 import re
 import struct
 import sys
@@ -54,6 +56,20 @@ def pattern_rows(xml, pattern, count):
             for r in range(min(rows, count))]
 
 
+def write_song(xml, path, bpm):
+    """The song of the chunk as a song file of its own, its tempo set to bpm."""
+    blob = re.search(r'quorBlob="([^"]*)"', xml).group(1)
+    source = zipfile.ZipFile(io.BytesIO(base64.b64decode(blob)))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for name in source.namelist():
+            data = source.read(name)
+            if name == "song.json":
+                song = json.loads(data)
+                song["transport"]["bpm"] = bpm
+                data = json.dumps(song).encode("utf-8")
+            target.writestr(name, data)
+
+
 def main():
     path, command = sys.argv[1], sys.argv[2]
     settings = open(path, encoding="utf-8").read()
@@ -71,6 +87,9 @@ def main():
     if command == "cells":
         for row in pattern_rows(xml, int(sys.argv[3]), int(sys.argv[4])):
             print(" ".join(",".join(str(b) for b in cell) for cell in row))
+        return
+    if command == "song":
+        write_song(xml, sys.argv[3], float(sys.argv[4]))
         return
     key, value = sys.argv[3], sys.argv[4]
     if re.search(r'<QUORNOTE_STATE[^>]* %s="' % key, xml):

@@ -468,7 +468,7 @@ TEST_F (Catalogue, RecentSongsOfOneNameEachOpenTheirOwnPath)
         EXPECT_EQ (recents[i].description, "Open " + expected[i].first.getFullPathName().toStdString());
         recents[i].action();
         h.pump();
-        EXPECT_EQ (e.currentSongFile, expected[i].first);
+        EXPECT_EQ (h.processor.getSongFile(), expected[i].first);
         EXPECT_DOUBLE_EQ (h.processor.song.bpm, expected[i].second);
     }
 

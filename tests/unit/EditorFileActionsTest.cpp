@@ -2,6 +2,7 @@
 // and saved, modules and instruments imported, folders of samples, file drops and the main menu.
 // Choosers are answered by calling their result handlers.
 #include "EditorHarness.h"
+#include "GridTestSupport.h"
 #include "TestAudio.h"
 #include "core/RecentSongs.h"
 #include "formats/InstrumentFile.h"
@@ -115,6 +116,13 @@ struct FileActions : ::testing::Test
         request.onResult (file == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { file });
     }
 
+    /** The song as it stands becomes the one in `file`, as a save to it makes it. */
+    void saveTo (const juce::File& file)
+    {
+        juce::String error;
+        ASSERT_TRUE (h.processor.saveSongFile (file, error)) << error;
+    }
+
     void fillInstruments (int count)
     {
         while (instrumentCount() < count)
@@ -159,7 +167,7 @@ TEST_F (FileActions, AnUnreadableSongKeepsTheCurrentOne)
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not open that song: ")) << editor().statusMessage;
     EXPECT_GT (editor().statusMessage.length(), juce::String ("Could not open that song: ").length());
     EXPECT_EQ (song().name, "Kept");
-    EXPECT_EQ (editor().currentSongFile, juce::File());
+    EXPECT_EQ (h.processor.getSongFile(), juce::File());
     EXPECT_TRUE (core::loadRecentSongs().isEmpty());
 }
 
@@ -179,7 +187,7 @@ TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)
 
     const auto written = folder.getChildFile ("tune.quor");
     EXPECT_TRUE (written.existsAsFile());
-    EXPECT_EQ (editor().currentSongFile, written);
+    EXPECT_EQ (h.processor.getSongFile(), written);
     EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (written.getFullPathName()));
 
     // Now "Save" writes there without asking; Save As proposes that file.
@@ -200,7 +208,7 @@ TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
     const auto good = temp.dir.getChildFile ("good.quor");
     editor().saveSongAs();
     answer (good);
-    ASSERT_EQ (editor().currentSongFile, good);
+    ASSERT_EQ (h.processor.getSongFile(), good);
     const auto recent = core::loadRecentSongs();
 
     const auto blocker = temp.dir.getChildFile ("blocker");
@@ -208,17 +216,22 @@ TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
     editor().saveSongAs();
     answer (blocker.getChildFile ("song"));
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: ")) << editor().statusMessage;
-    EXPECT_EQ (editor().currentSongFile, good);
+    EXPECT_EQ (h.processor.getSongFile(), good);
     EXPECT_EQ (core::loadRecentSongs(), recent);
 
     // A successful save leaves the message; "Save" to a path that cannot be written says so.
     editor().saveSong();
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: "));
-    editor().currentSongFile = blocker.getChildFile ("x.quor");
+    // The song's file sits in a folder that has since become a plain file.
+    const auto gone = temp.dir.getChildFile ("gone");
+    ASSERT_TRUE (gone.createDirectory());
+    saveTo (gone.getChildFile ("x.quor"));
+    ASSERT_TRUE (gone.deleteRecursively());
+    gone.replaceWithText ("x");
     editor().statusMessage.clear();
     editor().saveSong();
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: "));
-    EXPECT_EQ (editor().currentSongFile, blocker.getChildFile ("x.quor"));
+    EXPECT_EQ (h.processor.getSongFile(), gone.getChildFile ("x.quor"));
     EXPECT_EQ (core::loadRecentSongs(), recent);
 }
 
@@ -232,7 +245,7 @@ TEST_F (FileActions, CancellingTheChoosersChangesNothing)
     answer();
 
     EXPECT_EQ (editor().statusMessage, "");
-    EXPECT_EQ (editor().currentSongFile, juce::File());
+    EXPECT_EQ (h.processor.getSongFile(), juce::File());
     EXPECT_EQ (temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
@@ -276,7 +289,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
         EXPECT_EQ (editor().sequenceStrip->currentSlot, 0);
     }
     EXPECT_FALSE (h.processor.undoHistory.canUndo());
-    EXPECT_EQ (editor().currentSongFile, file);
+    EXPECT_EQ (h.processor.getSongFile(), file);
     EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (file.getFullPathName(), older.getFullPathName()));
 }
 
@@ -288,7 +301,7 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
 {
     h.showOnDesktop();
     song().name = "Mine";
-    editor().currentSongFile = temp.dir.getChildFile ("mine.quor");
+    saveTo (temp.dir.getChildFile ("mine.quor"));
 
     editor().confirmNewSong();
     auto* modal = modalAfterPump();
@@ -306,7 +319,7 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
     h.pump();
     EXPECT_EQ (editor().activeModal.get(), nullptr);
     EXPECT_EQ (song().name, "Mine");
-    EXPECT_EQ (editor().currentSongFile, temp.dir.getChildFile ("mine.quor"));
+    EXPECT_EQ (h.processor.getSongFile(), temp.dir.getChildFile ("mine.quor"));
 
     editor().confirmNewSong();
     modal = modalAfterPump();
@@ -314,7 +327,69 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
     modal->confirm();
     h.pump();
     EXPECT_EQ (song().name, makeDefaultSong().name);
-    EXPECT_EQ (editor().currentSongFile, juce::File());
+    EXPECT_EQ (h.processor.getSongFile(), juce::File());
+}
+
+TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
+{
+    auto other = makeDefaultSong();
+    other.name = "Other";
+    const auto otherFile = temp.dir.getChildFile ("other.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (other, otherFile, error)) << error;
+
+    // A note typed through the window, then the session is written as the program quits.
+    testing_support::FakeKeyState keys;
+    platform::ScopedKeyStateOverride keyOverride { keys };
+    h.processor.setWelcomeShown (false);
+    h.close();
+    h.open();
+    h.showOnDesktop();
+    h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (editor().patternEditor.editMode);
+    h.pressKey (testing_support::typed ('z'));
+    ASSERT_EQ (song().patterns[0].getCell (0, 0).note, 48);
+    juce::MemoryBlock session;
+    h.processor.getStateInformation (session);
+    h.close();
+
+    // Started again from the session, in a processor of its own.
+    EditorHarness restarted;
+    restarted.processor.setStateInformation (session.getData(), (int) session.getSize());
+    ASSERT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48);
+    auto& e = restarted.open();
+    e.showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+    const auto asks = [&] (const std::function<void()>& replace)
+    {
+        replace();
+        restarted.pump();
+        auto* question = e.activeModal.get();
+        if (question == nullptr)
+            return false;
+        EXPECT_EQ (question->getTitle(), "Replace song?");
+        question->close();
+        restarted.pump();
+        return true;
+    };
+    const auto openThroughTheChooser = [&] (const juce::File& file)
+    {
+        e.showOpenSongDialog();
+        answer (file);
+    };
+
+    EXPECT_TRUE (asks ([&] { openThroughTheChooser (otherFile); }));
+    EXPECT_TRUE (asks ([&] { e.filesDropped ({ otherFile.getFullPathName() }, 0, 0); }));
+    EXPECT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48) << "a question answered with Cancel keeps the work";
+
+    // Saved, the song is replaced without a question, whichever way the next one comes.
+    const auto mine = temp.dir.getChildFile ("mine.quor");
+    e.saveSong();
+    answer (mine);
+    ASSERT_TRUE (mine.existsAsFile());
+    EXPECT_FALSE (asks ([&] { e.filesDropped ({ otherFile.getFullPathName() }, 0, 0); }));
+    EXPECT_EQ (restarted.processor.song.name, "Other");
+    EXPECT_FALSE (asks ([&] { openThroughTheChooser (mine); }));
+    EXPECT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48);
 }
 
 //============================================================================== modules
@@ -330,7 +405,7 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
             GTEST_SKIP() << "test data missing";
 
         song().name = "Before";
-        editor().currentSongFile = temp.dir.getChildFile ("before.quor");
+        saveTo (temp.dir.getChildFile ("before.quor"));
         editor().importModule (module.getFullPathName());
         EXPECT_EQ (editor().statusMessage, "");
         ASSERT_NE (editor().pendingImportedSong, nullptr);
@@ -351,7 +426,7 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
         EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
         EXPECT_EQ (editor().pendingImportedSong, nullptr);
         EXPECT_EQ (song().name, "Before");
-        EXPECT_EQ (editor().currentSongFile, temp.dir.getChildFile ("before.quor"));
+        EXPECT_EQ (h.processor.getSongFile(), temp.dir.getChildFile ("before.quor"));
     }
 }
 
@@ -364,9 +439,12 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     // An upper-case extension imports all the same.
     const auto upper = temp.dir.getChildFile ("LOUD.MOD");
     ASSERT_TRUE (module.copyFileTo (upper));
+    const auto before = temp.dir.getChildFile ("before.quor");
+    saveTo (before);
+    juce::MemoryBlock beforeBytes;
+    ASSERT_TRUE (before.loadFileAsData (beforeBytes));
     fillInstruments (2);
     editor().deleteInstrument (1);
-    editor().currentSongFile = temp.dir.getChildFile ("before.quor");
 
     editor().importModule (upper.getFullPathName());
     h.pump();
@@ -389,10 +467,13 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     EXPECT_EQ (editor().pendingImportedSong, nullptr);
     EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
 
-    // The module must not overwrite the song that was open before.
+    // The module must not overwrite the song that was open before, and it is work in no file yet.
+    EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
     editor().saveSong();
     EXPECT_EQ (requests.size(), 1u);
-    EXPECT_FALSE (temp.dir.getChildFile ("before.quor").exists());
+    juce::MemoryBlock afterBytes;
+    ASSERT_TRUE (before.loadFileAsData (afterBytes));
+    EXPECT_TRUE (afterBytes == beforeBytes);
 }
 
 TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
@@ -428,6 +509,11 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     ASSERT_NE (editor().moduleImportModal.get(), nullptr);
     EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
     editor().moduleImportModal.get()->confirm();
+    // The song it replaces is an import, in no song file: the user is asked first.
+    auto* question = modalAfterPump();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTitle(), "Replace song?");
+    question->confirm();
     h.pump();
     EXPECT_NE (song().name, "Kept");
     EXPECT_EQ (song().patterns.size(), secondPatterns);
@@ -707,7 +793,7 @@ TEST_F (FileActions, ADroppedSongOpensAsOpenWould)
     editor().filesDropped ({ temp.dir.getChildFile ("a.wav").getFullPathName(), file.getFullPathName() }, 0, 0);
     EXPECT_EQ (song().name, "Dropped");
     EXPECT_EQ (song().instruments.size(), saved.instruments.size());
-    EXPECT_EQ (editor().currentSongFile, file);
+    EXPECT_EQ (h.processor.getSongFile(), file);
     EXPECT_EQ (core::loadRecentSongs()[0], file.getFullPathName());
 
     editor().filesDropped ({ temp.dir.getChildFile ("gone.quor").getFullPathName() }, 0, 0);
@@ -755,7 +841,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         fillInstruments (2);
         editor().saveSongAs();
         answer (mine);
-        ASSERT_EQ (editor().currentSongFile, mine);
+        ASSERT_EQ (h.processor.getSongFile(), mine);
 
         // An edit after the save: the question comes first, and Cancel keeps everything.
         editor().deleteInstrument (1);
@@ -771,7 +857,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         EXPECT_EQ (editor().activeModal.get(), nullptr);
         EXPECT_EQ (song().name, "Mine");
         EXPECT_EQ (instrumentCount(), 1);
-        EXPECT_EQ (editor().currentSongFile, mine);
+        EXPECT_EQ (h.processor.getSongFile(), mine);
         EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Delete instrument");
         EXPECT_EQ (editor().pendingImportedSong, nullptr);
 
@@ -795,7 +881,8 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         h.pump();
         EXPECT_NE (song().name, "Mine");
         EXPECT_FALSE (h.processor.undoHistory.canUndo());
-        EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+        // An opened song is its file; an imported module is in no song file yet.
+        EXPECT_EQ (h.processor.isSongChangedSinceSaved(), juce::String (way.name) == "Import module");
     }
 }
 

@@ -477,7 +477,7 @@ TEST (Processor, EveryEditOfTheDocumentTellsTheHostItsStateChanged)
         { "Amiga resampling", [&] { processor.setAmigaResampling (core::AmigaResampling::A500); } },
         { "module style", [&] { processor.setModuleStyle (core::ModuleStyle::Authentic); } },
         { "sample edit", [&] { EXPECT_TRUE (commands::reverseSample (commands::makeSampleEditContext (processor))); } },
-        { "an editor's own edit", [&] { processor.notifyHostOfChange(); } },
+        { "an edit outside the history", [&] { processor.changedOutsideHistory(); } },
     };
 
     for (const auto& [name, edit] : edits)

@@ -117,6 +117,37 @@ TEST (SequenceStripEdits, ThePickedPatternIsWrittenWithoutAnUndoEntry)
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 2, 1 }));
 }
 
+TEST (SequenceStripEdits, AnEditUndoneBackToTheSavedSongLeavesItUnchanged)
+{
+    // Each edit the strip records: undone, the song is the saved one again.
+    const std::pair<const char*, std::function<void (Rig&)>> edits[] = {
+        { "a slot inserted", [] (Rig& rig) { rig->insertSlot (1, 2); } },
+        { "a loop marker", [] (Rig& rig) { rig->toggleLoopStart (1); } },
+        { "a pattern renamed", [] (Rig& rig) { rig->renamePattern (0, "Verse"); } },
+        { "a length changed", [] (Rig& rig) { rig->changePatternLength (0, 0, 32); } },
+        { "lines per beat", [] (Rig& rig) { rig->setLinesPerBeat (4, 8); } },
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE (name);
+        Rig rig;
+        rig.processor.markSongSaved();
+        edit (rig);
+        EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
+        rig.processor.undo();
+        EXPECT_FALSE (rig.processor.isSongChangedSinceSaved());
+    }
+
+    // A slot pointed at another pattern keeps no undo step: the song stays changed until saved.
+    Rig rig;
+    rig.processor.markSongSaved();
+    rig->setSlotPattern (0, 2);
+    EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
+    rig->renamePattern (0, "Verse");
+    rig.processor.undo();
+    EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
+}
+
 //============================================================================== patterns
 TEST (SequenceStripEdits, DuplicatingASlotAddsAPrivateCopyAfterIt)
 {

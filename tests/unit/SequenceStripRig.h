@@ -1,10 +1,12 @@
-// A sequence strip over a small song of its own, with a clock, menus and prompts that tests
-// answer instead of a user, and a record of every callback the strip made.
+// A sequence strip over a small song of its own in a processor of its own (the strip's edit door),
+// with a clock, menus and prompts that tests answer instead of a user, and a record of every
+// callback the strip made.
 #pragma once
 
 #include "GuiEvents.h"
 #include "MessagePump.h"
 #include "core/PatternCommands.h"
+#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/sequence/QuorNoteSequenceStrip.h"
 
@@ -68,9 +70,11 @@ struct Prompt
 struct Rig
 {
     explicit Rig (core::Song initial = makeSong (3, { 0, 1, 2 }), int width = 640)
-        : song (std::move (initial))
     {
-        strip = std::make_unique<QuorNoteSequenceStrip> (song, exchange, playback, history);
+        // Put in place as it is (loop flags included), not installed as a new song would be.
+        song = std::move (initial);
+        processor.publishSong();
+        strip = std::make_unique<QuorNoteSequenceStrip> (song, playback, processor);
         strip->setLookAndFeel (&lnf);
         strip->stopTimer();   // the tests tick it themselves
         strip->now = [this] { return clock; };
@@ -149,10 +153,10 @@ struct Rig
     static juce::Point<int> lengthBox (int s)    { return { 80 + 34 * s + 16, 27 }; }
 
     quornote::QuorLookAndFeel lnf;
-    core::Song song;
-    engine::SnapshotExchange exchange;
+    QuorNoteAudioProcessor processor;
+    core::Song& song = processor.song;
+    commands::UndoHistory& history = processor.undoHistory;
     engine::PlaybackState playback;
-    commands::UndoHistory history;
     juce::uint32 clock = 100000;
     std::unique_ptr<QuorNoteSequenceStrip> strip;
 

@@ -185,6 +185,31 @@ TEST (SequenceStripWiring, StripEditsArePublished)
     EXPECT_EQ (p.undoHistory.getUndoName(), "Change LPB");
 }
 
+TEST (SequenceStripWiring, AStripEditUndoneBackToTheSavedSongLeavesItUnchanged)
+{
+    // A slot inserted through the menu of the slot clicked, a pattern renamed through its prompt:
+    // each undone from the grid, the song is the saved one again and the next song opens at once.
+    const std::pair<const char*, std::function<void (Wired&)>> edits[] = {
+        { "a slot inserted", [] (Wired& w) { w.strip().insertSlot (1); } },
+        { "a pattern renamed", [] (Wired& w) { w.strip().renamePattern (0, "Verse"); } },
+        { "a loop marker", [] (Wired& w) { w.strip().toggleLoopEnd (1); } },
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE (name);
+        Wired w;
+        auto& p = w.h.processor;
+        p.markSongSaved();
+        edit (w);
+        EXPECT_TRUE (p.isSongChangedSinceSaved());
+
+        auto& grid = w.h.editor->patternEditor;
+        EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+        w.h.pump();
+        EXPECT_FALSE (p.isSongChangedSinceSaved());
+    }
+}
+
 TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
 {
     EditorHarness h;

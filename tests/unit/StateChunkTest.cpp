@@ -38,7 +38,9 @@ juce::String settingsOf (const juce::MemoryBlock& chunk)
     auto xml = juce::parseXML (xmlOf (chunk));
     if (xml == nullptr)
         return {};
-    xml->removeAttribute ("quorBlob");
+    // The song and its saved mark are compared as songs, never as settings.
+    for (const auto* key : { "quorBlob", "songFile", "songSaved" })
+        xml->removeAttribute (key);
     return xml->toString();
 }
 } // namespace
@@ -60,9 +62,9 @@ TEST (StateChunk, StartsWithMagicAndLengthAndHoldsTheTree)
     ASSERT_NE (param, nullptr);
     EXPECT_DOUBLE_EQ (param->getDoubleAttribute ("value"), 0.5);
 
-    // A fresh processor stores no setting attribute beyond the song.
+    // A fresh processor stores no setting attribute beyond the song and its saved mark.
     for (int i = 0; i < xml->getNumAttributes(); ++i)
-        EXPECT_EQ (xml->getAttributeName (i), "quorBlob");
+        EXPECT_TRUE (xml->getAttributeName (i) == "quorBlob" || xml->getAttributeName (i) == "songSaved") << xml->getAttributeName (i);
 }
 
 TEST (StateChunk, SettingsAndParameterSurviveARoundTrip)
@@ -398,4 +400,148 @@ TEST (StateChunk, TheRestoredSongLeavesTheTreeAndALaterSaveCarriesTheCurrentOne)
     // A song that cannot be written leaves the chunk without one, never with an old copy.
     restored.song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
     EXPECT_FALSE (xmlOf (stateOf (restored)).contains ("quorBlob"));
+}
+
+//============================================================================== the saved mark
+namespace
+{
+/** The chunk with its XML changed by `edit` (attributes of the state tree), as another build or a
+    host could hand it back. */
+juce::MemoryBlock rewritten (const juce::MemoryBlock& chunk, const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    edit (*xml);
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+struct TempSongFolder
+{
+    TempSongFolder() { dir.createDirectory(); }
+    ~TempSongFolder() { dir.deleteRecursively(); }
+    juce::File dir = juce::File::createTempFile ("savedmark");
+};
+
+void typeANote (QuorNoteAudioProcessor& processor)
+{
+    core::NoteColumn cell;
+    cell.note = 48;
+    cell.instrument = 1;
+    ASSERT_TRUE (processor.perform (std::make_unique<commands::NoteEditCommand> (processor.song, 0, 0, 0, cell, "Edit note", 0)));
+}
+} // namespace
+
+TEST (StateChunk, TheSavedMarkGoesWithTheSongAcrossARestart)
+{
+    TempSongFolder temp;
+    const auto file = temp.dir.getChildFile ("mine.quor");
+    const auto save = [&] (QuorNoteAudioProcessor& p)
+    {
+        juce::String error;
+        ASSERT_TRUE (p.saveSongFile (file, error)) << error;
+    };
+    const auto withoutMark = [] (juce::XmlElement& xml) { xml.removeAttribute ("songFile"); xml.removeAttribute ("songSaved"); };
+    const auto otherSong = [] (juce::XmlElement& xml)
+    {
+        QuorNoteAudioProcessor other;
+        other.setSong (editedSong(), false);
+        juce::MemoryBlock chunk;
+        other.getStateInformation (chunk);
+        xml.setAttribute ("quorBlob", juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize())
+                                          ->getStringAttribute ("quorBlob"));
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (QuorNoteAudioProcessor&)> before;
+        std::function<void (juce::XmlElement&)> chunkEdit;
+        bool changed;
+        bool keepsFile;
+    };
+    const Case cases[] = {
+        { "a new song as it came", [] (QuorNoteAudioProcessor& p) { p.newSong(); }, {}, false, false },
+        { "a note typed into a new song", [] (QuorNoteAudioProcessor& p) { p.newSong(); typeANote (p); }, {}, true, false },
+        { "a note typed and undone", [] (QuorNoteAudioProcessor& p) { p.newSong(); typeANote (p); p.undo(); }, {}, false, false },
+        { "saved to its file", [&] (QuorNoteAudioProcessor& p) { typeANote (p); save (p); }, {}, false, true },
+        { "changed after its save", [&] (QuorNoteAudioProcessor& p) { save (p); typeANote (p); }, {}, true, true },
+        { "changed outside the history after its save",
+          [&] (QuorNoteAudioProcessor& p) { save (p); p.setModuleStyle (core::ModuleStyle::Authentic); }, {}, true, true },
+        { "an import", [] (QuorNoteAudioProcessor& p) { p.importSong (editedSong()); }, {}, true, false },
+        { "saved, its file deleted since", [&] (QuorNoteAudioProcessor& p) { typeANote (p); save (p); file.deleteFile(); }, {}, true, false },
+        { "an older chunk holding work", [&] (QuorNoteAudioProcessor& p) { typeANote (p); save (p); }, withoutMark, true, false },
+        { "an older chunk holding a new song", [] (QuorNoteAudioProcessor& p) { p.newSong(); }, withoutMark, false, false },
+        { "a mark kept beside another song", [&] (QuorNoteAudioProcessor& p) { typeANote (p); save (p); }, otherSong, true, true },
+        { "a file that is no song file", [&] (QuorNoteAudioProcessor& p) { typeANote (p); save (p); },
+          [&] (juce::XmlElement& xml) { xml.setAttribute ("songFile", temp.dir.getChildFile ("notes.txt").getFullPathName()); },
+          true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file.deleteFile();
+        temp.dir.getChildFile ("notes.txt").replaceWithText ("x");
+
+        QuorNoteAudioProcessor before;
+        c.before (before);
+        auto chunk = stateOf (before);
+        if (c.chunkEdit)
+            chunk = rewritten (chunk, c.chunkEdit);
+
+        QuorNoteAudioProcessor after;
+        after.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (after.getStateRestoreProblem(), "");
+        EXPECT_EQ (after.isSongChangedSinceSaved(), c.changed);
+        EXPECT_EQ (after.getSongFile(), c.keepsFile ? file : juce::File());
+
+        // Written again by this build, the restored song keeps its mark through a second restart.
+        const auto again = stateOf (after);
+        QuorNoteAudioProcessor third;
+        third.setStateInformation (again.getData(), (int) again.getSize());
+        EXPECT_EQ (third.isSongChangedSinceSaved(), c.changed);
+    }
+}
+
+TEST (StateChunk, AnOldFormSongCountsAsChangedWhenItHoldsWork)
+{
+    for (const bool work : { false, true })
+    {
+        SCOPED_TRACE (work);
+        juce::MemoryBlock songBytes;
+        juce::String error;
+        ASSERT_TRUE (formats::writeSongToMemory (work ? editedSong() : makeDefaultSong(), songBytes, error)) << error;
+        auto chunk = legacyChunk (1, 0.5f);
+        chunk.append (songBytes.getData(), songBytes.getSize());
+
+        QuorNoteAudioProcessor processor;
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.song.name, work ? "Chunked" : "QuorNote");
+        EXPECT_EQ (processor.isSongChangedSinceSaved(), work);
+    }
+}
+
+TEST (StateChunk, TheMarkIsWrittenBesideTheSongOnly)
+{
+    TempSongFolder temp;
+    QuorNoteAudioProcessor processor;
+    juce::String error;
+    ASSERT_TRUE (processor.saveSongFile (temp.dir.getChildFile ("a.quor"), error)) << error;
+    const auto xml = xmlOf (stateOf (processor));
+    EXPECT_TRUE (xml.contains ("songFile=\"" + temp.dir.getChildFile ("a.quor").getFullPathName() + "\""));
+    EXPECT_TRUE (xml.contains ("songSaved=\""));
+
+    // A restored chunk leaves no copy of the mark in the live tree.
+    const auto chunk = stateOf (processor);
+    QuorNoteAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FALSE (restored.parameters.state.hasProperty (core::stateKeys::songFile));
+    EXPECT_FALSE (restored.parameters.state.hasProperty (core::stateKeys::songSaved));
+
+    // A song that cannot be written carries no mark either.
+    restored.song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
+    const auto unwritable = xmlOf (stateOf (restored));
+    EXPECT_FALSE (unwritable.contains ("songFile"));
+    EXPECT_FALSE (unwritable.contains ("songSaved"));
 }

@@ -93,53 +93,52 @@ TEST (UndoHistory, KeepsAtMostTwoHundredEntriesDroppingTheOldest)
     EXPECT_EQ (log.back(), "-1"); // command 0 is gone
 }
 
-TEST (UndoHistory, KnowsWhetherTheSongIsAsItWasSaved)
+TEST (UndoHistory, NamesEachStateOfTheSongOnce)
 {
     std::vector<std::string> log;
     UndoHistory history;
     const auto edit = [&] (const char* tag) { history.perform (std::make_unique<LoggingCommand> (log, tag)); };
-    EXPECT_TRUE (history.isAtSavedState());
+    auto saved = history.getSongState();
 
     edit ("a");
-    EXPECT_FALSE (history.isAtSavedState());
+    EXPECT_NE (history.getSongState(), saved);
     history.undo();
-    EXPECT_TRUE (history.isAtSavedState());           // undone back to the saved song
+    EXPECT_EQ (history.getSongState(), saved);          // undone back to the remembered song
 
     history.redo();
-    history.markSaved();
+    saved = history.getSongState();
     edit ("b");
     history.undo();
     history.undo();
-    EXPECT_FALSE (history.isAtSavedState());          // below the save
+    EXPECT_NE (history.getSongState(), saved);          // below it
     history.redo();
-    EXPECT_TRUE (history.isAtSavedState());
+    EXPECT_EQ (history.getSongState(), saved);
 
-    // An edit made after undoing past the save leaves the saved song behind for good.
+    // An edit made after undoing past it leaves the remembered song behind for good.
     history.undo();
     edit ("c");
     history.undo();
-    EXPECT_FALSE (history.isAtSavedState());
+    EXPECT_NE (history.getSongState(), saved);
     edit ("d");
-    EXPECT_FALSE (history.isAtSavedState());
+    EXPECT_NE (history.getSongState(), saved);
 
-    history.markSaved();
+    saved = history.getSongState();
     history.clear();
-    EXPECT_FALSE (history.isAtSavedState());          // a cleared history is some other song
-    history.markSaved();
-    EXPECT_TRUE (history.isAtSavedState());
+    EXPECT_NE (history.getSongState(), saved);          // a cleared history is some other song
 }
 
 TEST (UndoHistory, AnEditDroppedOffTheBottomStillCountsAsAChange)
 {
     std::vector<std::string> log;
     UndoHistory history;
+    const auto start = history.getSongState();
     for (int i = 0; i < 201; ++i)
         history.perform (std::make_unique<LoggingCommand> (log, std::to_string (i)));
     for (int i = 0; i < 200; ++i)
         history.undo();
 
     ASSERT_FALSE (history.canUndo());
-    EXPECT_FALSE (history.isAtSavedState());          // command 0 is still in the song
+    EXPECT_NE (history.getSongState(), start);          // command 0 is still in the song
 }
 
 TEST (UndoHistory, ByteBudgetTrimsOldestButKeepsTheNewest)

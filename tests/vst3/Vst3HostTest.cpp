@@ -398,8 +398,12 @@ TEST (Vst3Plugin, StateChunkCarriesSettingsParameterAndSong)
     EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (songJson)["transport"]["bpm"], 137.0);
     EXPECT_EQ (songJson, songJsonOf (*twiceXml));
 
-    onceXml->removeAttribute ("quorBlob");
-    twiceXml->removeAttribute ("quorBlob");
+    // The saved mark beside each song names that save's bytes.
+    for (const auto* key : { "quorBlob", "songSaved" })
+    {
+        onceXml->removeAttribute (key);
+        twiceXml->removeAttribute (key);
+    }
     EXPECT_TRUE (onceXml->isEquivalentTo (twiceXml.get(), false));
 }
 

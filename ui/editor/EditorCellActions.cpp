@@ -53,9 +53,8 @@ void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
         return;
 
     instruments[(size_t) index].name = text.trim().toStdString();
+    audioProcessor.changedOutsideHistory();
     refreshAfterInstrumentChange();
-    // Only a non-parameter change makes a host mark its project as changed.
-    audioProcessor.notifyHostOfChange();
 }
 
 //============================================================================== lanes and steps
@@ -106,10 +105,8 @@ void QuorNoteEditor::writeStepCell (int track, int laneInTrack, int row, core::N
 void QuorNoteEditor::performCellEdit (int pattern, int firstRow, int firstColumn, int lastRow, int lastColumn,
                                       commands::CellBlock cells, const juce::String& name)
 {
-    audioProcessor.undoHistory.perform (std::make_unique<commands::RangeEditCommand> (
+    audioProcessor.perform (std::make_unique<commands::RangeEditCommand> (
         audioProcessor.song, pattern, firstRow, firstColumn, lastRow, lastColumn, std::move (cells), name.toStdString()));
-    audioProcessor.publishSong();
-    audioProcessor.updateHostDisplay();
     patternEditor.repaint();
 }
 

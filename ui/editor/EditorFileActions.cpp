@@ -88,7 +88,7 @@ void QuorNoteEditor::startNewSong()
 {
     try
     {
-        audioProcessor.setSong (makeDefaultSong(), false);
+        audioProcessor.newSong();
     }
     catch (const std::bad_alloc&)
     {
@@ -98,20 +98,20 @@ void QuorNoteEditor::startNewSong()
         return;
     }
 
-    currentSongFile = juce::File();
     resetAfterSongChange();
     refocusPatternEditorAsync();
 }
 
 void QuorNoteEditor::saveSong()
 {
-    if (currentSongFile == juce::File())
+    const auto file = audioProcessor.getSongFile();
+    if (file == juce::File())
     {
         saveSongAs();
         return;
     }
 
-    writeSongFile (currentSongFile);
+    writeSongFile (file);
     refocusPatternEditorAsync();
 }
 
@@ -130,8 +130,9 @@ bool QuorNoteEditor::writeSongFile (const juce::File& file)
 
 void QuorNoteEditor::saveSongAs()
 {
+    const auto& current = audioProcessor.getSongFile();
     showFileChooser (makeChooserRequest ("Save the " + getProductName() + " song",
-                                         currentSongFile.existsAsFile() ? currentSongFile : juce::File(), "*.quor", saveFile,
+                                         current.existsAsFile() ? current : juce::File(), "*.quor", saveFile,
                                          [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.saveSongAsChosen (chosen); }));
 }
 
@@ -139,9 +140,7 @@ void QuorNoteEditor::saveSongAsChosen (const juce::File& chosen)
 {
     if (chosen != juce::File())
     {
-        const auto target = quornote::withSongFileExtension (chosen);
-        if (writeSongFile (target))
-            currentSongFile = target;
+        writeSongFile (quornote::withSongFileExtension (chosen));
     }
 
     refocusPatternEditorAsync();
@@ -149,8 +148,9 @@ void QuorNoteEditor::saveSongAsChosen (const juce::File& chosen)
 
 void QuorNoteEditor::showOpenSongDialog()
 {
+    const auto& current = audioProcessor.getSongFile();
     showFileChooser (makeChooserRequest ("Open a " + getProductName() + " song",
-                                         currentSongFile.existsAsFile() ? currentSongFile.getParentDirectory() : juce::File(),
+                                         current.existsAsFile() ? current.getParentDirectory() : juce::File(),
                                          "*.quor", openFile,
                                          [] (QuorNoteEditor& editor, const juce::File& chosen)
                                          {
@@ -219,7 +219,6 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
         return;
     }
 
-    currentSongFile = file;
     resetAfterSongChange();
     core::addRecentSong (file);
     refocusPatternEditorAsync();
@@ -258,7 +257,8 @@ void QuorNoteEditor::resetAfterSongChange()
 
 void QuorNoteEditor::refreshAfterInstrumentChange()
 {
-    audioProcessor.publishSong();
+    // The edit went through the processor's door, which published the song and told the host of
+    // its document; the host also learns that the processor's programs may differ.
     audioProcessor.updateHostDisplay();
     refreshInstrumentPanels();
     patternEditor.refreshAfterSongChange();
@@ -366,7 +366,9 @@ void QuorNoteEditor::installImportedSongNow (core::Song&& song)
 {
     try
     {
-        audioProcessor.setSong (std::move (song), true);
+        // The module holds work no song file keeps yet, and "Save" must not overwrite the song that
+        // was open before with it: it comes in unsaved and with no file.
+        audioProcessor.importSong (std::move (song));
     }
     catch (const std::bad_alloc&)
     {
@@ -374,8 +376,6 @@ void QuorNoteEditor::installImportedSongNow (core::Song&& song)
         return;
     }
 
-    // "Save" must not overwrite the song that was open before with the module.
-    currentSongFile = juce::File();
     resetAfterSongChange();
 }
 
@@ -396,7 +396,7 @@ void QuorNoteEditor::importXiInstrument (const juce::File& file)
 void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
 {
     auto& song = audioProcessor.song;
-    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
+    if (! audioProcessor.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
         return;
 
     audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
@@ -520,7 +520,7 @@ void QuorNoteEditor::deleteInstrument (int index)
         return;
 
     const int activeBefore = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::DeleteInstrumentCommand> (song, index)))
+    if (! audioProcessor.perform (std::make_unique<commands::DeleteInstrumentCommand> (song, index)))
         return;
 
     // The instrument that was active stays active at its new index; deleting it selects the one before.

@@ -116,10 +116,8 @@ void QuorNoteEditor::endTuneDrag()
         // The sample may have gone or moved while the mouse was down: commit only to the one dragged.
         if (tuneDrag.sample.isValid (audioProcessor.song) && std::abs (tuneDrag.currentTune - tuneDrag.startTune) >= 1.0e-6f)
         {
-            audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleTuneCommand> (
+            audioProcessor.perform (std::make_unique<commands::SetSampleTuneCommand> (
                 audioProcessor.song, tuneDrag.sample.instrument, tuneDrag.sample.sample, tuneDrag.currentTune));
-            audioProcessor.publishSong();
-            audioProcessor.updateHostDisplay();
         }
         else
         {

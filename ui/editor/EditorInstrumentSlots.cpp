@@ -27,7 +27,7 @@ void QuorNoteEditor::addInstrument()
     auto& song = audioProcessor.song;
     if ((int) song.instruments.size() >= quornote::maxInstruments)
         return;
-    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::AddInstrumentCommand> (song, "--")))
+    if (! audioProcessor.perform (std::make_unique<commands::AddInstrumentCommand> (song, "--")))
         return;
 
     const int n = (int) song.instruments.size();
@@ -43,7 +43,7 @@ void QuorNoteEditor::duplicateInstrument (int index)
     // A cell's instrument byte addresses 255 slots at most, so a copy needs room below that too.
     if (index < 0 || index >= count || count >= quornote::maxInstruments - 1)
         return;
-    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::DuplicateInstrumentCommand> (song, index)))
+    if (! audioProcessor.perform (std::make_unique<commands::DuplicateInstrumentCommand> (song, index)))
         return;
 
     audioProcessor.setActiveInstrument (index + 1);

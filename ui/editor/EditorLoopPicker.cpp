@@ -161,9 +161,8 @@ void QuorNoteEditor::commitLoopPointPicker (LoopPointPicker& state, int w)
     sample->loopType = state.before.type;
     sample->loopStart = state.before.start;
     sample->loopEnd = state.before.end;
-    audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, state.sample.instrument,
-                                                                                         state.sample.sample, after.type, after.start, after.end));
-    audioProcessor.snapshots.publish (audioProcessor.song);
+    audioProcessor.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, state.sample.instrument,
+                                                                             state.sample.sample, after.type, after.start, after.end));
     audioProcessor.requestLoopRefresh (state.sample.instrument);
     refreshSampleViews();
 }

@@ -147,10 +147,10 @@ void QuorNoteEditor::showExportAudioDialog()
 
     juce::String name = "Untitled";
     juce::File folder;
-    if (currentSongFile.existsAsFile())
+    if (const auto& songFile = audioProcessor.getSongFile(); songFile.existsAsFile())
     {
-        name = currentSongFile.getFileNameWithoutExtension();
-        folder = currentSongFile.getParentDirectory();
+        name = songFile.getFileNameWithoutExtension();
+        folder = songFile.getParentDirectory();
     }
     else if (const auto music = platform::getUserMusicFolder(); music.isDirectory())
     {

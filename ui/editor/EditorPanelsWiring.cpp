@@ -128,12 +128,12 @@ void QuorNoteEditor::wireInstrumentBar()
 void QuorNoteEditor::updateUndoRedoTooltips()
 {
     // Runs on every zoom-poll tick: the bar is touched only when the history's top changed.
-    const auto& history = audioProcessor.undoHistory;
+    const commands::EditDoor& door = audioProcessor;
     UndoTooltipCache now;
-    now.canUndo = history.canUndo();
-    now.canRedo = history.canRedo();
-    now.undoName = juce::String::fromUTF8 (history.getUndoName().c_str());
-    now.redoName = juce::String::fromUTF8 (history.getRedoName().c_str());
+    now.canUndo = door.canUndo();
+    now.canRedo = door.canRedo();
+    now.undoName = juce::String::fromUTF8 (door.getUndoName().c_str());
+    now.redoName = juce::String::fromUTF8 (door.getRedoName().c_str());
 
     auto& cache = undoTooltipCache;
     if (now.canUndo == cache.canUndo && now.canRedo == cache.canRedo && now.undoName == cache.undoName

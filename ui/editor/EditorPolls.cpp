@@ -48,7 +48,7 @@ void QuorNoteEditor::drainLiveRecordEvents()
     if (playing != recordTakePlaying)
     {
         recordTakePlaying = playing;
-        audioProcessor.undoHistory.endRun();
+        audioProcessor.endRun();
     }
 
     // Copied out first: writing a note publishes the song and may run other code before the next

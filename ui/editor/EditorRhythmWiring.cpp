@@ -126,7 +126,7 @@ void QuorNoteEditor::performRhythmEdit (const quornote::RhythmState& before, con
     // The applier holds the processor, which owns the history: an undo after the editor was
     // closed and opened again still reaches a live object.
     auto* owner = &audioProcessor;
-    audioProcessor.undoHistory.perform (std::make_unique<quornote::SetRhythmDialCommand> (
+    audioProcessor.perform (std::make_unique<quornote::SetRhythmDialCommand> (
         [owner] (const quornote::RhythmState& state) { owner->setRhythmState (state); },
         before, after, name.toStdString()));
 }
@@ -143,10 +143,9 @@ void QuorNoteEditor::stampRhythm (const quornote::RhythmState& state)
     auto plan = quornote::planRhythmStamp (audioProcessor.song, target, state);
     if (plan.valid)
     {
-        audioProcessor.undoHistory.perform (std::make_unique<commands::RangeEditCommand> (
+        audioProcessor.perform (std::make_unique<commands::RangeEditCommand> (
             audioProcessor.song, plan.pattern, plan.firstRow, plan.column, plan.lastRow, plan.column,
             std::move (plan.cells), "Rhythm fill"));
-        audioProcessor.publishSong();
         patternEditor.repaint();
         rhythmPanel.setStatusText (plan.report);
     }

@@ -44,9 +44,7 @@ core::SampleRef QuorNoteEditor::selectedSampleRef() const
 //============================================================================== tune
 void QuorNoteEditor::commitTune (int instrument, int sample, float tune)
 {
-    audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleTuneCommand> (audioProcessor.song, instrument, sample, tune));
-    audioProcessor.publishSong();
-    audioProcessor.updateHostDisplay();
+    audioProcessor.perform (std::make_unique<commands::SetSampleTuneCommand> (audioProcessor.song, instrument, sample, tune));
     refreshSampleViews();
 }
 
@@ -153,11 +151,9 @@ void QuorNoteEditor::setSelectedSampleRoot (int result, const core::SampleRef& r
 
     if (sample->rootNote != note || sample->fineTuning != 0.0f)
     {
-        audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleRootCommand> (audioProcessor.song, ref.instrument, ref.sample,
-                                                                                             (std::uint8_t) note, 0.0f,
-                                                                                             (std::uint8_t) core::RootSource::User, 1.0f));
-        audioProcessor.publishSong();
-        audioProcessor.updateHostDisplay();
+        audioProcessor.perform (std::make_unique<commands::SetSampleRootCommand> (audioProcessor.song, ref.instrument, ref.sample,
+                                                                                 (std::uint8_t) note, 0.0f,
+                                                                                 (std::uint8_t) core::RootSource::User, 1.0f));
         refreshSampleViews();
     }
     refocusPatternEditorAsync();
@@ -174,9 +170,8 @@ void QuorNoteEditor::setSampleLoop (const core::SampleRef& ref, LoopPoints befor
     writeLoop (*sample, before);
     if (! (after == before))
     {
-        audioProcessor.undoHistory.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, ref.instrument, ref.sample,
-                                                                                             after.type, after.start, after.end));
-        audioProcessor.snapshots.publish (audioProcessor.song);
+        audioProcessor.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, ref.instrument, ref.sample,
+                                                                                 after.type, after.start, after.end));
         if (after.type != 0)
             audioProcessor.requestLoopRefresh (ref.instrument);
         else

@@ -153,16 +153,6 @@ const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& proces
     return &processor.song.instruments[(size_t) index];
 }
 
-/** Publishes the song with a newly loaded sample, taking the copy of its audio made off this
-    thread when there is one. */
-void publishLoadedSong (QuorNoteAudioProcessor& processor, engine::PreparedSampleAudio* playbackAudio)
-{
-    if (playbackAudio != nullptr)
-        processor.snapshots.publish (engine::buildSongSnapshot (processor.song, playbackAudio));
-    else
-        processor.publishSong();
-}
-
 /** The active instrument's selected sample, or null. */
 const core::Sample* selectedSampleOf (const QuorNoteAudioProcessor& processor)
 {
@@ -339,16 +329,15 @@ bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int
     }
     instrument.regions.push_back (region);
 
-    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (song, replace ? 0 : 1,
-                                                                                            replace ? index : 0,
-                                                                                            std::move (instrument))))
+    // The copy of the audio made off this thread, when there is one, is what the audio thread plays.
+    if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, replace ? 0 : 1, replace ? index : 0,
+                                                                                std::move (instrument)),
+                                  playbackAudio))
         return false;
 
     if (! replace)
         audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
 
-    publishLoadedSong (audioProcessor, playbackAudio);
-    audioProcessor.updateHostDisplay();
     patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
     refreshInstrumentPanels();
     return true;
@@ -388,12 +377,10 @@ bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample, engine:
     instrument.samples.push_back (std::move (sample));
     instrument.layoutSamplesAcrossKeyboard (core::KeymapLayoutMode::Auto, core::KeymapLayoutOptions {});
 
-    if (! audioProcessor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (song, 0, index,
-                                                                                            std::move (instrument))))
+    if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, 0, index, std::move (instrument)),
+                                  playbackAudio))
         return false;
 
-    publishLoadedSong (audioProcessor, playbackAudio);
-    audioProcessor.updateHostDisplay();
     resetSampleViews();
     refocusPatternEditorAsync();
     refreshInstrumentPanels();

@@ -4,8 +4,7 @@
 
 void QuorNoteEditor::createSequenceStrip()
 {
-    sequenceStrip = std::make_unique<QuorNoteSequenceStrip> (audioProcessor.song, audioProcessor.snapshots,
-                                                             audioProcessor.playbackState, audioProcessor.undoHistory);
+    sequenceStrip = std::make_unique<QuorNoteSequenceStrip> (audioProcessor.song, audioProcessor.playbackState, audioProcessor);
     auto& strip = *sequenceStrip;
     strip.setFonts (fonts);
 
@@ -28,9 +27,7 @@ void QuorNoteEditor::createSequenceStrip()
     strip.onLockedRefusal = [this] (const juce::String& text) { toast.show (text); };
     strip.onEdit = [this]
     {
-        audioProcessor.publishSong();
-        // Pointing a slot at another pattern is no undoable edit, so the history does not tell the host of it.
-        audioProcessor.notifyHostOfChange();
+        // The strip's edits went through the processor's door, which published them and told the host.
         updateSongLength();
         // Deleting, clearing or resizing patterns changes where the active instrument is used.
         inspector.setUsage (countInstrumentUsage (audioProcessor.activeInstrument.load (std::memory_order_relaxed)));

@@ -280,7 +280,7 @@ void QuorNoteEditor::toggleMidiRecordArm()
     const bool wasArmed = p.isMidiRecordArmed();
     p.midiRecordArmed.store (! wasArmed, std::memory_order_relaxed);
     // Arming starts a take and disarming ends it: either way the open one is over.
-    p.undoHistory.endRun();
+    p.endRun();
 
     if (wasArmed)
     {

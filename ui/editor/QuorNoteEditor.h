@@ -708,7 +708,6 @@ public:
     bool previewPlayheadFraction (double& fraction) const;
 
     //============================================================================== members (in construction order)
-    juce::File currentSongFile;
     QuorNoteAudioProcessor& audioProcessor;
     quornote::QuorLookAndFeel mainLookAndFeel;
     quornote::CalloutBubbleLnf calloutLookAndFeel;

@@ -25,9 +25,9 @@ juce::Font QuorNoteSequenceStrip::ScaledPopupLnf::getPopupMenuFont()
 }
 
 //============================================================================== construction
-QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, engine::SnapshotExchange&,
-                                              const engine::PlaybackState& playback, commands::UndoHistory& history)
-    : song (songToShow), transport (playback), undoHistory (history),
+QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback,
+                                              commands::EditDoor& editDoor)
+    : song (songToShow), transport (playback), door (editDoor),
       currentSlot (songToShow.sequence.empty() ? -1 : 0),
       now ([] { return juce::Time::getMillisecondCounter(); })
 {

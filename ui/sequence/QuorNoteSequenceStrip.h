@@ -2,10 +2,9 @@
 // EDIT badges, loop markers, the "+" button and the editing-status boxes. Owned by QuorNoteEditor.
 #pragma once
 
+#include "core/EditDoor.h"
 #include "core/Song.h"
-#include "core/UndoHistory.h"
 #include "engine/PlaybackState.h"
-#include "engine/SnapshotExchange.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorPicker.h"
@@ -41,8 +40,8 @@ public:
     /** Ids of the values that can be dragged or Alt+wheeled. */
     enum ValueTarget { octaveTarget = 0, stepTarget = 1, lpbTarget = 2, pageTarget = 3, lengthTarget = 4, insertTarget = 5 };
 
-    QuorNoteSequenceStrip (core::Song& songToShow, engine::SnapshotExchange&, const engine::PlaybackState& playback,
-                           commands::UndoHistory& history);
+    /** Every edit of the song goes through `door`. */
+    QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback, commands::EditDoor& door);
     /** An Alt+wheel or drag run on the lines per beat still open puts the song's value back
         quietly: its previews were never recorded. */
     ~QuorNoteSequenceStrip() override;
@@ -51,6 +50,7 @@ public:
     std::function<void (int)> onPlayFromSlot;
     std::function<void (int)> onQueueSlot;
     std::function<void()> onAddPattern;
+    /** The song changed (through the door): the editor brings its other views in line. */
     std::function<void()> onEdit;
     std::function<void (int)> onEditStepChanged;
     std::function<void (int)> onOctaveChanged;
@@ -278,7 +278,7 @@ public:
     quornote::WheelSteps wheelScroll;
     core::Song& song;
     const engine::PlaybackState& transport;
-    commands::UndoHistory& undoHistory;
+    commands::EditDoor& door;
     quornote::FontSet fonts;
     int currentSlot;
     int lastPlaySlot = -1;

@@ -76,10 +76,16 @@ void QuorNoteSequenceStrip::setLinesPerBeat (int from, int to)
     from = juce::jlimit (1, 256, from);
     to = juce::jlimit (1, 256, to);
 
+    // A drag or wheel run that ends where it started puts its preview back: nothing to record.
     if (from == to)
+    {
         song.lpb = to;
+        door.publishPreview();
+    }
     else
-        undoHistory.perform (std::make_unique<commands::SetLpbCommand> (song, from, to));
+    {
+        door.perform (std::make_unique<commands::SetLpbCommand> (song, from, to));
+    }
     songChanged();
 }
 
@@ -92,7 +98,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 {
     if (doubleGrid)
     {
-        if (undoHistory.perform (std::make_unique<commands::SongResolutionCommand> (song, false)))
+        if (door.perform (std::make_unique<commands::SongResolutionCommand> (song, false)))
             songChanged();
         return;
     }
@@ -117,7 +123,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 
 void QuorNoteSequenceStrip::performHalveGrid()
 {
-    if (undoHistory.perform (std::make_unique<commands::SongResolutionCommand> (song, true)))
+    if (door.perform (std::make_unique<commands::SongResolutionCommand> (song, true)))
         songChanged();
 }
 

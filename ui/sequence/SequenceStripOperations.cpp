@@ -44,7 +44,7 @@ void QuorNoteSequenceStrip::applySequenceEdit (const std::function<void()>& muta
 
     mutation();
 
-    undoHistory.perform (std::make_unique<commands::SetSequenceCommand> (song, std::move (beforeSequence), beforeStart, beforeEnd,
+    door.perform (std::make_unique<commands::SetSequenceCommand> (song, std::move (beforeSequence), beforeStart, beforeEnd,
                                                                          song.sequence, song.seqLoopStart, song.seqLoopEnd));
     songChanged();
 }
@@ -58,7 +58,7 @@ void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void()>& mut
     mutation();
 
     // A refused edit has put the song back as it was: there is nothing to hand on.
-    if (undoHistory.perform (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
+    if (door.perform (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
                                                                     beforeStart, beforeEnd, song.patterns, song.sequence,
                                                                     song.seqLoopStart, song.seqLoopEnd)))
         songChanged();
@@ -197,7 +197,9 @@ void QuorNoteSequenceStrip::setSlotPattern (int slot, int pattern)
     if (! isValidSlot (slot) || ! isValidPattern (pattern) || patternOfSlot (slot) == pattern)
         return;
 
+    // Pointing a slot at a chosen pattern keeps no undo step; the song counts as changed all the same.
     song.sequence[(size_t) slot] = pattern;
+    door.changedOutsideHistory();
     songChanged();
     stampEditFlash (slot);
     repaint();
@@ -219,7 +221,7 @@ void QuorNoteSequenceStrip::rescalePattern (int pattern, int slot, bool expand)
     if (! isValidPattern (pattern))
         return;
 
-    if (undoHistory.perform (std::make_unique<commands::PatternRescaleCommand> (song, pattern, ! expand)))
+    if (door.perform (std::make_unique<commands::PatternRescaleCommand> (song, pattern, ! expand)))
     {
         stampEditFlash (slot);
         songChanged();
@@ -297,7 +299,7 @@ void QuorNoteSequenceStrip::renamePattern (int pattern, const juce::String& name
     if (! isValidPattern (pattern))
         return;
 
-    undoHistory.perform (commands::makeSetPatternNameCommand (song, pattern, name.toStdString()));
+    door.perform (commands::makeSetPatternNameCommand (song, pattern, name.toStdString()));
     songChanged();
 }
 

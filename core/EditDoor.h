@@ -1,0 +1,65 @@
+// The one way an edit reaches the song: it is performed as an undo step (or said to have been made
+// outside the history), handed to the audio thread and told to the host. The processor is the door;
+// panels hold it by reference, never the undo history or the snapshot exchange behind it.
+#pragma once
+
+#include "core/Command.h"
+
+#include <memory>
+#include <string>
+
+namespace engine { struct PreparedSampleAudio; }
+
+namespace commands
+{
+
+/** What an undo or redo did: whether there was a step to take, its name and what the user
+    interface selects after it. */
+struct HistoryStep
+{
+    bool taken = false;
+    std::string name;
+    EditLocus locus;
+};
+
+class EditDoor
+{
+public:
+    virtual ~EditDoor() = default;
+
+    /** Performs the command as one undo step, hands the changed song to the audio thread and
+        tells the host. False when the command refused: nothing changed and nothing was recorded;
+        getRefusal() says why. `playbackAudio`, when given, is the copy of a newly loaded sample's
+        audio made off the message thread, which the audio thread plays instead of a new copy. */
+    virtual bool perform (std::unique_ptr<Command> command, engine::PreparedSampleAudio* playbackAudio = nullptr) = 0;
+
+    /** As perform(), as part of a run of edits that undoes as one step named `runName` (a
+        recorded take); endRun() closes the run. */
+    virtual bool performInRun (std::unique_ptr<Command> command, const std::string& runName) = 0;
+    virtual void endRun() = 0;
+
+    /** The song was changed directly by an edit that keeps no undo step (a slot pointed at
+        another pattern, an instrument's name, the tempo): hands the song to the audio thread,
+        tells the host, and the song counts as changed until it is saved. */
+    virtual void changedOutsideHistory() = 0;
+
+    /** A gesture shows a value it has not committed yet (a drag, a picker turning): only the
+        audio thread hears it. The gesture's end goes through perform() or puts the value back
+        and previews that. */
+    virtual void publishPreview() = 0;
+
+    /** Steps the history back or forward, hands the song to the audio thread and tells the host;
+        nothing happens when there is no step to take. */
+    virtual HistoryStep undo() = 0;
+    virtual HistoryStep redo() = 0;
+
+    virtual bool canUndo() const = 0;
+    virtual bool canRedo() const = 0;
+    virtual std::string getUndoName() const = 0;
+    virtual std::string getRedoName() const = 0;
+
+    /** Why the last perform() was refused; empty after one that was recorded. */
+    virtual std::string getRefusal() const = 0;
+};
+
+} // namespace commands

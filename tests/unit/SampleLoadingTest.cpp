@@ -6,6 +6,7 @@
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
 #include "TestAudio.h"
+#include "formats/SongFile.h"
 
 #include "platform/Platform.h"
 
@@ -731,4 +732,57 @@ TEST_F (Loading, ABackgroundLoadReplacesTheInstrumentItWasAimedAt)
     ASSERT_EQ (instrumentCount(), 3);
     EXPECT_EQ (song().instruments[1].name, "big");
     EXPECT_EQ (song().instruments[2].name, "i2");
+}
+
+TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
+{
+    TempFolder temp;
+    auto other = makeDefaultSong();
+    other.name = "Other";
+    const auto otherFile = temp.dir.getChildFile ("other.quor");
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (other, otherFile, error)) << error;
+    QuorNoteAudioProcessor host;
+    host.setSong (std::move (other), true);
+    juce::MemoryBlock project;
+    host.getStateInformation (project);
+
+    struct Way
+    {
+        const char* name;
+        std::function<void (Loading&)> replace;
+    };
+    const Way ways[] = {
+        { "a song opened", [&] (Loading& t) { t.editor().openSong (otherFile.getFullPathName()); } },
+        { "a song dropped", [&] (Loading& t) { t.editor().filesDropped ({ otherFile.getFullPathName() }, 0, 0); } },
+        { "a new song", [] (Loading& t) { t.editor().startNewSong(); } },
+        { "the host restoring its project", [&] (Loading& t) { t.h.processor.setStateInformation (project.getData(), (int) project.getSize()); } },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        h.processor.newSong();
+        editor().resetAfterSongChange();
+        const auto file = bigWav (editor(), temp.dir, 2, 8 << 18);
+        ASSERT_TRUE (editor().loadSampleFile (file, 1));
+        ASSERT_NE (editor().backgroundLoad, nullptr);
+
+        way.replace (*this);
+        pumpMessages();
+        const auto replaced = song();
+        ASSERT_EQ (replaced.instruments.size(), 0u);
+
+        // Until well after the load would have ended, the song that came in stays as it came.
+        pumpUntilLoaded (editor());
+        for (int i = 0; i < 20; ++i)
+        {
+            pumpMessages();
+            juce::Thread::sleep (5);
+        }
+        EXPECT_TRUE (song() == replaced);
+        EXPECT_EQ (steps(), 0u);
+        EXPECT_FALSE (editor().sampleLoadPill.isVisible());
+        EXPECT_EQ (editor().statusMessage, "big.wav was not added: the song it was loading for was replaced.");
+    }
 }

@@ -227,6 +227,15 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
 void QuorNoteEditor::resetAfterSongChange()
 {
     clearStatusMessage();
+
+    // A sound still loading was meant for the song that was replaced.
+    if (backgroundLoad != nullptr)
+    {
+        const auto file = backgroundLoad->getFile();
+        cancelBackgroundLoad();
+        setStatusMessage (notAddedToReplacedSong (file));
+    }
+
     audioProcessor.setActiveInstrument (0);
     refreshInstrumentPanels();
 

@@ -249,15 +249,21 @@ bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, int mode)
         return false;
     }
 
-    // The load keeps the instrument it was aimed at, whatever is active when it ends.
+    // The load keeps the song and the instrument it was aimed at, whatever is there when it ends.
     const int target = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    backgroundLoad = std::make_unique<quornote::BackgroundSampleLoad> (file, [this, mode, target] (quornote::BackgroundSampleLoad& load)
+    const auto song = audioProcessor.getSongIdentity();
+    backgroundLoad = std::make_unique<quornote::BackgroundSampleLoad> (file, [this, mode, target, song] (quornote::BackgroundSampleLoad& load)
     {
-        finishBackgroundLoad (load, mode, target);
+        finishBackgroundLoad (load, mode, target, song);
     });
     auto* load = backgroundLoad.get();
     sampleLoadPill.show (file.getFileName(), [load] { return load->getProgress(); });
     return true;
+}
+
+juce::String QuorNoteEditor::notAddedToReplacedSong (const juce::File& file)
+{
+    return file.getFileName() + " was not added: the song it was loading for was replaced.";
 }
 
 void QuorNoteEditor::cancelBackgroundLoad()
@@ -267,7 +273,7 @@ void QuorNoteEditor::cancelBackgroundLoad()
     refocusPatternEditorAsync();
 }
 
-void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target)
+void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target, std::uint64_t song)
 {
     auto sample = std::move (load.sample);
     auto playbackAudio = std::move (load.playbackAudio);
@@ -282,6 +288,14 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load,
     {
         if (unreadable)
             setStatusMessage ("Could not read that file: " + whyNot);
+        return;
+    }
+
+    // Another song came in while it loaded (the host restored its project, say): the sound was
+    // meant for the song that went, and lands in no other.
+    if (song != audioProcessor.getSongIdentity())
+    {
+        setStatusMessage (notAddedToReplacedSong (file));
         return;
     }
 

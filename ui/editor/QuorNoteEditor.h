@@ -579,12 +579,16 @@ public:
     bool addSampleFile (const juce::File& file);
     /** Files from this size on are read in the background while the editor keeps answering: the
         load and add above then return true once the load has started, and the song changes (one
-        undo step) only when it completes; the pill over the editor's foot can cancel it. */
+        undo step) only when it completes; the pill over the editor's foot can cancel it. A load
+        belongs to the song it started in: replacing the song stops it, and a result that ends
+        after another song came in some other way is dropped, never added to that song. */
     juce::int64 backgroundLoadBytes = juce::int64 (32) << 20;
     std::unique_ptr<quornote::BackgroundSampleLoad> backgroundLoad;
     quornote::SampleLoadPill sampleLoadPill;
     /** Drops the running background load; the song stays as it was. */
     void cancelBackgroundLoad();
+    /** What the status line says of a sound whose load was meant for a song that was replaced. */
+    static juce::String notAddedToReplacedSong (const juce::File& file);
     /** The sample choosers' filter, from the formats the editor reads. */
     juce::String buildAudioWildcard() const;
     /** A sample chooser (open, files, several); `onChosen` runs only while the editor exists. */
@@ -894,7 +898,7 @@ public:
 private:
     bool loadsInTheBackground (const juce::File& file) const;
     bool startBackgroundLoad (const juce::File& file, int mode);
-    void finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target);
+    void finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target, std::uint64_t song);
     // `playbackAudio`, when given, is the sample's audio already copied for the audio thread.
     bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample,
                                engine::PreparedSampleAudio* playbackAudio = nullptr);

@@ -45,7 +45,7 @@ protected:
     GridFixture()
     {
         lnf.setTheme (quornote::makeThemeForIndex (1));
-        grid = std::make_unique<PatternEditor> (processor.song, processor.playbackState, processor.snapshots, processor.undoHistory);
+        grid = std::make_unique<PatternEditor> (processor.song, processor.playbackState, processor);
         grid->setLookAndFeel (&lnf);
         grid->stopTimer();   // the tests run the ticks themselves
         grid->millisecondClock = [this] { return clockMs; };

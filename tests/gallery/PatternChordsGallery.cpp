@@ -41,7 +41,7 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor grid { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+    PatternEditor grid { processor.song, processor.playbackState, processor };
 };
 
 void typeChord (PatternEditor& grid, core::Song& song)

@@ -102,7 +102,7 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor grid { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+    PatternEditor grid { processor.song, processor.playbackState, processor };
     juce::OwnedArray<juce::Component> popups;
 };
 } // namespace

@@ -93,8 +93,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor cinema { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
-    PatternEditor classic { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+    PatternEditor cinema { processor.song, processor.playbackState, processor };
+    PatternEditor classic { processor.song, processor.playbackState, processor };
 };
 } // namespace
 

@@ -85,8 +85,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor top { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
-    PatternEditor bottom { processor.song, processor.playbackState, processor.snapshots, processor.undoHistory };
+    PatternEditor top { processor.song, processor.playbackState, processor };
+    PatternEditor bottom { processor.song, processor.playbackState, processor };
 };
 } // namespace
 

@@ -162,7 +162,6 @@ void QuorNoteEditor::wireInstrumentBarCallbacks()
 {
     patternEditor.onSongEdited = [this]
     {
-        audioProcessor.updateHostDisplay();
         inspector.setUsage (countInstrumentUsage (audioProcessor.activeInstrument.load (std::memory_order_relaxed)));
     };
 

@@ -92,7 +92,6 @@ void QuorNoteEditor::refreshAfterUndoRedo()
     if (sequenceStrip != nullptr)
     {
         const auto& song = audioProcessor.song;
-        audioProcessor.publishSong();
         updateSongLength();
         sequenceStrip->clampScroll();
 

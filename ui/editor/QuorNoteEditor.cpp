@@ -34,7 +34,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       samplerView (p),
-      patternEditor (p.song, p.playbackState, p.snapshots, p.undoHistory),
+      patternEditor (p.song, p.playbackState, p),
       waveformStrip (p),
       helpPanel (p)
 {

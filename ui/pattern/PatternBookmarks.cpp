@@ -3,7 +3,7 @@
 #include "ui/pattern/PatternEditor.h"
 
 #include "core/PatternCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "ui/pattern/PatternDialogs.h"
 
 namespace
@@ -24,7 +24,7 @@ void PatternEditor::editBookmarks (const std::function<void (Bookmarks&)>& chang
     auto changed = pattern->bookmarks;
     change (changed);
     // Recorded even when nothing changed: the user asked for an edit and undo should show one.
-    undoHistory.perform (std::make_unique<commands::SetBookmarksCommand> (song, patternIndex, std::move (changed)));
+    door.perform (std::make_unique<commands::SetBookmarksCommand> (song, patternIndex, std::move (changed)));
     notifySongEdited();
     repaint();
 }
@@ -122,7 +122,7 @@ void PatternEditor::handleBookmarkMenuResult (int result, int row)
             editBookmarks ([] (Bookmarks& marks) { marks.clear(); });
             break;
         case clearSong:
-            undoHistory.perform (std::make_unique<commands::SetAllBookmarksCommand> (song, std::vector<Bookmarks> (song.patterns.size())));
+            door.perform (std::make_unique<commands::SetAllBookmarksCommand> (song, std::vector<Bookmarks> (song.patterns.size())));
             notifySongEdited();
             repaint();
             break;

@@ -4,7 +4,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/TrackCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "ui/editor/CaptureSplit.h"
 #include "ui/pattern/LanePlan.h"
 
@@ -258,7 +258,7 @@ void PatternEditor::captureAtCursor (const std::vector<CaptureNote>& notes, int 
                                                                   firstColumn + lastLane,
                                                                   commands::CellBlock { written }, "Capture"));
     }
-    undoHistory.perform (std::move (macro));
+    door.perform (std::move (macro));
     notifySongEdited();
     setFlash (baseRow, track, 0);
 
@@ -357,7 +357,7 @@ void PatternEditor::captureIntoNewPattern (const std::vector<CaptureNote>& notes
     macro->add (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
                                                         beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
                                                         song.seqLoopStart, song.seqLoopEnd));
-    undoHistory.perform (std::move (macro));
+    door.perform (std::move (macro));
     notifySongEdited();
 
     if (onCapturedToNewPattern)

@@ -5,7 +5,7 @@
 #include "ui/pattern/GridText.h"
 
 #include "core/PatternCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 
 namespace
 {

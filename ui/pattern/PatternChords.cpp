@@ -4,7 +4,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/TrackCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "ui/pattern/LanePlan.h"
 
 bool PatternEditor::addToPendingChord (int keyCode, int note)
@@ -89,11 +89,11 @@ void PatternEditor::commitPendingChord()
             macro->add (std::make_unique<commands::SetTrackLanesCommand> (song, chordTrack, laneCount, newLanes,
                                                                           visible, newVisible, "Chord"));
             macro->add (std::move (edit));
-            undoHistory.perform (std::move (macro));
+            door.perform (std::move (macro));
         }
         else
         {
-            undoHistory.perform (std::move (edit));
+            door.perform (std::move (edit));
         }
         notifySongEdited();
 

@@ -4,7 +4,7 @@
 #include "ui/pattern/PatternDialogs.h"
 
 #include "core/PatternCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 
 #include <cmath>
 #include <limits>
@@ -123,8 +123,8 @@ void PatternEditor::commitBlock (const Block& block, std::vector<core::PatternRo
     if (block.isEmpty() || ! hasCurrentPattern())
         return;
 
-    undoHistory.perform (std::make_unique<commands::RangeEditCommand> (song, patternIndex, block.firstRow, block.firstColumn,
-                                                                       block.lastRow, block.lastColumn, std::move (cells), name));
+    door.perform (std::make_unique<commands::RangeEditCommand> (song, patternIndex, block.firstRow, block.firstColumn,
+                                                                block.lastRow, block.lastColumn, std::move (cells), name));
     notifySongEdited();
 }
 

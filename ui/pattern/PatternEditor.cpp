@@ -2,13 +2,11 @@
 // status messages, flashes and the popup looks.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "engine/PlaybackState.h"
-#include "engine/SnapshotExchange.h"
 
-PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t,
-                              engine::SnapshotExchange& exchange, commands::UndoHistory& history)
-    : song (s), transport (t), snapshotExchange (exchange), undoHistory (history),
+PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor)
+    : song (s), transport (t), door (editDoor),
       gridFont (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain),
       millisecondClock ([] { return juce::Time::getMillisecondCounter(); }),
       hiResClock ([] { return juce::Time::getMillisecondCounterHiRes(); })
@@ -183,7 +181,7 @@ bool PatternEditor::editAimedPattern (int pattern, const std::function<void()>& 
 
 void PatternEditor::notifySongEdited()
 {
-    snapshotExchange.publish (song);
+    // The door has handed the edit to the audio thread and the host; the editor updates its views.
     if (onSongEdited)
         onSongEdited();
 }
@@ -204,22 +202,17 @@ void PatternEditor::stepHistory (bool forward)
     if (onBeforeUndoRedo)
         onBeforeUndoRedo();
 
-    if (forward ? ! undoHistory.canRedo() : ! undoHistory.canUndo())
+    const auto step = forward ? door.redo() : door.undo();
+    if (! step.taken)
     {
         deliverMessage (forward ? "Nothing to redo" : "Nothing to undo");
         return;
     }
 
-    const auto name = juce::String::fromUTF8 ((forward ? undoHistory.getRedoName() : undoHistory.getUndoName()).c_str());
-    const auto locus = forward ? undoHistory.getRedoLocus() : undoHistory.getUndoLocus();
-    if (forward)
-        undoHistory.redo();
-    else
-        undoHistory.undo();
-
+    const auto name = juce::String::fromUTF8 (step.name.c_str());
     clampCursor();
     if (onUndoLocus)
-        onUndoLocus (locus);
+        onUndoLocus (step.locus);
     if (name.isEmpty())
         deliverMessage (forward ? "Redo" : "Undo");
     else

@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace commands { class UndoHistory; }
+namespace commands { class EditDoor; }
 struct PresetPatch;
-namespace engine { class SnapshotExchange; struct PlaybackState; }
+namespace engine { struct PlaybackState; }
 
 /** The computer-keyboard note map shared with the auditioners: a character (upper case folded to
     lower) to a semitone offset, -1 for keys that are no note. */
@@ -138,8 +138,8 @@ public:
                                                    std::uint64_t gapSamples, int quantize);
 
     //==============================================================================
-    PatternEditor (core::Song& song, const engine::PlaybackState& transport,
-                   engine::SnapshotExchange& snapshotExchange, commands::UndoHistory& undoHistory);
+    /** Every edit of the song goes through `door`. */
+    PatternEditor (core::Song& song, const engine::PlaybackState& transport, commands::EditDoor& door);
     ~PatternEditor() override;
 
     //============================================================================== Layout constants
@@ -411,8 +411,7 @@ public:
     //============================================================================== References
     core::Song& song;
     const engine::PlaybackState& transport;
-    engine::SnapshotExchange& snapshotExchange;
-    commands::UndoHistory& undoHistory;
+    commands::EditDoor& door;
 
     //============================================================================== Cursor and view
     int patternIndex = 0;

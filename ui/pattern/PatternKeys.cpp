@@ -3,7 +3,7 @@
 #include "ui/pattern/PatternEditor.h"
 
 #include "core/PatternCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "engine/PlaybackState.h"
 #include "platform/KeyState.h"
 #include "platform/ShiftedKeys.h"
@@ -130,8 +130,8 @@ void PatternEditor::setCellAtCursor (const core::NoteColumn& cell, bool flash, c
                     : cursorSubColumn <= 4 ? "Edit volume"
                                            : "Edit effect";
 
-    undoHistory.perform (std::make_unique<commands::NoteEditCommand> (song, patternIndex, cursorRow, cursorTrack, cell,
-                                                                      commandName, cursorLane));
+    door.perform (std::make_unique<commands::NoteEditCommand> (song, patternIndex, cursorRow, cursorTrack, cell,
+                                                               commandName, cursorLane));
     notifySongEdited();
     if (flash)
         setFlash (cursorRow, cursorTrack, cursorLane);
@@ -149,7 +149,7 @@ void PatternEditor::writeCell (const core::NoteColumn& cell, int row, int track,
     if (song.getFirstColumnOfTrack (track) + lane >= (int) pattern->rows[(size_t) row].size())
         return;
 
-    undoHistory.perform (std::make_unique<commands::NoteEditCommand> (song, patternIndex, row, track, cell, "Edit note", lane));
+    door.perform (std::make_unique<commands::NoteEditCommand> (song, patternIndex, row, track, cell, "Edit note", lane));
     notifySongEdited();
     setFlash (row, track, lane);
     repaint();
@@ -650,8 +650,8 @@ void PatternEditor::clearAtCursor()
     {
         commands::CellBlock block ((size_t) (lastRow - firstRow + 1),
                                    core::PatternRow ((size_t) (lastColumn - firstColumn + 1), core::NoteColumn()));
-        undoHistory.perform (std::make_unique<commands::RangeEditCommand> (song, patternIndex, firstRow, firstColumn,
-                                                                           lastRow, lastColumn, std::move (block), "Clear"));
+        door.perform (std::make_unique<commands::RangeEditCommand> (song, patternIndex, firstRow, firstColumn,
+                                                                    lastRow, lastColumn, std::move (block), "Clear"));
         notifySongEdited();
     }
     clearSelectionAnchor();

@@ -5,7 +5,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/TrackCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "ui/pattern/LanePlan.h"
 
 namespace
@@ -50,7 +50,7 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
     if (! recording)
     {
         // The transport stopped: the take that was playing is over.
-        undoHistory.endRun();
+        door.endRun();
         if (isNoteOn)
         {
             if (editMode)
@@ -86,9 +86,9 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
         keyOff.note = core::NoteColumn::keyOff;
         keyOff.instrument = 0;
         keyOff.volume = core::NoteColumn::noVolume;
-        undoHistory.performInRun (std::make_unique<commands::NoteEditCommand> (song, entry.pattern, offRow, entry.track,
-                                                                               keyOff, "Record note-off", entry.lane),
-                                  recordTakeName);
+        door.performInRun (std::make_unique<commands::NoteEditCommand> (song, entry.pattern, offRow, entry.track,
+                                                                        keyOff, "Record note-off", entry.lane),
+                           recordTakeName);
         notifySongEdited();
         if (entry.pattern == patternIndex)
             repaint();
@@ -131,10 +131,10 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
         }
         lane = plan.lanes[0];
         if (plan.newLaneCount > laneCount || plan.newVisibleCount > visible)
-            undoHistory.performInRun (std::make_unique<commands::SetTrackLanesCommand> (
-                                          song, track, laneCount, juce::jmax (laneCount, plan.newLaneCount), visible,
-                                          juce::jmax (visible, plan.newVisibleCount), "Record lane"),
-                                      recordTakeName);
+            door.performInRun (std::make_unique<commands::SetTrackLanesCommand> (
+                                   song, track, laneCount, juce::jmax (laneCount, plan.newLaneCount), visible,
+                                   juce::jmax (visible, plan.newVisibleCount), "Record lane"),
+                               recordTakeName);
     }
     else
     {
@@ -149,8 +149,8 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
     cell.note = (std::uint8_t) juce::jlimit (0, 119, note);
     cell.instrument = (std::uint8_t) juce::jlimit (0, 254, instrument + 1);
     cell.volume = velocityToVolume (velocity);
-    undoHistory.performInRun (std::make_unique<commands::NoteEditCommand> (song, target, row, track, cell, "Record", lane),
-                              recordTakeName);
+    door.performInRun (std::make_unique<commands::NoteEditCommand> (song, target, row, track, cell, "Record", lane),
+                       recordTakeName);
     notifySongEdited();
 
     heldRecordNotes[note] = { target, row, track, lane };

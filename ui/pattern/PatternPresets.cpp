@@ -2,7 +2,7 @@
 #include "ui/pattern/PatternPresets.h"
 
 #include "core/PatternCommands.h"
-#include "core/UndoHistory.h"
+#include "core/EditDoor.h"
 #include "ui/pattern/PatternDialogs.h"
 #include "ui/pattern/PatternEditor.h"
 

@@ -4,8 +4,7 @@
 #include "ui/pattern/PatternDialogs.h"
 
 #include "core/TrackCommands.h"
-#include "core/UndoHistory.h"
-#include "engine/SnapshotExchange.h"
+#include "core/EditDoor.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>
@@ -180,9 +179,9 @@ void PatternEditor::handleTrackMenuResult (int track, int id)
         default:
         {
             if (id == 100)
-                undoHistory.perform (commands::makeSetTrackColorCommand (song, track, 0));
+                door.perform (commands::makeSetTrackColorCommand (song, track, 0));
             else if (auto* quor = dynamic_cast<quornote::QuorLookAndFeel*> (&getLookAndFeel()); quor != nullptr && id >= 101 && id <= 112)
-                undoHistory.perform (commands::makeSetTrackColorCommand (song, track, (std::int32_t) quor->getTheme().getAccent (id - 101).getARGB()));
+                door.perform (commands::makeSetTrackColorCommand (song, track, (std::int32_t) quor->getTheme().getAccent (id - 101).getARGB()));
             notifySongEdited();
             repaint();
             break;
@@ -197,7 +196,9 @@ void PatternEditor::setFoldState (int track, int state)
 {
     if (! song.isValidTrack (track))
         return;
+    // Folds are kept with the song but are no undo step.
     song.tracks[(size_t) track].foldState = (std::uint8_t) state;
+    door.changedOutsideHistory();
     clampCursor();
     repaint();
     notifySongEdited();
@@ -207,6 +208,7 @@ void PatternEditor::setAllFoldStates (int state)
 {
     for (auto& t : song.tracks)
         t.foldState = (std::uint8_t) state;
+    door.changedOutsideHistory();
     clampCursor();
     repaint();
     notifySongEdited();
@@ -215,7 +217,7 @@ void PatternEditor::setAllFoldStates (int state)
 //============================================================================== Mute and solo
 void PatternEditor::performMuteSolo (std::vector<std::uint8_t> mutes, std::vector<std::uint8_t> solos)
 {
-    undoHistory.perform (commands::makeSetTrackMuteSoloCommand (song, std::move (mutes), std::move (solos)));
+    door.perform (commands::makeSetTrackMuteSoloCommand (song, std::move (mutes), std::move (solos)));
     notifySongEdited();
     repaint();
 }
@@ -282,8 +284,8 @@ void PatternEditor::toggleMuteAll()
 void PatternEditor::performLanes (int track, int columnsAfter, int visibleAfter, const std::string& name)
 {
     const auto& t = song.tracks[(size_t) track];
-    undoHistory.perform (std::make_unique<commands::SetTrackLanesCommand> (song, track, (int) t.noteColumns, columnsAfter,
-                                                                           (int) t.visibleColumns, visibleAfter, name));
+    door.perform (std::make_unique<commands::SetTrackLanesCommand> (song, track, (int) t.noteColumns, columnsAfter,
+                                                                    (int) t.visibleColumns, visibleAfter, name));
     flashTrackHeader (track);
     notifySongEdited();
     repaint();
@@ -353,7 +355,7 @@ void PatternEditor::appendTrack()
 {
     if ((int) song.tracks.size() >= maxTracks)
         return;
-    undoHistory.perform (std::make_unique<commands::AddTrackCommand> (song, std::string()));
+    door.perform (std::make_unique<commands::AddTrackCommand> (song, std::string()));
     ensureTrackVisible ((int) song.tracks.size() - 1);
     notifySongEdited();
     repaint();
@@ -366,7 +368,7 @@ void PatternEditor::insertTrackAt (int index)
     const int position = juce::jlimit (0, (int) song.tracks.size(), index);
     const auto anchor = findAnchorPlace (*this);
 
-    undoHistory.perform (std::make_unique<commands::InsertTrackAtCommand> (song, position, std::string()));
+    door.perform (std::make_unique<commands::InsertTrackAtCommand> (song, position, std::string()));
     if (cursorTrack >= position)
         ++cursorTrack;
     restoreAnchor (*this, anchor, anchor.track >= position ? anchor.track + 1 : anchor.track);
@@ -382,7 +384,7 @@ void PatternEditor::duplicateTrack (int track)
         return;
     const auto anchor = findAnchorPlace (*this);
 
-    undoHistory.perform (std::make_unique<commands::DuplicateTrackCommand> (song, track));
+    door.perform (std::make_unique<commands::DuplicateTrackCommand> (song, track));
     if (cursorTrack >= track + 1)
         ++cursorTrack;
     restoreAnchor (*this, anchor, anchor.track >= track + 1 ? anchor.track + 1 : anchor.track);
@@ -398,7 +400,7 @@ void PatternEditor::moveTrack (int from, int to)
         return;
     const auto anchor = findAnchorPlace (*this);
 
-    undoHistory.perform (std::make_unique<commands::MoveTrackCommand> (song, from, to));
+    door.perform (std::make_unique<commands::MoveTrackCommand> (song, from, to));
     const auto follow = [from, to] (int t)
     {
         if (t == from)
@@ -423,7 +425,7 @@ void PatternEditor::removeTrack (int track)
         return;
     const auto anchor = findAnchorPlace (*this);
 
-    undoHistory.perform (std::make_unique<commands::RemoveTrackAtCommand> (song, track));
+    door.perform (std::make_unique<commands::RemoveTrackAtCommand> (song, track));
     if (cursorTrack > track)
         --cursorTrack;
     if (anchor.track != track)
@@ -498,7 +500,7 @@ void PatternEditor::promptRenameTrack (int track)
     {
         if (text.isEmpty() || safe == nullptr || ! safe->song.isValidTrack (track))
             return;
-        safe->undoHistory.perform (commands::makeRenameTrackCommand (safe->song, track, text.toStdString()));
+        safe->door.perform (commands::makeRenameTrackCommand (safe->song, track, text.toStdString()));
         safe->notifySongEdited();
         safe->repaint();
     };
@@ -532,7 +534,7 @@ void PatternEditor::openTrackVolumePicker (int track)
             if (safe == nullptr || ! safe->song.isValidTrack (track))
                 return;
             safe->song.tracks[(size_t) track].defaultVolume = (std::uint8_t) juce::jlimit (0, 127, v);
-            safe->notifySongEdited();
+            safe->door.publishPreview();
             safe->repaint();
         };
         spec.onCommit = [safe = SafeGrid (this), track, opening] (int v)
@@ -542,8 +544,10 @@ void PatternEditor::openTrackVolumePicker (int track)
             const int value = juce::jlimit (0, 127, v);
             safe->song.tracks[(size_t) track].defaultVolume = (std::uint8_t) value;
             if (value != opening)
-                safe->undoHistory.perform (std::make_unique<commands::SetTrackVolumeCommand> (safe->song, track, (std::uint8_t) opening,
-                                                                                              (std::uint8_t) value));
+                safe->door.perform (std::make_unique<commands::SetTrackVolumeCommand> (safe->song, track, (std::uint8_t) opening,
+                                                                                      (std::uint8_t) value));
+            else
+                safe->door.publishPreview();   // the previews are put back
             safe->notifySongEdited();
             safe->repaint();
         };
@@ -555,6 +559,7 @@ void PatternEditor::openTrackVolumePicker (int track)
                    {
                        if (safe != nullptr)
                        {
+                           safe->door.changedOutsideHistory();
                            safe->notifySongEdited();
                            safe->repaint();
                        }
@@ -587,7 +592,7 @@ void PatternEditor::openTrackPanPicker (int track)
             if (safe == nullptr || ! safe->song.isValidTrack (track))
                 return;
             safe->song.tracks[(size_t) track].pan = juce::jlimit (0.0f, 1.0f, (float) v / 100.0f + 0.5f);
-            safe->notifySongEdited();
+            safe->door.publishPreview();
             safe->repaint();
         };
         spec.onCommit = [safe = SafeGrid (this), track, opening, openingPan] (int v)
@@ -598,11 +603,12 @@ void PatternEditor::openTrackPanPicker (int track)
             if (v != opening)
             {
                 safe->song.tracks[(size_t) track].pan = pan;
-                safe->undoHistory.perform (std::make_unique<commands::SetTrackPanCommand> (safe->song, track, openingPan, pan));
+                safe->door.perform (std::make_unique<commands::SetTrackPanCommand> (safe->song, track, openingPan, pan));
             }
             else
             {
                 safe->song.tracks[(size_t) track].pan = openingPan;
+                safe->door.publishPreview();   // the previews are put back
             }
             safe->notifySongEdited();
             safe->repaint();
@@ -615,6 +621,7 @@ void PatternEditor::openTrackPanPicker (int track)
                    {
                        if (safe != nullptr)
                        {
+                           safe->door.changedOutsideHistory();
                            safe->notifySongEdited();
                            safe->repaint();
                        }

@@ -151,9 +151,8 @@ void QuorNoteWaveformStrip::performAction (int code, std::int64_t)
     }
 
     const int instrument = processor.activeInstrument.load (std::memory_order_relaxed);
-    processor.undoHistory.perform (std::make_unique<commands::SetSampleLoopCommand> (processor.song, instrument, processor.getActiveSampleIndex(),
-                                                                                   newType, newStart, newEnd));
-    processor.snapshots.publish (processor.song);
+    processor.perform (std::make_unique<commands::SetSampleLoopCommand> (processor.song, instrument, processor.getActiveSampleIndex(),
+                                                                       newType, newStart, newEnd));
 
     if (onLoopChanged)
         onLoopChanged();

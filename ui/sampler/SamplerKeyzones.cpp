@@ -40,8 +40,7 @@ void SamplerViewShell::selectSample (int sample)
 
 void SamplerViewShell::commit (std::unique_ptr<commands::Command> command)
 {
-    processor.undoHistory.perform (std::move (command));
-    processor.publishSong();
+    processor.perform (std::move (command));
 }
 
 void SamplerViewShell::fireChanged()

@@ -377,7 +377,11 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
         answer (file);
     };
 
+    // Open Recent's first entry, as the main menu hands it on.
+    const auto openRecent = [&] (const juce::File& file) { e.handleMainMenuResult (100, { file.getFullPathName() }); };
+
     EXPECT_TRUE (asks ([&] { openThroughTheChooser (otherFile); }));
+    EXPECT_TRUE (asks ([&] { openRecent (otherFile); }));
     EXPECT_TRUE (asks ([&] { e.filesDropped ({ otherFile.getFullPathName() }, 0, 0); }));
     EXPECT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48) << "a question answered with Cancel keeps the work";
 

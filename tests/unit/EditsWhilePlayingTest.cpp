@@ -249,7 +249,7 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
 {
     Playing t (3);
     t.song().patterns[0].getCell (6, 0).note = 40;
-    t.editor().stepsPanel.onOpenEffectPicker (0, 0, 6, -1, 0);
+    t.editor().stepsPanel.onOpenEffectPicker (0, 0, 0, 6, -1, 0);
     t.h.pump();
     auto* picker = t.editor().effectPickerModal.get();
     ASSERT_NE (picker, nullptr);
@@ -272,7 +272,7 @@ TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
     t.strip().setCurrentSlot (2, true);
     ASSERT_EQ (t.grid().patternIndex, 2);
     t.rightClickCell (4);
-    t.editor().stepsPanel.onOpenEffectPicker (0, 0, 6, -1, 0);
+    t.editor().stepsPanel.onOpenEffectPicker (2, 0, 0, 6, -1, 0);
     t.h.pump();
     auto* picker = t.editor().effectPickerModal.get();
     ASSERT_NE (picker, nullptr);
@@ -290,4 +290,85 @@ TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
     t.gridMenus.back() (131);
     EXPECT_EQ (t.song().patterns, before);
     EXPECT_TRUE (t.grid().statusText.contains ("gone"));
+}
+
+//============================================================================== one rule for every panel
+TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
+{
+    // Each route opens its menu or picker on the pattern shown and returns the function that
+    // answers it; the answer comes after playback moved the view on.
+    struct Route
+    {
+        const char* what;
+        std::function<std::function<void()> (Playing&)> open;
+    };
+    const auto menuItem = [] (int id)
+    {
+        return [id] (Playing& t) -> std::function<void()>
+        {
+            t.rightClickCell (4);
+            auto answer = t.gridMenus.back();
+            return [answer, id] { answer (id); };
+        };
+    };
+    const Route routes[] = {
+        { "a grid cell menu", menuItem (7) },                      // "Note Off"
+        { "a preset from the cell menu", menuItem (100) },         // "4/4 Kick"
+        { "the bookmark menu", [] (Playing& t) -> std::function<void()>
+          {
+              t.grid().showBookmarkMenu (4);
+              auto answer = t.gridMenus.back();
+              return [answer] { answer (3); };                     // "Add bookmark here"
+          } },
+        { "the steps panel's note picker", [] (Playing& t) -> std::function<void()>
+          {
+              auto pick = std::make_shared<std::function<void (int)>>();
+              t.editor().stepsPanel.onOpenPicker = [pick] (const juce::String&, std::vector<quornote::QuorPickerItem>,
+                                                           std::function<void (int)> onPick) { *pick = std::move (onPick); };
+              t.editor().stepsPanel.openStepNotePicker (0, 0, 4, core::NoteColumn {});
+              return [pick] { (*pick) (40); };
+          } },
+        { "the step effect picker", [] (Playing& t) -> std::function<void()>
+          {
+              t.editor().stepsPanel.onOpenEffectPicker (t.grid().patternIndex, 0, 0, 4, -1, 0);
+              t.h.pump();
+              auto* picker = t.editor().effectPickerModal.get();
+              return [picker] { picker->onApply (4, 0x56); };
+          } },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.what);
+        {
+            Playing t (2);
+            const auto before = t.song().patterns;
+            const auto answer = route.open (t);
+            t.playOn (1);
+            ASSERT_EQ (t.grid().patternIndex, 1);
+
+            answer();
+            t.h.pump();
+            EXPECT_NE (t.song().patterns[0], before[0]) << "written into the pattern it was aimed at";
+            EXPECT_EQ (t.song().patterns[1], before[1]);
+            EXPECT_EQ (t.grid().patternIndex, 1) << "the view stays where playback took it";
+        }
+        {
+            // Aimed at the last pattern, which is deleted before the answer comes.
+            Playing t (2);
+            t.strip().setCurrentSlot (1, true);
+            ASSERT_EQ (t.grid().patternIndex, 1);
+            const auto answer = route.open (t);
+            t.playOn (0);
+            t.song().removePattern (1);
+            t.h.processor.publishSong();
+            const auto before = t.song().patterns;
+            t.grid().statusText = {};
+
+            answer();
+            t.h.pump();
+            EXPECT_EQ (t.song().patterns, before) << "nothing is written";
+            EXPECT_TRUE (t.grid().statusText.contains ("gone")) << "the user is told";
+        }
+    }
 }

@@ -58,15 +58,27 @@ struct StepsRig
         panel.attach (&song, &playback, [this] { return pattern; }, [this] { return cursorTrack; },
                       [this] { return instrument; }, [this] { return slot; });
         panel.now = [this] { return clock; };
-        panel.onSetCell = [this] (int t, int l, int s, core::NoteColumn c) { writes.push_back ({ t, l, s, c }); };
-        panel.onLaneNoteChanged = [this] (int t, int l, int n) { laneNotes.push_back ({ t, l, n }); };
+        panel.onSetCell = [this] (int p, int t, int l, int s, core::NoteColumn c)
+        {
+            aimedPatterns.push_back (p);
+            writes.push_back ({ t, l, s, c });
+        };
+        panel.onLaneNoteChanged = [this] (int p, int t, int l, int n)
+        {
+            aimedPatterns.push_back (p);
+            laneNotes.push_back ({ t, l, n });
+        };
         panel.onOpenPicker = [this] (const juce::String& title, std::vector<QuorPickerItem> items, std::function<void (int)> pick)
         {
             pickerTitle = title;
             pickerItems = std::move (items);
             onPick = std::move (pick);
         };
-        panel.onOpenEffectPicker = [this] (int t, int l, int s, int e, int p) { effectPicks.push_back ({ t, l, s, e, p }); };
+        panel.onOpenEffectPicker = [this] (int aimed, int t, int l, int s, int e, int p)
+        {
+            aimedPatterns.push_back (aimed);
+            effectPicks.push_back ({ t, l, s, e, p });
+        };
         panel.onLaneFoldsChanged = [this] { ++foldReports; };
         panel.onInteractionDone = [this] { ++done; };
         panel.fixedHeight = height;
@@ -128,6 +140,8 @@ struct StepsRig
     std::vector<Write> writes;
     std::vector<std::array<int, 3>> laneNotes;
     std::vector<std::array<int, 5>> effectPicks;
+    /** The pattern each write, lane note and effect pick above was aimed at, in order. */
+    std::vector<int> aimedPatterns;
     juce::String pickerTitle;
     std::vector<QuorPickerItem> pickerItems;
     std::function<void (int)> onPick;
@@ -905,7 +919,7 @@ TEST (StepsPanelGestures, ScrollingRows)
 }
 
 //============================================================================== stale input
-TEST (StepsPanelStale, RunsAndPickersAimedAtAnotherPatternWriteNothing)
+TEST (StepsPanelStale, RunsAndPickersCarryTheirPatternOnceTheViewMovesOn)
 {
     StepsRig rig;
     rig.song.addPattern (64);
@@ -913,12 +927,17 @@ TEST (StepsPanelStale, RunsAndPickersAimedAtAnotherPatternWriteNothing)
     rig.cell (4, 0, 0) = noteCell (60, 1, 64);
     const auto at = rig.stepPoint (0, 0, 4);
 
+    // An Alt+wheel run ends when the view moves on, and its value goes to the pattern it ran on.
     rig.wheelAt (at, 0.2f, juce::ModifierKeys::altModifier);
     rig.pattern = 1;
     p.tick();
     EXPECT_FALSE (p.valueEdit.active);
-    EXPECT_TRUE (rig.writes.empty());
+    ASSERT_EQ (rig.writes.size(), 1u);
+    EXPECT_EQ (rig.aimedPatterns, (std::vector<int> { 0 }));
+    rig.writes.clear();
+    rig.aimedPatterns.clear();
 
+    // A picker answered after the view moved on hands its pattern with the answer.
     rig.pattern = 0;
     p.lens = 3;
     rig.rightClick (at);
@@ -929,8 +948,12 @@ TEST (StepsPanelStale, RunsAndPickersAimedAtAnotherPatternWriteNothing)
     rig.click (p.laneNoteChips[0].bounds().getCentre());
     rig.pattern = 1;
     rig.onPick (40);
-    EXPECT_TRUE (rig.writes.empty());
-    EXPECT_TRUE (rig.laneNotes.empty());
+    ASSERT_EQ (rig.writes.size(), 1u);
+    EXPECT_EQ (rig.writes[0].cell.note, 40);
+    ASSERT_EQ (rig.laneNotes.size(), 1u);
+    EXPECT_EQ (rig.laneNotes[0][2], 40);
+    EXPECT_EQ (rig.aimedPatterns, (std::vector<int> { 0, 0 }));
+    rig.writes.clear();
 
     // A press whose pattern changed before the release.
     rig.pattern = 0;

@@ -58,11 +58,12 @@ void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
 }
 
 //============================================================================== lanes and steps
-void QuorNoteEditor::setLaneNote (int track, int laneInTrack, int note)
+void QuorNoteEditor::setLaneNote (int pattern, int track, int laneInTrack, int note)
 {
     refocusPatternEditorAsync();
 
-    const int pattern = patternEditor.patternIndex;
+    if (! patternEditor.aimedPatternStands (pattern))
+        return;
     const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
     if (lane.cells == nullptr || editableRows (*lane.cells) <= 0)
         return;
@@ -90,11 +91,12 @@ void QuorNoteEditor::setLaneNote (int track, int laneInTrack, int note)
     performCellEdit (pattern, 0, column, rows - 1, column, std::move (block), "Set lane note");
 }
 
-void QuorNoteEditor::writeStepCell (int track, int laneInTrack, int row, core::NoteColumn cell)
+void QuorNoteEditor::writeStepCell (int pattern, int track, int laneInTrack, int row, core::NoteColumn cell)
 {
     refocusPatternEditorAsync();
 
-    const int pattern = patternEditor.patternIndex;
+    if (! patternEditor.aimedPatternStands (pattern))
+        return;
     const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
     if (lane.cells == nullptr || row < 0 || row >= editableRows (*lane.cells))
         return;
@@ -129,26 +131,27 @@ void QuorNoteEditor::showEffectPickerNow (const PatternEditor::EffectPickerSpec&
     postKeyboardFocus (picker);
 }
 
-void QuorNoteEditor::openStepEffectPicker (int track, int laneInTrack, int row, int code, int parameter)
+void QuorNoteEditor::openStepEffectPicker (int pattern, int track, int laneInTrack, int row, int code, int parameter)
 {
     PatternEditor::EffectPickerSpec spec;
     spec.descriptors = buildEffectDescriptors();
     spec.currentCode = code;
     spec.currentParam = parameter;
 
-    // The step belongs to the pattern shown now: the choice goes there even when playback has
-    // moved the grid on to another one meanwhile. The grid is the editor's own member, so while
-    // it answers, the editor is there too.
-    spec.onApply = patternEditor.aimedAtShownPattern ([this, track, laneInTrack, row] (PatternEditor&, int c, int p)
+    // The choice goes into the step's pattern even when playback has moved the view on meanwhile.
+    spec.onApply = [safe = juce::Component::SafePointer<QuorNoteEditor> (this), pattern, track, laneInTrack, row] (int c, int p)
     {
-        writeStepEffect (track, laneInTrack, row, c, p);
-    });
+        if (safe != nullptr)
+            safe->writeStepEffect (pattern, track, laneInTrack, row, c, p);
+    };
     openEffectPickerAsync (spec);
 }
 
-void QuorNoteEditor::writeStepEffect (int track, int laneInTrack, int row, int code, int parameter)
+void QuorNoteEditor::writeStepEffect (int pattern, int track, int laneInTrack, int row, int code, int parameter)
 {
-    const auto lane = findLane (audioProcessor.song, patternEditor.patternIndex, track, laneInTrack);
+    if (! patternEditor.aimedPatternStands (pattern))
+        return;
+    const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
     if (lane.cells == nullptr || row < 0 || row >= lane.cells->getNumRows())
         return;
 
@@ -156,5 +159,5 @@ void QuorNoteEditor::writeStepEffect (int track, int laneInTrack, int row, int c
     const auto picked = readPickedEffect (code, parameter);
     cell.effect = picked.code;
     cell.param = picked.param;
-    writeStepCell (track, laneInTrack, row, cell);
+    writeStepCell (pattern, track, laneInTrack, row, cell);
 }

@@ -47,11 +47,14 @@ void QuorNoteEditor::wireStepsPanel()
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
     stepsPanel.onLaneFoldsChanged = [this] { saveStepLaneFolds(); };
 
-    stepsPanel.onSetCell = [this] (int track, int lane, int step, core::NoteColumn cell) { writeStepCell (track, lane, step, cell); };
-    stepsPanel.onLaneNoteChanged = [this] (int track, int lane, int note) { setLaneNote (track, lane, note); };
-    stepsPanel.onOpenEffectPicker = [this] (int track, int lane, int step, int effect, int parameter)
+    stepsPanel.onSetCell = [this] (int pattern, int track, int lane, int step, core::NoteColumn cell)
     {
-        openStepEffectPicker (track, lane, step, effect, parameter);
+        writeStepCell (pattern, track, lane, step, cell);
+    };
+    stepsPanel.onLaneNoteChanged = [this] (int pattern, int track, int lane, int note) { setLaneNote (pattern, track, lane, note); };
+    stepsPanel.onOpenEffectPicker = [this] (int pattern, int track, int lane, int step, int effect, int parameter)
+    {
+        openStepEffectPicker (pattern, track, lane, step, effect, parameter);
     };
 
     stepsPanel.onOpenPicker = [this] (const juce::String& title, std::vector<quornote::QuorPickerItem> items,

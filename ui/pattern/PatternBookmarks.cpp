@@ -92,13 +92,22 @@ void PatternEditor::showBookmarkMenu (int row)
     auto menu = buildBookmarkMenu (row);
     if (menu.getNumItems() == 0)
         return;
+    // The choice is for the pattern the menu was opened on, whatever the view shows by then.
+    const auto run = aimedAtShownPattern ([row] (PatternEditor& grid, int result) { grid.handleBookmarkMenuResult (result, row); });
+    std::function<void (int)> result = [run] (int id)
+    {
+        if (id != 0)
+            run (id);
+    };
+
+    if (showMenu)
+    {
+        showMenu (std::move (menu), juce::Desktop::getMousePosition(), std::move (result));
+        return;
+    }
+
     menu.setLookAndFeel (&prepareScaledPopupLnf());
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [safe = SafeGrid (this), row] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->handleBookmarkMenuResult (result, row);
-                        });
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), std::move (result));
 }
 
 void PatternEditor::handleBookmarkMenuResult (int result, int row)
@@ -141,15 +150,18 @@ void PatternEditor::promptSectionName (int row)
     const auto present = pattern != nullptr && found != pattern->bookmarks.end()
                              ? juce::String::fromUTF8 (found->second.c_str()) : juce::String();
 
-    // The pattern named is the one shown when the answer comes; a row no longer marked keeps no name.
-    const auto rename = [safe = SafeGrid (this), row] (const juce::String& text)
+    // The name is for the pattern the prompt was opened on; a row no longer marked keeps no name.
+    const auto rename = [safe = SafeGrid (this), row, aimed = patternIndex] (const juce::String& text)
     {
         if (safe == nullptr)
             return;
-        safe->editBookmarks ([row, name = text.toStdString()] (Bookmarks& marks)
+        safe->editAimedPattern (aimed, [&]
         {
-            if (auto it = marks.find (row); it != marks.end())
-                it->second = name;
+            safe->editBookmarks ([row, name = text.toStdString()] (Bookmarks& marks)
+            {
+                if (auto it = marks.find (row); it != marks.end())
+                    it->second = name;
+            });
         });
     };
 
@@ -185,10 +197,10 @@ void PatternEditor::autoMarkFromText (const juce::String& text)
 void PatternEditor::promptAutoMark()
 {
     const auto proposed = juce::String (getProposedAutoMarkStep());
-    const auto apply = [safe = SafeGrid (this)] (const juce::String& text)
+    const auto apply = [safe = SafeGrid (this), aimed = patternIndex] (const juce::String& text)
     {
         if (safe != nullptr)
-            safe->autoMarkFromText (text);
+            safe->editAimedPattern (aimed, [&] { safe->autoMarkFromText (text); });
     };
 
     promptForText ("Auto-mark Every N Lines", "Insert unnamed bookmarks every N lines (adds to existing).",

@@ -158,13 +158,18 @@ void PatternEditor::setPatternIndex (int index)
     repaint();
 }
 
+bool PatternEditor::aimedPatternStands (int pattern)
+{
+    if (song.isValidPattern (pattern))
+        return true;
+    showStatus ("That pattern is gone - nothing was written");
+    return false;
+}
+
 bool PatternEditor::editAimedPattern (int pattern, const std::function<void()>& edit)
 {
-    if (! song.isValidPattern (pattern))
-    {
-        showStatus ("That pattern is gone - nothing was written");
+    if (! aimedPatternStands (pattern))
         return false;
-    }
 
     const int shown = patternIndex;
     patternIndex = pattern;

@@ -182,6 +182,9 @@ public:
         it exists, whatever the grid shows by now (following playback moves the view), and the view
         stays where it is. When the pattern is gone nothing is edited and the status line says so. */
     bool editAimedPattern (int pattern, const std::function<void()>& edit);
+    /** The one rule for an edit aimed at a pattern: true while the pattern exists; when it is
+        gone the status line says nothing was written. Every panel's late edit asks it. */
+    bool aimedPatternStands (int pattern);
     /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it runs through
         editAimedPattern on the pattern shown now, and does nothing once the grid is gone. */
     template <typename Write>

@@ -411,19 +411,22 @@ QuorNoteStepsPanel::LaneNoteSummary QuorNoteStepsPanel::laneNoteSummary (int tra
     return scan;
 }
 
-void QuorNoteStepsPanel::setLaneNote (int track, int lane, int note)
+void QuorNoteStepsPanel::setLaneNote (int pattern, int track, int lane, int note)
 {
     // A lane that went away since the chip was drawn takes no note.
-    if (song == nullptr || ! song->isValidTrack (track) || lane < 0 || lane >= song->tracks[(size_t) track].noteColumns)
+    if (song == nullptr || pattern < 0 || ! song->isValidTrack (track) || lane < 0 || lane >= song->tracks[(size_t) track].noteColumns)
         return;
     const int clamped = juce::jlimit (0, 119, note);
-    laneNoteSummary (track, lane);   // brings the cache up to the shown pattern first
-    auto& entry = laneNoteCache[{ track, lane }];
-    entry.note = clamped;
-    entry.mixed = false;
-    entry.hasHits = true;
+    if (pattern == shownPattern())
+    {
+        laneNoteSummary (track, lane);   // brings the cache up to the shown pattern first
+        auto& entry = laneNoteCache[{ track, lane }];
+        entry.note = clamped;
+        entry.mixed = false;
+        entry.hasHits = true;
+    }
     if (onLaneNoteChanged)
-        onLaneNoteChanged (track, lane, clamped);
+        onLaneNoteChanged (pattern, track, lane, clamped);
     repaint();
     if (onInteractionDone)
         onInteractionDone();
@@ -514,7 +517,7 @@ void QuorNoteStepsPanel::tick()
                 valueEdit.finish();
         }
         else
-            valueEdit.finish();   // the write is dropped: its pattern is no longer shown
+            valueEdit.finish();   // the run ends once its pattern is no longer shown, and is kept there
     }
 
     bool changed = false;

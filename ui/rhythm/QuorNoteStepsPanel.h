@@ -89,13 +89,14 @@ public:
     std::function<int()> getCursorLane;
     std::function<void (int)> onSelectSlot;
     std::function<bool()> isFollowing;
-    std::function<void (int track, int lane, int step, core::NoteColumn)> onSetCell;
-    std::function<void (int track, int lane, int note)> onLaneNoteChanged;
+    // Each edit carries the pattern it was aimed at: the editor writes there while it exists.
+    std::function<void (int pattern, int track, int lane, int step, core::NoteColumn)> onSetCell;
+    std::function<void (int pattern, int track, int lane, int note)> onLaneNoteChanged;
     std::function<void (const juce::String&, std::vector<QuorPickerItem>, std::function<void (int)>)> onOpenPicker;
     std::function<void()> onHeightChanged;
     std::function<void()> onLaneFoldsChanged;
     std::function<void (int lens)> onOpenLensLegend;
-    std::function<void (int track, int lane, int step, int effect, int parameter)> onOpenEffectPicker;
+    std::function<void (int pattern, int track, int lane, int step, int effect, int parameter)> onOpenEffectPicker;
 
     //============================================================================== hit map of the last paint
     std::vector<DrawnRow> drawnRows;
@@ -199,7 +200,7 @@ public:
     bool anyTrackFolded() const;
     void toggleTrackFold (int track);
     LaneNoteSummary laneNoteSummary (int track, int lane);
-    void setLaneNote (int track, int lane, int note);
+    void setLaneNote (int pattern, int track, int lane, int note);
     juce::Colour trackColour (int track) const;
     std::uint64_t lanesFingerprint() const;
     std::uint64_t contentFingerprint() const;
@@ -214,8 +215,9 @@ public:
     void openLaneNotePicker (int track, int lane);
     void clickStep (int track, int lane, int step, juce::ModifierKeys mods);
 
-    /** Hands a cell to onSetCell while the pattern it was aimed at is still shown and the track,
-        lane and step still exist; false, writing nothing, otherwise. */
+    /** Hands a cell to onSetCell with the pattern it was aimed at, shown or not; false, writing
+        nothing, when the track, lane or step has gone from that pattern. A pattern that has gone
+        is handed on too: the editor tells the user nothing was written. */
     bool writeCell (int pattern, int track, int lane, int step, const core::NoteColumn& cell);
 
     //============================================================================== component

@@ -46,17 +46,21 @@ bool QuorNoteStepsPanel::isEditable (const core::NoteColumn& cell) const
 
 bool QuorNoteStepsPanel::writeCell (int pattern, int track, int lane, int step, const core::NoteColumn& cell)
 {
-    // The editor writes into the pattern it shows now: a target aimed at another pattern, or at a
-    // track, lane or step that has gone since, is dropped rather than landing somewhere else.
-    if (! onSetCell || pattern < 0 || pattern != shownPattern() || ! song->isValidTrack (track))
+    // A track, lane or step that has gone since the edit was aimed is dropped rather than the cell
+    // landing somewhere else.
+    if (! onSetCell || pattern < 0 || ! song->isValidTrack (track))
         return false;
     if (lane < 0 || lane >= song->tracks[(size_t) track].noteColumns)
         return false;
-    const auto& p = song->patterns[(size_t) pattern];
-    if (step < 0 || step >= p.getNumRows() || step >= patternStepCount()
-        || song->getFirstColumnOfTrack (track) + lane >= (int) p.rows[(size_t) step].size())
-        return false;
-    onSetCell (track, lane, step, cell);
+    if (song->isValidPattern (pattern))
+    {
+        const auto& p = song->patterns[(size_t) pattern];
+        const int steps = p.playLength > 0 ? p.playLength : p.getNumRows();
+        if (step < 0 || step >= p.getNumRows() || step >= steps
+            || song->getFirstColumnOfTrack (track) + lane >= (int) p.rows[(size_t) step].size())
+            return false;
+    }
+    onSetCell (pattern, track, lane, step, cell);
     return true;
 }
 
@@ -152,9 +156,8 @@ void QuorNoteStepsPanel::openLaneNotePicker (int track, int lane)
     onOpenPicker ("Set lane note", makeStepNoteItems (current),
                   [safe = juce::Component::SafePointer<QuorNoteStepsPanel> (this), pattern, track, lane] (int chosen)
                   {
-                      // The editor retunes the lane in the pattern it shows now.
-                      if (safe != nullptr && pattern >= 0 && safe->shownPattern() == pattern)
-                          safe->setLaneNote (track, lane, chosen);
+                      if (safe != nullptr)
+                          safe->setLaneNote (pattern, track, lane, chosen);
                   });
 }
 
@@ -172,7 +175,7 @@ void QuorNoteStepsPanel::clickStep (int t, int j, int s, juce::ModifierKeys m)
         if (! m.isRightButtonDown())
         {
             if (onOpenEffectPicker)
-                onOpenEffectPicker (t, j, s, c.effect == 0 && c.param == 0 ? -1 : (int) c.effect, c.param);
+                onOpenEffectPicker (pattern, t, j, s, c.effect == 0 && c.param == 0 ? -1 : (int) c.effect, c.param);
         }
         else if (c.effect != 0 || c.param != 0)
         {
@@ -445,7 +448,7 @@ void QuorNoteStepsPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::
             {
                 const int n = juce::jlimit (0, 119, laneNoteSummary (chip.track, chip.lane).note);
                 const int track = chip.track, lane = chip.lane;
-                setLaneNote (track, lane, dy > 0 ? n + 1 : n - 1);
+                setLaneNote (shownPattern(), track, lane, dy > 0 ? n + 1 : n - 1);
                 return;
             }
 

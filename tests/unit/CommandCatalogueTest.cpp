@@ -253,6 +253,35 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
     EXPECT_TRUE (available (*find (list, "Mute / unmute this track")));
 }
 
+TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
+{
+    auto& e = open();
+    auto& strip = *e.sequenceStrip;
+    auto& song = e.audioProcessor.song;
+    const int pattern = song.sequence.at ((size_t) strip.currentSlot);
+    const auto rowsOf = [&] { return song.patterns[(size_t) pattern].getNumRows(); };
+
+    for (const bool locked : { true, false })
+    {
+        SCOPED_TRACE (locked ? "locked" : "unlocked");
+        if (strip.isSequenceLocked() != locked)
+            strip.toggleSequenceLock();
+        const auto list = fixedCommands (e);
+        for (const char* title : { "Expand pattern rows (x2)", "Shrink pattern rows (/2)" })
+            EXPECT_EQ (available (*find (list, title)), ! locked) << title;
+
+        // Run as a list built before the lock would run them: a locked sequence keeps its lengths.
+        const int rows = rowsOf();
+        const auto steps = e.audioProcessor.undoHistory.getNumUndoEntries();
+        run (e, "Expand pattern rows (x2)");
+        EXPECT_EQ (rowsOf(), locked ? rows : rows * 2);
+        run (e, "Shrink pattern rows (/2)");
+        answerEverything (e);
+        EXPECT_EQ (rowsOf(), rows);
+        EXPECT_EQ (e.audioProcessor.undoHistory.getNumUndoEntries(), locked ? steps : steps + 2);
+    }
+}
+
 TEST_F (Catalogue, ActionsAtTheirEdges)
 {
     auto& e = open();

@@ -273,6 +273,8 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
         const int pattern = s.sequence[(size_t) slot];
         return pattern >= 0 && pattern < (int) s.patterns.size() ? pattern : -1;
     };
+    // A locked sequence keeps its patterns' lengths, as the slot menu's pattern length shows.
+    const auto unlocked = [this] { return sequenceStrip != nullptr && ! sequenceStrip->isSequenceLocked(); };
 
     // Doubling is dimmed, not refused, when a pattern would pass the row limit: otherwise every
     // run doubles again until memory runs out.
@@ -292,10 +294,10 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                [this] { if (sequenceStrip != nullptr) sequenceStrip->confirmHalveGrid (false); });
     b.addCommandWithPredicate ("Expand pattern rows (x2)", "Double the current pattern's rows; every note keeps its place.", "Arrange",
                                { "rescale", "rows", "finer", "expand" },
-                               [this, slotPattern]
+                               [this, slotPattern, unlocked]
                                {
                                    const int pattern = slotPattern();
-                                   return pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].canDoubleRows();
+                                   return unlocked() && pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].canDoubleRows();
                                },
                                [this, slotPattern]
                                {
@@ -305,10 +307,10 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                });
     b.addCommandWithPredicate ("Shrink pattern rows (/2)", "Halve the current pattern's rows (warns first if notes would drop).",
                                "Arrange", { "rescale", "rows", "coarser", "shrink" },
-                               [this, slotPattern]
+                               [this, slotPattern, unlocked]
                                {
                                    const int pattern = slotPattern();
-                                   return pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].getPlayLength() >= 2;
+                                   return unlocked() && pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].getPlayLength() >= 2;
                                },
                                [this, slotPattern]
                                {

@@ -579,7 +579,7 @@ void QuorNoteSequenceStrip::confirmDeletePattern (int slot)
 
 void QuorNoteSequenceStrip::confirmShrinkPattern (int pattern, int slot)
 {
-    if (! isValidPattern (pattern))
+    if (sequenceLocked || ! isValidPattern (pattern))
         return;
 
     if (! song.patterns[(size_t) pattern].hasContentOnOddRows())

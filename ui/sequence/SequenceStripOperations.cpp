@@ -218,7 +218,8 @@ void QuorNoteSequenceStrip::changePatternLength (int slot, int pattern, int rows
 
 void QuorNoteSequenceStrip::rescalePattern (int pattern, int slot, bool expand)
 {
-    if (! isValidPattern (pattern))
+    // A locked sequence keeps its patterns' lengths, whichever way the rescale was asked for.
+    if (sequenceLocked || ! isValidPattern (pattern))
         return;
 
     if (door.perform (std::make_unique<commands::PatternRescaleCommand> (song, pattern, ! expand)))

@@ -100,7 +100,7 @@ public:
     void focusEditor()
     {
         if (auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get()))
-            quorEditor->focusPatternEditorAsync();
+            quorEditor->giveKeysToTheirOwnerAsync();
         else if (editor != nullptr)
             editor->grabKeyboardFocus();
     }
@@ -117,7 +117,9 @@ public:
                            && (key.getKeyCode() == 'S' || key.getKeyCode() == 's');
         if (quorEditor == nullptr || ! ctrlS)
             return false;
-        quorEditor->saveSong();
+        // Under a dialog, Help or a field being typed into, the key is theirs: it saves nothing.
+        if (quorEditor->keyHolder() == nullptr)
+            quorEditor->saveSong();
         return true;
     }
 

@@ -106,3 +106,23 @@ std::vector<std::uint32_t> windowPixels (unsigned long window, int x, int y, int
     XDestroyImage (image);
     return pixels;
 }
+
+// The framework reads its display connection only when the connection has something new to read.
+// Events that arrived while it asked the display a question outside its reading loop (the focus
+// moving away after a window took it, say) wait in its queue until the next event comes, which on
+// a real display is the user's next move or key. A test that delivers an input itself sends the
+// window an empty message first: the framework then reads what waited, as it would before that input.
+void sendEmptyDisplayMessage (unsigned long window)
+{
+    auto* const display = testDisplay();
+    if (display == nullptr || window == 0)
+        return;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window) window;
+    event.xclient.message_type = XInternAtom (display, "QUOR_TEST_WAKE", False);
+    event.xclient.format = 32;
+    XSendEvent (display, (Window) window, False, NoEventMask, &event);
+    XSync (display, False);
+}

@@ -3,6 +3,7 @@
 // panels and children are found and measured.
 #pragma once
 
+#include "DisplayInput.h"
 #include "MessagePump.h"
 #include "ui/editor/QuorNoteEditor.h"
 
@@ -79,6 +80,8 @@ public:
     bool pressKey (const juce::KeyPress& key)
     {
         auto* peer = editor->getPeer();
+        if (peer != nullptr)
+            readPendingDisplayEvents (*peer);
         const auto used = peer != nullptr && peer->handleKeyPress (key);
         pump();
         return used;

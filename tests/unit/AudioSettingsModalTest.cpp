@@ -88,8 +88,9 @@ TEST (AudioSettingsModal, KeysCloseOnlyOnPlainEscape)
     Harness h;
 
     EXPECT_FALSE (h.press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (h.press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_TRUE (h.press (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    // Undo and redo keys travel on: the editor keeps every key a dialog leaves from the song.
+    EXPECT_FALSE (h.press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (h.press (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_FALSE (h.press (juce::KeyPress ('z', {}, 'z')));
     EXPECT_EQ (h.closes, 0);
     EXPECT_TRUE (h.modal->isCurrentlyModal());

@@ -264,8 +264,8 @@ TEST (CommandPalette, KeysAtTheEdgesDoNothing)
     EXPECT_TRUE (h.press (key ('Z', shift, 'Z')));
     EXPECT_EQ (p.query, "aZ");
 
-    // Ctrl+Z and Ctrl+Y are swallowed by the shell.
-    EXPECT_TRUE (h.press (key ('z', ctrl)));
+    // Ctrl+Z travels on like any other chord: the editor keeps it from the song.
+    EXPECT_FALSE (h.press (key ('z', ctrl)));
     EXPECT_TRUE (h.ran.empty());
 }
 

@@ -1,11 +1,13 @@
 // Who holds the keys: every dialog, card, picker, call-out and the help panel keeps the keys typed
 // into it away from the grid and the editor's global keys, and keeps the focus through a resize
 // and a zoom. Keys go in through the window's peer, as the display delivers them.
+#include "DisplayInput.h"
 #include "EditorHarness.h"
 #include "InstrumentSongs.h"
 #include "GuiEvents.h"
 #include "ModuleFixtureBytes.h"
 #include "ui/palette/PaletteEntry.h"
+#include "ui/sampler/QuorNoteInstrumentBar.h"
 #include "ui/pattern/EffectVocabulary.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ struct KeyOwner
         e.patternEditor.editMode = true;
         h.processor.setActiveInstrument (1);
         h.showOnDesktop();
+        h.pumpUntil ([this] { return EditorHarness::focused() == &editor().patternEditor; });
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
@@ -93,21 +96,6 @@ struct Opener
     std::function<void (KeyOwner&)> open;
     std::function<juce::Component* (KeyOwner&)> holder;
 };
-
-/** A left click at a point of the editor (a window of its own at the desktop's origin), the way
-    the display delivers it: to the window's peer. */
-void clickThroughPeer (EditorHarness& h, juce::Component& target)
-{
-    auto* peer = h.editor->getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto at = h.editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
-    h.pump();
-}
 
 /** What holds the keys and its parents, by type, for a failure to name. */
 std::string focusedChain()
@@ -197,15 +185,26 @@ std::vector<juce::KeyPress> keysThatMustNotLeak()
 {
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
     const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
     return { juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress (juce::KeyPress::backspaceKey),
              juce::KeyPress ('1', alt, '1'), juce::KeyPress ('K', ctrlShift, 0), juce::KeyPress (juce::KeyPress::upKey, alt, 0),
-             juce::KeyPress ('q', {}, 'q'), juce::KeyPress ('7', {}, '7') };
+             juce::KeyPress ('q', {}, 'q'), juce::KeyPress ('7', {}, '7'), juce::KeyPress ('z', ctrl, 0x1a),
+             juce::KeyPress ('Z', ctrlShift, 0x1a), juce::KeyPress ('y', ctrl, 0x19) };
 }
 } // namespace
 
 //============================================================================== one owner of the keys
 TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys)
 {
+    // One edit to undo and one to redo: the undo and redo keys must reach neither under a dialog.
+    h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
+    h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
+    h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x1a));
+    ASSERT_TRUE (h.processor.undoHistory.canUndo());
+    ASSERT_TRUE (h.processor.undoHistory.canRedo());
+    const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+    const auto redoSteps = h.processor.undoHistory.getNumRedoEntries();
+
     for (const auto& opener : everyOpener())
     {
         SCOPED_TRACE (opener.name);
@@ -228,7 +227,12 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
             EXPECT_EQ (editor().commandPalette.get() == nullptr, std::string (opener.name) != "palette");
             ASSERT_TRUE (focusReaches (holder));
         }
-        EXPECT_FALSE (h.processor.undoHistory.canUndo());
+        EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+        EXPECT_EQ (h.processor.undoHistory.getNumRedoEntries(), redoSteps);
+
+        // Used up where the editor sees it: QuorStation's window, which saves on Ctrl+S, never hears it.
+        EXPECT_TRUE (h.pressKey (juce::KeyPress ('s', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x13)));
+        ASSERT_TRUE (focusReaches (holder));
 
         // Escape closes every one of them (the picker over the flyout, then the flyout; a search
         // typed into a picker first); the grid has the keys again.
@@ -250,7 +254,7 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
     h.pressKey (juce::KeyPress ('1', juce::ModifierKeys (juce::ModifierKeys::altModifier), '1'));
     EXPECT_EQ (favouriteRuns, 1);
     h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
-    EXPECT_TRUE (h.processor.undoHistory.canUndo());
+    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps + 1);
 }
 
 TEST (KeyFocusOnDesktop, AResizeOrAZoomLeavesTheFocusInTheFieldBeingTypedInto)
@@ -331,30 +335,238 @@ TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt
     auto& help = editor().helpPanel;
     ASSERT_TRUE (focusReaches ([&] { return &help; }));
 
-    // A choice in a settings drop-down, answered as its menu answers it. The pane makes its rows when
-    // it first paints, which a slow run may not have reached yet.
+    // A choice in a settings drop-down, made with the mouse in the drop-down's own window: the
+    // theme's, scrolled into view. The pane places its rows when it paints, which a slow run may
+    // not have reached yet.
+    help.settingsPane.revealPage ("general.theme");
     quornote::QuorNoteDocPane::DocChoiceControl* choice = nullptr;
-    h.pumpUntil ([&] { return (choice = h.find<quornote::QuorNoteDocPane::DocChoiceControl> (&help.settingsPane)) != nullptr; });
+    h.pumpUntil ([&]
+    {
+        for (auto* child : help.settingsPane.getChildren())
+            if (auto* c = dynamic_cast<quornote::QuorNoteDocPane::DocChoiceControl*> (child);
+                c != nullptr && c->isShowing() && help.settingsPane.getLocalBounds().contains (c->getBounds()))
+                return (choice = c) != nullptr;
+        return false;
+    });
     ASSERT_NE (choice, nullptr);
-    choice->applyMenuResult (choice->getSelectedIndex() == 0 ? 2 : 1);
-    h.pump();
+    const auto chosen = choice->getSelectedIndex() == 0 ? 1 : 0;
+    testing_support::clickOnDisplay (*choice);
+    ASSERT_TRUE (testing_support::clickMenuItem (choice->getOptions()[(size_t) chosen]));
+    h.pumpUntil ([&] { return choice->getSelectedIndex() == chosen; });
+    ASSERT_EQ (choice->getSelectedIndex(), chosen);
 
+    // A click in the search field takes the keys: what is typed lands there, not in the grid.
     auto* found = h.find<juce::TextEditor> (&help.settingsPane);
     ASSERT_NE (found, nullptr);
     auto& field = *found;
-    clickThroughPeer (h, field);
-    h.pumpUntil ([&] { return EditorHarness::focused() == &field; });
-    ASSERT_EQ (EditorHarness::focused(), &field);
+    testing_support::clickOnDisplay (field);
+    ASSERT_TRUE (focusReaches ([&] { return &field; }));
     for (const auto c : juce::String ("tem"))
         h.pressKey (juce::KeyPress ((int) c, {}, c));
     h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
     EXPECT_EQ (field.getText(), "te");
     EXPECT_EQ (EditorHarness::focused(), &field);
+    EXPECT_TRUE (patternsOf (h.processor.song) == before);
 
     h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    h.pumpUntil ([&] { return ! help.isVisible(); });
     EXPECT_FALSE (help.isVisible());
     EXPECT_TRUE (editor().patternEditor.editMode);
     EXPECT_TRUE (patternsOf (h.processor.song) == before);
     h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor) << "the keys are with " << focusedChain();
+}
+
+//============================================================================== every route to a dialog
+namespace
+{
+/** One thing the program opens: how to tell that it is open, what holds its keys, and its text
+    field when it has one. */
+struct Opened
+{
+    const char* name;
+    std::function<juce::Component* (KeyOwner&)> holder;
+    std::function<juce::TextEditor* (KeyOwner&)> field;
+};
+
+/** One way of opening it, as a user does it. */
+struct Route
+{
+    const char* name;
+    std::function<bool (KeyOwner&)> open;
+};
+
+/** A point inside the grid cell at row and track (first lane), in the grid's coordinates. */
+juce::Point<int> cellPoint (PatternEditor& grid, int row, int track)
+{
+    for (int y = grid.getGridTop(); y < grid.getHeight(); ++y)
+        if (grid.rowAtY (y) == row)
+            return { grid.getLaneX (track, 0) + 12, y + 4 };
+    return {};
+}
+
+bool openMainMenu (KeyOwner& t)
+{
+    testing_support::clickOnDisplay (t.editor().chromeBar.menuButton);
+    return true;
+}
+
+bool openCellMenu (KeyOwner& t)
+{
+    auto& grid = t.editor().patternEditor;
+    testing_support::clickOnDisplay (grid, juce::ModifierKeys::rightButtonModifier, cellPoint (grid, 1, 0));
+    return true;
+}
+
+bool openChipMenu (KeyOwner& t)
+{
+    auto& bar = t.editor().tabLane.bar;
+    testing_support::clickOnDisplay (bar, juce::ModifierKeys::rightButtonModifier, { QuorNoteInstrumentBar::chipWidth / 2, bar.getHeight() / 2 });
+    return true;
+}
+
+Route byMouse (const char* menu, std::function<bool (KeyOwner&)> openMenu, juce::String item)
+{
+    return { menu, [openMenu, item] (KeyOwner& t) { return openMenu (t) && testing_support::clickMenuItem (item); } };
+}
+
+Route byKeys (const char* menu, std::function<bool (KeyOwner&)> openMenu, juce::String item)
+{
+    return { menu, [openMenu, item] (KeyOwner& t) { return openMenu (t) && testing_support::chooseMenuItemByKeys (t.editor(), item); } };
+}
+
+Route byPalette (juce::String title)
+{
+    return { "palette", [title] (KeyOwner& t)
+    {
+        t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10));
+        if (! t.focusReaches ([&t] { return t.editor().commandPalette.get(); }))
+            return false;
+        for (const auto c : title)
+            t.h.pressKey (juce::KeyPress ((int) c, {}, c));
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        return true;
+    } };
+}
+
+} // namespace
+
+TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEscapeClosesIt)
+{
+    const auto help = [] (KeyOwner& t) -> juce::Component* { return t.editor().helpPanel.isVisible() ? &t.editor().helpPanel : nullptr; };
+    const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().activeModal.get(); };
+    const auto none = [] (KeyOwner&) -> juce::TextEditor* { return nullptr; };
+
+    struct Case { Opened opened; std::vector<Route> routes; };
+    const std::vector<Case> cases = {
+        { { "help", help, [] (KeyOwner& t) { return showingField (t.editor().helpPanel.helpPane); } },
+          { byMouse ("menu by mouse", openMainMenu, "Help..."), byKeys ("menu by keys", openMainMenu, "Help..."), byPalette ("Open Help") } },
+        { { "settings", help, [] (KeyOwner& t) { return showingField (t.editor().helpPanel.settingsPane); } },
+          { byMouse ("menu by mouse", openMainMenu, "Settings..."), byKeys ("menu by keys", openMainMenu, "Settings..."), byPalette ("Open Settings") } },
+        { { "export", [] (KeyOwner& t) -> juce::Component* { return t.editor().exportAudioDialog.get(); }, none },
+          { byMouse ("menu by mouse", openMainMenu, "Export audio..."), byKeys ("menu by keys", openMainMenu, "Export audio..."), byPalette ("Export audio") } },
+        { { "value picker", [] (KeyOwner& t) { return calloutOf (t.editor().openValuePicker.getComponent()); }, none },
+          { byMouse ("cell menu by mouse", openCellMenu, "Note Volume..."), byKeys ("cell menu by keys", openCellMenu, "Note Volume..."),
+            byPalette ("Set master volume") } },
+        { { "rename prompt", modal, [] (KeyOwner& t) { return t.editor().activeModal.get() != nullptr ? showingField (*t.editor().activeModal.get()) : nullptr; } },
+          { byMouse ("instrument menu by mouse", openChipMenu, "Rename..."), byKeys ("instrument menu by keys", openChipMenu, "Rename..."),
+            byPalette ("Rename instrument") } },
+        { { "go to line prompt", modal, [] (KeyOwner& t) { return t.editor().activeModal.get() != nullptr ? showingField (*t.editor().activeModal.get()) : nullptr; } },
+          { { "shortcut", [] (KeyOwner& t) { t.h.pressKey (juce::KeyPress ('g', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x07)); return true; } },
+            byMouse ("cell menu by mouse", openCellMenu, "Go To Line...") } },
+        { { "effect picker", [] (KeyOwner& t) -> juce::Component* { return t.editor().effectPickerModal.get(); }, none },
+          { byMouse ("cell menu by mouse", openCellMenu, "Choose Effect..."), byKeys ("cell menu by keys", openCellMenu, "Choose Effect...") } },
+    };
+
+    for (const auto& c : cases)
+        for (const auto& route : c.routes)
+        {
+            SCOPED_TRACE (std::string (c.opened.name) + " by " + route.name);
+            KeyOwner t;
+            auto& h = t.h;
+            const auto editor = [&t]() -> QuorNoteEditor& { return t.editor(); };
+            const auto focusReaches = [&t] (const std::function<juce::Component*()>& holder) { return t.focusReaches (holder); };
+            const auto before = patternsOf (h.processor.song);
+            const auto holder = [&] { return c.opened.holder (t); };
+
+            ASSERT_TRUE (route.open (t));
+            h.pumpUntil ([&] { return holder() != nullptr; });
+            ASSERT_NE (holder(), nullptr);
+            EXPECT_TRUE (focusReaches (holder));
+
+            for (const auto& key : { juce::KeyPress (juce::KeyPress::backspaceKey), juce::KeyPress (juce::KeyPress::deleteKey),
+                                     juce::KeyPress ('q', {}, 'q'), juce::KeyPress ('7', {}, '7') })
+                h.pressKey (key);
+
+            EXPECT_TRUE (patternsOf (h.processor.song) == before);
+            EXPECT_TRUE (editor().patternEditor.editMode);
+            if (auto* field = c.opened.field (t))
+                EXPECT_TRUE (field->getText().endsWith ("q7")) << field->getText();
+
+            h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+            h.pumpUntil ([&] { return holder() == nullptr; });
+            EXPECT_EQ (holder(), nullptr);
+            EXPECT_TRUE (editor().patternEditor.editMode);
+            EXPECT_TRUE (patternsOf (h.processor.song) == before);
+            EXPECT_FALSE (h.processor.undoHistory.canUndo());
+            h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
+            EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
+        }
+}
+
+//============================================================================== value picker
+TEST (KeyRoutesOnDesktop, EscapeOnAValuePickerFromAMouseMenuChoiceLeavesTheHistoryAsItWas)
+{
+    struct Case { const char* holder; std::function<void (KeyOwner&, quornote::ValuePicker&)> press; };
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+    const Case cases[] = {
+        { "where the menu left the keys", [escape] (KeyOwner& t, quornote::ValuePicker&) { t.h.pressKey (escape); } },
+        // Pressed before anything can move the focus on: the key goes to the call-out box itself.
+        { "the grid behind the picker", [escape] (KeyOwner& t, quornote::ValuePicker&)
+          {
+              t.editor().patternEditor.grabKeyboardFocus();
+              t.editor().getPeer()->handleKeyPress (escape);
+              t.h.pump();
+          } },
+        { "the picker's OK button", [escape] (KeyOwner& t, quornote::ValuePicker& picker)
+          {
+              picker.getOkButton().grabKeyboardFocus();
+              t.h.pressKey (escape);
+          } },
+        { "the picker's fader", [escape] (KeyOwner& t, quornote::ValuePicker& picker)
+          {
+              picker.getFader().grabKeyboardFocus();
+              t.h.pressKey (escape);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.holder);
+        KeyOwner t;
+        auto& h = t.h;
+
+        // An edit undone: its redo must survive the picker.
+        h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
+        h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x1a));
+        ASSERT_FALSE (h.processor.undoHistory.canUndo());
+        ASSERT_TRUE (h.processor.undoHistory.canRedo());
+        const auto before = patternsOf (h.processor.song);
+
+        // The volume of a note, chosen with the mouse from the cell's menu.
+        ASSERT_TRUE (openCellMenu (t) && testing_support::clickMenuItem ("Note Volume..."));
+        h.pumpUntil ([&] { return t.editor().openValuePicker != nullptr; });
+        auto* picker = t.editor().openValuePicker.getComponent();
+        ASSERT_NE (picker, nullptr);
+        h.pumpUntil ([&] { return calloutOf (picker) != nullptr && calloutOf (picker)->hasKeyboardFocus (true); });
+
+        c.press (t, *picker);
+        h.pumpUntil ([&] { return t.editor().openValuePicker == nullptr; });
+        EXPECT_EQ (t.editor().openValuePicker.getComponent(), nullptr);
+        EXPECT_TRUE (patternsOf (h.processor.song) == before);
+        EXPECT_FALSE (h.processor.undoHistory.canUndo());
+        EXPECT_TRUE (h.processor.undoHistory.canRedo());
+        h.pumpUntil ([&] { return EditorHarness::focused() == &t.editor().patternEditor; });
+        EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor);
+    }
 }

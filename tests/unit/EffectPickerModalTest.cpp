@@ -158,8 +158,8 @@ TEST (EffectPickerModal, KeysAndClicksCloseOnlyAsTheyShould)
     PickerRig rig (15, 10);
     EXPECT_FALSE (rig.press (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (rig.closes, 0);
-    EXPECT_TRUE (rig.press ('Z', juce::ModifierKeys::ctrlModifier));
-    EXPECT_TRUE (rig.press ('Y', juce::ModifierKeys::ctrlModifier));
+    EXPECT_FALSE (rig.press ('Z', juce::ModifierKeys::ctrlModifier));
+    EXPECT_FALSE (rig.press ('Y', juce::ModifierKeys::ctrlModifier));
     EXPECT_FALSE (rig.press ('A'));
     EXPECT_EQ (rig.closes, 0);
 

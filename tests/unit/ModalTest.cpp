@@ -95,22 +95,20 @@ TEST (ModalShell, EscapeClosesOnce)
     EXPECT_TRUE (shell.isClosing());
 }
 
-TEST (ModalShell, UndoAndRedoKeysAreSwallowed)
+TEST (ModalShell, KeysOtherThanEscapeGoToTheSubclass)
 {
     TestShell shell;
     int closes = 0;
     shell.onClose = [&] { ++closes; };
 
+    // Undo and redo keys too: the editor keeps every key a modal leaves from the song.
     for (const auto& key : { juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0),
                              juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0),
-                             juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0) })
-        EXPECT_TRUE (shell.keyPressed (key));
+                             juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0), juce::KeyPress ('z'),
+                             juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0) })
+        shell.keyPressed (key);
 
-    EXPECT_TRUE (shell.keysSeen.isEmpty());
-
-    shell.keyPressed (juce::KeyPress ('z'));
-    shell.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
-    EXPECT_EQ (shell.keysSeen.size(), 2) << "plain Z and Shift+Escape go to the subclass";
+    EXPECT_EQ (shell.keysSeen.size(), 5);
     EXPECT_EQ (closes, 0);
 }
 
@@ -228,8 +226,8 @@ TEST (QuorModal, EscapeAndUndoKeys)
     auto modal = makeModal ({}, false, "Cancel", false, [&] (const juce::String&) { ++results; });
     modal->onClose = [&] { ++closes; };
 
-    EXPECT_TRUE (modal->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_TRUE (modal->keyPressed (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (modal->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (modal->keyPressed (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FALSE (modal->keyPressed (juce::KeyPress ('z')));
     EXPECT_EQ (closes, 0);
 

@@ -132,8 +132,8 @@ TEST (ModuleImportModal, EscapeCancelAndOutsideClicksImportNothing)
     {
         ImportRig rig (reportWith (0));
         EXPECT_FALSE (rig.press (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier));
-        EXPECT_TRUE (rig.press ('Z', juce::ModifierKeys::ctrlModifier));
-        EXPECT_TRUE (rig.press ('Y', juce::ModifierKeys::ctrlModifier));
+        EXPECT_FALSE (rig.press ('Z', juce::ModifierKeys::ctrlModifier));
+        EXPECT_FALSE (rig.press ('Y', juce::ModifierKeys::ctrlModifier));
         EXPECT_EQ (rig.closes, 0);
         EXPECT_TRUE (rig.press (juce::KeyPress::escapeKey));
         EXPECT_EQ (rig.closes, 1);

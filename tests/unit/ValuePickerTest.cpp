@@ -167,7 +167,7 @@ TEST (ValuePicker, KeysNudgeByStepsAndEnds)
 
     EXPECT_TRUE (picker->keyPressed (key ('z', juce::ModifierKeys::ctrlModifier)));
     EXPECT_EQ (picker->getValue(), 100) << "Ctrl+Z restores the start and stays open";
-    EXPECT_TRUE (picker->keyPressed (key ('y', juce::ModifierKeys::ctrlModifier)));
+    EXPECT_FALSE (picker->keyPressed (key ('y', juce::ModifierKeys::ctrlModifier))) << "redo travels on to the editor, which keeps it";
     EXPECT_FALSE (picker->keyPressed (key ('q', {}, 'q')));
 }
 

@@ -417,8 +417,9 @@ TEST (WelcomeCardInEditorOnDesktop, WhatsNewFocusesTheHelpPanelAndCloseTheGrid)
     auto& e = h.open();
     h.showOnDesktop();
     e.welcomeCard.onWhatsNew();
-    h.pumpUntil ([&] { return EditorHarness::focused() == &e.helpPanel; });
-    EXPECT_EQ (EditorHarness::focused(), &e.helpPanel);
+    const auto helpHasKeys = [&e] { auto* f = EditorHarness::focused(); return f == &e.helpPanel || e.helpPanel.isParentOf (f); };
+    h.pumpUntil (helpHasKeys);
+    EXPECT_TRUE (helpHasKeys());
 
     e.helpPanel.onClose();
     e.welcomeFlags.cardDismissed = false;

@@ -101,7 +101,7 @@ bool AudioSettingsModal::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return isUndoRedoKey (key);
+    return false;
 }
 
 void AudioSettingsModal::parentHierarchyChanged()

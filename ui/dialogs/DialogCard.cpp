@@ -40,9 +40,7 @@ bool handleDialogKeys (juce::Component& dialog, const juce::KeyPress& key, const
         onReturn();
         return true;
     }
-    if (other && other())
-        return true;
-    return mods.isCtrlDown() && (key.getKeyCode() == 'Z' || key.getKeyCode() == 'Y');
+    return other && other();
 }
 
 juce::Font makeDialogTitleFont (const FontSet& fonts)

@@ -28,8 +28,8 @@ void paintBackdropAndCard (juce::Graphics&, const juce::Component&, juce::Rectan
                            const DialogCardStyle& style = {});
 
 /** The keys every dialog card shares: Tab and Shift+Tab cycle the focus, a plain Esc and Return
-    call their actions, `other` may take further keys, and Ctrl+Z and Ctrl+Y are withheld from the
-    editor's undo and redo. Returns whether the key was used. */
+    call their actions, and `other` may take further keys. Returns whether the key was used; the
+    editor keeps the keys a dialog leaves from the song. */
 bool handleDialogKeys (juce::Component& dialog, const juce::KeyPress& key, const std::function<void()>& onEscape,
                        const std::function<void()>& onReturn, const std::function<bool()>& other = {});
 

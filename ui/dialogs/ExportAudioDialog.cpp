@@ -541,7 +541,7 @@ bool ExportAudioDialog::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return isUndoRedoKey (key);
+    return false;
 }
 
 void ExportAudioDialog::parentHierarchyChanged()

@@ -60,7 +60,7 @@ void QuorNoteEditor::welcomeCardMakesWayAsync()
     {
         if (safe == nullptr || ! safe->welcomeCard.isVisible())
             return;
-        if (auto* holder = safe->keyHolder(); holder != nullptr && holder != &safe->helpPanel)
+        if (safe->openDialog() != nullptr)
             safe->dismissWelcomeCard();
     });
 }

@@ -16,9 +16,11 @@ void QuorNoteEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 
 bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
 {
-    // A text field keeps every key it is given, Delete and Backspace too.
-    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
-        return false;
+    // Keys an open dialog, picker, Help or a field being typed into does not use travel up to
+    // here: they must not act on the grid or the song behind it, nor go on to the window (whose
+    // Ctrl+S saves) or the host. They are used up.
+    if (keyHolder() != nullptr)
+        return true;
 
     const auto mods = key.getModifiers();
     const bool ctrl = mods.isCtrlDown(), shift = mods.isShiftDown(), alt = mods.isAltDown();
@@ -29,28 +31,22 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
             || juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == upper;
     };
 
-    // Keys an open dialog, picker or the help panel does not use travel up to here: they must
-    // not act on the grid or the song behind it. They are used up, so that no host acts on them.
-    const bool heldElsewhere = keyHolder() != nullptr;
-
     if (ctrl && ! shift && ! alt && isLetter ('P'))
     {
-        if (commandPalette.get() == nullptr && ! heldElsewhere)
+        if (commandPalette.get() == nullptr)
             postCommandPalette (false);
         return true;
     }
 
     if (alt && ! shift && ! ctrl && code >= '1' && code <= '9')
     {
-        if (! heldElsewhere)
-            runFavourite (code - '0');
+        runFavourite (code - '0');
         return true;
     }
 
     if (ctrl && shift && isLetter ('K'))
     {
-        if (! heldElsewhere)
-            grabLastTake (alt ? 1 : 0);
+        grabLastTake (alt ? 1 : 0);
         return true;
     }
 
@@ -62,8 +58,6 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
         const int count = (int) audioProcessor.song.instruments.size();
         if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && count > 0)
         {
-            if (heldElsewhere)
-                return true;
             const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
             const int next = code == juce::KeyPress::upKey ? juce::jmax (active - 1, 0) : juce::jmin (active + 1, count - 1);
             audioProcessor.setActiveInstrument (next);
@@ -75,8 +69,6 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
 
     if ((code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey) && ! ctrl && ! shift)
     {
-        if (heldElsewhere)
-            return true;
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         if (focused != &patternEditor && ! patternEditor.isParentOf (focused))
             patternEditor.grabKeyboardFocus();

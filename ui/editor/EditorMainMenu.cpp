@@ -171,7 +171,7 @@ void QuorNoteEditor::showExportAudioDialog()
         if (safe != nullptr)
             safe->showFileChooser (std::move (request));
     };
-    exportAudioDialog.onReleased = [this] { patternEditor.grabKeyboardFocus(); };
+    exportAudioDialog.onReleased = [this] { giveKeysToTheirOwner(); };
     postKeyboardFocus (exportAudioDialog.open (std::move (dialog), content));
 }
 
@@ -180,7 +180,7 @@ void QuorNoteEditor::showAudioSettings()
     if (audioSettingsModal.get() != nullptr || deviceManager == nullptr)
         return;
 
-    audioSettingsModal.onReleased = [this] { patternEditor.grabKeyboardFocus(); };
+    audioSettingsModal.onReleased = [this] { giveKeysToTheirOwner(); };
     postKeyboardFocus (audioSettingsModal.open (std::make_unique<quornote::AudioSettingsModal> (
                                                     *deviceManager, findColour (QuorColourId::accent), fonts),
                                                 content));

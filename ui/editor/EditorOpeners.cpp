@@ -33,14 +33,14 @@ void QuorNoteEditor::refocusPatternEditorAsync()
     {
         if (auto* peer = editor.getPeer())
             peer->grabFocus();
-        editor.patternEditor.grabKeyboardFocus();
+        editor.giveKeysToTheirOwner();
     });
 }
 
-void QuorNoteEditor::focusPatternEditorAsync()
+void QuorNoteEditor::giveKeysToTheirOwnerAsync()
 {
-    // The grid's focus only: the native window is not asked to come forward.
-    postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); });
+    // The keys only: the native window is not asked to come forward.
+    postToComponent (this, [] (QuorNoteEditor& editor) { editor.giveKeysToTheirOwner(); });
 }
 
 void QuorNoteEditor::mouseDown (const juce::MouseEvent&)
@@ -57,15 +57,12 @@ void QuorNoteEditor::parentHierarchyChanged()
     postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); });
 }
 
-void QuorNoteEditor::focusOfChildComponentChanged (FocusChangeType)
+void QuorNoteEditor::focusGained (FocusChangeType)
 {
-    // A focus request made while the window is without the system's focus is dropped, and the
-    // focus coming back goes to the control that held it before, or to the editor itself: while a
-    // question is up, the keys are the question's.
-    keysBelongToAnOpenQuestion();
+    giveKeysToTheirOwner();
 }
 
-juce::Component* QuorNoteEditor::keyHolder() const
+juce::Component* QuorNoteEditor::openDialog() const
 {
     // Every dialog, card, picker, call-out and the palette is modal while it is open; some are
     // children of the editor's content, call-outs of its window. The topmost of them in this
@@ -75,46 +72,72 @@ juce::Component* QuorNoteEditor::keyHolder() const
         if (auto* modal = juce::Component::getCurrentlyModalComponent (i);
             modal != nullptr && modal != window && modal != this && window->isParentOf (modal) && modal->isVisible())
             return modal;
-
-    if (helpPanel.isVisible())
-        return const_cast<QuorNoteHelpPanel*> (&helpPanel);
     return nullptr;
 }
 
-bool QuorNoteEditor::keysBelongToAnOpenQuestion()
+juce::Component* QuorNoteEditor::keyHolder() const
+{
+    if (auto* dialog = openDialog())
+        return dialog;
+    if (helpPanel.isVisible())
+        return const_cast<QuorNoteHelpPanel*> (&helpPanel);
+
+    // A field of a panel being typed into keeps every key it is given, Delete and Backspace too.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
+        return focused;
+    return nullptr;
+}
+
+void QuorNoteEditor::giveKeysToTheirOwner()
 {
     auto* holder = keyHolder();
     if (holder == nullptr)
-        return false;
+    {
+        patternEditor.grabKeyboardFocus();
+        return;
+    }
 
     // A window resized, zoomed or folded leaves the keys where they are; a holder that has lost
     // them to another control of the window gets them back. While the window is without the
     // system's focus (nothing of this program focused), nothing is asked of it.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool elsewhereInWindow = focused != nullptr && focused != holder && ! holder->isParentOf (focused)
-                                && getTopLevelComponent()->isParentOf (focused);
-    if ((elsewhereInWindow || focused == getTopLevelComponent()) && ! givingKeysBack)
-    {
-        // A holder without a control that wants the keys passes the focus to its parents, which
-        // would ask again.
-        const juce::ScopedValueSetter<bool> once (givingKeysBack, true);
-        if (auto* modal = dynamic_cast<quornote::QuorModal*> (holder))
-            modal->focusInitialControl();
-        else
-            holder->grabKeyboardFocus();
-    }
-    return true;
+    auto* window = getTopLevelComponent();
+    const bool inWindow = focused != nullptr && (focused == window || window->isParentOf (focused));
+    if (! inWindow || focused == holder || holder->isParentOf (focused) || givingKeysBack)
+        return;
+
+    // A holder without a control that wants the keys passes the focus to its parents, which
+    // would ask again.
+    const juce::ScopedValueSetter<bool> once (givingKeysBack, true);
+    if (auto* modal = dynamic_cast<quornote::QuorModal*> (holder))
+        modal->focusInitialControl();
+    else if (auto* callout = dynamic_cast<juce::CallOutBox*> (holder); callout != nullptr && callout->getNumChildComponents() > 0)
+        callout->getChildComponent (0)->grabKeyboardFocus();
+    else
+        holder->grabKeyboardFocus();
 }
 
-void QuorNoteEditor::focusGained (FocusChangeType cause)
+void QuorNoteEditor::KeyOwnerWatch::globalFocusChanged (juce::Component* focused)
 {
-    focusOfChildComponentChanged (cause);
+    // Told after the focus has moved, on a later turn of the message loop: the focus of that
+    // moment counts, and only inside this editor's window.
+    auto* window = editor->getTopLevelComponent();
+    if (focused == nullptr || ! (focused == window || window->isParentOf (focused)))
+        return;
 
-    // The window's own focus arriving after the editor placed the keys lands on the editor itself
-    // (the framework knows of no control to give it back to): with nothing else holding them, the
-    // keys are the grid's, so that the next typed note is written.
-    if (hasKeyboardFocus (false) && keyHolder() == nullptr && patternEditor.isShowing())
-        patternEditor.grabKeyboardFocus();
+    auto* holder = editor->keyHolder();
+    if (holder == nullptr || focused == holder || holder->isParentOf (focused))
+    {
+        landedOutside = nullptr;
+        return;
+    }
+    if (focused == landedOutside.getComponent())
+        return;
+
+    editor->giveKeysToTheirOwner();
+    auto* landed = juce::Component::getCurrentlyFocusedComponent();
+    landedOutside = landed != nullptr && landed != holder && ! holder->isParentOf (landed) ? landed : nullptr;
 }
 
 void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)
@@ -135,13 +158,11 @@ void QuorNoteEditor::wireDialogRequests()
 
     // After a run the grid takes the keys back, unless the command gave them to the help panel
     // or opened another modal: that one keeps them.
-    commandPalette.onReleased = [this]
-    {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        const bool helpHasKeys = focused != nullptr && (focused == &helpPanel || helpPanel.isParentOf (focused));
-        if (! helpHasKeys && juce::Component::getCurrentlyModalComponent() == nullptr)
-            patternEditor.grabKeyboardFocus();
-    };
+    commandPalette.onReleased = [this] { giveKeysToTheirOwner(); };
+
+    // The grid acts on the keys it is given only while nothing else holds them: it may still have
+    // the focus under a dialog or Help that a menu opened.
+    patternEditor.keysHeldElsewhere = [this] { return keyHolder() != nullptr; };
 
     patternEditor.requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { return openValuePickerFromSpec (spec); };
     effectPickerModal.onReleased = [this] { refocusPatternEditorAsync(); };
@@ -261,7 +282,7 @@ bool QuorNoteEditor::openValuePickerFromSpec (const PatternEditor::ValuePickerSp
                                                            spec.kind == 0, false);
     picker->onCommit = spec.onCommit;
     picker->onClear = spec.onClear;
-    picker->onDismiss = [this] { postToComponent (this, [] (QuorNoteEditor& editor) { editor.patternEditor.grabKeyboardFocus(); }); };
+    picker->onDismiss = [this] { giveKeysToTheirOwnerAsync(); };
     // The bubble sits beside the cell but is no child of the grid: keys the picker does not use
     // would travel up into the grid and write into it.
     launchValuePicker (std::move (picker), content.getLocalArea (&patternEditor, spec.anchor), content, colour);

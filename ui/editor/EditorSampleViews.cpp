@@ -284,7 +284,7 @@ void QuorNoteEditor::openSamplerHelpAsync (int context)
 //============================================================================== callbacks that refresh
 void QuorNoteEditor::wireSamplerRefresh()
 {
-    samplerHelpModal.onReleased = [this] { patternEditor.grabKeyboardFocus(); };
+    samplerHelpModal.onReleased = [this] { giveKeysToTheirOwner(); };
     samplesFold.onHelp = [this] { openSamplerHelpAsync (0); };
 
     const auto reset = [this]

@@ -103,7 +103,8 @@ void QuorNoteEditor::createSequenceStrip()
         patternEditor.repaint();
         updateSongLength();
     };
-    strip.onReturnFocus = [this] { patternEditor.grabKeyboardFocus(); };
+    // A strip menu's choice may have opened a prompt or a picker: that one keeps the keys.
+    strip.onReturnFocus = [this] { giveKeysToTheirOwner(); };
 
     const auto& song = audioProcessor.song;
     if (! song.sequence.empty() && song.isValidPattern (song.sequence.front()))

@@ -48,6 +48,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 
     setLookAndFeel (&mainLookAndFeel);
     addMouseListener (&focusReclaimer, true);
+    juce::Desktop::getInstance().addFocusChangeListener (&keyOwnerWatch);
 
     fonts = quornote::FontSet::createEmbedded();
     gridTypeface = quornote::createEmbeddedTypeface (quornote::EmbeddedFace::grid);
@@ -119,6 +120,7 @@ QuorNoteEditor::~QuorNoteEditor()
     removeMouseListener (&focusReclaimer);
     removeMouseListener (&statusLine.clicks);
     statusLine.stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (&keyOwnerWatch);
     content.removeComponentListener (&dialogLayerWatch);
     sensitivityPoll.stopTimer();
     programChangePoll.stopTimer();
@@ -337,13 +339,9 @@ void QuorNoteEditor::resized()
     const int kw = juce::jmin (W - 24, 760);
     keyboard.setBounds ((W - kw) / 2, H < 161 ? 0 : H - 160, kw, 150);
 
-    // Whatever holds the keys keeps them through a resize, a zoom or a fold: an open dialog or
-    // the help panel (and the field in it being typed into), or a field of a panel being typed
-    // into; else they are the grid's.
-    const bool typing = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr
-                     && isParentOf (juce::Component::getCurrentlyFocusedComponent());
-    if (! keysBelongToAnOpenQuestion() && ! typing)
-        patternEditor.grabKeyboardFocus();
+    // Whatever holds the keys keeps them through a resize, a zoom or a fold (an open dialog, the
+    // help panel, a field being typed into); else they are the grid's.
+    giveKeysToTheirOwner();
 
     // SAMPLES' height feeds the split area above it; one more pass settles a height that
     // changed on the way.

@@ -196,6 +196,21 @@ public:
         QuorNoteEditor* editor;
     };
 
+    /** Hears every move of the keyboard focus: the focus arriving in the editor's window outside
+        what holds the keys (the window taking the system focus back after a menu, a grab of the
+        grid while a dialog is up) is handed to the holder. */
+    class KeyOwnerWatch : public juce::FocusChangeListener
+    {
+    public:
+        explicit KeyOwnerWatch (QuorNoteEditor& e) : editor (&e) {}
+        void globalFocusChanged (juce::Component* focused) override;
+        QuorNoteEditor* editor;
+        /** Where the focus landed the last time it was handed over and did not stay with the
+            holder: it is not handed over again from there, so a holder that cannot take the
+            keys is not asked forever. */
+        juce::Component::SafePointer<juce::Component> landedOutside;
+    };
+
     /** One runnable entry of the command registry (favourites run from it). */
     struct RunnableCommand
     {
@@ -231,15 +246,20 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void parentHierarchyChanged() override;
-    void focusOfChildComponentChanged (FocusChangeType) override;
+    /** The window gives the focus back to the editor itself when nothing inside it had the focus:
+        the editor has no use for keys of its own, so they go on to their owner. */
     void focusGained (FocusChangeType) override;
-    /** What holds the keys instead of the grid and the editor's global keys: the topmost dialog,
-        card, picker, call-out or palette open in the editor's window, else the help panel while
-        it shows; null when nothing does. */
+    /** The topmost dialog, card, picker, call-out or palette open in the editor's window; null
+        when none is. */
+    juce::Component* openDialog() const;
+    /** What holds the keys instead of the grid and the editor's global keys: the open dialog,
+        else the help panel while it shows, else a text field of the editor being typed into; null
+        when nothing does. Every place that acts on a key asks this first. */
     juce::Component* keyHolder() const;
-    /** True when keyHolder holds the keys; when the focus has gone elsewhere in the window (a
-        relayout, the window regaining the system's focus), the holder is given it back. */
-    bool keysBelongToAnOpenQuestion();
+    /** Gives the keyboard focus to what should have the keys: the grid when nothing holds them;
+        else the holder (its first control), when the focus is elsewhere in the editor's window. A
+        window without the system's focus is not asked to take it for a holder. */
+    void giveKeysToTheirOwner();
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -282,11 +302,12 @@ public:
     int storedTheme() const;
 
     //============================================================================== focus, openers, palette
-    /** Posts: the native window takes the system focus, then the grid the keyboard focus. */
+    /** Posts: the native window takes the system focus, then the grid the keyboard focus, unless
+        something holds the keys by then (the action opened a dialog or Help): then it has them. */
     void refocusPatternEditorAsync();
 
-    /** Posts giving the pattern editor the keyboard focus, without bringing the window forward. */
-    void focusPatternEditorAsync();
+    /** Posts giveKeysToTheirOwner, without bringing the window forward. */
+    void giveKeysToTheirOwnerAsync();
 
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
@@ -892,6 +913,7 @@ public:
 
     int spaceMode = 0;
     WindowFocusReclaimer focusReclaimer { *this };
+    KeyOwnerWatch keyOwnerWatch { *this };
     DialogLayerWatch dialogLayerWatch { *this };
 
     /** The value picker open in its call-out box (the box owns it), abandoned if the editor goes first. */

@@ -168,8 +168,12 @@ void QuorNoteHelpPanel::setTab (int tab)
         settingsPane.refreshSettingsRows();
 
     // Focus can only go to a panel that is on screen; the editor gives it again when it shows it.
+    // The panel may have it already, from the page hidden just now.
     if (isShowing())
+    {
         grabKeyboardFocus();
+        focusSearchField();
+    }
 }
 
 void QuorNoteHelpPanel::showHelpHome()
@@ -257,6 +261,18 @@ bool QuorNoteHelpPanel::keyPressed (const juce::KeyPress& key)
     if (onClose)
         onClose();
     return true;
+}
+
+void QuorNoteHelpPanel::focusGained (FocusChangeType)
+{
+    focusSearchField();
+}
+
+void QuorNoteHelpPanel::focusSearchField()
+{
+    auto& field = (currentTab == 1 ? settingsPane : helpPane).searchField;
+    if (field.isShowing())
+        field.grabKeyboardFocus();
 }
 
 void QuorNoteHelpPanel::resized()

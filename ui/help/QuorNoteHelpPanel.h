@@ -70,10 +70,14 @@ public:
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    /** What is typed into Help is a search: the focus the panel is given goes on to the search
+        field of the page it shows (Esc, which the field leaves, still reaches the panel). */
+    void focusGained (FocusChangeType) override;
     void resized() override;
 
 private:
     juce::Font makePanelFont (float height) const;
+    void focusSearchField();
 
     JUCE_DECLARE_NON_COPYABLE (QuorNoteHelpPanel)
 };

@@ -143,7 +143,7 @@ bool QuorModal::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return isUndoRedoKey (key);
+    return false;
 }
 
 void QuorModal::resized()

@@ -31,15 +31,6 @@ void fillParent (juce::Component& modal)
         modal.setBounds (0, 0, parent->getWidth(), parent->getHeight());
 }
 
-bool isUndoRedoKey (const juce::KeyPress& key)
-{
-    if (! key.getModifiers().isCtrlDown())
-        return false;
-
-    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-    return code == 'Z' || code == 'Y';
-}
-
 bool hasNoModifier (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
@@ -144,9 +135,7 @@ bool QuorModalShell::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (isUndoRedoKey (key))
-        return true;
-
+    // Undo and redo keys included: the editor keeps every key a modal leaves from the song.
     return handleKey (key);
 }
 

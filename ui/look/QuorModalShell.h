@@ -84,10 +84,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorModalShell)
 };
 
-/** True for the keys every modal swallows so that the editor's undo and redo never run under
-    it: Ctrl (with any other modifiers) and Z or Y. */
-bool isUndoRedoKey (const juce::KeyPress& key);
-
 /** True when none of Shift, Ctrl and Alt is held. */
 bool hasNoModifier (const juce::KeyPress& key);
 } // namespace quornote

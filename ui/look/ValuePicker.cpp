@@ -88,6 +88,8 @@ ValuePicker::ValuePicker (juce::String titleToUse, juce::String subtitleToUse, i
 
 ValuePicker::~ValuePicker()
 {
+    if (auto* box = listenedBox.getComponent())
+        box->removeKeyListener (&boxKeys);
     fader.setLookAndFeel (nullptr);
 
     // Closed by the owner's own destruction (the plug-in window going away): the callbacks would
@@ -134,6 +136,37 @@ void ValuePicker::close()
 {
     if (auto* box = findOpenCallOutBox (this))
         box->dismiss();
+}
+
+void ValuePicker::cancel()
+{
+    setFaderValue (initialValue);
+    cancelled = true;
+    close();
+}
+
+void ValuePicker::parentHierarchyChanged()
+{
+    refreshFaderColours();
+
+    auto* box = findOpenCallOutBox (this);
+    if (box == listenedBox.getComponent())
+        return;
+    if (auto* old = listenedBox.getComponent())
+        old->removeKeyListener (&boxKeys);
+    listenedBox = box;
+    if (box != nullptr)
+        box->addKeyListener (&boxKeys);
+}
+
+bool ValuePicker::BoxKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Every Escape that reaches the box closes the picker as a cancel: the picker's own plain
+    // Escape never gets here, and the box would dismiss on any other and so commit.
+    if (key.getKeyCode() != juce::KeyPress::escapeKey)
+        return false;
+    picker.cancel();
+    return true;
 }
 
 void ValuePicker::faderValueChanged()
@@ -359,9 +392,7 @@ bool ValuePicker::keyPressed (const juce::KeyPress& key)
 
     if (plain && code == juce::KeyPress::escapeKey)
     {
-        setFaderValue (initialValue);
-        cancelled = true;
-        close();
+        cancel();
         return true;
     }
 
@@ -379,8 +410,6 @@ bool ValuePicker::keyPressed (const juce::KeyPress& key)
             setFaderValue (initialValue);
             return true;
         }
-        if (upper == 'Z' || upper == 'Y')
-            return true;
     }
 
     return false;

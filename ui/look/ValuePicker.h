@@ -57,6 +57,9 @@ public:
     void nudge (int delta);
     /** Posts the dismiss command to the call-out box the picker is in, if any. */
     void close();
+    /** Returns to the value the picker opened with (reported through onChange) and closes without
+        a commit: what Escape does, wherever the keys are inside the picker's call-out box. */
+    void cancel();
 
     int getValue() const noexcept             { return value; }
     int getInitialValue() const noexcept      { return initialValue; }
@@ -80,7 +83,7 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
-    void parentHierarchyChanged() override    { refreshFaderColours(); }
+    void parentHierarchyChanged() override;
     void lookAndFeelChanged() override        { refreshFaderColours(); }
 
     /** "0.0 dB" at the maximum, "-inf dB" at 0 or with no range. */
@@ -88,6 +91,15 @@ public:
     static juce::String toPaddedHex (int value);
 
 private:
+    /** Hears the keys aimed at the call-out box itself (the box holds the focus when nothing in
+        the picker does): the box would close on Escape and commit. */
+    struct BoxKeys : public juce::KeyListener
+    {
+        explicit BoxKeys (ValuePicker& p) : picker (p) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+        ValuePicker& picker;
+    };
+
     void updateValueText();
     void refreshFaderColours();
     void faderValueChanged();
@@ -115,6 +127,8 @@ private:
     juce::Slider fader;
     std::vector<std::unique_ptr<ChipButton>> chips;
     std::unique_ptr<ChipButton> okButton;
+    BoxKeys boxKeys { *this };
+    juce::Component::SafePointer<juce::Component> listenedBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValuePicker)
 };

@@ -539,6 +539,9 @@ public:
     std::function<void()> onTogglePlayFromCursor;
     std::function<void (int keyCode, int note)> onAuditionNote;
     std::function<void (int instrumentIndex)> onInstrumentChanged;
+    /** True while something else holds the keys (a dialog, Help, a field being typed into): the
+        grid then acts on no key it is given and lets it travel on. Empty: the grid always acts. */
+    std::function<bool()> keysHeldElsewhere;
     std::function<bool (const ValuePickerSpec&)> requestValuePicker;
     std::function<bool (const QuorModalSpec&)> requestModal;
     std::function<bool (const EffectPickerSpec&)> requestEffectPicker;

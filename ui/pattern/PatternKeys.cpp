@@ -189,7 +189,7 @@ std::unique_ptr<juce::ComponentTraverser> PatternEditor::createKeyboardFocusTrav
 
 bool PatternEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (! hasCurrentPattern())
+    if (! hasCurrentPattern() || (keysHeldElsewhere && keysHeldElsewhere()))
         return false;
 
     const int code = key.getKeyCode();

@@ -404,9 +404,14 @@ TEST (EditorKeysOnDesktop, AFocusedTextFieldKeepsEveryKey)
     ASSERT_EQ (EditorHarness::focused(), &field);
 
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier), ctrl (juce::ModifierKeys::ctrlModifier);
+    // The keys the field leaves reach the editor, which acts on none of them and uses them up, so
+    // that neither the window nor a host acts on them either.
+    const auto steps = e.audioProcessor.undoHistory.getNumUndoEntries();
     for (const auto& k : { key (juce::KeyPress::deleteKey), key (juce::KeyPress::backspaceKey), key ('P', ctrl),
                            key ('1', alt), key (juce::KeyPress::upKey, alt) })
-        EXPECT_FALSE (e.keyPressed (k));
+        EXPECT_TRUE (e.keyPressed (k));
+    EXPECT_EQ (e.commandPalette.get(), nullptr);
+    EXPECT_EQ (e.audioProcessor.undoHistory.getNumUndoEntries(), steps);
     EXPECT_EQ (EditorHarness::focused(), &field);
     e.content.removeChildComponent (&field);
 }

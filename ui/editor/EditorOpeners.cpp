@@ -94,7 +94,10 @@ void QuorNoteEditor::giveKeysToTheirOwner()
     auto* holder = keyHolder();
     if (holder == nullptr)
     {
-        patternEditor.grabKeyboardFocus();
+        // A question in a window of its own (a file chooser, an alert) blocks the grid and keeps
+        // the keys: grabbing them would pull the system's focus back behind it.
+        if (! patternEditor.isCurrentlyBlockedByAnotherModalComponent())
+            patternEditor.grabKeyboardFocus();
         return;
     }
 

@@ -134,11 +134,8 @@ namespace voiceparts
         }
     }
 
-    /** count samples of an envelope into values: along the known line while the position lies
-        on it, else through evaluateEnvelope, after which the line is looked up again (unless
-        exact, where every sample takes evaluateEnvelope). Returns the last value. */
     QUOR_VECTOR_CLONES float envelopeSamples (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
-                           std::int32_t& segment, EnvelopeLine& line, bool exact, float* values, int count) noexcept
+                           std::int32_t& segment, EnvelopeLine& line, float* values, int count) noexcept
     {
         double pos = position;
         int k = 0;
@@ -203,8 +200,7 @@ namespace voiceparts
             else
             {
                 values[k++] = evaluateEnvelope (env, pos, keyHeld, ticksPerSample, segment);
-                if (! exact)
-                    line = envelopeLineAt (env, pos, keyHeld, ticksPerSample);
+                line = envelopeLineAt (env, pos, keyHeld, ticksPerSample);
             }
         }
         position = pos;

@@ -103,25 +103,25 @@ namespace engine::voiceparts
     }
 
     QUOR_VECTOR_CLONES void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
-                        bool exact) noexcept
+                        float* factors) noexcept
     {
-        float values[chunkSamples];
-        lfoPhases (phase, rate, values, count);
-        if (exact)
-        {
-            for (int k = 0; k < count; ++k)
-                values[k] = std::exp2 (lfoValue (values[k], waveform) * depths[k] / 12.0f);
-        }
-        else
-        {
-            lfoShapes (values, waveform, count);
-            for (int k = 0; k < count; ++k)
-                values[k] = values[k] * depths[k] / 12.0f;
-            inlinemath::exp2Block (values, count);
-        }
-
+        lfoPhases (phase, rate, factors, count);
+        lfoShapes (factors, waveform, count);
         for (int k = 0; k < count; ++k)
-            steps[k] *= values[k];
+            factors[k] = factors[k] * depths[k] / 12.0f;
+        inlinemath::exp2Block (factors, count);
+        for (int k = 0; k < count; ++k)
+            steps[k] *= factors[k];
+    }
+
+    QUOR_VECTOR_CLONES void applyPitchLfoExact (double* steps, int count, std::uint8_t waveform, float& phase, float rate,
+                                                const float* depths, float* factors) noexcept
+    {
+        lfoPhases (phase, rate, factors, count);
+        for (int k = 0; k < count; ++k)
+            factors[k] = std::exp2 (lfoValue (factors[k], waveform) * depths[k] / 12.0f);
+        for (int k = 0; k < count; ++k)
+            steps[k] *= factors[k];
     }
 
     namespace
@@ -626,7 +626,7 @@ namespace engine::voiceparts
         samples, stopping early only where a sample without loop reaches its end or a fadeout
         ends the voice. Returns the samples rendered. */
     QUOR_VECTOR_CLONES int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
-                      float* left, float* right, int count, const ChunkBlocks& blocks) noexcept
+                      float* left, float* right, int count, ChunkScratch& scratch) noexcept
     {
         const bool silent = run.amplitude == 0.0f;   // its gain stays 0, fadeout or not
         int done = 0;
@@ -638,10 +638,10 @@ namespace engine::voiceparts
                 return done;
         }
 
-        double* const steps = blocks.steps;
-        float* const valuesLeft = blocks.valuesLeft;
-        float* const valuesRight = blocks.valuesRight;
-        float* const gains = blocks.gains;
+        double* const steps = scratch.steps;
+        float* const valuesLeft = scratch.framesLeft;
+        float* const valuesRight = scratch.framesRight;
+        float* const gains = scratch.gains;
         const int longest = std::min (chunkSamples, count - done);   // no chunk here runs longer
         std::fill (steps, steps + longest, run.step);
         std::fill (gains, gains + longest, run.gain);
@@ -653,7 +653,7 @@ namespace engine::voiceparts
                                                 valuesLeft, valuesRight, n);
             if (fading && read > 0)
             {
-                float* const levels = blocks.levels;
+                float* const levels = scratch.levels;
                 int playing = fadeoutSamples (state.fadeoutLevel, run.fadeoutStep, levels, read);
                 if (! (run.fadeoutStep > 0.0f) && run.envelopeValue <= 0.0f)
                 {

@@ -84,11 +84,11 @@ namespace engine::voiceparts
         double origin = 0.0, base = 0.0, slope = 0.0, advance = 0.0;
     };
 
-    /** Samples a voice renders at a time outside steady stretches: its control values (pitch,
-        gain, pan) are worked out for the chunk first, then the frames are read, then mixed. What
-        each chunk sets up (envelope lines, runs of multiples, the readers' last group of sixteen)
-        is paid once for 256 samples. Longer chunks cost less CPU still, but their blocks would
-        take more of the stack than a render takes now. */
+    /** Samples a voice renders at a time outside steady stretches, stage by stage over the
+        whole chunk: its pitch steps, the frames read at them, its gains, envelope and fadeout,
+        its pans, then the mix. What each chunk sets up (envelope lines, runs of multiples, the
+        readers' last group of sixteen) is paid once for 256 samples. Longer chunks cost less CPU
+        still, but their arrays would take more of the stack than a render takes now. */
     constexpr int chunkSamples = 256;
 
     /** The old note's share of sample k of a crossfade that has fadeFrom samples left at its
@@ -98,15 +98,22 @@ namespace engine::voiceparts
         return fadeFrom - k > 0 ? (float) (fadeFrom - k) / (float) declickSamples : 0.0f;
     }
 
-    /** Room for a chunk's steps, frame values, gains and fadeout levels (chunkSamples each),
-        which a steady stretch borrows from the voice's own chunks: the two never run at once. */
-    struct ChunkBlocks
+    /** A chunk's working arrays, one a role, which the render's stages fill in turn: the pitch
+        steps (with the LFO depths and factors that shape them), the frame values read at them,
+        the gains, the volume envelope and fadeout levels that scale them, and the pan positions
+        with their gains. A steady stretch takes the steps, frames, gains and levels: the two
+        never run at once. */
+    struct ChunkScratch
     {
-        double* steps;
-        float* valuesLeft;
-        float* valuesRight;
-        float* gains;
-        float* levels;
+        double steps[chunkSamples];
+        float depths[chunkSamples];
+        float factors[chunkSamples];
+        float framesLeft[chunkSamples], framesRight[chunkSamples];
+        float gains[chunkSamples];
+        float envelope[chunkSamples];
+        float levels[chunkSamples];
+        float pans[chunkSamples];
+        float pansLeft[chunkSamples], pansRight[chunkSamples];
     };
 
     //==============================================================================
@@ -163,10 +170,19 @@ namespace engine::voiceparts
     }
 
     /** count samples of an envelope into values: along the known line while the position lies
-        on it, else through evaluateEnvelope, after which the line is looked up again (unless
-        exact, where every sample takes evaluateEnvelope). Returns the last value. */
+        on it, else through evaluateEnvelope, after which the line is looked up again. Returns the
+        last value. */
     float envelopeSamples (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
-                           std::int32_t& segment, EnvelopeLine& line, bool exact, float* values, int count) noexcept;
+                           std::int32_t& segment, EnvelopeLine& line, float* values, int count) noexcept;
+
+    /** The reference form of envelopeSamples: every sample through evaluateEnvelope. */
+    inline float envelopeSamplesExact (const SnapshotEnvelope& env, double& position, bool keyHeld, double ticksPerSample,
+                                       std::int32_t& segment, float* values, int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            values[k] = evaluateEnvelope (env, position, keyHeld, ticksPerSample, segment);
+        return values[count - 1];
+    }
 
     //==============================================================================
     // Frame reads, mixes and steady runs (VoiceFrames.cpp)
@@ -217,11 +233,15 @@ namespace engine::voiceparts
     }
 
     /** Multiplies count steps by an LFO's pitch factors, 2^(shape (phase) * depth / 12), moving
-        its phase on a sample each. Exact takes the library's sine and exp2 sample by sample; the
-        other way computes the phases first and the sines and powers over the whole run in line,
-        with the same results (see InlineMath.h). */
+        its phase on a sample each: the phases first, then the sines and powers over the whole run
+        in line (see InlineMath.h), in factors. */
     void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
-                        bool exact) noexcept;
+                        float* factors) noexcept;
+
+    /** The reference form of applyPitchLfo, with the same results: the library's sine and exp2
+        sample by sample. */
+    void applyPitchLfoExact (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
+                             float* factors) noexcept;
 
     /** Reads up to count frames from the position on into valuesLeft and valuesRight, for the
         play (nearest, stereo) and loop of the voice. Returns the frames read, fewer where a sample
@@ -240,6 +260,6 @@ namespace engine::voiceparts
         samples, stopping early only where a sample without loop reaches its end or a fadeout
         ends the voice. Returns the samples rendered. */
     int renderSteady (bool nearest, bool stereo, LoopKind loop, bool fading, const SteadyRun& run, SteadyState& state,
-                      float* left, float* right, int count, const ChunkBlocks& blocks) noexcept;
+                      float* left, float* right, int count, ChunkScratch& scratch) noexcept;
 
 } // namespace engine::voiceparts

@@ -71,12 +71,15 @@ case "$mode" in
         exit "$status"
         ;;
     tsan)
-        cmake --build "$build" --target quor_tests
+        cmake --build "$build" --target quor_core_tests quor_tests
         # Without address-space randomisation: the sanitizer's fixed memory layout needs it on
-        # kernels that randomise mappings widely.
-        TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" \
-            setarch "$(uname -m)" -R xvfb-run -a "$build/tests/quor_tests" \
-            --gtest_filter='LiveBlock.*:LiveNoteRing.*:LiveRecordRing.*:CaptureBuffer.*:SnapshotExchange.*:AudioThreadMemory.*:StateChunk.*'
+        # kernels that randomise mappings widely. The rings and the snapshot exchange are tested
+        # with the core library, the live block and the state chunk with the processor.
+        for tests in quor_core_tests quor_tests; do
+            TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" \
+                setarch "$(uname -m)" -R xvfb-run -a "$build/tests/$tests" \
+                --gtest_filter='LiveBlock.*:LiveNoteRing.*:LiveRecordRing.*:CaptureBuffer.*:SnapshotExchange.*:AudioThreadMemory.*:StateChunk.*'
+        done
         ;;
     asan)
         cmake --build "$build" --target vst3_host_test

@@ -8,6 +8,11 @@
 
 namespace testing_support
 {
+/** The buttons of a plain left click. */
+inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+/** The buttons of a plain right click. */
+inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position,
                                   juce::ModifierKeys mods = {}, int clicks = 1, bool moved = false,
                                   juce::Point<int> downPosition = { -1, -1 })

@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#if ! QUOR_CORE_TESTS
 void createWindowManagerAtoms();
 void ignoreErrorsOfVanishedWindows();
+#endif
 
 int main (int argc, char** argv)
 {
+   #if ! QUOR_CORE_TESTS
     createWindowManagerAtoms();
     ignoreErrorsOfVanishedWindows();
+   #endif
 
     const auto* home = std::getenv ("HOME");
     const auto base = juce::File (home != nullptr ? juce::String (home) : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());

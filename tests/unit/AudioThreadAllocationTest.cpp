@@ -3,7 +3,7 @@
 #include "core/InstrumentCommands.h"
 #include "core/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
-#include "unit/EngineTestHelpers.h"
+#include "EngineTestHelpers.h"
 #include "TestSongs.h"
 
 #include <gtest/gtest.h>

@@ -26,10 +26,10 @@ using testing_support::cpuMillisecondsOf;
 
 namespace
 {
-struct TempFolder
+struct DamagedFolder
 {
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
+    DamagedFolder() { dir.createDirectory(); }
+    ~DamagedFolder() { dir.deleteRecursively(); }
     juce::File file (const juce::String& name, const juce::MemoryBlock& bytes) const
     {
         const auto f = dir.getChildFile (name);
@@ -45,7 +45,7 @@ constexpr double readLimitMs = 1000.0;
 
 TEST (DamagedEntries, SongsAreRefusedWholeOrReadWithinASecondAsFileAndAsBytes)
 {
-    TempFolder temp;
+    DamagedFolder temp;
     for (const auto& crafted : crafted::damagedEntrySongFiles())
     {
         SCOPED_TRACE (crafted.name);
@@ -82,7 +82,7 @@ TEST (DamagedEntries, SongsAreRefusedWholeOrReadWithinASecondAsFileAndAsBytes)
 
 TEST (DamagedEntries, InstrumentsAreRefusedWholeOrReadWithinASecond)
 {
-    TempFolder temp;
+    DamagedFolder temp;
     for (const auto& crafted : crafted::damagedEntryInstrumentFiles())
     {
         SCOPED_TRACE (crafted.name);
@@ -214,7 +214,7 @@ TEST (WavChunkSizes, AChunkAfterTheDataClaimingGigabytesIsHeldToWhatTheFileHolds
     if (! alloccount::countsHere)
         GTEST_SKIP() << "a sanitizer reserves more address space than any limit would leave";
 
-    TempFolder temp;
+    DamagedFolder temp;
     for (const auto& c : chunkCases())
     {
         SCOPED_TRACE (juce::String (c.id) + " after data, RIFF size " + juce::String::toHexString ((juce::int64) c.riffSize));
@@ -241,7 +241,7 @@ TEST (WavChunkSizes, AChunkAfterTheDataClaimingGigabytesIsHeldToWhatTheFileHolds
 
 TEST (WavChunkSizes, ADroppedStreamedSoundLoadsWithoutTakingWhatItsChunkClaims)
 {
-    TempFolder temp;
+    DamagedFolder temp;
     testing_support::EditorHarness h;
     h.open();
     const auto before = h.processor.song.instruments.size();

@@ -14,7 +14,7 @@ std::vector<juce::String> idsOf (const std::vector<DocPage>& pages)
     return ids;
 }
 
-std::vector<DocPage> fixturePages()
+std::vector<DocPage> modelFixturePages()
 {
     return { makeDocPage ("daw.host", "daw", "Host", { makeParagraph ("a"), makePluginOnlyCallout ("only in a DAW"), makeParagraph ("b") }),
              makeDocPage ("daw.loading", "daw", "Loading", { makeParagraph ("c") }, false, true),
@@ -94,7 +94,7 @@ TEST (DocModel, BuildersSetOnlyTheirOwnFields)
 
 TEST (DocModel, StandaloneDropsPluginOnlyPagesThenBlocksInOrder)
 {
-    auto pages = fixturePages();
+    auto pages = modelFixturePages();
     removePluginOnlyContent (pages);
 
     EXPECT_EQ (idsOf (pages), (std::vector<juce::String> { "daw.host", "grid.undo", "glossary.row" }));
@@ -108,7 +108,7 @@ TEST (DocModel, StandaloneDropsPluginOnlyPagesThenBlocksInOrder)
 
 TEST (DocModel, PagesInSectionKeepsListOrder)
 {
-    const auto pages = fixturePages();
+    const auto pages = modelFixturePages();
     const auto daw = pagesInSection (pages, "daw");
     ASSERT_EQ (daw.size(), 3u);
     EXPECT_EQ (daw[0]->id, "daw.host");

@@ -47,8 +47,8 @@ struct Docked
     int layouts = 0;
 };
 
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+using testing_support::leftButton;
+using testing_support::rightButton;
 } // namespace
 
 TEST (ManagerPanel, TheInspectorTakesUpTo521PixelsAndTheListTheRestBelowAGapKeepingThreeRows)

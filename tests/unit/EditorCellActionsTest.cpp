@@ -17,7 +17,7 @@ core::NoteColumn noteCell (int note, int instrument = 1)
     return cell;
 }
 
-core::Instrument instrumentNamed (const std::string& name)
+core::Instrument soundlessInstrument (const std::string& name)
 {
     core::Instrument instrument;
     instrument.name = name;
@@ -40,7 +40,7 @@ TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
     auto& song = h.processor.song;
     song.instruments.clear();
     for (int i = 0; i < 12; ++i)
-        song.instruments.push_back (instrumentNamed ("inst" + std::to_string (i)));
+        song.instruments.push_back (soundlessInstrument ("inst" + std::to_string (i)));
     auto& e = h.open();
     const auto undoEntries = h.processor.undoHistory.getNumUndoEntries();
 
@@ -65,7 +65,7 @@ TEST (EditorCellActions, RenameOfAnIndexNoLongerValidChangesNothing)
 {
     EditorHarness h;
     auto& song = h.processor.song;
-    song.instruments.assign (3, instrumentNamed ("keep"));
+    song.instruments.assign (3, soundlessInstrument ("keep"));
     auto& e = h.open();
 
     e.promptRenameInstrument (3);

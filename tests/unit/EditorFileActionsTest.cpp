@@ -1,6 +1,7 @@
 // The editor's file actions run on real files through the real readers and writers: songs opened
 // and saved, modules and instruments imported, folders of samples, file drops and the main menu.
 // Choosers are answered by calling their result handlers.
+#include "TempFolder.h"
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
 #include "TestAudio.h"
@@ -18,12 +19,7 @@ namespace
 {
 using Request = QuorNoteEditor::FileChooserRequest;
 
-struct TempFolder
-{
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-    juce::File dir = juce::File::createTempFile ("fileactions");
-};
+using testing_support::TempFolder;
 
 core::Instrument instrumentNamed (const std::string& name, bool withSample = true)
 {

@@ -1,5 +1,6 @@
 // The rules of the editor's file actions that need no editor: extensions, natural name order,
 // folder listings, Save As names, the export dialog's choices and the module import report.
+#include "TempFolder.h"
 #include "ExportFixtures.h"
 #include "engine/SongLength.h"
 #include "formats/XmImport.h"
@@ -12,12 +13,7 @@ using exporttest::makeToneSong;
 
 namespace
 {
-struct TempFolder
-{
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-    juce::File dir = juce::File::createTempFile ("rules");
-};
+using testing_support::TempFolder;
 
 juce::StringArray namesOf (const juce::Array<juce::File>& files)
 {

@@ -11,7 +11,7 @@ using testing_support::mouseAt;
 
 namespace
 {
-const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+using testing_support::rightButton;
 
 /** One track, `count` patterns of 64 rows named "P0", "P1", ... in slots 0, 1, 2, ... */
 void installSong (QuorNoteAudioProcessor& p, int count)

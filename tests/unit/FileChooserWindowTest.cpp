@@ -13,12 +13,12 @@ using Browser = juce::FileBrowserComponent;
 
 namespace
 {
-struct Folder
+struct ChooserFolder
 {
     juce::TemporaryFile holder;
     juce::File dir = holder.getFile();
-    Folder() { dir.createDirectory(); }
-    ~Folder() { dir.deleteRecursively(); }
+    ChooserFolder() { dir.createDirectory(); }
+    ~ChooserFolder() { dir.deleteRecursively(); }
 
     juce::File write (const juce::String& name) const
     {
@@ -99,7 +99,7 @@ const juce::KeyPress returnKey (juce::KeyPress::returnKey), endKey (juce::KeyPre
 
 TEST (FileChooserOnDesktop, EveryKindOfChooserTakesATypedPathAtOnce)
 {
-    Folder folder;
+    ChooserFolder folder;
     const auto existing = folder.write ("sounds/kick.wav");
     folder.write ("sounds/snare.wav");
     const struct
@@ -144,7 +144,7 @@ TEST (FileChooserOnDesktop, EveryKindOfChooserTakesATypedPathAtOnce)
 
 TEST (FileChooserOnDesktop, KeysHandedBackWhileANameIsTypedKeepWhatWasTyped)
 {
-    Folder folder;
+    ChooserFolder folder;
     ChooserOnDesktop chooser;
     chooser.open ("Export audio to", folder.dir.getChildFile ("song.wav"),
                   Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting);
@@ -165,7 +165,7 @@ TEST (FileChooserOnDesktop, KeysHandedBackWhileANameIsTypedKeepWhatWasTyped)
 
 TEST (FileChooserOnDesktop, ReturnInTheFolderBoxMovesThereAndHandsTheKeysBackToTheNameBox)
 {
-    Folder folder;
+    ChooserFolder folder;
     const auto mixes = folder.dir.getChildFile ("mixes");
     mixes.createDirectory();
     ChooserOnDesktop chooser;
@@ -204,7 +204,7 @@ TEST (FileChooserOnDesktop, ReturnInTheFolderBoxMovesThereAndHandsTheKeysBackToT
 
 TEST (FileChooserOnDesktop, TheChoosersWindowBelongsToTheEditorsWindow)
 {
-    Folder folder;
+    ChooserFolder folder;
     ChooserOnDesktop chooser;
     chooser.open ("Open a QuorStation song", folder.dir, Browser::openMode | Browser::canSelectFiles);
     ASSERT_NE (chooser.window(), nullptr);

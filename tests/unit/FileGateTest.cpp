@@ -2,6 +2,7 @@
 // writes into, a device, a folder) is refused at once with what it is and the path, as song,
 // instrument, module and sound alike; nothing is opened that could hold the window.
 #include "EditorHarness.h"
+#include "TempFolder.h"
 #include "Watchdog.h"
 #include "formats/FileGate.h"
 
@@ -16,12 +17,7 @@ namespace
 {
 using Request = QuorNoteEditor::FileChooserRequest;
 
-struct TempFolder
-{
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-    juce::File dir = juce::File::createTempFile ("gate");
-};
+using testing_support::TempFolder;
 
 struct Offered
 {

@@ -14,6 +14,7 @@
 #include "formats/XmImport.h"
 
 #include "AllocationCounter.h"
+#include "TempFolder.h"
 #include "TestSongs.h"
 
 #include <gtest/gtest.h>
@@ -25,24 +26,7 @@
 
 namespace
 {
-struct Folder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("quor_file_safety_" + juce::Uuid().toString());
-    Folder() { dir.createDirectory(); }
-    ~Folder() { dir.deleteRecursively(); }
-    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
-
-    /** Every name in the folder, hidden ones too, sorted. */
-    juce::StringArray names() const
-    {
-        juce::StringArray all;
-        for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false))
-            all.add (f.getFileName());
-        all.sort (false);
-        return all;
-    }
-};
+using testing_support::TempFolder;
 
 core::Song songNamed (const juce::String& name)
 {
@@ -101,7 +85,7 @@ TEST (SaveInPlace, AKillBetweenAnyStepsLeavesTheSongOrItsPredecessorAndNoLookAli
 
     for (const auto& c : cases)
     {
-        Folder folder;
+        TempFolder folder;
         const auto song = folder.file ("song.quor");
         juce::String error;
         ASSERT_TRUE (formats::saveSongFile (songNamed ("old"), song, error)) << error;
@@ -124,7 +108,7 @@ TEST (SaveInPlace, AKillBetweenAnyStepsLeavesTheSongOrItsPredecessorAndNoLookAli
 
 TEST (SaveInPlace, TheMidiFileAndTheRecentSongsListArePutInPlaceWholeAsSongsAre)
 {
-    Folder folder;
+    TempFolder folder;
     const auto midi = folder.file ("drag.mid");
     const auto pattern = songNamed ("x").patterns.front();
     ASSERT_TRUE (formats::writePatternMidiFile (pattern, 120.0, 4, midi, {}));
@@ -156,7 +140,7 @@ TEST (SaveInPlace, TheMidiFileAndTheRecentSongsListArePutInPlaceWholeAsSongsAre)
 
 TEST (SaveInPlace, AWriterThatRunsOutOfMemoryLeavesTheEarlierFileAndNoLeftover)
 {
-    Folder folder;
+    TempFolder folder;
     const auto take = folder.file ("take.wav");
     ASSERT_TRUE (take.replaceWithText ("the take before"));
 
@@ -172,7 +156,7 @@ TEST (SaveInPlace, AWriterThatRunsOutOfMemoryLeavesTheEarlierFileAndNoLeftover)
 
 TEST (SaveInPlace, SavingOverALinkWritesThroughItAndKeepsTheLink)
 {
-    Folder folder;
+    TempFolder folder;
     const auto real = folder.file ("songs/real.quor");
     juce::String error;
     ASSERT_TRUE (formats::saveSongFile (songNamed ("old"), real, error)) << error;
@@ -189,7 +173,7 @@ TEST (SaveInPlace, SavingOverALinkWritesThroughItAndKeepsTheLink)
 
 TEST (SaveInPlace, APipeIsNeverSwappedForAFileNorIsALinkToOne)
 {
-    Folder folder;
+    TempFolder folder;
     const auto pipe = folder.file ("pipe.quor");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     const auto link = folder.file ("link.quor");
@@ -224,7 +208,7 @@ TEST (SaveInPlace, AFailureNamesItsCauseAndTheFile)
 
     if (geteuid() != 0)
     {
-        Folder folder;
+        TempFolder folder;
         const auto locked = folder.file ("locked");
         locked.createDirectory();
         chmod (locked.getFullPathName().toRawUTF8(), 0500);
@@ -296,7 +280,7 @@ std::vector<Reader> everyReader()
 
 TEST (QuickRefusals, AHugeFileOfAnotherKindIsRefusedAsSongAndInstrumentAtOnce)
 {
-    Folder folder;
+    TempFolder folder;
     const auto huge = folder.file ("huge.quor");
     {
         juce::FileOutputStream out (huge);
@@ -324,7 +308,7 @@ TEST (QuickRefusals, AHugeFileStartingAsAZipIsRefusedAsSongInstrumentAndStateChu
     // A zip's first entry header, then 3 GB of nothing: no directory at the end, or an end record
     // whose directory would start at the file's first byte. Either way the framework would read
     // the whole file into memory to look for the entries.
-    Folder folder;
+    TempFolder folder;
     const auto noEnd = folder.file ("cut.quor");
     const auto farDirectory = folder.file ("far.quor");
     const auto size = std::uintmax_t (3) << 30;
@@ -386,7 +370,7 @@ TEST (QuickRefusals, AHugeFileStartingAsAZipIsRefusedAsSongInstrumentAndStateChu
 
 TEST (QuickRefusals, DevicesAndPipesAreRefusedByEveryReaderWithoutReading)
 {
-    Folder folder;
+    TempFolder folder;
     const auto fifo = folder.file ("pipe.xm");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
@@ -408,7 +392,7 @@ TEST (QuickRefusals, RunningOutOfMemoryWhileReadingAModuleFileIsARefusal)
     if (! alloccount::countsHere)
         GTEST_SKIP() << "the sanitizer's allocator cannot be made to run out of memory here";
 
-    Folder folder;
+    TempFolder folder;
     const auto file = folder.file ("big.xm");
     {
         juce::FileOutputStream out (file);

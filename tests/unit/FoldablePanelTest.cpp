@@ -8,9 +8,9 @@ using testing_support::mouseAt;
 
 namespace
 {
-struct PanelFixture
+struct FoldRig
 {
-    PanelFixture()
+    FoldRig()
     {
         panel.now = [this] { return clock; };
         panel.onLayoutChanged = [this] { ++layouts; };
@@ -32,7 +32,7 @@ struct PanelFixture
 
 TEST (FoldablePanel, ExpandedHeightIsContentPlus32)
 {
-    PanelFixture f;
+    FoldRig f;
     f.panel.setContentHeight (0);
     EXPECT_EQ (f.panel.getHeight(), 20) << "no change from the stored 0";
     f.panel.setContentHeight (100);
@@ -45,7 +45,7 @@ TEST (FoldablePanel, ExpandedHeightIsContentPlus32)
 
 TEST (FoldablePanel, FoldAnimatesOver200ms)
 {
-    PanelFixture f;
+    FoldRig f;
     f.panel.setContentHeight (100);
     f.panel.requestFold (true, true);
     EXPECT_TRUE (f.panel.isAnimating());
@@ -63,7 +63,7 @@ TEST (FoldablePanel, FoldAnimatesOver200ms)
 
 TEST (FoldablePanel, FoldWithoutAnimationIsImmediate)
 {
-    PanelFixture f;
+    FoldRig f;
     f.panel.setContentHeight (60);
     f.panel.setFolded (true, false);
     EXPECT_EQ (f.panel.getHeight(), 20);
@@ -74,7 +74,7 @@ TEST (FoldablePanel, FoldWithoutAnimationIsImmediate)
 
 TEST (FoldablePanel, HeaderClicksFoldUnlessVetoedOrMoved)
 {
-    PanelFixture f;
+    FoldRig f;
     f.panel.setContentHeight (40);
 
     f.panel.mouseUp (mouseAt (f.panel, { 100, 10 }, {}, 1, true, { 90, 10 }));
@@ -96,7 +96,7 @@ TEST (FoldablePanel, HeaderClicksFoldUnlessVetoedOrMoved)
 
 TEST (FoldablePanel, HelpGlyphMovesWhenAloneAndTooltipsNameTheSection)
 {
-    PanelFixture f;
+    FoldRig f;
     int helps = 0;
     std::vector<bool> toggles;
     f.panel.onHelp = [&] { ++helps; };
@@ -119,7 +119,7 @@ TEST (FoldablePanel, HelpGlyphMovesWhenAloneAndTooltipsNameTheSection)
 
 TEST (FoldablePanel, FoldedSummaryNeedsRoom)
 {
-    PanelFixture f;
+    FoldRig f;
     int summaries = 0;
     f.panel.paintFoldedSummary = [&] (juce::Graphics&, juce::Rectangle<int>) { ++summaries; };
     f.panel.setFolded (true, false);

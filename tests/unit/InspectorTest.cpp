@@ -12,7 +12,7 @@ using Inspector = QuorNoteInspector;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+using testing_support::leftButton;
 
 Inspector::SampleInfo aSample()
 {

@@ -12,7 +12,7 @@ using testing_support::mouseAt;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+using testing_support::leftButton;
 
 core::Sample makeSample (int frames, float tune = 0.0f, int channels = 1)
 {

@@ -17,19 +17,19 @@ using quornote::QuorNoteInstrumentList;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+using testing_support::leftButton;
+using testing_support::rightButton;
 
-struct Item
+struct SlotMenuItem
 {
     int id;
     juce::String text;
     bool enabled, ticked;
 };
 
-std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+std::vector<SlotMenuItem> slotMenuItems (const juce::PopupMenu& menu)
 {
-    std::vector<Item> items;
+    std::vector<SlotMenuItem> items;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         auto& i = it.getItem();
@@ -141,10 +141,10 @@ struct BarRig
     void press (juce::Point<int> at, juce::ModifierKeys mods = leftButton) { bar.mouseDown (mouseAt (bar, at, mods)); }
 };
 
-struct TempFolder
+struct WavFolder
 {
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
+    WavFolder() { dir.createDirectory(); }
+    ~WavFolder() { dir.deleteRecursively(); }
     juce::File dir = juce::File::createTempFile ("slots");
 
     juce::File wav (const juce::String& name, int frames = 800)
@@ -183,7 +183,7 @@ TEST (InstrumentList, AnEmptySongShowsOnlyTheAddRow)
     r.click (0);
     r.click (0, rightButton);
     ASSERT_EQ (r.menus.menus.size(), 1u);
-    const auto items = itemsOf (r.menus.menus[0].menu);
+    const auto items = slotMenuItems (r.menus.menus[0].menu);
     ASSERT_EQ (items.size(), 3u);
     EXPECT_EQ (items[0].text, "Add empty slot");
     EXPECT_EQ (items[1].text, "Load sample(s)...");
@@ -208,15 +208,15 @@ TEST (InstrumentList, ClicksSelectAndPreviewRightClicksOpenMenus)
     r.list.backgroundClicked (mouseAt (r.list, { 50, 190 }, rightButton));
     r.list.backgroundClicked (mouseAt (r.list, { 50, 190 }, leftButton));
     ASSERT_EQ (r.menus.menus.size(), 4u);
-    const auto row0 = itemsOf (r.menus.menus[0].menu);
+    const auto row0 = slotMenuItems (r.menus.menus[0].menu);
     ASSERT_EQ (row0.size(), 4u);
     EXPECT_EQ (row0[0].text, "Replace sample(s)...");
     EXPECT_EQ (row0[1].text, "Rename...");
     EXPECT_EQ (row0[2].text, "Duplicate");
     EXPECT_EQ (row0[3].text, "Delete");
-    EXPECT_EQ (itemsOf (r.menus.menus[1].menu)[0].text, "Load sample(s)...");
-    EXPECT_EQ (itemsOf (r.menus.menus[2].menu)[0].text, "Add empty slot");
-    EXPECT_EQ (itemsOf (r.menus.menus[3].menu)[0].text, "Add empty slot");
+    EXPECT_EQ (slotMenuItems (r.menus.menus[1].menu)[0].text, "Load sample(s)...");
+    EXPECT_EQ (slotMenuItems (r.menus.menus[2].menu)[0].text, "Add empty slot");
+    EXPECT_EQ (slotMenuItems (r.menus.menus[3].menu)[0].text, "Add empty slot");
 
     r.calls.log.clear();
     for (int id : { 4, 1, 2, 3, 0 })
@@ -323,7 +323,7 @@ TEST (InstrumentBar, WithoutSlotsOneWideButtonAdds)
     BarRig r (0, 500);
     EXPECT_EQ (r.bar.addBounds(), juce::Rectangle<int> (90, 0, 320, 30));
     r.press ({ 250, 15 });
-    TempFolder temp;
+    WavFolder temp;
     const auto wav = temp.wav ("kick.wav");
     r.bar.filesDropped ({ wav.getFullPathName() }, 250, 15);
     EXPECT_EQ (r.calls.log, names ({ "add", "new kick.wav" }));
@@ -360,14 +360,14 @@ TEST (InstrumentBar, ClicksSelectAddAndOpenMenus)
     EXPECT_EQ (r.calls.log, names ({ "select 1", "add" })) << "a right click selects nothing";
     ASSERT_EQ (r.menus.menus.size(), 2u);
 
-    const auto chip = itemsOf (r.menus.menus[0].menu);
+    const auto chip = slotMenuItems (r.menus.menus[0].menu);
     ASSERT_EQ (chip.size(), 4u);
     EXPECT_EQ (chip[0].text, "Load sample...");
     EXPECT_EQ (chip[1].text, "Rename...");
     EXPECT_EQ (chip[2].text, "Delete");
     EXPECT_EQ (chip[3].text, "Duplicate");
 
-    const auto overflow = itemsOf (r.menus.menus[1].menu);
+    const auto overflow = slotMenuItems (r.menus.menus[1].menu);
     ASSERT_EQ (overflow.size(), 6u);
     EXPECT_EQ (overflow[0].text, "01  S0");
     EXPECT_TRUE (overflow[4].ticked);
@@ -396,7 +396,7 @@ TEST (InstrumentBar, AFullKitAddsNothing)
     r.press (r.bar.addBounds().getCentre());
     r.press (r.bar.overflowBounds().getCentre());
     ASSERT_EQ (r.menus.menus.size(), 1u);
-    const auto items = itemsOf (r.menus.menus[0].menu);
+    const auto items = slotMenuItems (r.menus.menus[0].menu);
     EXPECT_EQ (items.back().text, "+ Add empty instrument");
     EXPECT_FALSE (items.back().enabled);
     r.menus.menus[0].answer (257);
@@ -429,7 +429,7 @@ TEST (InstrumentBar, TheWheelStepsWithAGuardAndStopsAtTheEnds)
 TEST (InstrumentBar, DropsTakeTheFirstSoundAndIgnoreTheRest)
 {
     BarRig r (2, 300);
-    TempFolder temp;
+    WavFolder temp;
     const auto kick = temp.wav ("kick.wav");
     const auto bell = temp.dir.getChildFile ("bell.ogg");
     bell.replaceWithText ("x");
@@ -546,7 +546,7 @@ struct Slots : ::testing::Test
     EditorHarness h;
     MenuCatcher listMenus, barMenus;
     std::vector<QuorNoteEditor::FileChooserRequest> requests;
-    TempFolder temp;
+    WavFolder temp;
 };
 } // namespace
 

@@ -11,8 +11,8 @@ using namespace quornote;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+using testing_support::leftButton;
+using testing_support::rightButton;
 
 core::KeyRegion region (int sample, int low, int high)
 {

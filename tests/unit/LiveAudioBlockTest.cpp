@@ -1,6 +1,6 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "engine/OfflineRenderer.h"
-#include "unit/EngineTestHelpers.h"
+#include "EngineTestHelpers.h"
 #include "TestSongs.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@ using namespace testing_support;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double captureRate = 48000.0;
 constexpr std::int64_t rowSamples = 6000;   // 120 BPM, 4 lines per beat at 48 kHz
 
 using Events = std::vector<PatternEditor::CaptureEvent>;
@@ -36,7 +36,7 @@ protected:
 
     void capture (const Events& events, bool toNewPattern = false, bool overwrite = false, int splitBeats = 1)
     {
-        grid->captureToPattern (events, rate, toNewPattern, overwrite, splitBeats);
+        grid->captureToPattern (events, captureRate, toNewPattern, overwrite, splitBeats);
     }
 
     /** Steps on the undo history, counted without replaying them over the test's direct edits. */
@@ -193,10 +193,10 @@ TEST_F (GridCapture, NotesPastThePatternAreDroppedAndNothingLeftIsReported)
 TEST_F (GridCapture, NothingPlayedIsReported)
 {
     const struct { const char* what; Events events; double sampleRate; } cases[] = {
-        { "empty buffer", {}, rate },
-        { "only note-offs", { offAt (0, 60) }, rate },
-        { "only ignored notes", { { 0, -5, 1.0f, 0, true } }, rate },
-        { "no sample rate", { onAt (0, 60) }, 0.0 },
+        { "empty buffer", {}, captureRate },
+        { "only note-offs", { offAt (0, 60) }, captureRate },
+        { "only ignored notes", { { 0, -5, 1.0f, 0, true } }, captureRate },
+        { "no sample captureRate", { onAt (0, 60) }, 0.0 },
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 // Sound files reaching instruments through the real editor and processor: real WAV, Ogg, FLAC and
 // MP3 files dropped and chosen, added to an instrument, refused when damaged, looped, rooted and
 // played. Choosers are answered by calling their result handlers.
+#include "TempFolder.h"
 #include "CraftedFiles.h"
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
@@ -22,12 +23,7 @@ namespace
 {
 using Request = QuorNoteEditor::FileChooserRequest;
 
-struct TempFolder
-{
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-    juce::File dir = juce::File::createTempFile ("sampleloading");
-};
+using testing_support::TempFolder;
 
 /** A sound fetched by the setup script (Debian's alsa-utils and freedesktop sound theme). */
 juce::File realSound (const char* name)

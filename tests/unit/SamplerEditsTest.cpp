@@ -54,7 +54,7 @@ struct EditRig
 };
 
 /** The items of a menu (submenus not opened) as (id, text, enabled, ticked). */
-struct Item
+struct SampleMenuItem
 {
     int id;
     juce::String text;
@@ -62,9 +62,9 @@ struct Item
     juce::PopupMenu* sub;
 };
 
-std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+std::vector<SampleMenuItem> sampleMenuItems (const juce::PopupMenu& menu)
 {
-    std::vector<Item> items;
+    std::vector<SampleMenuItem> items;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         auto& i = it.getItem();
@@ -74,7 +74,7 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
     return items;
 }
 
-const Item* itemWithId (const std::vector<Item>& items, int id)
+const SampleMenuItem* itemWithId (const std::vector<SampleMenuItem>& items, int id)
 {
     for (auto& i : items)
         if (i.id == id && i.sub == nullptr)
@@ -330,14 +330,14 @@ TEST (SampleEdits, RootMenuTicksTheRootAndSetsItByHand)
     EditRig r;
     r.e->inspector.onRootClicked ({ 10, 10 });
     ASSERT_EQ (r.menus.size(), 1u);
-    const auto items = itemsOf (r.menus[0].menu);
+    const auto items = sampleMenuItems (r.menus[0].menu);
     ASSERT_EQ (items.size(), 12u);
     EXPECT_EQ (items[0].text, "Default (C-5)");
     EXPECT_TRUE (items[0].ticked);
     EXPECT_EQ (items[1].text, "C-0 - B-0");
     EXPECT_EQ (items[11].text, "C-10 - G-10");
-    EXPECT_EQ (itemsOf (*items[11].sub).size(), 8u);
-    EXPECT_TRUE (itemsOf (*items[6].sub)[0].ticked) << "C-5 is ticked in its octave";
+    EXPECT_EQ (sampleMenuItems (*items[11].sub).size(), 8u);
+    EXPECT_TRUE (sampleMenuItems (*items[6].sub)[0].ticked) << "C-5 is ticked in its octave";
 
     r.menus[0].answer (1000);
     EXPECT_EQ (r.steps(), 0u) << "the root is already C-5 with no fine tuning";
@@ -381,24 +381,24 @@ TEST (SampleEdits, AMenuAnsweredAfterItsSampleWentEditsNothing)
 TEST (SampleEdits, WaveformMenuOffersWhatTheLoopAllows)
 {
     const auto looped = QuorNoteEditor::buildWaveformContextMenu ({ 2, 10, 20 }, false, true, false, 65281);
-    const auto items = itemsOf (looped);
+    const auto items = sampleMenuItems (looped);
     ASSERT_EQ (items.size(), 12u);
     EXPECT_TRUE (itemWithId (items, 12)->ticked);
     EXPECT_FALSE (itemWithId (items, 24)->enabled);
     EXPECT_TRUE (itemWithId (items, 22)->enabled);
     EXPECT_TRUE (itemWithId (items, 31)->ticked);
     EXPECT_EQ (items.back().text, "Send to Grid");
-    const auto send = itemsOf (*items.back().sub);
+    const auto send = sampleMenuItems (*items.back().sub);
     EXPECT_EQ (send[0].id, 40);
     EXPECT_FALSE (send[0].enabled) << "9xx reaches no further than frame 65280";
 
     const auto unlooped = QuorNoteEditor::buildWaveformContextMenu ({ 0, 0, 0 }, true, false, true, 65280);
-    const auto noLoop = itemsOf (unlooped);
+    const auto noLoop = sampleMenuItems (unlooped);
     EXPECT_TRUE (itemWithId (noLoop, 10)->ticked);
     EXPECT_FALSE (itemWithId (noLoop, 22)->enabled);
     EXPECT_FALSE (itemWithId (noLoop, 30)->enabled);
     EXPECT_TRUE (itemWithId (noLoop, 24)->enabled);
-    const auto oxxFirst = itemsOf (*noLoop.back().sub);
+    const auto oxxFirst = sampleMenuItems (*noLoop.back().sub);
     EXPECT_EQ (oxxFirst[0].id, 41);
     EXPECT_TRUE (oxxFirst[1].enabled);
 }
@@ -717,7 +717,7 @@ TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey
         EXPECT_EQ (voices.front()->releasing, 0);
 
         // The loop is a loop like any other: it can be reset and snapped, and one undo takes it back.
-        const auto menu = itemsOf (QuorNoteEditor::buildWaveformContextMenu (r.loop(), false, true, false, 4410));
+        const auto menu = sampleMenuItems (QuorNoteEditor::buildWaveformContextMenu (r.loop(), false, true, false, 4410));
         EXPECT_TRUE (itemWithId (menu, 22)->enabled);
         EXPECT_TRUE (itemWithId (menu, 30)->enabled);
         r.e->patternEditor.undo();

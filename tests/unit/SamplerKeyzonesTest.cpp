@@ -15,7 +15,7 @@ using Item = ShellRig::Item;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+using testing_support::leftButton;
 
 /** A row's centre in the list: row r starts at 38 + 34 r. */
 juce::Point<int> rowPoint (int row) { return { 100, 38 + 34 * row + 15 }; }

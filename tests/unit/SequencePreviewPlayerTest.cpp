@@ -7,14 +7,14 @@ using quornote::SequencePreviewPlayer;
 
 namespace
 {
-struct Rig
+struct PreviewRig
 {
     double clock = 1000.0;
     // Before the player: the player's destructor still sends its note-offs into the log.
     juce::StringArray log;
     SequencePreviewPlayer player;
 
-    Rig()
+    PreviewRig()
     {
         player.now = [this] { return clock; };
         player.onProgress = [this] (double p) { log.add ("progress " + juce::String (p, 2)); };
@@ -40,7 +40,7 @@ struct Rig
 
 TEST (SequencePreviewPlayer, OneNoteSoundsAtOnceAndEndsOnTime)
 {
-    Rig r;
+    PreviewRig r;
     r.player.start ({ { 0.0, 2, 60, 0.8f, 0.25 } }, r.sender());
     EXPECT_TRUE (r.player.isRunning());
     EXPECT_TRUE (r.player.isTimerRunning());
@@ -60,7 +60,7 @@ TEST (SequencePreviewPlayer, OneNoteSoundsAtOnceAndEndsOnTime)
 
 TEST (SequencePreviewPlayer, EventsPlayInStartOrder)
 {
-    Rig r;
+    PreviewRig r;
     r.player.start ({ { 0.2, 0, 64, 1.0f, 0.1 }, { 0.1, 0, 62, 1.0f, 0.1 } }, r.sender());
     r.log.clear();
     r.at (0.15);
@@ -74,7 +74,7 @@ TEST (SequencePreviewPlayer, EventsPlayInStartOrder)
 
 TEST (SequencePreviewPlayer, StopReleasesEachSoundingNoteOnceWithoutAFinalProgress)
 {
-    Rig r;
+    PreviewRig r;
     r.player.start ({ { 0.0, 1, 60, 1.0f, 1.0 }, { 0.0, 1, 64, 1.0f, 1.0 } }, r.sender());
     r.log.clear();
     r.player.stop();
@@ -87,7 +87,7 @@ TEST (SequencePreviewPlayer, StopReleasesEachSoundingNoteOnceWithoutAFinalProgre
 
 TEST (SequencePreviewPlayer, StartWhilePlayingReleasesTheOldPreviewFirst)
 {
-    Rig r;
+    PreviewRig r;
     r.player.start ({ { 0.0, 1, 60, 1.0f, 1.0 } }, r.sender());
     r.log.clear();
     r.player.start ({ { 0.0, 3, 70, 1.0f, 1.0 } }, r.sender());
@@ -99,7 +99,7 @@ TEST (SequencePreviewPlayer, StartWhilePlayingReleasesTheOldPreviewFirst)
 
 TEST (SequencePreviewPlayer, NothingToPlayLeavesItIdle)
 {
-    Rig r;
+    PreviewRig r;
     r.player.start ({}, r.sender());
     r.player.start ({ { 0.0, 1, 60, 1.0f, 1.0 } }, {});
     EXPECT_FALSE (r.player.isRunning());
@@ -108,7 +108,7 @@ TEST (SequencePreviewPlayer, NothingToPlayLeavesItIdle)
 
 TEST (SequencePreviewPlayer, NegativeDurationsReleaseOnTheTickTheyStart)
 {
-    Rig r;
+    PreviewRig r;
     r.player.start ({ { 0.0, 0, 60, 1.0f, -1.0 }, { 0.5, 0, 62, 1.0f, -2.0 } }, r.sender());
     EXPECT_EQ (r.log, juce::StringArray ({ "on 0:60 1.00", "off 0:60 0.00", "progress 0.00" }));
     r.log.clear();

@@ -16,7 +16,7 @@
 namespace sequence_strip_testing
 {
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+using testing_support::rightButton;
 
 /** One item of a built menu. */
 struct MenuItem

@@ -10,7 +10,7 @@ using testing_support::mouseAt;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+using testing_support::leftButton;
 
 /** Three patterns of 64 rows in slots 0, 1, 2, unlocked. */
 void installSong (QuorNoteAudioProcessor& p, int patterns = 3)

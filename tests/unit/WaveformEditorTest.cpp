@@ -10,12 +10,12 @@ using Editor = QuorNoteWaveformEditor;
 
 namespace
 {
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+using testing_support::leftButton;
 const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys altLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
 const juce::ModifierKeys altShiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier
                                        | juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+using testing_support::rightButton;
 
 /** A waveform editor over frames the test owns, with a clock the test moves. 500 px wide: the
     well's inner width is 488 px, so 48,800 frames make 100 frames a pixel at zoom 1. */

@@ -1,7 +1,7 @@
 // The editor's half of capture: the buffer cut into takes for the capture flyout, the chip's take
 // count, auditions of a take (through its own or a chosen instrument) and a take written into the grid.
 #include "QuorNoteEditor.h"
-#include "ui/editor/CaptureSplit.h"
+#include "core/CaptureSplit.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The transport strip and the folded TRANSPORT header: what the editor restores into them,
 // the callbacks it installs, and the transport readout its poll refreshes.
 #include "QuorNoteEditor.h"
-#include "ui/editor/CaptureSplit.h"
+#include "core/CaptureSplit.h"
 #include "ui/look/DrawingHelpers.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "formats/PatternDragOut.h"
 #include "ui/dialogs/AudioSettingsModal.h"
 #include "ui/dialogs/CaptureFlyout.h"
-#include "ui/editor/CaptureSplit.h"
+#include "core/CaptureSplit.h"
 #include "ui/dialogs/EffectPickerModal.h"
 #include "ui/dialogs/ExportAudioDialog.h"
 #include "ui/dialogs/ModuleImportModal.h"

@@ -42,6 +42,10 @@ namespace QuorColourId
 /** The amber of key chips; the same in every theme. */
 constexpr juce::uint32 keyHintArgb = 0xFFE9A23B;
 
+/** The amber of what plays and what holds (transport, playing slot, sequence lock, current step);
+    the same in every theme. */
+inline const juce::Colour amber { 0xFFE0A030 };
+
 struct ColourTheme
 {
     enum Slot : int

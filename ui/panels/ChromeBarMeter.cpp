@@ -13,7 +13,7 @@ using quornote::meterFractionToGain;
 namespace
 {
 const juce::Colour red (0xffe06a5a);
-const juce::Colour amber (0xffe0a030);
+using quornote::amber;
 const juce::Colour green (0xff5fb463);
 const juce::Colour faderBlue (0xf25aa9e6);
 

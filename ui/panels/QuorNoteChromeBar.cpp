@@ -23,7 +23,7 @@ juce::Font subtitleFont (juce::Typeface::Ptr mono)
 }
 
 const juce::Colour midiGreen (0xff5fb463);
-const juce::Colour amber (0xffe0a030);
+using quornote::amber;
 } // namespace
 
 //==============================================================================

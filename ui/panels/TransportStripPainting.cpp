@@ -8,7 +8,6 @@ namespace quornote
 {
 namespace
 {
-const juce::Colour amber (0xffe0a030);
 const juce::Colour gold (0xffe9bd70);
 const juce::Colour skyBlue (0xff80bceb);
 const juce::Colour blue (0xff5aa9e6);

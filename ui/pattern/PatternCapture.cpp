@@ -5,7 +5,7 @@
 #include "core/PatternCommands.h"
 #include "core/TrackCommands.h"
 #include "core/EditDoor.h"
-#include "ui/editor/CaptureSplit.h"
+#include "core/CaptureSplit.h"
 #include "ui/pattern/LanePlan.h"
 
 #include <deque>

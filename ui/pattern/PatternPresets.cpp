@@ -3,6 +3,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/EditDoor.h"
+#include "engine/EffectCodes.h"
 #include "ui/pattern/PatternDialogs.h"
 #include "ui/pattern/PatternEditor.h"
 
@@ -11,9 +12,6 @@
 
 namespace
 {
-constexpr std::uint8_t arpeggioCode = 0, portamentoCode = 3, setPanCode = 8, volumeSlideCode = 10,
-                       jumpCode = 11, setVolumeCode = 12, breakCode = 13, setTempoCode = 15;
-
 bool columnFits (const PresetContext& c) noexcept { return c.column >= 0 && c.column < c.columnCount; }
 
 /** Notes carry the current instrument, or instrument 1 when none is chosen. */
@@ -84,7 +82,7 @@ PresetPatch makeFadePreset (const PresetContext& c, int lines, bool fadeIn)
     auto patch = startPatch (c, c.row, rows);
     for (auto& row : patch.cells)
     {
-        row[0].effect = volumeSlideCode;
+        row[0].effect = engine::EffectCode::volumeSlide;
         row[0].param = parameter;
     }
     putNote (patch.cells[0][0], c, presetNote);
@@ -107,24 +105,24 @@ PresetPatch makePitchSlidePreset (const PresetContext& c, int fromNote, int toNo
     auto& last = patch.cells[(size_t) rows - 1][0];
     last.note = (std::uint8_t) toNote;
     last.instrument = 0;
-    last.effect = portamentoCode;
+    last.effect = engine::EffectCode::tonePorta;
     last.param = (std::uint8_t) speed;
     return patch;
 }
 
-PresetPatch makeSetVolumePreset (const PresetContext& c, int value) { return singleEffect (c, setVolumeCode, juce::jlimit (0, 127, value)); }
-PresetPatch makeSetPanPreset (const PresetContext& c, int value)    { return singleEffect (c, setPanCode, juce::jlimit (0, 255, value)); }
+PresetPatch makeSetVolumePreset (const PresetContext& c, int value) { return singleEffect (c, engine::EffectCode::setVolume, juce::jlimit (0, 127, value)); }
+PresetPatch makeSetPanPreset (const PresetContext& c, int value)    { return singleEffect (c, engine::EffectCode::setPanning, juce::jlimit (0, 255, value)); }
 
 PresetPatch makeSetTempoPreset (const PresetContext& c, int value)
 {
     if (value < 20 || value > 255)
         return {};
-    return singleEffect (c, setTempoCode, value);
+    return singleEffect (c, engine::EffectCode::setTempo, value);
 }
 
 PresetPatch makeChordPreset (const PresetContext& c, int arpeggio)
 {
-    auto patch = singleEffect (c, arpeggioCode, arpeggio);
+    auto patch = singleEffect (c, engine::EffectCode::arpeggio, arpeggio);
     if (patch.valid)
         putNote (patch.cells[0][0], c, presetNote);
     return patch;
@@ -135,11 +133,11 @@ PresetPatch makeLoopPreset (const PresetContext& c)
     if (c.rowLimit <= 0 || ! columnFits (c))
         return {};
     auto patch = startPatch (c, c.rowLimit - 1, 1);
-    patch.cells[0][0].effect = jumpCode;
+    patch.cells[0][0].effect = engine::EffectCode::jumpToSlot;
     return patch;
 }
 
-PresetPatch makeEndEarlyPreset (const PresetContext& c) { return singleEffect (c, breakCode, 0); }
+PresetPatch makeEndEarlyPreset (const PresetContext& c) { return singleEffect (c, engine::EffectCode::patternBreak, 0); }
 
 //==============================================================================
 void PatternEditor::insertPreset (int id, int row, int column)

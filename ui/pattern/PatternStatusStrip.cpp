@@ -2,6 +2,7 @@
 // the rows (drop preview, bookmark and chord bubbles) and both scroll bars.
 #include "ui/pattern/PatternStatusStrip.h"
 
+#include "engine/EffectCodes.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/pattern/ChordNames.h"
 #include "ui/pattern/GridText.h"
@@ -11,11 +12,9 @@ using namespace quornote;
 
 namespace
 {
-constexpr int setVolumeCode = 12, setGlobalVolumeCode = 16;
-
 int largestParameter (int code) noexcept
 {
-    return code == setVolumeCode ? 0x7F : code == setGlobalVolumeCode ? 0x40 : 0xFF;
+    return code == engine::EffectCode::setVolume ? 0x7F : code == engine::EffectCode::setGlobalVolume ? 0x40 : 0xFF;
 }
 
 juce::String hex2 (int value) { return juce::String::toHexString (value & 0xFF).paddedLeft ('0', 2).toUpperCase(); }

@@ -4,11 +4,6 @@
 
 namespace quornote
 {
-namespace
-{
-constexpr juce::uint32 amber = 0xFFE0A030;
-}
-
 QuorNoteModeTabs::QuorNoteModeTabs()
 {
     setMouseClickGrabsKeyboardFocus (false);

@@ -10,7 +10,6 @@ namespace quornote
 {
 namespace
 {
-constexpr juce::uint32 amber = 0xFFE0A030;
 constexpr juce::uint32 foundNameGreen = 0xFF5FB46A;
 const juce::Colour accentedHit (230, 179, 89);
 const juce::Colour ringHit (194, 139, 41);

@@ -11,7 +11,6 @@ namespace quornote
 {
 namespace
 {
-const juce::Colour amber (0xffe0a030);
 const juce::Colour green (0xff5fb463);
 const juce::Colour readoutBlue (0xff5aa9e6);
 

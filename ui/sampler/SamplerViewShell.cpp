@@ -16,8 +16,6 @@ namespace quornote
 {
 namespace
 {
-constexpr juce::uint32 amber = 0xFFE0A030;
-
 /** The op buttons' label face: bold 11.5 px, letters spaced by 0.04. */
 juce::Font labelFont (const FontSet* fonts)
 {

@@ -6,7 +6,7 @@
 
 namespace
 {
-const juce::Colour amber (0xFFE0A030);
+using quornote::amber;
 
 /** A face of the set, or the next one named, or none (a plain font). */
 juce::Font faceFont (juce::Typeface::Ptr first, juce::Typeface::Ptr second, float height)

@@ -12,7 +12,7 @@
 namespace
 {
 
-std::optional<ModuleImportResult> importBytes (const ModuleFixtureBytes& m, juce::String* why = nullptr)
+std::optional<ModuleImportResult> importS3m (const ModuleFixtureBytes& m, juce::String* why = nullptr)
 {
     return importS3mData (m.b.data(), m.b.size(), why);
 }
@@ -49,7 +49,7 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
     };
 
     const auto m = makeS3m ({ 0, 254, 3, 255, 1 }, { pcm, wide, fm }, { first, {} }, 6, 140);
-    const auto result = importBytes (m);
+    const auto result = importS3m (m);
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
 
@@ -152,7 +152,7 @@ TEST (S3mImport, SignedDataSpeedTempoAndChannelCount)
     {
         auto m = makeS3m ({ 0 }, { pcm }, { { { 0, 31, 0x40, 1 } } }, c.speed, c.tempo, 1);
         m.b[64 + 31] = 15;      // the 32nd channel switched on
-        const auto result = importBytes (m);
+        const auto result = importS3m (m);
         ASSERT_TRUE (result.has_value());
         EXPECT_EQ (result->song.ticksPerRow, c.expectedSpeed);
         EXPECT_DOUBLE_EQ (result->song.bpm, c.expectedTempo);
@@ -169,7 +169,7 @@ TEST (S3mImport, SignedDataSpeedTempoAndChannelCount)
         EXPECT_EQ (s.loopType, 0);
     }
 
-    const auto empty = importBytes (makeS3m ({ 0 }, { pcm }, { {} }));
+    const auto empty = importS3m (makeS3m ({ 0 }, { pcm }, { {} }));
     ASSERT_TRUE (empty.has_value());
     EXPECT_EQ (empty->song.tracks.size(), 1u);
     EXPECT_FLOAT_EQ (empty->song.moduleGain, 1.0f);
@@ -178,7 +178,7 @@ TEST (S3mImport, SignedDataSpeedTempoAndChannelCount)
 TEST (S3mImport, HeadersThatAreRefused)
 {
     const auto good = makeS3m ({ 0 }, { { 1, "s", { 1, 2 } } }, { {} });
-    ASSERT_TRUE (importBytes (good).has_value());
+    ASSERT_TRUE (importS3m (good).has_value());
 
     struct Case { const char* what; size_t at; int value; bool word; };
     const Case cases[] = {
@@ -193,7 +193,7 @@ TEST (S3mImport, HeadersThatAreRefused)
         auto bad = good;
         if (c.word) bad.put16 (c.at, c.value); else bad.put8 (c.at, c.value);
         juce::String why;
-        EXPECT_FALSE (importBytes (bad, &why).has_value()) << c.what;
+        EXPECT_FALSE (importS3m (bad, &why).has_value()) << c.what;
         EXPECT_FALSE (why.isEmpty()) << c.what;
     }
 
@@ -223,7 +223,7 @@ TEST (S3mImport, DamagedFilesImportWhatIsThere)
     auto longBody = good;
     const size_t header = 16 * (size_t) (longBody.b[96 + 1] | (longBody.b[96 + 2] << 8));
     longBody.put32 (header + 16, 0xFFFFFFF0u);
-    const auto result = importBytes (longBody);
+    const auto result = importS3m (longBody);
     ASSERT_TRUE (result.has_value());
     EXPECT_TRUE (result->song.instruments[0].samples[0].frames.empty());
     EXPECT_EQ (result->song.patterns[0].getCell (40, 3).note, 60);
@@ -232,7 +232,7 @@ TEST (S3mImport, DamagedFilesImportWhatIsThere)
     auto pointers = good;
     pointers.put16 (97, 0xFFFF);
     pointers.put16 (99, 0xFFFF);
-    const auto cutLoose = importBytes (pointers);
+    const auto cutLoose = importS3m (pointers);
     ASSERT_TRUE (cutLoose.has_value());
     EXPECT_TRUE (cutLoose->song.instruments[0].samples.empty());
     EXPECT_EQ (cutLoose->song.tracks.size(), 1u);
@@ -268,7 +268,7 @@ TEST (S3mImport, GlobalAndMasterVolumesAndChannelSettings)
     m.b[66] = 0x80 | 1;         // switched off
     m.b[67] = 255;              // unused
 
-    auto result = importBytes (m);
+    auto result = importS3m (m);
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
     ASSERT_EQ (song.tracks.size(), 4u);
@@ -280,7 +280,7 @@ TEST (S3mImport, GlobalAndMasterVolumesAndChannelSettings)
     EXPECT_TRUE (song.tracks[3].muted);
 
     m.b[51] = 48;               // mono: every channel in the middle
-    result = importBytes (m);
+    result = importS3m (m);
     ASSERT_TRUE (result.has_value());
     EXPECT_FLOAT_EQ (result->song.tracks[1].pan, 0.5f);
 }

@@ -1,5 +1,5 @@
-// How the capture buffer is cut into takes: the silence that separates two takes. Shared by the
-// editor's take list, the transport's take-open light and the grid's capture.
+// How the capture buffer is cut into takes: the silence that separates two takes. Kept beside the
+// capture buffer, where the editor's take list, the transport's take-open light and the grid's capture reach it.
 #pragma once
 
 #include <algorithm>

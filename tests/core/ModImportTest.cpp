@@ -64,7 +64,7 @@ ModuleFixtureBytes makeMod (const std::string& tag, int channels, const std::vec
     return m;
 }
 
-std::optional<ModuleImportResult> importBytes (const ModuleFixtureBytes& m, juce::String* why = nullptr)
+std::optional<ModuleImportResult> importMod (const ModuleFixtureBytes& m, juce::String* why = nullptr)
 {
     return importModData (m.b.data(), m.b.size(), why);
 }
@@ -100,7 +100,7 @@ TEST (ModImport, FourChannelModuleWithTag)
     ModSampleDesc oneWordLoop { "short loop", ramp (16), -1, 3, 80, 0, 1 };
 
     const auto m = makeMod ("M.K.", 4, { first, empty, oneWordLoop }, { cells, {}, {}, {}, {}, {} }, { 0, 1, 5 }, 3, "Caf\xe9 tune");
-    const auto result = importBytes (m);
+    const auto result = importMod (m);
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
 
@@ -200,29 +200,29 @@ TEST (ModImport, TagsDecideChannelsAndSampleCount)
     for (const auto& c : cases)
     {
         const auto m = makeMod (c.tag, c.channels, {}, { {} }, { 0 }, 1);
-        const auto result = importBytes (m);
+        const auto result = importMod (m);
         ASSERT_TRUE (result.has_value()) << c.tag;
         EXPECT_EQ ((int) result->song.tracks.size(), c.channels) << c.tag;
         EXPECT_EQ ((int) result->song.instruments.size(), c.instruments) << c.tag;
     }
 
-    const auto six = importBytes (makeMod ("6CHN", 6, {}, { {} }, { 0 }, 1));
+    const auto six = importMod (makeMod ("6CHN", 6, {}, { {} }, { 0 }, 1));
     const float pans[] = { 0.25f, 0.75f, 0.75f, 0.25f, 0.25f, 0.75f };
     for (size_t i = 0; i < 6; ++i)
         EXPECT_FLOAT_EQ (six->song.tracks[i].pan, pans[i]);
     EXPECT_FLOAT_EQ (six->song.moduleGain, 1.0f / 3.0f);
-    EXPECT_FLOAT_EQ (importBytes (makeMod ("8CHN", 8, {}, { {} }, { 0 }, 1))->song.moduleGain, 0.25f);
-    EXPECT_FLOAT_EQ (importBytes (makeMod ("2CH!", 2, {}, { {} }, { 0 }, 1))->song.moduleGain, 1.0f);
+    EXPECT_FLOAT_EQ (importMod (makeMod ("8CHN", 8, {}, { {} }, { 0 }, 1))->song.moduleGain, 0.25f);
+    EXPECT_FLOAT_EQ (importMod (makeMod ("2CH!", 2, {}, { {} }, { 0 }, 1))->song.moduleGain, 1.0f);
 
     juce::String why;
-    EXPECT_FALSE (importBytes (makeMod ("33CN", 32, {}, { {} }, { 0 }, 1), &why).has_value());
+    EXPECT_FALSE (importMod (makeMod ("33CN", 32, {}, { {} }, { 0 }, 1), &why).has_value());
     EXPECT_TRUE (why.contains ("32 channels")) << why;
 
     // Unknown letters and "00CN" make a 15-sample file, which this 31-sample layout is not.
     for (const std::string tag : { "ABCD", "00CN" })
     {
         why.clear();
-        EXPECT_FALSE (importBytes (makeMod (tag, 4, {}, { {} }, { 0 }, 1), &why).has_value()) << tag;
+        EXPECT_FALSE (importMod (makeMod (tag, 4, {}, { {} }, { 0 }, 1), &why).has_value()) << tag;
         EXPECT_FALSE (why.isEmpty());
     }
 }
@@ -234,7 +234,7 @@ TEST (ModImport, FifteenSampleModule)
     samples[14] = { "last", ramp (32) };
 
     const auto m = makeMod ("", 4, samples, { cells, cells }, { 1, 0 }, 2);
-    const auto result = importBytes (m);
+    const auto result = importMod (m);
     ASSERT_TRUE (result.has_value());
     EXPECT_EQ (result->song.instruments.size(), 15u);
     EXPECT_EQ (result->song.patterns.size(), 2u);
@@ -247,15 +247,15 @@ TEST (ModImport, FifteenSampleModule)
     auto cutPatterns = m;
     cutPatterns.b.resize (600 + 1024 + 10);
     juce::String why;
-    EXPECT_FALSE (importBytes (cutPatterns, &why).has_value());
+    EXPECT_FALSE (importMod (cutPatterns, &why).has_value());
     EXPECT_FALSE (why.isEmpty());
 
     auto cutBodies = m;
     cutBodies.b.resize (m.size() - 9);
-    EXPECT_FALSE (importBytes (cutBodies).has_value());
+    EXPECT_FALSE (importMod (cutBodies).has_value());
     auto slightlyShort = m;
     slightlyShort.b.resize (m.size() - 8);
-    EXPECT_TRUE (importBytes (slightlyShort).has_value());
+    EXPECT_TRUE (importMod (slightlyShort).has_value());
 }
 
 TEST (ModImport, PeriodsMatchTheNearestNote)
@@ -281,7 +281,7 @@ TEST (ModImport, DamagedFilesAreRefusedOrCut)
     const auto m = makeMod ("M.K.", 4, { { "s", ramp (40) } }, { cells }, { 0 }, 1);
     auto cut = m;
     cut.b.resize (1084 + 512 + 2);
-    const auto result = importBytes (cut);
+    const auto result = importMod (cut);
     ASSERT_TRUE (result.has_value());
     EXPECT_EQ (result->song.patterns[0].getCell (0, 0).note, 60);
     EXPECT_EQ (result->song.patterns[0].getCell (63, 3).note, core::NoteColumn::emptyNote);
@@ -290,7 +290,7 @@ TEST (ModImport, DamagedFilesAreRefusedOrCut)
     // A body declared far beyond the file stays empty and does not move the next body's start.
     ModSampleDesc huge { "huge", {}, 0xFFFF };
     ModSampleDesc real { "real", ramp (20) };
-    const auto shifted = importBytes (makeMod ("M.K.", 4, { huge, real }, { {} }, { 0 }, 1));
+    const auto shifted = importMod (makeMod ("M.K.", 4, { huge, real }, { {} }, { 0 }, 1));
     ASSERT_TRUE (shifted.has_value());
     EXPECT_TRUE (shifted->song.instruments[0].samples[0].frames.empty());
     ASSERT_EQ (shifted->song.instruments[1].samples[0].frames.size(), 20u);

@@ -3,6 +3,7 @@
 #include "formats/JsonFields.h"
 #include "formats/ZipEntries.h"
 
+#include "TempFolder.h"
 #include "TestAudio.h"
 #include "TestSongs.h"
 
@@ -12,15 +13,7 @@ using namespace formats;
 
 namespace
 {
-/** A folder of its own for each test, removed afterwards; tests run in parallel processes. */
-struct TempFolder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("quor_songfile_test_" + juce::Uuid().toString());
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
-};
+using testing_support::TempFolder;
 
 /** A hand-made archive: entries in the order given, text or raw bytes. */
 struct ArchiveMaker

@@ -125,7 +125,7 @@ std::vector<std::int8_t> knownWaveform8 (size_t n)
 }
 
 //==============================================================================
-std::optional<ModuleImportResult> importBytes (const ModuleFixtureBytes& m, juce::String* why = nullptr)
+std::optional<ModuleImportResult> importIt (const ModuleFixtureBytes& m, juce::String* why = nullptr)
 {
     return importItData (m.b.data(), m.b.size(), why);
 }
@@ -164,7 +164,7 @@ TEST (ItImport, CompressedValuesAccumulate)
         desc.samples.push_back ({ "packed", 1 | 8, 64, 1, 32, 2, 0, 0, 8363, source });
         desc.patterns.push_back ({ packItPattern (64, {}) });
         desc.compatibleWith = it215 ? 0x0215 : 0x0214;
-        const auto result = importBytes (makeIt (desc));
+        const auto result = importIt (makeIt (desc));
         ASSERT_TRUE (result.has_value());
         const auto& frames = result->song.instruments[0].samples[0].frames;
         ASSERT_EQ (frames.size(), 2u);
@@ -211,7 +211,7 @@ TEST (ItImport, CompressedWaveformRoundTrips)
     desc.samples.push_back ({ "wave", 1 | 8, 64, 1, 32, (std::int64_t) waveform.size(), 0, 0, 8363, compress8 (waveform, true) });
     desc.patterns.push_back ({ packItPattern (64, {}) });
     desc.compatibleWith = 0x0215;
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& frames = result->song.instruments[0].samples[0].frames;
     ASSERT_EQ (frames.size(), waveform.size());
@@ -235,7 +235,7 @@ TEST (ItImport, BrokenCompressedDataStaysBounded)
     desc.samples.push_back ({ "huge", 1 | 8, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 4, 0, 1, 2, 3, 4 } });
     desc.samples.push_back ({ "plain", 1, 64, 1, 32, 0xFFFFFFF0, 0, 0, 8363, { 1, 2, 3 } });
     desc.patterns.push_back ({ packItPattern (64, {}) });
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     EXPECT_LE (result->song.instruments[0].samples[0].frames.size(), 9u * 8u);   // 9 bytes to the end
     EXPECT_TRUE (result->song.instruments[1].samples[0].frames.empty());
@@ -286,7 +286,7 @@ TEST (ItImport, SampleModeModule)
     desc.patterns.push_back ({ packItPattern (1, {}), 0 });
     desc.patterns.push_back ({ packItPattern (1, {}), 300 });
 
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
 
@@ -386,7 +386,7 @@ TEST (ItImport, PackedPatternsRememberPerChannel)
     ItModuleDesc desc;
     desc.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2 } });
     desc.patterns.push_back ({ packed.b, 8 });
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& p = result->song.patterns[0];
     ASSERT_EQ (result->song.tracks.size(), 2u);
@@ -425,7 +425,7 @@ TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
     desc.instruments = { alternating, silent, single };
     desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 3 }, { 0, 1, 60, 4 } }) });
 
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
     ASSERT_EQ (song.instruments.size(), 3u);
@@ -446,7 +446,7 @@ TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
     EXPECT_EQ (result->notes[0].flag, 0);
 
     desc.instruments.clear();
-    const auto none = importBytes (makeIt (desc));
+    const auto none = importIt (makeIt (desc));
     ASSERT_TRUE (none.has_value());
     EXPECT_TRUE (none->song.instruments.empty());
 }
@@ -458,7 +458,7 @@ TEST (ItImport, DamagedFilesAreRefusedOrCut)
     desc.samples.push_back ({ "t", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2, 3, 4 } });
     desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1, 30, 1, 5 }, { 10, 5, 61, 2 } }) });
     const auto good = makeIt (desc);
-    ASSERT_TRUE (importBytes (good).has_value());
+    ASSERT_TRUE (importIt (good).has_value());
 
     struct Case { const char* what; size_t at; int value; };
     const Case cases[] = {
@@ -472,7 +472,7 @@ TEST (ItImport, DamagedFilesAreRefusedOrCut)
         if (c.at == 0)
             bad.put8 (0, c.value);
         juce::String why;
-        EXPECT_FALSE (importBytes (bad, &why).has_value()) << c.what;
+        EXPECT_FALSE (importIt (bad, &why).has_value()) << c.what;
         EXPECT_FALSE (why.isEmpty()) << c.what;
     }
 
@@ -496,7 +496,7 @@ TEST (ItImport, DamagedFilesAreRefusedOrCut)
     wide.patterns.assign (4000, longWide);
     const auto many = makeIt (wide);
     juce::String why;
-    EXPECT_FALSE (importBytes (many, &why).has_value());
+    EXPECT_FALSE (importIt (many, &why).has_value());
     EXPECT_TRUE (why.contains ("too large")) << why;
 }
 
@@ -566,7 +566,7 @@ TEST (ItImport, SongChannelSampleAndInstrumentVolumesCarryOver)
     desc.instruments = { quiet };
     desc.patterns.push_back ({ packItPattern (64, { { 0, 3, 60, 1 } }) });
 
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
     ASSERT_EQ (song.tracks.size(), 4u);
@@ -609,7 +609,7 @@ TEST (ItImport, InstrumentsKeepTheirNewNoteAction)
     }
     desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1 } }) });
 
-    const auto result = importBytes (makeIt (desc));
+    const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& instruments = result->song.instruments;
     ASSERT_EQ (instruments.size(), 5u);
@@ -627,9 +627,9 @@ TEST (ItImport, ChannelAndGlobalVolumesPlayAsTheTrackerPlaysThem)
     desc.channelVolumes = { 64, 32 };
     // Both songs use both channels (the other one late), so they get the same song gain.
     desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1 }, { 63, 1, 60, 1 } }) });
-    const auto full = importBytes (makeIt (desc));
+    const auto full = importIt (makeIt (desc));
     desc.patterns[0] = { packItPattern (64, { { 0, 1, 60, 1 }, { 63, 0, 60, 1 } }) };
-    const auto half = importBytes (makeIt (desc));
+    const auto half = importIt (makeIt (desc));
     ASSERT_TRUE (full.has_value() && half.has_value());
     const double fullLevel = levelBetween (full->song, 0.05, 0.5);
     EXPECT_GT (fullLevel, 0.01);
@@ -637,7 +637,7 @@ TEST (ItImport, ChannelAndGlobalVolumesPlayAsTheTrackerPlaysThem)
 
     // V80 is the tracker's full global volume, V40 half of it.
     desc.patterns[0] = { packItPattern (64, { { 0, 0, 60, 1, -1, 'V' - 64, 0x80 }, { 8, 0, -1, -1, -1, 'V' - 64, 0x40 } }) };
-    const auto halved = importBytes (makeIt (desc));
+    const auto halved = importIt (makeIt (desc));
     ASSERT_TRUE (halved.has_value());
     const double rowSeconds = 6 * 2.5 / 125.0;
     EXPECT_NEAR (levelBetween (halved->song, 8.5 * rowSeconds, 12 * rowSeconds) / levelBetween (halved->song, 0.05, 7 * rowSeconds),
@@ -646,7 +646,7 @@ TEST (ItImport, ChannelAndGlobalVolumesPlayAsTheTrackerPlaysThem)
     // Global volume 0 in the header: the reference players render silence.
     desc.globalVolume = 0;
     desc.patterns[0] = { packItPattern (64, { { 0, 0, 60, 1 } }) };
-    const auto silent = importBytes (makeIt (desc));
+    const auto silent = importIt (makeIt (desc));
     ASSERT_TRUE (silent.has_value());
     EXPECT_EQ (levelBetween (silent->song, 0.0, 0.5), 0.0);
 }
@@ -679,7 +679,7 @@ TEST (ItImport, ChannelVolumeEffectsScaleTheChannel)
         desc.samples = { halfScaleLoop() };
         desc.channelVolumes = { c.headerVolume };
         desc.patterns.push_back ({ packItPattern (64, c.cells) });
-        const auto imported = importBytes (makeIt (desc));
+        const auto imported = importIt (makeIt (desc));
         ASSERT_TRUE (imported.has_value()) << c.what;
         const double reference = levelBetween (imported->song, 1 * rowSeconds, 7 * rowSeconds);
         ASSERT_GT (reference, 0.001) << c.what;
@@ -699,7 +699,7 @@ TEST (ItImport, AChannelVolumeSlideRunsOnAChannelThatHasNoNoteYet)
         desc.samples = { halfScaleLoop() };
         desc.channelVolumes = { 64, 64, 64, 64 };
         desc.patterns.push_back ({ packItPattern (64, cells) });
-        const auto imported = importBytes (makeIt (desc));
+        const auto imported = importIt (makeIt (desc));
         EXPECT_TRUE (imported.has_value());
         return imported ? levelBetween (imported->song, 3 * rowSeconds, 6 * rowSeconds) : 0.0;
     };

@@ -103,9 +103,12 @@ namespace engine::voiceparts
     }
 
     QUOR_VECTOR_CLONES void applyPitchLfo (double* steps, int count, std::uint8_t waveform, float& phase, float rate, const float* depths,
-                        float* factors) noexcept
+                        float* __restrict factors) noexcept
     {
-        lfoPhases (phase, rate, factors, count);
+        // The phase in a local of its own: factors could hold it for all the compiler knows.
+        float running = phase;
+        lfoPhases (running, rate, factors, count);
+        phase = running;
         lfoShapes (factors, waveform, count);
         for (int k = 0; k < count; ++k)
             factors[k] = factors[k] * depths[k] / 12.0f;
@@ -115,9 +118,11 @@ namespace engine::voiceparts
     }
 
     QUOR_VECTOR_CLONES void applyPitchLfoExact (double* steps, int count, std::uint8_t waveform, float& phase, float rate,
-                                                const float* depths, float* factors) noexcept
+                                                const float* depths, float* __restrict factors) noexcept
     {
-        lfoPhases (phase, rate, factors, count);
+        float running = phase;
+        lfoPhases (running, rate, factors, count);
+        phase = running;
         for (int k = 0; k < count; ++k)
             factors[k] = std::exp2 (lfoValue (factors[k], waveform) * depths[k] / 12.0f);
         for (int k = 0; k < count; ++k)

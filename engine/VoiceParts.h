@@ -102,8 +102,8 @@ namespace engine::voiceparts
         steps (with the LFO depths and factors that shape them), the frame values read at them,
         the gains, the volume envelope and fadeout levels that scale them, and the pan positions
         with their gains. A steady stretch takes the steps, frames, gains and levels: the two
-        never run at once. */
-    struct ChunkScratch
+        never run at once. Every array starts on a cache line, as the widest vectors read them. */
+    struct alignas (64) ChunkScratch
     {
         double steps[chunkSamples];
         float depths[chunkSamples];

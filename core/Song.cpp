@@ -1,9 +1,17 @@
 #include "core/Song.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace core
 {
+
+//==============================================================================
+PatternId PatternId::next() noexcept
+{
+    static std::atomic<std::uint64_t> last { 0 };
+    return PatternId { last.fetch_add (1, std::memory_order_relaxed) + 1 };
+}
 
 //==============================================================================
 Pattern::Pattern (int numRows, int numColumns)
@@ -335,6 +343,27 @@ int Song::addPattern (int rows)
 {
     patterns.emplace_back (std::clamp (rows, 0, maxPatternRows), getTotalNoteColumns());
     return (int) patterns.size() - 1;
+}
+
+int Song::addPatternCopy (int source)
+{
+    if (! isValidPattern (source))
+        return -1;
+
+    auto copy = patterns[(size_t) source];
+    copy.id = PatternId::next();
+    patterns.push_back (std::move (copy));
+    return (int) patterns.size() - 1;
+}
+
+int Song::findPattern (PatternId id) const noexcept
+{
+    if (! id.isValid())
+        return -1;
+    for (size_t i = 0; i < patterns.size(); ++i)
+        if (patterns[i].id == id)
+            return (int) i;
+    return -1;
 }
 
 void Song::setPatternLength (int pattern, int rows)

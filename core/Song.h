@@ -78,8 +78,24 @@ struct Track
 
 using PatternRow = std::vector<NoteColumn>;
 
+/** Names one pattern for as long as it lives, wherever it stands in the song: numbers shift when
+    a pattern before it goes, its identity does not. A copy keeps it (undo brings back the very
+    pattern it took away); a new or duplicated pattern gets one no other pattern of this run of the
+    program has. Identities live in memory only: a song read from a file gets new ones. */
+struct PatternId
+{
+    std::uint64_t value = 0;   // 0 names no pattern
+
+    bool isValid() const noexcept { return value != 0; }
+    bool operator== (const PatternId&) const = default;
+
+    /** An identity never handed out before; safe from any thread (importers run in the background). */
+    static PatternId next() noexcept;
+};
+
 struct Pattern
 {
+    PatternId id = PatternId::next();
     std::string name;
     std::int32_t playLength = 0;
     std::map<std::int32_t, std::string> bookmarks;
@@ -106,7 +122,12 @@ struct Pattern
     bool canDoubleRows() const noexcept { return getPlayLength() <= maxPatternRows / 2; }
     bool doubleRows();
 
-    bool operator== (const Pattern&) const = default;
+    /** Same content; the identity is not compared, so a pattern read back from a file equals
+        the one written. */
+    bool operator== (const Pattern& o) const
+    {
+        return name == o.name && playLength == o.playLength && bookmarks == o.bookmarks && rows == o.rows;
+    }
 };
 
 struct KeyRegion
@@ -285,6 +306,10 @@ struct Song
     bool noteColumnHasContent (int track, int column) const;
     bool isValidTrack (int track) const noexcept { return track >= 0 && track < (int) tracks.size(); }
     bool isValidPattern (int pattern) const noexcept { return pattern >= 0 && pattern < (int) patterns.size(); }
+    /** Where the pattern with this identity stands now, or -1 once it is gone. */
+    int findPattern (PatternId id) const noexcept;
+    /** The identity of the pattern at this index; none for an index out of range. */
+    PatternId getPatternId (int pattern) const noexcept { return isValidPattern (pattern) ? patterns[(size_t) pattern].id : PatternId {}; }
 
     // Track operations: each keeps every pattern row as wide as the tracks' note columns.
     void addTrack (const std::string& trackName);
@@ -298,6 +323,8 @@ struct Song
 
     // Pattern operations; lengths are held within 1..maxPatternRows.
     int addPattern (int rows);
+    /** Appends a copy of a pattern under an identity of its own; its index, or -1 for an invalid source. */
+    int addPatternCopy (int source);
     void setPatternLength (int pattern, int rows);
     void removePattern (int pattern);
 

@@ -254,3 +254,32 @@ TEST (SongQueries, NoteColumnContentLooksBeyondThePlayLength)
     EXPECT_EQ (song.getFirstColumnOfTrack (-3), 0);
     EXPECT_EQ (song.getFirstColumnOfTrack (9), 3);
 }
+
+TEST (SongQueries, APatternIsFoundByItsIdentityWhereverItStands)
+{
+    Song song = makeSong ({ 1 }, 8, 3);
+    const auto first = song.getPatternId (0), second = song.getPatternId (1), third = song.getPatternId (2);
+    EXPECT_TRUE (first.isValid());
+    EXPECT_NE (first, second);
+    EXPECT_FALSE (song.getPatternId (3).isValid());
+    EXPECT_EQ (song.findPattern ({}), -1);
+
+    // A copy of the patterns (an undo step's) holds the same patterns.
+    const auto saved = song.patterns;
+    song.removePattern (0);
+    EXPECT_EQ (song.findPattern (first), -1);
+    EXPECT_EQ (song.findPattern (second), 0);
+    EXPECT_EQ (song.findPattern (third), 1);
+    song.patterns = saved;
+    EXPECT_EQ (song.findPattern (first), 0);
+    EXPECT_EQ (song.findPattern (second), 1);
+
+    // A copy added to the song is a pattern of its own, equal in content.
+    const int copy = song.addPatternCopy (1);
+    EXPECT_EQ (copy, 3);
+    EXPECT_EQ (song.patterns[3], song.patterns[1]);
+    EXPECT_EQ (song.findPattern (second), 1);
+    EXPECT_NE (song.getPatternId (3), second);
+    EXPECT_EQ (song.addPatternCopy (7), -1);
+    EXPECT_NE (Song (song).getPatternId (0), core::Pattern (8, 1).id) << "a new pattern never takes an identity in use";
+}

@@ -102,7 +102,7 @@ TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
 
-    e.setLaneNote (0, 1, 1, 130);
+    e.setLaneNote (song.getPatternId (0), 1, 1, 130);
     EXPECT_EQ (pattern.getCell (0, column).note, 119);
     EXPECT_EQ (pattern.getCell (1, column).note, core::NoteColumn::keyOff);
     EXPECT_EQ (pattern.getCell (2, column).note, core::NoteColumn::emptyNote);
@@ -129,11 +129,11 @@ TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
     const auto entries = h.processor.undoHistory.getNumUndoEntries();
     const auto before = song.patterns[0];
 
-    e.setLaneNote (0, 0, 0, 60);
-    e.setLaneNote (0, -1, 0, 60);
-    e.setLaneNote (0, (int) song.tracks.size(), 0, 60);
-    e.setLaneNote (0, 0, 40, 60);
-    e.setLaneNote (99, 0, 0, 60);
+    e.setLaneNote (song.getPatternId (0), 0, 0, 60);
+    e.setLaneNote (song.getPatternId (0), -1, 0, 60);
+    e.setLaneNote (song.getPatternId (0), (int) song.tracks.size(), 0, 60);
+    e.setLaneNote (song.getPatternId (0), 0, 40, 60);
+    e.setLaneNote (core::PatternId {}, 0, 0, 60);
     EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries);
     EXPECT_EQ (song.patterns[0], before);
 }
@@ -150,18 +150,18 @@ TEST (EditorCellActions, StepCellIsOneEditWithinThePlayLength)
     const auto entries = h.processor.undoHistory.getNumUndoEntries();
     const int column = song.getFirstColumnOfTrack (1);
 
-    e.writeStepCell (0, 1, 0, 16, noteCell (48));
-    e.writeStepCell (0, 1, 0, -1, noteCell (48));
-    e.writeStepCell (0, 1, 5, 2, noteCell (48));
+    e.writeStepCell (song.getPatternId (0), 1, 0, 16, noteCell (48));
+    e.writeStepCell (song.getPatternId (0), 1, 0, -1, noteCell (48));
+    e.writeStepCell (song.getPatternId (0), 1, 5, 2, noteCell (48));
     EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries) << "outside the play length or the lanes: nothing";
 
-    e.writeStepCell (0, 1, 0, 15, noteCell (48, 3));
+    e.writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
     EXPECT_EQ (pattern.getCell (15, column), noteCell (48, 3));
     EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
     ASSERT_TRUE (h.processor.snapshots.acquire()) << "the edit is published";
     EXPECT_EQ (h.processor.snapshots.current().patterns[0].cell (15, column).note, 48);
 
-    e.writeStepCell (0, 1, 0, 15, noteCell (48, 3));
+    e.writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
     EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries + 2) << "an equal cell is still written";
 }
 
@@ -183,7 +183,7 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
         auto& e = h.open();
         e.patternEditor.patternIndex = 0;
 
-        e.openStepEffectPicker (0, 0, 0, 6, 12, 0x44);
+        e.openStepEffectPicker (song.getPatternId (0), 0, 0, 6, 12, 0x44);
         h.pump();
         auto* picker = e.effectPickerModal.get();
         ASSERT_NE (picker, nullptr);
@@ -201,12 +201,12 @@ TEST (EditorCellActions, StepEffectGoesToThePatternItWasOpenedOnOnceTheGridShows
 {
     EditorHarness h;
     auto& song = h.processor.song;
-    song.patterns.resize (2, song.patterns[0]);
+    song.addPatternCopy (0);
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
     const auto before = song.patterns;
 
-    e.openStepEffectPicker (0, 0, 0, 2, -1, 0);
+    e.openStepEffectPicker (song.getPatternId (0), 0, 0, 2, -1, 0);
     h.pump();
     ASSERT_NE (e.effectPickerModal.get(), nullptr);
     e.patternEditor.patternIndex = 1;
@@ -271,13 +271,13 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
 
-    e.stepsPanel.onLaneNoteChanged (0, 0, 0, 33);
+    e.stepsPanel.onLaneNoteChanged (song.getPatternId (0), 0, 0, 33);
     EXPECT_EQ (song.patterns[0].getCell (1, 0).note, 33);
-    e.stepsPanel.onSetCell (0, 0, 0, 2, noteCell (44));
+    e.stepsPanel.onSetCell (song.getPatternId (0), 0, 0, 2, noteCell (44));
     EXPECT_EQ (song.patterns[0].getCell (2, 0).note, 44);
     EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
 
-    e.stepsPanel.onOpenEffectPicker (0, 0, 0, 2, 4, 0x12);
+    e.stepsPanel.onOpenEffectPicker (song.getPatternId (0), 0, 0, 2, 4, 0x12);
     h.pump();
     ASSERT_NE (e.effectPickerModal.get(), nullptr);
     EXPECT_EQ (e.effectPickerModal.get()->getSelectedCode(), 4);

@@ -172,7 +172,7 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
         { "a rhythm stamp", [&] { editor.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
         { "a sequence strip edit", [&] { editor.sequenceStrip->renamePattern (0, "Verse"); } },
         { "the main menu's playback style", [&] { editor.handleMainMenuResult (300); } },
-        { "a step written from the steps panel", [&] { editor.writeStepCell (editor.patternEditor.patternIndex, 0, 0, 2, core::NoteColumn {}); } },
+        { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.song.getPatternId (editor.patternEditor.patternIndex), 0, 0, 2, core::NoteColumn {}); } },
     };
 
     for (const auto& [name, step] : steps)

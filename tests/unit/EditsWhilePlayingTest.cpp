@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 
@@ -249,7 +251,7 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
 {
     Playing t (3);
     t.song().patterns[0].getCell (6, 0).note = 40;
-    t.editor().stepsPanel.onOpenEffectPicker (0, 0, 0, 6, -1, 0);
+    t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (0), 0, 0, 6, -1, 0);
     t.h.pump();
     auto* picker = t.editor().effectPickerModal.get();
     ASSERT_NE (picker, nullptr);
@@ -272,7 +274,7 @@ TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
     t.strip().setCurrentSlot (2, true);
     ASSERT_EQ (t.grid().patternIndex, 2);
     t.rightClickCell (4);
-    t.editor().stepsPanel.onOpenEffectPicker (2, 0, 0, 6, -1, 0);
+    t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (2), 0, 0, 6, -1, 0);
     t.h.pump();
     auto* picker = t.editor().effectPickerModal.get();
     ASSERT_NE (picker, nullptr);
@@ -330,45 +332,83 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
           } },
         { "the step effect picker", [] (Playing& t) -> std::function<void()>
           {
-              t.editor().stepsPanel.onOpenEffectPicker (t.grid().patternIndex, 0, 0, 4, -1, 0);
+              t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (t.grid().patternIndex), 0, 0, 4, -1, 0);
               t.h.pump();
               auto* picker = t.editor().effectPickerModal.get();
               return [picker] { picker->onApply (4, 0x56); };
           } },
     };
 
-    for (const auto& route : routes)
+    // What happens between opening and answering, and the pattern (by name) the answer must land in.
+    struct Meanwhile
     {
-        SCOPED_TRACE (route.what);
-        {
-            Playing t (2);
-            const auto before = t.song().patterns;
-            const auto answer = route.open (t);
-            t.playOn (1);
-            ASSERT_EQ (t.grid().patternIndex, 1);
+        const char* what;
+        int patterns, aimedSlot;
+        std::function<void (Playing&)> happen;
+        const char* lands;   // null: nothing is written and the user is told
+    };
+    const auto deleteSlotsPattern = [] (Playing& t, int slot)
+    {
+        t.rightClickSlot (slot);
+        t.stripMenus.back() (11);   // "Delete pattern (everywhere)..."; the pattern is empty, so no question
+        t.h.pump();
+    };
+    const Meanwhile moments[] = {
+        { "the view follows playback to 01", 2, 0, [] (Playing& t) { t.playOn (1); }, "P0" },
+        { "the aimed 00 is deleted", 2, 0, [&] (Playing& t)
+          {
+              t.playOn (1);
+              deleteSlotsPattern (t, 0);
+          }, nullptr },
+        { "a pattern before the aimed one is deleted", 3, 1, [&] (Playing& t)
+          {
+              t.playOn (2);
+              deleteSlotsPattern (t, 0);
+              ASSERT_EQ (t.song().patterns[0].name, "P1") << "the aimed pattern is 00 now";
+          }, "P1" },
+        { "a pattern before the aimed one is deleted and the delete undone", 3, 1, [&] (Playing& t)
+          {
+              t.playOn (2);
+              deleteSlotsPattern (t, 0);
+              t.grid().undo();
+              ASSERT_EQ (t.song().patterns.size(), 3u);
+          }, "P1" },
+    };
 
-            answer();
-            t.h.pump();
-            EXPECT_NE (t.song().patterns[0], before[0]) << "written into the pattern it was aimed at";
-            EXPECT_EQ (t.song().patterns[1], before[1]);
-            EXPECT_EQ (t.grid().patternIndex, 1) << "the view stays where playback took it";
-        }
+    const auto byName = [] (const std::vector<core::Pattern>& patterns)
+    {
+        std::map<std::string, core::Pattern> named;
+        for (const auto& p : patterns)
+            named.emplace (p.name, p);
+        return named;
+    };
+
+    for (const auto& route : routes)
+        for (const auto& moment : moments)
         {
-            // Aimed at the last pattern, which is deleted before the answer comes.
-            Playing t (2);
-            t.strip().setCurrentSlot (1, true);
-            ASSERT_EQ (t.grid().patternIndex, 1);
+            SCOPED_TRACE (juce::String (route.what) + ", then " + moment.what);
+            Playing t (moment.patterns);
+            t.strip().setCurrentSlot (moment.aimedSlot, true);
+            ASSERT_EQ (t.grid().patternIndex, moment.aimedSlot);
             const auto answer = route.open (t);
-            t.playOn (0);
-            t.song().removePattern (1);
-            t.h.processor.publishSong();
-            const auto before = t.song().patterns;
+            moment.happen (t);
+            const auto before = byName (t.song().patterns);
+            const int view = t.grid().patternIndex;
             t.grid().statusText = {};
 
             answer();
             t.h.pump();
-            EXPECT_EQ (t.song().patterns, before) << "nothing is written";
-            EXPECT_TRUE (t.grid().statusText.contains ("gone")) << "the user is told";
+            for (const auto& [name, after] : byName (t.song().patterns))
+            {
+                if (moment.lands != nullptr && name == moment.lands)
+                    EXPECT_NE (after, before.at (name)) << "written into the pattern it was aimed at";
+                else
+                    EXPECT_EQ (after, before.at (name)) << name << " is left as it was";
+            }
+            if (moment.lands == nullptr)
+                EXPECT_TRUE (t.grid().statusText.contains ("gone")) << "the user is told";
+            else
+                EXPECT_FALSE (t.grid().statusText.contains ("gone"));
+            EXPECT_EQ (t.grid().patternIndex, view) << "the view stays where it is";
         }
-    }
 }

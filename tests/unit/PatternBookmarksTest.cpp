@@ -95,7 +95,7 @@ TEST_F (Bookmarks, TheMenuOffersItsItemsByTheRowsBookmark)
     EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
                (Items { { 3, "Add bookmark here" }, { -1, "" }, { 4, "Auto-mark every N lines..." } }));
 
-    processor.song.patterns.push_back (processor.song.patterns[0]);
+    processor.song.addPatternCopy (0);
     marks (1)[9] = "";
     EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
                (Items { { 3, "Add bookmark here" }, { -1, "" }, { 4, "Auto-mark every N lines..." }, { 6, "Clear ALL bookmarks in song" } }));
@@ -126,7 +126,7 @@ TEST_F (Bookmarks, MenuActionsAddRemoveAndClear)
 
 TEST_F (Bookmarks, ClearingTheSongIsOneStepThatUndoesEveryName)
 {
-    processor.song.patterns.push_back (processor.song.patterns[0]);
+    processor.song.addPatternCopy (0);
     marks (0) = { { 0, "A" }, { 16, "" } };
     marks (1) = { { 4, "B" } };
     grid->handleBookmarkMenuResult (6, 0);

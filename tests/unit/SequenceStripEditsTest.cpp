@@ -161,6 +161,7 @@ TEST (SequenceStripEdits, DuplicatingASlotAddsAPrivateCopyAfterIt)
     EXPECT_EQ (rig.song.sequence[3], 5);
     EXPECT_EQ (rig->currentSlot, 3);
     EXPECT_EQ (rig.song.patterns[5], rig.song.patterns[2]);
+    EXPECT_NE (rig.song.patterns[5].id, rig.song.patterns[2].id) << "an edit aimed at one never lands in the other";
     EXPECT_EQ (rig.song.patterns[5].name, "Pattern 2");
     EXPECT_EQ (rig.selected.back(), 5);
     EXPECT_EQ (rig.history.getUndoName(), "Edit patterns");
@@ -174,6 +175,7 @@ TEST (SequenceStripEdits, MakingASlotUniqueGivesItAnOwnCopy)
     rig->makeSlotUnique();
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 2, 1, 0 }));
     EXPECT_EQ (rig.song.patterns[2], rig.song.patterns[0]);
+    EXPECT_NE (rig.song.patterns[2].id, rig.song.patterns[0].id);
 }
 
 TEST (SequenceStripEdits, DeletingAPatternTakesItsSlotsAndTheMarkersFollowTheirSlots)

@@ -58,14 +58,14 @@ struct StepsRig
         panel.attach (&song, &playback, [this] { return pattern; }, [this] { return cursorTrack; },
                       [this] { return instrument; }, [this] { return slot; });
         panel.now = [this] { return clock; };
-        panel.onSetCell = [this] (int p, int t, int l, int s, core::NoteColumn c)
+        panel.onSetCell = [this] (core::PatternId p, int t, int l, int s, core::NoteColumn c)
         {
-            aimedPatterns.push_back (p);
+            aimedPatterns.push_back (song.findPattern (p));
             writes.push_back ({ t, l, s, c });
         };
-        panel.onLaneNoteChanged = [this] (int p, int t, int l, int n)
+        panel.onLaneNoteChanged = [this] (core::PatternId p, int t, int l, int n)
         {
-            aimedPatterns.push_back (p);
+            aimedPatterns.push_back (song.findPattern (p));
             laneNotes.push_back ({ t, l, n });
         };
         panel.onOpenPicker = [this] (const juce::String& title, std::vector<QuorPickerItem> items, std::function<void (int)> pick)
@@ -74,9 +74,9 @@ struct StepsRig
             pickerItems = std::move (items);
             onPick = std::move (pick);
         };
-        panel.onOpenEffectPicker = [this] (int aimed, int t, int l, int s, int e, int p)
+        panel.onOpenEffectPicker = [this] (core::PatternId aimed, int t, int l, int s, int e, int p)
         {
-            aimedPatterns.push_back (aimed);
+            aimedPatterns.push_back (song.findPattern (aimed));
             effectPicks.push_back ({ t, l, s, e, p });
         };
         panel.onLaneFoldsChanged = [this] { ++foldReports; };
@@ -140,7 +140,7 @@ struct StepsRig
     std::vector<Write> writes;
     std::vector<std::array<int, 3>> laneNotes;
     std::vector<std::array<int, 5>> effectPicks;
-    /** The pattern each write, lane note and effect pick above was aimed at, in order. */
+    /** Where the pattern each write, lane note and effect pick above was aimed at stood when it came, in order. */
     std::vector<int> aimedPatterns;
     juce::String pickerTitle;
     std::vector<QuorPickerItem> pickerItems;
@@ -982,6 +982,6 @@ TEST (StepsPanelStale, GoneLanesAndStepsPastTheRowsWriteNothing)
     ASSERT_EQ (p.stepsOnPage(), 16);
     rig.click (rig.stepPoint (0, 0, 3));
     EXPECT_TRUE (rig.writes.empty());
-    EXPECT_FALSE (p.writeCell (0, 0, 0, 64, core::NoteColumn()));
-    EXPECT_TRUE (p.writeCell (0, 0, 0, 63, core::NoteColumn()));
+    EXPECT_FALSE (p.writeCell (rig.song.getPatternId (0), 0, 0, 64, core::NoteColumn()));
+    EXPECT_TRUE (p.writeCell (rig.song.getPatternId (0), 0, 0, 63, core::NoteColumn()));
 }

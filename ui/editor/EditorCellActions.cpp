@@ -58,11 +58,12 @@ void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
 }
 
 //============================================================================== lanes and steps
-void QuorNoteEditor::setLaneNote (int pattern, int track, int laneInTrack, int note)
+void QuorNoteEditor::setLaneNote (core::PatternId aimed, int track, int laneInTrack, int note)
 {
     refocusPatternEditorAsync();
 
-    if (! patternEditor.aimedPatternStands (pattern))
+    const int pattern = patternEditor.findAimedPattern (aimed);
+    if (pattern < 0)
         return;
     const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
     if (lane.cells == nullptr || editableRows (*lane.cells) <= 0)
@@ -91,11 +92,12 @@ void QuorNoteEditor::setLaneNote (int pattern, int track, int laneInTrack, int n
     performCellEdit (pattern, 0, column, rows - 1, column, std::move (block), "Set lane note");
 }
 
-void QuorNoteEditor::writeStepCell (int pattern, int track, int laneInTrack, int row, core::NoteColumn cell)
+void QuorNoteEditor::writeStepCell (core::PatternId aimed, int track, int laneInTrack, int row, core::NoteColumn cell)
 {
     refocusPatternEditorAsync();
 
-    if (! patternEditor.aimedPatternStands (pattern))
+    const int pattern = patternEditor.findAimedPattern (aimed);
+    if (pattern < 0)
         return;
     const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
     if (lane.cells == nullptr || row < 0 || row >= editableRows (*lane.cells))
@@ -131,7 +133,7 @@ void QuorNoteEditor::showEffectPickerNow (const PatternEditor::EffectPickerSpec&
     postKeyboardFocus (picker);
 }
 
-void QuorNoteEditor::openStepEffectPicker (int pattern, int track, int laneInTrack, int row, int code, int parameter)
+void QuorNoteEditor::openStepEffectPicker (core::PatternId aimed, int track, int laneInTrack, int row, int code, int parameter)
 {
     PatternEditor::EffectPickerSpec spec;
     spec.descriptors = buildEffectDescriptors();
@@ -139,17 +141,18 @@ void QuorNoteEditor::openStepEffectPicker (int pattern, int track, int laneInTra
     spec.currentParam = parameter;
 
     // The choice goes into the step's pattern even when playback has moved the view on meanwhile.
-    spec.onApply = [safe = juce::Component::SafePointer<QuorNoteEditor> (this), pattern, track, laneInTrack, row] (int c, int p)
+    spec.onApply = [safe = juce::Component::SafePointer<QuorNoteEditor> (this), aimed, track, laneInTrack, row] (int c, int p)
     {
         if (safe != nullptr)
-            safe->writeStepEffect (pattern, track, laneInTrack, row, c, p);
+            safe->writeStepEffect (aimed, track, laneInTrack, row, c, p);
     };
     openEffectPickerAsync (spec);
 }
 
-void QuorNoteEditor::writeStepEffect (int pattern, int track, int laneInTrack, int row, int code, int parameter)
+void QuorNoteEditor::writeStepEffect (core::PatternId aimed, int track, int laneInTrack, int row, int code, int parameter)
 {
-    if (! patternEditor.aimedPatternStands (pattern))
+    const int pattern = patternEditor.findAimedPattern (aimed);
+    if (pattern < 0)
         return;
     const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
     if (lane.cells == nullptr || row < 0 || row >= lane.cells->getNumRows())
@@ -159,5 +162,5 @@ void QuorNoteEditor::writeStepEffect (int pattern, int track, int laneInTrack, i
     const auto picked = readPickedEffect (code, parameter);
     cell.effect = picked.code;
     cell.param = picked.param;
-    writeStepCell (pattern, track, laneInTrack, row, cell);
+    writeStepCell (aimed, track, laneInTrack, row, cell);
 }

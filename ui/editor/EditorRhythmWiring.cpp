@@ -47,14 +47,14 @@ void QuorNoteEditor::wireStepsPanel()
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
     stepsPanel.onLaneFoldsChanged = [this] { saveStepLaneFolds(); };
 
-    stepsPanel.onSetCell = [this] (int pattern, int track, int lane, int step, core::NoteColumn cell)
+    stepsPanel.onSetCell = [this] (core::PatternId aimed, int track, int lane, int step, core::NoteColumn cell)
     {
-        writeStepCell (pattern, track, lane, step, cell);
+        writeStepCell (aimed, track, lane, step, cell);
     };
-    stepsPanel.onLaneNoteChanged = [this] (int pattern, int track, int lane, int note) { setLaneNote (pattern, track, lane, note); };
-    stepsPanel.onOpenEffectPicker = [this] (int pattern, int track, int lane, int step, int effect, int parameter)
+    stepsPanel.onLaneNoteChanged = [this] (core::PatternId aimed, int track, int lane, int note) { setLaneNote (aimed, track, lane, note); };
+    stepsPanel.onOpenEffectPicker = [this] (core::PatternId aimed, int track, int lane, int step, int effect, int parameter)
     {
-        openStepEffectPicker (pattern, track, lane, step, effect, parameter);
+        openStepEffectPicker (aimed, track, lane, step, effect, parameter);
     };
 
     stepsPanel.onOpenPicker = [this] (const juce::String& title, std::vector<quornote::QuorPickerItem> items,

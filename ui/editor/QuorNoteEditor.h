@@ -529,18 +529,18 @@ public:
         an undo entry while the index is still valid. */
     void promptRenameInstrument (int index);
     void renameInstrument (int index, const juce::String& text);
-    /** Gives every note of a lane of `pattern` the note (held to 0..119), as one edit. Like every
-        edit aimed at a pattern, it lands there while the pattern exists, shown or not; when it is
-        gone nothing is written and the user is told. */
-    void setLaneNote (int pattern, int track, int laneInTrack, int note);
-    /** Writes one cell of `pattern` as one "Step edit"; rows past the play length are left. */
-    void writeStepCell (int pattern, int track, int laneInTrack, int row, core::NoteColumn cell);
+    /** Gives every note of a lane of the aimed pattern the note (held to 0..119), as one edit.
+        Like every edit aimed at a pattern, it lands there while the pattern exists, shown or not
+        and wherever it stands by now; when it is gone nothing is written and the user is told. */
+    void setLaneNote (core::PatternId aimed, int track, int laneInTrack, int note);
+    /** Writes one cell of the aimed pattern as one "Step edit"; rows past the play length are left. */
+    void writeStepCell (core::PatternId aimed, int track, int laneInTrack, int row, core::NoteColumn cell);
     /** Posts the opening of the effect picker for a request of the grid or a step. */
     void openEffectPickerAsync (const PatternEditor::EffectPickerSpec& spec);
     void showEffectPickerNow (const PatternEditor::EffectPickerSpec& spec);
     /** The steps panel's effect request: the picker's choice is written into that step. */
-    void openStepEffectPicker (int pattern, int track, int laneInTrack, int row, int code, int parameter);
-    void writeStepEffect (int pattern, int track, int laneInTrack, int row, int code, int parameter);
+    void openStepEffectPicker (core::PatternId aimed, int track, int laneInTrack, int row, int code, int parameter);
+    void writeStepEffect (core::PatternId aimed, int track, int laneInTrack, int row, int code, int parameter);
     void performCellEdit (int pattern, int firstRow, int firstColumn, int lastRow, int lastColumn,
                           commands::CellBlock cells, const juce::String& name);
 

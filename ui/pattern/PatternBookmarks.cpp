@@ -151,7 +151,7 @@ void PatternEditor::promptSectionName (int row)
                              ? juce::String::fromUTF8 (found->second.c_str()) : juce::String();
 
     // The name is for the pattern the prompt was opened on; a row no longer marked keeps no name.
-    const auto rename = [safe = SafeGrid (this), row, aimed = patternIndex] (const juce::String& text)
+    const auto rename = [safe = SafeGrid (this), row, aimed = song.getPatternId (patternIndex)] (const juce::String& text)
     {
         if (safe == nullptr)
             return;
@@ -197,7 +197,7 @@ void PatternEditor::autoMarkFromText (const juce::String& text)
 void PatternEditor::promptAutoMark()
 {
     const auto proposed = juce::String (getProposedAutoMarkStep());
-    const auto apply = [safe = SafeGrid (this), aimed = patternIndex] (const juce::String& text)
+    const auto apply = [safe = SafeGrid (this), aimed = song.getPatternId (patternIndex)] (const juce::String& text)
     {
         if (safe != nullptr)
             safe->editAimedPattern (aimed, [&] { safe->autoMarkFromText (text); });

@@ -158,17 +158,18 @@ void PatternEditor::setPatternIndex (int index)
     repaint();
 }
 
-bool PatternEditor::aimedPatternStands (int pattern)
+int PatternEditor::findAimedPattern (core::PatternId aimed)
 {
-    if (song.isValidPattern (pattern))
-        return true;
-    showStatus ("That pattern is gone - nothing was written");
-    return false;
+    const int pattern = song.findPattern (aimed);
+    if (pattern < 0)
+        showStatus ("That pattern is gone - nothing was written");
+    return pattern;
 }
 
-bool PatternEditor::editAimedPattern (int pattern, const std::function<void()>& edit)
+bool PatternEditor::editAimedPattern (core::PatternId aimed, const std::function<void()>& edit)
 {
-    if (! aimedPatternStands (pattern))
+    const int pattern = findAimedPattern (aimed);
+    if (pattern < 0)
         return false;
 
     const int shown = patternIndex;

@@ -179,21 +179,23 @@ public:
     void keepCursorInShownColumns() noexcept;
     void setPatternIndex (int index);
     /** Runs an edit aimed at a pattern when a menu, picker or prompt opened: on that pattern while
-        it exists, whatever the grid shows by now (following playback moves the view), and the view
-        stays where it is. When the pattern is gone nothing is edited and the status line says so. */
-    bool editAimedPattern (int pattern, const std::function<void()>& edit);
-    /** The one rule for an edit aimed at a pattern: true while the pattern exists; when it is
-        gone the status line says nothing was written. Every panel's late edit asks it. */
-    bool aimedPatternStands (int pattern);
+        it exists, wherever it stands by now and whatever the grid shows (following playback moves
+        the view), and the view stays where it is. When the pattern is gone nothing is edited and
+        the status line says so. */
+    bool editAimedPattern (core::PatternId aimed, const std::function<void()>& edit);
+    /** The one rule for an edit aimed at a pattern: the number the pattern has now (deleting a
+        pattern before it moves it down), or -1 once it is gone, when the status line says nothing
+        was written. Every panel's late edit asks it at the moment it writes. */
+    int findAimedPattern (core::PatternId aimed);
     /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it runs through
         editAimedPattern on the pattern shown now, and does nothing once the grid is gone. */
     template <typename Write>
     auto aimedAtShownPattern (Write write)
     {
-        return [safe = juce::Component::SafePointer<PatternEditor> (this), pattern = patternIndex, write] (auto... values)
+        return [safe = juce::Component::SafePointer<PatternEditor> (this), aimed = song.getPatternId (patternIndex), write] (auto... values)
         {
             if (safe != nullptr)
-                safe->editAimedPattern (pattern, [&] { write (*safe, values...); });
+                safe->editAimedPattern (aimed, [&] { write (*safe, values...); });
         };
     }
     void notifySongEdited();

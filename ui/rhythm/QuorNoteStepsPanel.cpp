@@ -263,6 +263,11 @@ int QuorNoteStepsPanel::shownPattern() const
     return song->isValidPattern (p) ? p : -1;
 }
 
+core::PatternId QuorNoteStepsPanel::shownPatternId() const
+{
+    return song != nullptr ? song->getPatternId (shownPattern()) : core::PatternId {};
+}
+
 int QuorNoteStepsPanel::patternStepCount() const
 {
     const int p = shownPattern();
@@ -411,13 +416,13 @@ QuorNoteStepsPanel::LaneNoteSummary QuorNoteStepsPanel::laneNoteSummary (int tra
     return scan;
 }
 
-void QuorNoteStepsPanel::setLaneNote (int pattern, int track, int lane, int note)
+void QuorNoteStepsPanel::setLaneNote (core::PatternId aimed, int track, int lane, int note)
 {
     // A lane that went away since the chip was drawn takes no note.
-    if (song == nullptr || pattern < 0 || ! song->isValidTrack (track) || lane < 0 || lane >= song->tracks[(size_t) track].noteColumns)
+    if (song == nullptr || ! aimed.isValid() || ! song->isValidTrack (track) || lane < 0 || lane >= song->tracks[(size_t) track].noteColumns)
         return;
     const int clamped = juce::jlimit (0, 119, note);
-    if (pattern == shownPattern())
+    if (aimed == shownPatternId())
     {
         laneNoteSummary (track, lane);   // brings the cache up to the shown pattern first
         auto& entry = laneNoteCache[{ track, lane }];
@@ -426,7 +431,7 @@ void QuorNoteStepsPanel::setLaneNote (int pattern, int track, int lane, int note
         entry.hasHits = true;
     }
     if (onLaneNoteChanged)
-        onLaneNoteChanged (pattern, track, lane, clamped);
+        onLaneNoteChanged (aimed, track, lane, clamped);
     repaint();
     if (onInteractionDone)
         onInteractionDone();
@@ -511,7 +516,7 @@ void QuorNoteStepsPanel::tick()
     const auto ms = now();
     if (valueEdit.active)
     {
-        if (shownPattern() == editPattern)
+        if (shownPatternId() == editPattern)
         {
             if (! valueEdit.dragging && ms - (juce::uint32) valueEdit.lastNudgeTime >= 350)
                 valueEdit.finish();

@@ -90,13 +90,13 @@ public:
     std::function<void (int)> onSelectSlot;
     std::function<bool()> isFollowing;
     // Each edit carries the pattern it was aimed at: the editor writes there while it exists.
-    std::function<void (int pattern, int track, int lane, int step, core::NoteColumn)> onSetCell;
-    std::function<void (int pattern, int track, int lane, int note)> onLaneNoteChanged;
+    std::function<void (core::PatternId aimed, int track, int lane, int step, core::NoteColumn)> onSetCell;
+    std::function<void (core::PatternId aimed, int track, int lane, int note)> onLaneNoteChanged;
     std::function<void (const juce::String&, std::vector<QuorPickerItem>, std::function<void (int)>)> onOpenPicker;
     std::function<void()> onHeightChanged;
     std::function<void()> onLaneFoldsChanged;
     std::function<void (int lens)> onOpenLensLegend;
-    std::function<void (int pattern, int track, int lane, int step, int effect, int parameter)> onOpenEffectPicker;
+    std::function<void (core::PatternId aimed, int track, int lane, int step, int effect, int parameter)> onOpenEffectPicker;
 
     //============================================================================== hit map of the last paint
     std::vector<DrawnRow> drawnRows;
@@ -106,15 +106,16 @@ public:
     std::map<std::pair<int, int>, LaneNoteSummary> laneNoteCache;
     int laneNoteCachePattern = -1;
     std::uint64_t lanesFingerprintSeen = 0;
-    std::map<std::tuple<int, int, int, int>, core::NoteColumn> rememberedCells;
+    std::map<std::tuple<std::uint64_t, int, int, int>, core::NoteColumn> rememberedCells;   // by pattern identity
 
     //============================================================================== value edits and presses
     ValueDragSession valueEdit;
-    int editTrack = -1, editLane = 0, editStep = -1, editPattern = -1, editLens = 0;
+    int editTrack = -1, editLane = 0, editStep = -1, editLens = 0;
+    core::PatternId editPattern;
     core::NoteColumn editCellBefore, liveCell;
     bool pressPending = false, valueDragging = false;
     int pressTrack = -1, pressLane = 0, pressStep = -1;
-    int pressPattern = -1;   // the pattern shown when the step was pressed
+    core::PatternId pressPattern;   // the pattern shown when the step was pressed
     int pressX = 0, pressY = 0;
     juce::ModifierKeys pressModifiers;
 
@@ -187,6 +188,7 @@ public:
 
     //============================================================================== pattern and slots
     int shownPattern() const;
+    core::PatternId shownPatternId() const;
     int patternStepCount() const;
     int patternRowCount() const;
     int shownSlot() const;
@@ -200,7 +202,7 @@ public:
     bool anyTrackFolded() const;
     void toggleTrackFold (int track);
     LaneNoteSummary laneNoteSummary (int track, int lane);
-    void setLaneNote (int pattern, int track, int lane, int note);
+    void setLaneNote (core::PatternId aimed, int track, int lane, int note);
     juce::Colour trackColour (int track) const;
     std::uint64_t lanesFingerprint() const;
     std::uint64_t contentFingerprint() const;
@@ -218,7 +220,7 @@ public:
     /** Hands a cell to onSetCell with the pattern it was aimed at, shown or not; false, writing
         nothing, when the track, lane or step has gone from that pattern. A pattern that has gone
         is handed on too: the editor tells the user nothing was written. */
-    bool writeCell (int pattern, int track, int lane, int step, const core::NoteColumn& cell);
+    bool writeCell (core::PatternId aimed, int track, int lane, int step, const core::NoteColumn& cell);
 
     //============================================================================== component
     void mouseDown (const juce::MouseEvent&) override;

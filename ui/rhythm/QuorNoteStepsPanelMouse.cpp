@@ -44,15 +44,15 @@ bool QuorNoteStepsPanel::isEditable (const core::NoteColumn& cell) const
     return cell.note < core::NoteColumn::keyOff;
 }
 
-bool QuorNoteStepsPanel::writeCell (int pattern, int track, int lane, int step, const core::NoteColumn& cell)
+bool QuorNoteStepsPanel::writeCell (core::PatternId aimed, int track, int lane, int step, const core::NoteColumn& cell)
 {
     // A track, lane or step that has gone since the edit was aimed is dropped rather than the cell
     // landing somewhere else.
-    if (! onSetCell || pattern < 0 || ! song->isValidTrack (track))
+    if (! onSetCell || ! aimed.isValid() || ! song->isValidTrack (track))
         return false;
     if (lane < 0 || lane >= song->tracks[(size_t) track].noteColumns)
         return false;
-    if (song->isValidPattern (pattern))
+    if (const int pattern = song->findPattern (aimed); pattern >= 0)
     {
         const auto& p = song->patterns[(size_t) pattern];
         const int steps = p.playLength > 0 ? p.playLength : p.getNumRows();
@@ -60,7 +60,7 @@ bool QuorNoteStepsPanel::writeCell (int pattern, int track, int lane, int step, 
             || song->getFirstColumnOfTrack (track) + lane >= (int) p.rows[(size_t) step].size())
             return false;
     }
-    onSetCell (pattern, track, lane, step, cell);
+    onSetCell (aimed, track, lane, step, cell);
     return true;
 }
 
@@ -69,7 +69,7 @@ void QuorNoteStepsPanel::beginValueEdit (int track, int lane, int step)
     editTrack = track;
     editLane = lane;
     editStep = step;
-    editPattern = shownPattern();
+    editPattern = shownPatternId();
     editLens = lens;
     editCellBefore = liveCell = readCell (track, lane, step);
     const int top = rangeTopOf (editLens);
@@ -130,7 +130,7 @@ void QuorNoteStepsPanel::openStepNotePicker (int track, int lane, int step, cons
     else if (getCurrentInstrument)
         defaultInstrument = getCurrentInstrument();
 
-    const int pattern = shownPattern();
+    const auto pattern = shownPatternId();
     onOpenPicker ("Set step note", makeStepNoteItems (current),
                   [safe = juce::Component::SafePointer<QuorNoteStepsPanel> (this), pattern, track, lane, step, cell,
                    defaultInstrument] (int chosen)
@@ -152,7 +152,7 @@ void QuorNoteStepsPanel::openLaneNotePicker (int track, int lane)
     if (! onOpenPicker)
         return;
     const int current = juce::jlimit (0, 119, laneNoteSummary (track, lane).note);
-    const int pattern = shownPattern();
+    const auto pattern = shownPatternId();
     onOpenPicker ("Set lane note", makeStepNoteItems (current),
                   [safe = juce::Component::SafePointer<QuorNoteStepsPanel> (this), pattern, track, lane] (int chosen)
                   {
@@ -164,8 +164,8 @@ void QuorNoteStepsPanel::openLaneNotePicker (int track, int lane)
 //============================================================================== the click on a step
 void QuorNoteStepsPanel::clickStep (int t, int j, int s, juce::ModifierKeys m)
 {
-    const int pattern = pressPattern;
-    if (pattern != shownPattern())
+    const auto pattern = pressPattern;
+    if (pattern != shownPatternId())
         return;   // the grid moved on to another pattern since the press
     const auto c = readCell (t, j, s);
     const int n = c.note;
@@ -204,7 +204,7 @@ void QuorNoteStepsPanel::clickStep (int t, int j, int s, juce::ModifierKeys m)
         cleared.instrument = 0;
         cleared.volume = core::NoteColumn::noVolume;
         if (writeCell (pattern, t, j, s, cleared) && n < core::NoteColumn::keyOff)
-            rememberedCells[{ pattern, t, j, s }] = c;
+            rememberedCells[{ pattern.value, t, j, s }] = c;
         repaint();
         return;
     }
@@ -216,7 +216,7 @@ void QuorNoteStepsPanel::clickStep (int t, int j, int s, juce::ModifierKeys m)
     {
         // keeps its note, instrument and volume
     }
-    else if (auto it = rememberedCells.find ({ pattern, t, j, s });
+    else if (auto it = rememberedCells.find ({ pattern.value, t, j, s });
              it != rememberedCells.end() && it->second.note < core::NoteColumn::keyOff)
     {
         written.note = it->second.note;
@@ -347,7 +347,7 @@ void QuorNoteStepsPanel::mouseDown (const juce::MouseEvent& e)
                     pressTrack = stepRow->track;
                     pressLane = stepRow->lane;
                     pressStep = s + juce::jmax (1, stepsPerPage) * barPage;
-                    pressPattern = shownPattern();
+                    pressPattern = shownPatternId();
                     pressX = x;
                     pressY = y;
                     pressModifiers = mods;
@@ -390,7 +390,7 @@ void QuorNoteStepsPanel::mouseDrag (const juce::MouseEvent& e)
     {
         if (! e.mods.isLeftButtonDown() || (std::abs (dx) < 4 && std::abs (dy) < 4))
             return;
-        if (pressPattern != shownPattern())
+        if (pressPattern != shownPatternId())
             return;
         const auto cell = readCell (pressTrack, pressLane, pressStep);
         if (! isEditable (cell))
@@ -448,7 +448,7 @@ void QuorNoteStepsPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::
             {
                 const int n = juce::jlimit (0, 119, laneNoteSummary (chip.track, chip.lane).note);
                 const int track = chip.track, lane = chip.lane;
-                setLaneNote (shownPattern(), track, lane, dy > 0 ? n + 1 : n - 1);
+                setLaneNote (shownPatternId(), track, lane, dy > 0 ? n + 1 : n - 1);
                 return;
             }
 

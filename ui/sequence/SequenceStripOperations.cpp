@@ -239,8 +239,7 @@ void QuorNoteSequenceStrip::duplicateSlot (int slot)
     const int position = slot + 1;
     applyStructureEdit ([&]
     {
-        const int copy = song.addPattern (patternLength (source));
-        song.patterns[(size_t) copy] = song.patterns[(size_t) source];
+        const int copy = song.addPatternCopy (source);
         song.sequence.insert (song.sequence.begin() + position, copy);
         shiftForInsert (song.seqLoopStart, position);
         shiftForInsert (song.seqLoopEnd, position);
@@ -256,8 +255,7 @@ void QuorNoteSequenceStrip::makeSlotUnique (int slot)
 
     applyStructureEdit ([&]
     {
-        song.patterns.push_back (song.patterns[(size_t) source]);
-        song.sequence[(size_t) slot] = (std::int32_t) song.patterns.size() - 1;
+        song.sequence[(size_t) slot] = (std::int32_t) song.addPatternCopy (source);
     });
 }
 

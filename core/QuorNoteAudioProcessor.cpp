@@ -350,10 +350,15 @@ void QuorNoteAudioProcessor::setTempo (double newTempo)
         return;
 
     newTempo = juce::jlimit (20.0, 999.0, newTempo);
+    const bool changed = newTempo != song.bpm;
     songTempo = newTempo;
     song.bpm = newTempo;
     // The audio thread takes the tempo from songTempo at its next block: the song is not published.
-    noteChangeOutsideHistory();
+    // A tempo typed as it stands leaves a saved song saved.
+    if (changed)
+        noteChangeOutsideHistory();
+    else
+        tellHostOfChange();
 }
 
 void QuorNoteAudioProcessor::setLoopMode (int mode)

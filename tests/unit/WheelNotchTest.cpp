@@ -82,7 +82,7 @@ TEST (StripWheel, OneLinuxNotchScrollsTheStripBySlot)
 {
     using namespace sequence_strip_testing;
     std::vector<std::int32_t> sequence (40, 0);
-    Rig rig (makeSong (1, sequence));
+    sequence_strip_testing::Rig rig (makeSong (1, sequence));
     ASSERT_EQ (rig.strip->scrollX, 0);
 
     rig.wheel ({ 300, 20 }, -linuxWheelNotch);

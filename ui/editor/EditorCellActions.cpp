@@ -52,8 +52,13 @@ void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
     if (index < 0 || index >= (int) instruments.size())
         return;
 
-    instruments[(size_t) index].name = text.trim().toStdString();
-    audioProcessor.changedOutsideHistory();
+    auto& name = instruments[(size_t) index].name;
+    const auto typed = text.trim().toStdString();
+    if (typed != name)
+    {
+        name = typed;
+        audioProcessor.changedOutsideHistory();
+    }
     refreshAfterInstrumentChange();
 }
 

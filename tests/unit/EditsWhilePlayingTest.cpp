@@ -110,7 +110,7 @@ TEST (EditsWhilePlaying, EverySlotMenuItemActsOnTheRightClickedSlot)
               EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 6, 5 }));
               EXPECT_EQ (t.song().patterns[6].name, "P4");
           } },
-        { 5, "Copy slot", [] (Playing& t) { EXPECT_EQ (t.strip().copiedPattern, 4); } },
+        { 5, "Copy slot", [] (Playing& t) { EXPECT_EQ (t.strip().copiedPatternNumber(), 4); } },
         { 6, "Paste slot below", [] (Playing& t) { EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 4, 0, 5 })); } },
         { 7, "Insert slot above", [] (Playing& t) { EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 4, 4, 5 })); } },
         { 8, "Delete this slot", [] (Playing& t) { EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 5 })); } },
@@ -126,7 +126,7 @@ TEST (EditsWhilePlaying, EverySlotMenuItemActsOnTheRightClickedSlot)
     {
         SCOPED_TRACE (c.what);
         Playing t (6);
-        t.strip().copiedPattern = 0;
+        t.strip().copiedPattern = t.song().getPatternId (0);
         t.rightClickSlot (4);
         ASSERT_EQ (t.stripMenus.size(), 1u);
         EXPECT_EQ (t.strip().currentSlot, 4);
@@ -147,7 +147,7 @@ TEST (EditsWhilePlaying, ASlotMenuWhoseSlotIsGoneDoesNothing)
     {
         SCOPED_TRACE (id);
         Playing t (6);
-        t.strip().copiedPattern = 0;
+        t.strip().copiedPattern = t.song().getPatternId (0);
         t.rightClickSlot (4);
         t.playOn (2);
 
@@ -163,7 +163,7 @@ TEST (EditsWhilePlaying, ASlotMenuWhoseSlotIsGoneDoesNothing)
         EXPECT_EQ (t.song().patterns.size(), patterns);
         EXPECT_EQ (t.song().seqLoopStart, -1);
         EXPECT_EQ (t.song().seqLoopEnd, -1);
-        EXPECT_EQ (t.strip().copiedPattern, 0);
+        EXPECT_EQ (t.strip().copiedPatternNumber(), 0);
         EXPECT_EQ (t.h.processor.undoHistory.getNumUndoEntries(), entries);
     }
 }

@@ -64,13 +64,31 @@ TEST (SequenceStripEdits, CopyAndPasteASlotAfterTheCurrentOne)
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 2, 1, 2 }));
     EXPECT_EQ (rig->currentSlot, 1);
 
-    // A copied pattern that a deletion made invalid pastes nothing.
+    // A copied pattern that a deletion took away pastes nothing.
+    rig->setCurrentSlot (1, false);
+    rig->copySlot();
     rig->deletePattern (2);
     rig->setCurrentSlot (0, false);
-    rig->copiedPattern = 2;
     const auto entries = rig.history.getNumUndoEntries();
     rig->pasteSlot();
     EXPECT_EQ (rig.history.getNumUndoEntries(), entries);
+}
+
+TEST (SequenceStripEdits, APasteAfterAnEarlierPatternWentPastesTheCopiedPattern)
+{
+    Rig rig (makeSong (3, { 0, 1, 2 }));
+    rig->setCurrentSlot (2, false);
+    rig->copySlot();
+    rig->deletePattern (0);   // pattern 2 is now pattern 1
+    ASSERT_EQ (rig.song.patterns.size(), 2u);
+    const auto copied = rig.song.patterns[1].id;
+
+    rig->setCurrentSlot (0, false);
+    rig->pasteSlot();
+    ASSERT_EQ (rig.song.sequence.size(), 3u);
+    EXPECT_EQ (rig.song.sequence[1], 1);
+    EXPECT_EQ (rig.song.getPatternId (rig.song.sequence[1]), copied);
+    EXPECT_TRUE (itemsOf (rig->buildStripMenu())[2].enabled) << "the strip's paste stays offered";
 }
 
 TEST (SequenceStripEdits, SteppingPastTheFirstOrLastPatternRecordsNothing)
@@ -282,7 +300,7 @@ TEST (SequenceStripMenus, TheSlotMenuFollowsLockCountsAndMarkers)
     locked.song.seqLoopStart = 1;
     locked.playback.playing = true;
     locked.playback.sequenceSlot = 0;
-    locked->copiedPattern = 0;
+    locked->copiedPattern = locked.song.getPatternId (0);
     locked->setSequenceLocked (true);
     items = itemsOf (locked->buildSlotMenu (1, 1));
     std::vector<int> enabled;

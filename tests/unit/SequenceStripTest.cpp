@@ -521,7 +521,7 @@ TEST (SequenceStripValues, ANewSongDropsAnOpenRunUnrecorded)
     auto& s = *rig;
     const auto box = s.valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
-    s.copiedPattern = 1;
+    s.copiedPattern = rig.song.getPatternId (1);
 
     rig.song = makeSong (2, { 1, 0 });   // installed in place, as the processor does
     rig.song.lpb = 8;
@@ -530,7 +530,7 @@ TEST (SequenceStripValues, ANewSongDropsAnOpenRunUnrecorded)
     s.timerCallback();
     EXPECT_EQ (rig.song.lpb, 8);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u);
-    EXPECT_EQ (s.copiedPattern, -1);
+    EXPECT_FALSE (s.copiedPattern.isValid());
 }
 
 //============================================================================== drag and drop

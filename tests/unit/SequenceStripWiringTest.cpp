@@ -298,12 +298,13 @@ TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
     Wired w;
     auto& e = *w.h.editor;
     auto& s = w.strip();
-    s.copiedPattern = 2;
+    s.copiedPattern = s.song.getPatternId (2);
+    ASSERT_TRUE (s.copiedPattern.isValid());
     s.pendingSlot = 1;
     e.patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
 
     e.resetAfterSongChange();
-    EXPECT_EQ (s.copiedPattern, -1);
+    EXPECT_FALSE (s.copiedPattern.isValid());
     EXPECT_EQ (s.pendingSlot, -1);
     EXPECT_EQ (s.currentSlot, 0);
     EXPECT_TRUE (e.patternEditor.heldRecordNotes.empty());

@@ -57,7 +57,7 @@ void QuorNoteSequenceStrip::songReplaced()
 {
     valueEdit.abandon();
     previewLengthSlot = previewLength = -1;
-    copiedPattern = -1;
+    copiedPattern = {};
     pendingSlot = -1;
     repaint();
 }

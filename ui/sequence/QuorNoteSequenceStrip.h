@@ -235,6 +235,7 @@ public:
 
     bool isValidSlot (int slot) const noexcept    { return slot >= 0 && slot < numSlots(); }
     bool isValidPattern (int pattern) const noexcept { return song.isValidPattern (pattern); }
+    int copiedPatternNumber() const noexcept { return song.findPattern (copiedPattern); }
     /** The pattern a slot names, or -1 for an invalid slot. */
     int patternOfSlot (int slot) const noexcept   { return isValidSlot (slot) ? (int) song.sequence[(size_t) slot] : -1; }
     /** The pattern's length (play length, else rows), 0 for an invalid pattern. */
@@ -283,7 +284,7 @@ public:
     int currentSlot;
     int lastPlaySlot = -1;
     int pendingSlot = -1;
-    int copiedPattern = -1;
+    core::PatternId copiedPattern;   // the copied slot's pattern by identity: deleting one before it shifts its number
     int hoverSlot = -1;
     bool hoverAdd = false, hoverLengthBox = false, hoverOctave = false, hoverStatusMenu = false, hoverStep = false,
          hoverLpb = false, hoverPage = false, hoverInsertScope = false, hoverNoteRelease = false, hoverEdit = false,

@@ -349,7 +349,7 @@ juce::PopupMenu QuorNoteSequenceStrip::buildSlotMenu (int slot, int pattern) con
     menu.addItem (4, "Make unique (own copy of this pattern)", ! locked);
     menu.addSeparator();
     menu.addItem (5, "Copy slot");
-    menu.addItem (6, "Paste slot below", ! locked && isValidPattern (copiedPattern));
+    menu.addItem (6, "Paste slot below", ! locked && isValidPattern (copiedPatternNumber()));
     menu.addSeparator();
     menu.addItem (7, "Insert slot above", ! locked);
     menu.addItem (8, "Delete this slot", ! locked && numSlots() >= 2);
@@ -405,7 +405,7 @@ juce::PopupMenu QuorNoteSequenceStrip::buildStripMenu() const
     menu.addItem (3, "Lock sequence", true, sequenceLocked);
     menu.addSeparator();
     menu.addItem (1, "Add a new empty pattern to the end", ! sequenceLocked);
-    menu.addItem (2, "Paste the copied pattern at the end", ! sequenceLocked && isValidPattern (copiedPattern));
+    menu.addItem (2, "Paste the copied pattern at the end", ! sequenceLocked && isValidPattern (copiedPatternNumber()));
     return menu;
 }
 

@@ -111,16 +111,16 @@ void QuorNoteSequenceStrip::deleteSlot (int slot)
 void QuorNoteSequenceStrip::copySlot (int slot)
 {
     if (isValidSlot (slot))
-        copiedPattern = patternOfSlot (slot);
+        copiedPattern = song.getPatternId (patternOfSlot (slot));
 }
 
 void QuorNoteSequenceStrip::pasteSlot (int after)
 {
-    if (! isValidPattern (copiedPattern))
+    const int pattern = copiedPatternNumber();
+    if (! isValidPattern (pattern))
         return;
 
     const int position = isValidSlot (after) ? after + 1 : numSlots();
-    const int pattern = copiedPattern;
     applySequenceEdit ([&]
     {
         song.sequence.insert (song.sequence.begin() + position, pattern);

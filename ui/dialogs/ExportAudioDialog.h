@@ -4,6 +4,7 @@
 
 #include "formats/ExportJob.h"
 #include "ui/look/FileChooserWindow.h"
+#include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorSegmentedControl.h"
 
@@ -16,7 +17,7 @@
 namespace quornote
 {
 class ExportAudioDialog : public juce::Component,
-                          public juce::Timer
+                          public quornote::TickTimer
 {
 public:
     /** One entry of WHAT TO RENDER. */

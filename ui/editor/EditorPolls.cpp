@@ -6,46 +6,53 @@
 namespace keys = core::stateKeys;
 
 //============================================================================== polls
+// Each poll runs at its own period while something moves and at the shared rest period while
+// nothing does; what it finds changed or moving keeps every poll following.
 void QuorNoteEditor::SensitivityPoll::timerCallback()
 {
-    editor->pushSliceSensitivity();
+    if (editor->pushSliceSensitivity())
+        wakeTick();
 }
 
-void QuorNoteEditor::pushSliceSensitivity()
+bool QuorNoteEditor::pushSliceSensitivity()
 {
     // The host may automate the parameter; only a move of 0.0001 or more reaches the chrome bar.
     const auto* raw = audioProcessor.parameters.getRawParameterValue (keys::sliceSensitivityParameterId);
     const float value = raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.5f;
     if (lastSliceSensitivity >= 0.0f && std::abs (value - lastSliceSensitivity) < 0.0001f)
-        return;
+        return false;
 
     lastSliceSensitivity = value;
     chromeBar.setSliceSensitivity (juce::jlimit (0.0f, 1.0f, value));
+    return true;
 }
 
 void QuorNoteEditor::ProgramChangePoll::timerCallback()
 {
     // The program change first, so that notes played after it are written with its instrument.
-    editor->followProgramChange();
-    editor->drainLiveRecordEvents();
+    const bool followed = editor->followProgramChange();
+    if (editor->drainLiveRecordEvents() || followed)
+        wakeTick();
 }
 
-void QuorNoteEditor::followProgramChange()
+bool QuorNoteEditor::followProgramChange()
 {
     const int index = audioProcessor.programChangeNotice.exchange (-1);
     if (index < 0 || index >= (int) audioProcessor.song.instruments.size())
-        return;
+        return false;
 
     audioProcessor.setActiveInstrument (index);
     patternEditor.setCurrentInstrumentNumber (index + 1);
     refreshInstrumentPanels();
+    return true;
 }
 
-void QuorNoteEditor::drainLiveRecordEvents()
+bool QuorNoteEditor::drainLiveRecordEvents()
 {
     // A take lasts from the start of playback to its stop: either change closes the open one.
     const bool playing = audioProcessor.playbackState.playing.load (std::memory_order_relaxed);
-    if (playing != recordTakePlaying)
+    const bool takeEnded = playing != recordTakePlaying;
+    if (takeEnded)
     {
         recordTakePlaying = playing;
         audioProcessor.endRun();
@@ -54,7 +61,7 @@ void QuorNoteEditor::drainLiveRecordEvents()
     // Copied out first: writing a note publishes the song and may run other code before the next
     // event, and the ring's entries must be freed for the audio thread in one step.
     if (audioProcessor.liveRecordRing.getNumPending() == 0)
-        return;
+        return takeEnded;
 
     std::vector<core::LiveRecordEvent> events;
     events.reserve (core::LiveRecordRing::capacity);
@@ -62,16 +69,19 @@ void QuorNoteEditor::drainLiveRecordEvents()
 
     for (const auto& e : events)
         patternEditor.recordLiveNote (e.note, e.on != 0, e.velocity, e.instrument, e.row, e.slot, e.playing != 0);
+    return true;
 }
 
 void QuorNoteEditor::UserZoomPoll::timerCallback()
 {
-    editor->syncSettingsFromProcessor();
+    if (editor->syncSettingsFromProcessor())
+        wakeTick();
 }
 
 void QuorNoteEditor::TransportPoll::timerCallback()
 {
-    editor->updateTransportReadout();
+    if (editor->updateTransportReadout())
+        wakeTick();
 }
 
 void QuorNoteEditor::PreviewRelease::timerCallback()
@@ -82,14 +92,15 @@ void QuorNoteEditor::PreviewRelease::timerCallback()
 //============================================================================== settings sync
 namespace
 {
-/** Stores a changed value in its cache entry; true when it changed. */
+/** Stores a changed value in its cache entry and notes that something moved; true when it changed. */
 template <typename Value>
-bool changed (int& cache, Value value)
+bool changed (int& cache, Value value, bool& moved)
 {
     const int v = (int) value;
     if (v == cache)
         return false;
     cache = v;
+    moved = true;
     return true;
 }
 } // namespace
@@ -100,38 +111,40 @@ int QuorNoteEditor::storedTheme() const
     return (int) audioProcessor.parameters.state.getProperty (keys::theme, 1);
 }
 
-void QuorNoteEditor::syncSettingsFromProcessor()
+bool QuorNoteEditor::syncSettingsFromProcessor()
 {
     auto& p = audioProcessor;
     auto& cache = settingsCache;
+    bool moved = false;
 
     if (p.userZoomPercent != lastUserZoomPercent)
     {
+        moved = true;
         lastUserZoomPercent = p.userZoomPercent;
         applyUserZoom (lastUserZoomPercent);
     }
 
-    if (changed (cache.autoNoteOff, p.isAutoNoteOff()))
+    if (changed (cache.autoNoteOff, p.isAutoNoteOff(), moved))
     {
         if (sequenceStrip != nullptr)
             sequenceStrip->setAutoNoteOff (p.isAutoNoteOff());
         patternEditor.autoNoteOff = p.isAutoNoteOff();
     }
 
-    if (changed (cache.midiNoteOff, p.isMidiNoteOff()))
+    if (changed (cache.midiNoteOff, p.isMidiNoteOff(), moved))
     {
         transportStrip.setNoteRelease (p.isMidiNoteOff());
         patternEditor.midiNoteOff = p.isMidiNoteOff();
     }
 
     // The grid's own Ctrl+Q reaches the strip and the stored setting.
-    if (changed (cache.quantizeGrid, patternEditor.recordQuantize))
+    if (changed (cache.quantizeGrid, patternEditor.recordQuantize, moved))
     {
         transportStrip.setRecordQuantize (patternEditor.recordQuantize);
         p.setQuantizeGrid (patternEditor.recordQuantize);
     }
 
-    if (changed (cache.showTooltips, p.getShowTooltips()))
+    if (changed (cache.showTooltips, p.getShowTooltips(), moved))
     {
         if (p.getShowTooltips() && tooltipWindow == nullptr)
             tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
@@ -139,42 +152,45 @@ void QuorNoteEditor::syncSettingsFromProcessor()
             tooltipWindow.reset();
     }
 
-    if (changed (cache.chordFriendly, p.isChordFriendly()))
+    if (changed (cache.chordFriendly, p.isChordFriendly(), moved))
         patternEditor.setChordNames (p.isChordFriendly() ? 1 : 0);
 
-    if (changed (cache.recordPoly, p.recordPoly))
+    if (changed (cache.recordPoly, p.recordPoly, moved))
     {
         patternEditor.recordPoly = p.recordPoly;
         transportStrip.setRecordPoly (p.recordPoly);
     }
 
-    if (changed (cache.autoPreviewOnClick, p.isAutoPreviewOnClick()))
+    if (changed (cache.autoPreviewOnClick, p.isAutoPreviewOnClick(), moved))
         inspector.setAutoPreview (p.isAutoPreviewOnClick());
 
-    if (changed (cache.viewMode, p.getViewMode()))
+    if (changed (cache.viewMode, p.getViewMode(), moved))
         patternEditor.setViewMode (p.getViewMode());
 
     if (storedTheme() != cache.theme)
+    {
+        moved = true;
         applyTheme (storedTheme());
+    }
 
-    if (changed (cache.sequenceLocked, p.sequenceLocked) && sequenceStrip != nullptr)
+    if (changed (cache.sequenceLocked, p.sequenceLocked, moved) && sequenceStrip != nullptr)
         sequenceStrip->setSequenceLocked (p.sequenceLocked);
 
-    if (changed (cache.pageMode, p.pageMode))
+    if (changed (cache.pageMode, p.pageMode, moved))
     {
         if (sequenceStrip != nullptr)
             sequenceStrip->setPageMode (p.pageMode);
         patternEditor.setPageMode (juce::jlimit (0, 5, p.pageMode));
     }
 
-    if (changed (cache.insertScope, p.insertScope))
+    if (changed (cache.insertScope, p.insertScope, moved))
     {
         patternEditor.setInsertScope (juce::jlimit (0, 2, p.insertScope));
         if (sequenceStrip != nullptr)
             sequenceStrip->setInsertScope (p.insertScope);
     }
 
-    if (changed (cache.octave, patternEditor.octave))
+    if (changed (cache.octave, patternEditor.octave, moved))
     {
         if (sequenceStrip != nullptr)
             sequenceStrip->setOctave (patternEditor.octave);
@@ -185,6 +201,7 @@ void QuorNoteEditor::syncSettingsFromProcessor()
     const bool welcomeShown = p.isWelcomeShown();
     if (playing != welcomeFlags.transportPlaying || welcomeShown != welcomeFlags.welcomeShown)
     {
+        moved = true;
         if (welcomeShown && ! welcomeFlags.welcomeShown)
             welcomeFlags.cardDismissed = false;
         welcomeFlags.transportPlaying = playing;
@@ -192,10 +209,11 @@ void QuorNoteEditor::syncSettingsFromProcessor()
         updateWelcomeCardVisibility();
     }
 
-    if (changed (cache.editMode, patternEditor.editMode) && sequenceStrip != nullptr)
+    if (changed (cache.editMode, patternEditor.editMode, moved) && sequenceStrip != nullptr)
         sequenceStrip->setEditMode (patternEditor.editMode);
 
     updateUndoRedoTooltips();
+    return moved;
 }
 
 //============================================================================== theme

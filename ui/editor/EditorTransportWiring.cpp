@@ -334,7 +334,7 @@ void QuorNoteEditor::grabLastTake (int target)
 }
 
 //============================================================================== readout
-void QuorNoteEditor::updateTransportReadout()
+bool QuorNoteEditor::updateTransportReadout()
 {
     auto& p = audioProcessor;
     auto& state = p.playbackState;
@@ -449,7 +449,9 @@ void QuorNoteEditor::updateTransportReadout()
     cache.holdLeft = juce::jmax (cache.holdLeft * 0.85f, state.peakLeft.load (std::memory_order_relaxed));
     cache.holdRight = juce::jmax (cache.holdRight * 0.85f, state.peakRight.load (std::memory_order_relaxed));
     cache.cpu += (state.cpuLoad.load (std::memory_order_relaxed) - cache.cpu) * 0.3f;
+    const int meterRepaints = chromeBar.meter.repaintRequests;
     chromeBar.meter.setLevels (cache.holdLeft, cache.holdRight, cache.cpu);
+    const bool meterMoved = chromeBar.meter.repaintRequests != meterRepaints;
 
     // 16. The EUCLID panel's status line names the track a stamp writes to: it follows the grid's
     // cursor, which moves without the panel knowing.
@@ -458,4 +460,6 @@ void QuorNoteEditor::updateTransportReadout()
         cache.rhythmTarget = std::move (target);
         rhythmPanel.repaint();
     }
+
+    return playing || meterMoved || cache.capturePulse > 0.0f || cache.takeOpen;
 }

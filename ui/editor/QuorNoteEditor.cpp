@@ -121,6 +121,10 @@ QuorNoteEditor::~QuorNoteEditor()
     removeMouseListener (&statusLine.clicks);
     statusLine.stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (&keyOwnerWatch);
+    removeMouseListener (&inputWake);
+    for (auto& source : inputWake.keySources)
+        if (source != nullptr)
+            source->removeKeyListener (&inputWake);
     content.removeComponentListener (&dialogLayerWatch);
     sensitivityPoll.stopTimer();
     programChangePoll.stopTimer();
@@ -191,6 +195,14 @@ void QuorNoteEditor::addContentOverlays()
 
 void QuorNoteEditor::startPolls()
 {
+    addMouseListener (&inputWake, true);
+    inputWake.keySources = { this, &patternEditor, &stepsPanel, sequenceStrip.get() };
+    for (auto& source : inputWake.keySources)
+        if (source != nullptr)
+            source->addKeyListener (&inputWake);
+
+    for (auto* poll : std::initializer_list<quornote::TickTimer*> { &sensitivityPoll, &programChangePoll, &userZoomPoll, &transportPoll })
+        poll->setPollsAtRest (true);
     sensitivityPoll.startTimer (16);
     programChangePoll.startTimer (33);
     lastUserZoomPercent = audioProcessor.userZoomPercent;

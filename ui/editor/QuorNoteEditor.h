@@ -30,6 +30,7 @@
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorPicker.h"
+#include "ui/look/SharedTick.h"
 #include "ui/look/SurfaceShadow.h"
 #include "ui/look/ValuePicker.h"
 #include "ui/palette/CommandPaletteModal.h"
@@ -72,7 +73,7 @@ public:
     /** The pill near the bottom that confirms an action for 2.2 s and fades out; never takes a
         click. Its clock is replaceable for tests. */
     class ActionToast : public juce::Component,
-                        public juce::Timer
+                        public quornote::TickTimer
     {
     public:
         ActionToast();
@@ -104,7 +105,7 @@ public:
         read it (counted only while it is in view). Clicks go through it. Paints the editor's
         statusMessage; its clock is replaceable for tests. */
     class StatusLine : public juce::Component,
-                       public juce::Timer
+                       public quornote::TickTimer
     {
     public:
         explicit StatusLine (QuorNoteEditor&);
@@ -221,7 +222,7 @@ public:
 
     using WelcomeCard = quornote::WelcomeCard;
 
-    struct EditorTimer : public juce::Timer
+    struct EditorTimer : public quornote::TickTimer
     {
         explicit EditorTimer (QuorNoteEditor& e) : editor (&e) {}
         QuorNoteEditor* editor;
@@ -232,6 +233,27 @@ public:
     struct ProgramChangePoll : EditorTimer  { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct UserZoomPoll : EditorTimer       { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct TransportPoll : EditorTimer      { using EditorTimer::EditorTimer; void timerCallback() override; };
+
+    /** Hears the user's presses, drags, wheel turns and keys anywhere in the editor: while the
+        user works, the polls follow at their own periods (at rest they only look now and then). */
+    class InputWake : public juce::MouseListener,
+                      public juce::KeyListener
+    {
+    public:
+        void mouseDown (const juce::MouseEvent&) override                                  { tick->wake(); }
+        void mouseDrag (const juce::MouseEvent&) override                                  { tick->wake(); }
+        void mouseUp (const juce::MouseEvent&) override                                    { tick->wake(); }
+        void mouseDoubleClick (const juce::MouseEvent&) override                           { tick->wake(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { tick->wake(); }
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override                  { tick->wake(); return false; }
+        bool keyStateChanged (bool, juce::Component*) override                              { tick->wake(); return false; }
+
+        /** The components whose keys it hears: those that take the keyboard focus. */
+        std::vector<juce::Component::SafePointer<juce::Component>> keySources;
+
+    private:
+        juce::SharedResourcePointer<quornote::SharedTick> tick;
+    };
 
     /** Hears mouse-downs on the editor and all its children, for the host's window focus. */
     class WindowFocusReclaimer : public juce::MouseListener
@@ -290,12 +312,16 @@ public:
     void applyTheme (int themeIndex);
     void applyThemeAccents();
     void updateSongLength();
-    void syncSettingsFromProcessor();
-    void pushSliceSensitivity();
-    /** Selects the instrument a MIDI program change named, if one came since the last poll. */
-    void followProgramChange();
-    /** Hands the live-record events queued by the audio thread to the grid, oldest first. */
-    void drainLiveRecordEvents();
+    /** Applies the settings that changed; true when any did. */
+    bool syncSettingsFromProcessor();
+    /** True when the parameter moved and reached the chrome bar. */
+    bool pushSliceSensitivity();
+    /** Selects the instrument a MIDI program change named, if one came since the last poll; true
+        when one did. */
+    bool followProgramChange();
+    /** Hands the live-record events queued by the audio thread to the grid, oldest first; true
+        when there were any or the take ended. */
+    bool drainLiveRecordEvents();
     /** Whether the song played at the last drain: a change ends the recorded take. */
     bool recordTakePlaying = false;
     /** The theme index as stored (any value; those outside 0..3 show Bright). */
@@ -359,8 +385,9 @@ public:
 
     //============================================================================== transport
     /** The transport poll's body: pushes play state, position, time, tempo, loop, capture
-        activity and meter levels to the strip, the folded header and the chrome bar's meter. */
-    void updateTransportReadout();
+        activity and meter levels to the strip, the folded header and the chrome bar's meter.
+        True while something it shows moves (playback, a meter, the capture pulse, an open take). */
+    bool updateTransportReadout();
     /** Stores the grid's view mode as the setting, after the grid's mode was changed here rather
         than by the settings sync. */
     void storeGridViewMode();
@@ -914,6 +941,7 @@ public:
     int spaceMode = 0;
     WindowFocusReclaimer focusReclaimer { *this };
     KeyOwnerWatch keyOwnerWatch { *this };
+    InputWake inputWake;
     DialogLayerWatch dialogLayerWatch { *this };
 
     /** The value picker open in its call-out box (the box owns it), abandoned if the editor goes first. */

@@ -3,6 +3,7 @@
 // owns one load at a time and the pill.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "core/Song.h"
 #include "engine/PreparedSampleAudio.h"
 
@@ -60,7 +61,7 @@ private:
 /** The pill over the bottom of the editor while a sound file loads: its name, how far it got, and
     a Cancel button. Repaints itself while visible. */
 class SampleLoadPill : public juce::Component,
-                       private juce::Timer
+                       private quornote::TickTimer
 {
 public:
     SampleLoadPill();

@@ -3,13 +3,14 @@
 // progress and its end. Owned by QuorNoteEditor; message thread only.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include <functional>
 #include <juce_events/juce_events.h>
 #include <vector>
 
 namespace quornote
 {
-class SequencePreviewPlayer : public juce::Timer
+class SequencePreviewPlayer : public quornote::TickTimer
 {
 public:
     struct NoteEvent

@@ -3,6 +3,7 @@
 // processor's settings. Owned by the help panel; owns its search field and settings rows.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "DocModel.h"
 
 #include "ui/look/DocToggleSwitch.h"
@@ -49,7 +50,7 @@ juce::String docButtonLabel (const DocLink& link);
 juce::String emptySectionMessage (const juce::String& searchText);
 
 class QuorNoteDocPane : public juce::Component,
-                        public juce::Timer
+                        public quornote::TickTimer
 {
 public:
     //============================================================================== Row controls
@@ -147,7 +148,7 @@ public:
 
     /** Brings the rows up to date with settings changed anywhere else, every 100 ms while the
         pane is showing. */
-    class LiveControlsPoll : public juce::Timer
+    class LiveControlsPoll : public quornote::TickTimer
     {
     public:
         explicit LiveControlsPoll (QuorNoteDocPane& owner) : pane (owner) {}

@@ -2,6 +2,7 @@
 // a clickable 18-px header that folds to 20 px or unfolds to content + 32 px in 200 ms.
 #pragma once
 
+#include "SharedTick.h"
 #include "Card.h"
 #include "FontSet.h"
 
@@ -63,7 +64,7 @@ public:
     juce::String getTooltip() override;
 
 private:
-    struct AnimTimer : public juce::Timer
+    struct AnimTimer : public quornote::TickTimer
     {
         explicit AnimTimer (FoldablePanel& p) : panel (p) {}
         void timerCallback() override;

@@ -2,6 +2,7 @@
 // intermediate value is shown at once, the start and end are committed once. Owned by a panel.
 #pragma once
 
+#include "SharedTick.h"
 #include <cstdint>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +56,7 @@ struct ValueBinding
 /** The wheel and drag handler of a panel: one session, switched to whichever value is under the
     mouse; a wheel run ends when the target changes or after idleCommitMs without a notch, a drag
     run when the mouse is released. */
-class WheelEditSession : private juce::Timer
+class WheelEditSession : private quornote::TickTimer
 {
 public:
     WheelEditSession();

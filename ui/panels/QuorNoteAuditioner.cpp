@@ -3,11 +3,12 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "platform/KeyState.h"
 
+#include <algorithm>
+
 QuorNoteAuditioner::QuorNoteAuditioner (QuorNoteAudioProcessor& p, std::function<int()> resolver)
     : processor (p), resolveInstrument (std::move (resolver))
 {
     keySlots.fill (-1);
-    startTimer (33);
 }
 
 QuorNoteAuditioner::~QuorNoteAuditioner()
@@ -123,6 +124,7 @@ void QuorNoteAuditioner::noteOnForKey (int keyCode, int note)
 
     slot = (std::int16_t) note;
     queueStart (instrument, note, false);
+    startTimer (33);
     if (onNoteStateChanged)
         onNoteStateChanged (note, true);
 }
@@ -152,4 +154,7 @@ void QuorNoteAuditioner::timerCallback()
         queueStop (note);
         reportOff (note);
     }
+
+    if (std::all_of (keySlots.begin(), keySlots.end(), [] (auto held) { return held < 0; }))
+        stopTimer();
 }

@@ -4,7 +4,7 @@
 
 #include "core/LiveNoteRing.h"
 
-#include <juce_events/juce_events.h>
+#include "ui/look/SharedTick.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 class QuorNoteAudioProcessor;
 
-class QuorNoteAuditioner : public juce::Timer
+class QuorNoteAuditioner : public quornote::TickTimer
 {
 public:
     /** The resolver names the instrument slot each note plays; below 0 nothing is played. */
@@ -38,7 +38,7 @@ public:
     bool isNoteOn (int note) const noexcept { return note >= 0 && note < 128 && notesOn[(size_t) note]; }
     int getPreviewNote() const noexcept { return previewNote; }
 
-    /** The key poll; the timer runs it every 33 ms. */
+    /** The key poll; the timer runs it every 33 ms while a key holds a note. */
     void timerCallback() override;
 
     std::function<void (int note, bool on)> onNoteStateChanged;

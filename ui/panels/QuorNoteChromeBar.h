@@ -3,6 +3,7 @@
 // state only and reports through its callbacks. Owned by QuorNoteEditor.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "ui/look/MonoButtonLnf.h"
 
 #include <array>
@@ -72,7 +73,7 @@ public:
         fader over the bars; a pulsing "MUTED" while the volume is all the way down. */
     class MasterMeter : public juce::Component,
                         public juce::SettableTooltipClient,
-                        private juce::Timer
+                        private quornote::TickTimer
     {
     public:
         MasterMeter();

@@ -3,6 +3,7 @@
 // Owned by QuorNoteEditor, which stores its state and lays it out.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "ui/look/Card.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ public:
     static constexpr double animationMs = 200.0;
 
     /** Steps the width animation on the message thread. */
-    class AnimTimer : public juce::Timer
+    class AnimTimer : public quornote::TickTimer
     {
     public:
         explicit AnimTimer (QuorNoteDock& d) : dock (&d) {}

@@ -4,6 +4,7 @@
 // through a callback. Owned by QuorNoteEditor, laid out by the manager panel.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 #include "ui/sampler/QuorNoteWaveformWell.h"
 
@@ -17,7 +18,7 @@ juce::String formatSlotHex (int n);
 
 class QuorNoteInspector : public juce::Component,
                           public juce::TooltipClient,
-                          public juce::Timer
+                          public quornote::TickTimer
 {
 public:
     enum class RootSource : std::uint8_t { None = 0, FromFile = 1, Detected = 2, UserSet = 3 };

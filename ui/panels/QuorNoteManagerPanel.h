@@ -2,13 +2,14 @@
 // and its full height it animates. Owned by QuorNoteEditor; holds neither of its two children.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quornote
 {
 class QuorNoteManagerPanel : public juce::Component,
-                             private juce::Timer
+                             private quornote::TickTimer
 {
 public:
     static constexpr int foldedHeight = 36;

@@ -140,6 +140,7 @@ void PatternEditor::setScopeFlash (int row, int track, int scope)
     flashWholeRow = false;
     flashFirstSubColumn = firstSub[s];
     flashLastSubColumn = lastSub[s];
+    wakeTick();
 }
 
 void PatternEditor::columnToTrackLane (int column, int& track, int& lane) const noexcept

@@ -14,6 +14,7 @@ PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t, com
     setWantsKeyboardFocus (true);
     setOpaque (true);
     setBufferedToImage (true);
+    setPollsAtRest (true);
     startTimer (16);
 }
 
@@ -290,6 +291,7 @@ void PatternEditor::showStatus (const juce::String& text)
     statusIsPlain = true;
     statusTime = stampNow();
     repaintStatusStrip();
+    wakeTick();
 }
 
 void PatternEditor::showClipboardStatus (const juce::String& text, int scope)
@@ -299,6 +301,7 @@ void PatternEditor::showClipboardStatus (const juce::String& text, int scope)
     statusIsPlain = false;
     statusTime = stampNow();
     repaintStatusStrip();
+    wakeTick();
 }
 
 void PatternEditor::flashTrackHeader (int track)
@@ -306,6 +309,7 @@ void PatternEditor::flashTrackHeader (int track)
     flashedHeaderTrack = track;
     headerFlashTime = stampNow();
     repaintHeaderStrip();
+    wakeTick();
 }
 
 void PatternEditor::setFlash (int row, int track, int lane)
@@ -317,6 +321,7 @@ void PatternEditor::setFlash (int row, int track, int lane)
     flashWholeRow = false;
     flashFirstSubColumn = -1;
     flashLastSubColumn = -1;
+    wakeTick();
 }
 
 void PatternEditor::advanceByEditStep()

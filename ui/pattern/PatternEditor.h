@@ -5,6 +5,7 @@
 #include "core/Command.h"
 #include "core/Song.h"
 #include "ui/look/QuorLookAndFeel.h"
+#include "ui/look/SharedTick.h"
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
 
@@ -32,7 +33,7 @@ std::uint8_t velocityToVolume (float velocity);
 class PatternEditor : public juce::Component,
                       public juce::SettableTooltipClient,
                       public juce::DragAndDropTarget,
-                      public juce::Timer
+                      public quornote::TickTimer
 {
 public:
     //============================================================================== Requests to the editor
@@ -145,6 +146,8 @@ public:
     //============================================================================== Layout constants
     static constexpr int gutterWidth = 44;
     static constexpr int headerHeight = 20;
+    /** The band at the top of the headers (and Folded columns) where the activity lights show. */
+    static constexpr int activityLightHeight = 2;
     static constexpr int laneStripHeight = 11;
     static constexpr int columnLabelHeight = 12;
     static constexpr int rowHeight = 16;

@@ -184,7 +184,7 @@ void PatternEditor::paintTrackHeaders (juce::Graphics& g, int trackCount)
             if (trigger != 0 && elapsed <= 399)
             {
                 g.setColour (atAlpha (accent, 1.0f - (float) elapsed / 400.0f));
-                g.fillRect (x, 0, hw, 2);
+                g.fillRect (x, 0, hw, activityLightHeight);
             }
         }
 

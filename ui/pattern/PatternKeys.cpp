@@ -400,6 +400,7 @@ bool PatternEditor::handleNavigationKeys (const juce::KeyPress& key, bool shift,
         flashWholeRow = true;
         flashFirstSubColumn = -1;
         flashLastSubColumn = -1;
+        wakeTick();
         repaint();
         return true;
     }

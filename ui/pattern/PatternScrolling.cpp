@@ -71,6 +71,7 @@ void PatternEditor::applyCinemaAnchorRule()
     {
         cinemaGlideTarget = cursorRow;
         cinemaGliding = true;
+        wakeTick();
     }
     else if (cinemaGliding)
     {
@@ -337,13 +338,17 @@ void PatternEditor::timerCallback()
     }
 
     // 13. Track activity lights
-    for (int t = 0; t < engine::PlaybackState::numTrackActivities; ++t)
+    bool lightsOn = false;
+    for (int t = 0; t < engine::PlaybackState::numTrackActivities && ! lightsOn; ++t)
     {
         const auto time = transport.activity[(size_t) t].load (std::memory_order_relaxed);
-        if (time != 0 && now - time <= 399)
-        {
-            repaint (0, 0, width, headerHeight);
-            break;
-        }
+        lightsOn = time != 0 && now - time <= 399;
     }
+    if (lightsOn)
+        repaint (0, 0, width, activityLightHeight);   // all that fades of the headers
+
+    // While anything here moves, every poll follows at its own period; at rest the tick slows.
+    if (playing || lightsOn || statusTime != 0 || headerFlashTime != 0 || flashAlpha > 0.0f || cinemaGliding
+        || dragSelectArmed || headerDragging || pendingChord || ! heldNoteKeys.empty())
+        wakeTick();
 }

@@ -3,6 +3,7 @@
 // rhythm state and reports every finished change as one edit. Owned by QuorNoteEditor.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "core/RhythmState.h"
 #include "ui/look/FontSet.h"
 
@@ -14,7 +15,7 @@ namespace quornote
 {
 class QuorNoteRhythmPanel : public juce::Component,
                             public juce::TooltipClient,
-                            public juce::Timer
+                            public quornote::TickTimer
 {
 public:
     QuorNoteRhythmPanel();

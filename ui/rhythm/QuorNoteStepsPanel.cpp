@@ -579,6 +579,8 @@ void QuorNoteStepsPanel::tick()
 
     if (changed)
         repaint();
+    if (changed || valueEdit.active)
+        wakeTick();
 }
 
 void QuorNoteStepsPanel::visibilityChanged()
@@ -617,6 +619,7 @@ void QuorNoteStepsPanel::visibilityChanged()
     lastFingerprint = 0;
     lastPreferredHeight = -1;
     playheadStep = -1;
+    setPollsAtRest (true);
     startTimer (33);
     repaint();
 

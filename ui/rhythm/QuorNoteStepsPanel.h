@@ -5,6 +5,7 @@
 
 #include "core/Song.h"
 #include "engine/PlaybackState.h"
+#include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorPicker.h"
 #include "ui/look/ValueDragSession.h"
@@ -44,7 +45,7 @@ std::vector<QuorPickerItem> makeStepNoteItems (int current);
 //==============================================================================
 class QuorNoteStepsPanel : public juce::Component,
                            public juce::TooltipClient,
-                           public juce::Timer
+                           public quornote::TickTimer
 {
 public:
     struct StepRow

@@ -67,6 +67,7 @@ void QuorNoteInstrumentBar::setTriggerSource (const std::atomic<std::uint32_t>* 
     }
     for (size_t i = 0; i < seenTriggerTimes.size(); ++i)
         seenTriggerTimes[i] = times[i].load (std::memory_order_relaxed);
+    setPollsAtRest (true);
     startTimer (timerMs);
 }
 
@@ -350,7 +351,10 @@ void QuorNoteInstrumentBar::timerCallback()
             live = true;
     }
     if (changed || live)
+    {
         repaint();
+        wakeTick();
+    }
 }
 
 float QuorNoteInstrumentBar::flashLevel (int index, juce::uint32 now) const

@@ -3,6 +3,7 @@
 // file drops. Held by QuorNoteTabLane; the editor installs its callbacks.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"
 
@@ -14,7 +15,7 @@
 
 class QuorNoteInstrumentBar : public juce::Component,
                               public juce::FileDragAndDropTarget,
-                              private juce::Timer
+                              private quornote::TickTimer
 {
 public:
     QuorNoteInstrumentBar();

@@ -3,6 +3,7 @@
 // sampler view shell owns it and turns its callbacks into commands.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 
 #include <array>
@@ -18,7 +19,7 @@ class QuorNoteKeymapStrip : public juce::Component,
                             public juce::SettableTooltipClient,
                             public juce::FileDragAndDropTarget,
                             public juce::DragAndDropTarget,
-                            public juce::Timer
+                            public quornote::TickTimer
 {
 public:
     explicit QuorNoteKeymapStrip (QuorNoteAudioProcessor& processor);

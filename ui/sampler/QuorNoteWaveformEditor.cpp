@@ -803,6 +803,8 @@ void QuorNoteWaveformEditor::visibilityChanged()
 {
     if (isVisible())
     {
+        // A poll of the selection, the modifier keys and the playheads.
+        setPollsAtRest (true);
         startTimer (16);
     }
     else
@@ -926,8 +928,15 @@ void QuorNoteWaveformEditor::timerCallback()
     }
 
     stepMarker (now);
+    const float hudBefore = hudExpand;
     stepHudExpansion (now);
     stepPlayheads (now);
+
+    // While the HUD opens or closes (or waits out its delay) or a note plays, the tick follows at
+    // this period; at rest it only looks now and then.
+    const bool hudMoves = hudExpand != hudBefore || (hoverActive && hoverSinceMs != 0 && hudExpand < 1.0f);
+    if (hudMoves || (getPlayheads && getPlayheads().count > 0))
+        wakeTick();
 }
 
 //============================================================================== Painting

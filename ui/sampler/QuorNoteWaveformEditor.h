@@ -3,6 +3,7 @@
 // it reads through provider callbacks and reports every gesture. The main editor owns two.
 #pragma once
 
+#include "ui/look/SharedTick.h"
 #include "QuorNoteWaveformWell.h"
 
 #include <array>
@@ -23,7 +24,7 @@ OffsetHudText buildOffsetHudText (std::int64_t frame, std::int64_t numFrames, do
 
 class QuorNoteWaveformEditor : public juce::Component,
                                public juce::TooltipClient,
-                               public juce::Timer
+                               public quornote::TickTimer
 {
 public:
     struct SelectionSample

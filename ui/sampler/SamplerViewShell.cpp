@@ -560,6 +560,8 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
         fireChanged();
     };
 
+    // A poll of what the editor changes without telling the shell; at the rest period already.
+    setPollsAtRest (true);
     startTimer (100);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QuorNoteKeymapStrip.h"
+#include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"
 
@@ -20,7 +21,7 @@ namespace core { struct Instrument; struct Sample; }
 namespace quornote
 {
 class SamplerViewShell : public juce::Component,
-                         public juce::Timer
+                         public quornote::TickTimer
 {
 public:
     //============================================================================== nested controls

@@ -37,6 +37,7 @@ QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, const engi
     setOpaque (false);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
+    setPollsAtRest (true);
     startTimer (33);
 }
 
@@ -488,13 +489,23 @@ void QuorNoteSequenceStrip::timerCallback()
             due = true;
 
     if (due)
+    {
         repaint();
+        wakeTick();
+    }
+    else if (valueEdit.hasOpenWheelRun())
+    {
+        wakeTick();
+    }
 }
 
 void QuorNoteSequenceStrip::stampEditFlash (int slot)
 {
     if (slot >= 0 && slot < numFlashSlots)
+    {
         editFlashTimes[(size_t) slot] = now();
+        wakeTick();
+    }
 }
 
 void QuorNoteSequenceStrip::repaintAsync()

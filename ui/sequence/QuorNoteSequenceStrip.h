@@ -8,6 +8,7 @@
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorPicker.h"
+#include "ui/look/SharedTick.h"
 #include "ui/look/ValueDragSession.h"
 #include "ui/look/WheelSteps.h"
 
@@ -19,7 +20,7 @@ class QuorNoteSequenceStrip : public juce::Component,
                               public juce::DragAndDropContainer,
                               public juce::DragAndDropTarget,
                               public juce::TooltipClient,
-                              public juce::Timer
+                              public quornote::TickTimer
 {
 public:
     /** The fallback alert windows' fonts, grown with the display scale (1..1.5). */

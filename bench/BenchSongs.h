@@ -25,7 +25,7 @@ inline core::Song makeBusySong (int numTracks)
         s.channels = i % 2 + 1;
         s.frames.resize ((size_t) (s.channels * 30000));
         for (size_t f = 0; f < s.frames.size(); ++f)
-            s.frames[f] = 0.2f * std::sin ((0.01f + 0.007f * (float) i) * (float) f);
+            s.frames.edit()[f] = 0.2f * std::sin ((0.01f + 0.007f * (float) i) * (float) f);
         s.loopType = (std::uint8_t) (i % 2 + 1);
         s.loopStart = 2000;
         s.loopEnd = 28000;

@@ -98,7 +98,7 @@ struct Fixtures
         sample.frames.resize ((size_t) wavFrames * wavChannels);
         for (juce::int64 f = 0; f < wavFrames; ++f)
             for (int c = 0; c < wavChannels; ++c)
-                sample.frames[(size_t) (f * wavChannels + c)] = (float) (int) (valueAt (f, c) * 32767.0f) / 32768.0f;
+                sample.frames.edit()[(size_t) (f * wavChannels + c)] = (float) (int) (valueAt (f, c) * 32767.0f) / 32768.0f;
         instrument.samples.push_back (std::move (sample));
         instrument.regions.push_back ({ 0, 0, 119 });
         s->instruments.push_back (std::move (instrument));

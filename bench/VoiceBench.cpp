@@ -28,7 +28,7 @@ engine::SongSnapshot makeSnapshot()
     stereo.sampleRate = 44100.0;
     stereo.frames.resize (2 * 88200);
     for (size_t i = 0; i < stereo.frames.size(); ++i)
-        stereo.frames[i] = 0.3f * std::sin (0.031f * (float) i);
+        stereo.frames.edit()[i] = 0.3f * std::sin (0.031f * (float) i);
     stereo.loopType = 2;
     stereo.loopStart = 1000;
     stereo.loopEnd = 80000;
@@ -50,7 +50,7 @@ engine::SongSnapshot makeSnapshot()
     core::Sample mono;
     mono.frames.resize (44100);
     for (size_t i = 0; i < mono.frames.size(); ++i)
-        mono.frames[i] = 0.3f * std::sin (0.02f * (float) i);
+        mono.frames.edit()[i] = 0.3f * std::sin (0.02f * (float) i);
     mono.loopType = 1;
     mono.loopEnd = 44100;
 

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-namespace engine { struct PreparedSampleAudio; }
-
 namespace commands
 {
 
@@ -29,9 +27,8 @@ public:
 
     /** Performs the command as one undo step, hands the changed song to the audio thread and
         tells the host. False when the command refused: nothing changed and nothing was recorded;
-        getRefusal() says why. `playbackAudio`, when given, is the copy of a newly loaded sample's
-        audio made off the message thread, which the audio thread plays instead of a new copy. */
-    virtual bool perform (std::unique_ptr<Command> command, engine::PreparedSampleAudio* playbackAudio = nullptr) = 0;
+        getRefusal() says why. */
+    virtual bool perform (std::unique_ptr<Command> command) = 0;
 
     /** As perform(), as part of a run of edits that undoes as one step named `runName` (a
         recorded take); endRun() closes the run. */

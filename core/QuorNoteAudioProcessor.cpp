@@ -2,7 +2,6 @@
 
 #include "core/PatternCommands.h"
 #include "core/StateKeys.h"
-#include "engine/PreparedSampleAudio.h"
 #include "formats/SongFile.h"
 #include "platform/Platform.h"
 
@@ -280,16 +279,13 @@ void QuorNoteAudioProcessor::newSong()
 }
 
 //============================================================================== The edit door
-bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command, engine::PreparedSampleAudio* playbackAudio)
+bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command)
 {
     // The history tells the host of every step it records, undoes or redoes.
     if (! undoHistory.perform (std::move (command)))
         return false;
 
-    if (playbackAudio != nullptr)
-        snapshots.publish (engine::buildSongSnapshot (song, playbackAudio));
-    else
-        publishSong();
+    publishSong();
     return true;
 }
 

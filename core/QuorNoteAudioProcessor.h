@@ -81,7 +81,7 @@ public:
     void releaseRetiredAudio() { snapshots.releaseRetired(); }
 
     //============================================================================== The edit door
-    bool perform (std::unique_ptr<commands::Command> command, engine::PreparedSampleAudio* playbackAudio = nullptr) override;
+    bool perform (std::unique_ptr<commands::Command> command) override;
     bool performInRun (std::unique_ptr<commands::Command> command, const std::string& runName) override;
     void endRun() override { undoHistory.endRun(); }
     void changedOutsideHistory() override;

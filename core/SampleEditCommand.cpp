@@ -70,7 +70,7 @@ void SampleEditCommand::perform()
     }
     else if (snapshotMode == wholeSample)
     {
-        savedValues = sample->frames;
+        savedValues = sample->frames;   // shares the audio: the edit copies it before it changes it
     }
 
     succeeded = operation ? operation (*sample) : false;
@@ -78,7 +78,7 @@ void SampleEditCommand::perform()
     if (succeeded)
         forgetFileDepth (*sample);
     else
-        std::vector<float>().swap (savedValues);
+        savedValues = core::SampleFrames();
 }
 
 void SampleEditCommand::forgetFileDepth (core::Sample& sample) const noexcept
@@ -106,14 +106,11 @@ void SampleEditCommand::undo()
         // A sample whose length changed since (another edit was undone out of order) keeps its
         // audio: writing the saved values elsewhere would corrupt it.
         if (to > from && to - from == savedValues.size())
-            std::copy (savedValues.begin(), savedValues.end(), sample->frames.begin() + (std::ptrdiff_t) from);
+            std::copy (savedValues.begin(), savedValues.end(), sample->frames.edit().begin() + (std::ptrdiff_t) from);
     }
     else if (snapshotMode == wholeSample)
     {
-        if (sample->frames.size() == savedValues.size())
-            std::copy (savedValues.begin(), savedValues.end(), sample->frames.begin());
-        else
-            sample->frames = savedValues;
+        sample->frames = savedValues;
         sample->channels = savedChannels;
     }
 

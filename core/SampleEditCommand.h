@@ -49,7 +49,7 @@ private:
     std::int32_t snapshotMode;
     std::int32_t snapshotStart, snapshotEnd;
     std::int32_t savedChannels = 1;
-    std::vector<float> savedValues;
+    core::SampleFrames savedValues;
     std::uint8_t savedLoopType = 0;
     std::uint32_t savedLoopStart = 0;
     std::uint32_t savedLoopEnd = 0;

@@ -12,7 +12,7 @@ struct SampleRef
     int sample = -1;
     /** The sample's frame store when recorded: a deleted or replaced sample has another one, and
         a sample that moved to another index keeps its own. */
-    const float* frames = nullptr;
+    std::uint64_t frames = 0;
     std::size_t numFloats = 0;
     std::int32_t channels = 0;
 
@@ -22,7 +22,7 @@ struct SampleRef
         const auto* s = lookUp (song, instrumentIndex, sampleIndex);
         if (s == nullptr)
             return {};
-        return { instrumentIndex, sampleIndex, s->frames.data(), s->frames.size(), s->channels };
+        return { instrumentIndex, sampleIndex, s->frames.getStoreId(), s->frames.size(), s->channels };
     }
 
     /** The recorded sample when the instrument still exists, the index is still below its sample
@@ -30,7 +30,7 @@ struct SampleRef
     const Sample* resolve (const Song& song) const noexcept
     {
         const auto* s = lookUp (song, instrument, sample);
-        if (s == nullptr || s->frames.data() != frames || s->frames.size() != numFloats || s->channels != channels)
+        if (s == nullptr || s->frames.getStoreId() != frames || s->frames.size() != numFloats || s->channels != channels)
             return nullptr;
         return s;
     }

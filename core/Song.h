@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/KeymapLayout.h"
+#include "core/SampleFrames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -178,7 +179,7 @@ struct AutoVibrato
 struct Sample
 {
     std::string name;
-    std::vector<float> frames;
+    SampleFrames frames;                // interleaved by channel; shared with the snapshots
     std::int32_t channels = 1;
     double sampleRate = 44100.0;
     std::uint8_t loopType = 0;

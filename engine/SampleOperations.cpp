@@ -47,9 +47,10 @@ namespace
         }
     }
 
-    std::vector<float>::iterator valueAt (Sample& sample, int frame)
+    /** Where a frame's values start in the sample's audio. */
+    std::size_t valueAt (const Sample& sample, int frame)
     {
-        return sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) frame * channelsOf (sample));
+        return (std::size_t) frame * channelsOf (sample);
     }
 
     // The clamped range when it is a part of the sample but not all of it (Delete and Crop never
@@ -61,9 +62,9 @@ namespace
         return whole ? std::pair<int, int> { 0, 0 } : range;
     }
 
-    // Calls fn (frameIndex, value&) for every value of the clamped range; false when it is empty.
+    // Calls fn (frameIndex, value) for every value of the clamped range; false when it is empty.
     template <typename Fn>
-    bool forEachValue (Sample& sample, int start, int end, Fn&& fn)
+    bool forEachValue (const Sample& sample, int start, int end, Fn&& fn)
     {
         const auto [s, e] = sample.clampRange (start, end);
         if (s >= e)
@@ -73,6 +74,23 @@ namespace
         for (auto i = (std::size_t) s; i < (std::size_t) e; ++i)
             for (std::size_t ch = 0; ch < c; ++ch)
                 fn ((int) i, sample.frames[i * c + ch]);
+        return true;
+    }
+
+    // Calls fn (frameIndex, value&) for every value of the clamped range, to change them; false
+    // (and nothing changed) when it is empty.
+    template <typename Fn>
+    bool changeEachValue (Sample& sample, int start, int end, Fn&& fn)
+    {
+        const auto [s, e] = sample.clampRange (start, end);
+        if (s >= e)
+            return false;
+
+        const auto c = channelsOf (sample);
+        auto& values = sample.frames.edit();
+        for (auto i = (std::size_t) s; i < (std::size_t) e; ++i)
+            for (std::size_t ch = 0; ch < c; ++ch)
+                fn ((int) i, values[i * c + ch]);
         return true;
     }
 
@@ -86,7 +104,7 @@ namespace
             return false;
 
         const auto denominator = (float) (length - 1);
-        forEachValue (sample, s, e, [&] (int frame, float& v)
+        changeEachValue (sample, s, e, [&] (int frame, float& v)
         {
             const float x = halfPi * (float) (frame - s) / denominator;
             v *= fadeIn ? std::sin (x) : std::cos (x);
@@ -98,7 +116,7 @@ namespace
 bool sampleNormalize (Sample& sample, int start, int end)
 {
     float peak = 0.0f;
-    if (! forEachValue (sample, start, end, [&] (int, float& v) { peak = std::max (peak, std::abs (v)); }))
+    if (! forEachValue (sample, start, end, [&] (int, float v) { peak = std::max (peak, std::abs (v)); }))
         return false;
 
     if (! (peak > 1.0e-6f))
@@ -108,7 +126,7 @@ bool sampleNormalize (Sample& sample, int start, int end)
     if (std::abs (gain - 1.0f) < 1.0e-6f)
         return false;
 
-    forEachValue (sample, start, end, [gain] (int, float& v) { v *= gain; });
+    changeEachValue (sample, start, end, [gain] (int, float& v) { v *= gain; });
     return true;
 }
 
@@ -119,9 +137,10 @@ bool sampleReverse (Sample& sample, int start, int end)
         return false;
 
     const auto c = channelsOf (sample);
+    auto& values = sample.frames.edit();
     for (auto a = (std::size_t) s, b = (std::size_t) e - 1; a < b; ++a, --b)
         for (std::size_t ch = 0; ch < c; ++ch)
-            std::swap (sample.frames[a * c + ch], sample.frames[b * c + ch]);
+            std::swap (values[a * c + ch], values[b * c + ch]);
 
     const int n = numFramesOf (sample);
     if (s == 0 && e == n && sample.loopType != 0)
@@ -137,7 +156,7 @@ bool sampleRecenter (Sample& sample, int start, int end)
 {
     double sum = 0.0;
     std::size_t count = 0;
-    if (! forEachValue (sample, start, end, [&] (int, float& v) { sum += v; ++count; }))
+    if (! forEachValue (sample, start, end, [&] (int, float v) { sum += v; ++count; }))
         return false;
 
     // One offset for all channels: a stereo image with opposite offsets is left alone.
@@ -145,25 +164,25 @@ bool sampleRecenter (Sample& sample, int start, int end)
     if (! (std::abs (mean) >= 1.0e-7f))
         return false;
 
-    forEachValue (sample, start, end, [mean] (int, float& v) { v -= mean; });
+    changeEachValue (sample, start, end, [mean] (int, float& v) { v -= mean; });
     return true;
 }
 
 bool sampleInvert (Sample& sample, int start, int end)
 {
-    return forEachValue (sample, start, end, [] (int, float& v) { v = -v; });
+    return changeEachValue (sample, start, end, [] (int, float& v) { v = -v; });
 }
 
 bool sampleSilence (Sample& sample, int start, int end)
 {
     bool allZero = true;
-    if (! forEachValue (sample, start, end, [&] (int, float& v) { allZero = allZero && v == 0.0f; }))
+    if (! forEachValue (sample, start, end, [&] (int, float v) { allZero = allZero && v == 0.0f; }))
         return false;
 
     if (allZero)
         return false;
 
-    forEachValue (sample, start, end, [] (int, float& v) { v = 0.0f; });
+    changeEachValue (sample, start, end, [] (int, float& v) { v = 0.0f; });
     return true;
 }
 
@@ -253,8 +272,8 @@ bool sampleCropToRange (Sample& sample, int start, int end)
     if (length < 1)
         return false;
 
-    sample.frames.erase (valueAt (sample, e), sample.frames.end());
-    sample.frames.erase (sample.frames.begin(), valueAt (sample, s));
+    sample.frames.erase (valueAt (sample, e), sample.frames.size());
+    sample.frames.erase (0, valueAt (sample, s));
 
     if (sample.loopType != 0)
         storeLoop (sample, std::max<std::int64_t> (0, (std::int64_t) sample.loopStart - s),
@@ -293,8 +312,7 @@ bool samplePasteRange (Sample& sample, int start, int end,
     const int b = std::max (a, std::min (end, n));
     const auto pastedFrames = (std::int64_t) (converted.size() / c);
 
-    sample.frames.erase (valueAt (sample, a), valueAt (sample, b));
-    sample.frames.insert (valueAt (sample, a), converted.begin(), converted.end());
+    sample.frames.replace (valueAt (sample, a), valueAt (sample, b), converted.data(), converted.data() + converted.size());
 
     if (sample.loopType != 0)
     {

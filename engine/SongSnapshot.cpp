@@ -1,41 +1,29 @@
 #include "engine/SongSnapshot.h"
 
-#include "engine/PreparedSampleAudio.h"
-
 #include "engine/Voice.h"
 
 #include <algorithm>
-#include <new>
 
 namespace engine
 {
 
 //==============================================================================
-namespace
-{
-/** Everything of the sample but its audio. */
-void takeSettings (SnapshotSample& into, const core::Sample& s)
-{
-    into.channels = s.channels;
-    into.sampleRate = s.sampleRate;
-    into.loopType = s.loopType;
-    into.loopStart = s.loopStart;
-    into.loopEnd = s.loopEnd;
-    into.rootNote = s.rootNote;
-    into.fineTune = s.fineTuning;
-    into.tune = s.tuneSemitones;
-    into.keyTracking = s.keyTracking ? 1 : 0;
-    into.pan = s.defaultPan;
-    into.panSet = s.defaultPanSet ? 1 : 0;
-    into.volume = s.defaultVolume;
-    into.moduleSample = s.moduleSample ? 1 : 0;
-}
-} // namespace
-
 SnapshotSample::SnapshotSample (const core::Sample& s)
-    : frames (s.frames)
+    : frames (s.frames),
+      channels (s.channels),
+      sampleRate (s.sampleRate),
+      loopType (s.loopType),
+      loopStart (s.loopStart),
+      loopEnd (s.loopEnd),
+      rootNote (s.rootNote),
+      fineTune (s.fineTuning),
+      tune (s.tuneSemitones),
+      keyTracking (s.keyTracking ? 1 : 0),
+      pan (s.defaultPan),
+      panSet (s.defaultPanSet ? 1 : 0),
+      volume (s.defaultVolume),
+      moduleSample (s.moduleSample ? 1 : 0)
 {
-    takeSettings (*this, s);
 }
 
 //==============================================================================
@@ -98,57 +86,14 @@ SnapshotPattern::SnapshotPattern (const core::Pattern& p)
 }
 
 //==============================================================================
-bool PreparedSampleAudio::prepare (const core::Sample& sample, const std::atomic<bool>* stop)
-{
-    source = nullptr;
-    frames = {};
-    const auto& from = sample.frames;
-    constexpr std::size_t part = std::size_t (1) << 20;
-    try
-    {
-        frames.reserve (from.size());
-        for (std::size_t done = 0; done < from.size(); done += part)
-        {
-            if (stop != nullptr && stop->load (std::memory_order_relaxed))
-            {
-                frames = {};
-                return false;
-            }
-            const auto end = std::min (from.size(), done + part);
-            frames.insert (frames.end(), from.begin() + (std::ptrdiff_t) done, from.begin() + (std::ptrdiff_t) end);
-        }
-    }
-    catch (const std::bad_alloc&)
-    {
-        frames = {};
-        return false;
-    }
-    source = from.data();
-    return true;
-}
-
-SnapshotInstrument makeSnapshotInstrument (const core::Instrument& instrument, PreparedSampleAudio* prepared)
+SnapshotInstrument makeSnapshotInstrument (const core::Instrument& instrument)
 {
     SnapshotInstrument result;
 
+    // The audio itself is shared, not copied: a publication costs what the settings cost.
     result.samples.reserve (instrument.samples.size());
     for (const auto& s : instrument.samples)
-    {
-        const bool takesPrepared = prepared != nullptr && prepared->source != nullptr
-                                   && prepared->source == s.frames.data() && prepared->frames.size() == s.frames.size();
-        if (takesPrepared)
-        {
-            auto taken = std::make_shared<SnapshotSample>();
-            takeSettings (*taken, s);
-            taken->frames = std::move (prepared->frames);
-            prepared->source = nullptr;
-            result.samples.push_back (std::move (taken));
-        }
-        else
-        {
-            result.samples.push_back (std::make_shared<const SnapshotSample> (s));
-        }
-    }
+        result.samples.push_back (std::make_shared<const SnapshotSample> (s));
 
     result.noteMap.fill (SnapshotInstrument::noSample);
 
@@ -179,22 +124,12 @@ SnapshotInstrument makeSnapshotInstrument (const core::Instrument& instrument, P
     return result;
 }
 
-SnapshotInstrument makeSnapshotInstrument (const core::Instrument& instrument)
-{
-    return makeSnapshotInstrument (instrument, nullptr);
-}
-
 SongSnapshot buildSongSnapshot (const core::Song& song)
-{
-    return buildSongSnapshot (song, nullptr);
-}
-
-SongSnapshot buildSongSnapshot (const core::Song& song, PreparedSampleAudio* prepared)
 {
     auto snap = buildSongStructureSnapshot (song);
     snap.instruments.reserve (song.instruments.size());
     for (const auto& i : song.instruments)
-        snap.instruments.push_back (makeSnapshotInstrument (i, prepared));
+        snap.instruments.push_back (makeSnapshotInstrument (i));
     return snap;
 }
 

@@ -18,10 +18,12 @@ namespace engine
 struct Voice;
 
 /** One sample's audio and playback settings; never changed after construction, shared by every
-    snapshot instrument, channel and voice that refers to it (the last holder frees it). */
+    snapshot instrument, channel and voice that refers to it (the last holder frees it). The audio
+    is the song sample's own buffer, shared rather than copied: the song copies it before it
+    changes it while anything holds it. */
 struct SnapshotSample
 {
-    std::vector<float> frames;          // interleaved by channel
+    core::SampleFrames frames;          // interleaved by channel
     std::int32_t channels = 1;
     double sampleRate = 44100.0;
     std::uint8_t loopType = 0;          // 0 none, 1 forward, 2 ping-pong
@@ -177,8 +179,7 @@ struct SongSnapshot
 SnapshotInstrument makeSnapshotInstrument (const core::Instrument&);
 SongSnapshot buildSongSnapshot (const core::Song&);
 
-/** The snapshot without instruments: what the sequencer's position and timing need, without a
-    copy of the sample audio. */
+/** The snapshot without instruments: what the sequencer's position and timing need. */
 SongSnapshot buildSongStructureSnapshot (const core::Song&);
 
 } // namespace engine

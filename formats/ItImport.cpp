@@ -188,7 +188,7 @@ core::Envelope readItEnvelope (const ModuleByteReader& reader, std::uint64_t at,
 void scaleFrames (core::Sample& sample, float gain)
 {
     if (gain != 1.0f)
-        for (auto& f : sample.frames)
+        for (auto& f : sample.frames.edit())
             f *= gain;
 }
 
@@ -457,7 +457,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
 
             const float scale = sixteenBit ? 1.0f / 32768.0f : 1.0f / 128.0f;
             sample.frames.assign ((size_t) frames, 0.0f);
-            auto* out = sample.frames.data();
+            auto* out = sample.frames.edit().data();
 
             reader.restore (dataOffset, available);
             const auto used = decodeItBlocks (reader.data + std::min (dataOffset, reader.size), available, frames, sixteenBit, it215,

@@ -263,11 +263,12 @@ core::Sample makeModuleSample()
 /** Converts `count` values of `bytesPerValue` bytes in slices: the frames grow by a slice at a
     time (reserved once) and each slice's bytes go back to the file once converted. */
 template <typename Convert>
-static void convertInSlices (std::size_t count, std::size_t bytesPerValue, std::vector<float>& frames, BodyInFile body,
+static void convertInSlices (std::size_t count, std::size_t bytesPerValue, core::SampleFrames& sampleFrames, BodyInFile body,
                              Convert&& convert)
 {
     constexpr std::size_t sliceValues = std::size_t (1) << 18;
 
+    auto& frames = sampleFrames.edit();
     frames.clear();
     frames.reserve (count);
     for (std::size_t first = 0; first < count; first += sliceValues)
@@ -284,12 +285,12 @@ static void convertInSlices (std::size_t count, std::size_t bytesPerValue, std::
     }
 }
 
-void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body)
 {
     convertInSlices (count, 1, frames, body, [bytes] (std::size_t i) { return (float) (std::int8_t) bytes[i] / 128.0f; });
 }
 
-void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body)
 {
     convertInSlices (count, 1, frames, body, [bytes] (std::size_t i) { return ((float) bytes[i] - 128.0f) / 128.0f; });
 }
@@ -299,17 +300,17 @@ static inline std::uint16_t word16 (const std::uint8_t* p) noexcept
     return (std::uint16_t) (p[0] | (p[1] << 8));
 }
 
-void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body)
 {
     convertInSlices (count, 2, frames, body, [bytes] (std::size_t i) { return (float) (std::int16_t) word16 (bytes + 2 * i) / 32768.0f; });
 }
 
-void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body)
 {
     convertInSlices (count, 2, frames, body, [bytes] (std::size_t i) { return ((float) word16 (bytes + 2 * i) - 32768.0f) / 32768.0f; });
 }
 
-void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body)
 {
     std::uint8_t sum = 0;      // unsigned so the running sum wraps the way the trackers wrote it
     convertInSlices (count, 1, frames, body, [bytes, &sum] (std::size_t i)
@@ -319,7 +320,7 @@ void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector
     });
 }
 
-void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body)
+void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body)
 {
     std::uint16_t sum = 0;
     convertInSlices (count, 2, frames, body, [bytes, &sum] (std::size_t i)

@@ -150,12 +150,12 @@ struct BodyInFile
 // Each converts `count` values into freshly sized frames; the caller has checked the bytes fit.
 // The frames are sized as the conversion goes, so a long sample never holds all of its audio
 // and all of its file bytes at once.
-void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
-void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
-void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
-void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
-void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
-void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, std::vector<float>& frames, BodyInFile body = {});
+void framesFromSigned8 (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body = {});
+void framesFromUnsigned8 (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body = {});
+void framesFromSigned16LE (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body = {});
+void framesFromUnsigned16LE (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body = {});
+void framesFromDelta8 (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body = {});
+void framesFromDelta16LE (const std::uint8_t* bytes, std::size_t count, core::SampleFrames& frames, BodyInFile body = {});
 
 /** Sets the loop with both points clamped to the frames held; a loop whose start is not below
     its end becomes no loop, with its points cleared. */

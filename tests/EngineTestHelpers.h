@@ -24,7 +24,7 @@ inline core::Sample makeSample (int frames, double rate = 44100.0)
     s.channels = 1;
     s.frames.resize ((size_t) frames);
     for (int i = 0; i < frames; ++i)
-        s.frames[(size_t) i] = 0.5f * std::sin (0.05f * (float) i) + 0.25f * std::sin (0.013f * (float) i * (float) i / 100.0f);
+        s.frames.edit()[(size_t) i] = 0.5f * std::sin (0.05f * (float) i) + 0.25f * std::sin (0.013f * (float) i * (float) i / 100.0f);
     return s;
 }
 

@@ -20,7 +20,7 @@ inline core::Sample makeSample (const std::string& name, int channels, int frame
     s.sampleRate = rate;
     s.frames.resize ((size_t) (channels * frames));
     for (size_t i = 0; i < s.frames.size(); ++i)
-        s.frames[i] = (float) ((int) ((i * 7919) % 20001) - 10000) / 8388608.0f;
+        s.frames.edit()[i] = (float) ((int) ((i * 7919) % 20001) - 10000) / 8388608.0f;
     return s;
 }
 

@@ -83,7 +83,7 @@ TEST (InstrumentDocument, RoundTripKeepsEverySettingAndThe24BitAudio)
 TEST (InstrumentDocument, FloatAudioReadsBackExactly)
 {
     auto inst = makeInstrument();
-    inst.samples[0].frames[3] = 0.123456789f;
+    inst.samples[0].frames.edit()[3] = 0.123456789f;
     EXPECT_EQ (roundTrip (inst, 32), inst);
 }
 

@@ -175,29 +175,29 @@ TEST (ModuleSong, GainTracksAndVolumes)
 //==============================================================================
 TEST (ModuleSamples, PcmAndDeltaRules)
 {
-    std::vector<float> frames;
+    core::SampleFrames frames;
 
     const std::uint8_t s8[] = { 0x80, 0x00, 0x7F };
     framesFromSigned8 (s8, 3, frames);
-    EXPECT_EQ (frames, (std::vector<float> { -1.0f, 0.0f, 127.0f / 128.0f }));
+    EXPECT_EQ (frames.values(), (std::vector<float> { -1.0f, 0.0f, 127.0f / 128.0f }));
 
     framesFromUnsigned8 (s8, 3, frames);
-    EXPECT_EQ (frames, (std::vector<float> { 0.0f, -1.0f, -1.0f / 128.0f }));
+    EXPECT_EQ (frames.values(), (std::vector<float> { 0.0f, -1.0f, -1.0f / 128.0f }));
 
     const std::uint8_t s16[] = { 0x00, 0x80, 0xFF, 0x7F };
     framesFromSigned16LE (s16, 2, frames);
-    EXPECT_EQ (frames, (std::vector<float> { -1.0f, 32767.0f / 32768.0f }));
+    EXPECT_EQ (frames.values(), (std::vector<float> { -1.0f, 32767.0f / 32768.0f }));
     framesFromUnsigned16LE (s16, 2, frames);
-    EXPECT_EQ (frames, (std::vector<float> { 0.0f, -1.0f / 32768.0f }));
+    EXPECT_EQ (frames.values(), (std::vector<float> { 0.0f, -1.0f / 32768.0f }));
 
     // Deltas wrap around at the sample width: 100 + 100 is -56 as a signed byte.
     const std::uint8_t d8[] = { 100, 100, (std::uint8_t) -200 };
     framesFromDelta8 (d8, 3, frames);
-    EXPECT_EQ (frames, (std::vector<float> { 100.0f / 128.0f, -56.0f / 128.0f, 0.0f }));
+    EXPECT_EQ (frames.values(), (std::vector<float> { 100.0f / 128.0f, -56.0f / 128.0f, 0.0f }));
 
     const std::uint8_t d16[] = { 0x00, 0x70, 0x00, 0x20 };   // 0x7000, then + 0x2000 wraps
     framesFromDelta16LE (d16, 2, frames);
-    EXPECT_EQ (frames, (std::vector<float> { 28672.0f / 32768.0f, -28672.0f / 32768.0f }));
+    EXPECT_EQ (frames.values(), (std::vector<float> { 28672.0f / 32768.0f, -28672.0f / 32768.0f }));
 }
 
 TEST (ModuleSamples, LoopsAreClampedAndEmptyLoopsRemoved)

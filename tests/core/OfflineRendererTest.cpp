@@ -298,7 +298,7 @@ TEST (OfflineRenderer, ASampleOfNonFiniteValuesRendersFiniteOutput)
     // Samples read from files have such values replaced; one made in memory still must not
     // carry them to the output.
     auto song = makeLevelSong();
-    auto& frames = song.instruments[0].samples[0].frames;
+    auto& frames = song.instruments[0].samples[0].frames.edit();
     for (size_t i = 0; i < frames.size(); i += 3)
         frames[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
     song.amigaResampling = core::AmigaResampling::A500;

@@ -108,7 +108,7 @@ TEST_F (SampleEditFixture, SelectionOfAnUnusableRangeIsCleared)
 
 TEST_F (SampleEditFixture, NormalizeOfSilenceTakesAnEntryButChangesNothing)
 {
-    std::fill (sample().frames.begin(), sample().frames.end(), 0.0f);
+    std::fill (sample().frames.edit().begin(), sample().frames.edit().end(), 0.0f);
     const auto before = sample();
 
     EXPECT_FALSE (commands::normalizeSample (context()));
@@ -198,7 +198,7 @@ TEST_F (SampleEditFixture, CropAndSnapLoopUndo)
     EXPECT_EQ (sample(), before);
 
     for (size_t i = 0; i < sample().frames.size(); ++i)
-        sample().frames[i] = (i / 7) % 2 == 0 ? 0.5f : -0.5f;
+        sample().frames.edit()[i] = (i / 7) % 2 == 0 ? 0.5f : -0.5f;
     const auto wave = sample();
     EXPECT_TRUE (commands::snapSampleLoop (context()));
     EXPECT_EQ (history.getUndoName(), "Snap Loop");

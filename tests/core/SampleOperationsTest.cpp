@@ -153,17 +153,18 @@ std::vector<OperationCase> operationCases()
                        } });
     {
         auto silent = rampSample (10);
-        std::fill (silent.frames.begin() + 2, silent.frames.begin() + 6, 0.0f);
+        auto& values = silent.frames.edit();
+        std::fill (values.begin() + 2, values.begin() + 6, 0.0f);
         cases.push_back ({ "silence of a silent range does nothing", silent, core::sampleSilenceRange, 2, 6,
                            false, 10, 0, 0, 0, unchanged });
-        silent.frames[3] = std::numeric_limits<float>::quiet_NaN();
+        silent.frames.edit()[3] = std::numeric_limits<float>::quiet_NaN();
         cases.push_back ({ "silence of a range holding NaN silences it", silent, core::sampleSilenceRange, 2, 6,
                            true, 10, 0, 0, 0, [] (const core::Sample&, const core::Sample& a) { EXPECT_EQ (a.frames[3], 0.0f); } });
     }
 
     {
         auto offset = rampSample (100);
-        for (auto& v : offset.frames)
+        for (auto& v : offset.frames.edit())
             v = 0.25f;
         cases.push_back ({ "recenter removes a DC offset", offset, core::sampleRecenter, -1, -1,
                            true, 100, 0, 0, 0, [] (const core::Sample&, const core::Sample& a)
@@ -173,7 +174,7 @@ std::vector<OperationCase> operationCases()
                            } });
         auto opposite = rampSample (100, 2);
         for (size_t i = 0; i < opposite.frames.size(); ++i)
-            opposite.frames[i] = (i % 2 == 0) ? 0.1f : -0.1f;
+            opposite.frames.edit()[i] = (i % 2 == 0) ? 0.1f : -0.1f;
         cases.push_back ({ "recenter of opposite channel offsets does nothing", opposite, core::sampleRecenter, -1, -1,
                            false, 100, 0, 0, 0, unchanged });
     }
@@ -185,9 +186,9 @@ std::vector<OperationCase> operationCases()
                        } });
     {
         auto atPeak = rampSample (10);
-        for (auto& v : atPeak.frames)
+        for (auto& v : atPeak.frames.edit())
             v *= 0.5f;
-        atPeak.frames[4] = -0.89125097f;
+        atPeak.frames.edit()[4] = -0.89125097f;
         cases.push_back ({ "normalize of a range already at -1 dBFS does nothing", atPeak, core::sampleNormalize, -1, -1,
                            false, 10, 0, 0, 0, unchanged });
         core::Sample silent;

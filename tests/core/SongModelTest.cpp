@@ -82,7 +82,7 @@ TEST (SongModel, InstrumentCopyIsIndependent)
     a.volumeEnvelope.points = { { 0, 1.0f }, { 10, 0.0f } };
 
     core::Instrument b (a);
-    b.samples[0].frames[0] = 0.9f;
+    b.samples[0].frames.edit()[0] = 0.9f;
     b.volumeEnvelope.points[0].value = 0.5f;
 
     EXPECT_EQ (a.samples[0].frames[0], 0.1f);

@@ -1,7 +1,9 @@
 #include "EngineTestHelpers.h"
 #include "TestSongs.h"
-#include "engine/PreparedSampleAudio.h"
+#include "engine/SampleOperations.h"
 #include "engine/SongSnapshot.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -225,48 +227,67 @@ TEST (SongSnapshot, DefaultPanForVoiceUsesItsSamplesPan)
     EXPECT_EQ (snap.defaultPanFor (nullptr), 0.5f);
 }
 
-TEST (SongSnapshot, TakesAudioCopiedBeforehandForItsSampleOnly)
+TEST (SongSnapshot, SharesTheSongsSampleAudioInsteadOfCopyingIt)
 {
     auto song = testsongs::makeSong ({ 1 }, 4, 1);
     song.instruments.push_back (makeInstrument (makeSample (64)));
     song.instruments.push_back (makeInstrument (makeSample (32)));
-    song.instruments[1].samples[0].loopType = 1;
-    song.instruments[1].samples[0].loopEnd = 20;
 
-    engine::PreparedSampleAudio prepared;
-    ASSERT_TRUE (prepared.prepare (song.instruments[1].samples[0]));
-    const auto* copied = prepared.frames.data();
-
-    const auto snap = engine::buildSongSnapshot (song, &prepared);
-    const auto& taken = *snap.instruments[1].samples[0];
-    EXPECT_EQ (taken.frames.data(), copied) << "the copy made beforehand is taken, not copied again";
-    EXPECT_EQ (taken.frames, song.instruments[1].samples[0].frames);
-    EXPECT_EQ (taken.loopType, 1);
-    EXPECT_EQ (taken.loopEnd, 20u);
-    EXPECT_EQ (prepared.source, nullptr);
-    EXPECT_EQ (snap.instruments[0].samples[0]->frames, song.instruments[0].samples[0].frames);
-
-    // A copy whose sample is not in the song (or has changed size) is left alone.
-    engine::PreparedSampleAudio stranger;
-    auto other = makeSample (32);
-    ASSERT_TRUE (stranger.prepare (other));
-    const auto again = engine::buildSongSnapshot (song, &stranger);
-    EXPECT_EQ (stranger.frames.size(), 32u);
-    EXPECT_NE (stranger.source, nullptr);
-    EXPECT_EQ (again.instruments[1].samples[0]->frames, song.instruments[1].samples[0].frames);
+    const auto first = engine::buildSongSnapshot (song);
+    const auto second = engine::buildSongSnapshot (song);
+    for (size_t i = 0; i < song.instruments.size(); ++i)
+    {
+        const auto* audio = song.instruments[i].samples[0].frames.data();
+        EXPECT_EQ (first.instruments[i].samples[0]->frames.data(), audio) << "instrument " << i;
+        EXPECT_EQ (second.instruments[i].samples[0]->frames.data(), audio) << "instrument " << i;
+    }
 }
 
-TEST (SongSnapshot, APreparationStoppedMidwayPreparesNothing)
+TEST (SongSnapshot, AnEditOfTheSongLeavesThePublishedAudioAsItWas)
 {
-    const auto sample = makeSample (3 << 20);
-    const std::atomic<bool> stop { true };
-    engine::PreparedSampleAudio prepared;
-    EXPECT_FALSE (prepared.prepare (sample, &stop));
-    EXPECT_EQ (prepared.source, nullptr);
-    EXPECT_TRUE (prepared.frames.empty());
+    const std::vector<float> clip { 0.5f, 0.5f, 0.5f };
+    const struct { const char* name; std::function<bool (core::Sample&)> edit; } edits[] = {
+        { "normalize", [] (core::Sample& s) { return core::sampleNormalize (s, -1, -1); } },
+        { "reverse", [] (core::Sample& s) { return core::sampleReverse (s, 4, 40); } },
+        { "fade in", [] (core::Sample& s) { return core::sampleFadeIn (s, 0, 20); } },
+        { "invert", [] (core::Sample& s) { return core::sampleInvert (s, -1, -1); } },
+        { "silence", [] (core::Sample& s) { return core::sampleSilence (s, 10, 30); } },
+        { "delete", [] (core::Sample& s) { return core::sampleDeleteRange (s, 10, 30); } },
+        { "crop", [] (core::Sample& s) { return core::sampleCropToRange (s, 10, 30); } },
+        { "paste", [&clip] (core::Sample& s) { return core::samplePasteRange (s, 5, 6, clip, 1); } },
+        { "one value", [] (core::Sample& s) { s.frames.edit()[3] = 0.25f; return true; } },
+        { "new audio", [] (core::Sample& s) { s.frames = std::vector<float> (10, 0.1f); return true; } },
+    };
 
-    const std::atomic<bool> go { false };
-    EXPECT_TRUE (prepared.prepare (sample, &go));
-    EXPECT_EQ (prepared.source, sample.frames.data());
-    EXPECT_EQ (prepared.frames, sample.frames);
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE (e.name);
+        auto song = testsongs::makeSong ({ 1 }, 4, 1);
+        song.instruments.push_back (makeInstrument (makeSample (64)));
+        auto& sample = song.instruments[0].samples[0];
+
+        const auto snapshot = engine::buildSongSnapshot (song);
+        const auto& published = snapshot.instruments[0].samples[0]->frames;
+        const auto* publishedAudio = published.data();
+        const std::vector<float> before = published;
+
+        ASSERT_TRUE (e.edit (sample));
+        EXPECT_EQ (published.data(), publishedAudio);
+        EXPECT_EQ (published.values(), before) << "the audio thread's copy changed";
+        EXPECT_NE (sample.frames.values(), before) << "the song's sample did not change";
+        EXPECT_NE (sample.frames.data(), publishedAudio);
+    }
+}
+
+TEST (SongSnapshot, AnEditOfAudioNothingElseHoldsChangesItInPlace)
+{
+    auto sample = makeSample (64);
+    {
+        const engine::SnapshotSample published (sample);
+        ASSERT_TRUE (core::sampleInvert (sample, -1, -1));
+    }
+    const auto* audio = sample.frames.data();
+    ASSERT_TRUE (core::sampleInvert (sample, -1, -1));
+    ASSERT_TRUE (core::sampleDeleteRange (sample, 0, 8));
+    EXPECT_EQ (sample.frames.data(), audio) << "an edit copied audio that nothing else held";
 }

@@ -272,7 +272,7 @@ TEST (Voice, RetriggerCrossfadesWithoutAClick)
 {
     auto s = makeSample (20000);
     for (size_t i = 0; i < s.frames.size(); ++i)
-        s.frames[i] = 0.8f * std::sin (0.01f * (float) i);
+        s.frames.edit()[i] = 0.8f * std::sin (0.01f * (float) i);
     engine::Voice v;
     v.start (share (s), 1.0, 1.0f, 1.0f, 1.0f);
     std::vector<float> out (4000, 0.0f);
@@ -387,7 +387,7 @@ TEST (Voice, SineVibratoRendersAsTheExactFormWithinItsLastBits)
 
     auto sample = makeSample (4000);
     for (int i = 0; i < 4000; ++i)
-        sample.frames[(size_t) i] = 0.9f * std::sin (1.3f * (float) i);   // a few frames a period: positions show
+        sample.frames.edit()[(size_t) i] = 0.9f * std::sin (1.3f * (float) i);   // a few frames a period: positions show
     sample.loopType = 1;
     sample.loopStart = 100;
     sample.loopEnd = 4000;
@@ -431,7 +431,7 @@ TEST (Voice, EnvelopeLinesRenderAsTheExactFormWithinItsLastBits)
     // envelopes' positions where the exact form leaves them.
     auto sample = makeSample (4000);
     for (int i = 0; i < 4000; ++i)
-        sample.frames[(size_t) i] = 0.9f * std::sin (0.05f * (float) i);
+        sample.frames.edit()[(size_t) i] = 0.9f * std::sin (0.05f * (float) i);
     sample.loopType = 1;
     sample.loopEnd = 4000;
     auto instrument = makeInstrument (sample);
@@ -558,7 +558,7 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
     for (const auto& c : cases)
     {
         auto s = makeSample (c.frames);
-        for (auto& f : s.frames)
+        for (auto& f : s.frames.edit())
             f = value (random);
         s.loopType = c.loopType;
         s.loopStart = c.loopStart;

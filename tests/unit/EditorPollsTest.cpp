@@ -504,7 +504,7 @@ core::Sample hitLoop (double seconds, double rate = 44100.0)
     sample.sampleRate = rate;
     const auto frames = (std::size_t) (seconds * rate);
     sample.frames.resize (frames * 2);
-    for (auto& v : sample.frames)
+    for (auto& v : sample.frames.edit())
         v = 0.002f * (random.nextFloat() * 2.0f - 1.0f);
 
     for (double t = 0.25; t + 0.01 < seconds; t += 0.5)
@@ -513,7 +513,7 @@ core::Sample hitLoop (double seconds, double rate = 44100.0)
         const auto at = (std::size_t) (t * rate);
         for (std::size_t i = 0; i < 400 && at + i < frames; ++i)
             for (std::size_t ch = 0; ch < 2; ++ch)
-                sample.frames[(at + i) * 2 + ch] += level * std::exp (-(float) i / 60.0f) * (random.nextFloat() * 2.0f - 1.0f);
+                sample.frames.edit()[(at + i) * 2 + ch] += level * std::exp (-(float) i / 60.0f) * (random.nextFloat() * 2.0f - 1.0f);
     }
     return sample;
 }

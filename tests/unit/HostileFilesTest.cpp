@@ -211,7 +211,7 @@ TEST (HostileFiles, RunningOutOfMemoryIsTheReadersOwnFailure)
     processor.song.name = "previous";
     const auto chunk = crafted::currentFormChunk (bytes);
     {
-        alloccount::Scope starved (6 << 20);
+        alloccount::Scope starved (2 << 20);
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
     EXPECT_EQ (processor.song.name, "previous");
@@ -236,10 +236,12 @@ TEST (HostileFiles, ASongWhoseSnapshotCannotBeBuiltLeavesThePreviousOneInstalled
     sample.frames.assign (1 << 20, 0.25f);
     instrument.samples.push_back (std::move (sample));
     large.instruments.push_back (std::move (instrument));
+    for (int p = 0; p < 16; ++p)
+        large.addPattern (256);
 
     {
-        // Publishing copies the 4 MB of audio into the snapshot; the heap refuses it.
-        alloccount::Scope starved (1 << 20);
+        // Publishing shares the audio but copies the patterns into the snapshot; the heap refuses them.
+        alloccount::Scope starved (16 << 10);
         EXPECT_THROW (processor.setSong (std::move (large), false), std::bad_alloc);
     }
     EXPECT_EQ (processor.song.name, "previous");

@@ -652,7 +652,7 @@ TEST_F (Slots, AThumbnailShowsAnEditInPlaceAtOnce)
     fill (1);
     song().instruments[0].samples.push_back (testaudio::makeSample ("s", 1, 1000));
     auto& frames = song().instruments[0].samples[0].frames;
-    std::fill (frames.begin(), frames.end(), 0.25f);
+    std::fill (frames.edit().begin(), frames.edit().end(), 0.25f);
     editor().refreshInstrumentPanels();
     list().setSize (240, 100);
     testing_support::paintToImage (list());
@@ -660,7 +660,7 @@ TEST_F (Slots, AThumbnailShowsAnEditInPlaceAtOnce)
     EXPECT_FLOAT_EQ (list().waveCaches[0].peaks[1], 0.25f);
 
     // Normalize scales the frames where they are: same pointer, same length.
-    for (auto& v : frames)
+    for (auto& v : frames.edit())
         v *= 4.0f;
     editor().samplerView.onOpApplied();
     testing_support::paintToImage (list());

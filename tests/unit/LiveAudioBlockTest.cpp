@@ -20,7 +20,7 @@ constexpr int blockSize = 512;
 core::Instrument loopingInstrument (float level = 0.5f)
 {
     auto sample = enginetest::makeSample (4410, rate);
-    for (auto& v : sample.frames)
+    for (auto& v : sample.frames.edit())
         v *= level / 0.75f;
     sample.loopType = 1;
     sample.loopStart = 0;
@@ -103,7 +103,7 @@ TEST_F (LiveBlock, MidiNoteOnSoundsAndNoteOffReleases)
 
 TEST_F (LiveBlock, ASampleOfNonFiniteValuesPlaysFiniteOutput)
 {
-    auto& frames = p.song.instruments[0].samples[0].frames;
+    auto& frames = p.song.instruments[0].samples[0].frames.edit();
     for (size_t i = 0; i < frames.size(); i += 7)
         frames[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
     p.publishSong();

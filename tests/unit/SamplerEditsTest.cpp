@@ -456,9 +456,9 @@ TEST (SampleEdits, SnapMovesTheNearerPointOntoACrossingWithoutPassingTheOther)
     r.sample().loopEnd = 600;
     r.sample().frames.assign (1000, 0.5f);
     for (int i = 0; i < 50; ++i)
-        r.sample().frames[(size_t) i] = -0.5f;
+        r.sample().frames.edit()[(size_t) i] = -0.5f;
     for (int i = 650; i < 1000; ++i)
-        r.sample().frames[(size_t) i] = -0.5f;   // crossings at 50 and 650
+        r.sample().frames.edit()[(size_t) i] = -0.5f;   // crossings at 50 and 650
     r.e->handleWaveformAction (30, 0);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 599, 600 }));
     r.h.pump();

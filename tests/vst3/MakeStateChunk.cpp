@@ -27,7 +27,7 @@ core::Instrument toneInstrument (float level)
     s.sampleRate = 44100.0;
     s.frames.resize (4410);
     for (size_t i = 0; i < s.frames.size(); ++i)
-        s.frames[i] = level * std::sin (2.0f * 3.14159265f * 441.0f * (float) i / 44100.0f);
+        s.frames.edit()[i] = level * std::sin (2.0f * 3.14159265f * 441.0f * (float) i / 44100.0f);
     s.loopType = 1;
     s.loopStart = 0;
     s.loopEnd = (std::uint32_t) s.frames.size();
@@ -95,7 +95,7 @@ int writeBigSampleChunk (const juce::File& file)
             // deflate finds it again within its window: a few megabytes, as real loops pack.
             const auto frame = (int) (i / 2), period = 100;
             const auto level = (i % 2 == 0 ? 1.0f : -1.0f) * (0.1f + 0.05f * (float) ((frame / 44100) % 8));
-            s.frames[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
+            s.frames.edit()[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
         }
         core::Instrument inst;
         inst.name = "big";

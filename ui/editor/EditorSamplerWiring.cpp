@@ -276,7 +276,6 @@ void QuorNoteEditor::cancelBackgroundLoad()
 void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target, std::uint64_t song)
 {
     auto sample = std::move (load.sample);
-    auto playbackAudio = std::move (load.playbackAudio);
     const bool loaded = load.loaded;
     const bool unreadable = load.unreadable;
     const auto whyNot = load.whyNot;
@@ -302,11 +301,11 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load,
     // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
     const bool targetStands = target >= 0 && target < (int) audioProcessor.song.instruments.size();
     if (mode == 2 && targetStands)
-        addDecodedSample (target, std::move (sample), &playbackAudio);
+        addDecodedSample (target, std::move (sample));
     else if (mode != 1 && targetStands)
-        installDecodedSample (file, 0, target, std::move (sample), &playbackAudio);
+        installDecodedSample (file, 0, target, std::move (sample));
     else if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
-        installDecodedSample (file, 1, target, std::move (sample), &playbackAudio);
+        installDecodedSample (file, 1, target, std::move (sample));
     else
         setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
 }
@@ -322,8 +321,7 @@ bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
     return installDecodedSample (file, mode, audioProcessor.activeInstrument.load (std::memory_order_relaxed), std::move (sample));
 }
 
-bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample,
-                                           engine::PreparedSampleAudio* playbackAudio)
+bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample)
 {
     auto& song = audioProcessor.song;
     const bool replace = mode == 0 && index >= 0 && index < (int) song.instruments.size();
@@ -343,10 +341,8 @@ bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int
     }
     instrument.regions.push_back (region);
 
-    // The copy of the audio made off this thread, when there is one, is what the audio thread plays.
     if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, replace ? 0 : 1, replace ? index : 0,
-                                                                                std::move (instrument)),
-                                  playbackAudio))
+                                                                                std::move (instrument))))
         return false;
 
     if (! replace)
@@ -373,7 +369,7 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
     return addDecodedSample (index, std::move (sample));
 }
 
-bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample, engine::PreparedSampleAudio* playbackAudio)
+bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
 {
     auto& song = audioProcessor.song;
 
@@ -391,8 +387,7 @@ bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample, engine:
     instrument.samples.push_back (std::move (sample));
     instrument.layoutSamplesAcrossKeyboard (core::KeymapLayoutMode::Auto, core::KeymapLayoutOptions {});
 
-    if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, 0, index, std::move (instrument)),
-                                  playbackAudio))
+    if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, 0, index, std::move (instrument))))
         return false;
 
     resetSampleViews();

@@ -951,10 +951,8 @@ private:
     bool loadsInTheBackground (const juce::File& file) const;
     bool startBackgroundLoad (const juce::File& file, int mode);
     void finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target, std::uint64_t song);
-    // `playbackAudio`, when given, is the sample's audio already copied for the audio thread.
-    bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample,
-                               engine::PreparedSampleAudio* playbackAudio = nullptr);
-    bool addDecodedSample (int index, core::Sample&& sample, engine::PreparedSampleAudio* playbackAudio = nullptr);
+    bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample);
+    bool addDecodedSample (int index, core::Sample&& sample);
 
     //============================================================================== construction, in the order the constructor runs them
     void wireFoldPanels();

@@ -149,11 +149,6 @@ void BackgroundSampleLoad::run()
         {
             unreadable = true;
         }
-        // Without this copy the song's publication would make it on the message thread; when
-        // memory does not allow it here, it is made there as for any other sample. A cancel
-        // stops it between parts, so that the editor waiting for this thread is not kept long.
-        if (loaded)
-            playbackAudio.prepare (sample, &cancelled);
     }
     catch (...)
     {

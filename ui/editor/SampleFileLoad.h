@@ -5,7 +5,6 @@
 
 #include "ui/look/SharedTick.h"
 #include "core/Song.h"
-#include "engine/PreparedSampleAudio.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +44,6 @@ public:
     bool unreadable = false;
     juce::String whyNot;
     core::Sample sample;
-    engine::PreparedSampleAudio playbackAudio;
 
 private:
     void run() override;

@@ -10,6 +10,7 @@ QuorNoteWaveformStrip::QuorNoteWaveformStrip (QuorNoteAudioProcessor& p)
     : processor (p)
 {
     setInterceptsMouseClicks (false, false);
+    setPollsAtRest (true);
     startTimer (16);
 }
 
@@ -39,14 +40,16 @@ QuorNoteWaveformStrip::Mirror QuorNoteWaveformStrip::readActiveSample() const
     if (sample == nullptr)
         return {};
     const auto frames = std::min<std::size_t> (sample->getNumFrames(), (std::size_t) std::numeric_limits<std::int32_t>::max());
-    return { sample->frames.data(), (std::int32_t) frames, std::max<std::int32_t> (1, sample->channels), sample->name, sample->sampleRate };
+    return { sample->frames.data(), sample->frames.getStoreId(), (std::int32_t) frames,
+             std::max<std::int32_t> (1, sample->channels), sample->name, sample->sampleRate };
 }
 
 void QuorNoteWaveformStrip::take (const Mirror& m)
 {
-    // An edit in place keeps the frame store; anything else that moves it is another sample.
-    const bool replaced = sampleData != nullptr && ! isMirrored (m);
+    // An edit keeps the frame store, though it may move the values; anything else is another sample.
+    const bool replaced = sampleData != nullptr && ! isSameSample (m);
     sampleData = m.data;
+    mirroredStore = m.store;
     numFrames = m.frames;
     numChannels = m.channels;
     mirroredName = m.name;
@@ -55,10 +58,15 @@ void QuorNoteWaveformStrip::take (const Mirror& m)
         onSampleReplaced();
 }
 
+bool QuorNoteWaveformStrip::isSameSample (const Mirror& m) const
+{
+    return m.store == mirroredStore && m.frames == numFrames && m.channels == numChannels && m.name == mirroredName
+        && m.rate == mirroredRate;
+}
+
 bool QuorNoteWaveformStrip::isMirrored (const Mirror& m) const
 {
-    return m.data == sampleData && m.frames == numFrames && m.channels == numChannels && m.name == mirroredName
-        && m.rate == mirroredRate;
+    return m.data == sampleData && isSameSample (m);
 }
 
 void QuorNoteWaveformStrip::sampleChanged()
@@ -76,14 +84,10 @@ void QuorNoteWaveformStrip::sampleEdited()
 void QuorNoteWaveformStrip::timerCallback()
 {
     const auto m = readActiveSample();
-    if (m.data != nullptr)
+    if (m.data != nullptr ? ! isMirrored (m) : sampleData != nullptr)
     {
-        if (! isMirrored (m))
-            take (m);
-    }
-    else if (sampleData != nullptr)
-    {
-        take ({});
+        take (m.data != nullptr ? m : Mirror {});
+        wakeTick();
     }
 }
 

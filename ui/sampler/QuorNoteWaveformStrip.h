@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/look/FontSet.h"
+#include "ui/look/SharedTick.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@ namespace core { struct Sample; }
 
 class QuorNoteWaveformStrip : public juce::Component,
                               public juce::TooltipClient,
-                              public juce::Timer
+                              public quornote::TickTimer
 {
 public:
     explicit QuorNoteWaveformStrip (QuorNoteAudioProcessor& p);
@@ -65,6 +66,7 @@ private:
     struct Mirror
     {
         const float* data = nullptr;
+        std::uint64_t store = 0;    // the sample's frame store (core::SampleFrames): kept by edits
         std::int32_t frames = 0;
         std::int32_t channels = 1;
         // A sample replaced by one of the same length can reuse the frame store: its name and
@@ -78,6 +80,9 @@ private:
     Mirror readActiveSample() const;
     void take (const Mirror&);
     bool isMirrored (const Mirror&) const;
+    /** The same sample as the mirror's, though an edit may have moved its values. */
+    bool isSameSample (const Mirror&) const;
+    std::uint64_t mirroredStore = 0;
 
     std::string mirroredName;
     double mirroredRate = 0.0;

@@ -8,6 +8,7 @@
 #include "ui/look/SharedTick.h"
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
+#include "ui/pattern/GridRowPictures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -529,6 +530,11 @@ public:
     juce::Image emptyCellImage;
     bool emptyCellImageDirty = true;
     bool emptyCellCacheEnabled = true;
+    /** Rows as painted, while what they show stays the same; off, every row is drawn in place. */
+    GridRowPictures rowPictures;
+    bool keepsRowPictures = true;
+    /** The pixel scale of the frame being painted when its rows come from pictures, else 0. */
+    int rowPictureScale = 0;
     ScaledPopupLnf scaledPopupLnf;
     CompactPopupLnf compactPopupLnf;
 
@@ -571,6 +577,14 @@ private:
     void paintRow (juce::Graphics&, const core::Pattern& pattern, int row, int y, bool isCursorRow, bool isPlayRow,
                    bool drawSelection, int songRow);
     void paintCell (juce::Graphics&, const core::NoteColumn& cell, int x, int y, int foldState);
+    /** Paints a row as paintRow does, from its kept picture when the row shows nothing that moves;
+        a dimmed row (a neighbouring slot's) is composited at 0.35 over the background. */
+    void paintGridRow (juce::Graphics&, int pattern, int row, int y, bool isCursorRow, bool isPlayRow,
+                       bool drawSelection, int songRow, bool dimmed);
+    /** Whether a row shows only its cells and place: no cursor, play band, selection, hover or flash. */
+    bool isPlainRow (int row, bool isCursorRow, bool isPlayRow, bool drawSelection) const noexcept;
+    juce::Image paintRowPicture (const core::Pattern&, int row, int songRow, bool dimmed);
+    GridRowPictures::Layout getRowPictureLayout() const;
     void paintRowsClassic (juce::Graphics&);
     void paintRowsCinema (juce::Graphics&);
     void paintPatternBoundaries (juce::Graphics&, int slot, int anchor, int third, int visibleRows, int glide);

@@ -63,10 +63,21 @@ void PatternEditor::paint (juce::Graphics& g)
 
     paintTrackHeaders (g, (int) song.tracks.size());
 
+    // Rows come from kept pictures at whole pixel scales, where a copy lands exactly where the
+    // row would be drawn; at any other scale they are drawn.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int wholeScale = juce::roundToInt (scale);
+    rowPictureScale = keepsRowPictures && wholeScale >= 1 && std::abs (scale - (float) wholeScale) < 0.001f ? wholeScale : 0;
+    if (rowPictureScale > 0)
+        rowPictures.beginFrame (getRowPictureLayout());
+
     if (cinemaMode && getDisplaySlot() >= 0)
         paintRowsCinema (g);
     else
         paintRowsClassic (g);
+
+    if (rowPictureScale > 0)
+        rowPictures.endFrame ((std::size_t) (4 * (getVisibleRowCount() + 2)));
 
     paintFoldedColumns (g);
     paintOverlays (g);
@@ -88,6 +99,93 @@ void PatternEditor::buildEmptyCellImage()
     static const char* const placeholders[7] = { "---", "--", "--", "..", "--", "..", "--" };
     for (int i = 0; i < 7; ++i)
         g.drawText (placeholders[i], fieldBoxes[i].x, 0, fieldBoxes[i].width, rowHeight, juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+GridRowPictures::Layout PatternEditor::getRowPictureLayout() const
+{
+    GridRowPictures::Layout layout;
+    layout.width = getWidth();
+    layout.scale = (float) rowPictureScale;
+    layout.linesPerBeat = song.lpb;
+    for (int t = firstVisibleTrack, last = getLastPaintedTrack(); t <= last; ++t)
+        layout.tracks.insert (layout.tracks.end(), { (int) song.tracks[(size_t) t].foldState, getVisibleLaneCount (t),
+                                                     song.getFirstColumnOfTrack (t), getTrackX (t) });
+    for (int id = QuorColourId::background; id <= QuorColourId::keyHint; ++id)
+        layout.colours.push_back (findColour (id).getARGB());
+    layout.font = gridFont;
+    layout.smallFont = makeGridFont (8.0f);
+    layout.emptyCells = emptyCellCacheEnabled && emptyCellImage.isValid();
+    return layout;
+}
+
+bool PatternEditor::isPlainRow (int row, bool isCursorRow, bool isPlayRow, bool drawSelection) const noexcept
+{
+    const bool selected = drawSelection && hasSelection() && row >= juce::jmin (selectionAnchorRow, cursorRow)
+                          && row <= juce::jmax (selectionAnchorRow, cursorRow);
+    const bool hovered = ! isPlaying() && row == hoverRow && hoverTrack >= 0;
+    const bool flashed = row == flashRow && flashAlpha > 0.0f;
+    return ! (isCursorRow || isPlayRow || selected || hovered || flashed);
+}
+
+juce::Image PatternEditor::paintRowPicture (const core::Pattern& pattern, int row, int songRow, bool dimmed)
+{
+    juce::Image picture (juce::Image::RGB, getWidth() * rowPictureScale, rowHeight * rowPictureScale, false);
+    juce::Graphics g (picture);
+    g.addTransform (juce::AffineTransform::scale ((float) rowPictureScale));
+
+    // The same steps as a dimmed row drawn in place: a layer over the background, let through at 0.35.
+    if (dimmed)
+    {
+        g.fillAll (findColour (QuorColourId::background));
+        g.beginTransparencyLayer (0.35f);
+    }
+    paintRow (g, pattern, row, 0, false, false, false, songRow);
+    if (dimmed)
+        g.endTransparencyLayer();
+    return picture;
+}
+
+void PatternEditor::paintGridRow (juce::Graphics& g, int patternNumber, int row, int y, bool isCursorRow, bool isPlayRow,
+                                  bool drawSelection, int songRow, bool dimmed)
+{
+    if (! g.clipRegionIntersects ({ 0, y, getWidth(), rowHeight }))
+        return;
+
+    const auto& pattern = song.patterns[(size_t) patternNumber];
+    if (songRow == -1)
+        songRow = songRowOffset + row;
+
+    if (rowPictureScale > 0 && isPlainRow (row, isCursorRow, isPlayRow, drawSelection))
+    {
+        const auto bookmark = pattern.bookmarks.find (row);
+        const GridRowPictures::Content content { row >= 0 && row < pattern.getNumRows() ? &pattern.rows[(size_t) row] : nullptr,
+                                                 bookmark != pattern.bookmarks.end() ? &bookmark->second : nullptr };
+        const GridRowPictures::Key key { patternNumber, row, songRow, dimmed };
+        const auto* picture = rowPictures.find (key, content);
+        if (picture == nullptr)
+            picture = &rowPictures.keep (key, content, paintRowPicture (pattern, row, songRow, dimmed));
+
+        // An image is drawn at the context's opacity: whatever colour was set last must not dim it.
+        g.setOpacity (1.0f);
+        if (rowPictureScale == 1)
+            g.drawImageAt (*picture, 0, y);
+        else
+            g.drawImageTransformed (*picture, juce::AffineTransform::scale (1.0f / (float) rowPictureScale).translated (0.0f, (float) y));
+        return;
+    }
+
+    if (dimmed)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, y, getWidth(), rowHeight);
+        g.beginTransparencyLayer (0.35f);
+        paintRow (g, pattern, row, y, false, false, false, songRow);
+        g.endTransparencyLayer();
+        return;
+    }
+
+    paintRow (g, pattern, row, y, isCursorRow, isPlayRow, drawSelection, songRow);
 }
 
 //==============================================================================
@@ -353,7 +451,6 @@ void PatternEditor::drawPlayBandAt (juce::Graphics& g, int y)
 
 void PatternEditor::paintRowsClassic (juce::Graphics& g)
 {
-    const auto* pattern = getCurrentPattern();
     const int n = getCurrentRowCount();
     const int v = getVisibleRowCount();
     const int l = getLaneStripHeight();
@@ -370,8 +467,8 @@ void PatternEditor::paintRowsClassic (juce::Graphics& g)
     }
 
     for (int row = topRow; row < last; ++row)
-        paintRow (g, *pattern, row, (row - topRow) * rowHeight + l - offset + 32, row == cursorRow,
-                  ! glide && row == lastPlayRow, true, -1);
+        paintGridRow (g, patternIndex, row, (row - topRow) * rowHeight + l - offset + 32, row == cursorRow,
+                      ! glide && row == lastPlayRow, true, -1, false);
 
     if (glide && lastPlayRow - topRow >= 0 && lastPlayRow - topRow < v)
         drawPlayBandAt (g, l + (lastPlayRow - topRow) * rowHeight);
@@ -390,15 +487,13 @@ void PatternEditor::paintRowsCinema (juce::Graphics& g)
     g.reduceClipRegion (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
 
     // Neighbouring slots, dimmed: the song reads as one continuous strip.
-    g.beginTransparencyLayer (0.35f);
     for (int i = 0; i <= v; ++i)
     {
         SequenceRow found;
         if (findSequenceRow (slot, i + a - third, found) && ! found.isSlotItself)
-            paintRow (g, song.patterns[(size_t) found.pattern], found.row, l + i * rowHeight - glide + 32,
-                      false, false, false, songRowOffset + a - third + i);
+            paintGridRow (g, found.pattern, found.row, l + i * rowHeight - glide + 32,
+                          false, false, false, songRowOffset + a - third + i, true);
     }
-    g.endTransparencyLayer();
 
     for (int i = 0; i <= v; ++i)
     {
@@ -406,8 +501,8 @@ void PatternEditor::paintRowsCinema (juce::Graphics& g)
         if (findSequenceRow (slot, i + a - third, found) && found.isSlotItself)
         {
             const bool current = found.pattern == patternIndex;
-            paintRow (g, song.patterns[(size_t) found.pattern], found.row, l + i * rowHeight - glide + 32,
-                      current && found.row == cursorRow, false, current, -1);
+            paintGridRow (g, found.pattern, found.row, l + i * rowHeight - glide + 32,
+                          current && found.row == cursorRow, false, current, -1, false);
         }
     }
 
@@ -599,7 +694,7 @@ void PatternEditor::paintFoldedColumns (juce::Graphics& g)
             if (trigger != 0 && elapsed < 400)
             {
                 g.setColour (atAlpha (findColour (QuorColourId::accent), 1.0f - (float) elapsed / 400.0f));
-                g.fillRect (x, 0, 22, 2);
+                g.fillRect (x, 0, 22, activityLightHeight);
             }
         }
     }

@@ -93,7 +93,7 @@ struct ChooserOnDesktop
     juce::String title;
 };
 
-const juce::KeyPress returnKey (juce::KeyPress::returnKey), endKey (juce::KeyPress::endKey),
+const juce::KeyPress enterKey (juce::KeyPress::returnKey), endKey (juce::KeyPress::endKey),
     homeKey (juce::KeyPress::homeKey), backspaceKey (juce::KeyPress::backspaceKey);
 } // namespace
 
@@ -135,7 +135,7 @@ TEST (FileChooserOnDesktop, EveryKindOfChooserTakesATypedPathAtOnce)
         box->selectAll();
         chooser.type (c.typed.getFullPathName());
         EXPECT_EQ (box->getText(), c.typed.getFullPathName());
-        chooser.press (returnKey);
+        chooser.press (enterKey);
         chooser.h.pumpUntil ([&] { return chooser.answers > 0; });
         EXPECT_EQ (chooser.answers, 1);
         EXPECT_EQ (chooser.answer, juce::Array<juce::File> { c.typed });
@@ -190,14 +190,14 @@ TEST (FileChooserOnDesktop, ReturnInTheFolderBoxMovesThereAndHandsTheKeysBackToT
     chooser.h.pumpUntil ([&] { return chooser.keyHolder() != nullptr && chooser.keyHolder() != nameBox; });
     ASSERT_NE (chooser.keyHolder(), nullptr);
     chooser.keyHolder()->setText (mixes.getFullPathName());
-    chooser.press (returnKey);
+    chooser.press (enterKey);
     chooser.h.pumpUntil ([&] { return chooser.keyHolder() == nameBox; });
 
     EXPECT_TRUE (chooser.window()->isShowing()) << "Return in the folder box answered the chooser";
     EXPECT_EQ (chooser.answers, 0);
     EXPECT_EQ (chooser.keyHolder(), nameBox) << "the keys went back to the name box";
     chooser.type ("take.wav");
-    chooser.press (returnKey);
+    chooser.press (enterKey);
     chooser.h.pumpUntil ([&] { return chooser.answers > 0; });
     EXPECT_EQ (chooser.answer, juce::Array<juce::File> { mixes.getChildFile ("take.wav") });
 }

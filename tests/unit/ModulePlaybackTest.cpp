@@ -19,7 +19,7 @@ namespace EffectCode = engine::EffectCode;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double playbackRate = 44100.0;
 constexpr std::int64_t tick125 = 882;   // 2.5 / 125 s at 44.1 kHz
 
 /** A constant, looped sample: the output level tells the note's volume. */
@@ -69,8 +69,8 @@ std::vector<std::int64_t> rowStarts (const core::Song& song, int rows, int block
     r.linesPerBeat = r.snapshot.linesPerBeat;
     r.ticksPerRow = r.snapshot.ticksPerRow;
     r.timing.classicTicks = r.snapshot.isModuleSong() ? 1 : 0;
-    r.timing.update (rate, r.bpm, r.linesPerBeat, r.ticksPerRow);
-    auto ctx = r.context (rate);
+    r.timing.update (playbackRate, r.bpm, r.linesPerBeat, r.ticksPerRow);
+    auto ctx = r.context (playbackRate);
 
     std::vector<std::int64_t> starts;
     for (std::int64_t block = 0; (int) starts.size() < rows && block < 100000; ++block)
@@ -104,7 +104,7 @@ Rendered render (const core::Song& song, std::int64_t frames)
     Rendered out;
     const auto snapshot = engine::buildSongSnapshot (song);
     auto renderer = std::make_unique<engine::OfflineRenderer>();
-    renderer->render (snapshot, rate, frames, 0, 1.0f, [&] (const float* l, const float*, int n)
+    renderer->render (snapshot, playbackRate, frames, 0, 1.0f, [&] (const float* l, const float*, int n)
     {
         out.left.insert (out.left.end(), l, l + n);
         return true;
@@ -159,12 +159,12 @@ TEST (ModulePlayback, NativeSongsKeepTheirRowLength)
 {
     // Ticks per row divide a native song's row; they do not time it.
     engine::RowTiming timing;
-    timing.update (rate, 120.0, 4, 3);
+    timing.update (playbackRate, 120.0, 4, 3);
     EXPECT_EQ (timing.samplesPerRow, 5512.5);
     EXPECT_EQ (timing.samplesPerTick, 5512.5 / 3.0);
 
     timing.classicTicks = 1;
-    timing.update (rate, 120.0, 4, 3);
+    timing.update (playbackRate, 120.0, 4, 3);
     EXPECT_EQ (timing.samplesPerTick, 918.0);
     EXPECT_EQ (timing.samplesPerRow, 3 * 918.0);
 }
@@ -180,7 +180,7 @@ TEST (ModulePlayback, NativeSongRendersAsBefore)
         const auto snapshot = engine::buildSongSnapshot (song);
         auto renderer = std::make_unique<engine::OfflineRenderer>();
         std::uint64_t hash = 1469598103934665603ull;
-        renderer->render (snapshot, rate, nativereference::frames, 44100, 1.0f, [&] (const float* l, const float* r, int n)
+        renderer->render (snapshot, playbackRate, nativereference::frames, 44100, 1.0f, [&] (const float* l, const float* r, int n)
         {
             for (int i = 0; i < n; ++i)
                 hash = nativereference::mix (nativereference::mix (hash, l[i]), r[i]);
@@ -205,7 +205,7 @@ TEST (ModulePlayback, JumpBackEndsTheSongOnceWithItsTail)
     const float late = std::abs (r.left[(size_t) (12 * row)]);
     EXPECT_NEAR (late, 0.25f * engine::centrePanGain * song.moduleGain, 1e-4f)
         << "the last note rings on and the first row does not play again";
-    EXPECT_NEAR (engine::songLengthSeconds (song), 8.0 * (double) row / rate, 1e-9);
+    EXPECT_NEAR (engine::songLengthSeconds (song), 8.0 * (double) row / playbackRate, 1e-9);
 }
 
 TEST (ModulePlayback, PatternLoopInsideTheSongDoesNotEndIt)
@@ -219,14 +219,14 @@ TEST (ModulePlayback, PatternLoopInsideTheSongDoesNotEndIt)
     // Rows 0 and 1 three times, rows 2 and 3, then the second pattern: 12 rows.
     const auto r = render (song, 30 * row);
     EXPECT_EQ (r.songEnd, 12 * row);
-    EXPECT_NEAR (engine::songLengthSeconds (song), 12.0 * (double) row / rate, 1e-9);
+    EXPECT_NEAR (engine::songLengthSeconds (song), 12.0 * (double) row / playbackRate, 1e-9);
 }
 
 TEST (ModulePlayback, JumpBeyondTheOrderListEndsAModuleSong)
 {
     auto song = moduleSong (4, 3);
     setEffect (song, 0, 3, 0, EffectCode::jumpToSlot, 0xFE);
-    EXPECT_NEAR (engine::songLengthSeconds (song), 4.0 * 6 * tick125 / rate, 1e-9);
+    EXPECT_NEAR (engine::songLengthSeconds (song), 4.0 * 6 * tick125 / playbackRate, 1e-9);
 
     // A native song's jump beyond its sequence still goes to the last slot.
     song.compatProfile = core::CompatProfile::Native;
@@ -240,7 +240,7 @@ TEST (ModulePlayback, BreakOutOfTheLastSlotEndsTheSong)
 {
     auto song = moduleSong (8, 2);
     setEffect (song, 1, 2, 0, EffectCode::patternBreak, 0);
-    EXPECT_NEAR (engine::songLengthSeconds (song), 11.0 * 6 * tick125 / rate, 1e-9);
+    EXPECT_NEAR (engine::songLengthSeconds (song), 11.0 * 6 * tick125 / playbackRate, 1e-9);
     EXPECT_EQ (render (song, 20 * 6 * tick125).songEnd, 11 * 6 * tick125);
 }
 
@@ -292,7 +292,7 @@ TEST (ModulePlayback, ProTrackerNotesPlayAtTheirTablePeriods)
     auto song = moduleSong (4, 1, 6, 125.0, core::CompatProfile::Mod);
     enginetest::TestRenderer r;
     r.snapshot = engine::buildSongSnapshot (song);
-    auto ctx = r.context (rate);
+    auto ctx = r.context (playbackRate);
     auto stepOf = [&] (int note)
     {
         ctx.triggerNote (0, note, 1, 255);
@@ -307,7 +307,7 @@ TEST (ModulePlayback, ProTrackerNotesPlayAtTheirTablePeriods)
     // octave above with the fractions kept: at -3, A-1 is 520 and B-2 926 / 2.
     song.instruments[0].samples[0].fineTuning = -3.0f / 8.0f;
     r.snapshot = engine::buildSongSnapshot (song);
-    auto tuned = r.context (rate);
+    auto tuned = r.context (playbackRate);
     const auto tunedStep = [&] (int note)
     {
         tuned.triggerNote (0, note, 1, 255);
@@ -395,7 +395,7 @@ TEST (ModulePlayback, AFullPoolTakesTheQuietestNoteLeftSoundingBeforeDroppingANo
         song.instruments[0].newNoteAction = action;
         enginetest::TestRenderer r;
         r.snapshot = engine::buildSongSnapshot (song);
-        auto ctx = r.context (rate);
+        auto ctx = r.context (playbackRate);
 
         // Channel 0 fills the pool; one of its notes is quiet.
         engine::Voice* quiet = nullptr;
@@ -437,7 +437,7 @@ TEST (ModulePlayback, ANoteLeftSoundingIsFreedOnceItCanNoLongerBeHeard)
     ringing.volumeEnvelope.enabled = true;
     enginetest::TestRenderer r;
     r.snapshot = engine::buildSongSnapshot (song);
-    auto ctx = r.context (rate);
+    auto ctx = r.context (playbackRate);
 
     ctx.triggerNote (0, 48, 1, 100);
     auto* faded = ctx.voiceOf (0);
@@ -477,7 +477,7 @@ TEST (SongLength, FollowsTempoSpeedDelayAndScope)
     auto module = moduleSong (16, 1, 6);
     setEffect (module, 0, 8, 0, EffectCode::setSpeed, 3);
     setEffect (module, 0, 12, 1, EffectCode::setTempo, 250);
-    const double expected = (8.0 * 6 * 882 + 4.0 * 3 * 882 + 4.0 * 3 * 441) / rate;
+    const double expected = (8.0 * 6 * 882 + 4.0 * 3 * 882 + 4.0 * 3 * 441) / playbackRate;
     EXPECT_NEAR (engine::songLengthSeconds (module), expected, 1e-9);
     EXPECT_NEAR (engine::songLengthSeconds (module, {}, 48000.0), (8.0 * 6 * 960 + 4.0 * 3 * 960 + 4.0 * 3 * 480) / 48000.0, 1e-9);
 
@@ -503,7 +503,7 @@ struct LiveModule
     explicit LiveModule (core::Song song)
     {
         p.setSong (std::move (song), false);
-        p.prepareToPlay (rate, 512);
+        p.prepareToPlay (playbackRate, 512);
     }
 
     void blocks (int count)
@@ -556,7 +556,7 @@ TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
     double ppq = 0.0;
     for (int i = 0; i < 40; ++i)
     {
-        ppq += 512.0 / rate * 125.0 / 60.0;
+        ppq += 512.0 / playbackRate * 125.0 / 60.0;
         head.info.setPpqPosition (ppq);
         live.blocks (1);
     }
@@ -564,6 +564,6 @@ TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
 
     head.info.setBpm (130.0);
     live.blocks (1);
-    EXPECT_EQ (live.p.render.timing.samplesPerTick, std::floor (rate * 2.5 / 130.0));
+    EXPECT_EQ (live.p.render.timing.samplesPerTick, std::floor (playbackRate * 2.5 / 130.0));
     live.p.setPlayHead (nullptr);
 }

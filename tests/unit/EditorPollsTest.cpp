@@ -569,3 +569,52 @@ TEST (EditorSlices, NoSampleOrASoundTooLongLeavesNoSlices)
         h.pump();
     }
 }
+
+TEST (EditorPollsOnDesktop, TheTooltipWindowGoesWhileThePointerRestsAndComesBackWhenItMoves)
+{
+    EditorHarness h;
+    auto& e = h.open();
+    h.showOnDesktop();
+    auto& tick = e.tooltipRest.getSharedTick();
+    const auto ownClock = tick.clock;
+    double now = ownClock();
+    tick.clock = [&now] { return now; };
+
+    const auto movePointer = [&e] (juce::Point<float> at)
+    {
+        e.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                       juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
+                                       juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        testing_support::pumpMessages();
+    };
+    const auto restFor = [&] (double ms)
+    {
+        now += ms;
+        tick.tick();
+    };
+
+    ASSERT_NE (e.tooltipWindow, nullptr);
+    restFor (QuorNoteEditor::tooltipRestMs / 2);
+    EXPECT_NE (e.tooltipWindow, nullptr) << "kept while the pointer may still be moving";
+    restFor (QuorNoteEditor::tooltipRestMs);
+    EXPECT_EQ (e.tooltipWindow, nullptr) << "the pointer rests and no tip shows";
+
+    movePointer ({ 120.0f, 80.0f });
+    ASSERT_NE (e.tooltipWindow, nullptr) << "the pointer moved over the editor";
+
+    // A tip being read is kept however long the pointer rests.
+    e.tooltipWindow->displayTip ({ 120, 80 }, "A tip");
+    restFor (QuorNoteEditor::tooltipRestMs * 3);
+    ASSERT_NE (e.tooltipWindow, nullptr);
+    e.tooltipWindow->hideTip();
+    restFor (QuorNoteEditor::tooltipRestMs + 1);
+    EXPECT_EQ (e.tooltipWindow, nullptr);
+
+    // With tooltips off, moving brings none.
+    h.processor.setShowTooltips (false);
+    e.syncSettingsFromProcessor();
+    movePointer ({ 200.0f, 90.0f });
+    EXPECT_EQ (e.tooltipWindow, nullptr);
+
+    tick.clock = ownClock;
+}

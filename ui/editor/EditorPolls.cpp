@@ -84,6 +84,33 @@ void QuorNoteEditor::TransportPoll::timerCallback()
         wakeTick();
 }
 
+void QuorNoteEditor::makeTooltipWindow()
+{
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+    lastPointerMove = tooltipRest.getSharedTick().clock();
+    tooltipRest.startTimer (500);
+}
+
+void QuorNoteEditor::keepTooltips()
+{
+    if (! audioProcessor.getShowTooltips())
+        return;
+    if (tooltipWindow == nullptr)
+        makeTooltipWindow();
+    lastPointerMove = tooltipRest.getSharedTick().clock();
+}
+
+void QuorNoteEditor::TooltipRest::timerCallback()
+{
+    // While the pointer rests and no tip shows, nothing needs looking at: the window goes, and the
+    // pointer's next move over the editor brings it back.
+    auto& window = editor->tooltipWindow;
+    if (window != nullptr && (window->isVisible() || getSharedTick().clock() - editor->lastPointerMove < tooltipRestMs))
+        return;
+    window.reset();
+    stopTimer();
+}
+
 void QuorNoteEditor::PreviewRelease::timerCallback()
 {
     editor->stopInstrumentPreview();
@@ -147,7 +174,7 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
     if (changed (cache.showTooltips, p.getShowTooltips(), moved))
     {
         if (p.getShowTooltips() && tooltipWindow == nullptr)
-            tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+            makeTooltipWindow();
         else if (! p.getShowTooltips())
             tooltipWindow.reset();
     }

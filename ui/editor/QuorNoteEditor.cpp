@@ -40,7 +40,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 {
     settingsCache.showTooltips = audioProcessor.getShowTooltips() ? 1 : 0;
     if (settingsCache.showTooltips != 0)
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
+        makeTooltipWindow();
 
     formatManager.registerBasicFormats();
 
@@ -122,6 +122,7 @@ QuorNoteEditor::~QuorNoteEditor()
     statusLine.stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (&keyOwnerWatch);
     removeMouseListener (&inputWake);
+    removeMouseListener (&pointerMoves);
     for (auto& source : inputWake.keySources)
         if (source != nullptr)
             source->removeKeyListener (&inputWake);
@@ -196,6 +197,7 @@ void QuorNoteEditor::addContentOverlays()
 void QuorNoteEditor::startPolls()
 {
     addMouseListener (&inputWake, true);
+    addMouseListener (&pointerMoves, true);
     inputWake.keySources = { this, &patternEditor, &stepsPanel, sequenceStrip.get() };
     for (auto& source : inputWake.keySources)
         if (source != nullptr)

@@ -233,6 +233,16 @@ public:
     struct ProgramChangePoll : EditorTimer  { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct UserZoomPoll : EditorTimer       { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct TransportPoll : EditorTimer      { using EditorTimer::EditorTimer; void timerCallback() override; };
+    struct TooltipRest : EditorTimer        { using EditorTimer::EditorTimer; void timerCallback() override; };
+
+    /** Hears the pointer move over the editor, for the tooltip window. */
+    struct PointerMoves : juce::MouseListener
+    {
+        explicit PointerMoves (QuorNoteEditor& e) : editor (&e) {}
+        void mouseMove (const juce::MouseEvent&) override  { editor->keepTooltips(); }
+        void mouseEnter (const juce::MouseEvent&) override { editor->keepTooltips(); }
+        QuorNoteEditor* editor;
+    };
 
     /** Hears the user's presses, drags, wheel turns and keys anywhere in the editor: while the
         user works, the polls follow at their own periods (at rest they only look now and then). */
@@ -838,7 +848,15 @@ public:
     std::unique_ptr<QuorNoteSequenceStrip> sequenceStrip;
     juce::Component content;
     ActionToast toast;
+    /** With tooltips on, the framework's tooltip window, kept while the pointer moves over the
+        editor or a tip shows: for as long as it exists it looks where the pointer is ten times a
+        second, on two timers. */
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    void makeTooltipWindow();
+    void keepTooltips();
+    /** How long the tooltip window is kept after the pointer last moved with no tip showing. */
+    static constexpr double tooltipRestMs = 2000.0;
+    double lastPointerMove = 0.0;
     QuorNoteHelpPanel helpPanel;
     WelcomeCard welcomeCard;
     KeyboardDismissCatcher keyboardDismissCatcher;
@@ -873,6 +891,8 @@ public:
     UserZoomPoll userZoomPoll { *this };
     int lastUserZoomPercent = 100;
     TransportPoll transportPoll { *this };
+    TooltipRest tooltipRest { *this };
+    PointerMoves pointerMoves { *this };
 
     struct ReadoutCache
     {

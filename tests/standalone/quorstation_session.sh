@@ -8,6 +8,12 @@ quorstation_prepare() {
     app=$(find "$1" -type f -name QuorStation -perm -u+x | head -n 1)
     [ -n "$app" ] || { echo "QuorStation not built"; exit 1; }
     shift
+    quorstation_workspace "$@"
+}
+
+# quorstation_workspace [COMPILER ARGUMENTS]: what quorstation_prepare makes, for a script that
+# runs another program than QuorStation.
+quorstation_workspace() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cc -O1 -o "$work/xwindow_tool" "$here/xwindow_tool.c" -lX11 "$@"
@@ -85,6 +91,35 @@ quorstation_chooser_session() {
     fi
     printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
     t0=$(date +%s)
+}
+
+# quorstation_sound_card: a sound card that plays in real time and makes no sound, as ALSA's
+# default device in the private home ($card_pid). The program's output goes through ALSA's
+# converter, as 16-bit stereo at 48 kHz, into a pipe that a reader here empties at that rate in
+# pieces of about 5 ms, so that a full pipe holds the program back as a card would. The reader
+# keeps the pipe open for writing too, so that opening the device never waits and the pipe never
+# ends between sessions. Call after quorstation_display.
+quorstation_sound_card() {
+    mkfifo "$work/card"
+    cat > "$HOME/.asoundrc" <<EOF
+pcm.card { type file slave.pcm "null" file "$work/card" format "raw" }
+pcm.!default { type plug slave { pcm "card" format S16_LE rate 48000 channels 2 } }
+EOF
+    python3 - "$work/card" <<'EOF' &
+import os, sys, time
+card = os.open(sys.argv[1], os.O_RDWR)
+bytes_per_second, piece = 48000 * 4, 960
+start, taken = time.monotonic(), 0
+while True:
+    taken += len(os.read(card, piece))
+    ahead = start + taken / bytes_per_second - time.monotonic()
+    if ahead > 0:
+        time.sleep(ahead)
+    elif ahead < -0.5:
+        start, taken = time.monotonic(), 0    # nothing came for a while: keep time from now
+EOF
+    card_pid=$!
+    trap 'kill $card_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 }
 
 # step TEXT: says which step of the session begins, with the seconds since it started.

@@ -7,7 +7,7 @@
 # process's CPU time as a share of one core and its wake-ups per second, as measure_load.sh does
 # for QuorStation. Each run does so twice: with the plug-in's editor open in the host's window,
 # and with the window empty, which is what the host and the plug-in's sound cost without the
-# editor. The last lines give the medians of both and the editor's share (their difference).
+# editor. The last lines give the medians of both, and the plug-in's own share.
 # By thread: "main" is the host's message thread, where the plug-in's editor runs too; the host's
 # other threads are named "host:..."; the rest are the plug-in's own (those of its copy of the
 # framework that have a name too long for /proc carry the program's, "vst3_load_host").
@@ -79,8 +79,12 @@ measure() {
     echo "$run $(printf '%-7s' "$1")  playing: $(echo "$playing" | head -n 1)   at rest: $(echo "$resting" | head -n 1)"
     echo "     threads (wake-ups/s,CPU%), playing: $(echo "$playing" | tail -n 1)"
     echo "     threads (wake-ups/s,CPU%), at rest: $(echo "$resting" | tail -n 1)"
-    echo "$1 $(echo "$playing" | head -n 1) $(echo "$resting" | head -n 1)" >> "$work/figures"
+    keep "$1" playing "$playing"
+    keep "$1" resting "$resting"
 }
+
+# keep WINDOW STATE SAMPLE: writes a sample's figures to the list the medians are taken from.
+keep() { echo "$1 $2 $(echo "$3" | head -n 1 | cut -d ' ' -f 1-2) $(echo "$3" | tail -n 1)" >> "$work/figures"; }
 
 echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "run window  playing: CPU% wakeups/s involuntary/s   at rest: CPU% wakeups/s involuntary/s"
@@ -92,14 +96,29 @@ while [ $run -le "$runs" ]; do
 done
 echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
+# The medians of the runs: the whole process, its main thread (the host's message thread, where
+# the editor runs), the host's other threads and the plug-in's own; then what the plug-in costs,
+# its own threads and what its editor adds to the main thread over the host alone.
 python3 - "$work/figures" <<'EOF'
-import statistics, sys
-rows = [line.split() for line in open(sys.argv[1])]
-def medians(kind):
-    return [statistics.median(float(r[i]) for r in rows if r[0] == kind) for i in (1, 2, 4, 5)]
-editor = medians("editor")
-alone = medians("none")
-print("median      playing: CPU%  wakeups/s   at rest: CPU%  wakeups/s")
-for name, figures in (("editor", editor), ("none", alone), ("difference", [a - b for a, b in zip(editor, alone)])):
-    print("%-10s %14.2f %10.0f %14.2f %10.0f" % (name, *figures))
+import re, statistics, sys
+figures = {}
+for line in open(sys.argv[1]):
+    window, state, cpu, wakeups, threads = line.split(" ", 4)
+    groups = {"process": [float(cpu), float(wakeups)], "main": [0.0, 0.0], "host": [0.0, 0.0], "plug-in": [0.0, 0.0]}
+    for name, w, c in re.findall(r"(\S.*?):(\d+),(\d+\.\d)%(?=\s|$)", threads):
+        group = groups["main" if name == "main" else "host" if name.startswith("host:") else "plug-in"]
+        group[0] += float(c)
+        group[1] += float(w)
+    for group, values in groups.items():
+        figures.setdefault((window, group, state), []).append(values)
+def median(window, group):
+    return [statistics.median(v[i] for v in figures[(window, group, state)]) for state in ("playing", "resting") for i in (0, 1)]
+print("median                     playing: CPU%  wakeups/s   at rest: CPU%  wakeups/s")
+rows = [("%s, %s" % (window, group), median(window, group))
+        for window in ("editor", "none") for group in ("process", "main", "host", "plug-in")]
+rows.append(("editor - none, process", [a - b for a, b in zip(median("editor", "process"), median("none", "process"))]))
+for window in ("editor", "none"):
+    rows.append(("the plug-in, " + window, [p + m - h for p, m, h in zip(median(window, "plug-in"), median(window, "main"), median("none", "main"))]))
+for name, values in rows:
+    print("%-26s %14.2f %10.0f %14.2f %10.0f" % (name, *values))
 EOF

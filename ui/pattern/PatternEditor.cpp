@@ -13,7 +13,8 @@ PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t, com
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
-    setBufferedToImage (true);
+    scrollCache = new GridScrollCache (*this, [this] { return getScrollView(); });
+    setCachedComponentImage (scrollCache);
     setPollsAtRest (true);
     startTimer (16);
 }
@@ -278,6 +279,17 @@ void PatternEditor::repaintGridBody()
 {
     const int l = getLaneStripHeight();
     repaint (0, l + 32, getWidth(), juce::jmax (0, getHeight() - l - 54));
+}
+
+void PatternEditor::scrollGridBody()
+{
+    // The horizontal bar and the status strip below the rows stay as they are.
+    const int top = getGridTop();
+    const int bottom = needsHorizontalBar() ? getHorizontalBarBounds().getY() : getHeight() - statusHeight;
+    if (scrollCache != nullptr)
+        scrollCache->scrolled ({ 0, top, getWidth(), juce::jmax (0, bottom - top) });
+    else
+        repaintGridBody();
 }
 
 void PatternEditor::repaintRowBand (int row)

@@ -9,12 +9,14 @@
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
 #include "ui/pattern/GridRowPictures.h"
+#include "ui/pattern/GridScrollCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -535,6 +537,10 @@ public:
     bool keepsRowPictures = true;
     /** The pixel scale of the frame being painted when its rows come from pictures, else 0. */
     int rowPictureScale = 0;
+    /** The grid's buffered picture, which moves what only scrolled (owned by the component). */
+    GridScrollCache* scrollCache = nullptr;
+    /** What the rows show for the scroll picture; nothing while something drawn over them forbids moving. */
+    std::optional<GridScrollCache::View> getScrollView() const;
     ScaledPopupLnf scaledPopupLnf;
     CompactPopupLnf compactPopupLnf;
 
@@ -574,6 +580,8 @@ public:
 private:
     //============================================================================== Painting
     void paintTrackHeaders (juce::Graphics&, int trackCount);
+    void paintColumnLabels (juce::Graphics& g, int labelTop, int firstTrack, int lastTrack, juce::Colour surface,
+                            juce::Colour dim, juce::Colour accent, juce::Colour outline);
     void paintRow (juce::Graphics&, const core::Pattern& pattern, int row, int y, bool isCursorRow, bool isPlayRow,
                    bool drawSelection, int songRow);
     void paintCell (juce::Graphics&, const core::NoteColumn& cell, int x, int y, int foldState);
@@ -627,6 +635,8 @@ private:
     void repaintStatusStrip();
     void repaintHeaderStrip();
     void repaintGridBody();
+    /** The rows followed the song: what only scrolled is moved in the picture, not painted again. */
+    void scrollGridBody();
     void repaintRowBand (int row);
     bool isTrackPainted (int track) const noexcept;
     void setFlash (int row, int track, int lane);

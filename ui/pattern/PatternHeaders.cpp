@@ -25,10 +25,16 @@ int labelOfSubColumn (int subColumn)
     return labels[juce::jlimit (0, 10, subColumn)];
 }
 
+/** Where the header's texts and buttons put ink: below the activity lights, above the bottom line. */
+juce::Rectangle<int> headerInkBand (int x, int width)
+{
+    return { x, PatternEditor::activityLightHeight, width, PatternEditor::headerHeight - 2 * PatternEditor::activityLightHeight };
+}
+
 void drawToggle (juce::Graphics& g, juce::Rectangle<int> zone, const char* label, bool lit, juce::Colour colour,
                  juce::Colour outline, juce::Colour dim, const juce::Font& font)
 {
-    if (zone.isEmpty())
+    if (zone.isEmpty() || ! g.clipRegionIntersects (zone))
         return;
     if (lit)
     {
@@ -54,7 +60,7 @@ struct LaneButtonLook
 void drawLaneButton (juce::Graphics& g, juce::Rectangle<int> zone, bool plus, bool enabled, bool hovered,
                      bool hiddenLanesDot, const LaneButtonLook& look)
 {
-    if (zone.isEmpty())
+    if (zone.isEmpty() || ! g.clipRegionIntersects (zone))
         return;
     g.setColour (enabled ? look.outline : atAlpha (look.outline, 0.4f));
     g.drawRoundedRectangle (zone.toFloat().reduced (0.5f), 2.0f, 1.0f);
@@ -151,13 +157,17 @@ void PatternEditor::paintTrackHeaders (juce::Graphics& g, int trackCount)
         g.setColour (c);
         g.fillRect (x, 0, hw, 2);
 
-        const auto name = track.name.empty() ? "Track " + juce::String (t + 1) : juce::String::fromUTF8 (track.name.c_str());
-        g.setFont (gridFont);
-        g.setColour (text);
-        g.drawText (name, x + 2, 0, juce::jmax (0, getTrackWidth (t) - 84), headerHeight,
-                    lanes > 1 ? juce::Justification::centred : juce::Justification::centredLeft, true);
+        // Texts and buttons keep below the activity lights: a frame of the lights lays out none of them.
+        if (g.clipRegionIntersects (headerInkBand (x + 2, juce::jmax (0, getTrackWidth (t) - 84))))
+        {
+            const auto name = track.name.empty() ? "Track " + juce::String (t + 1) : juce::String::fromUTF8 (track.name.c_str());
+            g.setFont (gridFont);
+            g.setColour (text);
+            g.drawText (name, x + 2, 0, juce::jmax (0, getTrackWidth (t) - 84), headerHeight,
+                        lanes > 1 ? juce::Justification::centred : juce::Justification::centredLeft, true);
+        }
 
-        if (const auto fold = getFoldButtonBounds (t); ! fold.isEmpty())
+        if (const auto fold = getFoldButtonBounds (t); ! fold.isEmpty() && g.clipRegionIntersects (fold))
         {
             juce::Path arrow;
             const auto bx = (float) fold.getX(), by = (float) fold.getY();
@@ -204,13 +214,13 @@ void PatternEditor::paintTrackHeaders (juce::Graphics& g, int trackCount)
 
     g.setFont (gridFont);
     g.setColour (accent);
-    if (firstVisibleTrack > 0)
+    if (firstVisibleTrack > 0 && g.clipRegionIntersects (headerInkBand (0, gutterWidth)))
         g.drawText ("<", 0, 0, gutterWidth, headerHeight, juce::Justification::centredLeft, true);
-    if (lastTrack < trackCount - 1)
+    if (lastTrack < trackCount - 1 && g.clipRegionIntersects (headerInkBand (width - 14, 14)))
         g.drawText (">", width - 14, 0, 14, headerHeight, juce::Justification::centred, true);
 
     // 6. Lane numbers
-    if (l == laneStripHeight)
+    if (l == laneStripHeight && g.clipRegionIntersects ({ 0, headerHeight, width, laneStripHeight }))
     {
         g.setColour (scaleChannels (surface, 50.0f / 53.0f));
         g.fillRect (0, headerHeight, width, laneStripHeight);
@@ -238,36 +248,8 @@ void PatternEditor::paintTrackHeaders (juce::Graphics& g, int trackCount)
 
     // 7. Column labels, 8. the line under the strips
     const int labelTop = headerHeight + l;
-    g.setColour (scaleChannels (surface, 25.0f / 28.0f));
-    g.fillRect (0, labelTop, width, columnLabelHeight);
-    g.setFont (makeGridFont (9.0f));
-    g.setColour (dim);
-    g.drawText ("#", 0, labelTop, gutterWidth, columnLabelHeight, juce::Justification::centred, true);
-
-    const int cursorLabel = labelOfSubColumn (cursorSubColumn);
-    for (int t = firstTrack; t <= lastTrack; ++t)
-    {
-        const int fold = song.tracks[(size_t) t].foldState;
-        if (fold == foldFolded)
-            continue;
-        const int labels = fold == foldEffects ? 3 : 7;
-        for (int lane = 0; lane < getVisibleLaneCount (t); ++lane)
-        {
-            const int laneX = getLaneX (t, lane);
-            if (lane > 0)
-            {
-                g.setColour (atAlphaByte (outline, 89));
-                g.fillRect (laneX - 1, labelTop, 1, 11);
-            }
-            const bool onCursorLane = t == cursorTrack && lane == cursorLane;
-            for (int i = 0; i < labels; ++i)
-            {
-                g.setColour (onCursorLane && i == cursorLabel ? accent : dim);
-                g.drawText (columnLabels[i].text, laneX + columnLabels[i].x, labelTop, columnLabels[i].width,
-                            columnLabelHeight, juce::Justification::centredLeft, true);
-            }
-        }
-    }
+    if (g.clipRegionIntersects ({ 0, labelTop, width, columnLabelHeight }))
+        paintColumnLabels (g, labelTop, firstTrack, lastTrack, surface, dim, accent, outline);
 
     g.setColour (outline);
     g.fillRect (0, 31 + l, width, 1);
@@ -342,4 +324,40 @@ void PatternEditor::showTrackJumpMenu (int first, int last, juce::Rectangle<int>
                             editor->repaint();
                             editor->grabKeyboardFocus();
                         });
+}
+
+void PatternEditor::paintColumnLabels (juce::Graphics& g, int labelTop, int firstTrack, int lastTrack, juce::Colour surface,
+                                      juce::Colour dim, juce::Colour accent, juce::Colour outline)
+{
+    const int width = getWidth();
+    g.setColour (scaleChannels (surface, 25.0f / 28.0f));
+    g.fillRect (0, labelTop, width, columnLabelHeight);
+    g.setFont (makeGridFont (9.0f));
+    g.setColour (dim);
+    g.drawText ("#", 0, labelTop, gutterWidth, columnLabelHeight, juce::Justification::centred, true);
+
+    const int cursorLabel = labelOfSubColumn (cursorSubColumn);
+    for (int t = firstTrack; t <= lastTrack; ++t)
+    {
+        const int fold = song.tracks[(size_t) t].foldState;
+        if (fold == foldFolded)
+            continue;
+        const int labels = fold == foldEffects ? 3 : 7;
+        for (int lane = 0; lane < getVisibleLaneCount (t); ++lane)
+        {
+            const int laneX = getLaneX (t, lane);
+            if (lane > 0)
+            {
+                g.setColour (atAlphaByte (outline, 89));
+                g.fillRect (laneX - 1, labelTop, 1, 11);
+            }
+            const bool onCursorLane = t == cursorTrack && lane == cursorLane;
+            for (int i = 0; i < labels; ++i)
+            {
+                g.setColour (onCursorLane && i == cursorLabel ? accent : dim);
+                g.drawText (columnLabels[i].text, laneX + columnLabels[i].x, labelTop, columnLabels[i].width,
+                            columnLabelHeight, juce::Justification::centredLeft, true);
+            }
+        }
+    }
 }

@@ -61,7 +61,10 @@ void PatternEditor::paint (juce::Graphics& g)
         emptyCellImageDirty = false;
     }
 
-    paintTrackHeaders (g, (int) song.tracks.size());
+    // Each band is drawn only when the frame shows some of it: a frame of the rows alone lays out
+    // no header text.
+    if (g.clipRegionIntersects ({ 0, 0, getWidth(), getGridTop() }))
+        paintTrackHeaders (g, (int) song.tracks.size());
 
     // Rows come from kept pictures at whole pixel scales, where a copy lands exactly where the
     // row would be drawn; at any other scale they are drawn.
@@ -87,6 +90,58 @@ void PatternEditor::paint (juce::Graphics& g)
         g.setColour (findColour (QuorColourId::editMode));
         g.drawRect (getLocalBounds(), 2);
     }
+}
+
+std::optional<GridScrollCache::View> PatternEditor::getScrollView() const
+{
+    // A drag marker, a drop preview or a bubble sits over the rows where they scroll.
+    if (! hasCurrentPattern() || headerDragging || dropHoverRow >= 0 || hoverBookmarkRow >= 0 || pendingChord
+        || ! heldRecordNotes.empty())
+        return std::nullopt;
+
+    const int width = getWidth();
+    const int top = getGridTop();
+    const int bottom = needsHorizontalBar() ? getHorizontalBarBounds().getY() : getHeight() - statusHeight;
+    const int left = editMode ? 2 : 0;   // the edit-mode border stays in place
+    const int visible = getVisibleRowCount();
+    // Rows always cover the visible rows' height, whatever the glide; below it they may end, and
+    // what is painted there is painted again. The vertical bar's band is painted again too.
+    GridScrollCache::View view;
+    view.area = { left, top, width - 9 - left, juce::jmin (bottom - top, visible * rowHeight) };
+    if (view.area.isEmpty())
+        return std::nullopt;
+
+    const bool playing = isPlaying();
+    const int slot = cinemaMode ? getDisplaySlot() : -1;
+    int bandRow = -1;   // the display row of the play band, drawn in place
+    if (slot >= 0)
+    {
+        view.offset = (getAnchorRow() - visible / 3) * rowHeight + (playing ? playRowFraction : 0);
+        view.content = { 0, slot, patternIndex, songRowOffset, playing ? 1 : 0 };
+        if (playing)
+            bandRow = visible / 3;
+    }
+    else
+    {
+        const bool glide = playing && followPlayback && visible < getCurrentRowCount() && topRow > 0;
+        view.offset = topRow * rowHeight + (glide ? playRowFraction : 0);
+        view.content = { 1, patternIndex, songRowOffset, glide ? 1 : 0 };
+        bandRow = lastPlayRow - topRow;
+    }
+    if (bandRow >= 0 && bandRow <= visible)
+        view.fixed.add ({ 0, top + bandRow * rowHeight, width, rowHeight });
+
+    // Folded columns show their notes unshifted, over the rows.
+    for (int t = firstVisibleTrack; t < (int) song.tracks.size(); ++t)
+    {
+        if (song.tracks[(size_t) t].foldState != foldFolded)
+            continue;
+        const int x = getTrackX (t);
+        if (x >= width)
+            break;
+        view.fixed.add ({ x, top, 22, bottom - top });
+    }
+    return view;
 }
 
 void PatternEditor::buildEmptyCellImage()

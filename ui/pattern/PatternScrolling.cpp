@@ -242,7 +242,7 @@ void PatternEditor::timerCallback()
                 cinemaAnchorRow = target;
                 cinemaGliding = false;
             }
-            repaintGridBody();
+            scrollGridBody();
         }
 
         // 7.
@@ -299,7 +299,7 @@ void PatternEditor::timerCallback()
                     topRow = 0;
                 }
             }
-            repaintGridBody();
+            scrollGridBody();
         }
 
         // 9. Row timing for the smooth scroll between row changes
@@ -320,7 +320,7 @@ void PatternEditor::timerCallback()
         if (newFraction != playRowFraction)
         {
             playRowFraction = newFraction;
-            repaintGridBody();
+            scrollGridBody();
         }
     }
 

@@ -322,7 +322,8 @@ void PatternEditor::paintVerticalBar (juce::Graphics& g)
 //============================================================================== Paint steps after the rows
 void PatternEditor::paintOverlays (juce::Graphics& g)
 {
-    paintStatusStrip (g);
+    if (g.clipRegionIntersects ({ 0, getHeight() - statusHeight, getWidth(), statusHeight }))
+        paintStatusStrip (g);
 
     if (headerDragging && song.isValidTrack (draggedTrack) && dropSlot >= 0)
         paintDropMarker (g);
@@ -350,7 +351,8 @@ void PatternEditor::paintOverlays (juce::Graphics& g)
         paintChordBubble (g, notes, cursorTrack, chordBubbleY (y, false, l, getHeight()));
     }
 
-    if (needsHorizontalBar())
+    if (needsHorizontalBar() && g.clipRegionIntersects (getHorizontalBarBounds()))
         paintHorizontalBar (g);
-    paintVerticalBar (g);
+    if (g.clipRegionIntersects ({ getWidth() - 9, getGridTop(), 9, juce::jmax (1, getVisibleRowCount() * rowHeight) }))
+        paintVerticalBar (g);
 }

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <functional>
 
 namespace testing_support
 {
@@ -44,6 +45,57 @@ inline juce::Image paintToImage (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;
+}
+
+/** Stands in for a component's buffered picture to record what the component asks to repaint. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override                            { asked.add (everything); return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { asked.add (area); return false; }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> everything;
+    juce::RectangleList<int> asked;
+};
+
+/** The component painted whole, then, after `change`, painted again only where it asked to be
+    repainted, as a window shows it; what it asked goes to `asked`. Compare with `paintToImage`. */
+inline juce::Image paintOnlyWhatWasAsked (juce::Component& component, const std::function<void()>& change,
+                                          juce::RectangleList<int>& asked)
+{
+    component.setVisible (true);   // an invisible component asks for nothing
+    auto image = paintToImage (component);
+    auto* recorder = new RepaintRecorder();
+    recorder->everything = component.getLocalBounds();
+    component.setCachedComponentImage (recorder);
+    recorder->asked.clear();
+    change();
+    asked = recorder->asked;
+    component.setCachedComponentImage (nullptr);
+
+    for (const auto& r : asked)
+        image.clear (r);
+    juce::Graphics g (image);
+    g.reduceClipRegion (asked);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The number of pixels of two images of one size that differ by more than `tolerance` in a channel. */
+inline int countDifferingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    const auto near = [tolerance] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v) <= tolerance; };
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            differing += near (p.getRed(), q.getRed()) && near (p.getGreen(), q.getGreen()) && near (p.getBlue(), q.getBlue())
+                                 && near (p.getAlpha(), q.getAlpha()) ? 0 : 1;
+        }
+    return differing;
 }
 
 /** How far the brightest or darkest pixel of an area stands from the ground colour, in perceived

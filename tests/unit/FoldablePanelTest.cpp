@@ -138,3 +138,32 @@ TEST (FoldablePanel, FoldedSummaryNeedsRoom)
     }
     EXPECT_EQ (summaries, 1);
 }
+
+TEST (FoldablePanel, ANewSummaryRepaintsTheSummaryAlone)
+{
+    FoldRig f;
+    juce::String text = "A-01  120 BPM";
+    // As the editor's summary: right-aligned text on a fill that reaches 9 pixels past the area.
+    f.panel.paintFoldedSummary = [&] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        const juce::Font font (12.0f);
+        const int width = juce::jmin (area.getWidth(), juce::roundToInt (font.getStringWidthFloat (text)) + 8);
+        g.setColour (juce::Colours::darkblue);
+        g.fillRect (area.withTrimmedLeft (area.getWidth() - width).withWidth (width + 9));
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (text, area, juce::Justification::centredRight, false);
+    };
+    f.panel.setFolded (true, false);
+
+    juce::RectangleList<int> asked;
+    const auto shown = testing_support::paintOnlyWhatWasAsked (f.panel, [&]
+    {
+        text = "B-3F  96 BPM";
+        f.panel.repaintFoldedSummary();
+    }, asked);
+    EXPECT_EQ (testing_support::countDifferingPixels (shown, testing_support::paintToImage (f.panel)), 0);
+    EXPECT_FALSE (asked.isEmpty());
+    EXPECT_FALSE (asked.containsPoint ({ 20, 10 })) << "the title";
+    EXPECT_FALSE (asked.containsPoint ({ f.panel.getWidth() - 10, 10 })) << "the chevron";
+}

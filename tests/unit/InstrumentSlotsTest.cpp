@@ -457,6 +457,27 @@ TEST (InstrumentBar, DropsTakeTheFirstSoundAndIgnoreTheRest)
     EXPECT_EQ (r.bar.dropTarget, -1);
 }
 
+TEST (InstrumentBar, AFlashRepaintsItsChipAlone)
+{
+    BarRig r (3, 300);
+    std::array<std::atomic<std::uint32_t>, 256> times {};
+    r.bar.setTriggerSource (times.data());
+
+    for (const auto age : { 0u, 150u })   // a new trigger, then its flash fading
+    {
+        SCOPED_TRACE (age);
+        juce::RectangleList<int> asked;
+        const auto shown = paintOnlyWhatWasAsked (r.bar, [&]
+        {
+            times[2] = r.now - age;
+            r.bar.timerCallback();
+        }, asked);
+        EXPECT_EQ (countDifferingPixels (shown, paintToImage (r.bar)), 0);
+        EXPECT_FALSE (asked.isEmpty());
+        EXPECT_TRUE (r.bar.chipBounds (2).contains (asked.getBounds())) << asked.getBounds().toString();
+    }
+}
+
 TEST (InstrumentBar, AChipFlashesFor400MillisecondsAfterItsTrigger)
 {
     BarRig r (3, 300);

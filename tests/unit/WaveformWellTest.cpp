@@ -224,3 +224,38 @@ TEST (WaveformWell, FrameToXUsesTheDrawnRange)
     EXPECT_DOUBLE_EQ (well.frameToX (600), 106.0);
     EXPECT_EQ (well.innerBounds(), juce::Rectangle<int> (6, 5, 100, 30));
 }
+
+TEST (WaveformWell, AStripPaintedAloneMatchesTheWholeWell)
+{
+    // A playhead moving over the well repaints a narrow strip: the well draws only the columns
+    // the strip shows, and they come out as in a well painted whole.
+    QuorLookAndFeel lnf;
+    for (const int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        auto frames = ramp (5000, channels);
+        for (size_t i = 0; i < frames.values.size(); ++i)
+            frames.values[i] *= std::sin ((float) i * 0.01f);
+        QuorNoteWaveformWell well;
+        well.setLookAndFeel (&lnf);
+        well.source = frames.source();
+        well.setSize (300, 80);
+        well.setViewRange (0, frames.count());
+        const auto whole = testing_support::paintToImage (well);
+
+        for (const int x : { 0, 6, 47, 150, 290 })
+        {
+            SCOPED_TRACE (x);
+            auto strip = whole.createCopy();
+            const juce::Rectangle<int> area (x, 5, 7, 70);
+            strip.clear (area);
+            juce::Graphics g (strip);
+            g.reduceClipRegion (area);
+            well.paintEntireComponent (g, false);
+            // The framework's clipped fill of the well's ground leaves the strip's last column a
+            // level or two off, whatever the well draws over it.
+            EXPECT_EQ (testing_support::countDifferingPixels (strip, whole, 2), 0);
+        }
+        well.setLookAndFeel (nullptr);
+    }
+}

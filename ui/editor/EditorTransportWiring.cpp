@@ -440,8 +440,14 @@ bool QuorNoteEditor::updateTransportReadout()
         if (transportFold.isFolded())
         {
             if (lengthChanged)
+            {
                 resized();
-            transportFold.repaint();
+                transportFold.repaint();
+            }
+            else
+            {
+                transportFold.repaintFoldedSummary();
+            }
         }
     }
 

@@ -120,6 +120,8 @@ void Card::paintOverChildren (juce::Graphics& g)
     }
     w = juce::jmax (0, w);
     const int hh = juce::jmax (0, juce::jmin (18, getHeight() - y0));
+    if (! g.clipRegionIntersects ({ 0, 0, getWidth(), y0 + hh }))
+        return;   // a frame of a child below the header lays out no title
     int room = juce::jmax (0, w - 16);
     int tx = x0 + 8;
 

@@ -211,14 +211,25 @@ juce::String FoldablePanel::getTooltip()
     return (folded ? "Expand " : "Fold ") + title;
 }
 
+juce::Rectangle<int> FoldablePanel::getFoldedSummaryArea() const noexcept
+{
+    const int x = juce::jmax (getWidth() - 259, 172);
+    return { x, 2, getWidth() - x - 29, 16 };
+}
+
+void FoldablePanel::repaintFoldedSummary()
+{
+    const auto area = getFoldedSummaryArea();
+    repaint (area.withWidth (juce::jmax (0, area.getWidth() + 9)));
+}
+
 void FoldablePanel::paintOverChildren (juce::Graphics& g)
 {
     const int W = getWidth();
 
     if (! animating && folded && paintFoldedSummary)
     {
-        const int x = juce::jmax (W - 259, 172);
-        const auto area = juce::Rectangle<int> (x, 2, W - x - 29, 16);
+        const auto area = getFoldedSummaryArea();
         if (area.getWidth() > 40)
             paintFoldedSummary (g, area);
     }

@@ -24,6 +24,8 @@ public:
     std::function<void (bool)> onSamplerToggle;
     std::function<void()> onHelp;
     std::function<void (juce::Graphics&, juce::Rectangle<int>)> paintFoldedSummary;
+    /** Repaints what the folded summary covers, and nothing else of the header: its texts changed. */
+    void repaintFoldedSummary();
 
     Card card;
     juce::String title { "section" };
@@ -64,6 +66,8 @@ public:
     juce::String getTooltip() override;
 
 private:
+    /** Where the folded summary is painted; what it paints may reach 9 pixels further right. */
+    juce::Rectangle<int> getFoldedSummaryArea() const noexcept;
     struct AnimTimer : public quornote::TickTimer
     {
         explicit AnimTimer (FoldablePanel& p) : panel (p) {}

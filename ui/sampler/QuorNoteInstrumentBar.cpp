@@ -338,23 +338,24 @@ void QuorNoteInstrumentBar::timerCallback()
     if (triggerTimes == nullptr)
         return;
     const auto now = clock();
-    bool changed = false, live = false;
+    const int visible = visibleChipCount();
+    bool moving = false;
     for (size_t i = 0; i < seenTriggerTimes.size(); ++i)
     {
         const auto value = triggerTimes[i].load (std::memory_order_relaxed);
+        bool due = value != 0 && now - value < flashMs;
         if (value != seenTriggerTimes[i])
         {
             seenTriggerTimes[i] = value;
-            changed = true;
+            due = true;
         }
-        if (value != 0 && now - value < flashMs)
-            live = true;
+        // Only the chips whose flash moved: the others and their texts stay as they are.
+        if (due && (int) i < visible)
+            repaint (chipBounds ((int) i));
+        moving = moving || due;
     }
-    if (changed || live)
-    {
-        repaint();
+    if (moving)
         wakeTick();
-    }
 }
 
 float QuorNoteInstrumentBar::flashLevel (int index, juce::uint32 now) const
@@ -402,6 +403,8 @@ void QuorNoteInstrumentBar::paintWide (juce::Graphics& g)
 
     for (int i = 0; i < v; ++i)
     {
+        if (! g.clipRegionIntersects (chipBounds (i)))
+            continue;   // a frame of one chip's flash lays out no other chip
         const int x = chipPitch * i;
         const juce::Rectangle<float> r ((float) x + 1.0f, 1.0f, 74.0f, (float) std::max (0, h - 2));
         const bool selected = i == selectedIndex;

@@ -238,6 +238,17 @@ void QuorNoteWaveformWell::paintBands (juce::Graphics& g, int innerW, int innerH
     const int topHeight = cacheStereo ? innerH / 2 : innerH;
     const int perColumn = cacheStereo ? 4 : 2;
 
+    // Only the columns the frame shows, and two beyond on each side, so that the outline's ends
+    // stay outside what is painted: a playhead moving over the well repaints a narrow strip.
+    const auto clip = g.getClipBounds();
+    const int first = std::clamp (clip.getX() - 6 - 2, 0, innerW);
+    const int last = std::clamp (clip.getRight() - 6 + 2, first, innerW);
+    if (first >= last)
+    {
+        paintBandLabels (g, topHeight);
+        return;
+    }
+
     for (int band = 0; band < bandCount; ++band)
     {
         const float bandTop = 5.0f + (band == 0 ? 0.0f : (float) topHeight);
@@ -246,16 +257,16 @@ void QuorNoteWaveformWell::paintBands (juce::Graphics& g, int innerW, int innerH
         const float halfAmp = bandHeight * 0.5f - 1.0f;
 
         juce::Path path;
-        for (int i = 0; i < innerW; ++i)
+        for (int i = first; i < last; ++i)
         {
             const float maxV = peaks[(size_t) (i * perColumn + band * 2 + 1)];
             const juce::Point<float> p (6.0f + (float) i, centre - halfAmp * maxV);
-            if (i == 0)
+            if (i == first)
                 path.startNewSubPath (p);
             else
                 path.lineTo (p);
         }
-        for (int i = innerW - 1; i >= 0; --i)
+        for (int i = last - 1; i >= first; --i)
         {
             const float minV = peaks[(size_t) (i * perColumn + band * 2)];
             path.lineTo (6.0f + (float) i, centre - halfAmp * minV);
@@ -272,6 +283,11 @@ void QuorNoteWaveformWell::paintBands (juce::Graphics& g, int innerW, int innerH
         g.fillRect (6.0f, std::floor (centre), (float) innerW, 1.0f);
     }
 
+    paintBandLabels (g, topHeight);
+}
+
+void QuorNoteWaveformWell::paintBandLabels (juce::Graphics& g, int topHeight)
+{
     if (cacheStereo)
     {
         const auto dim = findColour (QuorColourId::textDim);

@@ -67,6 +67,7 @@ public:
 private:
     void dropCache() noexcept;
     void paintBands (juce::Graphics&, int innerW, int innerH);
+    void paintBandLabels (juce::Graphics& g, int topHeight);
     void paintSelection (juce::Graphics&, int innerW, int innerH);
     float xOfFraction (double frame, int innerW) const noexcept;
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 
 namespace testing_support
 {
@@ -119,4 +121,47 @@ protected:
     juce::StringArray toasts;
     std::unique_ptr<PatternEditor> grid;
 };
+
+/** A song whose grid shows rows of every kind: notes with effects every third row of the first
+    pattern, a key-off, bookmarks with and without a name, an Effects folded and a Folded track,
+    and two more slots of 16 rows ("part 1", "part 2"), so that Cinema shows neighbours. */
+inline void addRowsOfEveryKind (core::Song& song)
+{
+    auto& first = song.patterns[0];
+    for (int row = 0; row < first.getNumRows(); row += 3)
+        first.getCell (row, row % song.getTotalNoteColumns()) = { (std::uint8_t) (36 + row % 48), 1, 0x30, 0x0C, 0x20, 0x0A, 0x04 };
+    first.getCell (5, 0) = { 254, 0, 255, 0, 0, 0, 0 };
+    first.bookmarks[8] = "verse";
+    first.bookmarks[12] = "";
+    song.tracks[1].foldState = PatternEditor::foldEffects;
+    song.tracks[2].foldState = PatternEditor::foldFolded;
+
+    for (int n = 1; n <= 2; ++n)
+    {
+        const int p = song.addPattern (16);
+        song.patterns[(size_t) p].name = "part " + std::to_string (n);
+        song.patterns[(size_t) p].getCell (n, 0).note = (std::uint8_t) (50 + n);
+        song.sequence.push_back (p);
+    }
+}
+
+/** The component painted whole, without its buffered picture, at a pixel scale. */
+inline juce::Image paintWholeAt (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** Equal, or a few steps apart in a channel: the smoothed corners of a badge round a little
+    differently in a picture of its own, or drawn at another height, than in place. */
+inline bool isSameShade (juce::Colour a, juce::Colour b)
+{
+    const auto near = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v) <= 4; };
+    return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue())
+        && a.getAlpha() == b.getAlpha();
+}
 } // namespace testing_support

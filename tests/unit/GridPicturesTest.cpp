@@ -15,45 +15,11 @@ class GridPictures : public GridFixture
 protected:
     GridPictures()
     {
-        auto& song = processor.song;
-        auto& first = song.patterns[0];
-        for (int row = 0; row < first.getNumRows(); row += 3)
-            first.getCell (row, row % song.getTotalNoteColumns()) = { (std::uint8_t) (36 + row % 48), 1, 0x30, 0x0C, 0x20, 0x0A, 0x04 };
-        first.getCell (5, 0) = { 254, 0, 255, 0, 0, 0, 0 };
-        first.bookmarks[8] = "verse";
-        first.bookmarks[12] = "";
-        song.tracks[1].foldState = PatternEditor::foldEffects;
-        song.tracks[2].foldState = PatternEditor::foldFolded;
-
-        // Two more slots, so that Cinema shows neighbours above and below.
-        for (int n = 1; n <= 2; ++n)
-        {
-            const int p = song.addPattern (16);
-            song.patterns[(size_t) p].name = "part " + std::to_string (n);
-            song.patterns[(size_t) p].getCell (n, 0).note = (std::uint8_t) (50 + n);
-            song.sequence.push_back (p);
-        }
+        addRowsOfEveryKind (processor.song);
         grid->setSize (920, 420);
     }
 
-    juce::Image paintAt (float scale)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (grid->getWidth() * scale), juce::roundToInt (grid->getHeight() * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        grid->paintEntireComponent (g, false);
-        return image;
-    }
-
-    /** Equal, or a few steps apart in a channel: a dimmed row's picture is composited over the
-        background in its own image, and the smoothed corners of its badges round a little
-        differently there than in the grid's image. */
-    static bool isSameShade (juce::Colour a, juce::Colour b)
-    {
-        const auto near = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v) <= 4; };
-        return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue())
-            && a.getAlpha() == b.getAlpha();
-    }
+    juce::Image paintAt (float scale) { return paintWholeAt (*grid, scale); }
 
     /** Paints the grid from its pictures (twice: made, then kept) and drawn in place, and expects
         the same pixels. */

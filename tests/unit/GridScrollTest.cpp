@@ -18,21 +18,7 @@ class GridScroll : public GridFixture
 protected:
     GridScroll()
     {
-        auto& song = processor.song;
-        auto& first = song.patterns[0];
-        for (int row = 0; row < first.getNumRows(); row += 3)
-            first.getCell (row, row % song.getTotalNoteColumns()) = { (std::uint8_t) (36 + row % 48), 1, 0x30, 0x0C, 0x20, 0x0A, 0x04 };
-        first.bookmarks[8] = "verse";
-        song.tracks[1].foldState = PatternEditor::foldEffects;
-        song.tracks[2].foldState = PatternEditor::foldFolded;
-        for (int n = 1; n <= 2; ++n)
-        {
-            const int p = song.addPattern (24);
-            song.patterns[(size_t) p].name = "part " + std::to_string (n);
-            for (int row = n; row < 24; row += 4)
-                song.patterns[(size_t) p].getCell (row, 0).note = (std::uint8_t) (50 + row);
-            song.sequence.push_back (p);
-        }
+        addRowsOfEveryKind (processor.song);
         grid->setSize (920, 420);
     }
 
@@ -48,31 +34,12 @@ protected:
         return window;
     }
 
-    juce::Image paintedWhole (float scale)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (grid->getWidth() * scale), juce::roundToInt (grid->getHeight() * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        grid->paintEntireComponent (g, false);
-        return image;
-    }
-
-    /** Equal, or a few steps apart in a channel: the smoothed corners of a badge on a row drawn in
-        place (the cursor's) round a little differently at another height, and a moved row was drawn
-        at another height. */
-    static bool isSameShade (juce::Colour a, juce::Colour b)
-    {
-        const auto near = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v) <= 4; };
-        return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue())
-            && a.getAlpha() == b.getAlpha();
-    }
-
     /** The next frame against the grid painted whole; the first differing pixel when they differ. */
     void expectFrameAsPaintedWhole (const std::string& what, float scale)
     {
         SCOPED_TRACE (what);
         const auto shown = frame (scale);
-        const auto whole = paintedWhole (scale);
+        const auto whole = paintWholeAt (*grid, scale);
         int differing = 0;
         juce::String first;
         for (int y = 0; y < whole.getHeight(); ++y)

@@ -319,9 +319,15 @@ TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
         w.click ({ 50, 12 });
     ASSERT_FALSE (e.patternEditor.editMode);
 
+    // The strip's grab is dropped while the window is between losing and regaining the system's
+    // focus (the click above may have asked for it again): it grabs until it has the keys.
     e.sequenceStrip->setWantsKeyboardFocus (true);
-    e.sequenceStrip->grabKeyboardFocus();
-    w.h.pumpUntil ([&] { return EditorHarness::focused() == e.sequenceStrip.get(); });
+    w.h.pumpUntil ([&]
+    {
+        if (EditorHarness::focused() != e.sequenceStrip.get())
+            e.sequenceStrip->grabKeyboardFocus();
+        return EditorHarness::focused() == e.sequenceStrip.get();
+    });
     ASSERT_NE (EditorHarness::focused(), &e.patternEditor);
 
     w.click ({ 50, 12 });

@@ -40,14 +40,7 @@ host_start() {
     : > "$work/host.log"
     "$host" "$bundle" "$work/module.chunk" "$@" <&3 >> "$work/host.log" 2>&1 &
     app_pid=$!
-    tries=0
-    until grep -q '^ready$' "$work/host.log"; do
-        tries=$((tries + 1))
-        if [ $tries -gt 600 ] || ! kill -0 $app_pid 2>/dev/null; then
-            echo "the host did not get ready:"; cat "$work/host.log"; exit 1
-        fi
-        sleep 0.1
-    done
+    quorstation_await_line "$work/host.log" '^ready$' $app_pid 60 "the host did not get ready:" "$work/host.log"
     [ $run -gt 1 ] || grep '^device' "$work/host.log"
 }
 

@@ -39,6 +39,19 @@ quorstation_session() {
     quorstation_wait_end 30
 }
 
+# quorstation_await_line FILE PATTERN PID SECONDS MESSAGE LOG: waits until a line of FILE matches
+# PATTERN; ends the script with MESSAGE and LOG's text if process PID ends first or SECONDS pass.
+quorstation_await_line() {
+    tries=0
+    until grep -q "$2" "$1"; do
+        tries=$((tries + 1))
+        if [ $tries -gt $(($4 * 10)) ] || ! kill -0 "$3" 2>/dev/null; then
+            echo "$5"; cat "$6"; exit 1
+        fi
+        sleep 0.1
+    done
+}
+
 # quorstation_display: starts a virtual X display of this script's own (the server picks a free
 # display number itself and reports it, so scripts started side by side cannot collide) that keeps
 # its atoms when its last client leaves, as the window-manager atoms made before QuorStation starts
@@ -54,14 +67,7 @@ quorstation_display() {
     app_pid=
     wm_pid=
     trap 'kill $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-    tries=0
-    until grep -q '^[0-9][0-9]*$' "$work/display"; do
-        tries=$((tries + 1))
-        if [ $tries -gt 150 ] || ! kill -0 $xvfb_pid 2>/dev/null; then
-            echo "Xvfb failed to start:"; cat "$work/xvfb.log"; exit 1
-        fi
-        sleep 0.1
-    done
+    quorstation_await_line "$work/display" '^[0-9][0-9]*$' $xvfb_pid 15 "Xvfb failed to start:" "$work/xvfb.log"
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
     [ "${QUOR_WINDOW_MANAGER:-openbox}" = none ] || quorstation_window_manager

@@ -39,6 +39,11 @@ fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_BUILD_TESTS=$tests \
       -DQUOR_SANITIZE="$sanitize" >/dev/null
 
+# The tests' shared virtual display never resets. By default it resets whenever its last client
+# leaves, and a test process that connects in that moment is cut off: it dies of a broken pipe
+# or is refused, a failure that is the display's and not the test's.
+display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+
 case "$mode" in
     run)
         cmake --build "$build" --target QuorNote_Standalone
@@ -56,7 +61,7 @@ case "$mode" in
             run="setarch $(uname -m) -R"
         fi
         set +e
-        (cd "$build" && $run xvfb-run -a ctest --output-on-failure -j "$(nproc)" --timeout 900) 2>&1 | tee "$log"
+        (cd "$build" && $run "${display[@]}" ctest --output-on-failure -j "$(nproc)" --timeout 900) 2>&1 | tee "$log"
         status=${PIPESTATUS[0]}
         set -e
         passed=$(grep -oE '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)
@@ -77,7 +82,7 @@ case "$mode" in
         # with the core library, the live block and the state chunk with the processor.
         for tests in quor_core_tests quor_tests; do
             TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" \
-                setarch "$(uname -m)" -R xvfb-run -a "$build/tests/$tests" \
+                setarch "$(uname -m)" -R "${display[@]}" "$build/tests/$tests" \
                 --gtest_filter='LiveBlock.*:LiveNoteRing.*:LiveRecordRing.*:CaptureBuffer.*:SnapshotExchange.*:AudioThreadMemory.*:StateChunk.*'
         done
         ;;
@@ -88,7 +93,7 @@ case "$mode" in
         # after every plug-in instance and the plug-in's module are gone.
         ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
         LSAN_OPTIONS="suppressions=$here/tests/asan.supp print_suppressions=1" \
-            setarch "$(uname -m)" -R xvfb-run -a "$build/tests/vst3_host_test"
+            setarch "$(uname -m)" -R "${display[@]}" "$build/tests/vst3_host_test"
         ;;
     *)
         echo "usage: scripts/build.sh run|test|tsan|asan|sanitize" >&2

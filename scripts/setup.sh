@@ -31,6 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# The framework's modules with the project's patches applied, which the build compiles.
+bash "$here/scripts/juce-patches.sh"
+
 # Ardour, whose headless session and export tools play the real plug-in in a DAW session. A machine
 # that cannot get it still builds and tests the rest; the DAW session test then skips.
 if ! dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Makes the framework's modules the build compiles: a copy of Debian's JUCE modules with the
+# project's changes to the framework (patches/juce/*.patch, applied in name order with patch -p1
+# from inside the modules folder) in .juce/modules of the tree. The patches are made for one
+# version of the framework and are refused on any other. The copy is stamped with a hash of the
+# patches (cmake/PatchedJuce.cmake checks it) and made again only when they changed.
+# Usage: scripts/juce-patches.sh [--check]   (--check: only says whether the copy is up to date)
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source="${QUOR_JUCE_MODULES:-/usr/share/juce/modules}"
+wanted=7.0.5
+copy="$here/.juce"
+
+header="$source/juce_core/system/juce_StandardHeader.h"
+[ -f "$header" ] || { echo "juce-patches: no JUCE modules at $source (the package juce-modules-source)" >&2; exit 1; }
+number() { sed -n "s/^#define $1 *\([0-9][0-9]*\).*/\1/p" "$header"; }
+version="$(number JUCE_MAJOR_VERSION).$(number JUCE_MINOR_VERSION).$(number JUCE_BUILDNUMBER)"
+if [ "$version" != "$wanted" ]; then
+    echo "juce-patches: the JUCE modules at $source are version $version, but the patches in" \
+         "patches/juce are made for $wanted: port them to $version (and change 'wanted' in this script" \
+         "and cmake/PatchedJuce.cmake) before building" >&2
+    exit 1
+fi
+
+# The stamp: the framework's version, then each patch's name and hash (cmake/PatchedJuce.cmake
+# computes the same text).
+shopt -s nullglob
+patches=("$here"/patches/juce/*.patch)
+stamp="juce $version"$'\n'
+for p in "${patches[@]}"; do
+    stamp+="$(basename "$p") $(sha256sum < "$p" | cut -d ' ' -f 1)"$'\n'
+done
+
+if [ -f "$copy/stamp" ] && [ "$(cat "$copy/stamp"; echo x)" = "${stamp}x" ] && [ -d "$copy/modules" ]; then
+    exit 0
+fi
+if [ "${1:-}" = --check ]; then
+    echo "juce-patches: $copy/modules is missing or older than patches/juce" >&2
+    exit 1
+fi
+
+echo "juce-patches: copying JUCE $version from $source into .juce/modules and applying ${#patches[@]} patches"
+mkdir -p "$copy"
+work="$copy/modules.new"
+rm -rf "$work"
+cp -R "$source" "$work"
+for p in "${patches[@]}"; do
+    if ! (cd "$work" && patch -p1 --batch --forward --quiet < "$p"); then
+        echo "juce-patches: $(basename "$p") does not apply to JUCE $version" >&2
+        rm -rf "$work"
+        exit 1
+    fi
+done
+find "$work" -name '*.orig' -delete
+rm -rf "$copy/modules" "$copy/stamp"
+mv "$work" "$copy/modules"
+printf '%s' "$stamp" > "$copy/stamp"

@@ -6,6 +6,7 @@
 #include "formats/ItImport.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
+#include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,31 +20,6 @@ namespace
 constexpr int wavChannels = 2;
 constexpr juce::int64 wavFrames = (juce::int64) 64 << 20;     // 64 Mi frames × 2 channels × 2 bytes = 256 MB
 constexpr double megabyte = 1024.0 * 1024.0;
-
-/** Resident bytes now ("VmRSS") or at most since the last reset ("VmHWM"), from /proc. */
-double residentBytes (const char* key)
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind (key, 0) == 0)
-            return std::stod (line.substr (std::string (key).size() + 1)) * 1024.0;
-    return 0.0;
-}
-
-/** Starts a new peak: the kernel's high-water mark goes back to what is resident now. */
-void resetPeak()
-{
-    std::ofstream ("/proc/self/clear_refs") << "5";
-}
-
-/** The peak resident size during a run, above what was resident before it. */
-struct PeakMeter
-{
-    PeakMeter() { resetPeak(); before = residentBytes ("VmRSS:"); }
-    double grownBytes() const { return residentBytes ("VmHWM:") - before; }
-    double before = 0.0;
-};
 
 struct Fixtures
 {
@@ -187,7 +163,7 @@ void measureLoads (benchmark::State& state, double unitBytes, const char* perUni
     double peak = 0.0;
     for (auto _ : state)
     {
-        PeakMeter meter;
+        bench::PeakMeter meter;
         if (! load())
             state.SkipWithError ("the file did not load whole");
         peak = meter.grownBytes();

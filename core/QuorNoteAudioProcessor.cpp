@@ -91,6 +91,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     leftBuffer.assign (512, 0.0f);
     rightBuffer.assign (512, 0.0f);
 
+    snapshots.freeOn (&releaser);
     song = makeDefaultSong();
     markSongSaved();   // a new song holds nothing to lose
     undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
@@ -218,9 +219,11 @@ void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequenc
         throw;
     }
 
-    previous = {};
+    // The song replaced and its history can hold a great deal (thousands of samples and
+    // patterns): they are freed on the release thread, not in the window's way.
+    releaser.release (std::move (previous));
+    releaser.release (undoHistory.clearAndTake());
     songTempo = song.bpm;
-    undoHistory.clear();
     ++songIdentity;
 
     // Only what the user opened or saved counts as saved: an import, and a song of the session

@@ -2,6 +2,7 @@
 // standalone holder, hosts load it as the QuorNote VST3 instrument. Owns the song and all it plays.
 #pragma once
 
+#include "core/BackgroundRelease.h"
 #include "core/CaptureBuffer.h"
 #include "core/EditDoor.h"
 #include "core/LiveNoteRing.h"
@@ -242,6 +243,9 @@ public:
     bool isMidiRecordArmed() const noexcept { return midiRecordArmed.load (std::memory_order_relaxed); }
 
     //============================================================================== Document members
+    // Frees a replaced song, its history and its snapshots away from the message thread; it
+    // outlives every member that hands it something.
+    core::BackgroundRelease releaser;
     core::Song song;
     engine::SnapshotExchange snapshots;
     engine::PlaybackState playbackState;

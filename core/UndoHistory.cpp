@@ -126,6 +126,13 @@ void UndoHistory::trimToBudget()
         dropOldestUndo();
 }
 
+UndoHistory::Taken UndoHistory::clearAndTake() noexcept
+{
+    Taken taken { std::move (undoStack), std::move (redoStack) };
+    clear();
+    return taken;
+}
+
 void UndoHistory::clear()
 {
     undoStack.clear();

@@ -50,6 +50,13 @@ public:
     std::uint64_t getTotalSize() const noexcept { return totalSize; }
     void clear();
 
+    /** What the history held, taken out by clearAndTake() to be freed elsewhere. */
+    struct Taken;
+
+    /** clear(), handing over the entries instead of freeing them: an edit's kept audio can be
+        large, and the caller may free it on another thread. */
+    Taken clearAndTake() noexcept;
+
     /** Names the song as it stands: undoing or redoing back to a point gives that point's name
         again, whatever was done and undone in between. A new perform after undoing past a point,
         or clear(), leaves that point behind for good: its name never comes back. */
@@ -81,6 +88,13 @@ private:
     void clearRedo();
     void announceChange();
 
+public:
+    struct Taken
+    {
+        std::vector<Entry> undo, redo;
+    };
+
+private:
     std::vector<Entry> undoStack;
     std::vector<Entry> redoStack;
     std::uint64_t byteBudget = 256ull * 1024 * 1024;

@@ -1,6 +1,11 @@
 #include "engine/SnapshotExchange.h"
 
+#include "core/BackgroundRelease.h"
+
 #include <algorithm>
+#include <iterator>
+#include <new>
+#include <utility>
 
 namespace engine
 {
@@ -17,7 +22,19 @@ void SnapshotExchange::publish (SongSnapshot&& snapshot)
             if (sample != nullptr)
                 retained.push_back (sample);
 
-    slots[(std::size_t) writer] = std::move (snapshot);
+    {
+        auto replaced = std::exchange (slots[(std::size_t) writer], std::move (snapshot));
+        if (releaser != nullptr)
+        {
+            // The exchange holds a reference of its own to every sample it published, so letting
+            // go of the replaced snapshot's ones here frees no audio, and releaseRetired below
+            // sees at once which audio nothing holds any more.
+            for (auto& instrument : replaced.instruments)
+                for (auto& sample : instrument.samples)
+                    sample.reset();
+            releaser->release (std::move (replaced));
+        }
+    }
 
     // The slot we get back is either the previous, never taken publication or the one the audio
     // thread has just given up: in both cases nobody reads it any more.
@@ -38,9 +55,17 @@ void SnapshotExchange::releaseRetired()
     // A count of one is our own reference: nothing else holds the sample and nothing can take it
     // again, so it is freed here. Letting go performs the acquiring decrement that orders the
     // free after the audio thread's last use.
-    retained.erase (std::remove_if (retained.begin(), retained.end(),
-                                    [] (const SharedSample& sample) { return sample.use_count() == 1; }),
-                    retained.end());
+    const auto unheld = std::partition (retained.begin(), retained.end(),
+                                        [] (const SharedSample& sample) { return sample.use_count() != 1; });
+    if (releaser != nullptr && unheld != retained.end())
+    {
+        try
+        {
+            releaser->release (std::vector<SharedSample> (std::make_move_iterator (unheld), std::make_move_iterator (retained.end())));
+        }
+        catch (const std::bad_alloc&) {}   // they are freed here instead
+    }
+    retained.erase (unheld, retained.end());
 }
 
 bool SnapshotExchange::acquire() noexcept

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace core { struct Song; }
+namespace core { struct Song; class BackgroundRelease; }
 
 namespace engine
 {
@@ -24,14 +24,19 @@ namespace engine
 
     Channels and voices keep sample audio alive after their snapshot is gone. So that the audio thread never drops the last reference, the exchange holds one more
     reference to all it published and lets go of it on the message thread once nothing else
-    holds it. */
+    holds it (the audio then goes on the release thread, when there is one). */
 class SnapshotExchange
 {
 public:
     SnapshotExchange() = default;
 
+    /** Message thread only: from now on the snapshots and sample audio let go of are freed on
+        `release`'s thread, which must outlive this exchange's last publish; null frees them here. */
+    void freeOn (core::BackgroundRelease* release) noexcept { releaser = release; }
+
     /** Message thread only: builds a snapshot of the song and makes it the latest. The snapshot
-        that was in the writer's slot is destroyed here, on the message thread. */
+        that was in the writer's slot is destroyed here, on the message thread, or handed to the
+        release thread. */
     void publish (const core::Song& song);
 
     /** Message thread only: hands over a snapshot built elsewhere. */
@@ -66,6 +71,7 @@ private:
     int writer = 1;                    // message thread only
     int inUse = 0;                     // audio thread only
     std::vector<SharedSample> retained;   // message thread only
+    core::BackgroundRelease* releaser = nullptr;
 
     static_assert (std::atomic<int>::is_always_lock_free);
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace formats
 {
@@ -272,11 +273,30 @@ namespace
 {
     enum class AudioRead { done, undecodable, overBudget };
 
-    /** Decodes one sample's audio entry within what the budget has left. */
-    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget)
+    /** The audio a document's samples have decoded, by the index of the entry it came from. */
+    struct DecodedEntry
+    {
+        core::SampleFrames frames;
+        std::int32_t channels = 1;
+        double sampleRate = 44100.0;
+    };
+    using DecodedEntries = std::map<int, DecodedEntry>;
+
+    /** Decodes one sample's audio entry within what the budget has left; samples that name an
+        entry decoded before share its audio instead. */
+    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget,
+                               DecodedEntries& decodedEntries)
     {
         if (findAudio == nullptr)
             return AudioRead::done;
+
+        if (const auto found = decodedEntries.find (index); found != decodedEntries.end())
+        {
+            sample.frames = found->second.frames;
+            sample.channels = found->second.channels;
+            sample.sampleRate = found->second.sampleRate;
+            return AudioRead::done;
+        }
 
         auto input = findAudio (index);
         if (input == nullptr || input->getTotalLength() == 0)
@@ -305,7 +325,10 @@ namespace
             return AudioRead::overBudget;
 
         if (! audio.frames.empty())
+        {
             audio.moveInto (sample);
+            decodedEntries[index] = { sample.frames, sample.channels, sample.sampleRate };
+        }
         return AudioRead::done;
     }
 
@@ -349,6 +372,7 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 
     if (samples != nullptr)
     {
+        DecodedEntries decodedEntries;
         read.samples.reserve ((size_t) samples->size());
         for (const auto& element : *samples)
         {
@@ -357,7 +381,7 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
             if (! budget.takeStructure (1, loadcost::text (sample.name.size())))
                 return refuse();
 
-            switch (readSampleAudio (findAudio, index, sample, budget))
+            switch (readSampleAudio (findAudio, index, sample, budget, decodedEntries))
             {
                 case AudioRead::done:
                     break;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <memory>
 
 using namespace moduleimport;
 
@@ -190,6 +192,14 @@ void scaleFrames (core::Sample& sample, float gain)
     if (gain != 1.0f)
         for (auto& f : sample.frames.edit())
             f *= gain;
+}
+
+/** The bits of a gain, to tell volumes apart in a key. */
+std::uint32_t gainBits (float gain) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &gain, sizeof (bits));
+    return bits;
 }
 
 void convertPattern (const ItPattern& source, core::Pattern& pattern, int channels, int numInstruments,
@@ -400,7 +410,10 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
 
     ModuleImportResult result;
     auto& song = result.song;
-    ModuleFrameBudget budget;
+    // The audio of the file's bytes at the compression's best ratio, and as much again for the
+    // copies that bake an instrument's volume into a sample that other instruments play too.
+    ModuleFrameBudget budget (reader.size, maxItCompressedFrames (1), 2);
+    ModuleSampleBodies bodies;
     auto tooMuchAudio = [whyRefused] { return refuse<ModuleImportResult> (whyRefused, "The IT module holds more sample data than can be loaded."); };
 
     //==========================================================================
@@ -448,7 +461,16 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
         const std::uint64_t loopBegin = reader.u32LEAt (p + 52), loopEnd = reader.u32LEAt (p + 56);
         const std::uint64_t sustainBegin = reader.u32LEAt (p + 64), sustainEnd = reader.u32LEAt (p + 68);
 
-        if ((flags & 8) != 0)
+        // Headers naming the same body, stored alike and at the same volume, share its audio.
+        const bool signedData = (reader.u8At (p + 46) & 1) != 0;
+        const ModuleSampleBodies::Key key { dataOffset, length, (std::uint32_t) (flags & (2 | 8)) | (signedData ? 0x100u : 0u),
+                                            gainBits (sampleGlobalVolume) };
+        const auto* decoded = bodies.find (key);
+        if (decoded != nullptr)
+        {
+            sample.frames = *decoded;
+        }
+        else if ((flags & 8) != 0)
         {
             const std::uint64_t available = dataOffset < reader.size ? reader.size - dataOffset : 0;
             const std::uint64_t frames = std::min (length, maxItCompressedFrames (available));
@@ -474,12 +496,17 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             if (! budget.take (length))
                 return tooMuchAudio();
 
-            const bool signedData = (reader.u8At (p + 46) & 1) != 0;
             reader.restore (dataOffset, bytes);
             if (sixteenBit)
                 (signedData ? framesFromSigned16LE : framesFromUnsigned16LE) (body, (size_t) length, sample.frames, { &reader, dataOffset });
             else
                 (signedData ? framesFromSigned8 : framesFromUnsigned8) (body, (size_t) length, sample.frames, { &reader, dataOffset });
+        }
+
+        if (decoded == nullptr)
+        {
+            scaleFrames (sample, sampleGlobalVolume);
+            bodies.keep (key, sample.frames);
         }
 
         // Bit 4 loop, bit 6 ping-pong; bit 5 a sustain loop (bit 7 ping-pong), which the song
@@ -489,10 +516,12 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             applyModuleLoop (sample, (flags & 64) != 0 ? 2 : 1, std::min (length, loopBegin), std::min (length, loopEnd));
         else if ((flags & 32) != 0 && sustainBegin < sustainEnd)
             applyModuleLoop (sample, (flags & 128) != 0 ? 2 : 1, std::min (length, sustainBegin), std::min (length, sustainEnd));
-
-        scaleFrames (sample, sampleGlobalVolume);
     }
     reader.restore (0, headerEnd);
+
+    // From here on a sample's buffer is shared only with the samples of the same body, so that
+    // the last instrument to play a sample can bake its volume in place.
+    bodies.clear();
 
     //==========================================================================
     std::int32_t multisampleInstruments = 0;
@@ -508,6 +537,12 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     else
     {
         song.instruments.resize ((size_t) numInstruments);
+
+        // Copies of a sample with an instrument's volume baked in, by the buffer they were made
+        // from (held, so that no other buffer takes its address) and the volume.
+        using ScaledKey = std::pair<const core::SampleFrames::Buffer*, std::uint32_t>;
+        std::map<ScaledKey, core::SampleFrames> scaledCopies;
+        std::vector<std::shared_ptr<const core::SampleFrames::Buffer>> scaledSources;
 
         // The sample each instrument plays is found first, so that the last instrument to play a
         // sample takes it over instead of a copy: the import holds each sample's audio once.
@@ -558,13 +593,34 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             if (const int chosen = chosenOf[(size_t) m]; chosen != 0)
             {
                 auto& sample = samples[(size_t) chosen - 1];
-                if (! budget.take (sample.frames.size()))
-                    return tooMuchAudio();
+                const bool last = lastUser[(size_t) chosen - 1] == m;
+                auto taken = last ? std::move (sample) : sample;
 
-                if (lastUser[(size_t) chosen - 1] == m)
-                    instrument.samples.push_back (std::move (sample));
-                else
-                    instrument.samples.push_back (sample);
+                // A new-format instrument's global volume goes into its copy of the sample; the
+                // instruments that play one sample at one volume share that copy.
+                const float gain = newInstruments ? (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f : 1.0f;
+                if (gain != 1.0f && ! taken.frames.empty())
+                {
+                    const auto source = taken.frames.shared();
+                    const ScaledKey scaledKey { source.get(), gainBits (gain) };
+                    if (const auto found = scaledCopies.find (scaledKey); found != scaledCopies.end())
+                    {
+                        taken.frames = found->second;
+                    }
+                    else
+                    {
+                        if (! taken.frames.isUnshared() && ! budget.take (taken.frames.size()))
+                            return tooMuchAudio();
+                        scaleFrames (taken, gain);
+                        if (! last)
+                        {
+                            scaledCopies.emplace (scaledKey, taken.frames);
+                            scaledSources.push_back (source);
+                        }
+                    }
+                }
+
+                instrument.samples.push_back (std::move (taken));
                 instrument.regions.push_back ({ 0, 0, 119 });
             }
 
@@ -574,15 +630,13 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             if (action <= (int) core::NewNoteAction::NoteFade)
                 instrument.newNoteAction = (core::NewNoteAction) action;
 
-            // What a new-format instrument adds to its notes: global volume (each instrument
-            // holds its own copy of the sample), default pan, fadeout and envelopes.
+            // What a new-format instrument adds to its notes besides its global volume: default
+            // pan, fadeout and envelopes.
             if (newInstruments)
             {
                 if (! instrument.samples.empty())
                 {
                     auto& copy = instrument.samples.front();
-                    scaleFrames (copy, (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f);
-
                     const int pan = reader.u8At (q + 0x19);
                     if ((pan & 0x80) == 0 && ! copy.defaultPanSet)
                     {

@@ -123,7 +123,9 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
     ModuleImportResult result;
     auto& song = result.song;
     std::int32_t adlibInstruments = 0;
-    ModuleFrameBudget budget;
+    // Eight-bit bodies: a frame for each byte of the file at most.
+    ModuleFrameBudget budget (reader.size, 1);
+    ModuleSampleBodies bodies;
 
     // Every pattern is unpacked first: the number of tracks depends on the highest channel used,
     // and a pattern reads on to its 64th row wherever that lies, even into sample data, which
@@ -181,7 +183,15 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
         // 16-bit S3M data is rare and not carried over; the instrument still maps its keys.
         if ((flags & 4) == 0 && length != 0)
         {
-            if (const auto* body = reader.bytesAt (dataOffset, length))
+            // Instruments naming the same body share its audio.
+            const ModuleSampleBodies::Key key { dataOffset, length, signedData ? 1u : 0u, 0 };
+            const auto* decoded = bodies.find (key);
+            const auto* body = decoded == nullptr ? reader.bytesAt (dataOffset, length) : nullptr;
+            if (decoded != nullptr)
+            {
+                sample.frames = *decoded;
+            }
+            else if (body != nullptr)
             {
                 if (! budget.take (length))
                     return refuse<ModuleImportResult> (whyRefused, "The S3M module holds more sample data than can be loaded.");
@@ -191,10 +201,11 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
                     framesFromSigned8 (body, (size_t) length, sample.frames, { &reader, dataOffset });
                 else
                     framesFromUnsigned8 (body, (size_t) length, sample.frames, { &reader, dataOffset });
-
-                if ((flags & 1) != 0 && loopStart < loopEnd)
-                    applyModuleLoop (sample, 1, loopStart, loopEnd);
+                bodies.keep (key, sample.frames);
             }
+
+            if ((decoded != nullptr || body != nullptr) && (flags & 1) != 0 && loopStart < loopEnd)
+                applyModuleLoop (sample, 1, loopStart, loopEnd);
         }
 
         instrument.samples.push_back (std::move (sample));

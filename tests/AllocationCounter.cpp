@@ -130,6 +130,7 @@ Scope::~Scope()
 }
 
 std::int64_t Scope::peakBytes() const noexcept { return counter.peak; }
+std::int64_t Scope::heldBytes() const noexcept { return counter.held; }
 std::int64_t Scope::refusals() const noexcept { return counter.refused; }
 std::int64_t Scope::allocations() const noexcept { return counter.allocations; }
 std::int64_t Scope::frees() const noexcept { return counter.frees; }

@@ -28,6 +28,10 @@ public:
     /** The most bytes held at once since the scope began (frees of older blocks count against it). */
     std::int64_t peakBytes() const noexcept;
 
+    /** The bytes this thread holds now beyond what it held when the scope began: below zero
+        when it freed more than it took. */
+    std::int64_t heldBytes() const noexcept;
+
     /** How many allocations the ceiling turned down. */
     std::int64_t refusals() const noexcept;
 

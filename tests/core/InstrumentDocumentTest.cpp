@@ -276,3 +276,32 @@ TEST (InstrumentDocument, EmptyAudioLeavesTheSampleAlone)
     EXPECT_TRUE (decodeSampleWav (testaudio::makeWav (1, 0), s));
     EXPECT_EQ (s.sampleRate, 8000.0);
 }
+
+TEST (InstrumentDocument, SamplesNamingOneEntryShareOneDecodedCopyBookedOnce)
+{
+    auto json = parseJsonText (R"({"samples":[{"name":"a","index":0},{"name":"b","index":0},{"name":"c","index":1},{"name":"d","index":0}]})");
+    std::vector<int> asked;
+    SampleAudioLookup lookup = [&] (int index) -> std::unique_ptr<juce::InputStream>
+    {
+        asked.push_back (index);
+        return std::make_unique<juce::MemoryInputStream> (testaudio::makeWav (index == 0 ? 2 : 1, 20000), true);
+    };
+
+    // Room for the stereo audio once (160 KB) beside the mono one, not three times.
+    LoadBudget budget (300 * 1024, 64 * 1024);
+    core::Instrument inst;
+    SampleFailure failure;
+    ASSERT_TRUE (instrumentFromJson (json, lookup, inst, failure, budget));
+    EXPECT_EQ (asked, (std::vector<int> { 0, 1 }));
+
+    const auto& shared = inst.samples[0].frames;
+    for (const int s : { 1, 3 })
+    {
+        EXPECT_EQ (inst.samples[(size_t) s].frames.data(), shared.data());
+        EXPECT_EQ (inst.samples[(size_t) s].channels, 2);
+        EXPECT_EQ (inst.samples[(size_t) s].sampleRate, inst.samples[0].sampleRate);
+    }
+    EXPECT_EQ (shared.shared().use_count(), 4);
+    EXPECT_NE (inst.samples[2].frames.data(), shared.data());
+    EXPECT_EQ (inst.samples[2].channels, 1);
+}

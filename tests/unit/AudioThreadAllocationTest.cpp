@@ -123,7 +123,7 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     EXPECT_EQ (blocks.frees, 0);
 }
 
-TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterOnTheMessageThread)
+TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterAwayFromTheAudioThread)
 {
     QuorNoteAudioProcessor processor;
     auto song = testsongs::makeSong();
@@ -157,10 +157,12 @@ TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterOnTheMessageThread)
     EXPECT_EQ (blocks.frees, 0);
     EXPECT_FALSE (oldSample.expired());
 
-    // The message thread frees it once no snapshot slot holds it either.
+    // The message thread lets go of it once no snapshot slot holds it either, and the release
+    // thread frees it.
     processor.publishSong();
     blocks.play();
     processor.publishSong();
     processor.releaseRetiredAudio();
+    processor.releaser.waitUntilFreed();
     EXPECT_TRUE (oldSample.expired());
 }

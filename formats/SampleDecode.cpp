@@ -1,6 +1,7 @@
 #include "formats/SampleDecode.h"
 
 #include "formats/FileGate.h"
+#include "formats/Mp3AudioFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -669,7 +670,7 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
     }
 
     auto* view = new juce::SubregionStream (&input, start, bytes, false);
-    std::unique_ptr<juce::AudioFormatReader> reader (juce::MP3AudioFormat().createReaderFor (view, true));
+    std::unique_ptr<juce::AudioFormatReader> reader (Mp3AudioFormat().createReaderFor (view, true));
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2)
     {
         error = unreadableMessage;
@@ -706,6 +707,13 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
             for (int c = 0; c < audio.channels; ++c)
                 audio.frames.push_back (FrameSink::finite (step.getSample (c, f)));
         done += count;
+    }
+
+    // Frames that look like MPEG audio but of which none decodes are a damaged file, not silence.
+    if (audio.frames.empty())
+    {
+        error = unreadableMessage;
+        return false;
     }
     return true;
 }

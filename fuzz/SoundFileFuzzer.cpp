@@ -1,7 +1,7 @@
 // libFuzzer target: a sound file on its own, as the user drops or chooses one. The input is decoded
 // from memory (WAV, AIFF, FLAC, Ogg Vorbis), and, where that finds no such audio, from a file named
-// .mp3 as the program reads a dropped MP3. A crash, overread, hang or runaway allocation in the
-// decoders or the framework's readers beneath them shows up under the sanitizers.
+// .mp3 as the program reads a dropped MP3 (through libmpg123). A crash, overread, hang or runaway
+// allocation in the decoders or the framework's readers beneath them shows up under the sanitizers.
 #include "formats/SampleDecode.h"
 
 #include <juce_core/juce_core.h>

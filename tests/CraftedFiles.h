@@ -86,6 +86,25 @@ inline juce::MemoryBlock flacHeaderOnly (std::uint64_t totalFrames)
     return out.getMemoryBlock();
 }
 
+/** MPEG-1 layer III frames of 104 bytes (44.1 kHz, 32 kbit/s) in joint stereo with intensity
+    stereo on (and mid/side too when `midSide`), each header followed by random bytes: side
+    information, scale factors and Huffman data that say whatever they happen to say. Two such
+    headers in a row are all that marks a file as MP3; the bytes are cut to `bytes`. */
+inline juce::MemoryBlock mp3IntensityStereoGarbage (int seed, size_t bytes, bool midSide)
+{
+    constexpr int frameBytes = 104;
+    juce::Random random (seed);
+    juce::MemoryOutputStream out;
+    while (out.getDataSize() < bytes)
+    {
+        const std::uint8_t header[] = { 0xff, 0xfb, 0x10, (std::uint8_t) (midSide ? 0x70 : 0x50) };
+        out.write (header, sizeof (header));
+        for (int i = (int) sizeof (header); i < frameBytes; ++i)
+            out.writeByte ((char) random.nextInt (256));
+    }
+    return { out.getData(), bytes };
+}
+
 //==============================================================================
 // Archives
 

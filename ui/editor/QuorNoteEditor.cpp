@@ -2,6 +2,7 @@
 // the Editor*Wiring.cpp file of its area.
 #include "QuorNoteEditor.h"
 #include "core/StateKeys.h"
+#include "formats/Mp3AudioFormat.h"
 #include "ui/look/DrawingHelpers.h"
 
 #include <cmath>
@@ -43,6 +44,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
         makeTooltipWindow();
 
     formatManager.registerBasicFormats();
+    formatManager.registerFormat (new formats::Mp3AudioFormat(), false);
 
     applyTheme (storedTheme());
 

@@ -317,16 +317,7 @@ bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::
 {
     bytes.reset();
     juce::ZipFile::Builder zip;
-    if (! buildSongArchive (song, zip, error))
-        return false;
-
-    juce::MemoryOutputStream out (bytes, false);
-    if (! zip.writeToStream (out, nullptr))
-    {
-        error = "Failed to write the song archive";
-        return false;
-    }
-    return true;
+    return buildSongArchive (song, zip, error) && writeArchiveToMemory (zip, bytes, error);
 }
 
 namespace

@@ -273,7 +273,8 @@ namespace
     enum class AudioRead { done, undecodable, overBudget };
 
     /** Decodes one sample's audio entry within what the budget has left. */
-    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget)
+    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget,
+                               juce::String& reason)
     {
         if (findAudio == nullptr)
             return AudioRead::done;
@@ -284,9 +285,13 @@ namespace
 
         const auto cap = std::min (maxDecodedSampleFloats, budget.bytesLeft() / sizeof (float));
         DecodedSampleAudio audio;
-        juce::String reason;
         auto why = SampleDecodeFailure::none;
         const bool decoded = decodeSampleAudio (*input, audio, reason, cap, &why);
+        // An entry that ends before its stated size is damaged, not merely audio of a kind this
+        // program cannot read: the decoder's words say so, the caller passes them on.
+        const auto* entry = dynamic_cast<const ClaimedLengthInput*> (input.get());
+        if (entry == nullptr || ! entry->fellShort())
+            reason.clear();
         input.reset();
 
         if (! decoded)
@@ -357,7 +362,8 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
             if (! budget.takeStructure (1, loadcost::text (sample.name.size())))
                 return refuse();
 
-            switch (readSampleAudio (findAudio, index, sample, budget))
+            juce::String reason;
+            switch (readSampleAudio (findAudio, index, sample, budget, reason))
             {
                 case AudioRead::done:
                     break;
@@ -367,6 +373,7 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
                     failure = {};
                     failure.sampleIndex = index;
                     failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+                    failure.cause = reason;
                     return false;
             }
 

@@ -614,7 +614,8 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         SampleFailure failure;
         if (! instrumentFromJson (document, findAudio, instrument, failure, budget))
             return failure.overBudget ? overBudget()
-                                      : fail (error, "Could not decode sample for instrument " + juce::String (number));
+                                      : fail (error, "Could not decode sample for instrument " + juce::String (number)
+                                                         + (failure.cause.isNotEmpty() ? ": " + failure.cause : juce::String()));
 
         song->instruments.push_back (std::move (instrument));
     }

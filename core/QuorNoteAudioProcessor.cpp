@@ -2,6 +2,7 @@
 
 #include "core/PatternCommands.h"
 #include "core/StateKeys.h"
+#include "formats/PlainXml.h"
 #include "formats/SongFile.h"
 #include "platform/Platform.h"
 
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
 namespace keys = core::stateKeys;
@@ -726,19 +726,6 @@ void withEditsHeld (Work&& work)
     const juce::MessageManagerLock editsHeld;
     work();
 }
-
-/** Whether the text holds a processing instruction ("<?...?>") after its first element starts.
-    The framework's XML parser never finishes one followed by text among an element's children;
-    a chunk this program writes has one only as its declaration, and its writer escapes every
-    '<' inside the document. */
-bool hasInstructionInsideAnElement (const char* text, std::size_t size)
-{
-    const std::string_view xml (text, size);
-    for (auto at = xml.find ('<'); at != std::string_view::npos; at = xml.find ('<', at + 1))
-        if (at + 1 < xml.size() && xml[at + 1] != '?' && xml[at + 1] != '!')
-            return xml.find ("<?", at) != std::string_view::npos;
-    return false;
-}
 } // namespace
 
 void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -815,20 +802,21 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         return;
     }
 
-    // The framework's XML parser steps through damaged UTF-8 past the end of its text; a chunk
-    // written by this program is always whole UTF-8.
+    // The chunk's text goes to the framework's parser only through the door that refuses what it
+    // cannot survive (formats/PlainXml.h): a host's project or preset is outside input.
+    std::unique_ptr<juce::XmlElement> xml;
     if (numBytes > 8 && std::memcmp (bytes, "VC2!", 4) == 0)
     {
         const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
-        if (textBytes > 0 && (! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) textBytes)
-                              || hasInstructionInsideAnElement (bytes + 8, (std::size_t) textBytes)))
+        if (textBytes > 0 && ! formats::isPlainXml (bytes + 8, (std::size_t) textBytes))
         {
             stateRestoreProblem = "The session state is damaged; nothing was restored.";
             return;
         }
+        if (textBytes > 0)
+            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes);
     }
 
-    const auto xml = getXmlFromBinary (bytes, numBytes);
     if (xml == nullptr || ! xml->hasTagName (core::stateKeys::QUORNOTE_STATE.toString()))
     {
         stateRestoreProblem = "The session state is damaged or of another program; nothing was restored.";

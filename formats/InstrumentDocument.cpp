@@ -285,7 +285,7 @@ namespace
     /** Decodes one sample's audio entry within what the budget has left; samples that name an
         entry decoded before share its audio instead. */
     AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget,
-                               DecodedEntries& decodedEntries)
+                               DecodedEntries& decodedEntries, juce::String& reason)
     {
         if (findAudio == nullptr)
             return AudioRead::done;
@@ -304,9 +304,13 @@ namespace
 
         const auto cap = std::min (maxDecodedSampleFloats, budget.bytesLeft() / sizeof (float));
         DecodedSampleAudio audio;
-        juce::String reason;
         auto why = SampleDecodeFailure::none;
         const bool decoded = decodeSampleAudio (*input, audio, reason, cap, &why);
+        // An entry that ends before its stated size is damaged, not merely audio of a kind this
+        // program cannot read: the decoder's words say so, the caller passes them on.
+        const auto* entry = dynamic_cast<const ClaimedLengthInput*> (input.get());
+        if (entry == nullptr || ! entry->fellShort())
+            reason.clear();
         input.reset();
 
         if (! decoded)
@@ -381,7 +385,8 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
             if (! budget.takeStructure (1, loadcost::text (sample.name.size())))
                 return refuse();
 
-            switch (readSampleAudio (findAudio, index, sample, budget, decodedEntries))
+            juce::String reason;
+            switch (readSampleAudio (findAudio, index, sample, budget, decodedEntries, reason))
             {
                 case AudioRead::done:
                     break;
@@ -391,6 +396,7 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
                     failure = {};
                     failure.sampleIndex = index;
                     failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+                    failure.cause = reason;
                     return false;
             }
 

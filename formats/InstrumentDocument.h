@@ -33,6 +33,7 @@ struct SampleFailure
 {
     int sampleIndex = -1;
     juce::String sampleName;
+    juce::String cause;        // the decoder's own words, when the audio's entry ended before its stated size
     bool overBudget = false;   // the read ran out of its load budget; the budget words why
 };
 

@@ -115,7 +115,8 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
     SampleFailure failure;
     if (! instrumentFromJson (parseJsonText (documentText), findAudio, read, failure, budget))
         return failure.overBudget ? overBudget()
-                                  : refuse (error, "Could not decode sample " + describeSample (failure.sampleIndex, failure.sampleName));
+                                  : refuse (error, "Could not decode sample " + describeSample (failure.sampleIndex, failure.sampleName)
+                                                 + (failure.cause.isNotEmpty() ? " " + failure.cause : juce::String()));
 
     instrument = std::move (read);
     return true;

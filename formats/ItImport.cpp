@@ -536,7 +536,12 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     }
     else
     {
-        song.instruments.resize ((size_t) numInstruments);
+        // The header's count places the tables; the song keeps no more instruments than IT's
+        // other counts allow.
+        const int keptInstruments = std::min (numInstruments, itMaxCount);
+        if (keptInstruments < numInstruments)
+            result.messages.add ("IT has " + juce::String (numInstruments) + " instruments - capped at " + juce::String (itMaxCount) + ".");
+        song.instruments.resize ((size_t) keptInstruments);
 
         // Copies of a sample with an instrument's volume baked in, by the buffer they were made
         // from (held, so that no other buffer takes its address) and the volume.
@@ -546,9 +551,9 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
 
         // The sample each instrument plays is found first, so that the last instrument to play a
         // sample takes it over instead of a copy: the import holds each sample's audio once.
-        std::vector<int> chosenOf ((size_t) numInstruments, 0);
+        std::vector<int> chosenOf ((size_t) keptInstruments, 0);
         std::vector<int> lastUser ((size_t) numSamples, -1);
-        for (int m = 0; m < numInstruments; ++m)
+        for (int m = 0; m < keptInstruments; ++m)
         {
             const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
             reader.restore (q, instrumentReadBytes);
@@ -581,7 +586,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
                 lastUser[(size_t) chosen - 1] = m;
         }
 
-        for (int m = 0; m < numInstruments; ++m)
+        for (int m = 0; m < keptInstruments; ++m)
         {
             const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
             if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))

@@ -779,9 +779,10 @@ bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juc
                 return false;
         }
 
-        // Audio that decodes whole from an entry that ends before its stated size is still a
-        // damaged entry: whatever else it held is missing.
-        if (auto* claimed = dynamic_cast<ClaimedLengthInput*> (&input); decoded && claimed != nullptr && ! claimed->holdsItsStatedLength())
+        // An entry that ends before its stated size is damaged, whatever its audio did: decoded
+        // whole, whatever else it held is missing; cut off, the cut is the cause, not the audio.
+        if (auto* claimed = dynamic_cast<ClaimedLengthInput*> (&input);
+            claimed != nullptr && (claimed->fellShort() || (decoded && ! claimed->holdsItsStatedLength())))
         {
             error = shortEntryMessage;
             return false;

@@ -317,16 +317,7 @@ bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::
 {
     bytes.reset();
     juce::ZipFile::Builder zip;
-    if (! buildSongArchive (song, zip, error))
-        return false;
-
-    juce::MemoryOutputStream out (bytes, false);
-    if (! zip.writeToStream (out, nullptr))
-    {
-        error = "Failed to write the song archive";
-        return false;
-    }
-    return true;
+    return buildSongArchive (song, zip, error) && writeArchiveToMemory (zip, bytes, error);
 }
 
 namespace
@@ -623,7 +614,8 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         SampleFailure failure;
         if (! instrumentFromJson (document, findAudio, instrument, failure, budget))
             return failure.overBudget ? overBudget()
-                                      : fail (error, "Could not decode sample for instrument " + juce::String (number));
+                                      : fail (error, "Could not decode sample for instrument " + juce::String (number)
+                                                         + (failure.cause.isNotEmpty() ? ": " + failure.cause : juce::String()));
 
         song->instruments.push_back (std::move (instrument));
     }

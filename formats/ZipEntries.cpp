@@ -3,6 +3,7 @@
 #include "formats/FileGate.h"
 #include "formats/FileProblems.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace formats
@@ -206,19 +207,36 @@ namespace
     }
 }
 
+namespace
+{
+    /** Byte order of the names' UTF-8, which the strings hold as they are. */
+    bool nameBefore (const juce::String& a, const juce::String& b)
+    {
+        return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
+    }
+}
+
 ZipEntryIndex::ZipEntryIndex (juce::ZipFile& archive) : zip (archive)
 {
     const int count = zip.getNumEntries();
-    firstByName.reserve ((std::size_t) std::max (0, count));
+    byName.reserve ((std::size_t) std::max (0, count));
     for (int i = 0; i < count; ++i)
         if (const auto* entry = zip.getEntry (i))
-            firstByName.emplace (entry->filename, i);
+            byName.emplace_back (entry->filename, i);
+
+    std::sort (byName.begin(), byName.end(), [] (const auto& a, const auto& b)
+    {
+        return nameBefore (a.first, b.first) || (! nameBefore (b.first, a.first) && a.second < b.second);
+    });
+    byName.erase (std::unique (byName.begin(), byName.end(), [] (const auto& a, const auto& b) { return a.first == b.first; }),
+                  byName.end());
 }
 
 int ZipEntryIndex::find (const juce::String& name) const
 {
-    const auto found = firstByName.find (name);
-    return found != firstByName.end() ? found->second : -1;
+    const auto found = std::lower_bound (byName.begin(), byName.end(), name,
+                                         [] (const auto& entry, const juce::String& n) { return nameBefore (entry.first, n); });
+    return found != byName.end() && found->first == name ? found->second : -1;
 }
 
 //==============================================================================
@@ -354,15 +372,78 @@ EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::
     return textOf (readZipEntry (zip, name, bytes, maxJsonEntryBytes), bytes, text);
 }
 
+juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written)
+{
+    // The framework's writer keeps the count of entries in 16 bits and the directory's place in 32,
+    // so past 65,535 entries or 4 GB its end record no longer describes the directory before it.
+    const auto total = written != nullptr ? written->getTotalLength() : 0;
+    juce::uint8 end[endRecordBytes] = {};
+    if (total < endRecordBytes || ! written->setPosition (total - endRecordBytes)
+        || written->read (end, (int) endRecordBytes) != (int) endRecordBytes || le32 (end) != 0x06054b50)
+        return "it has no zip directory at its end";
+
+    const auto directoryBytes = (juce::int64) le32 (end + 12);
+    if ((juce::int64) le32 (end + 16) + directoryBytes != total - endRecordBytes || directoryBytes > mostDirectoryBytes)
+        return "its zip directory is not where its end record says (it would hold more than a zip file can)";
+
+    juce::HeapBlock<juce::uint8> directory ((size_t) directoryBytes);
+    if (! written->setPosition (total - endRecordBytes - directoryBytes)
+        || written->read (directory.get(), (int) directoryBytes) != (int) directoryBytes)
+        return "its zip directory could not be read";
+    std::int64_t records = 0;
+    juce::int64 at = 0;
+    for (; at + 46 <= directoryBytes && le32 (directory + at) == 0x02014b50; ++records)
+        at += 46 + le16 (directory + at + 28) + le16 (directory + at + 30) + le16 (directory + at + 32);
+    if (at != directoryBytes)
+        return "its zip directory is damaged";
+    if (records != (std::int64_t) le16 (end + 10))
+        return "it holds " + juce::String (records) + " entries, more than the 65,535 a zip file can count";
+
+    juce::String damage;
+    const auto archive = openCheckedArchive (std::move (written), damage);
+    if (archive == nullptr)
+        return damage.isNotEmpty() ? damage : juce::String ("it does not open as a zip archive");
+    if (archive->getNumEntries() != (int) records)
+        return "it opens with " + juce::String (archive->getNumEntries()) + " of its " + juce::String (records) + " entries";
+    return {};
+}
+
 bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& target, juce::String& error)
 {
+    const auto readsBackWhole = [&target] (const juce::File& written, juce::String& why)
+    {
+        const auto cause = whyArchiveIsNotWhole (std::make_unique<juce::FileInputStream> (written));
+        if (cause.isNotEmpty())
+            why = "what was written would not read back whole (" + cause + "); " + target.getFullPathName()
+                + " was left as it was";
+        return cause.isEmpty();
+    };
     return writeFileInPlace (target, error, [&zip, &target] (juce::OutputStream& stream, juce::String& why)
     {
         if (zip.writeToStream (stream, nullptr))
             return true;
         why = "the archive could not be put together (" + target.getFullPathName() + ")";
         return false;
-    });
+    }, readsBackWhole);
+}
+
+bool writeArchiveToMemory (const juce::ZipFile::Builder& zip, juce::MemoryBlock& bytes, juce::String& error)
+{
+    bytes.reset();
+    {
+        juce::MemoryOutputStream out (bytes, false);
+        if (! zip.writeToStream (out, nullptr))
+        {
+            error = "the archive could not be put together";
+            return false;
+        }
+    }
+    const auto cause = whyArchiveIsNotWhole (std::make_unique<juce::MemoryInputStream> (bytes, false));
+    if (cause.isEmpty())
+        return true;
+    error = "what was written would not read back whole (" + cause + ")";
+    bytes.reset();
+    return false;
 }
 
 } // namespace formats

@@ -8,7 +8,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace formats
 {
@@ -49,7 +50,9 @@ void addTextEntry (juce::ZipFile::Builder& zip, const juce::String& name, const 
 void addStoredEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes);
 
 /** The entries of an open archive by exact name (case-sensitive; the first of equal names),
-    gathered once so that a reader looking up thousands of entries does not scan the list each time. */
+    gathered once so that a reader looking up thousands of entries does not scan the list each time.
+    The names are sorted, not hashed: an archive's names are chosen by whoever wrote it, and names
+    that share a hash would make a table of them quadratic. */
 class ZipEntryIndex
 {
 public:
@@ -59,11 +62,11 @@ public:
     int find (const juce::String& name) const;
 
     juce::ZipFile& getZip() const noexcept { return zip; }
-    int size() const noexcept { return (int) firstByName.size(); }
+    int size() const noexcept { return (int) byName.size(); }
 
 private:
     juce::ZipFile& zip;
-    std::unordered_map<juce::String, int> firstByName;
+    std::vector<std::pair<juce::String, int>> byName;   // sorted by name, then index; one of each name
 };
 
 /** One entry of an open archive as a stream a decoder can seek in, read straight from the archive
@@ -116,9 +119,19 @@ EntryRead readZipEntryText (const ZipEntryIndex& entries, const juce::String& na
 EntryRead readZipEntry (juce::ZipFile& zip, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes);
 EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::String& text);
 
+/** Why an archive just written would not read back with every entry it was given (more entries
+    than a zip file counts, more bytes than it addresses), or empty when it reads back whole: the
+    check every archive the program writes passes before it is kept. */
+juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written);
+
 /** Writes the archive through writeFileInPlace (FileProblems.h): a failure or a kill never leaves
-    a damaged target or a file named like it, and a link stays a link. False with `error` set to
+    a damaged target or a file named like it, and a link stays a link, and what was written only
+    replaces the target when it reads back whole (whyArchiveIsNotWhole). False with `error` set to
     the message for the user. */
 bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& target, juce::String& error);
+
+/** Writes the archive into `bytes`; false, with `bytes` emptied and `error` set, when it could not
+    be written or would not read back whole. */
+bool writeArchiveToMemory (const juce::ZipFile::Builder& zip, juce::MemoryBlock& bytes, juce::String& error);
 
 } // namespace formats

@@ -8,12 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The target holds the processor without its user interface: no editor is ever asked for. (Its
-// corpus runner links the whole product library, which has the real one.)
-#if ! QUOR_FUZZ_WITH_EDITOR
-juce::AudioProcessorEditor* QuorNoteAudioProcessor::createEditor() { return nullptr; }
-#endif
-
 namespace
 {
 QuorNoteAudioProcessor& processor()

@@ -73,6 +73,11 @@ with open(os.path.join(seed_dir("chunk"), "current.chunk"), "wb") as f:
     f.write(b"VC2!" + struct.pack("<I", len(xml) + 1) + xml + b"\0")
 with open(os.path.join(seed_dir("chunk"), "legacy.chunk"), "wb") as f:
     f.write(b"QRNO" + struct.pack("<if", 1, 0.75) + open(os.path.join(here, "multi.quor"), "rb").read())
+# What the framework's XML parser never came back from: a self-referring entity and deep nesting.
+for name, xml in [("entity.chunk", b'<!DOCTYPE x [<!ENTITY a "&&a;"> ]><QUORNOTE_STATE v="&a;"/>'),
+                  ("nested.chunk", b"<QUORNOTE_STATE>" + b"<a>" * 80)]:
+    with open(os.path.join(seed_dir("chunk"), name), "wb") as f:
+        f.write(b"VC2!" + struct.pack("<I", len(xml)) + xml + b"\0")
 
 for n, text in enumerate(["5,16,0,2,60,0,0,0,2", "3,8", "5,,16", "9,4,-1,99,200,13,1,15,0", " +7, -3 ,x,2147483648"]):
     with open(os.path.join(seed_dir("rhythm"), "%d.txt" % n), "w") as f:

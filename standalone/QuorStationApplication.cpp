@@ -7,6 +7,7 @@
 #include "platform/QuitRequests.h"
 #include "platform/WindowManager.h"
 #include "formats/FileProblems.h"
+#include "formats/PlainXml.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -424,7 +425,7 @@ private:
             why = "it is a folder";
         else if (file.getSize() == 0)
             why = "it is empty";
-        else if (const auto xml = juce::XmlDocument::parse (file); xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        else if (const auto xml = readSettingsXml (file); xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
             why = "it is damaged";
         else if (auto* state = xml->getChildByAttribute ("name", "filterState"))
         {
@@ -440,6 +441,26 @@ private:
             return "The saved session could not be read (" + why + ") nor moved aside (" + file.getFullPathName()
                    + "); QuorStation started with a new song.";
         return noticeFor (why, kept);
+    }
+
+    /** The settings file's document when it and every value in it that the framework parses
+        again as XML (the audio device's setup, any value at the next save) pass the door of
+        formats/PlainXml.h; else null. The framework's own reader of the file trusts it. */
+    static std::unique_ptr<juce::XmlElement> readSettingsXml (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            return nullptr;
+        auto xml = formats::parsePlainXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        if (xml == nullptr)
+            return nullptr;
+        for (auto* value : xml->getChildIterator())
+        {
+            const auto text = value->getStringAttribute ("val");
+            if (text.containsChar ('<') && ! formats::isPlainXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                return nullptr;
+        }
+        return xml;
     }
 
     /** Copies the settings file aside when the processor refused the session it holds. */

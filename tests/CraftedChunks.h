@@ -20,4 +20,27 @@ inline juce::MemoryBlock currentFormChunk (const juce::MemoryBlock& songFile)
     return result;
 }
 
+/** A chunk in the framework's form ("VC2!", the text's length, the text and a zero) around any text. */
+inline juce::MemoryBlock xmlChunk (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** Documents that take the framework's XML parser down: an entity that refers to itself (68 bytes
+    as a chunk), expanded for ever, and 40,000 nested elements, read by one call each. */
+inline juce::String selfReferringEntityXml()
+{
+    return "<!DOCTYPE x [<!ENTITY a \"&&a;\"> ]><QUORNOTE_STATE v=\"&a;\"/>";
+}
+
+inline juce::String deeplyNestedXml (int depth = 40000)
+{
+    return "<QUORNOTE_STATE>" + juce::String::repeatedString ("<a>", depth);
+}
+
 } // namespace crafted

@@ -283,13 +283,13 @@ inline std::vector<CraftedFile> damagedEntrySongFiles()
     };
     const juce::String entry ("instruments/0001/0.wav");
     files.push_back ({ "sample entry inflating short inside its header", withShortEntry (songOf (9), entry, silentWav (2000), 30),
-                       "Could not decode sample for instrument 1" });
+                       "Could not decode sample for instrument 1: The audio ends before the size its entry states." });
     files.push_back ({ "sample entry inflating short inside its frames", withShortEntry (songOf (9), entry, silentWav (2000), 2000),
-                       "Could not decode sample for instrument 1" });
+                       "Could not decode sample for instrument 1: The audio ends before the size its entry states." });
     const auto whole = songOf (9) (silentWav (2000));
     files.push_back ({ "whole WAV in an entry claiming three times its size",
                        withClaimedSizes (whole, entry, claimedSize (whole, entry, true), 3 * (std::uint32_t) silentWav (2000).getSize()),
-                       "Could not decode sample for instrument 1" });
+                       "Could not decode sample for instrument 1: The audio ends before the size its entry states." });
     const auto stored = songOf (0) (silentWav (100));
     files.push_back ({ "stored sample entry claiming 822 MB", withClaimedSizes (stored, entry, overclaimedEntryBytes, overclaimedEntryBytes),
                        "The song is damaged: its entry \"" + entry + "\" claims more bytes than the archive holds." });
@@ -308,7 +308,8 @@ inline std::vector<CraftedFile> damagedEntryInstrumentFiles()
         return [hat, level] (juce::MemoryBlock wav) { return instrumentFile (hat, { { "0.wav", wav } }, level); };
     };
     files.push_back ({ "instrument: sample entry inflating short",
-                       withShortEntry (instrumentOf (9), "samples/0.wav", silentWav (2000), 30), "Could not decode sample 0 (\"hat\")." });
+                       withShortEntry (instrumentOf (9), "samples/0.wav", silentWav (2000), 30),
+                       "Could not decode sample 0 (\"hat\"). The audio ends before the size its entry states." });
     files.push_back ({ "instrument: stored sample entry claiming 822 MB",
                        withClaimedSizes (instrumentOf (0) (silentWav (100)), "samples/0.wav", overclaimedEntryBytes, overclaimedEntryBytes),
                        "The instrument is damaged: its entry \"samples/0.wav\" claims more bytes than the archive holds." });

@@ -500,6 +500,24 @@ TEST (ItImport, DamagedFilesAreRefusedOrCut)
     EXPECT_TRUE (why.contains ("too large")) << why;
 }
 
+TEST (ItImport, InstrumentsBeyondTheFormatsCountsAreLeftOut)
+{
+    // A header may claim 65,535 instruments; a song of them would not even save whole.
+    ItModuleDesc desc;
+    desc.instrumentMode = true;
+    desc.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 20 } });
+    ItInstrumentDesc instrument;
+    instrument.keyboard.fill (1);
+    desc.instruments.assign (65535, instrument);
+    desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 1 } }) });
+
+    const auto result = importIt (makeIt (desc));
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->song.instruments.size(), 4000u);
+    EXPECT_EQ (result->song.instruments.back().samples.size(), 1u);
+    EXPECT_TRUE (result->messages.contains ("IT has 65535 instruments - capped at 4000.")) << result->messages.joinIntoString ("\n");
+}
+
 TEST (ItImport, RealModulesImport)
 {
     const juce::File folder (QUOR_TEST_DATA_DIR "/modules");

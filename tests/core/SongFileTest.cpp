@@ -3,9 +3,11 @@
 #include "formats/JsonFields.h"
 #include "formats/ZipEntries.h"
 
+#include "CollidingNames.h"
 #include "TempFolder.h"
 #include "TestAudio.h"
 #include "TestSongs.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +414,18 @@ TEST (SongFile, MissingDocumentsGiveDefaults)
     EXPECT_TRUE (testsongs::invariantsHold (*song));
 }
 
+TEST (SongFile, EntryNamesThatShareOneHashDoNotSlowTheLoad)
+{
+    // Held in a table keyed by the framework's string hash these took minutes; the reader takes
+    // a few tens of milliseconds (bench/ZipNamesBench.cpp). The bound only catches the minutes.
+    const auto bytes = testing_support::songOfCollidingNames (65531, "{\"name\": \"many\"}");
+    testing_support::Watchdog watchdog (std::chrono::seconds (60), "the load of 65,531 colliding names");
+    juce::String error;
+    const auto song = readSongFromMemory (bytes.getData(), bytes.getSize(), error);
+    ASSERT_NE (song, nullptr) << error;
+    EXPECT_EQ (song->name, "many");
+}
+
 TEST (SongFile, NullBpmReadsAsZero)
 {
     TempFolder tmp;
@@ -567,6 +581,39 @@ TEST (SongFile, FailedSavesLeaveNoTraceAndKeepTheOldFile)
     EXPECT_FALSE (saveSongFile (makeDefaultSong(), target, error));
     EXPECT_EQ (error, "it is a folder (" + target.getFullPathName() + ")");
     EXPECT_EQ (tmp.dir.getNumberOfChildFiles (juce::File::findFiles), 1);  // only the blocker: no temp left
+}
+
+TEST (SongFile, AnArchiveThatWouldNotReadBackWholeReplacesNothing)
+{
+    // The framework's writer counts entries in 16 bits: past 65,535 its end record tells a reader
+    // of only some of them.
+    TempFolder temp;
+    const auto file = temp.file ("song.quor");
+    juce::String error;
+    ASSERT_TRUE (saveSongFile (makeDefaultSong(), file, error)) << error;
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    // The framework's builder hands its entries' streams over once: each write has its own.
+    const auto fill = [] (juce::ZipFile::Builder& zip) -> auto&
+    {
+        for (int i = 0; i < 65536; ++i)
+            addStoredEntry (zip, "e" + juce::String (i), {});
+        return zip;
+    };
+    juce::ZipFile::Builder toFile, toMemory;
+    EXPECT_FALSE (writeArchiveInPlace (fill (toFile), file, error));
+    EXPECT_EQ (error, "what was written would not read back whole (it holds 65536 entries, more than the 65,535 a zip "
+                      "file can count); " + file.getFullPathName() + " was left as it was");
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (temp.names(), juce::StringArray ("song.quor"));
+
+    juce::MemoryBlock bytes;
+    EXPECT_FALSE (writeArchiveToMemory (fill (toMemory), bytes, error));
+    EXPECT_TRUE (bytes.isEmpty());
+    EXPECT_TRUE (error.contains ("65536 entries")) << error;
 }
 
 TEST (SongFile, APatternAtTheModelsLimitComesBackWhole)

@@ -28,9 +28,14 @@ def decode(text):
 
 
 def encode(data):
-    value = int.from_bytes(data, "little")
+    # Three bytes are four digits, the lowest bits first: linear in the chunk's size.
     count = (len(data) * 8 + 5) // 6
-    return str(len(data)) + "." + "".join(TABLE[(value >> (6 * i)) & 63] for i in range(count))
+    padded = data + bytes(-len(data) % 3)
+    digits = []
+    for i in range(0, len(padded), 3):
+        value = padded[i] | (padded[i + 1] << 8) | (padded[i + 2] << 16)
+        digits.extend(TABLE[(value >> shift) & 63] for shift in (0, 6, 12, 18))
+    return str(len(data)) + "." + "".join(digits[:count])
 
 
 def chunk_xml(chunk):

@@ -81,26 +81,45 @@ else
 fi
 
 #============================================================================== damaged sessions
+# chunk BYTES: puts a state chunk (a Python bytes expression, in which vc2(text) is the framework's
+# form around a text) into the settings file in place of the session's.
+chunk() {
+    python3 -c '
+import re, sys
+sys.path.insert(0, sys.argv[2])
+import session_chunk
+def vc2(text):
+    return b"VC2!" + len(text).to_bytes(4, "little") + text
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+chunk = eval(sys.argv[3])
+text = re.sub(r"name=\"filterState\" val=\"[^\"]*\"", lambda m: "name=\"filterState\" val=\"%s\"" % session_chunk.encode(chunk), text)
+open(path, "w", encoding="utf-8").write(text)' "$settings" "$here" "$1"
+}
+
+# Texts the framework's XML parser never comes back from: an entity that refers to itself, and
+# elements nested 40,000 deep.
+entity='b"<!DOCTYPE x [<!ENTITY a \"&&a;\"> ]><QUORNOTE_STATE v=\"&a;\"/>"'
+deep='b"<QUORNOTE_STATE>" + b"<a>" * 40000'
+
 # damage KIND: turns the settings file (a copy of the good one) into that kind of damage.
 damage() {
     case $1 in
         empty)   : > "$settings" ;;
         half)    head -c $(($(stat -c %s "$good") / 2)) "$good" > "$settings" ;;
-        garbled) python3 -c '
-import re, sys
-sys.path.insert(0, sys.argv[2])
-import session_chunk
-path = sys.argv[1]
-text = open(path, encoding="utf-8").read()
-chunk = b"VC2!" + (40).to_bytes(4, "little") + b"<?xml version=\"1.0\"?> <QUORNOTE_ST\x01\x02" + bytes(9)
-text = re.sub(r"name=\"filterState\" val=\"[^\"]*\"", "name=\"filterState\" val=\"%s\"" % session_chunk.encode(chunk), text)
-open(path, "w", encoding="utf-8").write(text)' "$settings" "$here" ;;
+        garbled) chunk 'b"VC2!" + (40).to_bytes(4, "little") + b"<?xml version=\"1.0\"?> <QUORNOTE_ST\x01\x02" + bytes(9)' ;;
         base64)  sed -i 's/name="filterState" val="[^"]*"/name="filterState" val="12.@@@@ not the encoding"/' "$settings" ;;
         folder)  rm -f "$settings"; mkdir -p "$settings/inside" ;;
+        chunk-entity) chunk "vc2($entity)" ;;
+        chunk-deep)   chunk "vc2($deep)" ;;
+        file-entity)  python3 -c "import sys; open(sys.argv[1], 'wb').write(($entity).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
+        file-deep)    python3 -c "import sys; open(sys.argv[1], 'wb').write(($deep).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
+        # The framework parses the audio device's setup from its value again when it starts.
+        value-entity) sed -i 's|</PROPERTIES>|  <VALUE name="audioSetup" val="\&lt;!DOCTYPE x [\&lt;!ENTITY a \&quot;\&amp;\&amp;a;\&quot;\&gt; ]\&gt;\&lt;DEVICESETUP v=\&quot;\&amp;a;\&quot;/\&gt;"/>\n</PROPERTIES>|' "$settings" ;;
     esac
 }
 
-for kind in empty half garbled base64 folder; do
+for kind in empty half garbled base64 folder chunk-entity chunk-deep file-entity file-deep value-entity; do
     export HOME="$work/home-$kind"
     settings="$HOME/.config/QuorStation/QuorStation.settings"
     mkdir -p "$(dirname "$settings")"

@@ -2,7 +2,10 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/PatternCommands.h"
 #include "core/StateKeys.h"
+#include "formats/PlainXml.h"
 #include "formats/SongFile.h"
+
+#include "CraftedChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,38 @@ TEST (StateChunk, AnInstructionAmongAnElementsChildrenIsRefusedBeforeItIsParsed)
     QuorNoteAudioProcessor source;
     source.setTheme (3);
     const auto chunk = chunkOf (xmlOf (stateOf (source)).replace ("<QUORNOTE_STATE", "<!-- kept --> <QUORNOTE_STATE"));
+    QuorNoteAudioProcessor processor;
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (processor.getTheme(), 3);
+    EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty());
+}
+
+TEST (StateChunk, TextsTheXmlParserCannotSurviveAreRefusedAsDamaged)
+{
+    // Each would take the framework's parser down (the first two for ever, the others by hiding
+    // tags from the scan before it); none is what the framework's writer makes.
+    const juce::String texts[] = {
+        crafted::selfReferringEntityXml(),
+        crafted::deeplyNestedXml(),
+        "<QUORNOTE_STATE>" + juce::String::repeatedString ("<a x=\"1\">", formats::maxXmlDepth) + "<b/>",
+        "<QUORNOTE_STATE theme=\"&x\"></a></a>;\"/>",
+        "<QUORNOTE_STATE theme=\"3\" x=\"</QUORNOTE_STATE>\"/>",
+        "<!DOCTYPE x SYSTEM \"/etc/passwd\"><QUORNOTE_STATE theme=\"3\"/>",
+    };
+    for (const auto& text : texts)
+    {
+        const auto chunk = crafted::xmlChunk (text);
+        QuorNoteAudioProcessor processor;
+        processor.setTheme (1);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.getTheme(), 1) << text.substring (0, 80);
+        EXPECT_EQ (processor.getStateRestoreProblem(), "The session state is damaged; nothing was restored.") << text.substring (0, 80);
+    }
+
+    // Nesting up to the bound, references, character data and comments are let through.
+    const auto chunk = crafted::xmlChunk ("<QUORNOTE_STATE theme=\"3\" n=\"&lt;&amp;&#65;&#x42;\"><!-- c --><![CDATA[<x>]]>"
+                                          + juce::String::repeatedString ("<a>", formats::maxXmlDepth - 1)
+                                          + juce::String::repeatedString ("</a>", formats::maxXmlDepth - 1) + "</QUORNOTE_STATE>");
     QuorNoteAudioProcessor processor;
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (processor.getTheme(), 3);

@@ -70,6 +70,10 @@ int writeCraftedChunks (const juce::File& folder)
         write (legacyChunk (1, file.bytes), loads, "old form: " + file.name);
     }
 
+    // Texts the framework's XML parser would never come back from.
+    write (crafted::xmlChunk (crafted::selfReferringEntityXml()), false, "an entity that refers to itself");
+    write (crafted::xmlChunk (crafted::deeplyNestedXml()), false, "40,000 nested elements");
+
     // The old form of any version but 1 is refused, whatever it carries.
     write (legacyChunk (2, crafted::songFile ("{\"name\": \"crafted\"}")), false, "old form of version 2");
 

@@ -281,9 +281,13 @@ struct Song
     // instead of its linear one; an S3M whose slides stay within the Amiga range.
     bool amigaFrequencies = false;
     bool amigaLimits = false;
-    // An XM that FastTracker 2 itself wrote: finetunes in its 64ths of a semitone; the players
-    // tune other trackers' XMs in 16ths.
-    bool fastTrackerFinetunes = false;
+    // An IT without its header's "compatible Gxx": tone portamento shares its memory with the
+    // slides up and down.
+    bool sharedPortaMemory = false;
+    // An XM that the older ModPlug Tracker wrote (FastTracker 2's name over its own header
+    // bytes): finetunes in 64ths of a semitone. FastTracker 2's own XMs, and those of trackers
+    // the players do not know, tune in FastTracker 2's 16ths.
+    bool modPlugFinetunes = false;
     bool loopPattern = false;
     bool loopSequence = false;
     bool loopWholeSong = false;

@@ -139,10 +139,10 @@ double RenderContext::sequencedNoteStep (const SnapshotSample& sample, int note,
     double sampleFine = sample.fineTune;
     if (profile == core::CompatProfile::Xm)
     {
-        // An XM sample's finetune counts in 128ths of a semitone. Modules of other trackers play
-        // it in 16ths, rounded down.
+        // An XM sample's finetune counts in 128ths of a semitone. FastTracker 2 plays it in 16ths,
+        // rounded down, on either table; the older ModPlug Tracker's modules keep finer steps.
         int sampleFinetune = (int) std::lround (sample.fineTune * 128.0);
-        if (snapshot->fastTrackerFinetunes == 0)
+        if (snapshot->modPlugFinetunes == 0)
             sampleFinetune = (sampleFinetune >> 3) * 8;
 
         if (snapshot->amigaFrequencies != 0)
@@ -155,8 +155,8 @@ double RenderContext::sequencedNoteStep (const SnapshotSample& sample, int note,
                  / (double) xmAmigaPeriod (sampleNote, sampleFinetune);
         }
 
-        // FastTracker 2's linear table tunes in 64ths: the finetune drops its last step toward zero.
-        if (snapshot->fastTrackerFinetunes != 0)
+        // ModPlug's linear table tunes in 64ths: the finetune drops its last step toward zero.
+        if (snapshot->modPlugFinetunes != 0)
             sampleFinetune = sampleFinetune / 2 * 2;
         sampleFine = sampleFinetune / 128.0;
     }

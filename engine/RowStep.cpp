@@ -351,11 +351,13 @@ void RenderContext::advanceRowEffects (int k)
     const bool smooth = ! isAuthentic();
 
     // Smooth pitch slides spread over the row's samples (Amiga play slides on periods per tick).
+    // The classic trackers slide by the speed on every tick after the row's first.
     if (! isAmiga() && (ch.pitchSlide != 0 || ch.tonePortaOn))
     {
         const int lines = std::max (linesPerBeat != nullptr ? *linesPerBeat : 4, 1);
-        const double rowLength = timing != nullptr && timing->classicTicks ? timing->samplesPerRow
-                                                                          : sampleRate * 60.0 / ((double) lines * currentTempo());
+        const bool classic = timing != nullptr && timing->classicTicks;
+        const double rowLength = classic ? timing->samplesPerRow : sampleRate * 60.0 / ((double) lines * currentTempo());
+        const double slidingTicks = classic && ! smooth ? std::max (timing->ticksPerRow - 1, 0) : 1;
         if (ch.tonePortaOn && ch.tonePortaTarget > 0.0)
         {
             if (std::abs (ch.tonePortaTarget - v->step) < 1e-9)
@@ -367,7 +369,7 @@ void RenderContext::advanceRowEffects (int k)
             }
             else
             {
-                const double amount = ch.tonePortaTarget > v->step ? ch.tonePortaSpeed : -(double) ch.tonePortaSpeed;
+                const double amount = (ch.tonePortaTarget > v->step ? ch.tonePortaSpeed : -(double) ch.tonePortaSpeed) * slidingTicks;
                 v->slideIncrement = slideIncrementPerSample (v->step, amount, rowLength);
                 v->slideTarget = ch.tonePortaTarget;
                 v->slideToTarget = 1;
@@ -375,7 +377,7 @@ void RenderContext::advanceRowEffects (int k)
         }
         else
         {
-            v->slideIncrement = slideIncrementPerSample (v->step, ch.pitchSlide, rowLength);
+            v->slideIncrement = slideIncrementPerSample (v->step, ch.pitchSlide * slidingTicks, rowLength);
             v->slideToTarget = 0;
         }
     }

@@ -146,7 +146,8 @@ SongSnapshot buildSongStructureSnapshot (const core::Song& song)
     snap.amigaResampling = (std::uint8_t) song.amigaResampling;
     snap.amigaFrequencies = song.amigaFrequencies ? 1 : 0;
     snap.amigaLimits = song.amigaLimits ? 1 : 0;
-    snap.fastTrackerFinetunes = song.fastTrackerFinetunes ? 1 : 0;
+    snap.sharedPortaMemory = song.sharedPortaMemory ? 1 : 0;
+    snap.modPlugFinetunes = song.modPlugFinetunes ? 1 : 0;
     snap.loopPattern = song.loopPattern ? 1 : 0;
     snap.loopSequence = song.loopSequence ? 1 : 0;
     snap.loopWholeSong = song.loopWholeSong ? 1 : 0;

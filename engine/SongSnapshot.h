@@ -151,7 +151,8 @@ struct SongSnapshot
     std::uint8_t amigaResampling = 0;
     std::uint8_t amigaFrequencies = 0;
     std::uint8_t amigaLimits = 0;
-    std::uint8_t fastTrackerFinetunes = 0;
+    std::uint8_t sharedPortaMemory = 0;
+    std::uint8_t modPlugFinetunes = 0;
     std::uint8_t loopPattern = 0;
     std::uint8_t loopSequence = 0;
     std::uint8_t loopWholeSong = 0;

@@ -120,6 +120,13 @@ namespace
         return position >= 128 ? -value : value;
     }
 
+    /** Where tone portamento keeps its speed: its own memory, or in an IT without "compatible
+        Gxx" the one memory of the slides up and down. */
+    std::uint8_t& glideMemory (const RenderContext& c, ChannelState& ch) noexcept
+    {
+        return playsProfile (c, core::CompatProfile::It) && c.snapshot->sharedPortaMemory != 0 ? ch.portaMemory : ch.tonePortaMemory;
+    }
+
     std::uint8_t recall (std::uint8_t parameter, std::uint8_t& memory, bool useMemory) noexcept
     {
         if (parameter != 0)
@@ -158,6 +165,14 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
                 v->targetVolume = ch.volume = ch.noteGain;
                 v->pan = snapshot->defaultPanFor (v);
                 panGains (v->pan, v->panLeft, v->panRight);
+            }
+
+            // FastTracker 2 silences a note without volume envelope at its key off (an instrument
+            // beside it gives the volume back). Where the instrument has no fadeout either, the
+            // note would sound on for ever here: it ends.
+            else if (isXmProfile (*this) && ! v->volumeEnvelopeOn && ! (v->fadeoutStep > 0.0f))
+            {
+                v->release();
             }
         }
         ch.retriggerInterval = ch.retriggerCounter = ch.multiRetrigInterval = 0;
@@ -440,7 +455,7 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
 
         case EffectCode::tonePorta:
         {
-            const auto speed = recall (parameter, ch.tonePortaMemory, true);
+            const auto speed = recall (parameter, glideMemory (*this, ch), true);
             if (speed != 0)
                 ch.tonePortaSpeed = speed;
             setToneTarget (k, cell, noteWithInstrument);
@@ -485,9 +500,9 @@ void RenderContext::applyEffect (int k, std::uint8_t effect, std::uint8_t parame
             setChannelVolumeFromVoice (k, noteWithInstrument);
             setToneTarget (k, cell, noteWithInstrument);
             ch.arpeggioOn = 0;
-            if (ch.tonePortaMemory != 0 && v != nullptr)
+            if (const auto memory = glideMemory (*this, ch); memory != 0 && v != nullptr)
             {
-                ch.tonePortaSpeed = ch.tonePortaMemory;
+                ch.tonePortaSpeed = memory;
                 ch.pitchSlide = 0;
                 ch.tonePortaOn = 1;
             }

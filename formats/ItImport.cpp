@@ -450,6 +450,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
 
         const int flags = reader.u8At (p + 18);
         const bool sixteenBit = (flags & 2) != 0;
+        sample.fileBitDepth = sixteenBit ? 16 : 8;
         if ((flags & 4) != 0)
             ++stereoSamples;
 
@@ -685,8 +686,11 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     // 48 the files Impulse Tracker saved play as loud as the reference players play them when
     // the mixing volume counts in 64ths.
     const float gain = moduleGainForChannels (channels, 8) * (float) globalVolume / 128.0f * (float) mixingVolume / 64.0f;
-    applySongSetup (song, { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
-                             gain, true, core::CompatProfile::It, core::AmigaResampling::Off });
+    ModuleSongSetup setup { latin1Name (reinterpret_cast<const std::uint8_t*> (name.data()), name.size()), (double) tempo, 4, speed,
+                            gain, true, core::CompatProfile::It, core::AmigaResampling::Off };
+    // Without the header's "compatible Gxx" Impulse Tracker keeps one memory for E, F and G.
+    setup.sharedPortaMemory = (reader.u8At (44) & 32) == 0;
+    applySongSetup (song, setup);
 
     addModuleTracks (song, channels, "Ch");
 

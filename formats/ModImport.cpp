@@ -159,6 +159,7 @@ static std::optional<ModuleImportResult> readModData (const ModuleByteReader& re
         sample.rootNote = 60;
         sample.fineTuning = (float) h.finetune / 8.0f;
         sample.defaultVolume = (float) std::min (h.volume, 64) / 64.0f;
+        sample.fileBitDepth = 8;
 
         const std::uint64_t bytes = 2 * (std::uint64_t) h.length;
         if (const auto* body = bytes > 0 ? reader.bytesAt (dataOffset, bytes) : nullptr)

@@ -53,7 +53,7 @@ void applySongSetup (core::Song& song, const ModuleSongSetup& setup)
     song.amigaResampling = setup.amiga;
     song.amigaFrequencies = setup.amigaFrequencies;
     song.amigaLimits = setup.amigaLimits;
-    song.fastTrackerFinetunes = setup.fastTrackerFinetunes;
+    song.sharedPortaMemory = setup.sharedPortaMemory;
 }
 
 float moduleGainForChannels (int channels, int maxChannels)

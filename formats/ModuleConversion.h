@@ -70,7 +70,7 @@ struct ModuleSongSetup
     core::AmigaResampling amiga = core::AmigaResampling::Off;
     bool amigaFrequencies = false;
     bool amigaLimits = false;
-    bool fastTrackerFinetunes = false;
+    bool sharedPortaMemory = false;
 };
 
 /** Writes the set-up into the song; every imported song plays in the Authentic style. */

@@ -179,6 +179,7 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
         const std::uint64_t loopStart = reader.u32LEAt (at + 20);
         const std::uint64_t loopEnd = reader.u32LEAt (at + 24);
         const int flags = reader.u8At (at + 31);
+        sample.fileBitDepth = (flags & 4) != 0 ? 16 : 8;
 
         // 16-bit S3M data is rare and not carried over; the instrument still maps its keys.
         if ((flags & 4) == 0 && length != 0)

@@ -126,7 +126,10 @@ juce::var songToJson (const core::Song& song)
         setKey (transport, "amiga_frequencies", true);
     if (song.amigaLimits)
         setKey (transport, "amiga_limits", true);
-    if (song.fastTrackerFinetunes)
+    if (song.sharedPortaMemory)
+        setKey (transport, "shared_porta_memory", true);
+    // The key keeps the name it had when these finer steps were taken for FastTracker 2's own.
+    if (song.modPlugFinetunes)
         setKey (transport, "fasttracker_finetunes", true);
     setKey (obj, "transport", transport);
 
@@ -451,7 +454,8 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         song->amigaResampling = (core::AmigaResampling) clampTo<std::uint8_t> (getInt64Property (transport, "amiga_resampling", 0), 0, 2);
         song->amigaFrequencies = getBoolProperty (transport, "amiga_frequencies", false);
         song->amigaLimits = getBoolProperty (transport, "amiga_limits", false);
-        song->fastTrackerFinetunes = getBoolProperty (transport, "fasttracker_finetunes", false);
+        song->sharedPortaMemory = getBoolProperty (transport, "shared_porta_memory", false);
+        song->modPlugFinetunes = getBoolProperty (transport, "fasttracker_finetunes", false);
     }
 
     std::vector<std::int32_t> sequence;

@@ -30,6 +30,7 @@ constexpr int maxInstruments = 128;
 constexpr int maxPatternRows = 256;
 constexpr int keyMapNotes = 96;
 constexpr int envelopePoints = 12;
+constexpr std::uint64_t midiProgramAt = 243, midiMuteAt = 247;   // from the instrument's start
 
 // Genuine .xi layout: the instrument body of an XM instrument without its size, type and
 // sample-count fields, followed by 22 reserved bytes, the sample count and 40-byte headers.
@@ -56,6 +57,7 @@ struct XmInstrumentBody
     std::uint8_t volumeType = 0, panType = 0;
     core::AutoVibrato vibrato;
     std::uint16_t fadeout = 0;
+    std::uint16_t midiOnAndChannel = 0;
 };
 
 bool readPointBlock (ModuleByteReader& reader, std::array<std::uint16_t, envelopePoints * 2>& points)
@@ -95,7 +97,7 @@ bool readInstrumentBody (ModuleByteReader& reader, XmInstrumentBody& body)
     body.vibrato.depth = reader.readU8();
     body.vibrato.rate = reader.readU8();
     body.fadeout = reader.readU16LE();
-    reader.readU16LE();   // reserved
+    body.midiOnAndChannel = reader.readU16LE();
 
     return ! reader.hasOverrun();
 }
@@ -145,12 +147,14 @@ struct XmSampleHeader
     std::uint32_t length = 0, loopStart = 0, loopLength = 0;
     std::uint8_t volume = 0, type = 0, panning = 0;
     std::int8_t finetune = 0, relativeNote = 0;
+    std::uint8_t nameLength = 0;   // FastTracker 2 fills the byte before the name with it
     std::string name;
 };
 
-/** Reads `count` sample headers (keeping the first 16) and then their bodies, in file order. */
+/** Reads `count` sample headers (keeping the first 16) and then their bodies, in file order;
+    `fastTrackerBytes`, when given, is set when a kept header fills its name-length byte. */
 bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::uint32_t count,
-                  std::uint64_t headerSize, int rootBase)
+                  std::uint64_t headerSize, int rootBase, bool* fastTrackerBytes)
 {
     // With a header size of 0 every header would be the same bytes, read again for each of up to
     // 65,535 samples the count claims: such an instrument has no samples to read.
@@ -184,12 +188,14 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
         h.type = reader.readU8();
         h.panning = reader.readU8();
         h.relativeNote = (std::int8_t) reader.readU8();
-        reader.skipByte();
+        h.nameLength = reader.readU8();
         h.name = reader.readFixedString (22);
 
         if (reader.hasOverrun() || ! reader.seek (start + headerSize))
             return false;
 
+        if (fastTrackerBytes != nullptr && h.nameLength != 0)
+            *fastTrackerBytes = true;
         headers.push_back (std::move (h));
     }
 
@@ -204,6 +210,7 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
         sample.defaultPanSet = true;
         // The field holds 0..64; a damaged larger value must not make the sample louder than full.
         sample.defaultVolume = h.volume != 0 ? (float) std::min<int> (h.volume, 64) / 64.0f : 1.0f;
+        sample.fileBitDepth = (h.type & 0x10) != 0 ? 16 : 8;
 
         const int loopBits = h.type & 3;
         const std::uint8_t loopType = loopBits == 1 ? 1 : (loopBits == 2 ? 2 : 0);
@@ -431,7 +438,7 @@ bool readXmPattern (ModuleByteReader& reader, core::Pattern& pattern, int module
     return reader.seek (dataEnd);
 }
 
-bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, bool xmRootBase)
+bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, bool xmRootBase, bool* fastTrackerBytes)
 {
     const auto start = reader.position;
     const std::uint32_t headerSize = reader.readU32LE();
@@ -454,10 +461,24 @@ bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, b
 
     applyInstrumentBody (body, instrument);
 
+    // FastTracker 2 keeps an instrument's MIDI settings after its fadeout (on and channel, then
+    // in the header's longer form program, bend range and mute); the older ModPlug Tracker left
+    // them at zero. The bend range tells nothing.
+    if (fastTrackerBytes != nullptr)
+    {
+        bool marked = body.midiOnAndChannel != 0;
+        for (const auto at : { midiProgramAt, midiProgramAt + 1, midiMuteAt })
+            if (at < headerSize)
+                if (const auto* byte = reader.bytesAt (start + at, 1); byte != nullptr && *byte != 0)
+                    marked = true;
+        if (marked)
+            *fastTrackerBytes = true;
+    }
+
     if (! reader.seek (start + headerSize))
         return false;
 
-    if (! readSamples (reader, instrument, numSamples, sampleHeaderSize, xmRootBase ? 48 : 60))
+    if (! readSamples (reader, instrument, numSamples, sampleHeaderSize, xmRootBase ? 48 : 60, fastTrackerBytes))
         return false;
 
     buildKeyRegions (body.keyMap, instrument);
@@ -476,6 +497,8 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     auto& song = result.song;
 
     reader.position = 17;
+    const auto* titleBytes = reader.bytesAt (17, 20);
+    const bool titleHasZeros = titleBytes != nullptr && std::find (titleBytes, titleBytes + 20, 0) != titleBytes + 20;
     const auto name = reader.readFixedString (20);
     reader.skipByte();
     const auto tracker = reader.readFixedString (20);
@@ -522,9 +545,14 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     setup.profile = core::CompatProfile::Xm;
     setup.amiga = core::AmigaResampling::Off;
     setup.amigaFrequencies = (flags & 1) == 0;
-    // FastTracker 2 pads its name with spaces; other trackers that write its name pad with zeros.
-    setup.fastTrackerFinetunes = tracker == "FastTracker v2.00   ";
     applySongSetup (song, setup);
+
+    // The older ModPlug Tracker wrote FastTracker 2's name and header but padded the title with
+    // zeros, where FastTracker 2 pads it with spaces, and left the bytes that FastTracker 2 fills
+    // in its instruments at zero (those are read with the instruments). Other trackers' names,
+    // whether the players know them or not, play FastTracker 2's finetunes.
+    const bool modPlugHeader = tracker == "FastTracker v2.00   " && headerSize == 276 && version >= 0x0104 && titleHasZeros;
+    bool fastTrackerBytes = false;
 
     addModuleTracks (song, channels, "CH");
 
@@ -559,7 +587,7 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
         song.instruments.emplace_back();
         auto& instrument = song.instruments.back();
 
-        if (! readXmInstrument (reader, instrument, true))
+        if (! readXmInstrument (reader, instrument, true, &fastTrackerBytes))
             return refuse<ModuleImportResult> (whyRefused, "XM instrument " + juce::String (i + 1) + " is damaged or truncated.");
 
         if (instrument.name.empty())
@@ -567,6 +595,7 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     }
 
     //--------------------------------------------------------------------------
+    song.modPlugFinetunes = modPlugHeader && ! fastTrackerBytes;
     song.sequence = clampedSequence (orders, songLength, numPatterns);
 
     if (song.patterns.empty())
@@ -606,7 +635,7 @@ static std::optional<XiImportResult> readXiData (const ModuleByteReader& bytes, 
 
     applyInstrumentBody (body, instrument);
 
-    if (! readSamples (reader, instrument, numSamples, xiSampleHeaderSize, 60) || ! reader.isWithin())
+    if (! readSamples (reader, instrument, numSamples, xiSampleHeaderSize, 60, nullptr) || ! reader.isWithin())
         return refuse<XiImportResult> (whyRefused, "The XI samples are damaged or truncated.");
 
     buildKeyRegions (body.keyMap, instrument);

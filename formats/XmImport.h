@@ -36,8 +36,11 @@ std::optional<XiImportResult> importXiData (const void* data, std::size_t size, 
 std::optional<ModuleImportResult> importXmData (const ModuleByteReader& bytes, juce::String* whyRefused);
 
 /** Reads one XM instrument with its samples at the reader's position into a default instrument
-    and leaves the reader after its last sample body. The root base is 48 for XM, 60 for XI. */
-bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, bool xmRootBase);
+    and leaves the reader after its last sample body. The root base is 48 for XM, 60 for XI.
+    `fastTrackerBytes`, when given, is set when the instrument holds bytes that FastTracker 2
+    fills and the older ModPlug Tracker left at zero (MIDI settings, sample-name lengths). */
+bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, bool xmRootBase,
+                       bool* fastTrackerBytes = nullptr);
 
 /** Reads one packed XM pattern at the reader's position into a pattern just added to the song. */
 bool readXmPattern (ModuleByteReader& reader, core::Pattern& pattern, int moduleChannels, int keptChannels,

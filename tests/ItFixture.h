@@ -69,6 +69,7 @@ struct ItModuleDesc
     std::vector<ItPatternDesc> patterns;
     bool instrumentMode = false;
     bool linearSlides = false;
+    bool compatibleGxx = false;         // off: Gxx shares its memory with Exx and Fxx
     int compatibleWith = 0x0214, speed = 6, tempo = 125;
     int globalVolume = 128, mixingVolume = 48;
     std::vector<int> channelPans, channelVolumes;   // 32 and 64 for channels not given
@@ -80,7 +81,7 @@ inline ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
     m.text ("IMPM", 4).text ("IT fixture", 26).zeros (2)
      .u16 ((int) desc.orders.size()).u16 ((int) desc.instruments.size()).u16 ((int) desc.samples.size())
      .u16 ((int) desc.patterns.size()).u16 (0x0214).u16 (desc.compatibleWith)
-     .u16 ((desc.instrumentMode ? 4 : 0) | (desc.linearSlides ? 8 : 0) | 1)
+     .u16 ((desc.instrumentMode ? 4 : 0) | (desc.linearSlides ? 8 : 0) | (desc.compatibleGxx ? 32 : 0) | 1)
      .u16 (0).u8 (desc.globalVolume).u8 (desc.mixingVolume).u8 (desc.speed).u8 (desc.tempo).padTo (64);
     for (int c = 0; c < 64; ++c)
         m.u8 (c < (int) desc.channelPans.size() ? desc.channelPans[(size_t) c] : 32);

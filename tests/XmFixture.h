@@ -4,6 +4,7 @@
 
 #include "ModuleFixtureBytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -44,12 +45,13 @@ struct XmSampleDesc
     std::uint32_t loopStart = 0, loopLength = 0;
     int volume = 64, finetune = 0, type = 0, panning = 128, relativeNote = 0;
 
-    std::vector<std::uint8_t> header() const
+    /** FastTracker 2 writes the name's length into the byte before it; others leave it at zero. */
+    std::vector<std::uint8_t> header (bool nameLength = false) const
     {
         ModuleFixtureBytes h;
         h.u32 (declaredLength != 0xFFFFFFFF ? declaredLength : (std::uint32_t) body.size())
-         .u32 (loopStart).u32 (loopLength).u8 (volume).u8 (finetune).u8 (type).u8 (panning).u8 (relativeNote).u8 (0)
-         .text (name, 22);
+         .u32 (loopStart).u32 (loopLength).u8 (volume).u8 (finetune).u8 (type).u8 (panning).u8 (relativeNote)
+         .u8 (nameLength ? (int) std::min<size_t> (name.size(), 22) : 0).text (name, 22);
         return h.b;
     }
 };
@@ -78,7 +80,7 @@ struct XmInstrumentDesc
         return b.b;
     }
 
-    std::vector<std::uint8_t> xm() const
+    std::vector<std::uint8_t> xm (bool nameLengths = false) const
     {
         ModuleFixtureBytes i;
         const int headerSize = samples.empty() ? 29 : 243;
@@ -86,7 +88,7 @@ struct XmInstrumentDesc
         if (! samples.empty())
         {
             i.u32 (40).add (body());
-            for (const auto& s : samples) i.add (s.header());
+            for (const auto& s : samples) i.add (s.header (nameLengths));
             for (const auto& s : samples) i.add (s.body);
         }
         return i.b;
@@ -103,8 +105,18 @@ struct XmInstrumentDesc
     }
 };
 
+/** The tracker whose header bytes a module carries: the reference player plays an XM by the rules
+    of the tracker it takes the file for. */
+enum class XmHeaderKind
+{
+    fastTracker2,   // its name, the title padded with spaces, each sample name's length before it
+    oldModPlug,     // FastTracker 2's name over a title padded with zeros and empty length bytes
+    unknownName     // a tracker name that no player knows
+};
+
 struct XmModuleDesc
 {
+    XmHeaderKind kind = XmHeaderKind::oldModPlug;
     std::string name = "fixture";
     int version = 0x0104, channels = 2, speed = 6, bpm = 125;
     int flags = 1;                      // bit 0: the linear frequency table (clear: the Amiga one)
@@ -116,9 +128,9 @@ struct XmModuleDesc
     std::vector<std::uint8_t> build() const
     {
         ModuleFixtureBytes m;
-        // The tracker name as FastTracker 2 writes it, padded with spaces: the reference player
-        // plays a module by the rules of the tracker that the name says made it.
-        m.text ("Extended Module: ", 17).text (name, 20).u8 (0x1A).text ("FastTracker v2.00   ", 20).u16 (version)
+        const bool fastTracker = kind == XmHeaderKind::fastTracker2;
+        m.text ("Extended Module: ", 17).text (name + (fastTracker ? std::string (20, ' ') : std::string()), 20).u8 (0x1A)
+         .text (kind == XmHeaderKind::unknownName ? "Fixture Tracker 1.0" : "FastTracker v2.00   ", 20).u16 (version)
          .u32 (276).u16 (songLength >= 0 ? songLength : (int) orders.size()).u16 (0).u16 (channels)
          .u16 (declaredPatterns >= 0 ? declaredPatterns : (int) patterns.size())
          .u16 (declaredInstruments >= 0 ? declaredInstruments : (int) instruments.size())
@@ -126,7 +138,7 @@ struct XmModuleDesc
         for (int i = 0; i < 256; ++i)
             m.u8 (i < (int) orders.size() ? orders[(size_t) i] : 0);
         for (const auto& p : patterns) m.add (p);
-        for (const auto& i : instruments) m.add (i.xm());
+        for (const auto& i : instruments) m.add (i.xm (fastTracker));
         return m.b;
     }
 };

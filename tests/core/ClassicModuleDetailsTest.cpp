@@ -178,3 +178,39 @@ TEST (ModuleDetails, XmInstrumentUnderTonePortamentoRestartsTheEnvelope)
     EXPECT_GT (level (24.2), -30.0);     // the third re-strike sounds
     EXPECT_LT (level (44.0), -80.0);     // a note alone restarts nothing
 }
+
+TEST (ModuleDetails, XmKeyOffEndsANoteThatHasNothingToFade)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // An instrument without volume envelope and with a fadeout of 0: C-5 and a key off 8 rows
+    // later, then again with the instrument beside the key off. The note falls silent within a
+    // tick of the key off, as in both references; the instrument beside it keeps it sounding.
+    XmInstrumentDesc plain;
+    plain.name = "plain";
+    plain.samples = { xmSine() };
+
+    XmModuleDesc desc;
+    desc.kind = XmHeaderKind::fastTracker2;
+    desc.channels = 1;
+    desc.patterns = { xmPattern (32, 1, { { { 0, 0 }, { 61, 1 } }, { { 8, 0 }, { 97 } }, { { 16, 0 }, { 61, 1 } }, { { 24, 0 }, { 97, 1 } } }) };
+    desc.instruments = { plain };
+
+    const auto c = playBoth (desc.build(), ".xm", "XM key off, fadeout 0");
+    expectFollowsReference (c, "XM key off, fadeout 0");
+
+    constexpr double tickSeconds = rowSeconds / 6.0;
+    for (const double keyOffRow : { 8.0, 24.0 })
+        for (const auto* mono : { &c.theirs.mono, &c.ours.mono })
+        {
+            const auto at = [&] (double seconds) { return modulecompare::levelDb (mono->data() + (size_t) (seconds * modulecompare::renderRate), 2000); };
+            const double keyOff = keyOffRow * rowSeconds;
+            const auto where = "row " + std::to_string ((int) keyOffRow) + (mono == &c.ours.mono ? ", ours" : ", reference");
+            EXPECT_GT (at (keyOff - 0.1), -30.0) << where;
+            if (keyOffRow < 16.0)
+                EXPECT_LT (at (keyOff + tickSeconds), -80.0) << where;
+            else
+                EXPECT_GT (at (keyOff + tickSeconds), -30.0) << where;
+        }
+}

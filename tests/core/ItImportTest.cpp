@@ -358,6 +358,8 @@ TEST (ItImport, SampleModeModule)
     EXPECT_TRUE (s.defaultPanSet);
     EXPECT_FLOAT_EQ (s.defaultPan, 0.25f);
     EXPECT_EQ (s.frames, (std::vector<float> { 0.0f, 0.5f, -1.0f, -1.0f / 128.0f }));
+    EXPECT_EQ (s.fileBitDepth, 8);
+    EXPECT_FALSE (s.fileFloat);
     EXPECT_EQ (s.loopType, 1);
     EXPECT_EQ (s.loopStart, 1u);
     EXPECT_EQ (s.loopEnd, 3u);
@@ -371,6 +373,7 @@ TEST (ItImport, SampleModeModule)
     ASSERT_EQ (st.frames.size(), 100u);                 // the left half of 200 frames of data
     EXPECT_FLOAT_EQ (st.frames[0], 0.5f);
     EXPECT_FLOAT_EQ (st.frames[99], 0.5f);
+    EXPECT_EQ (st.fileBitDepth, 16);
     EXPECT_FALSE (st.defaultPanSet);
 }
 

@@ -169,6 +169,8 @@ TEST (ModImport, FourChannelModuleWithTag)
     EXPECT_EQ (s.rootNote, 60);
     EXPECT_FLOAT_EQ (s.fineTuning, -1.0f / 8.0f);
     EXPECT_FLOAT_EQ (s.defaultVolume, 0.5f);
+    EXPECT_EQ (s.fileBitDepth, 8);
+    EXPECT_FALSE (s.fileFloat);
     EXPECT_FALSE (s.defaultPanSet);
     EXPECT_TRUE (s.moduleSample);
     ASSERT_EQ (s.frames.size(), 64u);

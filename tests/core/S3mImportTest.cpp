@@ -123,6 +123,8 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
     EXPECT_EQ (s.rootNote, 48);
     EXPECT_FLOAT_EQ (s.defaultVolume, 1.0f);
     EXPECT_TRUE (s.moduleSample);
+    EXPECT_EQ (s.fileBitDepth, 8);
+    EXPECT_FALSE (s.fileFloat);
     ASSERT_EQ (s.frames.size(), 8u);
     EXPECT_FLOAT_EQ (s.frames[0], -1.0f);                // unsigned data
     EXPECT_FLOAT_EQ (s.frames[2], 0.0f);
@@ -134,6 +136,7 @@ TEST (S3mImport, ModuleWithPcmAndFmInstruments)
     const auto& w = song.instruments[1];
     ASSERT_EQ (w.samples.size(), 1u);
     EXPECT_TRUE (w.samples[0].frames.empty());
+    EXPECT_EQ (w.samples[0].fileBitDepth, 16);
     EXPECT_EQ (w.regions.size(), 1u);
     EXPECT_FLOAT_EQ (w.samples[0].defaultVolume, 32.0f / 63.0f);
 

@@ -55,7 +55,7 @@ core::Song makeRichSong()
     song.moduleStyle = core::ModuleStyle::Authentic;
     song.compatProfile = core::CompatProfile::It;
     song.amigaResampling = core::AmigaResampling::A1200;
-    song.amigaFrequencies = song.amigaLimits = song.fastTrackerFinetunes = true;
+    song.amigaFrequencies = song.amigaLimits = song.sharedPortaMemory = song.modPlugFinetunes = true;
     song.sequence = { 2, 0, 1, 1 };
     song.seqLoopStart = 1;
     song.seqLoopEnd = 3;

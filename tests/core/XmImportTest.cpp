@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -74,17 +75,14 @@ TEST (XmImport, SongSetUpFollowsTheModule)
     EXPECT_EQ (song.compatProfile, core::CompatProfile::Xm);
     EXPECT_EQ (song.amigaResampling, core::AmigaResampling::Off);
     EXPECT_FALSE (song.amigaFrequencies);       // the header's linear frequency table
-    EXPECT_TRUE (song.fastTrackerFinetunes);    // FastTracker 2's own name, padded with spaces
     EXPECT_TRUE (song.effectMemory);
 
-    // Flag bit 0 clear: the Amiga table. Another tracker's name (padded with zeros).
+    // Flag bit 0 clear: the Amiga table.
     auto amiga = desc.build();
     amiga[74] = 0;
-    amiga[38 + 19] = 0;
     const auto other = importXm (amiga);
     ASSERT_TRUE (other.has_value());
     EXPECT_TRUE (other->song.amigaFrequencies);
-    EXPECT_FALSE (other->song.fastTrackerFinetunes);
     EXPECT_FLOAT_EQ (song.moduleGain, 1.0f / std::sqrt (3.0f));
     ASSERT_EQ (song.tracks.size(), 3u);
     EXPECT_EQ (song.tracks[0].name, "CH1");
@@ -98,6 +96,48 @@ TEST (XmImport, SongSetUpFollowsTheModule)
     desc.channels = 8;
     desc.patterns = { xmPattern (1, 8, {}) };
     EXPECT_FLOAT_EQ (importXm (desc.build())->song.moduleGain, 0.5f);
+}
+
+TEST (XmImport, FinetuneStepsFollowTheTrackerThatWroteTheFile)
+{
+    // The older ModPlug Tracker wrote FastTracker 2's name and header over a title padded with
+    // zeros, and left at zero the bytes FastTracker 2 fills in its instruments; its modules
+    // alone tune in 64ths. Offsets below are those of a module with one pattern and one
+    // instrument of one sample.
+    auto desc = oneEmptyPattern();
+    XmSampleDesc named;
+    named.name = "bass";
+    XmInstrumentDesc instrument;
+    instrument.samples = { named };
+    desc.instruments = { instrument };
+    const size_t instrumentAt = 336 + desc.patterns[0].size(), sampleHeaderAt = instrumentAt + 243;
+
+    struct Case { const char* what; XmHeaderKind kind; std::function<void (std::vector<std::uint8_t>&)> change; bool modPlug; };
+    const Case cases[] = {
+        { "FastTracker 2", XmHeaderKind::fastTracker2, {}, false },
+        { "older ModPlug Tracker", XmHeaderKind::oldModPlug, {}, true },
+        { "unknown tracker", XmHeaderKind::unknownName, {}, false },
+        { "FastTracker 2's name padded with zeros", XmHeaderKind::oldModPlug, [] (auto& b) { std::fill (b.begin() + 55, b.begin() + 58, 0); }, false },
+        { "a title without zeros", XmHeaderKind::oldModPlug, [] (auto& b) { std::fill (b.begin() + 17 + 7, b.begin() + 37, 'x'); }, false },
+        { "a zero after the title's spaces", XmHeaderKind::oldModPlug, [] (auto& b) { std::fill (b.begin() + 17 + 7, b.begin() + 36, ' '); }, true },
+        { "version 1.03", XmHeaderKind::oldModPlug, [] (auto& b) { b[58] = 3; }, false },
+        { "a longer header", XmHeaderKind::oldModPlug, [] (auto& b) { b.insert (b.begin() + 336, 0); b[60] = 0x15; }, false },
+        { "a sample name's length", XmHeaderKind::oldModPlug, [=] (auto& b) { b[sampleHeaderAt + 17] = 4; }, false },
+        { "FastTracker 2's title over empty lengths", XmHeaderKind::fastTracker2, [=] (auto& b) { b[sampleHeaderAt + 17] = 0; }, false },
+        { "an instrument's MIDI channel", XmHeaderKind::oldModPlug, [=] (auto& b) { b[instrumentAt + 242] = 3; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        desc.kind = c.kind;
+        auto bytes = desc.build();
+        ASSERT_EQ (bytes[sampleHeaderAt + 18], 'b') << c.what;
+        EXPECT_EQ (bytes[sampleHeaderAt + 17], c.kind == XmHeaderKind::fastTracker2 ? 4 : 0) << c.what;
+        if (c.change)
+            c.change (bytes);
+        const auto result = importXm (bytes);
+        ASSERT_TRUE (result.has_value()) << c.what;
+        EXPECT_EQ (result->song.modPlugFinetunes, c.modPlug) << c.what;
+    }
 }
 
 TEST (XmImport, VersionAndChannelMessagesInOrder)
@@ -329,6 +369,8 @@ TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
     EXPECT_EQ (s1.rootNote, 60);
     EXPECT_DOUBLE_EQ (s1.sampleRate, 8363.0);
     EXPECT_TRUE (s1.moduleSample);
+    EXPECT_EQ (s1.fileBitDepth, 8);     // the depth of the module's data, as a sound file's
+    EXPECT_FALSE (s1.fileFloat);
 
     const auto& s2 = i1.samples[1];
     EXPECT_EQ (s2.frames, (std::vector<float> { 0.5f, -1.0f, -1.0f, -1.0f, -1.0f }));
@@ -337,6 +379,7 @@ TEST (XmImport, InstrumentsSamplesEnvelopesAndKeyMaps)
     EXPECT_EQ (s2.loopEnd, 5u);
     EXPECT_FLOAT_EQ (s2.defaultVolume, 0.5f);
     EXPECT_EQ (s2.rootNote, 36);
+    EXPECT_EQ (s2.fileBitDepth, 16);
 
     ASSERT_EQ (i1.regions.size(), 2u);
     EXPECT_EQ (i1.regions[0], (core::KeyRegion { 0, 0, 47 }));

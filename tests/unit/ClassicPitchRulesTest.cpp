@@ -46,6 +46,11 @@ ItSampleDesc itSine()
     return sine;
 }
 
+/** The kinds of XM header the reference player tells apart, named for the printed figures. */
+const std::pair<XmHeaderKind, const char*> xmHeaderKinds[] = { { XmHeaderKind::fastTracker2, "FastTracker 2" },
+                                                               { XmHeaderKind::oldModPlug, "old ModPlug" },
+                                                               { XmHeaderKind::unknownName, "unknown tracker" } };
+
 /** An S3M cell that only carries an effect. */
 S3mCellDesc s3mEffect (int row, int letter, int param)
 {
@@ -62,58 +67,86 @@ TEST (ClassicPitchRules, XmFinetuneFollowsTheReferenceInBothFrequencyModes)
 
     // 128 instruments a module (the format's most), one finetune each, each played as C-5 for
     // two rows; then some of them across the octaves, where the Amiga table's periods coarsen.
-    // FastTracker 2's own modules in both frequency modes, and one that another tracker wrote.
+    // Each kind of header in both frequency modes: FastTracker 2's own modules and an unknown
+    // tracker's tune in 16ths, the older ModPlug Tracker's in finer steps.
     struct Played { int row, finetune, note; };
-    struct Mode { int flags; bool fastTracker; const char* what; };
-    const Mode modes[] = { { 1, true, "XM linear finetunes " }, { 0, true, "XM Amiga finetunes " },
-                           { 1, false, "XM of another tracker, finetunes " } };
-    for (const auto& mode : modes)
-        for (const int firstFinetune : { -128, 0 })
+    for (const auto& [kind, tracker] : xmHeaderKinds)
+        for (const int flags : { 1, 0 })
+            for (const int firstFinetune : { -128, 0 })
+            {
+                XmModuleDesc desc;
+                desc.kind = kind;
+                desc.channels = 1;
+                desc.flags = flags;
+                std::vector<Played> played;
+                for (int i = 0; i < 128; ++i)
+                {
+                    XmInstrumentDesc tuned;
+                    tuned.name = "tuned";
+                    tuned.samples = { xmSine() };
+                    tuned.samples[0].finetune = firstFinetune + i;
+                    desc.instruments.push_back (tuned);
+                    played.push_back ({ 2 * i, firstFinetune + i, 61 });
+                }
+                for (const int note : { 25, 37, 58, 70, 85, 95 })
+                    for (const int i : { 37, 91 })
+                        played.push_back ({ 2 * (int) played.size(), firstFinetune + i, note });
+
+                std::vector<std::map<std::pair<int, int>, XmCell>> patterns ((played.size() * 2 + 63) / 64);
+                for (const auto& p : played)
+                    patterns[(size_t) p.row / 64][{ p.row % 64, 0 }] = { p.note, p.finetune - firstFinetune + 1 };
+                desc.orders.clear();
+                for (size_t j = 0; j < patterns.size(); ++j)
+                {
+                    desc.patterns.push_back (xmPattern (64, 1, patterns[j]));
+                    desc.orders.push_back ((std::uint8_t) j);
+                }
+
+                const auto what = juce::String ("XM ") + tracker + (flags != 0 ? ", linear, from " : ", Amiga, from ")
+                                + juce::String (firstFinetune);
+                const auto c = playBoth (desc.build(), ".xm", what.toRawUTF8());
+                ASSERT_TRUE (c.theirs.ok);
+
+                double worst = 0.0;
+                for (const auto& p : played)
+                {
+                    const double from = p.row * rowSeconds + 0.04, to = (p.row + 2) * rowSeconds - 0.02;
+                    const double off = cents (meanFrequency (c.ours.mono, from, to), meanFrequency (c.theirs.mono, from, to));
+                    worst = std::max (worst, std::abs (off));
+                    EXPECT_LE (std::abs (off), 1.0) << what << ": finetune " << p.finetune << ", note " << p.note;
+                }
+                std::printf ("%s: worst %.3f cents\n", what.toRawUTF8(), worst);
+            }
+}
+
+TEST (ClassicPitchRules, XmUnisonOfNearFinetunesBeatsAsInTheReference)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // Finetunes +58 and +56 on two channels, C-5 held for 48 rows: one sixteenth of a semitone
+    // in FastTracker 2's steps, a steady unison; apart by a 64th in ModPlug's, a slow beat.
+    XmInstrumentDesc high, low;
+    high.name = low.name = "tuned";
+    high.samples = low.samples = { xmSine() };
+    high.samples[0].finetune = 58;
+    low.samples[0].finetune = 56;
+
+    for (const auto& [kind, tracker] : xmHeaderKinds)
+        for (const int flags : { 1, 0 })
         {
             XmModuleDesc desc;
-            desc.channels = 1;
-            desc.flags = mode.flags;
-            std::vector<Played> played;
-            for (int i = 0; i < 128; ++i)
-            {
-                XmInstrumentDesc tuned;
-                tuned.name = "tuned";
-                tuned.samples = { xmSine() };
-                tuned.samples[0].finetune = firstFinetune + i;
-                desc.instruments.push_back (tuned);
-                played.push_back ({ 2 * i, firstFinetune + i, 61 });
-            }
-            for (const int note : { 25, 37, 58, 70, 85, 95 })
-                for (const int i : { 37, 91 })
-                    played.push_back ({ 2 * (int) played.size(), firstFinetune + i, note });
+            desc.kind = kind;
+            desc.flags = flags;
+            desc.instruments = { high, low };
+            desc.patterns = { xmPattern (64, 2, { { { 0, 0 }, { 61, 1 } }, { { 0, 1 }, { 61, 2 } },
+                                                  { { 48, 0 }, { 97 } }, { { 48, 1 }, { 97 } } }) };
 
-            std::vector<std::map<std::pair<int, int>, XmCell>> patterns ((played.size() * 2 + 63) / 64);
-            for (const auto& p : played)
-                patterns[(size_t) p.row / 64][{ p.row % 64, 0 }] = { p.note, p.finetune - firstFinetune + 1 };
-            desc.orders.clear();
-            for (size_t j = 0; j < patterns.size(); ++j)
-            {
-                desc.patterns.push_back (xmPattern (64, 1, patterns[j]));
-                desc.orders.push_back ((std::uint8_t) j);
-            }
-
-            auto bytes = desc.build();
-            if (! mode.fastTracker)
-                std::fill (bytes.begin() + 38 + 17, bytes.begin() + 38 + 20, 0);   // the name padded with zeros
-
-            const auto what = juce::String (mode.what) + juce::String (firstFinetune);
-            const auto c = playBoth (bytes, ".xm", what.toRawUTF8());
-            ASSERT_TRUE (c.theirs.ok);
-
-            double worst = 0.0;
-            for (const auto& p : played)
-            {
-                const double from = p.row * rowSeconds + 0.04, to = (p.row + 2) * rowSeconds - 0.02;
-                const double off = cents (meanFrequency (c.ours.mono, from, to), meanFrequency (c.theirs.mono, from, to));
-                worst = std::max (worst, std::abs (off));
-                EXPECT_LE (std::abs (off), 1.0) << what << ": finetune " << p.finetune << ", note " << p.note;
-            }
-            std::printf ("%s: worst %.3f cents\n", what.toRawUTF8(), worst);
+            const auto what = juce::String ("XM unison, ") + tracker + (flags != 0 ? ", linear" : ", Amiga");
+            const auto c = playBoth (desc.build(), ".xm", what.toRawUTF8());
+            ASSERT_TRUE (c.theirs.ok) << what;
+            EXPECT_NEAR (c.lengthRatio, 1.0, 0.01) << what;
+            EXPECT_GE (c.envelopeCorrelation, 0.99) << what;
         }
 }
 
@@ -326,4 +359,44 @@ TEST (ClassicPitchRules, NotesWithoutInstrumentKeepTheChannelVolume)
         }
     EXPECT_NEAR (levelAtRow (itPlayed.ours.mono, 45.0) - levelAtRow (itPlayed.ours.mono, 37.0),
                  levelAtRow (itPlayed.theirs.mono, 45.0) - levelAtRow (itPlayed.theirs.mono, 37.0), 1.0);
+}
+
+TEST (ClassicPitchRules, ItGxxSharesItsMemoryWithEAndFUnlessCompatible)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // C-5 sliding up by F04 for a row, then C-7 under G00 for 16 rows and a cut. Without the
+    // header's "compatible Gxx" G00 glides at F04's speed; with it, G has no speed of its own
+    // yet and holds the note.
+    constexpr int letterG = 7;
+    std::vector<ItCellDesc> cells { { 0, 0, 60, 1, -1, letterF, 0x04 }, { 4, 0, 84, -1, -1, letterG, 0x00 },
+                                    { 20, 0, -1, -1, -1, letterS, 0xC0 } };
+    for (int row = 5; row < 20; ++row)
+        cells.push_back ({ row, 0, -1, -1, -1, letterG, 0x00 });
+
+    for (const bool compatible : { false, true })
+    {
+        ItModuleDesc it;
+        it.samples = { itSine() };
+        it.linearSlides = true;
+        it.compatibleGxx = compatible;
+        it.patterns = { { packItPattern (64, cells) } };
+
+        const char* what = compatible ? "IT G00 after F04, compatible Gxx" : "IT G00 after F04";
+        const auto c = playBoth (makeIt (it).b, ".it", what);
+        expectFollowsReference (c, what);
+
+        const double start = meanFrequency (c.theirs.mono, 4.2 * rowSeconds, 4.8 * rowSeconds);
+        double rise = 0.0;
+        for (int row = 5; row < 20; ++row)
+        {
+            const double from = row * rowSeconds + 0.01, to = (row + 1) * rowSeconds - 0.01;
+            const double theirs = meanFrequency (c.theirs.mono, from, to);
+            EXPECT_LE (std::abs (cents (meanFrequency (c.ours.mono, from, to), theirs)), 5.0) << what << ", row " << row;
+            rise = cents (theirs, start);
+        }
+        std::printf ("%s: the reference rises %.0f cents\n", what, rise);
+        EXPECT_EQ (rise > 100.0, ! compatible) << what;
+    }
 }

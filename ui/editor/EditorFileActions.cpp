@@ -236,7 +236,9 @@ void QuorNoteEditor::resetAfterSongChange()
         setStatusMessage (notAddedToReplacedSong (file));
     }
 
-    audioProcessor.setActiveInstrument (0);
+    // The processor chose the new song's current instrument; note entry takes the same one.
+    seenSongIdentity = audioProcessor.getSongIdentity();
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
     refreshInstrumentPanels();
 
     if (sequenceStrip != nullptr)

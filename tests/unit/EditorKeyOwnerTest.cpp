@@ -640,3 +640,61 @@ TEST (KeyRoutesOnDesktop, AClickRightAfterEscapeOnWhatThePaletteOpenedIsNotLost)
             EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor) << "the keys are with " << focusedChain();
         }
 }
+
+//============================================================================== searches of Help and Settings
+TEST (KeyRoutesOnDesktop, HelpAndSettingsEachOpenOnTheirOwnLastSearch)
+{
+    KeyOwner t;
+    auto& help = t.editor().helpPanel;
+    const auto typeWord = [&t] (const juce::String& word)
+    {
+        for (const auto c : word)
+            t.h.pressKey (juce::KeyPress ((int) c, {}, c));
+    };
+    const auto openedBy = [&t, &help] (const Route& route, int tab)
+    {
+        if (! route.open (t))
+            return false;
+        t.h.pumpUntil ([&] { return help.isVisible() && help.currentTab == tab; });
+        auto& field = (tab == 0 ? help.helpPane : help.settingsPane).searchField;
+        return t.focusReaches ([&field] { return &field; });
+    };
+    const auto closeHelp = [&t, &help]
+    {
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        t.h.pumpUntil ([&] { return ! help.isVisible(); });
+    };
+
+    ASSERT_TRUE (openedBy (byPalette ("Open Help"), 0));
+    typeWord ("shortcut");
+    EXPECT_EQ (help.helpPane.searchField.getText(), "shortcut");
+    closeHelp();
+
+    // Settings by the menu and by the palette: none of Help's search, every section listed.
+    for (const auto& route : { byMouse ("menu by mouse", openMainMenu, "Settings..."), byPalette ("Open Settings") })
+    {
+        SCOPED_TRACE (route.name);
+        ASSERT_TRUE (openedBy (route, 1));
+        EXPECT_EQ (help.settingsPane.searchField.getText(), "");
+        EXPECT_EQ (help.settingsPane.searchText, "");
+        EXPECT_FALSE (help.settingsPane.listedSections().empty());
+        closeHelp();
+    }
+
+    // Help again: its own last search, which the next word typed replaces.
+    ASSERT_TRUE (openedBy (byMouse ("menu by mouse", openMainMenu, "Help..."), 0));
+    EXPECT_EQ (help.helpPane.searchField.getText(), "shortcut");
+    typeWord ("fade");
+    EXPECT_EQ (help.helpPane.searchField.getText(), "fade");
+    closeHelp();
+
+    // A search of Settings that finds nothing stays Settings' own and says how to clear it.
+    ASSERT_TRUE (openedBy (byPalette ("Open Settings"), 1));
+    typeWord ("qqqq");
+    EXPECT_TRUE (help.settingsPane.listedSections().empty());
+    EXPECT_TRUE (quornote::emptySectionMessage (help.settingsPane.searchText).contains ("Clear the search field"));
+    closeHelp();
+    ASSERT_TRUE (openedBy (byPalette ("Open Help"), 0));
+    EXPECT_EQ (help.helpPane.searchField.getText(), "fade");
+    closeHelp();
+}

@@ -236,6 +236,20 @@ void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequenc
 
     sequenceLocked = lockSequence;
     timingDirty = true;
+
+    // The current instrument must be one the new song has, or a note typed next would name a slot
+    // it lacks. A restored session keeps the slot it was saved with when the song still has it.
+    // A restored session's settings are stored as they came unless the slot had to change.
+    const int lastSlot = juce::jmax (0, (int) song.instruments.size() - 1);
+    const int current = activeInstrument.load (std::memory_order_relaxed);
+    const int chosen = juce::jlimit (0, lastSlot, origin == SongOrigin::restored ? current : 0);
+    if (chosen != current)
+        setActiveInstrument (chosen);
+    else if (origin != SongOrigin::restored)
+    {
+        clearSampleSelection();
+        selectedSample = 0;
+    }
 }
 
 void QuorNoteAudioProcessor::setSong (core::Song&& newSong, bool lockSequence)

@@ -1,6 +1,6 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
 // plain and once with an action toast and a status line; the editor in sampler mode and in steps
-// mode; at its smallest size at 100 % and 150 % zoom; and over it, opened through the editor's openers, a destructive confirmation, a list
+// mode; at its smallest size at 100, 150, 160 and 200 % zoom; and over it, opened through the editor's openers, a destructive confirmation, a list
 // picker and a value picker of each kind.
 #include "GalleryEditor.h"
 
@@ -48,14 +48,27 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         p.setSamplesFolded (true);
     })));
 
-    // The smallest window at 100, 150 and 200 %: panels fold to leave the grid its rows, and at
-    // 200 % the smallest window is a little taller.
-    for (const int zoom : { 100, 150, 200 })
+    // The smallest window at 100, 150, 160 and 200 %: panels fold to leave the grid its rows, and
+    // at 200 % the smallest window is a little taller; at 160 and 200 % also with the steps open
+    // above the grid as the session had them.
+    for (const int zoom : { 100, 150, 160, 200 })
     {
         auto small = std::make_shared<EditorPicture> (context, [zoom] (QuorNoteAudioProcessor& p) { p.setUserZoomPercent (zoom); });
         const auto smallest = QuorNoteEditor::smallestSizeAt (zoom);
         small->harness.setSize (smallest.x, smallest.y);
         pictures.push_back (pictureOf ("editor-minimum-zoom" + juce::String (zoom), small));
+    }
+    for (const int zoom : { 160, 200 })
+    {
+        auto steps = std::make_shared<EditorPicture> (context, [zoom] (QuorNoteAudioProcessor& p)
+        {
+            p.setUserZoomPercent (zoom);
+            p.setRhythmMode (1);
+            p.setRhythmFolded (false);
+        });
+        const auto smallest = QuorNoteEditor::smallestSizeAt (zoom);
+        steps->harness.setSize (smallest.x, smallest.y);
+        pictures.push_back (pictureOf ("editor-minimum-steps-zoom" + juce::String (zoom), steps));
     }
 
     auto confirm = std::make_shared<EditorPicture> (context);

@@ -5,6 +5,9 @@
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
 #include "TestAudio.h"
+#include "DisplayInput.h"
+#include "InstrumentSongs.h"
+#include "XmFixture.h"
 #include "core/RecentSongs.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
@@ -1188,4 +1191,174 @@ TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
     // The plug-in has no device manager: no audio settings.
     editor().showAudioSettings();
     EXPECT_EQ (editor().audioSettingsModal.get(), nullptr);
+}
+
+//============================================================================== the song replaced
+// After a song replaces another, whichever way it came (a module imported through the palette or
+// the main menu, a song opened, a new song, a session the host restored), the current instrument
+// is one the new song has, and the instrument list, the bar and note entry agree on it.
+namespace
+{
+/** An XM module of three instruments, each one short sample, and one empty pattern. */
+juce::File writeModuleOfThreeInstruments (const juce::File& folder)
+{
+    XmModuleDesc module;
+    module.patterns.push_back (xmPattern (16, 2, {}));
+    for (int i = 0; i < 3; ++i)
+    {
+        XmInstrumentDesc instrument;
+        instrument.name = "mod" + std::to_string (i + 1);
+        XmSampleDesc sample;
+        sample.body = deltas8 ({ 0, 40, 80, 40, 0, -40, -80, -40 });
+        instrument.samples.push_back (sample);
+        module.instruments.push_back (instrument);
+    }
+    const auto bytes = module.build();
+    auto file = folder.getChildFile ("three.xm");
+    file.replaceWithData (bytes.data(), bytes.size());
+    return file;
+}
+
+/** The editor on the desktop over a song of eight instruments, the seventh current, with its
+    choosers answered by the test. */
+struct ReplacedSong
+{
+    ReplacedSong()
+    {
+        h.processor.setSong (testsongs::defaultSongWithInstruments (8), false);
+        h.processor.setWelcomeShown (false);
+        h.processor.setLastSeenVersion ("0.3.1");
+        auto& e = h.open();
+        e.showFileChooser = [this] (QuorNoteEditor::FileChooserRequest r) { requests.push_back (std::move (r)); };
+        h.showOnDesktop();
+        e.selectInstrument (6, true);
+    }
+
+    QuorNoteEditor& editor() { return *h.editor; }
+
+    /** Answers the chooser the route opened with `file`. */
+    bool answerChooser (const juce::File& file)
+    {
+        h.pumpUntil ([this] { return ! requests.empty(); });
+        if (requests.empty())
+            return false;
+        auto request = std::move (requests.back());
+        requests.clear();
+        request.onResult ({ file });
+        h.pump();
+        return true;
+    }
+
+    /** Confirms the import dialog and a "Replace song?" question when one comes. */
+    bool confirmImport()
+    {
+        h.pumpUntil ([this] { return editor().moduleImportModal.get() != nullptr; });
+        auto* dialog = editor().moduleImportModal.get();
+        if (dialog == nullptr)
+            return false;
+        dialog->confirm();
+        h.pump();
+        if (auto* question = editor().activeModal.get())
+            question->confirm();
+        h.pump();
+        return true;
+    }
+
+    /** Turns EDIT on with Escape and types a note into the grid's first cell, through the peer. */
+    core::NoteColumn typeANote()
+    {
+        auto& e = editor();
+        h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });
+        if (! e.patternEditor.editMode)
+            h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
+        h.pressKey (testing_support::typed ('z'));
+        return h.processor.song.patterns[(size_t) e.patternEditor.patternIndex].getCell (0, 0);
+    }
+
+    testing_support::FakeKeyState keys;
+    platform::ScopedKeyStateOverride keyOverride { keys };
+    EditorHarness h;
+    testing_support::TempFolder temp;
+    std::vector<QuorNoteEditor::FileChooserRequest> requests;
+};
+
+void pressTitleInPalette (ReplacedSong& t, const juce::String& title)
+{
+    t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10));
+    t.h.pumpUntil ([&t] { return t.editor().commandPalette.get() != nullptr && t.editor().commandPalette.get()->hasKeyboardFocus (true); });
+    for (const auto c : title)
+        t.h.pressKey (juce::KeyPress ((int) c, {}, c));
+    t.h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+}
+} // namespace
+
+TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrentEverywhere)
+{
+    struct Route { const char* name; std::function<bool (ReplacedSong&)> replace; int instruments; };
+    const std::vector<Route> routes = {
+        { "import by the palette", [] (ReplacedSong& t)
+          {
+              pressTitleInPalette (t, "Import module");
+              return t.answerChooser (writeModuleOfThreeInstruments (t.temp.dir)) && t.confirmImport();
+          }, 3 },
+        { "import by the main menu", [] (ReplacedSong& t)
+          {
+              testing_support::clickOnDisplay (t.editor().chromeBar.menuButton);
+              return testing_support::clickMenuItem ("Import module (.xm / .mod / .s3m / .it / .xi)...")
+                     && t.answerChooser (writeModuleOfThreeInstruments (t.temp.dir)) && t.confirmImport();
+          }, 3 },
+        { "open by the palette", [] (ReplacedSong& t)
+          {
+              const auto file = t.temp.dir.getChildFile ("two.quor");
+              juce::String error;
+              if (! formats::saveSongFile (testsongs::defaultSongWithInstruments (2), file, error))
+                  return false;
+              pressTitleInPalette (t, "Open...");
+              return t.answerChooser (file);
+          }, 2 },
+        { "new song by the palette", [] (ReplacedSong& t)
+          {
+              pressTitleInPalette (t, "New song");
+              t.h.pumpUntil ([&t] { return t.editor().activeModal.get() != nullptr; });
+              if (auto* question = t.editor().activeModal.get())
+                  question->confirm();
+              t.h.pump();
+              return true;
+          }, 0 },
+        { "a session the host restores", [] (ReplacedSong& t)
+          {
+              QuorNoteAudioProcessor other;
+              other.setSong (testsongs::defaultSongWithInstruments (3), false);
+              other.setWelcomeShown (false);
+              other.setLastSeenVersion ("0.3.1");
+              other.setActiveInstrument (6);   // a slot the song lacks, as a damaged session may hold
+              juce::MemoryBlock session;
+              other.getStateInformation (session);
+              t.h.processor.setStateInformation (session.getData(), (int) session.getSize());
+              t.h.pumpUntil ([&t] { return t.editor().instrumentList.activeIndex != 6; });
+              return true;
+          }, 3 },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.name);
+        ReplacedSong t;
+        auto& e = t.editor();
+        ASSERT_EQ (e.patternEditor.currentInstrument, 7);
+
+        ASSERT_TRUE (route.replace (t));
+        ASSERT_EQ ((int) t.h.processor.song.instruments.size(), route.instruments);
+
+        const int active = t.h.processor.activeInstrument.load();
+        EXPECT_GE (active, 0);
+        EXPECT_LT (active, juce::jmax (1, route.instruments)) << "the current instrument is one the song has";
+        EXPECT_EQ (e.instrumentList.activeIndex, active);
+        EXPECT_EQ (e.tabLane.bar.selectedIndex, active);
+        EXPECT_EQ (e.patternEditor.currentInstrument, active + 1);
+
+        const auto cell = t.typeANote();
+        EXPECT_EQ (cell.note, 48);
+        EXPECT_EQ ((int) cell.instrument, active + 1) << "a typed note names the instrument the list shows";
+    }
 }

@@ -570,3 +570,131 @@ TEST (KeyRoutesOnDesktop, EscapeOnAValuePickerFromAMouseMenuChoiceLeavesTheHisto
         EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor);
     }
 }
+
+//============================================================================== a click right after Escape
+namespace
+{
+/** Escape, then a click at the centre of `target` (or at `at` in its coordinates), delivered to
+    the window's peer in one go, as the display hands over a key and a click that were queued
+    together: no turn of the message loop runs between them. */
+void escapeThenClick (juce::Component& target, juce::ModifierKeys::Flags button, juce::Point<int> at = { -1, -1 })
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE (peer, nullptr);
+    testing_support::readPendingDisplayEvents (*peer);
+
+    const auto local = at.x < 0 ? target.getLocalBounds().getCentre() : at;
+    const auto position = peer->getComponent().getLocalPoint (&target, local).toFloat();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto time = juce::Time::currentTimeMillis();
+    auto& mods = juce::ModifierKeys::currentModifiers;
+    mods = mods.withoutMouseButtons();
+
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time);
+    mods = mods.withFlags (button);
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
+    mods = mods.withoutMouseButtons();
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time + 60);
+    testing_support::pumpMessages();
+}
+} // namespace
+
+TEST (KeyRoutesOnDesktop, AClickRightAfterEscapeOnWhatThePaletteOpenedIsNotLost)
+{
+    struct Opened { const char* name; juce::String title; std::function<juce::Component* (KeyOwner&)> holder; };
+    const std::vector<Opened> opened = {
+        { "export", "Export audio", [] (KeyOwner& t) -> juce::Component* { return t.editor().exportAudioDialog.get(); } },
+        { "rename prompt", "Rename instrument", [] (KeyOwner& t) -> juce::Component* { return t.editor().activeModal.get(); } },
+        { "help", "Open Help", [] (KeyOwner& t) -> juce::Component* { return t.editor().helpPanel.isVisible() ? &t.editor().helpPanel : nullptr; } },
+    };
+    struct Click { const char* name; std::function<juce::Component& (KeyOwner&)> target; juce::ModifierKeys::Flags button;
+                   std::function<juce::Point<int> (KeyOwner&)> at; };
+    const std::vector<Click> clicks = {
+        { "menu button", [] (KeyOwner& t) -> juce::Component& { return t.editor().chromeBar.menuButton; }, juce::ModifierKeys::leftButtonModifier,
+          [] (KeyOwner&) { return juce::Point<int> (-1, -1); } },
+        { "right-click on a cell", [] (KeyOwner& t) -> juce::Component& { return t.editor().patternEditor; }, juce::ModifierKeys::rightButtonModifier,
+          [] (KeyOwner& t) { return cellPoint (t.editor().patternEditor, 1, 0); } },
+    };
+
+    for (const auto& o : opened)
+        for (const auto& click : clicks)
+        {
+            SCOPED_TRACE (std::string (o.name) + ", then " + click.name);
+            KeyOwner t;
+            ASSERT_TRUE (byPalette (o.title).open (t));
+            t.h.pumpUntil ([&] { return o.holder (t) != nullptr; });
+            ASSERT_TRUE (t.focusReaches ([&] { return o.holder (t); }));
+
+            escapeThenClick (click.target (t), click.button, click.at (t));
+            EXPECT_NE (testing_support::waitForMenu(), nullptr) << "the click opened its menu";
+            EXPECT_EQ (o.holder (t), nullptr);
+
+            // The menu holds the keys; Escape closes it and they come back to the grid.
+            if (testing_support::openMenuWindow() != nullptr)
+            {
+                t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+                testing_support::pumpUntilHolds ([] { return testing_support::openMenuWindow() == nullptr; });
+            }
+            t.h.pumpUntil ([&t] { return EditorHarness::focused() == &t.editor().patternEditor; });
+            EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor) << "the keys are with " << focusedChain();
+        }
+}
+
+//============================================================================== searches of Help and Settings
+TEST (KeyRoutesOnDesktop, HelpAndSettingsEachOpenOnTheirOwnLastSearch)
+{
+    KeyOwner t;
+    auto& help = t.editor().helpPanel;
+    const auto typeWord = [&t] (const juce::String& word)
+    {
+        for (const auto c : word)
+            t.h.pressKey (juce::KeyPress ((int) c, {}, c));
+    };
+    const auto openedBy = [&t, &help] (const Route& route, int tab)
+    {
+        if (! route.open (t))
+            return false;
+        t.h.pumpUntil ([&] { return help.isVisible() && help.currentTab == tab; });
+        auto& field = (tab == 0 ? help.helpPane : help.settingsPane).searchField;
+        return t.focusReaches ([&field] { return &field; });
+    };
+    const auto closeHelp = [&t, &help]
+    {
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        t.h.pumpUntil ([&] { return ! help.isVisible(); });
+    };
+
+    ASSERT_TRUE (openedBy (byPalette ("Open Help"), 0));
+    typeWord ("shortcut");
+    EXPECT_EQ (help.helpPane.searchField.getText(), "shortcut");
+    closeHelp();
+
+    // Settings by the menu and by the palette: none of Help's search, every section listed.
+    for (const auto& route : { byMouse ("menu by mouse", openMainMenu, "Settings..."), byPalette ("Open Settings") })
+    {
+        SCOPED_TRACE (route.name);
+        ASSERT_TRUE (openedBy (route, 1));
+        EXPECT_EQ (help.settingsPane.searchField.getText(), "");
+        EXPECT_EQ (help.settingsPane.searchText, "");
+        EXPECT_FALSE (help.settingsPane.listedSections().empty());
+        closeHelp();
+    }
+
+    // Help again: its own last search, which the next word typed replaces.
+    ASSERT_TRUE (openedBy (byMouse ("menu by mouse", openMainMenu, "Help..."), 0));
+    EXPECT_EQ (help.helpPane.searchField.getText(), "shortcut");
+    typeWord ("fade");
+    EXPECT_EQ (help.helpPane.searchField.getText(), "fade");
+    closeHelp();
+
+    // A search of Settings that finds nothing stays Settings' own and says how to clear it.
+    ASSERT_TRUE (openedBy (byPalette ("Open Settings"), 1));
+    typeWord ("qqqq");
+    EXPECT_TRUE (help.settingsPane.listedSections().empty());
+    EXPECT_TRUE (quornote::emptySectionMessage (help.settingsPane.searchText).contains ("Clear the search field"));
+    closeHelp();
+    ASSERT_TRUE (openedBy (byPalette ("Open Help"), 0));
+    EXPECT_EQ (help.helpPane.searchField.getText(), "fade");
+    closeHelp();
+}

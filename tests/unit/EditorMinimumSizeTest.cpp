@@ -1,6 +1,8 @@
 // The smallest window the editor supports keeps the grid usable at every zoom, and a short
 // window keeps the instrument list. On the desktop, so that "showing" means what the user sees.
 #include "EditorHarness.h"
+#include "DisplayInput.h"
+#include "GuiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +120,68 @@ TEST (EditorMinimumSizeOnDesktop, AShortWindowKeepsTheInstrumentList)
     h.showOnDesktop();
     EXPECT_TRUE (e.instrumentList.isShowing());
     EXPECT_GE (e.instrumentList.getHeight(), quornote::QuorNoteManagerPanel::minimumListHeight);
+}
+
+namespace
+{
+/** One notch of the wheel with Ctrl held, delivered to the window's peer over the editor's middle. */
+void ctrlWheelNotch (QuorNoteEditor& editor, float notch)
+{
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    testing_support::readPendingDisplayEvents (*peer);
+    auto& mods = juce::ModifierKeys::currentModifiers;
+    const auto before = mods;
+    mods = mods.withoutMouseButtons().withFlags (juce::ModifierKeys::ctrlModifier);
+    const auto position = peer->getComponent().getLocalPoint (&editor, editor.getLocalBounds().getCentre()).toFloat();
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, juce::Time::currentTimeMillis(),
+                            testing_support::wheel (notch));
+    mods = before;
+    testing_support::pumpMessages();
+}
+} // namespace
+
+TEST (EditorMinimumSizeOnDesktop, CtrlWheelZoomAtTheSmallestSizeLeavesTheGridRowsWhateverIsOpen)
+{
+    struct Case { const char* name; int rhythmMode; bool samplerView; };
+    for (const auto& c : { Case { "the steps open above the grid", 1, false }, Case { "the rhythm generator open", 0, false },
+                           Case { "the sampler's big view, left at the zoom", 0, true } })
+    {
+        SCOPED_TRACE (c.name);
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setRhythmMode (c.rhythmMode);
+        h.processor.setRhythmFolded (false);
+        if (c.samplerView)
+        {
+            h.processor.setSamplerMode (1);
+            h.processor.setTrackerFolded (true);
+        }
+        giveTheGridALaneStrip (h.processor);
+        auto& e = h.open (820, 647);
+        h.showOnDesktop();
+        ASSERT_EQ (e.samplesFold.isSamplerToggleOn(), c.samplerView);
+
+        // Notch by notch up to 200 %: wherever the grid is shown, it has rows; the steps open
+        // above it share the room as the split handle says, else it has all its rows.
+        for (int notch = 0; notch < 20; ++notch)
+        {
+            ctrlWheelNotch (e, testing_support::linuxWheelNotch);
+            SCOPED_TRACE (juce::roundToInt (e.userZoom * 100.0f));
+            if (! c.samplerView)
+                EXPECT_GE (e.patternEditor.getVisibleRowCount(), c.rhythmMode == 1 && ! e.rhythmFold.isFolded() ? 4 : 8);
+        }
+        ASSERT_EQ (juce::roundToInt (e.userZoom * 100.0f), 200);
+
+        // The sampler's big view closed at that zoom by unfolding TRACKER, as its header's click does.
+        if (c.samplerView)
+        {
+            e.trackerFold.requestFold (false, true);
+            h.pumpUntil ([&e] { return ! e.trackerFold.isAnimating(); });
+            ASSERT_FALSE (e.samplesFold.isSamplerToggleOn());
+        }
+        EXPECT_TRUE (e.patternEditor.isShowing());
+        EXPECT_GE (e.patternEditor.getHeight(), PatternEditor::headerHeight + PatternEditor::columnLabelHeight + 8 * PatternEditor::rowHeight);
+        EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+    }
 }

@@ -3,6 +3,7 @@
 // they come back to it, a typed path is chosen as it stands, Return in the folder box moves there
 // and hands the keys back, and the chooser's window belongs to the editor's for the window manager.
 #include "EditorHarness.h"
+#include "formats/FileGate.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,38 @@ TEST (FileChooserOnDesktop, TheChoosersWindowBelongsToTheEditorsWindow)
     const auto editorWindow = (unsigned long) (juce::pointer_sized_uint) chooser.h.editor->getPeer()->getNativeHandle();
     const auto chooserWindow = (unsigned long) (juce::pointer_sized_uint) chooser.window()->getPeer()->getNativeHandle();
     EXPECT_EQ (windowOwnerOf (chooserWindow), editorWindow) << "the window manager would not keep the chooser in front of the editor";
+}
+
+TEST (FileChooserOnDesktop, ADeviceTypedIntoTheModuleChooserIsRefusedAsADropOfItIs)
+{
+    // A drop of the device under a module's name, through a link, says what it is.
+    ChooserFolder folder;
+    const auto link = folder.dir.getChildFile ("zero.xm");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (link, true));
+    ChooserOnDesktop chooser;
+    auto& e = *chooser.h.editor;
+    e.filesDropped ({ link.getFullPathName() }, 10, 10);
+    EXPECT_EQ (e.statusMessage, "Could not import that module: " + formats::whyNotReadable (link, "a module"));
+    chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });   // the drop has handed the keys back
+    e.clearStatusMessage();
+
+    // The device typed as it is into the chooser the palette's "Import module..." opens.
+    for (const auto* typed : { "/dev/zero", "/dev/null" })
+    {
+        SCOPED_TRACE (typed);
+        e.clearStatusMessage();
+        chooser.title = "Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)";
+        e.showImportModuleDialog();
+        chooser.h.pumpUntil ([&] { return chooser.window() != nullptr && chooser.keyHolder() != nullptr; });
+        auto* box = chooser.keyHolder();
+        ASSERT_NE (box, nullptr);
+        box->selectAll();
+        chooser.type (typed);
+        chooser.press (enterKey);
+        chooser.h.pumpUntil ([&] { return chooser.window() == nullptr; });
+        chooser.h.pumpUntil ([&] { return e.statusMessage.isNotEmpty(); });
+        EXPECT_EQ (e.statusMessage, "Could not import that module: " + formats::whyNotReadable (juce::File (typed), "a module"));
+        EXPECT_EQ (e.moduleImportModal.get(), nullptr);
+        chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });
+    }
 }

@@ -1,7 +1,9 @@
 // The steps panel inside the real editor: it shows the grid's pattern, and the tracks it folds
 // come back when the editor is opened again.
 #include "EditorHarness.h"
+#include "DisplayInput.h"
 #include "GuiEvents.h"
+#include "InstrumentSongs.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -163,4 +165,69 @@ TEST (StepsPanelInEditorOnDesktop, CtrlZRightAfterAnAltWheelRunTakesBackTheRunAn
     harness.pump();
     EXPECT_EQ (cell(), beforeRun);
     EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u) << "redo is kept";
+}
+
+TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedNext)
+{
+    EditorHarness harness;
+    auto& p = harness.processor;
+    p.setSong (testsongs::defaultSongWithInstruments (8), false);
+    p.song.setNoteColumnCount (1, 3);
+    p.setRhythmMode (1);
+    p.setRhythmFolded (false);
+    p.setWelcomeShown (false);
+    p.setLastSeenVersion ("0.3.1");
+    auto& e = harness.open();
+    harness.showOnDesktop();
+    auto& steps = e.stepsPanel;
+    paintToImage (steps);
+
+    const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
+                                    [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
+    ASSERT_NE (lane, steps.drawnRows.end());
+    const int column = p.song.getFirstColumnOfTrack (1) + 1;
+    const auto cell = [&] (int step) { return p.song.patterns[(size_t) e.patternEditor.patternIndex].getCell (step, column); };
+    const auto clickSteps = [&]
+    {
+        for (const int step : { 0, 4, 8, 12 })
+            testing_support::clickOnDisplay (steps, juce::ModifierKeys::leftButtonModifier,
+                                             { steps.stepX (step) + steps.cellWidth / 2, lane->y + lane->height / 2 });
+    };
+    const auto chipText = [&]
+    {
+        const auto summary = steps.laneNoteSummary (1, 1);
+        return laneNoteLabel (p.song, summary.instrument, summary.note, summary.mixed);
+    };
+
+    e.selectInstrument (6, true);
+    clickSteps();
+    ASSERT_EQ (cell (4).note, 60);
+    ASSERT_EQ ((int) cell (4).instrument, 7);
+    EXPECT_TRUE (chipText().startsWith ("Instrument 7"));
+
+    e.patternEditor.grabKeyboardFocus();
+    for (int undo = 0; undo < 4; ++undo)
+        harness.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    ASSERT_EQ (cell (4).note, core::NoteColumn::emptyNote);
+    EXPECT_FALSE (chipText().contains ("Instrument 7")) << "a lane without notes names no instrument";
+
+    e.selectInstrument (1, true);
+    clickSteps();
+    for (const int step : { 0, 4, 8, 12 })
+    {
+        SCOPED_TRACE (step);
+        EXPECT_EQ (cell (step).note, 60);
+        EXPECT_EQ ((int) cell (step).instrument, 2) << "the hits take the instrument selected now";
+    }
+    EXPECT_TRUE (chipText().startsWith ("Instrument 2"));
+
+    // Undone and redone again, the lane names the instrument of the notes it holds each time.
+    for (int undo = 0; undo < 4; ++undo)
+        harness.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_FALSE (chipText().contains ("Instrument"));
+    for (int redo = 0; redo < 4; ++redo)
+        harness.pressKey (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ ((int) cell (12).instrument, 2);
+    EXPECT_TRUE (chipText().startsWith ("Instrument 2"));
+    harness.pump();
 }

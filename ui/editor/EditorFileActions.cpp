@@ -236,7 +236,9 @@ void QuorNoteEditor::resetAfterSongChange()
         setStatusMessage (notAddedToReplacedSong (file));
     }
 
-    audioProcessor.setActiveInstrument (0);
+    // The processor chose the new song's current instrument; note entry takes the same one.
+    seenSongIdentity = audioProcessor.getSongIdentity();
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
     refreshInstrumentPanels();
 
     if (sequenceStrip != nullptr)
@@ -289,13 +291,12 @@ void QuorNoteEditor::moduleFileChosen (const juce::File& chosen)
         return;
     }
 
-    const auto extension = chosen.getFileExtension().toLowerCase();
-    if (quornote::isModuleExtension (extension))
-        importModule (chosen.getFullPathName());
-    else if (extension == ".xi")
+    // Whatever was chosen, a name typed without a module's extension too, goes where a drop of it
+    // goes: the reader's gate refuses a folder, a device or a pipe and the status line says so.
+    if (chosen.getFileExtension().toLowerCase() == ".xi")
         importXiInstrument (chosen);
     else
-        refocusPatternEditorAsync();
+        importModule (chosen.getFullPathName());
 }
 
 void QuorNoteEditor::importModule (const juce::String& path)
@@ -465,8 +466,19 @@ void QuorNoteEditor::showLoadSampleFolderDialog()
 
 void QuorNoteEditor::sampleFolderChosen (const juce::File& chosen)
 {
+    if (chosen == juce::File())
+        return;
     if (chosen.isDirectory())
+    {
         loadSampleFolder (chosen);
+        return;
+    }
+
+    // A path typed into the chooser may name anything: what is no folder is refused, saying what it is.
+    const auto whyNot = formats::whyNotReadable (chosen, "a folder");
+    setStatusMessage ("Could not load that folder: "
+                      + (whyNot.isNotEmpty() ? whyNot : chosen.getFullPathName() + " is a file, not a folder."));
+    refocusPatternEditorAsync();
 }
 
 void QuorNoteEditor::loadSampleFolder (const juce::File& folder)

@@ -187,12 +187,25 @@ void QuorNoteEditor::makeRoomForTheGrid()
     const juce::Point<int> size (content.getWidth(), content.getHeight());
     if (size == roomMadeFor || size.x < 1 || size.y < 1)
         return;
+
+    // A grid folded away, or given up for the sampler, needs no rows. The size counts as asked
+    // only once the grid is back: the sampler's big view left at a size it was zoomed to, or the
+    // grid unfolded there, must still find its rows.
+    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn())
+        return;
     roomMadeFor = size;
 
-    // A grid folded away, or given up for the sampler, needs no rows; in steps mode with RHYTHM
-    // open the split handle shares the room between the steps and the grid as the user set it.
-    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn()
-        || (rhythmFold.isSamplerToggleOn() && ! rhythmFold.isFolded()))
+    // In steps mode with RHYTHM open the split handle shares the room between the steps and the
+    // grid as the user set it, where the area holds the steps at their least (112, as resized()
+    // shares it) and TRACKER with the grid's rows; a shorter one leaves the grid few rows or none
+    // whatever the split, and room is made as without it. A window below its smallest size (a
+    // host that ignores it) keeps the split as it is.
+    constexpr int leastSteps = 112, sequenceStripHeight = 36, horizontalBarHeight = 12;
+    constexpr int leastTracker = quornote::FoldablePanel::chromeHeight + sequenceStripHeight + PatternEditor::headerHeight
+                               + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight
+                               + minimumGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight + horizontalBarHeight;
+    const bool belowSmallest = getHeight() < smallestSizeAt (juce::roundToInt (userZoom * 100.0f)).y;
+    if (rhythmFold.isSamplerToggleOn() && ! rhythmFold.isFolded() && (splitAreaHeight >= leastSteps + leastTracker || belowSmallest))
         return;
 
     const juce::ScopedValueSetter<bool> room (makingRoom, true);

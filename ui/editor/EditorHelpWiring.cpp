@@ -25,6 +25,7 @@ void QuorNoteEditor::wireWelcomeCard()
             return;   // already open: it keeps its tab and page
         helpPanel.setVisible (true);
         helpPanel.toFront (true);
+        helpPanel.setTab (helpPanel.currentTab);
         helpPanel.grabKeyboardFocus();
     };
     welcomeCard.onWhatsNew = [this]

@@ -89,14 +89,27 @@ juce::Component* QuorNoteEditor::keyHolder() const
     return nullptr;
 }
 
+namespace
+{
+/** Whether the topmost modal component is a pop-up menu's window. */
+bool blockedByAMenuOnly()
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    auto* handler = modal != nullptr ? modal->getAccessibilityHandler() : nullptr;
+    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
+}
+} // namespace
+
 void QuorNoteEditor::giveKeysToTheirOwner()
 {
     auto* holder = keyHolder();
     if (holder == nullptr)
     {
         // A question in a window of its own (a file chooser, an alert) blocks the grid and keeps
-        // the keys: grabbing them would pull the system's focus back behind it.
-        if (! patternEditor.isCurrentlyBlockedByAnotherModalComponent())
+        // the keys: grabbing them would pull the system's focus back behind it. A pop-up menu
+        // leaves the window its focus and takes its keys while it is open, whoever holds them:
+        // the grid gets them now, and has them when the menu closes.
+        if (! patternEditor.isCurrentlyBlockedByAnotherModalComponent() || blockedByAMenuOnly())
             patternEditor.grabKeyboardFocus();
         return;
     }

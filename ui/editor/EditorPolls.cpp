@@ -144,6 +144,12 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
     auto& cache = settingsCache;
     bool moved = false;
 
+    if (p.getSongIdentity() != seenSongIdentity)
+    {
+        moved = true;
+        resetAfterSongChange();
+    }
+
     if (p.userZoomPercent != lastUserZoomPercent)
     {
         moved = true;

@@ -939,6 +939,9 @@ public:
         int editMode = 0;
     };
     SettingsCache settingsCache;
+    /** The song the views were last reset for: a song the host restored behind the editor's back
+        is met by the same reset as one the editor opened. */
+    std::uint64_t seenSongIdentity = audioProcessor.getSongIdentity();
 
     struct WelcomeFlags
     {

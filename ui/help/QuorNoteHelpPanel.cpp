@@ -173,6 +173,9 @@ void QuorNoteHelpPanel::setTab (int tab)
     {
         grabKeyboardFocus();
         focusSearchField();
+        // Each page keeps its own last search and shows it again whole, so that a word typed next
+        // starts a new search instead of being added to the old one.
+        (tab == 1 ? settingsPane : helpPane).searchField.selectAll();
     }
 }
 

@@ -28,8 +28,10 @@ QuorModal::QuorModal (juce::String titleToUse, juce::String messageToUse, bool w
         textField.setText (initialText, false);
         textField.setSelectAllWhenFocused (true);
         textField.setFont (makeUiFont (fonts.regular, 15.0f));
-        textField.onReturnKey = [this] { confirm(); };
-        textField.onEscapeKey = [this] { close(); };
+        // Return and Escape travel on to keyPressed, which answers them at once: the field's own
+        // handlers would run on a later turn, and a click queued behind the key would meet a
+        // question that is still open.
+        textField.setEscapeAndReturnKeysConsumed (false);
         addAndMakeVisible (textField);
     }
 

@@ -21,6 +21,12 @@ void closeModalOnce (juce::Component& modal, bool& closing, const std::function<
     if (isTopmostActiveModal (modal))
         modal.exitModalState (0);
 
+    // The owner releases the modal on a later turn of the message loop, but a click queued behind
+    // the key or click that closed it is handled before that: still covering the window, the
+    // closed modal would take that click for itself and the control under it would never hear of
+    // it. It keeps the keys until then, so that they are handed back from where they were.
+    modal.setInterceptsMouseClicks (false, false);
+
     if (onClose)
         onClose();
 }

@@ -22,7 +22,7 @@ struct FooterHint
 bool isTopmostActiveModal (const juce::Component& component);
 
 /** The close protocol of every modal: nothing once `closing` is set; else set it, leave modal
-    state when the component is the topmost modal, then call onClose (if set). */
+    state when the component is the topmost modal, let clicks pass through it, then call onClose (if set). */
 void closeModalOnce (juce::Component& modal, bool& closing, const std::function<void()>& onClose);
 
 /** Gives a modal its parent's whole area. */

@@ -411,6 +411,12 @@ QuorNoteStepsPanel::LaneNoteSummary QuorNoteStepsPanel::laneNoteSummary (int tra
     auto& entry = laneNoteCache[{ track, lane }];
     if (! entry.hasHits && scan.hasHits)
         entry = scan;
+    // The lane keeps its note, but its instrument is that of its notes: once an undo, a clear or
+    // any other edit has emptied it, new hits take the current instrument and the chip names none.
+    if (! scan.hasHits)
+        entry.instrument = 0;
+    else if (entry.instrument == 0)
+        entry.instrument = scan.instrument;
     if (entry.hasHits)
         return { entry.note, entry.instrument, scan.mixed, true };
     return scan;

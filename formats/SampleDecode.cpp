@@ -1,6 +1,7 @@
 #include "formats/SampleDecode.h"
 
 #include "formats/FileGate.h"
+#include "formats/LoadWatch.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -166,6 +167,12 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
 
     for (juce::int64 done = 0; done < length;)
     {
+        if (loadCancelled())
+        {
+            error = loadCancelledMessage;
+            return false;
+        }
+
         const int count = (int) std::min<juce::int64> (length - done, framesPerStep);
         step.clear();
         if (! reader.read (step.getArrayOfWritePointers(), audio.channels, done, count))
@@ -468,7 +475,7 @@ FLAC__StreamDecoderWriteStatus flacWrite (const FLAC__StreamDecoder*, const FLAC
     if (! s.haveInfo || header.channels < 1 || header.bits_per_sample < 1 || header.bits_per_sample > 32)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
-    if (! s.sink.fits (header.blocksize))
+    if (! s.sink.fits (header.blocksize) || loadCancelled())
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
     auto& audio = s.sink.audio;
@@ -516,6 +523,12 @@ bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
 
     if (session.failedAllocation)
         throw std::bad_alloc();
+
+    if (loadCancelled())
+    {
+        error = loadCancelledMessage;
+        return false;
+    }
 
     if (sink.tooLong)
     {
@@ -575,6 +588,11 @@ bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
             continue;
         if (got <= 0)
             break;
+        if (loadCancelled())
+        {
+            error = loadCancelledMessage;
+            return false;
+        }
 
         // Chained streams may change their channel count from one link to the next.
         const auto* linkInfo = ov_info (&file, link);
@@ -692,6 +710,11 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
     for (juce::int64 done = 0; done < length;)
     {
         const int count = (int) std::min (length - done, mp3FramesPerBlock);
+        if (loadCancelled())
+        {
+            error = loadCancelledMessage;
+            return false;
+        }
         if (! sink.fits ((std::uint64_t) count))
         {
             error = tooLongMessage (sink.maxFloats);

@@ -159,11 +159,12 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
         return false;
     }
 
-    // The final buffer is made once at its full size; each step decodes a small scratch block
-    // and interleaves it into place.
-    audio.frames.resize ((std::size_t) length * (std::size_t) audio.channels);
+    // The final buffer is allocated once at its full size and filled as it grows; each step
+    // decodes a small scratch block and interleaves it into place. Growing it step by step lets a
+    // cancelled load stop at the next step instead of after zeroing a quarter of a gigabyte.
+    const auto channels = (std::size_t) audio.channels;
+    audio.frames.reserve ((std::size_t) length * channels);
     juce::AudioBuffer<float> step (audio.channels, (int) std::min<juce::int64> (length, framesPerStep));
-    auto* out = audio.frames.data();
 
     for (juce::int64 done = 0; done < length;)
     {
@@ -188,13 +189,15 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
             return false;
         }
 
+        const auto at = audio.frames.size();
+        audio.frames.resize (at + (std::size_t) count * channels);
+        auto* out = audio.frames.data() + at;
         for (int c = 0; c < audio.channels; ++c)
         {
             const auto* in = step.getReadPointer (c);
             for (int f = 0; f < count; ++f)
-                out[(std::size_t) f * (std::size_t) audio.channels + (std::size_t) c] = FrameSink::finite (in[f]);
+                out[(std::size_t) f * channels + (std::size_t) c] = FrameSink::finite (in[f]);
         }
-        out += (std::size_t) count * (std::size_t) audio.channels;
         done += count;
     }
     return true;

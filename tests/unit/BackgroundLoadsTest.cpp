@@ -160,8 +160,10 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
     core::Song& song() { return h.processor.song; }
 
     /** Checks the keys typed during a stretch: every one handled while the file was read came
-        after less than 100 ms of the message thread's work. */
-    void expectKeysAnswered (const char* stretch)
+        after less than 100 ms of the message thread's work. After a cancel, which waits for the
+        read to stop, no key waits long either: a read that went on to its end would hold them for
+        seconds (the bound is only there to catch that). */
+    void expectKeysAnswered (const char* stretch, bool cancelled = false)
     {
         const auto figures = typist->take();
         std::printf ("%s: %d keys while reading, the longest after %.1f ms of the message thread's work (%.1f ms of the "
@@ -170,6 +172,8 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
                      figures.others.keys, figures.others.workMs, figures.others.waitMs);
         EXPECT_GT (figures.reading.keys, 0) << stretch;
         EXPECT_LT (figures.reading.workMs, 100.0) << stretch;
+        if (cancelled)
+            EXPECT_LT (figures.others.waitMs, 1500.0) << stretch;
     }
 
     /** Whether a load started, got into its file and was still reading a moment later, with keys
@@ -235,7 +239,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     EXPECT_EQ (h.processor.getSongIdentity(), identity);
     EXPECT_EQ (h.processor.getSongFile(), previousFile);
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
-    expectKeysAnswered ("a song cancelled");
+    expectKeysAnswered ("a song cancelled", true);
 
     // The song opens whole once read.
     editor().openSong (bigSongFile.getFullPathName());
@@ -278,12 +282,13 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         std::function<void()> start;
         std::function<void()> replace;
         const char* message;
+        bool cancels;   // the load is stopped at once rather than dropped when it ends
     };
     const Way ways[] = {
         { "an instrument while the host restores its project",
           [&] { editor().instrumentFileChosen (bigInstrumentFile); },
           [&] { h.processor.setStateInformation (project.getData(), (int) project.getSize()); },
-          "big.quorinst was not added: the song it was loading for was replaced." },
+          "big.quorinst was not added: the song it was loading for was replaced.", false },
         { "a song while the user starts a new one",
           [&]
           {
@@ -291,7 +296,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
               editor().openSong (bigSongFile.getFullPathName());
           },
           [&] { editor().startNewSong(); },
-          "big.quor was not opened: another song came in while it loaded." },
+          "big.quor was not opened: another song came in while it loaded.", true },
     };
     for (const auto& way : ways)
     {
@@ -304,7 +309,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (editor().statusMessage, way.message);
         EXPECT_FALSE (editor().loadPill.isVisible());
-        expectKeysAnswered (way.name);
+        expectKeysAnswered (way.name, way.cancels);
     }
 
     typist = nullptr;

@@ -265,12 +265,14 @@ void QuorNoteAudioProcessor::importSong (core::Song&& imported)
 bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String& error)
 {
     auto loaded = formats::loadSongFile (file, error);
-    if (loaded == nullptr)
-        return false;
+    return loaded != nullptr && installOpenedSong (std::move (*loaded), file, error);
+}
 
+bool QuorNoteAudioProcessor::installOpenedSong (core::Song&& opened, const juce::File& file, juce::String& error)
+{
     try
     {
-        installSong (std::move (*loaded), true, SongOrigin::opened, file);
+        installSong (std::move (opened), true, SongOrigin::opened, file);
     }
     catch (const std::bad_alloc&)
     {

@@ -120,6 +120,9 @@ public:
     void newSong();
     /** Reads the file and installs its song as opened from it, or changes nothing and says why. */
     bool openSongFile (const juce::File& file, juce::String& error);
+    /** Installs a song already read from the file as opened from it; when memory runs out it
+        changes nothing and says so. */
+    bool installOpenedSong (core::Song&& opened, const juce::File& file, juce::String& error);
     /** Installs an imported module's song: it holds work that no song file keeps until saved.
         Throws std::bad_alloc as setSong(). */
     void importSong (core::Song&& imported);

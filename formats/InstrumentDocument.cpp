@@ -1,6 +1,7 @@
 #include "formats/InstrumentDocument.h"
 
 #include "formats/JsonFields.h"
+#include "formats/LoadWatch.h"
 #include "formats/SampleDecode.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -380,6 +381,13 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
         read.samples.reserve ((size_t) samples->size());
         for (const auto& element : *samples)
         {
+            // A cancelled load stops between samples as it stops inside one.
+            if (loadCancelled())
+            {
+                failure = {};
+                return false;
+            }
+
             int index = 0;
             auto sample = sampleFromJson (element, (int) read.samples.size(), index);
             if (! budget.takeStructure (1, loadcost::text (sample.name.size())))

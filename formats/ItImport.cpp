@@ -280,7 +280,8 @@ static std::uint64_t decodeItBlocks (const std::uint8_t* source, std::uint64_t s
 
     while (i < frameCount && source != nullptr)
     {
-        if (position > sourceLength || sourceLength - position < 2)
+        // A cancelled load leaves the rest undecoded: its importer then hands back nothing.
+        if (position > sourceLength || sourceLength - position < 2 || formats::loadCancelled())
             break;
 
         const std::uint64_t declared = (std::uint64_t) (source[position] | (source[position + 1] << 8));
@@ -425,6 +426,9 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     // data handed back before: what is read is restored first.
     for (int s = 0; s < numSamples; ++s)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         auto& sample = samples.emplace_back (makeModuleSample());
         sample.sampleRate = 8363.0;
         sample.rootNote = 60;
@@ -672,6 +676,9 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
 
     for (int w = 0; w < numPatterns; ++w)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         patternOffsets[(size_t) w] = reader.u32LEAt (patternTable + 4 * (std::uint64_t) w);
         highestChannel = std::max (highestChannel, unpackPattern (reader, patternOffsets[(size_t) w], buffer));
         totalRows += (std::uint64_t) buffer.rowCount;
@@ -708,6 +715,9 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     ItEffectTallies tallies;
     for (const auto offset : patternOffsets)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         unpackPattern (reader, offset, buffer);
         const int index = song.addPattern (buffer.rowCount);
         convertPattern (buffer, song.patterns[(size_t) index], channels, (int) song.instruments.size(), tallies);

@@ -153,6 +153,9 @@ static std::optional<ModuleImportResult> readModData (const ModuleByteReader& re
     std::uint64_t dataOffset = patternEnd;
     for (const auto& h : headers)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         auto sample = makeModuleSample();
         sample.name = h.name;
         sample.sampleRate = 8287.13785046729;
@@ -186,6 +189,9 @@ static std::optional<ModuleImportResult> readModData (const ModuleByteReader& re
     ModEffectTallies tallies;
     for (int p = 0; p < numPatterns; ++p)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         const int index = song.addPattern (64);
         auto& pattern = song.patterns[(size_t) index];
 

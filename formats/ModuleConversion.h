@@ -5,6 +5,7 @@
 #include "core/Song.h"
 #include "formats/ModuleFileBytes.h"
 #include "formats/ModuleImportResult.h"
+#include "formats/LoadWatch.h"
 
 #include <juce_core/juce_core.h>
 
@@ -47,7 +48,11 @@ std::optional<Result> refuseOnExhaustion (juce::String* whyRefused, Import&& imp
 {
     try
     {
-        return import();
+        // A load cancelled in the middle hands back nothing it half read.
+        auto result = import();
+        if (result && formats::loadCancelled())
+            return refuse<Result> (whyRefused, formats::loadCancelledMessage);
+        return result;
     }
     catch (const std::bad_alloc&) {}
     catch (const std::length_error&) {}

@@ -134,6 +134,9 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
     int highestChannel = 0;
     for (int j = 0; j < numPatterns; ++j)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         const std::uint64_t pointerAt = patternTable + 2 * (std::uint64_t) j;
         const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);
         if (at == 0 || ! reader.fits (at, 2))
@@ -147,6 +150,9 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
     song.instruments.resize ((size_t) numInstruments);
     for (int g = 0; g < numInstruments; ++g)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         const std::uint64_t pointerAt = instrumentTable + 2 * (std::uint64_t) g;
         reader.restore (pointerAt, 2);
         const std::uint64_t at = 16 * (std::uint64_t) reader.u16LEAt (pointerAt);

@@ -1,6 +1,7 @@
 #include "formats/SampleDecode.h"
 
 #include "formats/FileGate.h"
+#include "formats/LoadWatch.h"
 #include "formats/Mp3AudioFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -159,14 +160,21 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
         return false;
     }
 
-    // The final buffer is made once at its full size; each step decodes a small scratch block
-    // and interleaves it into place.
-    audio.frames.resize ((std::size_t) length * (std::size_t) audio.channels);
+    // The final buffer is allocated once at its full size and filled as it grows; each step
+    // decodes a small scratch block and interleaves it into place. Growing it step by step lets a
+    // cancelled load stop at the next step instead of after zeroing a quarter of a gigabyte.
+    const auto channels = (std::size_t) audio.channels;
+    audio.frames.reserve ((std::size_t) length * channels);
     juce::AudioBuffer<float> step (audio.channels, (int) std::min<juce::int64> (length, framesPerStep));
-    auto* out = audio.frames.data();
 
     for (juce::int64 done = 0; done < length;)
     {
+        if (loadCancelled())
+        {
+            error = loadCancelledMessage;
+            return false;
+        }
+
         const int count = (int) std::min<juce::int64> (length - done, framesPerStep);
         step.clear();
         if (! reader.read (step.getArrayOfWritePointers(), audio.channels, done, count))
@@ -182,13 +190,15 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
             return false;
         }
 
+        const auto at = audio.frames.size();
+        audio.frames.resize (at + (std::size_t) count * channels);
+        auto* out = audio.frames.data() + at;
         for (int c = 0; c < audio.channels; ++c)
         {
             const auto* in = step.getReadPointer (c);
             for (int f = 0; f < count; ++f)
-                out[(std::size_t) f * (std::size_t) audio.channels + (std::size_t) c] = FrameSink::finite (in[f]);
+                out[(std::size_t) f * channels + (std::size_t) c] = FrameSink::finite (in[f]);
         }
-        out += (std::size_t) count * (std::size_t) audio.channels;
         done += count;
     }
     return true;
@@ -469,7 +479,7 @@ FLAC__StreamDecoderWriteStatus flacWrite (const FLAC__StreamDecoder*, const FLAC
     if (! s.haveInfo || header.channels < 1 || header.bits_per_sample < 1 || header.bits_per_sample > 32)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
-    if (! s.sink.fits (header.blocksize))
+    if (! s.sink.fits (header.blocksize) || loadCancelled())
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
     auto& audio = s.sink.audio;
@@ -517,6 +527,12 @@ bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
 
     if (session.failedAllocation)
         throw std::bad_alloc();
+
+    if (loadCancelled())
+    {
+        error = loadCancelledMessage;
+        return false;
+    }
 
     if (sink.tooLong)
     {
@@ -576,6 +592,11 @@ bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
             continue;
         if (got <= 0)
             break;
+        if (loadCancelled())
+        {
+            error = loadCancelledMessage;
+            return false;
+        }
 
         // Chained streams may change their channel count from one link to the next.
         const auto* linkInfo = ov_info (&file, link);
@@ -693,6 +714,11 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
     for (juce::int64 done = 0; done < length;)
     {
         const int count = (int) std::min (length - done, mp3FramesPerBlock);
+        if (loadCancelled())
+        {
+            error = loadCancelledMessage;
+            return false;
+        }
         if (! sink.fits ((std::uint64_t) count))
         {
             error = tooLongMessage (sink.maxFloats);

@@ -3,6 +3,7 @@
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 #include "formats/LoadBudget.h"
+#include "formats/LoadWatch.h"
 #include "formats/ZipEntries.h"
 
 #include <algorithm>
@@ -549,6 +550,9 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
 
     for (size_t d = 0; d < infos.size(); ++d)
     {
+        if (loadCancelled())
+            return fail (error, loadCancelledMessage);
+
         const auto& info = infos[d];
         auto& pattern = song->patterns[d];
         const auto corrupt = "Pattern " + juce::String ((int) d) + " is corrupt.";
@@ -599,6 +603,9 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
 
     for (int number = 1; number <= maxInstruments; ++number)
     {
+        if (loadCancelled())
+            return fail (error, loadCancelledMessage);
+
         const auto name = instrumentEntryBase (number) + ".json";
         juce::var document;
         switch (readDocument (entries, name, budget, document))

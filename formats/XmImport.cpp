@@ -565,6 +565,9 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
 
     for (int p = 0; p < numPatterns; ++p)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         const int index = song.addPattern (64);
         if (! readXmPattern (reader, song.patterns[(size_t) index], declaredChannels, channels, droppedVolumeCommands, tallies))
             return refuse<ModuleImportResult> (whyRefused, "XM pattern " + juce::String (p) + " is damaged or truncated.");
@@ -584,6 +587,9 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     //--------------------------------------------------------------------------
     for (int i = 0; i < numInstruments; ++i)
     {
+        if (formats::loadCancelled())
+            return refuse<ModuleImportResult> (whyRefused, formats::loadCancelledMessage);
+
         song.instruments.emplace_back();
         auto& instrument = song.instruments.back();
 

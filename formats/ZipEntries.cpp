@@ -2,6 +2,7 @@
 
 #include "formats/FileGate.h"
 #include "formats/FileProblems.h"
+#include "formats/LoadWatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,11 +118,54 @@ std::unique_ptr<juce::ZipFile> openCheckedArchive (std::unique_ptr<juce::InputSt
     return std::make_unique<juce::ZipFile> (new juce::SubregionStream (archive, 0, endAt + endRecordBytes, true), true);
 }
 
+namespace
+{
+    /** The archive's file as a load in the background reads it: once the archive is open, each
+        read tells the load's watch how far into the file it got (entries lie in the order they are
+        read), and a cancelled load reads nothing more, so that inflating an entry ends. */
+    class WatchedArchiveInput : public juce::InputStream
+    {
+    public:
+        WatchedArchiveInput (std::unique_ptr<juce::InputStream> source, LoadWatch& loadWatch)
+            : input (std::move (source)), watch (loadWatch) {}
+
+        void startReporting() noexcept { reporting = true; }
+
+        juce::int64 getTotalLength() override { return input->getTotalLength(); }
+        bool isExhausted() override { return watch.wasCancelled() || input->isExhausted(); }
+        juce::int64 getPosition() override { return input->getPosition(); }
+        bool setPosition (juce::int64 position) override { return input->setPosition (position); }
+
+        int read (void* destination, int bytes) override
+        {
+            if (watch.wasCancelled())
+                return 0;
+            const auto got = input->read (destination, bytes);
+            if (const auto total = input->getTotalLength(); reporting && total > 0)
+                watch.setProgress ((float) juce::jlimit (0.0, 1.0, (double) input->getPosition() / (double) total));
+            return got;
+        }
+
+    private:
+        std::unique_ptr<juce::InputStream> input;
+        LoadWatch& watch;
+        bool reporting = false;
+    };
+}
+
 std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const juce::String& whatItShouldBe, juce::String& error)
 {
-    auto input = openFileToRead (file, whatItShouldBe, maxArchiveFileBytes, error);
+    std::unique_ptr<juce::InputStream> input = openFileToRead (file, whatItShouldBe, maxArchiveFileBytes, error);
     if (input == nullptr)
         return nullptr;
+
+    WatchedArchiveInput* watched = nullptr;
+    if (auto* watch = currentLoadWatch())
+    {
+        auto wrapped = std::make_unique<WatchedArchiveInput> (std::move (input), *watch);
+        watched = wrapped.get();
+        input = std::move (wrapped);
+    }
 
     // A zip starts with its first entry's header, or, when it holds nothing, with its directory's end.
     juce::uint8 head[4] = {};
@@ -135,6 +179,8 @@ std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const ju
     auto archive = openCheckedArchive (std::move (input), damage);
     if (archive == nullptr)
         error = file.getFullPathName() + " is damaged: " + (damage.isNotEmpty() ? damage : juce::String ("it has no zip directory at its end")) + ".";
+    else if (watched != nullptr)
+        watched->startReporting();
     return archive;
 }
 
@@ -286,10 +332,12 @@ void ZipEntryStream::endsAt (juce::int64 realEnd) noexcept
 bool ZipEntryStream::skipSourceTo (juce::int64 target)
 {
     // Not the framework's skip: over a source whose data ends early it would wait for ever.
+    // A cancelled load ends it too: a long run of silence inflates for a good while from the few
+    // bytes of the archive the load's watch sees.
     char scratch[16384];
     while (sourcePosition < target)
     {
-        const auto got = source->read (scratch, (int) std::min<juce::int64> (target - sourcePosition, (juce::int64) sizeof (scratch)));
+        const auto got = loadCancelled() ? 0 : source->read (scratch, (int) std::min<juce::int64> (target - sourcePosition, (juce::int64) sizeof (scratch)));
         if (got <= 0)
         {
             endsAt (sourcePosition);

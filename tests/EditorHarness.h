@@ -106,6 +106,14 @@ public:
         return true;
     }
 
+    /** Runs the message loop until the editor's background load (a song, instrument, module or
+        large sound file being read) has ended and what it read is in place; false when none ends
+        within a minute. */
+    bool finishLoad()
+    {
+        return pumpUntil ([this] { return editor->backgroundLoad == nullptr; });
+    }
+
     void setSize (int width, int height)
     {
         editor->setSize (width, height);

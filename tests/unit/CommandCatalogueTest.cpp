@@ -78,6 +78,7 @@ struct Catalogue : ::testing::Test
         auto& e = h.open();
         e.showFileChooser = [this] (QuorNoteEditor::FileChooserRequest r) { choosers.push_back (std::move (r)); };
         e.importModule (juce::File (QUOR_TEST_DATA_DIR).getChildFile ("modules/menu.xm").getFullPathName());
+        h.finishLoad();
         h.pump();
         return e;
     }
@@ -496,7 +497,7 @@ TEST_F (Catalogue, RecentSongsOfOneNameEachOpenTheirOwnPath)
         EXPECT_EQ (recents[i].title, "Open recent: song");
         EXPECT_EQ (recents[i].description, "Open " + expected[i].first.getFullPathName().toStdString());
         recents[i].action();
-        h.pump();
+        ASSERT_TRUE (h.finishLoad());
         EXPECT_EQ (h.processor.getSongFile(), expected[i].first);
         EXPECT_DOUBLE_EQ (h.processor.song.bpm, expected[i].second);
     }

@@ -162,6 +162,7 @@ TEST_F (FileActions, AnUnreadableSongKeepsTheCurrentOne)
     const auto bad = temp.dir.getChildFile ("bad.quor");
     bad.replaceWithText ("not a song at all");
     editor().openSong (bad.getFullPathName());
+    ASSERT_TRUE (h.finishLoad());
 
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not open that song: ")) << editor().statusMessage;
     EXPECT_GT (editor().statusMessage.length(), juce::String ("Could not open that song: ").length());
@@ -276,7 +277,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     auto* question = modalAfterPump();
     ASSERT_NE (question, nullptr);
     question->confirm();
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
 
     EXPECT_EQ (song().name, "Opened");
     EXPECT_EQ (editor().statusMessage, "");
@@ -361,7 +362,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     const auto asks = [&] (const std::function<void()>& replace)
     {
         replace();
-        restarted.pump();
+        restarted.finishLoad();
         auto* question = e.activeModal.get();
         if (question == nullptr)
             return false;
@@ -411,8 +412,10 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
         saveTo (temp.dir.getChildFile ("before.quor"));
         editor().importModule (module.getFullPathName());
         EXPECT_EQ (editor().statusMessage, "");
+        EXPECT_EQ (editor().moduleImportModal.get(), nullptr);     // the dialog comes once the module is read
+        EXPECT_EQ (editor().loadPill.getText(), "Loading " + module.getFileName());
+        ASSERT_TRUE (h.finishLoad());
         ASSERT_NE (editor().pendingImportedSong, nullptr);
-        EXPECT_EQ (editor().moduleImportModal.get(), nullptr);     // the dialog comes on the next turn
 
         h.pump();
         auto* dialog = editor().moduleImportModal.get();
@@ -450,7 +453,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     editor().deleteInstrument (1);
 
     editor().importModule (upper.getFullPathName());
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     auto* dialog = editor().moduleImportModal.get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->showAmiga);
@@ -485,10 +488,10 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     if (first == juce::File() || second == juce::File())
         GTEST_SKIP() << "test data missing";
 
-    // Both in one turn: only the second dialog stays.
+    // Both in one turn: the second takes the first one's place.
     editor().importModule (first.getFullPathName());
     editor().importModule (second.getFullPathName());
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_NE (editor().moduleImportModal.get(), nullptr);
     EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
     editor().moduleImportModal.get()->confirm();
@@ -501,13 +504,13 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     // the newer song for the newer dialog.
     song().name = "Kept";
     editor().importModule (first.getFullPathName());
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     auto* stale = editor().moduleImportModal.get();
     ASSERT_NE (stale, nullptr);
     editor().importModule (second.getFullPathName());
     stale->confirm();
     EXPECT_EQ (song().name, "Kept");
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_NE (editor().pendingImportedSong, nullptr);
     ASSERT_NE (editor().moduleImportModal.get(), nullptr);
     EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
@@ -528,7 +531,7 @@ TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
     broken.replaceWithText ("IMPM but nothing after it");
     song().name = "Kept";
     editor().importModule (broken.getFullPathName());
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     // The name and the reader's reason, so that the user knows what is wrong with the file.
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that module: broken.it -- ")) << editor().statusMessage;
     EXPECT_TRUE (editor().statusMessage.endsWith (".")) << "the reason follows";
@@ -556,6 +559,7 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
 
     editor().showImportModuleDialog();
     answer (xi);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), 3);
     EXPECT_EQ (activeInstrument(), 2);
     EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Import instrument");
@@ -565,11 +569,13 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
     const auto bad = temp.dir.getChildFile ("bad.xi");
     bad.replaceWithText ("Extended Instrument: but nothing more");
     editor().moduleFileChosen (bad);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that .xi: bad.xi -- ")) << editor().statusMessage;
 
     fillInstruments (256);
     const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
     editor().moduleFileChosen (xi);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
@@ -588,6 +594,7 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
     EXPECT_EQ (requests[0].title, "Import instrument");
     EXPECT_EQ (requests[0].filter, "*.quorinst");
     answer (file);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), 2);
     EXPECT_EQ (song().instruments[1].name, "Bass");
     EXPECT_EQ (activeInstrument(), 1);
@@ -598,12 +605,14 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
     const auto bad = temp.dir.getChildFile ("bad.quorinst");
     bad.replaceWithText ("garbage");
     editor().instrumentFileChosen (bad);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import instrument: ")) << editor().statusMessage;
     EXPECT_EQ (instrumentCount(), 1);
 
     fillInstruments (256);
     const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
     editor().instrumentFileChosen (file);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
     EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
 }
@@ -778,6 +787,7 @@ TEST_F (FileActions, AModuleAmongSoundFilesImportsOnlyTheModule)
 
     editor().filesDropped ({ temp.dir.getChildFile ("a.wav").getFullPathName(), module.getFullPathName() }, 0, 0);
     EXPECT_EQ (instrumentCount(), before);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_NE (editor().pendingImportedSong, nullptr);
     h.pump();
     ASSERT_NE (editor().moduleImportModal.get(), nullptr);
@@ -794,6 +804,7 @@ TEST_F (FileActions, ADroppedSongOpensAsOpenWould)
     writeWav (temp.dir.getChildFile ("a.wav"));
 
     editor().filesDropped ({ temp.dir.getChildFile ("a.wav").getFullPathName(), file.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().name, "Dropped");
     EXPECT_EQ (song().instruments.size(), saved.instruments.size());
     EXPECT_EQ (h.processor.getSongFile(), file);
@@ -829,7 +840,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         { "Import module", [&] (FileActions& t)
           {
               t.editor().importModule (module.getFullPathName());
-              t.h.pump();
+              ASSERT_TRUE (t.h.finishLoad());
               ASSERT_NE (t.editor().moduleImportModal.get(), nullptr);
               t.editor().moduleImportModal.get()->confirm();
           } },
@@ -868,7 +879,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         h.processor.undoHistory.undo();
         EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
         way.run (*this);
-        h.pump();
+        ASSERT_TRUE (h.finishLoad());
         EXPECT_EQ (editor().activeModal.get(), nullptr);
         EXPECT_NE (song().name, "Mine");
 
@@ -881,7 +892,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         question = modalAfterPump();
         ASSERT_NE (question, nullptr);
         question->confirm();
-        h.pump();
+        ASSERT_TRUE (h.finishLoad());
         EXPECT_NE (song().name, "Mine");
         EXPECT_FALSE (h.processor.undoHistory.canUndo());
         // An opened song is its file; an imported module is in no song file yet.
@@ -904,7 +915,7 @@ TEST_F (FileActions, ASavedSongIsReplacedAtOnceAndAnEditOutsideTheHistoryCounts)
     answer (temp.dir.getChildFile ("mine.quor"));
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     editor().openSong (otherFile.getFullPathName());
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().activeModal.get(), nullptr);
     EXPECT_EQ (song().name, "Other");
 
@@ -1073,8 +1084,10 @@ TEST_F (FileActions, MenuChoicesRunTheirActions)
     const juce::StringArray listed { a.getFullPathName(), b.getFullPathName() };
 
     editor().handleMainMenuResult (101, listed);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().name, "b");
     editor().handleMainMenuResult (100, listed);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().name, "a");
     b.deleteFile();
     editor().handleMainMenuResult (101, listed);

@@ -66,7 +66,7 @@ struct FileGateRoutes : ::testing::Test
     {
         editor().statusMessage.clear();
         offer();
-        h.pump();
+        h.finishLoad();
         return editor().statusMessage;
     }
 

@@ -13,6 +13,9 @@
 
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
+using testing_support::countDifferingPixels;
+using testing_support::paintOnlyWhatWasAsked;
+using testing_support::paintToImage;
 using quornote::QuorNoteInstrumentList;
 
 namespace

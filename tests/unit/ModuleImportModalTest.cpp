@@ -254,6 +254,7 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     h.processor.song.name = "Before";
 
     e.importModule (modules[0].getFullPathName());
+    ASSERT_TRUE (h.finishLoad());
     h.pump();
     ASSERT_NE (e.moduleImportModal.get(), nullptr);
     e.moduleImportModal.get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -262,6 +263,7 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     EXPECT_EQ (h.processor.song.name, "Before");
 
     e.importModule (modules[0].getFullPathName());
+    ASSERT_TRUE (h.finishLoad());
     h.pump();
     auto* dialog = e.moduleImportModal.get();
     ASSERT_NE (dialog, nullptr);

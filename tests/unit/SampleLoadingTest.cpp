@@ -356,7 +356,7 @@ TEST_F (Loading, TheInspectorShowsTheDepthOfTheFileTheSampleCameFrom)
     const auto saved = temp.dir.getChildFile ("depths.quor");
     ASSERT_TRUE (editor().writeSongFile (saved));
     editor().openSong (saved.getFullPathName());
-    h.pump();
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), (int) std::size (cases) + 1);
     for (int i = 0; i < instrumentCount(); ++i)
     {
@@ -676,8 +676,8 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     ASSERT_TRUE (editor().loadSampleFile (file, 1));
     EXPECT_TRUE (song() == before) << "the song changes only when the load is done";
     EXPECT_EQ (steps(), 0u);
-    EXPECT_TRUE (editor().sampleLoadPill.isVisible());
-    EXPECT_TRUE (editor().sampleLoadPill.getText().startsWith ("Loading big.wav -- ")) << editor().sampleLoadPill.getText();
+    EXPECT_TRUE (editor().loadPill.isVisible());
+    EXPECT_TRUE (editor().loadPill.getText().startsWith ("Loading big.wav -- ")) << editor().loadPill.getText();
 
     // One load at a time: a second large file waits for the user, who is told.
     EXPECT_FALSE (editor().addSampleFile (file));
@@ -686,7 +686,7 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     const auto longestGapMs = pumpUntilLoaded (editor());
     std::printf ("a %d MB WAV loaded in the background; the message loop ran at least every %.1f ms\n", megabytes, longestGapMs);
     ASSERT_EQ (editor().backgroundLoad, nullptr);
-    EXPECT_FALSE (editor().sampleLoadPill.isVisible());
+    EXPECT_FALSE (editor().loadPill.isVisible());
     ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 1);
     EXPECT_EQ (song().instruments.back().samples[0].getNumFrames(), megabytes * (1 << 18));
     EXPECT_EQ (steps(), 1u);
@@ -702,9 +702,9 @@ TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
     const auto before = song();
 
     ASSERT_TRUE (editor().loadSampleFile (file, 0));
-    editor().sampleLoadPill.cancelButton.onClick();
+    editor().loadPill.cancelButton.onClick();
     EXPECT_EQ (editor().backgroundLoad, nullptr);
-    EXPECT_FALSE (editor().sampleLoadPill.isVisible());
+    EXPECT_FALSE (editor().loadPill.isVisible());
     for (int i = 0; i < 20; ++i)
     {
         pumpMessages();
@@ -766,6 +766,8 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
 
         way.replace (*this);
         pumpMessages();
+        // A song opened is read in the background in its turn.
+        pumpUntilLoaded (editor());
         const auto replaced = song();
         ASSERT_EQ (replaced.instruments.size(), 0u);
 
@@ -778,7 +780,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         }
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (steps(), 0u);
-        EXPECT_FALSE (editor().sampleLoadPill.isVisible());
+        EXPECT_FALSE (editor().loadPill.isVisible());
         EXPECT_EQ (editor().statusMessage, "big.wav was not added: the song it was loading for was replaced.");
     }
 }

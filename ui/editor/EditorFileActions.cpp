@@ -8,6 +8,7 @@
 #include "formats/FileGate.h"
 #include "formats/InstrumentExport.h"
 #include "formats/InstrumentFile.h"
+#include "formats/SongFile.h"
 #include "formats/ItImport.h"
 #include "formats/ModImport.h"
 #include "formats/S3mImport.h"
@@ -209,12 +210,46 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
     if (refuseUnreadableSong (file, file.getFullPathName()))
         return;
 
-    // The processor reads the file and installs the song (undo history emptied), or keeps the
-    // current one when the file cannot be read.
-    juce::String error;
-    if (! audioProcessor.openSongFile (file, error))
+    // The question before the load covered the song as it stands now.
+    const auto stateAtStart = audioProcessor.undoHistory.getSongState();
+    const bool changedAtStart = audioProcessor.isSongChangedSinceSaved();
+    startBackgroundLoad (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
     {
-        setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()));
+        juce::String error;
+        std::shared_ptr<core::Song> song = formats::loadSongFile (file, error);
+        if (song == nullptr)
+            return [this, file, error]
+            {
+                // The current song stays.
+                setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()));
+                refocusPatternEditorAsync();
+            };
+
+        return [this, song, file, stateAtStart, changedAtStart] { installOpenedSong (song, file, stateAtStart, changedAtStart); };
+    });
+}
+
+void QuorNoteEditor::installOpenedSong (std::shared_ptr<core::Song> song, const juce::File& file, std::uint64_t stateAtStart,
+                                        bool changedAtStart)
+{
+    // Work done on the song while the file loaded was not there when the user was asked.
+    const bool editedMeanwhile = audioProcessor.isSongChangedSinceSaved()
+                                 && (! changedAtStart || audioProcessor.undoHistory.getSongState() != stateAtStart);
+    const auto install = [song, file] (QuorNoteEditor& editor) { editor.installOpenedSongNow (std::move (*song), file); };
+    if (editedMeanwhile)
+        replaceSongAfterAsking (install);
+    else
+        install (*this);
+}
+
+void QuorNoteEditor::installOpenedSongNow (core::Song&& song, const juce::File& file)
+{
+    // The processor installs the song (undo history emptied) as opened from the file, or keeps the
+    // current one when memory runs out.
+    juce::String error;
+    if (! audioProcessor.installOpenedSong (std::move (song), file, error))
+    {
+        setStatusMessage ("Could not open that song: " + error);
         refocusPatternEditorAsync();
         return;
     }
@@ -228,12 +263,17 @@ void QuorNoteEditor::resetAfterSongChange()
 {
     clearStatusMessage();
 
-    // A sound still loading was meant for the song that was replaced.
+    // A file still loading was meant for the song that was replaced, and so was one that a song
+    // being opened took the place of.
     if (backgroundLoad != nullptr)
     {
         const auto file = backgroundLoad->getFile();
         cancelBackgroundLoad();
-        setStatusMessage (notAddedToReplacedSong (file));
+        setStatusMessage (droppedForReplacedSong (runningLoadKind, file));
+    }
+    else if (droppedForNextSong.isNotEmpty())
+    {
+        setStatusMessage (std::exchange (droppedForNextSong, {}));
     }
 
     // The processor chose the new song's current instrument; note entry takes the same one.
@@ -303,30 +343,48 @@ void QuorNoteEditor::importModule (const juce::String& path)
 {
     clearStatusMessage();
 
-    const auto file = fileOf (path);
-    const auto extension = quornote::lowerExtensionOf (path);
-    std::optional<ModuleImportResult> result;
-    juce::String whyNot;
-    if (file != juce::File())
-        result = extension == ".mod" ? importModFile (file, &whyNot)
-               : extension == ".s3m" ? importS3mFile (file, &whyNot)
-               : extension == ".it"  ? importItFile (file, &whyNot)
-                                     : importXmFile (file, &whyNot);
+    // A dialog still open for an earlier import installs nothing once another is asked for.
+    pendingImportedSong.reset();
+    ++pendingImportId;
 
-    if (! result)
+    const auto file = fileOf (path);
+    if (file == juce::File())
     {
-        setStatusMessage ("Could not import that module: " + namedRefusal (file, whyNot, fileNameOf (path)));
+        setStatusMessage ("Could not import that module: " + namedRefusal (file, {}, fileNameOf (path)));
         refocusPatternEditorAsync();
         return;
     }
 
-    auto report = quornote::makeModuleImportReport (*result, file,
+    startBackgroundLoad (file, LoadKind::module, [this, file, path] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+    {
+        const auto extension = quornote::lowerExtensionOf (path);
+        juce::String whyNot;
+        auto read = extension == ".mod" ? importModFile (file, &whyNot)
+                  : extension == ".s3m" ? importS3mFile (file, &whyNot)
+                  : extension == ".it"  ? importItFile (file, &whyNot)
+                                        : importXmFile (file, &whyNot);
+        if (! read)
+            return [this, file, whyNot, path]
+            {
+                setStatusMessage ("Could not import that module: " + namedRefusal (file, whyNot, fileNameOf (path)));
+                refocusPatternEditorAsync();
+            };
+
+        auto result = std::make_shared<ModuleImportResult> (std::move (*read));
+        return [this, file, result] { showImportedModule (std::move (*result), file); };
+    });
+}
+
+void QuorNoteEditor::showImportedModule (ModuleImportResult&& result, const juce::File& file)
+{
+    const auto extension = quornote::lowerExtensionOf (file.getFullPathName());
+    auto report = quornote::makeModuleImportReport (result, file,
                                                     audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
-    const auto style = result->song.moduleStyle;
-    const auto model = result->song.amigaResampling;
+    const auto style = result.song.moduleStyle;
+    const auto model = result.song.amigaResampling;
 
     // The current song stays untouched until the user confirms in the dialog.
-    pendingImportedSong = std::make_unique<core::Song> (std::move (result->song));
+    pendingImportedSong = std::make_unique<core::Song> (std::move (result.song));
     const auto importId = ++pendingImportId;
 
     juce::MessageManager::callAsync ([safe = SafeEditor (this), report = std::move (report), style, model,
@@ -391,16 +449,27 @@ void QuorNoteEditor::installImportedSongNow (core::Song&& song)
 
 void QuorNoteEditor::importXiInstrument (const juce::File& file)
 {
-    juce::String whyNot;
-    auto imported = importXiFile (file, &whyNot);
-    if (! imported)
-        setStatusMessage ("Could not import that .xi: " + namedRefusal (file, whyNot, file.getFileName()));
-    else if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
-        setStatusMessage ("The instrument list is full.");
-    else
-        appendImportedInstrument (std::move (imported->instrument));
+    startBackgroundLoad (file, LoadKind::instrument, [this, file] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+    {
+        juce::String whyNot;
+        auto imported = importXiFile (file, &whyNot);
+        if (! imported)
+            return [this, file, whyNot]
+            {
+                setStatusMessage ("Could not import that .xi: " + namedRefusal (file, whyNot, file.getFileName()));
+                refocusPatternEditorAsync();
+            };
 
-    refocusPatternEditorAsync();
+        auto instrument = std::make_shared<core::Instrument> (std::move (imported->instrument));
+        return [this, instrument]
+        {
+            if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+                setStatusMessage ("The instrument list is full.");
+            else
+                appendImportedInstrument (std::move (*instrument));
+            refocusPatternEditorAsync();
+        };
+    });
 }
 
 void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
@@ -422,19 +491,32 @@ void QuorNoteEditor::showImportInstrumentDialog()
 
 void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
 {
-    if (chosen != juce::File())
+    if (chosen == juce::File())
     {
-        core::Instrument instrument;
-        juce::String error;
-        if (! formats::loadInstrumentFile (chosen, instrument, error))
-            setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
-        else if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
-            setStatusMessage ("The instrument list is full.");
-        else
-            appendImportedInstrument (std::move (instrument));
+        refocusPatternEditorAsync();
+        return;
     }
 
-    refocusPatternEditorAsync();
+    startBackgroundLoad (chosen, LoadKind::instrument, [this, chosen] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+    {
+        auto instrument = std::make_shared<core::Instrument>();
+        juce::String error;
+        if (! formats::loadInstrumentFile (chosen, *instrument, error))
+            return [this, chosen, error]
+            {
+                setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
+                refocusPatternEditorAsync();
+            };
+
+        return [this, instrument]
+        {
+            if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+                setStatusMessage ("The instrument list is full.");
+            else
+                appendImportedInstrument (std::move (*instrument));
+            refocusPatternEditorAsync();
+        };
+    });
 }
 
 void QuorNoteEditor::showExportInstrumentDialog()

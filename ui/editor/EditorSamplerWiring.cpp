@@ -241,79 +241,134 @@ bool QuorNoteEditor::loadsInTheBackground (const juce::File& file) const
     return formats::isRegularFile (file) && file.getSize() >= backgroundLoadBytes;
 }
 
-bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, int mode)
+bool QuorNoteEditor::startSoundLoad (const juce::File& file, int mode)
+{
+    // The load keeps the instrument it was aimed at, whatever is there when it ends.
+    const int target = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    return startBackgroundLoad (file, LoadKind::sound, [this, file, mode, target] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
+    {
+        auto sample = std::make_shared<core::Sample>();
+        bool unreadable = false;
+        juce::String whyNot;
+        if (! quornote::readSoundFileWatched (file, *sample, unreadable, whyNot, watch))
+        {
+            if (! unreadable)
+                return [] {};
+            return [this, whyNot] { setStatusMessage ("Could not read that file: " + whyNot); };
+        }
+
+        return [this, file, mode, target, sample]
+        {
+            // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
+            const bool targetStands = target >= 0 && target < (int) audioProcessor.song.instruments.size();
+            if (mode == 2 && targetStands)
+                addDecodedSample (target, std::move (*sample));
+            else if (mode != 1 && targetStands)
+                installDecodedSample (file, 0, target, std::move (*sample));
+            else if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
+                installDecodedSample (file, 1, target, std::move (*sample));
+            else
+                setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
+        };
+    });
+}
+
+bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read)
 {
     if (backgroundLoad != nullptr)
     {
-        setStatusMessage ("Another sound file is still loading: " + backgroundLoad->getFile().getFileName());
-        return false;
+        const auto running = backgroundLoad->getFile();
+        const auto runningKind = runningLoadKind;
+        const bool replacesTheSong = kind == LoadKind::song || kind == LoadKind::module;
+        if (! replacesTheSong)
+        {
+            const auto name = running.getFileName();
+            setStatusMessage (runningKind == LoadKind::sound    ? "Another sound file is still loading: " + name
+                              : runningKind == LoadKind::song   ? "A song is still loading: " + name
+                              : runningKind == LoadKind::module ? "A module is still loading: " + name
+                                                                : "An instrument is still loading: " + name);
+            refocusPatternEditorAsync();
+            return false;
+        }
+
+        // The song the user asks for now takes the place of the load under way: a song or module
+        // asked for before is not wanted any more, and a sound or instrument was meant for the song
+        // that is about to go, which the user is told (again once the new song is in).
+        cancelBackgroundLoad();
+        if (runningKind == LoadKind::sound || runningKind == LoadKind::instrument)
+        {
+            droppedForNextSong = droppedForReplacedSong (runningKind, running);
+            setStatusMessage (droppedForNextSong);
+        }
     }
 
-    // The load keeps the song and the instrument it was aimed at, whatever is there when it ends.
-    const int target = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    // The load keeps the song it was meant for: what it read lands in no other.
     const auto song = audioProcessor.getSongIdentity();
-    backgroundLoad = std::make_unique<quornote::BackgroundSampleLoad> (file, [this, mode, target, song] (quornote::BackgroundSampleLoad& load)
+    runningLoadKind = kind;
+    backgroundLoad = std::make_unique<quornote::BackgroundLoad> (file, std::move (read), [this, kind, song] (quornote::BackgroundLoad& load)
     {
-        finishBackgroundLoad (load, mode, target, song);
+        finishBackgroundLoad (load, kind, song);
     });
+    // A sound file's share read is known from its first byte; the other readers say when they can.
     auto* load = backgroundLoad.get();
-    sampleLoadPill.show (file.getFileName(), [load] { return load->getProgress(); });
+    loadPill.show (file.getFileName(), [load, kind]
+    {
+        const auto progress = load->getProgress();
+        return kind == LoadKind::sound ? juce::jmax (0.0f, progress) : progress;
+    });
     return true;
 }
 
-juce::String QuorNoteEditor::notAddedToReplacedSong (const juce::File& file)
+juce::String QuorNoteEditor::droppedForReplacedSong (LoadKind kind, const juce::File& file)
 {
+    switch (kind)
+    {
+        case LoadKind::song:       return file.getFileName() + " was not opened: another song came in while it loaded.";
+        case LoadKind::module:     return file.getFileName() + " was not imported: another song came in while it loaded.";
+        case LoadKind::sound:
+        case LoadKind::instrument: break;
+    }
     return file.getFileName() + " was not added: the song it was loading for was replaced.";
 }
 
 void QuorNoteEditor::cancelBackgroundLoad()
 {
-    sampleLoadPill.hide();
+    loadPill.hide();
     backgroundLoad = nullptr;
+    droppedForNextSong.clear();
     refocusPatternEditorAsync();
 }
 
-void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target, std::uint64_t song)
+void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundLoad& load, LoadKind kind, std::uint64_t song)
 {
-    auto sample = std::move (load.sample);
-    const bool loaded = load.loaded;
-    const bool unreadable = load.unreadable;
-    const auto whyNot = load.whyNot;
+    auto finish = load.takeFinish();
     const auto file = load.getFile();
-    sampleLoadPill.hide();
+    loadPill.hide();
     backgroundLoad = nullptr;
 
-    if (! loaded)
+    if (finish == nullptr)
     {
-        if (unreadable)
-            setStatusMessage ("Could not read that file: " + whyNot);
+        setStatusMessage ("Could not read that file: " + file.getFileName());
+        refocusPatternEditorAsync();
         return;
     }
 
-    // Another song came in while it loaded (the host restored its project, say): the sound was
-    // meant for the song that went, and lands in no other.
+    // Another song came in while it loaded (the host restored its project, say): what was read
+    // was meant for the song that went, and lands in no other.
     if (song != audioProcessor.getSongIdentity())
     {
-        setStatusMessage (notAddedToReplacedSong (file));
+        setStatusMessage (droppedForReplacedSong (kind, file));
         return;
     }
 
-    // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
-    const bool targetStands = target >= 0 && target < (int) audioProcessor.song.instruments.size();
-    if (mode == 2 && targetStands)
-        addDecodedSample (target, std::move (sample));
-    else if (mode != 1 && targetStands)
-        installDecodedSample (file, 0, target, std::move (sample));
-    else if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
-        installDecodedSample (file, 1, target, std::move (sample));
-    else
-        setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
+    finish();
+    droppedForNextSong.clear();
 }
 
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
 {
     if (loadsInTheBackground (file))
-        return startBackgroundLoad (file, mode);
+        return startSoundLoad (file, mode);
 
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
@@ -361,7 +416,7 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
         return loadSampleFile (file, 1);
 
     if (loadsInTheBackground (file))
-        return startBackgroundLoad (file, 2);
+        return startSoundLoad (file, 2);
 
     core::Sample sample;
     if (! decodeSampleFile (file, sample))

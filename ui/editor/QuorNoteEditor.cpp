@@ -113,7 +113,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 QuorNoteEditor::~QuorNoteEditor()
 {
     // Guards first: nothing that outlives this destructor may call back into the editor.
-    sampleLoadPill.hide();
+    loadPill.hide();
     backgroundLoad = nullptr;
     sequencePreview.onProgress = nullptr;
     sequencePreview.onFinished = nullptr;
@@ -190,8 +190,8 @@ void QuorNoteEditor::addContentOverlays()
     toast.setTypeface (quornote::createEmbeddedTypeface (quornote::EmbeddedFace::regular));
     content.addChildComponent (toast);
     patternEditor.showMessage = [this] (juce::String text) { toast.show (text); };
-    content.addChildComponent (sampleLoadPill);
-    sampleLoadPill.onCancel = [this] { cancelBackgroundLoad(); };
+    content.addChildComponent (loadPill);
+    loadPill.onCancel = [this] { cancelBackgroundLoad(); };
 
     addAndMakeVisible (content);
 }
@@ -270,7 +270,7 @@ void QuorNoteEditor::resized()
     const int m = juce::jmax (0, w - d);
 
     toast.setBounds (0, h < 45 ? 0 : h - 44, m, 34);
-    sampleLoadPill.setBounds (0, h < 85 ? 0 : h - 84, m, 34);
+    loadPill.setBounds (0, h < 85 ? 0 : h - 84, m, 34);
     chromeBar.setBounds (0, 0, w, 40);
 
     const int t = layoutTransport (m);

@@ -15,6 +15,7 @@
 #include "ui/editor/FoldedTransport.h"
 #include "ui/editor/QuorNoteSplitHandle.h"
 #include "core/SampleRef.h"
+#include "ui/editor/BackgroundLoad.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
@@ -637,18 +638,22 @@ public:
         the active instrument and selected sample stay. With no active instrument it is
         loadSampleFile's append. True when it was loaded. */
     bool addSampleFile (const juce::File& file);
-    /** Files from this size on are read in the background while the editor keeps answering: the
-        load and add above then return true once the load has started, and the song changes (one
-        undo step) only when it completes; the pill over the editor's foot can cancel it. A load
-        belongs to the song it started in: replacing the song stops it, and a result that ends
-        after another song came in some other way is dropped, never added to that song. */
+    /** Sound files from this size on are read in the background while the editor keeps answering:
+        the load and add above then return true once the load has started, and the song changes
+        (one undo step) only when it completes. Songs, instruments and modules are always read in
+        the background (their size says little of what they decode to). One load runs at a time,
+        shown by the pill over the editor's foot, which can cancel it. A load belongs to the song it
+        started in: replacing the song stops it, and a result that ends after another song came in
+        some other way is dropped with a message, never put into that song. */
     juce::int64 backgroundLoadBytes = juce::int64 (32) << 20;
-    std::unique_ptr<quornote::BackgroundSampleLoad> backgroundLoad;
-    quornote::SampleLoadPill sampleLoadPill;
+    std::unique_ptr<quornote::BackgroundLoad> backgroundLoad;
+    quornote::LoadPill loadPill;
     /** Drops the running background load; the song stays as it was. */
     void cancelBackgroundLoad();
-    /** What the status line says of a sound whose load was meant for a song that was replaced. */
-    static juce::String notAddedToReplacedSong (const juce::File& file);
+    /** What a background load reads, which words its messages. */
+    enum class LoadKind { sound, song, instrument, module };
+    /** What the status line says of a file whose load was meant for a song that was replaced. */
+    static juce::String droppedForReplacedSong (LoadKind kind, const juce::File& file);
     /** The sample choosers' filter, from the formats the editor reads. */
     juce::String buildAudioWildcard() const;
     /** A sample chooser (open, files, several); `onChosen` runs only while the editor exists. */
@@ -972,8 +977,14 @@ public:
 
 private:
     bool loadsInTheBackground (const juce::File& file) const;
-    bool startBackgroundLoad (const juce::File& file, int mode);
-    void finishBackgroundLoad (quornote::BackgroundSampleLoad& load, int mode, int target, std::uint64_t song);
+    bool startSoundLoad (const juce::File& file, int mode);
+    /** Starts `read` as the background load of the file, or says which load is still running and
+        returns false. The step it hands back runs only while the song it started in is shown. */
+    bool startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read);
+    void finishBackgroundLoad (quornote::BackgroundLoad& load, LoadKind kind, std::uint64_t song);
+    LoadKind runningLoadKind = LoadKind::sound;
+    /** What a song being read took the place of, said again once that song is in. */
+    juce::String droppedForNextSong;
     bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample);
     bool addDecodedSample (int index, core::Sample&& sample);
 
@@ -1033,7 +1044,14 @@ private:
                               bool showAmiga, std::uint64_t importId);
     void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
     void installImportedSongNow (core::Song&& song);
+    /** Reads the song in the background; once read it replaces the current one. */
     void openSongNow (const juce::File& file);
+    /** Installs a song read from the file, asking again when the current song was changed while
+        it loaded (the question before the load did not cover that work). */
+    void installOpenedSong (std::shared_ptr<core::Song> song, const juce::File& file, std::uint64_t stateAtStart,
+                            bool changedAtStart);
+    void installOpenedSongNow (core::Song&& song, const juce::File& file);
+    void showImportedModule (ModuleImportResult&& result, const juce::File& file);
     /** Says why a song cannot be opened from what the path names, when it is no regular file
         ("missing" only for nothing there), and gives the focus back; false for a regular file. */
     bool refuseUnreadableSong (const juce::File& file, const juce::String& path);

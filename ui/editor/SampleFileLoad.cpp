@@ -3,7 +3,6 @@
 #include "engine/SampleAnalysis.h"
 #include "formats/FileGate.h"
 #include "formats/SampleDecode.h"
-#include "ui/look/ColourTheme.h"
 
 namespace quornote
 {
@@ -13,29 +12,28 @@ namespace
 class WatchedFileStream : public juce::InputStream
 {
 public:
-    WatchedFileStream (std::unique_ptr<juce::FileInputStream> opened, std::atomic<float>& progressToSet, const std::atomic<bool>& cancelFlag)
-        : input (std::move (opened)), progress (progressToSet), cancelled (cancelFlag) {}
+    WatchedFileStream (std::unique_ptr<juce::FileInputStream> opened, formats::LoadWatch& loadWatch)
+        : input (std::move (opened)), watch (loadWatch) {}
 
     juce::int64 getTotalLength() override { return input->getTotalLength(); }
-    bool isExhausted() override { return cancelled.load (std::memory_order_relaxed) || input->isExhausted(); }
+    bool isExhausted() override { return watch.wasCancelled() || input->isExhausted(); }
     juce::int64 getPosition() override { return input->getPosition(); }
     bool setPosition (juce::int64 position) override { return input->setPosition (position); }
 
     int read (void* destination, int bytes) override
     {
-        if (cancelled.load (std::memory_order_relaxed))
+        if (watch.wasCancelled())
             return 0;
         const auto got = input->read (destination, bytes);
         const auto total = input->getTotalLength();
         if (total > 0)
-            progress.store ((float) juce::jlimit (0.0, 1.0, (double) input->getPosition() / (double) total), std::memory_order_relaxed);
+            watch.setProgress ((float) juce::jlimit (0.0, 1.0, (double) input->getPosition() / (double) total));
         return got;
     }
 
 private:
     std::unique_ptr<juce::FileInputStream> input;
-    std::atomic<float>& progress;
-    const std::atomic<bool>& cancelled;
+    formats::LoadWatch& watch;
 };
 } // namespace
 
@@ -120,115 +118,20 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
 }
 
 //==============================================================================
-BackgroundSampleLoad::BackgroundSampleLoad (const juce::File& fileToLoad, std::function<void (BackgroundSampleLoad&)> finished)
-    : juce::Thread ("Sample load"), file (fileToLoad), onFinished (std::move (finished)),
-      self (std::make_shared<BackgroundSampleLoad*> (this))
+bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, juce::String& whyNot,
+                           formats::LoadWatch& watch)
 {
-    startThread();
-}
-
-BackgroundSampleLoad::~BackgroundSampleLoad()
-{
-    cancel();
-    *self = nullptr;
-    // A cancelled stream ends the decode at its next read; only the analysis of what was already
-    // decoded, or an MP3, can keep it a little longer.
-    stopThread (-1);
-}
-
-void BackgroundSampleLoad::run()
-{
-    try
+    watch.setProgress (0.0f);
+    unreadable = false;
+    auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, whyNot);
+    if (opened == nullptr)
     {
-        if (auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, whyNot))
-        {
-            WatchedFileStream input (std::move (opened), progress, cancelled);
-            loaded = readSoundFile (file, sample, unreadable, &input, &whyNot) && ! wasCancelled();
-        }
-        else
-        {
-            unreadable = true;
-        }
-    }
-    catch (...)
-    {
-        loaded = false;
         unreadable = true;
+        return false;
     }
-    progress.store (1.0f, std::memory_order_relaxed);
 
-    juce::MessageManager::callAsync ([target = self]
-    {
-        if (auto* load = *target)
-            if (load->onFinished)
-                load->onFinished (*load);
-    });
-}
-
-//==============================================================================
-SampleLoadPill::SampleLoadPill()
-{
-    setInterceptsMouseClicks (false, true);
-    addAndMakeVisible (cancelButton);
-    cancelButton.setWantsKeyboardFocus (false);
-    cancelButton.onClick = [this]
-    {
-        if (onCancel)
-            onCancel();
-    };
-}
-
-void SampleLoadPill::show (const juce::String& fileName, std::function<float()> progressSource)
-{
-    name = fileName;
-    progress = std::move (progressSource);
-    setVisible (true);
-    toFront (false);
-    startTimer (100);
-    repaint();
-}
-
-void SampleLoadPill::hide()
-{
-    stopTimer();
-    name.clear();
-    progress = nullptr;
-    setVisible (false);
-}
-
-juce::String SampleLoadPill::getText() const
-{
-    const auto done = progress != nullptr ? progress() : 0.0f;
-    return "Loading " + name + " -- " + juce::String (juce::roundToInt (done * 100.0f)) + " %";
-}
-
-void SampleLoadPill::resized()
-{
-    const auto pill = getLocalBounds().withSizeKeepingCentre (juce::jmin (getWidth(), 420), 34);
-    cancelButton.setBounds (pill.getRight() - 84, pill.getY() + 5, 76, 24);
-}
-
-void SampleLoadPill::paint (juce::Graphics& g)
-{
-    const auto pill = getLocalBounds().withSizeKeepingCentre (juce::jmin (getWidth(), 420), 34).toFloat();
-    const auto accent = findColour (QuorColourId::accent);
-
-    g.setColour (findColour (QuorColourId::surface).withAlpha (0.96f));
-    g.fillRoundedRectangle (pill, 14.0f);
-    g.setColour (atAlpha (accent, 0.7f));
-    g.drawRoundedRectangle (pill.reduced (0.5f), 14.0f, 1.0f);
-
-    const auto done = progress != nullptr ? juce::jlimit (0.0f, 1.0f, progress()) : 0.0f;
-    const auto track = pill.reduced (14.0f, 0.0f).withTop (pill.getBottom() - 6.0f).withHeight (2.0f).withTrimmedRight (84.0f);
-    g.setColour (findColour (QuorColourId::outline));
-    g.fillRect (track);
-    g.setColour (accent);
-    g.fillRect (track.withWidth (track.getWidth() * done));
-
-    g.setColour (findColour (QuorColourId::text));
-    g.setFont (13.0f);
-    g.drawFittedText (getText(), pill.reduced (14.0f, 4.0f).withTrimmedRight (84.0f).toNearestInt(),
-                      juce::Justification::centredLeft, 1);
+    WatchedFileStream input (std::move (opened), watch);
+    return readSoundFile (file, sample, unreadable, &input, &whyNot) && ! watch.wasCancelled();
 }
 
 } // namespace quornote

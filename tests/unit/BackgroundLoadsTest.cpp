@@ -1,0 +1,316 @@
+// Long reads beside the window: a song holding a 256 MB sample, an IT module of 4,000 patterns and
+// an instrument file holding a 256 MB sample are opened, imported and loaded through the editor on
+// the desktop while keys typed to its window's peer keep coming; Cancel in the load's pill leaves
+// the song as it was, and a load that ends after another song came in is dropped with a message.
+#include "EditorHarness.h"
+#include "DisplayInput.h"
+#include "ItFixture.h"
+#include "TempFolder.h"
+#include "Watchdog.h"
+#include "formats/InstrumentFile.h"
+#include "formats/SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+using namespace testing_support;
+
+namespace
+{
+constexpr int bigFrames = 1 << 26;   // 256 MB of float audio
+
+/** A mono sample of 2^26 frames: a short click, then silence, so its file deflates small. */
+core::Sample bigSample (const std::string& name)
+{
+    core::Sample sample;
+    sample.name = name;
+    std::vector<float> frames ((size_t) bigFrames, 0.0f);
+    for (int i = 0; i < 64; ++i)
+        frames[(size_t) i] = (i % 2 == 0 ? 0.5f : -0.5f);
+    sample.frames = std::move (frames);
+    sample.channels = 1;
+    sample.sampleRate = 44100.0;
+    return sample;
+}
+
+core::Instrument bigInstrument (const std::string& name)
+{
+    core::Instrument instrument;
+    instrument.name = name;
+    instrument.samples.push_back (bigSample (name));
+    instrument.regions.push_back ({ 0, 0, 119 });
+    return instrument;
+}
+
+/** An IT module of 4,000 patterns of 64 rows on two channels. */
+ModuleFixtureBytes manyPatternsIt()
+{
+    ItModuleDesc desc;
+    desc.samples.push_back ({ "s", 1, 64, 1, 32, -1, 0, 0, 8363, { 1, 2, 3, 4 } });
+    const ItPatternDesc wide { packItPattern (64, { { 0, 0, 60, 1 }, { 63, 1, 62, 1 } }), 64 };
+    desc.patterns.assign (4000, wide);
+    return makeIt (desc);
+}
+
+/** Keys typed to the window's peer from a thread of their own, one every few milliseconds, as the
+    display hands them in: each one waits in the message queue behind whatever the message thread
+    is doing. What counts is the work the message thread did between a key's arrival and its
+    handling, measured on that thread's own clock: a busy machine stretches the wall clock, not the
+    work that stands between a key and the window's answer. */
+class Typist : private juce::Thread
+{
+public:
+    explicit Typist (QuorNoteEditor& e) : juce::Thread ("Typist"), editor (&e)
+    {
+        pthread_getcpuclockid (pthread_self(), &messageClock);
+        startThread();
+    }
+
+    ~Typist() override
+    {
+        stopThread (-1);
+        *alive = false;
+    }
+
+    struct Longest
+    {
+        int keys = 0;
+        double workMs = 0.0, waitMs = 0.0;
+
+        void add (double work, double wait)
+        {
+            ++keys;
+            workMs = std::max (workMs, work);
+            waitMs = std::max (waitMs, wait);
+        }
+    };
+
+    /** Keys handled while a load was reading, and the others: those that waited for what was read
+        to be installed and first drawn, or for no load at all. */
+    struct Figures
+    {
+        Longest reading, others;
+    };
+
+    /** What was measured since the last call, with the keys still queued handled first. */
+    Figures take()
+    {
+        pumpMessages();
+        const std::scoped_lock lock (mutex);
+        return std::exchange (figures, {});
+    }
+
+private:
+    double messageThreadMs() const
+    {
+        timespec now {};
+        clock_gettime (messageClock, &now);
+        return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+    }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            const auto postedWork = messageThreadMs();
+            const auto postedAt = juce::Time::getMillisecondCounterHiRes();
+            juce::MessageManager::callAsync ([this, alive = alive, postedWork, postedAt]
+            {
+                if (! *alive)
+                    return;
+                if (editor == nullptr)
+                    return;
+                // A load is finished and installed within one message, which it leaves gone.
+                const bool reading = editor->backgroundLoad != nullptr;
+                if (auto* peer = editor->getPeer())
+                    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+                const auto work = messageThreadMs() - postedWork;
+                const auto wait = juce::Time::getMillisecondCounterHiRes() - postedAt;
+                const std::scoped_lock lock (mutex);
+                (reading ? figures.reading : figures.others).add (work, wait);
+            });
+            wait (8);
+        }
+    }
+
+    juce::Component::SafePointer<QuorNoteEditor> editor;
+    clockid_t messageClock {};
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    std::mutex mutex;
+    Figures figures;
+};
+
+struct BackgroundLoadsOnDesktop : ::testing::Test
+{
+    BackgroundLoadsOnDesktop()
+    {
+        h.open();
+        editor().showFileChooser = [] (QuorNoteEditor::FileChooserRequest) {};
+        h.showOnDesktop();
+    }
+
+    QuorNoteEditor& editor() { return *h.editor; }
+    core::Song& song() { return h.processor.song; }
+
+    /** Checks the keys typed during a stretch: every one handled while the file was read came
+        after less than 100 ms of the message thread's work. After a cancel, which waits for the
+        read to stop, no key waits long either: a read that went on to its end would hold them for
+        seconds (the bound is only there to catch that). */
+    void expectKeysAnswered (const char* stretch, bool cancelled = false)
+    {
+        const auto figures = typist->take();
+        std::printf ("%s: %d keys while reading, the longest after %.1f ms of the message thread's work (%.1f ms of the "
+                     "wall clock); %d keys besides, the longest after %.1f ms (%.1f ms)\n",
+                     stretch, figures.reading.keys, figures.reading.workMs, figures.reading.waitMs,
+                     figures.others.keys, figures.others.workMs, figures.others.waitMs);
+        EXPECT_GT (figures.reading.keys, 0) << stretch;
+        EXPECT_LT (figures.reading.workMs, 100.0) << stretch;
+        if (cancelled)
+            EXPECT_LT (figures.others.waitMs, 1500.0) << stretch;
+    }
+
+    /** Whether a load started, got into its file and was still reading a moment later, with keys
+        handled meanwhile. */
+    bool loadRunsAndGetsOn()
+    {
+        if (editor().backgroundLoad == nullptr || ! editor().loadPill.isVisible()
+            || ! h.pumpUntil ([this] { return editor().backgroundLoad == nullptr || editor().backgroundLoad->getProgress() > 0.05f; }))
+            return false;
+        const auto until = juce::Time::getMillisecondCounter() + 100;
+        h.pumpUntil ([this, until] { return editor().backgroundLoad == nullptr || juce::Time::getMillisecondCounter() > until; });
+        return editor().backgroundLoad != nullptr;
+    }
+
+    EditorHarness h;
+    TempFolder temp;
+    std::unique_ptr<Typist> typist;
+};
+} // namespace
+
+TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheSongAndLateResultsAreDropped)
+{
+    Watchdog watchdog (std::chrono::seconds (240), "the background loads");
+    juce::String error;
+
+    const auto previousFile = temp.dir.getChildFile ("previous.quor");
+    auto previous = makeDefaultSong();
+    previous.name = "Previous";
+    ASSERT_TRUE (formats::saveSongFile (previous, previousFile, error)) << error;
+
+    const auto bigSongFile = temp.dir.getChildFile ("big.quor");
+    {
+        auto big = makeDefaultSong();
+        big.name = "Big";
+        big.instruments.push_back (bigInstrument ("long"));
+        ASSERT_TRUE (formats::saveSongFile (big, bigSongFile, error)) << error;
+    }
+    const auto bigInstrumentFile = temp.dir.getChildFile ("big.quorinst");
+    ASSERT_TRUE (formats::saveInstrumentFile (bigInstrument ("pad"), bigInstrumentFile, error)) << error;
+    const auto itFile = temp.dir.getChildFile ("many.it");
+    {
+        const auto bytes = manyPatternsIt();
+        ASSERT_TRUE (itFile.replaceWithData (bytes.b.data(), bytes.b.size()));
+    }
+
+    editor().openSong (previousFile.getFullPathName());
+    ASSERT_TRUE (h.finishLoad());
+    ASSERT_EQ (song().name, "Previous");
+    const auto before = song();
+    const auto identity = h.processor.getSongIdentity();
+
+    typist = std::make_unique<Typist> (editor());
+
+    // Cancel, clicked in the pill while the sample decodes, leaves the song, its file and its
+    // saved mark as they were, and stops the read.
+    editor().openSong (bigSongFile.getFullPathName());
+    ASSERT_TRUE (loadRunsAndGetsOn());
+    EXPECT_TRUE (editor().loadPill.getText().startsWith ("Loading big.quor -- ")) << editor().loadPill.getText();
+    clickOnDisplay (editor().loadPill.cancelButton);
+    EXPECT_EQ (editor().backgroundLoad, nullptr);
+    EXPECT_FALSE (editor().loadPill.isVisible());
+    EXPECT_TRUE (song() == before);
+    EXPECT_EQ (h.processor.getSongIdentity(), identity);
+    EXPECT_EQ (h.processor.getSongFile(), previousFile);
+    EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+    expectKeysAnswered ("a song cancelled", true);
+
+    // The song opens whole once read.
+    editor().openSong (bigSongFile.getFullPathName());
+    ASSERT_TRUE (h.finishLoad());
+    ASSERT_EQ (song().name, "Big");
+    ASSERT_EQ (song().instruments.size(), 1u);
+    EXPECT_EQ ((std::int64_t) song().instruments[0].samples[0].getNumFrames(), (std::int64_t) bigFrames);
+    EXPECT_EQ (h.processor.getSongFile(), bigSongFile);
+    EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+    expectKeysAnswered ("a song with a 256 MB sample");
+
+    // The module is read first, then its dialog asks as it always did.
+    editor().importModule (itFile.getFullPathName());
+    ASSERT_NE (editor().backgroundLoad, nullptr);
+    EXPECT_EQ (editor().loadPill.getText(), "Loading many.it");
+    ASSERT_TRUE (h.finishLoad());
+    ASSERT_TRUE (h.pumpUntil ([this] { return editor().moduleImportModal.get() != nullptr; }));
+    editor().moduleImportModal.get()->confirm();
+    h.pump();
+    EXPECT_EQ (song().patterns.size(), 4000u);
+    expectKeysAnswered ("a module of 4,000 patterns");
+
+    editor().instrumentFileChosen (bigInstrumentFile);
+    ASSERT_TRUE (h.finishLoad());
+    ASSERT_EQ (song().instruments.size(), 2u);
+    EXPECT_EQ (song().instruments[1].name, "pad");
+    EXPECT_EQ ((std::int64_t) song().instruments[1].samples[0].getNumFrames(), (std::int64_t) bigFrames);
+    expectKeysAnswered ("an instrument with a 256 MB sample");
+
+    // A song that comes in while a load runs: the host restoring its project, or the user's New
+    // song. What was read for the song that went lands in no other, and the user is told.
+    QuorNoteAudioProcessor host;
+    host.setSong (std::move (previous), true);
+    juce::MemoryBlock project;
+    host.getStateInformation (project);
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> replace;
+        const char* message;
+        bool cancels;   // the load is stopped at once rather than dropped when it ends
+    };
+    const Way ways[] = {
+        { "an instrument while the host restores its project",
+          [&] { editor().instrumentFileChosen (bigInstrumentFile); },
+          [&] { h.processor.setStateInformation (project.getData(), (int) project.getSize()); },
+          "big.quorinst was not added: the song it was loading for was replaced.", false },
+        { "a song while the user starts a new one",
+          [&]
+          {
+              h.processor.markSongSaved();
+              editor().openSong (bigSongFile.getFullPathName());
+          },
+          [&] { editor().startNewSong(); },
+          "big.quor was not opened: another song came in while it loaded.", true },
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        way.start();
+        ASSERT_TRUE (loadRunsAndGetsOn());
+        way.replace();
+        const auto replaced = song();
+        ASSERT_TRUE (h.finishLoad());
+        EXPECT_TRUE (song() == replaced);
+        EXPECT_EQ (editor().statusMessage, way.message);
+        EXPECT_FALSE (editor().loadPill.isVisible());
+        expectKeysAnswered (way.name, way.cancels);
+    }
+
+    typist = nullptr;
+}

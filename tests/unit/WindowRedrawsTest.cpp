@@ -1,15 +1,11 @@
 // How often the program's windows are drawn: at the display's rate while something in a window
-// asks for repaints, not at all once nothing has for a while, and at once again when something
-// does or when the window system asks for a part of the window to be drawn again.
+// asks for repaints, slowly once nothing has for a while, and at once again when something does.
 #include "DisplayInput.h"
+#include "platform/WindowRedraws.h"
 
 #include <gtest/gtest.h>
 
-/** Has the display ask for the whole window to be drawn again, as when another window that
-    covered it goes (DisplayAtoms.cpp). */
-void exposeWindow (unsigned long window);
-
-namespace pacing = juce::LinuxRepaintPacing;
+namespace redraws = platform::windowRedraws;
 using testing_support::pumpUntilHolds;
 
 namespace
@@ -36,8 +32,8 @@ struct CountedPaints : juce::Component
 /** A clock the test moves, put in place of the pacing's own for the test's length. */
 struct HeldClock
 {
-    HeldClock() { pacing::clock = [this] { return now; }; }
-    ~HeldClock() { pacing::clock = nullptr; }
+    HeldClock() { redraws::clock = [this] { return now; }; }
+    ~HeldClock() { redraws::clock = [] { return juce::Time::getMillisecondCounterHiRes(); }; }
     double now = 1000.0;
 };
 
@@ -50,19 +46,11 @@ void show (juce::Component& window)
 int periodOf (juce::Component& window)
 {
     auto* peer = window.getPeer();
-    return peer != nullptr ? pacing::getTimerPeriodMs (*peer) : -1;
-}
-
-/** Lets the pacing see that nothing was asked for longer than it waits, and waits until the
-    window's timer has stopped. */
-bool restUntilStopped (HeldClock& clock, juce::Component& window)
-{
-    clock.now += pacing::quietAfterMs + 1;
-    return pumpUntilHolds ([&] { return periodOf (window) == 0; });
+    return peer != nullptr ? redraws::getPeriodMs (*peer) : -1;
 }
 } // namespace
 
-TEST (WindowRedrawsOnDesktop, AWindowAtRestIsNotDrawnAndARepaintBringsTheDisplaysRateBack)
+TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisplaysRateBack)
 {
     HeldClock clock;
     CountedPaints window;
@@ -71,10 +59,12 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsNotDrawnAndARepaintBringsTheDisplay
 
     const int displayPeriod = periodOf (window);
     ASSERT_GT (displayPeriod, 0);
-    EXPECT_GE (displayPeriod, 1000 / pacing::unnamedDisplayHz) << "a display that names no rate is drawn at most 60 times a second";
+    EXPECT_LT (displayPeriod, redraws::quietPeriodMs);
+    EXPECT_GE (displayPeriod, 1000 / 60) << "a display that names no rate is drawn at most 60 times a second";
 
-    // Nothing asked for a while: the next tick stops the window's timer.
-    ASSERT_TRUE (restUntilStopped (clock, window));
+    // Nothing asked for a while: the next tick slows the window down.
+    clock.now += redraws::quietAfterMs + 1;
+    ASSERT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
 
     // A repaint asked anywhere in the window brings the display's rate back before it is drawn.
     const int paintsBefore = window.paints;
@@ -82,7 +72,7 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsNotDrawnAndARepaintBringsTheDisplay
     EXPECT_EQ (periodOf (window), displayPeriod);
     EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
 
-    // Asked again and again (an animation), it keeps the rate; at rest again once the asking stops.
+    // Asked again and again (an animation), it keeps the rate; quiet again once the asking stops.
     for (int frame = 0; frame < 10; ++frame)
     {
         clock.now += 100.0;
@@ -90,24 +80,11 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsNotDrawnAndARepaintBringsTheDisplay
         testing_support::pumpMessages();
         EXPECT_EQ (periodOf (window), displayPeriod);
     }
-    EXPECT_TRUE (restUntilStopped (clock, window));
+    clock.now += redraws::quietAfterMs + 1;
+    EXPECT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
 }
 
-TEST (WindowRedrawsOnDesktop, WhatTheWindowSystemAsksIsDrawnWhileTheWindowRests)
-{
-    HeldClock clock;
-    CountedPaints window;
-    show (window);
-    ASSERT_TRUE (pumpUntilHolds ([&] { return window.paints > 0; }));
-    ASSERT_TRUE (restUntilStopped (clock, window));
-
-    const int paintsBefore = window.paints;
-    exposeWindow ((unsigned long) (juce::pointer_sized_int) window.getPeer()->getNativeHandle());
-    EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
-    EXPECT_TRUE (restUntilStopped (clock, window));
-}
-
-TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItselfIsPacedToo)
+TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItselfIsLeftAlone)
 {
     HeldClock clock;
     CountedPaints window;
@@ -120,20 +97,17 @@ TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItse
     testing_support::pumpMessages();
     show (window);
     ASSERT_TRUE (pumpUntilHolds ([&] { return window.getPeer() != nullptr && periodOf (window) > 0; }));
-    EXPECT_TRUE (restUntilStopped (clock, window));
+    clock.now += redraws::quietAfterMs + 1;
+    EXPECT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
 
-    // A top component with its own picture of itself is drawn, rests, and is drawn when asked.
+    // A top component with its own picture of itself keeps the framework's pacing, and is drawn.
     CountedPaints buffered;
     buffered.setBufferedToImage (true);
     show (buffered);
     EXPECT_TRUE (pumpUntilHolds ([&] { return buffered.paints > 0; }));
-    EXPECT_TRUE (restUntilStopped (clock, buffered));
-    const int bufferedPaints = buffered.paints;
-    buffered.repaint();
-    EXPECT_GT (periodOf (buffered), 0);
-    EXPECT_TRUE (pumpUntilHolds ([&] { return buffered.paints > bufferedPaints; }));
+    EXPECT_EQ (periodOf (buffered), 0);
 
-    // A window painted as a child is painted as it was.
+    // A window painted as a child (its watch left on it) is painted as it was.
     window.removeFromDesktop();
     buffered.addAndMakeVisible (window);
     const int paintsBefore = window.paints;

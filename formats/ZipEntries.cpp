@@ -3,6 +3,7 @@
 #include "formats/FileGate.h"
 #include "formats/FileProblems.h"
 #include "formats/LoadWatch.h"
+#include "formats/WatchedInput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,51 +119,16 @@ std::unique_ptr<juce::ZipFile> openCheckedArchive (std::unique_ptr<juce::InputSt
     return std::make_unique<juce::ZipFile> (new juce::SubregionStream (archive, 0, endAt + endRecordBytes, true), true);
 }
 
-namespace
-{
-    /** The archive's file as a load in the background reads it: once the archive is open, each
-        read tells the load's watch how far into the file it got (entries lie in the order they are
-        read), and a cancelled load reads nothing more, so that inflating an entry ends. */
-    class WatchedArchiveInput : public juce::InputStream
-    {
-    public:
-        WatchedArchiveInput (std::unique_ptr<juce::InputStream> source, LoadWatch& loadWatch)
-            : input (std::move (source)), watch (loadWatch) {}
-
-        void startReporting() noexcept { reporting = true; }
-
-        juce::int64 getTotalLength() override { return input->getTotalLength(); }
-        bool isExhausted() override { return watch.wasCancelled() || input->isExhausted(); }
-        juce::int64 getPosition() override { return input->getPosition(); }
-        bool setPosition (juce::int64 position) override { return input->setPosition (position); }
-
-        int read (void* destination, int bytes) override
-        {
-            if (watch.wasCancelled())
-                return 0;
-            const auto got = input->read (destination, bytes);
-            if (const auto total = input->getTotalLength(); reporting && total > 0)
-                watch.setProgress ((float) juce::jlimit (0.0, 1.0, (double) input->getPosition() / (double) total));
-            return got;
-        }
-
-    private:
-        std::unique_ptr<juce::InputStream> input;
-        LoadWatch& watch;
-        bool reporting = false;
-    };
-}
-
 std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const juce::String& whatItShouldBe, juce::String& error)
 {
     std::unique_ptr<juce::InputStream> input = openFileToRead (file, whatItShouldBe, maxArchiveFileBytes, error);
     if (input == nullptr)
         return nullptr;
 
-    WatchedArchiveInput* watched = nullptr;
+    WatchedInput* watched = nullptr;
     if (auto* watch = currentLoadWatch())
     {
-        auto wrapped = std::make_unique<WatchedArchiveInput> (std::move (input), *watch);
+        auto wrapped = std::make_unique<WatchedInput> (std::move (input), *watch, false);
         watched = wrapped.get();
         input = std::move (wrapped);
     }

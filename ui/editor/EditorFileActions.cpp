@@ -461,25 +461,23 @@ void QuorNoteEditor::importXiInstrument (const juce::File& file)
             };
 
         auto instrument = std::make_shared<core::Instrument> (std::move (imported->instrument));
-        return [this, instrument]
-        {
-            if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
-                setStatusMessage ("The instrument list is full.");
-            else
-                appendImportedInstrument (std::move (*instrument));
-            refocusPatternEditorAsync();
-        };
+        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
     });
 }
 
 void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
 {
     auto& song = audioProcessor.song;
-    if (! audioProcessor.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
-        return;
-
-    audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
-    refreshAfterInstrumentChange();
+    if ((int) song.instruments.size() >= quornote::maxInstruments)
+    {
+        setStatusMessage ("The instrument list is full.");
+    }
+    else if (audioProcessor.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
+    {
+        audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
+        refreshAfterInstrumentChange();
+    }
+    refocusPatternEditorAsync();
 }
 
 //============================================================================== instrument files
@@ -508,14 +506,7 @@ void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
                 refocusPatternEditorAsync();
             };
 
-        return [this, instrument]
-        {
-            if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
-                setStatusMessage ("The instrument list is full.");
-            else
-                appendImportedInstrument (std::move (*instrument));
-            refocusPatternEditorAsync();
-        };
+        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
     });
 }
 

@@ -1055,7 +1055,8 @@ private:
     /** Says why a song cannot be opened from what the path names, when it is no regular file
         ("missing" only for nothing there), and gives the focus back; false for a regular file. */
     bool refuseUnreadableSong (const juce::File& file, const juce::String& path);
-    /** Appends an instrument read from a file as one undo step and makes it active. */
+    /** Appends an instrument read from a file as one undo step and makes it active, or says the
+        list is full; the keys go back to the grid either way. */
     void appendImportedInstrument (core::Instrument instrument);
     /** Gives the component the keyboard focus on the next turn of the message loop, if it still exists. */
     static void postKeyboardFocus (juce::Component& component);

@@ -3,39 +3,10 @@
 #include "engine/SampleAnalysis.h"
 #include "formats/FileGate.h"
 #include "formats/SampleDecode.h"
+#include "formats/WatchedInput.h"
 
 namespace quornote
 {
-namespace
-{
-/** A file stream that reports how much of the file was read and reads nothing more once cancelled. */
-class WatchedFileStream : public juce::InputStream
-{
-public:
-    WatchedFileStream (std::unique_ptr<juce::FileInputStream> opened, formats::LoadWatch& loadWatch)
-        : input (std::move (opened)), watch (loadWatch) {}
-
-    juce::int64 getTotalLength() override { return input->getTotalLength(); }
-    bool isExhausted() override { return watch.wasCancelled() || input->isExhausted(); }
-    juce::int64 getPosition() override { return input->getPosition(); }
-    bool setPosition (juce::int64 position) override { return input->setPosition (position); }
-
-    int read (void* destination, int bytes) override
-    {
-        if (watch.wasCancelled())
-            return 0;
-        const auto got = input->read (destination, bytes);
-        const auto total = input->getTotalLength();
-        if (total > 0)
-            watch.setProgress ((float) juce::jlimit (0.0, 1.0, (double) input->getPosition() / (double) total));
-        return got;
-    }
-
-private:
-    std::unique_ptr<juce::FileInputStream> input;
-    formats::LoadWatch& watch;
-};
-} // namespace
 
 bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input, juce::String* whyNot)
 {
@@ -130,7 +101,7 @@ bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& u
         return false;
     }
 
-    WatchedFileStream input (std::move (opened), watch);
+    formats::WatchedInput input (std::move (opened), watch);
     return readSoundFile (file, sample, unreadable, &input, &whyNot) && ! watch.wasCancelled();
 }
 

@@ -151,6 +151,8 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
 {
     BackgroundLoadsOnDesktop()
     {
+        // A user past the first start: the welcome card's painting is not what is measured here.
+        h.processor.setWelcomeShown (true);
         h.open();
         editor().showFileChooser = [] (QuorNoteEditor::FileChooserRequest) {};
         h.showOnDesktop();
@@ -250,6 +252,18 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     EXPECT_EQ (h.processor.getSongFile(), bigSongFile);
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     expectKeysAnswered ("a song with a 256 MB sample");
+
+    // The window first draws the song it now shows: the first drawing of a 256 MB waveform (its
+    // peaks, made as the panels first paint it) is part of putting the song in place, not of the
+    // next read.
+    const auto settled = juce::Time::getMillisecondCounter() + 1000;
+    h.pumpUntil ([this, settled]
+    {
+        if (auto* peer = editor().getPeer())
+            peer->performAnyPendingRepaintsNow();
+        return juce::Time::getMillisecondCounter() > settled;
+    });
+    typist->take();
 
     // The module is read first, then its dialog asks as it always did.
     editor().importModule (itFile.getFullPathName());

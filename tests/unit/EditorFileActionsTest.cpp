@@ -841,6 +841,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
           {
               t.editor().importModule (module.getFullPathName());
               ASSERT_TRUE (t.h.finishLoad());
+              t.h.pumpUntil ([&t] { return t.editor().moduleImportModal.get() != nullptr; });
               ASSERT_NE (t.editor().moduleImportModal.get(), nullptr);
               t.editor().moduleImportModal.get()->confirm();
           } },
@@ -1327,7 +1328,7 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
               if (! formats::saveSongFile (testsongs::defaultSongWithInstruments (2), file, error))
                   return false;
               pressTitleInPalette (t, "Open...");
-              return t.answerChooser (file);
+              return t.answerChooser (file) && t.h.finishLoad();
           }, 2 },
         { "new song by the palette", [] (ReplacedSong& t)
           {

@@ -224,6 +224,7 @@ TEST (FileChooserOnDesktop, ADeviceTypedIntoTheModuleChooserIsRefusedAsADropOfIt
     ChooserOnDesktop chooser;
     auto& e = *chooser.h.editor;
     e.filesDropped ({ link.getFullPathName() }, 10, 10);
+    chooser.h.pumpUntil ([&e] { return e.statusMessage.isNotEmpty(); });
     EXPECT_EQ (e.statusMessage, "Could not import that module: " + formats::whyNotReadable (link, "a module"));
     chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });   // the drop has handed the keys back
     e.clearStatusMessage();

@@ -264,8 +264,9 @@ void QuorNoteEditor::resetAfterSongChange()
     clearStatusMessage();
 
     // A file still loading was meant for the song that was replaced, and so was one that a song
-    // being opened took the place of.
-    if (backgroundLoad != nullptr)
+    // being opened took the place of. A load started after the replacement (which the settings
+    // poll may notice only later) was meant for the song now shown, and goes on.
+    if (backgroundLoad != nullptr && runningLoadSong != audioProcessor.getSongIdentity())
     {
         const auto file = backgroundLoad->getFile();
         cancelBackgroundLoad();

@@ -305,6 +305,7 @@ bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, LoadKind kind,
     // The load keeps the song it was meant for: what it read lands in no other.
     const auto song = audioProcessor.getSongIdentity();
     runningLoadKind = kind;
+    runningLoadSong = song;
     backgroundLoad = std::make_unique<quornote::BackgroundLoad> (file, std::move (read), [this, kind, song] (quornote::BackgroundLoad& load)
     {
         finishBackgroundLoad (load, kind, song);

@@ -983,6 +983,8 @@ private:
     bool startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read);
     void finishBackgroundLoad (quornote::BackgroundLoad& load, LoadKind kind, std::uint64_t song);
     LoadKind runningLoadKind = LoadKind::sound;
+    /** The song the running load was started for. */
+    std::uint64_t runningLoadSong = 0;
     /** What a song being read took the place of, said again once that song is in. */
     juce::String droppedForNextSong;
     bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample);

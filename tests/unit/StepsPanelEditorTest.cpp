@@ -196,7 +196,7 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
     const auto chipText = [&]
     {
         const auto summary = steps.laneNoteSummary (1, 1);
-        return laneNoteLabel (p.song, summary.instrument, summary.note, summary.mixed);
+        return quornote::laneNoteLabel (p.song, summary.instrument, summary.note, summary.mixed);
     };
 
     e.selectInstrument (6, true);

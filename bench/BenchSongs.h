@@ -2,7 +2,7 @@
 // envelopes and a mix of running effects. Shared by the offline and live benchmarks.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <cmath>
 #include <string>

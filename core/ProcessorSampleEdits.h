@@ -2,7 +2,7 @@
 // sample, sample selection and clipboard. The sampler view and the command palette call these.
 #pragma once
 
-#include "core/SampleEditActions.h"
+#include "edits/SampleEditActions.h"
 
 class QuorNoteAudioProcessor;
 

@@ -1,6 +1,6 @@
 #include "core/QuorNoteAudioProcessor.h"
 
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"

@@ -2,14 +2,14 @@
 // standalone holder, hosts load it as the QuorNote VST3 instrument. Owns the song and all it plays.
 #pragma once
 
-#include "core/BackgroundRelease.h"
+#include "model/BackgroundRelease.h"
 #include "core/CaptureBuffer.h"
-#include "core/EditDoor.h"
+#include "edits/EditDoor.h"
 #include "core/LiveNoteRing.h"
-#include "core/RhythmState.h"
-#include "core/SampleEditActions.h"
-#include "core/Song.h"
-#include "core/UndoHistory.h"
+#include "model/RhythmState.h"
+#include "edits/SampleEditActions.h"
+#include "model/Song.h"
+#include "edits/UndoHistory.h"
 #include "engine/AmigaOutputFilter.h"
 #include "engine/ChannelState.h"
 #include "engine/MetronomeClick.h"

@@ -3,7 +3,7 @@
 // sample-edit commands on the message thread. They keep no undo data and publish nothing.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/SnapshotExchange.h"
 
-#include "core/BackgroundRelease.h"
+#include "model/BackgroundRelease.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,7 +3,7 @@
 // and by the editor (the durations of its scopes).
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "engine/SongSnapshot.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Built on the message thread; owned by the SnapshotExchange (live) or by the export (offline).
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "engine/Voice.h"
 
-#include "core/Pitch.h"
+#include "model/Pitch.h"
 #include "engine/VectorClones.h"
 #include "engine/VoiceParts.h"
 

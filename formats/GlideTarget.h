@@ -2,7 +2,7 @@
 // in the instruments the players take for granted.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "engine/EffectCodes.h"
 
 namespace moduleimport

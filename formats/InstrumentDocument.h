@@ -2,7 +2,7 @@
 // shared by the song file (one per instrument) and the instrument file. Free functions, no state.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "formats/LoadBudget.h"
 #include "formats/ZipEntries.h"
 

@@ -2,7 +2,7 @@
 // when it closes. Free functions; the editor implements InstrumentExportHost and owns the chooser.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_core/juce_core.h>
 

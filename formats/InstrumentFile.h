@@ -2,7 +2,7 @@
 // song file and one 32-bit float WAV per sample. Free functions; the caller owns the instrument.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 // points, parsed documents, decoded audio) before making it, so a small file cannot claim gigabytes.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_core/juce_core.h>
 

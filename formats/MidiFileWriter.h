@@ -2,7 +2,7 @@
 // meta events). Free functions with no state; the caller owns the pattern and the file.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 // the classic and letter-coded effect tables, sample data and loops. Stateless free functions.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "formats/ModuleFileBytes.h"
 #include "formats/ModuleImportResult.h"
 #include "formats/LoadWatch.h"

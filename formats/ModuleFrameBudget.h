@@ -3,7 +3,7 @@
 // headers all point at the same large body.
 #pragma once
 
-#include "core/SampleFrames.h"
+#include "model/SampleFrames.h"
 
 #include <algorithm>
 #include <cstdint>

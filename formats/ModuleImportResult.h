@@ -2,7 +2,7 @@
 // and messages on what could not be carried over. The caller owns the result and moves out of it.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_core/juce_core.h>
 

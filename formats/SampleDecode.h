@@ -2,7 +2,7 @@
 // instrument files all become a core::Sample's frames here. Free functions; the caller owns the result.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 // samples' WAV audio and one binary block per pattern. Free functions; the caller owns the song.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "formats/LoadBudget.h"
 
 #include <juce_core/juce_core.h>

@@ -2,7 +2,7 @@
 // instrument. Free functions; the caller owns what they return and installs it.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "formats/ModuleByteReader.h"
 #include "formats/ModuleImportResult.h"
 

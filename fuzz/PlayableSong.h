@@ -3,7 +3,7 @@
 // The fuzz targets trap when a song that came back breaks any of it.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <cmath>
 #include <cstddef>

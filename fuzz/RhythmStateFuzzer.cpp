@@ -1,6 +1,6 @@
 // libFuzzer target: the rhythm generator's stored text (RhythmState::fromText), which comes from
 // a host's project. The state that comes back must lie within its limits.
-#include "core/RhythmState.h"
+#include "model/RhythmState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -78,8 +78,8 @@ case "$mode" in
     tsan)
         cmake --build "$build" --target quor_core_tests quor_tests
         # Without address-space randomisation: the sanitizer's fixed memory layout needs it on
-        # kernels that randomise mappings widely. The rings and the snapshot exchange are tested
-        # with the core library, the live block and the state chunk with the processor.
+        # kernels that randomise mappings widely. The snapshot exchange is tested with the core
+        # library, the rings, the live block and the state chunk with the processor.
         for tests in quor_core_tests quor_tests; do
             TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tests/tsan.supp" \
                 setarch "$(uname -m)" -R "${display[@]}" "$build/tests/$tests" \

@@ -4,8 +4,8 @@
 #include "ui/editor/QuorNoteEditor.h"
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
-#include "platform/QuitRequests.h"
-#include "platform/WindowManager.h"
+#include "platform/desktop/QuitRequests.h"
+#include "platform/desktop/WindowManager.h"
 #include "formats/FileProblems.h"
 #include "formats/PlainXml.h"
 

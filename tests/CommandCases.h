@@ -3,7 +3,7 @@
 #pragma once
 
 #include "TestSongs.h"
-#include "core/UndoHistory.h"
+#include "edits/UndoHistory.h"
 
 #include <functional>
 #include <memory>

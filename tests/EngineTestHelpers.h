@@ -1,7 +1,7 @@
 // Small builders shared by the engine tests: samples, instruments and a render state to drive.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "engine/ChannelState.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderMath.h"

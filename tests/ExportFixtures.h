@@ -2,7 +2,7 @@
 #pragma once
 
 #include "TestSongs.h"
-#include "core/Song.h"
+#include "model/Song.h"
 #include "engine/RenderMath.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/QuorNoteAudioProcessor.h"
-#include "platform/KeyState.h"
+#include "platform/desktop/KeyState.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/pattern/PatternEditor.h"

@@ -2,7 +2,7 @@
 // playable sequence, non-silent sample audio and notes in the patterns. Used by the tests only.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with JUCE's own writer.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,7 +1,7 @@
 // Small songs and checks shared by the tests.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <gtest/gtest.h>
 

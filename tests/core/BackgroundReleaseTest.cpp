@@ -1,5 +1,5 @@
 // What is handed to the release thread is freed there, all of it, and before the thread ends.
-#include "core/BackgroundRelease.h"
+#include "model/BackgroundRelease.h"
 
 #include <gtest/gtest.h>
 

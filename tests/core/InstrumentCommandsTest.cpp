@@ -1,5 +1,5 @@
-#include "core/InstrumentCommands.h"
-#include "core/UndoHistory.h"
+#include "edits/InstrumentCommands.h"
+#include "edits/UndoHistory.h"
 #include "TestSongs.h"
 
 #include <functional>

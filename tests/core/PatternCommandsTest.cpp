@@ -1,5 +1,5 @@
 #include "CommandCases.h"
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 
 using namespace commands;
 using core::NoteColumn;

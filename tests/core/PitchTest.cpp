@@ -1,4 +1,4 @@
-#include "core/Pitch.h"
+#include "model/Pitch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rhythm generator's stored setting: text form, limits, note offsets and its undo command.
-#include "core/RhythmState.h"
-#include "core/SetRhythmDialCommand.h"
-#include "core/UndoHistory.h"
+#include "model/RhythmState.h"
+#include "edits/SetRhythmDialCommand.h"
+#include "edits/UndoHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "CommandCases.h"
-#include "core/TrackCommands.h"
+#include "edits/TrackCommands.h"
 
 using namespace commands;
 using core::Song;

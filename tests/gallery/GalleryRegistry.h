@@ -3,7 +3,7 @@
 // function in every theme into "<picture>-<theme>.png".
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "ui/look/FontSet.h"
 
 #include <functional>

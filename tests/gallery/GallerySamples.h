@@ -1,7 +1,7 @@
 // The gallery song's samples gathered into one instrument, for the sampler's pictures.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <algorithm>
 #include <cmath>

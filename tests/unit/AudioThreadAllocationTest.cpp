@@ -1,7 +1,7 @@
 // The live block neither allocates nor frees memory: the test program's counting allocator
 // (AllocationCounter.h) watches the thread while it is inside processBlock.
-#include "core/InstrumentCommands.h"
-#include "core/PatternCommands.h"
+#include "edits/InstrumentCommands.h"
+#include "edits/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "EngineTestHelpers.h"
 #include "TestSongs.h"

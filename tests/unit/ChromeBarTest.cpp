@@ -4,7 +4,7 @@
 #include "EditorHarness.h"
 #include "GuiEvents.h"
 #include "MessagePump.h"
-#include "core/Command.h"
+#include "edits/Command.h"
 #include "WrapperType.h"
 #include "ui/look/MonoButtonLnf.h"
 #include "ui/panels/QuorNoteChromeBar.h"

@@ -2,7 +2,7 @@
 // processor's blocks reaches the grid on the editor's poll.
 #include "EditorHarness.h"
 #include "InstrumentSongs.h"
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Damaged and hostile files, made byte by byte: each is refused with a clear message or loads what
 // is sound, quickly and within a small memory ceiling; running out of memory is a refusal too.
 #include "core/QuorNoteAudioProcessor.h"
-#include "core/RhythmState.h"
+#include "model/RhythmState.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"

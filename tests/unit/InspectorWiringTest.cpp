@@ -2,7 +2,7 @@
 // drag as one undoable "Set tune", the data providers of the well and the preview playhead.
 #include "EditorHarness.h"
 #include "GuiEvents.h"
-#include "core/SampleRef.h"
+#include "model/SampleRef.h"
 #include "core/StateKeys.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "GridTestSupport.h"
 #include "MessagePump.h"
 
-#include "core/UndoHistory.h"
+#include "edits/UndoHistory.h"
 #include "ui/pattern/PatternDialogs.h"
 
 using namespace testing_support;

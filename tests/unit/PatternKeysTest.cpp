@@ -2,7 +2,7 @@
 // automatic note-off.
 #include "GridTestSupport.h"
 
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 
 using namespace testing_support;
 

@@ -3,7 +3,7 @@
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
 
-#include "core/UndoHistory.h"
+#include "edits/UndoHistory.h"
 #include "ui/look/ScrollDispatcher.h"
 
 using namespace testing_support;

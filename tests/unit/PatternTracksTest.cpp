@@ -4,7 +4,7 @@
 #include "GuiEvents.h"
 #include "MessagePump.h"
 
-#include "core/UndoHistory.h"
+#include "edits/UndoHistory.h"
 #include "ui/pattern/PatternDialogs.h"
 
 using namespace testing_support;

@@ -1,7 +1,7 @@
 // QuorStation's ways of being asked to quit outside its window: the platform's quit key, and
 // keyboard breaks and terminations turned into one request on the message thread.
 #include "MessagePump.h"
-#include "platform/QuitRequests.h"
+#include "platform/desktop/QuitRequests.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 // What a STAMP writes into one lane and the report it gives, without an editor.
 #include "TestSongs.h"
-#include "core/UndoHistory.h"
+#include "edits/UndoHistory.h"
 #include "ui/rhythm/RhythmStamp.h"
 #include "ui/rhythm/RhythmTables.h"
 

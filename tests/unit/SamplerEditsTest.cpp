@@ -3,7 +3,7 @@
 // gestures and grid offsets, each one undo step or none.
 #include "EditorHarness.h"
 #include "SamplerShellRig.h"
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 #include "engine/SampleAnalysis.h"
 #include "ui/sampler/LoopPoints.h"
 

@@ -5,7 +5,7 @@
 
 #include "GuiEvents.h"
 #include "MessagePump.h"
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/sequence/QuorNoteSequenceStrip.h"

@@ -1,6 +1,6 @@
 // The session state chunk: the binary XML form with the settings and the song, and the legacy form.
 #include "core/QuorNoteAudioProcessor.h"
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"

@@ -1,7 +1,7 @@
 // How often the program's windows are drawn: at the display's rate while something in a window
 // asks for repaints, slowly once nothing has for a while, and at once again when something does.
 #include "DisplayInput.h"
-#include "platform/WindowRedraws.h"
+#include "platform/desktop/WindowRedraws.h"
 
 #include <gtest/gtest.h>
 

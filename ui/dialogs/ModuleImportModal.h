@@ -3,7 +3,7 @@
 // go to onImport. Owned by the editor's slot.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "formats/ModuleImportResult.h"
 #include "ui/look/FontSet.h"
 

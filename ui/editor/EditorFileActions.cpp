@@ -3,7 +3,7 @@
 // deletion of an instrument. Failures go to the status line, never to a dialog.
 #include "QuorNoteEditor.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 #include "core/RecentSongs.h"
 #include "formats/FileGate.h"
 #include "formats/InstrumentExport.h"

@@ -2,7 +2,7 @@
 // editor commits it at mouse-up as one "Set tune", only when the sample dragged is still there.
 #include "QuorNoteEditor.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 
 #include <limits>
 #include <tuple>

@@ -4,7 +4,7 @@
 // call the bar's handlers as they stand when they run.
 #include "QuorNoteEditor.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 #include "ui/editor/EditorFileRules.h"
 #include "ui/sampler/QuorNoteInstrumentList.h"
 

@@ -3,7 +3,7 @@
 // milliseconds, previewing the loop while the value moves and committing one "Set loop".
 #include "ui/editor/QuorNoteEditor.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The RHYTHM section: the EUCLID panel, the STEPS | EUCLID tabs and the step grid, the stamp
 // and the rhythm edits.
 #include "QuorNoteEditor.h"
-#include "core/SetRhythmDialCommand.h"
+#include "edits/SetRhythmDialCommand.h"
 #include "core/StateKeys.h"
 #include "ui/rhythm/RhythmStamp.h"
 #include "ui/rhythm/RhythmTables.h"

@@ -3,7 +3,7 @@
 // sticks is one undoable command, published to the audio thread.
 #include "ui/editor/QuorNoteEditor.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 #include "engine/SampleOperations.h"
 #include "ui/look/NoteNames.h"
 #include "ui/sampler/SampleOffsets.h"

@@ -4,8 +4,8 @@
 #include "formats/FileGate.h"
 #include "SampleFileLoad.h"
 
-#include "core/InstrumentCommands.h"
-#include "core/SampleEditActions.h"
+#include "edits/InstrumentCommands.h"
+#include "edits/SampleEditActions.h"
 #include "engine/OnsetDetection.h"
 #include "engine/SampleAnalysis.h"
 #include "engine/SampleOperations.h"

@@ -3,7 +3,7 @@
 // Created and deleted by the processor's host (the framework, or QuorStation's window content).
 #pragma once
 
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/PatternDragOut.h"
 #include "ui/dialogs/AudioSettingsModal.h"
@@ -14,7 +14,7 @@
 #include "ui/dialogs/ModuleImportModal.h"
 #include "ui/editor/FoldedTransport.h"
 #include "ui/editor/QuorNoteSplitHandle.h"
-#include "core/SampleRef.h"
+#include "model/SampleRef.h"
 #include "ui/editor/BackgroundLoad.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
@@ -26,7 +26,7 @@
 #include "ui/look/FoldablePanel.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/ModalSlot.h"
-#include "ui/look/QueuedWindowEvents.h"
+#include "platform/desktop/QueuedWindowEvents.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"

@@ -2,7 +2,7 @@
 // background load (BackgroundLoad.h). Free functions; the caller owns the sample.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "formats/LoadWatch.h"
 
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #include "FileChooserWindow.h"
 
-#include "platform/WindowManager.h"
+#include "platform/desktop/WindowManager.h"
 
 namespace quornote
 {

@@ -1,7 +1,7 @@
 #include "ui/panels/QuorNoteAuditioner.h"
 
 #include "core/QuorNoteAudioProcessor.h"
-#include "platform/KeyState.h"
+#include "platform/desktop/KeyState.h"
 
 #include <algorithm>
 

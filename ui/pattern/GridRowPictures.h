@@ -3,7 +3,7 @@
 // by PatternEditor, which paints the pictures and says what they depend on.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 // menu, the section-name and auto-mark prompts. Every change is one undoable command.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/PatternCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/EditDoor.h"
 #include "ui/pattern/PatternDialogs.h"
 
 namespace

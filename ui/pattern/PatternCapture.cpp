@@ -2,9 +2,9 @@
 // (merged into free lanes, or overwriting) or into a new pattern sized to the take.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/PatternCommands.h"
-#include "core/TrackCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/TrackCommands.h"
+#include "edits/EditDoor.h"
 #include "core/CaptureSplit.h"
 #include "ui/pattern/LanePlan.h"
 

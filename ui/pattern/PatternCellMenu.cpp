@@ -4,8 +4,8 @@
 #include "ui/pattern/PatternDialogs.h"
 #include "ui/pattern/GridText.h"
 
-#include "core/PatternCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/EditDoor.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 // free lanes as one undo step when Shift comes up; the track grows lanes inside that step.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/PatternCommands.h"
-#include "core/TrackCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/TrackCommands.h"
+#include "edits/EditDoor.h"
 #include "ui/pattern/LanePlan.h"
 
 bool PatternEditor::addToPendingChord (int keyCode, int note)

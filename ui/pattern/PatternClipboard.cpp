@@ -3,8 +3,8 @@
 #include "ui/pattern/PatternEditor.h"
 #include "ui/pattern/PatternDialogs.h"
 
-#include "core/PatternCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/EditDoor.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // raises no picker, and the readers of what the user types into its prompts. Used by the grid only.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

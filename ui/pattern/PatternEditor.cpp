@@ -2,7 +2,7 @@
 // status messages, flashes and the popup looks.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/EditDoor.h"
+#include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
 
 PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor)

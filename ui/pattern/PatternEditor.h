@@ -2,8 +2,8 @@
 // view, selection and edit settings, and turns every change into an undoable command. Owned by the editor.
 #pragma once
 
-#include "core/Command.h"
-#include "core/Song.h"
+#include "edits/Command.h"
+#include "model/Song.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/WheelSteps.h"

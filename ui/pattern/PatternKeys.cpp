@@ -2,11 +2,11 @@
 // entry, octave, clearing, shortcuts), the writes of single cells and the automatic note-off.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/PatternCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
-#include "platform/KeyState.h"
-#include "platform/ShiftedKeys.h"
+#include "platform/desktop/KeyState.h"
+#include "platform/desktop/ShiftedKeys.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 // the cursor while it is stopped.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/PatternCommands.h"
-#include "core/TrackCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/TrackCommands.h"
+#include "edits/EditDoor.h"
 #include "ui/pattern/LanePlan.h"
 
 namespace

@@ -2,7 +2,7 @@
 // highlights, tooltips and pointer shape, and instruments dropped from the instrument list.
 #include "ui/pattern/PatternEditor.h"
 
-#include "core/EditDoor.h"
+#include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
 #include "ui/look/ScrollDispatcher.h"
 #include "ui/pattern/GridText.h"

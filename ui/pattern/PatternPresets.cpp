@@ -1,8 +1,8 @@
 // Ready-made patterns and effects that the cell menu's Presets and Quick FX items write.
 #include "ui/pattern/PatternPresets.h"
 
-#include "core/PatternCommands.h"
-#include "core/EditDoor.h"
+#include "edits/PatternCommands.h"
+#include "edits/EditDoor.h"
 #include "engine/EffectCodes.h"
 #include "ui/pattern/PatternDialogs.h"
 #include "ui/pattern/PatternEditor.h"

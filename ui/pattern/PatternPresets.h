@@ -2,7 +2,7 @@
 // the block of cells it writes, and the builders. Pure functions; the grid applies their patches.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "ui/pattern/PatternEditor.h"
 
 #include "engine/PlaybackState.h"
-#include "platform/KeyState.h"
+#include "platform/desktop/KeyState.h"
 
 void PatternEditor::resized()
 {

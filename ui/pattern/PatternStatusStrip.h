@@ -2,7 +2,7 @@
 // so that they are tested without painting. Used by the grid's painters.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

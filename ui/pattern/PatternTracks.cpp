@@ -3,8 +3,8 @@
 #include "ui/pattern/PatternEditor.h"
 #include "ui/pattern/PatternDialogs.h"
 
-#include "core/TrackCommands.h"
-#include "core/EditDoor.h"
+#include "edits/TrackCommands.h"
+#include "edits/EditDoor.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/look/SharedTick.h"
-#include "core/RhythmState.h"
+#include "model/RhythmState.h"
 #include "ui/look/FontSet.h"
 
 #include <array>

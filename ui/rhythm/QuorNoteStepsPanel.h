@@ -3,7 +3,7 @@
 // edit through its callbacks. Owned by QuorNoteEditor.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 #include "engine/PlaybackState.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"

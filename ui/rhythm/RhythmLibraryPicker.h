@@ -2,7 +2,7 @@
 // line, group tabs, six rows and a footer that previews a row. Owned by the editor's slot while open.
 #pragma once
 
-#include "core/RhythmState.h"
+#include "model/RhythmState.h"
 #include "ui/look/FontSet.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 // the report shown after it. Built without the editor, which only performs the result.
 #pragma once
 
-#include "core/PatternCommands.h"
-#include "core/RhythmState.h"
+#include "edits/PatternCommands.h"
+#include "model/RhythmState.h"
 
 namespace quornote
 {

@@ -2,7 +2,7 @@
 // named Euclidean shapes, the grooves and the texts of the play modes. Pure functions, no state.
 #pragma once
 
-#include "core/RhythmState.h"
+#include "model/RhythmState.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "QuorNoteWaveformStrip.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "engine/SampleOperations.h"
 

@@ -3,7 +3,7 @@
 // editor and the command palette call for the same actions.
 #include "SamplerViewShell.h"
 
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
 
 #include <set>

@@ -2,8 +2,8 @@
 // EDIT badges, loop markers, the "+" button and the editing-status boxes. Owned by QuorNoteEditor.
 #pragma once
 
-#include "core/EditDoor.h"
-#include "core/Song.h"
+#include "edits/EditDoor.h"
+#include "model/Song.h"
 #include "engine/PlaybackState.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"

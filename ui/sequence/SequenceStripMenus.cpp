@@ -2,7 +2,7 @@
 // and grid-resolution changes, and the slot, strip and pattern-length menus with their dialogs.
 #include "QuorNoteSequenceStrip.h"
 
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 
 namespace
 {

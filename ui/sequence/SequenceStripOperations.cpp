@@ -2,7 +2,7 @@
 // recorded as one undo step after the song was changed, then handed to the editor.
 #include "QuorNoteSequenceStrip.h"
 
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/WindowRedraws.h"
+#include "platform/desktop/WindowRedraws.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

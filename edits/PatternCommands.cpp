@@ -1,4 +1,4 @@
-#include "core/PatternCommands.h"
+#include "edits/PatternCommands.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // thread edits it through commands and the structural operations declared here.
 #pragma once
 
-#include "core/KeymapLayout.h"
-#include "core/SampleFrames.h"
+#include "model/KeymapLayout.h"
+#include "model/SampleFrames.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/UndoHistory.h"
+#include "edits/UndoHistory.h"
 
 namespace commands
 {

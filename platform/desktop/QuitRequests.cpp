@@ -1,4 +1,4 @@
-#include "platform/QuitRequests.h"
+#include "platform/desktop/QuitRequests.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

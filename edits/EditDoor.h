@@ -3,7 +3,7 @@
 // panels hold it by reference, never the undo history or the snapshot exchange behind it.
 #pragma once
 
-#include "core/Command.h"
+#include "edits/Command.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/Song.h"
+#include "model/Song.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,8 @@
 // duplicate, delete, load/delete samples, sample setters, zones, key-map layout); owned by the UndoHistory.
 #pragma once
 
-#include "core/Command.h"
-#include "core/Song.h"
+#include "edits/Command.h"
+#include "model/Song.h"
 
 namespace commands
 {

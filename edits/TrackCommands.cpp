@@ -1,4 +1,4 @@
-#include "core/TrackCommands.h"
+#include "edits/TrackCommands.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/RhythmState.h"
+#include "model/RhythmState.h"
 
 #include <limits>
 

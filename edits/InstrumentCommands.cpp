@@ -1,4 +1,4 @@
-#include "core/InstrumentCommands.h"
+#include "edits/InstrumentCommands.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // editor's MIDI poll, owned by the UndoHistory once performed.
 #pragma once
 
-#include "core/Command.h"
-#include "core/Song.h"
+#include "edits/Command.h"
+#include "model/Song.h"
 
 namespace commands
 {

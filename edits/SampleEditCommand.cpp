@@ -1,4 +1,4 @@
-#include "core/SampleEditCommand.h"
+#include "edits/SampleEditCommand.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/BackgroundRelease.h"
+#include "model/BackgroundRelease.h"
 
 namespace core
 {

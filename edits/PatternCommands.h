@@ -2,8 +2,8 @@
 // Built by the pattern editor, the sequence strip, menus and the processor; owned by the UndoHistory.
 #pragma once
 
-#include "core/Command.h"
-#include "core/Song.h"
+#include "edits/Command.h"
+#include "model/Song.h"
 
 namespace commands
 {

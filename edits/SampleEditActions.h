@@ -3,8 +3,8 @@
 // the selection and clipboard and calls these with a context built from its members.
 #pragma once
 
-#include "core/SampleEditCommand.h"
-#include "core/UndoHistory.h"
+#include "edits/SampleEditCommand.h"
+#include "edits/UndoHistory.h"
 
 #include <functional>
 

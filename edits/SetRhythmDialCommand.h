@@ -2,8 +2,8 @@
 // to a function that stores it. Owned by the undo history once performed.
 #pragma once
 
-#include "core/Command.h"
-#include "core/RhythmState.h"
+#include "edits/Command.h"
+#include "model/RhythmState.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // it is still there and still the same sample when the edit is made. Held by value by the editor.
 #pragma once
 
-#include "core/Song.h"
+#include "model/Song.h"
 
 namespace core
 {

@@ -1,4 +1,4 @@
-#include "core/SampleEditActions.h"
+#include "edits/SampleEditActions.h"
 
 #include "engine/SampleOperations.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ShiftedKeys.h"
+#include "platform/desktop/ShiftedKeys.h"
 
 namespace platform
 {

@@ -1,4 +1,4 @@
-#include "platform/KeyState.h"
+#include "platform/desktop/KeyState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 // perform (only the loop, the edited range, or the whole sample) and re-runs the edit on redo.
 #pragma once
 
-#include "core/Command.h"
-#include "core/Song.h"
+#include "edits/Command.h"
+#include "model/Song.h"
 
 #include <functional>
 

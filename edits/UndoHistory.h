@@ -2,7 +2,7 @@
 // Owned by the processor; used on the message thread only.
 #pragma once
 
-#include "core/Command.h"
+#include "edits/Command.h"
 
 #include <functional>
 

@@ -50,6 +50,12 @@ case "$mode" in
         exec "$build/QuorNote_artefacts/RelWithDebInfo/Standalone/QuorStation"
         ;;
     test|sanitize)
+        # The folders keep their layers (the build checks it too, before any library), and the
+        # folder graph of the shared tools, when they lie beside the clone, finds no cycle.
+        python3 "$here/scripts/check-layers.py" "$here"
+        if [ -f "$here/../shared/tools/folder-layers.py" ]; then
+            (cd "$here" && python3 ../shared/tools/folder-layers.py | grep -E 'CYCLE|folder edges')
+        fi
         cmake --build "$build"
         log="$build/ctest.log"
         # Under the sanitizers: the first report ends the test that made it (a finding is a failure,

@@ -328,3 +328,58 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
 
     typist = nullptr;
 }
+
+TEST (BackgroundLoad, WhatAReadHandsBackAndNobodyTakesIsFreedOffTheMessageThread)
+{
+    // Stands for a song that was read: it notes the thread that frees it.
+    struct Read
+    {
+        std::atomic<int>* freedOnMessageThread;
+        ~Read() { freedOnMessageThread->store (juce::MessageManager::getInstance()->isThisTheMessageThread() ? 1 : 0); }
+    };
+
+    core::BackgroundRelease release;
+    std::atomic<int> freedOnMessageThread { -1 };
+    bool finished = false;
+    {
+        quornote::BackgroundLoad load (
+            juce::File(),
+            [&freedOnMessageThread] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+            {
+                const std::shared_ptr<Read> read (new Read { &freedOnMessageThread });
+                return [read] {};
+            },
+            [&finished] (quornote::BackgroundLoad&) { finished = true; }, release);
+
+        // The read ends and posts its finish; the load goes (a Cancel, a closed window) before
+        // the message thread takes it.
+        for (int i = 0; i < 5000 && load.getProgress() < 1.0f; ++i)
+            juce::Thread::sleep (1);
+        ASSERT_EQ (load.getProgress(), 1.0f);
+    }
+    pumpMessages();
+    release.waitUntilFreed();
+    EXPECT_FALSE (finished);
+    EXPECT_EQ (freedOnMessageThread.load(), 0);
+}
+
+TEST (ReadySong, ASnapshotBuiltWhereTheSongWasReadTakesTheSettingsGivenAfter)
+{
+    QuorNoteAudioProcessor processor;
+    auto song = makeDefaultSong();
+    song.loopPattern = true;
+    song.loopSequence = false;
+    auto ready = engine::makeReadySong (std::move (song));
+    ready.song.moduleStyle = core::ModuleStyle::Authentic;   // the import dialog's choice
+    processor.importSong (std::move (ready));
+
+    // As the audio thread takes it: the song's patterns, with the dialog's style and the looping
+    // every installed song starts with.
+    ASSERT_TRUE (processor.snapshots.acquire());
+    const auto& snapshot = processor.snapshots.current();
+    EXPECT_EQ (snapshot.patterns.size(), processor.song.patterns.size());
+    EXPECT_EQ (snapshot.moduleStyle, (std::uint8_t) core::ModuleStyle::Authentic);
+    EXPECT_EQ (snapshot.loopPattern, 0);
+    EXPECT_EQ (snapshot.loopSequence, 1);
+    EXPECT_EQ (snapshot.loopWholeSong, 1);
+}

@@ -228,7 +228,7 @@ void QuorNoteWaveformWell::paintBands (juce::Graphics& g, int innerW, int innerH
     // stay outside what is painted: a playhead moving over the well repaints a narrow strip.
     const auto clip = g.getClipBounds();
     const int first = std::clamp (clip.getX() - 6 - 2, 0, innerW);
-    const int last = std::clamp (clip.getRight() - 6 + 2, first, std::min (innerW, scan.getDoneColumns()));
+    const int last = std::min (std::clamp (clip.getRight() - 6 + 2, first, innerW), scan.getDoneColumns());
     if (first >= last)
     {
         paintBandLabels (g, topHeight);

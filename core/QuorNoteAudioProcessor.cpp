@@ -199,19 +199,21 @@ void QuorNoteAudioProcessor::publishSong()
     snapshots.publish (song);
 }
 
-void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequence, SongOrigin origin,
+void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lockSequence, SongOrigin origin,
                                           const juce::File& file, bool changed)
 {
-    newSong.loopPattern = false;
-    newSong.loopSequence = true;
-    newSong.loopWholeSong = true;
+    newSong.song.loopPattern = false;
+    newSong.song.loopSequence = true;
+    newSong.song.loopWholeSong = true;
+    engine::copySongSettings (newSong.snapshot, newSong.song);
 
-    // Publishing copies the whole song, sample audio included. When memory runs out there, the
-    // previous song, its snapshot, its history and its mark are still the ones in place.
-    auto previous = std::exchange (song, std::move (newSong));
+    // The snapshot was built with the song, on the thread that read it when there was one. When
+    // memory runs out while it is published, the previous song, its snapshot, its history and its
+    // mark are still the ones in place.
+    auto previous = std::exchange (song, std::move (newSong.song));
     try
     {
-        publishSong();
+        snapshots.publish (std::move (newSong.snapshot));
     }
     catch (...)
     {
@@ -254,10 +256,15 @@ void QuorNoteAudioProcessor::installSong (core::Song&& newSong, bool lockSequenc
 
 void QuorNoteAudioProcessor::setSong (core::Song&& newSong, bool lockSequence)
 {
-    installSong (std::move (newSong), lockSequence, SongOrigin::created);
+    installSong (engine::makeReadySong (std::move (newSong)), lockSequence, SongOrigin::created);
 }
 
 void QuorNoteAudioProcessor::importSong (core::Song&& imported)
+{
+    importSong (engine::makeReadySong (std::move (imported)));
+}
+
+void QuorNoteAudioProcessor::importSong (engine::ReadySong&& imported)
 {
     installSong (std::move (imported), true, SongOrigin::imported);
 }
@@ -269,6 +276,19 @@ bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String&
 }
 
 bool QuorNoteAudioProcessor::installOpenedSong (core::Song&& opened, const juce::File& file, juce::String& error)
+{
+    try
+    {
+        return installOpenedSong (engine::makeReadySong (std::move (opened)), file, error);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "Not enough memory to open this song.";
+        return false;
+    }
+}
+
+bool QuorNoteAudioProcessor::installOpenedSong (engine::ReadySong&& opened, const juce::File& file, juce::String& error)
 {
     try
     {
@@ -927,7 +947,7 @@ bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numByte
     const auto file = sessionSongFile (mark.file);
     const bool changed = file == juce::File() ? holdsWork (*restored)
                                               : mark.savedFingerprint != songFingerprint (data, (size_t) numBytes);
-    installSong (std::move (*restored), true, SongOrigin::restored, file, changed);
+    installSong (engine::makeReadySong (std::move (*restored)), true, SongOrigin::restored, file, changed);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ChannelState.h"
 #include "engine/MetronomeClick.h"
 #include "engine/PlaybackState.h"
+#include "engine/ReadySong.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderState.h"
 #include "engine/RowTiming.h"
@@ -123,9 +124,12 @@ public:
     /** Installs a song already read from the file as opened from it; when memory runs out it
         changes nothing and says so. */
     bool installOpenedSong (core::Song&& opened, const juce::File& file, juce::String& error);
+    /** The same with the song's snapshot built already, on the thread that read it. */
+    bool installOpenedSong (engine::ReadySong&& opened, const juce::File& file, juce::String& error);
     /** Installs an imported module's song: it holds work that no song file keeps until saved.
         Throws std::bad_alloc as setSong(). */
     void importSong (core::Song&& imported);
+    void importSong (engine::ReadySong&& imported);
     /** Writes the song to the file; on success the song counts as saved there. */
     bool saveSongFile (const juce::File& file, juce::String& error);
 
@@ -442,7 +446,7 @@ private:
     void readAllCachedSettings();
     /** Installs a song from `origin`; `file` is where an opened song came from and `changed` says
         whether a restored one holds work no file keeps. */
-    void installSong (core::Song&& newSong, bool lockSequence, SongOrigin origin, const juce::File& file = {},
+    void installSong (engine::ReadySong&& newSong, bool lockSequence, SongOrigin origin, const juce::File& file = {},
                       bool changed = false);
     void setSetting (const juce::Identifier& key, const juce::var& value);
     void restoreState (const char* bytes, int numBytes);

@@ -133,9 +133,8 @@ SongSnapshot buildSongSnapshot (const core::Song& song)
     return snap;
 }
 
-SongSnapshot buildSongStructureSnapshot (const core::Song& song)
+void copySongSettings (SongSnapshot& snap, const core::Song& song)
 {
-    SongSnapshot snap;
     snap.bpm = song.bpm;
     snap.linesPerBeat = song.lpb;
     snap.ticksPerRow = song.ticksPerRow;
@@ -151,9 +150,15 @@ SongSnapshot buildSongStructureSnapshot (const core::Song& song)
     snap.loopPattern = song.loopPattern ? 1 : 0;
     snap.loopSequence = song.loopSequence ? 1 : 0;
     snap.loopWholeSong = song.loopWholeSong ? 1 : 0;
-    snap.sequence = song.sequence;
     snap.seqLoopStart = song.seqLoopStart;
     snap.seqLoopEnd = song.seqLoopEnd;
+}
+
+SongSnapshot buildSongStructureSnapshot (const core::Song& song)
+{
+    SongSnapshot snap;
+    copySongSettings (snap, song);
+    snap.sequence = song.sequence;
 
     snap.patterns.reserve (song.patterns.size());
     for (const auto& p : song.patterns)

@@ -180,6 +180,11 @@ struct SongSnapshot
 SnapshotInstrument makeSnapshotInstrument (const core::Instrument&);
 SongSnapshot buildSongSnapshot (const core::Song&);
 
+/** Copies the song's settings (tempo, styles, looping, the sequence's loop range: all but its
+    patterns, instruments, tracks and sequence) into a snapshot built from it before, so that a
+    snapshot built on a load's thread is the song's again after an install or a dialog set them. */
+void copySongSettings (SongSnapshot&, const core::Song&);
+
 /** The snapshot without instruments: what the sequencer's position and timing need. */
 SongSnapshot buildSongStructureSnapshot (const core::Song&);
 

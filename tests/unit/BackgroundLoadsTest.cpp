@@ -161,12 +161,23 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
     QuorNoteEditor& editor() { return *h.editor; }
     core::Song& song() { return h.processor.song; }
 
-    /** Checks the keys typed during a stretch: every one handled while the file was read came
-        after less than 100 ms of the message thread's work. After a cancel, which waits for the
-        read to stop, no key waits long either: a read that went on to its end would hold them for
-        seconds (the bound is only there to catch that). */
+    /** Checks the keys typed during a stretch: every one came after less than 100 ms of the
+        message thread's work, whether handled while the file was read or after, while what was
+        read was put in place and first drawn. After a cancel, which waits for the read to stop,
+        no key waits long either: a read that went on to its end would hold them for seconds (the
+        bound is only there to catch that). */
     void expectKeysAnswered (const char* stretch, bool cancelled = false)
     {
+        // What was read is drawn first: the pictures of a long sample are made as the window
+        // paints them, and a key typed meanwhile must not wait for them either.
+        const auto drawn = juce::Time::getMillisecondCounter() + 600;
+        h.pumpUntil ([this, drawn]
+        {
+            if (auto* peer = editor().getPeer())
+                peer->performAnyPendingRepaintsNow();
+            return juce::Time::getMillisecondCounter() > drawn;
+        });
+
         const auto figures = typist->take();
         std::printf ("%s: %d keys while reading, the longest after %.1f ms of the message thread's work (%.1f ms of the "
                      "wall clock); %d keys besides, the longest after %.1f ms (%.1f ms)\n",
@@ -174,6 +185,7 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
                      figures.others.keys, figures.others.workMs, figures.others.waitMs);
         EXPECT_GT (figures.reading.keys, 0) << stretch;
         EXPECT_LT (figures.reading.workMs, 100.0) << stretch;
+        EXPECT_LT (figures.others.workMs, 100.0) << stretch;
         if (cancelled)
             EXPECT_LT (figures.others.waitMs, 1500.0) << stretch;
     }
@@ -253,18 +265,6 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     expectKeysAnswered ("a song with a 256 MB sample");
 
-    // The window first draws the song it now shows: the first drawing of a 256 MB waveform (its
-    // peaks, made as the panels first paint it) is part of putting the song in place, not of the
-    // next read.
-    const auto settled = juce::Time::getMillisecondCounter() + 1000;
-    h.pumpUntil ([this, settled]
-    {
-        if (auto* peer = editor().getPeer())
-            peer->performAnyPendingRepaintsNow();
-        return juce::Time::getMillisecondCounter() > settled;
-    });
-    typist->take();
-
     // The module is read first, then its dialog asks as it always did.
     editor().importModule (itFile.getFullPathName());
     ASSERT_NE (editor().backgroundLoad, nullptr);
@@ -327,4 +327,59 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     }
 
     typist = nullptr;
+}
+
+TEST (BackgroundLoad, WhatAReadHandsBackAndNobodyTakesIsFreedOffTheMessageThread)
+{
+    // Stands for a song that was read: it notes the thread that frees it.
+    struct Read
+    {
+        std::atomic<int>* freedOnMessageThread;
+        ~Read() { freedOnMessageThread->store (juce::MessageManager::getInstance()->isThisTheMessageThread() ? 1 : 0); }
+    };
+
+    core::BackgroundRelease release;
+    std::atomic<int> freedOnMessageThread { -1 };
+    bool finished = false;
+    {
+        quornote::BackgroundLoad load (
+            juce::File(),
+            [&freedOnMessageThread] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+            {
+                const std::shared_ptr<Read> read (new Read { &freedOnMessageThread });
+                return [read] {};
+            },
+            [&finished] (quornote::BackgroundLoad&) { finished = true; }, release);
+
+        // The read ends and posts its finish; the load goes (a Cancel, a closed window) before
+        // the message thread takes it.
+        for (int i = 0; i < 5000 && load.getProgress() < 1.0f; ++i)
+            juce::Thread::sleep (1);
+        ASSERT_EQ (load.getProgress(), 1.0f);
+    }
+    pumpMessages();
+    release.waitUntilFreed();
+    EXPECT_FALSE (finished);
+    EXPECT_EQ (freedOnMessageThread.load(), 0);
+}
+
+TEST (ReadySong, ASnapshotBuiltWhereTheSongWasReadTakesTheSettingsGivenAfter)
+{
+    QuorNoteAudioProcessor processor;
+    auto song = makeDefaultSong();
+    song.loopPattern = true;
+    song.loopSequence = false;
+    auto ready = engine::makeReadySong (std::move (song));
+    ready.song.moduleStyle = core::ModuleStyle::Authentic;   // the import dialog's choice
+    processor.importSong (std::move (ready));
+
+    // As the audio thread takes it: the song's patterns, with the dialog's style and the looping
+    // every installed song starts with.
+    ASSERT_TRUE (processor.snapshots.acquire());
+    const auto& snapshot = processor.snapshots.current();
+    EXPECT_EQ (snapshot.patterns.size(), processor.song.patterns.size());
+    EXPECT_EQ (snapshot.moduleStyle, (std::uint8_t) core::ModuleStyle::Authentic);
+    EXPECT_EQ (snapshot.loopPattern, 0);
+    EXPECT_EQ (snapshot.loopSequence, 1);
+    EXPECT_EQ (snapshot.loopWholeSong, 1);
 }

@@ -259,3 +259,62 @@ TEST (WaveformWell, AStripPaintedAloneMatchesTheWholeWell)
         well.setLookAndFeel (nullptr);
     }
 }
+
+TEST (WaveformWell, ASliceAtATimeGivesThePeaksOfOneRead)
+{
+    // Values that change sign and size from frame to frame, so that any frame read twice or
+    // skipped at a slice's edge shows.
+    std::vector<float> values;
+    for (int i = 0; i < 3 * 1001; ++i)
+        values.push_back (std::sin ((float) i * 0.37f) * (1.0f + (float) (i % 7) * 0.1f));
+
+    struct Case { int channels; std::int64_t first, count; int columns; PeakLayout layout; };
+    const Case cases[] = {
+        { 1, 0, 3003, 40, PeakLayout::merged },
+        { 3, 5, 990, 37, PeakLayout::merged },
+        { 3, 0, 1001, 64, PeakLayout::twoChannels },
+        { 3, 17, 900, 9, PeakLayout::firstChannel },
+        { 2, 100, 20, 64, PeakLayout::twoChannels },   // narrower columns than frames share them
+    };
+    for (const auto& c : cases)
+    {
+        const PeakSource source { values.data(), c.channels, c.first, c.count, c.columns, c.layout };
+        std::vector<float> whole, sliced;
+        ColumnPeakScan once, inSlices;
+        once.start (source, whole);
+        once.finish (whole);
+        inSlices.start (source, sliced);
+        int slices = 0;
+        while (! inSlices.advance (sliced, 7))
+            ++slices;
+        EXPECT_GT (slices, 1);
+        EXPECT_EQ (sliced, whole) << c.channels << " channels from " << c.first;
+    }
+}
+
+TEST (WaveformWell, ALongSampleIsDrawnASliceAPaintUntilItsPeaksAreWhole)
+{
+    Frames big;
+    big.values.assign ((size_t) ColumnPeakScan::sliceValues * 3, 0.0f);
+    big.values.back() = -1.0f;
+    ThemedWell themed (400, 80);
+    auto& well = themed.well;
+    well.source = big.source();
+
+    int paints = 0;
+    while (! well.isPeakCacheComplete() && paints < 10)
+    {
+        testing_support::paintToImage (well);
+        ++paints;
+    }
+    EXPECT_EQ (paints, 3) << "each paint reads one slice of the sample";
+    const auto& p = well.getPeaks();
+    ASSERT_EQ (p.size(), 388u * 2);
+    EXPECT_EQ (p[387 * 2], -1.0f);
+
+    std::vector<float> whole;
+    ColumnPeakScan scan;
+    scan.start ({ big.values.data(), 1, 0, big.count(), 388, PeakLayout::merged }, whole);
+    scan.finish (whole);
+    EXPECT_EQ (p, whole);
+}

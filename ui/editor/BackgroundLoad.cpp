@@ -7,8 +7,10 @@
 namespace quornote
 {
 
-BackgroundLoad::BackgroundLoad (const juce::File& fileToLoad, Read readToRun, std::function<void (BackgroundLoad&)> finished)
+BackgroundLoad::BackgroundLoad (const juce::File& fileToLoad, Read readToRun, std::function<void (BackgroundLoad&)> finished,
+                                core::BackgroundRelease& releaseThread)
     : juce::Thread ("Background load"), file (fileToLoad), read (std::move (readToRun)), onFinished (std::move (finished)),
+      release (releaseThread),
       self (std::make_shared<BackgroundLoad*> (this))
 {
     startThread();
@@ -21,8 +23,10 @@ BackgroundLoad::~BackgroundLoad()
     // The readers look at the cancel between entries and every few thousand frames they decode,
     // so the thread ends soon after.
     stopThread (-1);
-    // What it read goes with it: a song or instrument that was never installed.
-    finish = nullptr;
+    // What it read goes with it, a song or instrument that was never installed, and is freed on
+    // the release thread.
+    if (finish != nullptr)
+        release.release (std::move (finish));
 }
 
 void BackgroundLoad::run()

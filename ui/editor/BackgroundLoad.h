@@ -3,6 +3,7 @@
 // its Cancel. The editor owns one load at a time and the pill.
 #pragma once
 
+#include "core/BackgroundRelease.h"
 #include "formats/LoadWatch.h"
 #include "ui/look/SharedTick.h"
 
@@ -18,7 +19,9 @@ namespace quornote
     a cancel between entries and inside their long decode loops and report how much of the file
     they have read. The read hands back the step that puts its result in place (or says why there
     is none); the editor takes that step on the message thread when `onFinished` runs, once, unless
-    the load was destroyed first. A cancelled load drops what it read on its own thread. */
+    the load was destroyed first. A cancelled load drops what it read on its own thread, and a load
+    destroyed after its read ended hands what nobody took to `release`'s thread: a song of hundreds
+    of megabytes is not freed in the window's way. */
 class BackgroundLoad : private juce::Thread
 {
 public:
@@ -27,7 +30,8 @@ public:
     /** The read itself; it runs on the load's thread. */
     using Read = std::function<Finish (formats::LoadWatch&)>;
 
-    BackgroundLoad (const juce::File& file, Read read, std::function<void (BackgroundLoad&)> onFinished);
+    BackgroundLoad (const juce::File& file, Read read, std::function<void (BackgroundLoad&)> onFinished,
+                    core::BackgroundRelease& release);
     ~BackgroundLoad() override;
 
     const juce::File& getFile() const noexcept { return file; }
@@ -46,6 +50,7 @@ private:
     const juce::File file;
     Read read;
     std::function<void (BackgroundLoad&)> onFinished;
+    core::BackgroundRelease& release;
     formats::LoadWatch watch;
     Finish finish;
     // The finish is posted through this, which dies with the load.

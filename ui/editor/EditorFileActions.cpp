@@ -216,8 +216,8 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
     startBackgroundLoad (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
     {
         juce::String error;
-        std::shared_ptr<core::Song> song = formats::loadSongFile (file, error);
-        if (song == nullptr)
+        auto read = formats::loadSongFile (file, error);
+        if (read == nullptr)
             return [this, file, error]
             {
                 // The current song stays.
@@ -225,11 +225,14 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
                 refocusPatternEditorAsync();
             };
 
+        // The snapshot the audio thread renders is built here too: installing copies nothing.
+        auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
+        read.reset();
         return [this, song, file, stateAtStart, changedAtStart] { installOpenedSong (song, file, stateAtStart, changedAtStart); };
     });
 }
 
-void QuorNoteEditor::installOpenedSong (std::shared_ptr<core::Song> song, const juce::File& file, std::uint64_t stateAtStart,
+void QuorNoteEditor::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
                                         bool changedAtStart)
 {
     // Work done on the song while the file loaded was not there when the user was asked.
@@ -242,7 +245,7 @@ void QuorNoteEditor::installOpenedSong (std::shared_ptr<core::Song> song, const 
         install (*this);
 }
 
-void QuorNoteEditor::installOpenedSongNow (core::Song&& song, const juce::File& file)
+void QuorNoteEditor::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file)
 {
     // The processor installs the song (undo history emptied) as opened from the file, or keeps the
     // current one when memory runs out.
@@ -345,7 +348,7 @@ void QuorNoteEditor::importModule (const juce::String& path)
     clearStatusMessage();
 
     // A dialog still open for an earlier import installs nothing once another is asked for.
-    pendingImportedSong.reset();
+    dropPendingImport();
     ++pendingImportId;
 
     const auto file = fileOf (path);
@@ -372,11 +375,12 @@ void QuorNoteEditor::importModule (const juce::String& path)
             };
 
         auto result = std::make_shared<ModuleImportResult> (std::move (*read));
-        return [this, file, result] { showImportedModule (std::move (*result), file); };
+        auto snapshot = std::make_shared<engine::SongSnapshot> (engine::buildSongSnapshot (result->song));
+        return [this, file, result, snapshot] { showImportedModule (std::move (*result), std::move (*snapshot), file); };
     });
 }
 
-void QuorNoteEditor::showImportedModule (ModuleImportResult&& result, const juce::File& file)
+void QuorNoteEditor::showImportedModule (ModuleImportResult&& result, engine::SongSnapshot&& snapshot, const juce::File& file)
 {
     const auto extension = quornote::lowerExtensionOf (file.getFullPathName());
     auto report = quornote::makeModuleImportReport (result, file,
@@ -385,7 +389,7 @@ void QuorNoteEditor::showImportedModule (ModuleImportResult&& result, const juce
     const auto model = result.song.amigaResampling;
 
     // The current song stays untouched until the user confirms in the dialog.
-    pendingImportedSong = std::make_unique<core::Song> (std::move (result.song));
+    pendingImportedSong = std::make_unique<engine::ReadySong> (engine::ReadySong { std::move (result.song), std::move (snapshot) });
     const auto importId = ++pendingImportId;
 
     juce::MessageManager::callAsync ([safe = SafeEditor (this), report = std::move (report), style, model,
@@ -394,6 +398,13 @@ void QuorNoteEditor::showImportedModule (ModuleImportResult&& result, const juce
         if (safe != nullptr)
             safe->showModuleImportNow (std::move (report), style, model, showAmiga, importId);
     });
+}
+
+void QuorNoteEditor::dropPendingImport()
+{
+    // A module's song can hold thousands of patterns and samples: it is freed off this thread.
+    if (pendingImportedSong != nullptr)
+        audioProcessor.releaser.release (std::move (pendingImportedSong));
 }
 
 void QuorNoteEditor::showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
@@ -411,7 +422,7 @@ void QuorNoteEditor::showModuleImportNow (ModuleImportReport report, core::Modul
     moduleImportModal.onReleased = [this, importId]
     {
         if (pendingImportId == importId)
-            pendingImportedSong.reset();
+            dropPendingImport();
         refocusPatternEditorAsync();
     };
 
@@ -425,13 +436,13 @@ void QuorNoteEditor::installImportedSong (core::ModuleStyle style, core::AmigaRe
         return;
 
     // The dialog releases its pending song when it closes; a question still open keeps its own.
-    std::shared_ptr<core::Song> song = std::move (pendingImportedSong);
-    song->moduleStyle = style;
-    song->amigaResampling = model;
+    std::shared_ptr<engine::ReadySong> song = std::move (pendingImportedSong);
+    song->song.moduleStyle = style;
+    song->song.amigaResampling = model;
     replaceSongAfterAsking ([song] (QuorNoteEditor& editor) { editor.installImportedSongNow (std::move (*song)); });
 }
 
-void QuorNoteEditor::installImportedSongNow (core::Song&& song)
+void QuorNoteEditor::installImportedSongNow (engine::ReadySong&& song)
 {
     try
     {
@@ -472,6 +483,7 @@ void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
     if ((int) song.instruments.size() >= quornote::maxInstruments)
     {
         setStatusMessage ("The instrument list is full.");
+        audioProcessor.releaser.release (std::move (instrument));
     }
     else if (audioProcessor.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
     {

@@ -309,7 +309,7 @@ bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, LoadKind kind,
     backgroundLoad = std::make_unique<quornote::BackgroundLoad> (file, std::move (read), [this, kind, song] (quornote::BackgroundLoad& load)
     {
         finishBackgroundLoad (load, kind, song);
-    });
+    }, audioProcessor.releaser);
     // A sound file's share read is known from its first byte; the other readers say when they can.
     auto* load = backgroundLoad.get();
     loadPill.show (file.getFileName(), [load, kind]
@@ -359,11 +359,14 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundLoad& load, LoadK
     if (song != audioProcessor.getSongIdentity())
     {
         setStatusMessage (droppedForReplacedSong (kind, file));
+        audioProcessor.releaser.release (std::move (finish));
         return;
     }
 
     finish();
     droppedForNextSong.clear();
+    // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
+    audioProcessor.releaser.release (std::move (finish));
 }
 
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)

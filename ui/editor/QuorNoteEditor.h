@@ -790,7 +790,7 @@ public:
     quornote::ModalSlot<quornote::CommandPaletteModal> commandPalette;
     std::vector<RunnableCommand> runnableCommands;
     quornote::ModalSlot<quornote::ModuleImportModal> moduleImportModal;
-    std::unique_ptr<core::Song> pendingImportedSong;
+    std::unique_ptr<engine::ReadySong> pendingImportedSong;
     /** Counts successful imports: an import dialog installs, and its release frees, only the
         pending song of its own import. */
     std::uint64_t pendingImportId = 0;
@@ -1045,15 +1045,18 @@ private:
     void showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
                               bool showAmiga, std::uint64_t importId);
     void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
-    void installImportedSongNow (core::Song&& song);
+    void installImportedSongNow (engine::ReadySong&& song);
+    /** Lets go of the song an import dialog holds, freeing it on the release thread. */
+    void dropPendingImport();
     /** Reads the song in the background; once read it replaces the current one. */
     void openSongNow (const juce::File& file);
     /** Installs a song read from the file, asking again when the current song was changed while
         it loaded (the question before the load did not cover that work). */
-    void installOpenedSong (std::shared_ptr<core::Song> song, const juce::File& file, std::uint64_t stateAtStart,
+    void installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
                             bool changedAtStart);
-    void installOpenedSongNow (core::Song&& song, const juce::File& file);
-    void showImportedModule (ModuleImportResult&& result, const juce::File& file);
+    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file);
+    /** Asks how to import the module read, whose song's snapshot the read built too. */
+    void showImportedModule (ModuleImportResult&& result, engine::SongSnapshot&& snapshot, const juce::File& file);
     /** Says why a song cannot be opened from what the path names, when it is no regular file
         ("missing" only for nothing there), and gives the focus back; false for a regular file. */
     bool refuseUnreadableSong (const juce::File& file, const juce::String& path);

@@ -16,27 +16,19 @@ juce::Font fontOf (const juce::Typeface::Ptr& face, float height)
 }
 } // namespace
 
-void buildRowWavePeaks (RowWaveCache& cache, const float* data, int frames, int channels, int width)
+void startRowWavePeaks (RowWaveCache& cache, const float* data, int frames, int channels, int width)
 {
-    channels = std::max (1, channels);
-    cache.peaks.assign ((size_t) (2 * std::max (0, width)), 0.0f);
-    for (int i = 0; i < width; ++i)
-    {
-        const auto a = (int) std::floor ((double) frames * i / width);
-        const auto b = std::min (frames, std::max ((int) std::floor ((double) frames * (i + 1) / width), a + 1));
-        float low = 0.0f, high = 0.0f;
-        for (int f = a; f < b; ++f)
-        {
-            const float v = data[(size_t) f * (size_t) channels];
-            low = std::min (low, v);
-            high = std::max (high, v);
-        }
-        cache.peaks[(size_t) (2 * i)] = juce::jlimit (-1.0f, 1.0f, low);
-        cache.peaks[(size_t) (2 * i + 1)] = juce::jlimit (-1.0f, 1.0f, high);
-    }
+    cache.scan.start ({ data, std::max (1, channels), 0, std::max (0, frames), std::max (0, width), PeakLayout::firstChannel },
+                      cache.peaks);
     cache.source = data;
     cache.sourceFrames = frames;
     cache.width = width;
+}
+
+void buildRowWavePeaks (RowWaveCache& cache, const float* data, int frames, int channels, int width)
+{
+    startRowWavePeaks (cache, data, frames, channels, width);
+    cache.scan.finish (cache.peaks);
 }
 
 juce::String slotNumberText (int slot)
@@ -68,7 +60,14 @@ QuorNoteInstrumentList::QuorNoteInstrumentList()
 
 QuorNoteInstrumentList::~QuorNoteInstrumentList()
 {
+    stopTimer();
     list.setModel (nullptr);
+}
+
+void QuorNoteInstrumentList::timerCallback()
+{
+    stopTimer();
+    list.repaint();
 }
 
 void QuorNoteInstrumentList::setFonts (const FontSet& f)
@@ -299,8 +298,12 @@ void QuorNoteInstrumentList::paintThumbnail (int row, juce::Graphics& g, int wid
         return;
     }
 
+    // A long sample is read a slice a paint, as the waveform well reads it; the rest follows on
+    // the next tick.
     if (cache.peaks.empty() || cache.source != data || cache.sourceFrames != frames || cache.width != pw)
-        buildRowWavePeaks (cache, data, frames, channels, pw);
+        startRowWavePeaks (cache, data, frames, channels, pw);
+    if (! cache.scan.advance (cache.peaks, ColumnPeakScan::sliceValues))
+        startTimer (16);
 
     const auto& lnf = getLookAndFeel();
     const int centre = ph / 2 + 4;
@@ -310,7 +313,7 @@ void QuorNoteInstrumentList::paintThumbnail (int row, juce::Graphics& g, int wid
     g.setColour (lnf.findColour (QuorColourId::text).withAlpha (row == activeIndex ? 0.9f : 0.4f));
     const auto mid = (float) centre;
     const float scale = (float) ph * 0.5f - 0.5f;
-    for (int i = 0; i < pw; ++i)
+    for (int i = 0; i < cache.scan.getDoneColumns(); ++i)
     {
         const float y1 = mid - scale * cache.peaks[(size_t) (2 * i)];
         const float y2 = mid - scale * cache.peaks[(size_t) (2 * i + 1)];

@@ -2,8 +2,10 @@
 // waveform thumbnails, an add row, row and add menus, and rows that drag out. Owned by QuorNoteEditor.
 #pragma once
 
+#include "ColumnPeakScan.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"
+#include "ui/look/SharedTick.h"
 
 #include <functional>
 #include <vector>
@@ -15,12 +17,14 @@ namespace quornote
 struct RowWaveCache
 {
     std::vector<float> peaks;          // minimum then maximum per column; empty: not computed
+    ColumnPeakScan scan;               // how many columns of them are read
     const float* source = nullptr;     // a key only, never read outside the paint that got it
     int sourceFrames = 0;
     int width = 0;
 };
 
-/** Builds the peaks of channel 0 of interleaved frames into `width` columns, each spanning 0. */
+/** Builds the peaks of channel 0 of interleaved frames into `width` columns, each spanning 0, all
+    columns read. */
 void buildRowWavePeaks (RowWaveCache& cache, const float* data, int frames, int channels, int width);
 
 /** The slot number as the list and the bar show it: hex, upper case, at least two digits. */
@@ -30,7 +34,8 @@ juce::String slotNumberText (int slot);
 int instrumentFromDragDescription (const juce::var& description);
 
 class QuorNoteInstrumentList : public juce::Component,
-                               public juce::ListBoxModel
+                               public juce::ListBoxModel,
+                               private TickTimer
 {
 public:
     QuorNoteInstrumentList();
@@ -82,6 +87,7 @@ public:
 private:
     void present (juce::PopupMenu menu, juce::Point<int> screenPos, std::function<void (int)> answer);
     void paintThumbnail (int row, juce::Graphics&, int width, int height, int& rightMargin);
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE (QuorNoteInstrumentList)
 };

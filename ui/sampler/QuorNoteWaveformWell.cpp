@@ -22,12 +22,16 @@ QuorNoteWaveformWell::QuorNoteWaveformWell()
     setMouseClickGrabsKeyboardFocus (false);
 }
 
-QuorNoteWaveformWell::~QuorNoteWaveformWell() = default;
+QuorNoteWaveformWell::~QuorNoteWaveformWell()
+{
+    stopTimer();
+}
 
 void QuorNoteWaveformWell::dropCache() noexcept
 {
     peaks.clear();
     cacheData = nullptr;
+    stopTimer();
 }
 
 void QuorNoteWaveformWell::setViewRange (int start, int count)
@@ -104,6 +108,14 @@ float QuorNoteWaveformWell::xOfFraction (double frame, int innerW) const noexcep
 
 bool QuorNoteWaveformWell::updatePeakCache()
 {
+    if (! refreshPeakCache (ColumnPeakScan::sliceValues))
+        return false;
+    scan.finish (peaks);
+    return true;
+}
+
+bool QuorNoteWaveformWell::refreshPeakCache (std::int64_t budget)
+{
     const int columns = std::max (getWidth() - 12, 0);
     const float* data = nullptr;
     int frames = 0, channels = 0;
@@ -125,60 +137,30 @@ bool QuorNoteWaveformWell::updatePeakCache()
     const std::int64_t count = stop - first;
     const bool stereo = ! mergeChannels && channels >= 2;
 
-    if (! peaks.empty() && cacheData == data && cacheFrames == frames && cacheChannels == channels
-        && cacheColumns == columns && cacheMerged == ! stereo && cacheStereo == stereo
-        && drawnStart == (int) first && drawnCount == (int) count)
-        return true;
-
-    const int perColumn = stereo ? 4 : 2;
-    peaks.assign ((size_t) columns * (size_t) perColumn, 0.0f);
-    for (int i = 0; i < columns; ++i)
+    const bool sameKey = ! peaks.empty() && cacheData == data && cacheFrames == frames && cacheChannels == channels
+                         && cacheColumns == columns && cacheMerged == ! stereo && cacheStereo == stereo
+                         && drawnStart == (int) first && drawnCount == (int) count;
+    if (! sameKey)
     {
-        // 64-bit: i x count passes 32 bits from about a million frames in a wide well.
-        const std::int64_t a = first + (std::int64_t) i * count / columns;
-        std::int64_t b = first + (std::int64_t) (i + 1) * count / columns;
-        b = std::min (std::max (b, a + 1), stop);
-
-        float* out = peaks.data() + (size_t) i * (size_t) perColumn;
-        if (stereo)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                float lo = 0.0f, hi = 0.0f;
-                for (auto f = a; f < b; ++f)
-                {
-                    const float v = data[(size_t) f * (size_t) channels + (size_t) c];
-                    lo = std::min (lo, v);
-                    hi = std::max (hi, v);
-                }
-                out[c * 2] = std::clamp (lo, -1.0f, 1.0f);
-                out[c * 2 + 1] = std::clamp (hi, -1.0f, 1.0f);
-            }
-        }
-        else
-        {
-            float lo = 0.0f, hi = 0.0f;
-            const float* p = data + (size_t) a * (size_t) channels;
-            const float* end = data + (size_t) b * (size_t) channels;
-            for (; p < end; ++p)
-            {
-                lo = std::min (lo, *p);
-                hi = std::max (hi, *p);
-            }
-            out[0] = std::clamp (lo, -1.0f, 1.0f);
-            out[1] = std::clamp (hi, -1.0f, 1.0f);
-        }
+        scan.start ({ data, channels, first, count, columns, stereo ? PeakLayout::twoChannels : PeakLayout::merged }, peaks);
+        cacheData = data;
+        cacheFrames = frames;
+        cacheChannels = channels;
+        cacheColumns = columns;
+        cacheMerged = ! stereo;
+        cacheStereo = stereo;
+        drawnStart = (int) first;
+        drawnCount = (int) count;
     }
 
-    cacheData = data;
-    cacheFrames = frames;
-    cacheChannels = channels;
-    cacheColumns = columns;
-    cacheMerged = ! stereo;
-    cacheStereo = stereo;
-    drawnStart = (int) first;
-    drawnCount = (int) count;
+    scan.advance (peaks, budget);
     return true;
+}
+
+void QuorNoteWaveformWell::timerCallback()
+{
+    stopTimer();
+    repaint (innerBounds());
 }
 
 void QuorNoteWaveformWell::paint (juce::Graphics& g)
@@ -194,7 +176,9 @@ void QuorNoteWaveformWell::paint (juce::Graphics& g)
     if (w <= 0 || h <= 0)
         return;
 
-    if (innerW <= 0 || innerH <= 0 || ! updatePeakCache())
+    // A long sample is read a slice a paint: the columns read so far are drawn, and the next
+    // slice follows on the next tick while the window keeps answering.
+    if (innerW <= 0 || innerH <= 0 || ! refreshPeakCache (ColumnPeakScan::sliceValues))
     {
         dropCache();
         g.setColour (findColour (QuorColourId::textDim).withAlpha ((juce::uint8) 102));
@@ -214,6 +198,8 @@ void QuorNoteWaveformWell::paint (juce::Graphics& g)
     }
 
     paintBands (g, innerW, innerH);
+    if (! scan.isDone())
+        startTimer (16);
 
     g.setColour (findColour (QuorColourId::textDim).withAlpha ((juce::uint8) 46));
     const std::int64_t drawnEnd = (std::int64_t) drawnStart + drawnCount;
@@ -242,7 +228,7 @@ void QuorNoteWaveformWell::paintBands (juce::Graphics& g, int innerW, int innerH
     // stay outside what is painted: a playhead moving over the well repaints a narrow strip.
     const auto clip = g.getClipBounds();
     const int first = std::clamp (clip.getX() - 6 - 2, 0, innerW);
-    const int last = std::clamp (clip.getRight() - 6 + 2, first, innerW);
+    const int last = std::min (std::clamp (clip.getRight() - 6 + 2, first, innerW), scan.getDoneColumns());
     if (first >= last)
     {
         paintBandLabels (g, topHeight);

@@ -2,7 +2,9 @@
 // drawn from a per-column peak cache. Owned by the waveform editor and by the inspector.
 #pragma once
 
+#include "ColumnPeakScan.h"
 #include "ui/look/FontSet.h"
+#include "ui/look/SharedTick.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +12,8 @@
 
 namespace quornote
 {
-class QuorNoteWaveformWell : public juce::Component
+class QuorNoteWaveformWell : public juce::Component,
+                             private TickTimer
 {
 public:
     /** Yields the interleaved frames, the frame count and the channel count, or false. */
@@ -30,9 +33,12 @@ public:
     double frameToX (double frame) const noexcept;
     juce::Rectangle<int> innerBounds() const noexcept;
 
-    /** Brings the peak cache up to date with the source and the size; false (and an empty cache)
-        when there is nothing to draw. Painting calls it; tests may too. */
+    /** Brings the peak cache up to date with the source and the size, every column read; false
+        (and an empty cache) when there is nothing to draw. Tests call it; painting reads a slice of
+        a long sample at a time. */
     bool updatePeakCache();
+    /** Whether every column of the cache is read. */
+    bool isPeakCacheComplete() const noexcept    { return ! peaks.empty() && scan.isDone(); }
 
     /** Stereo layout keeps four values a column (min and max of channels 0 and 1), merged two. */
     bool isCacheStereo() const noexcept          { return cacheStereo; }
@@ -65,6 +71,12 @@ public:
     FontSet fonts;
 
 private:
+    ColumnPeakScan scan;
+
+private:
+    /** As updatePeakCache, reading about `budget` more values of the sample at most. */
+    bool refreshPeakCache (std::int64_t budget);
+    void timerCallback() override;
     void dropCache() noexcept;
     void paintBands (juce::Graphics&, int innerW, int innerH);
     void paintBandLabels (juce::Graphics& g, int topHeight);

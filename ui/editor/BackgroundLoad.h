@@ -3,7 +3,7 @@
 // its Cancel. The editor owns one load at a time and the pill.
 #pragma once
 
-#include "core/BackgroundRelease.h"
+#include "model/BackgroundRelease.h"
 #include "formats/LoadWatch.h"
 #include "ui/look/SharedTick.h"
 

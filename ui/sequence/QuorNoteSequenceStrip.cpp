@@ -308,16 +308,6 @@ void QuorNoteSequenceStrip::constrainScroll()
         scrollX = juce::jlimit (0, juce::jmax (slotPitch * numSlots() - visibleSlotWidth() + 28, 0), scrollX);
 }
 
-juce::Rectangle<int> QuorNoteSequenceStrip::slotBounds (int slot) const noexcept
-{
-    return { slotLeft + slotPitch * slot - scrollX, 3, slotWidth, 29 };
-}
-
-juce::Rectangle<int> QuorNoteSequenceStrip::lengthBoxBounds (int slot) const noexcept
-{
-    return { 82 + slotPitch * slot - scrollX, 23, 28, 9 };
-}
-
 juce::Rectangle<int> QuorNoteSequenceStrip::addButtonBounds() const noexcept
 {
     return { juce::jmax (slotLeft, slotLeft + slotPitch * numSlots() - scrollX), 3, 28, 29 };

@@ -121,8 +121,6 @@ public:
     void constrainScroll();
     int scrollRightArrowX() const noexcept { return getWidth() - (isWide() ? 364 : 70); }
 
-    juce::Rectangle<int> slotBounds (int slot) const noexcept;
-    juce::Rectangle<int> lengthBoxBounds (int slot) const noexcept;
     juce::Rectangle<int> addButtonBounds() const noexcept;
     /** The drawn box of a value target in the wide layout (empty for the length target). */
     juce::Rectangle<int> valueBoxBounds (int targetId) const noexcept;

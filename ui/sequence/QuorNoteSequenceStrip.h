@@ -62,6 +62,9 @@ public:
     std::function<void (bool)> onSequenceLockChanged;
     /** An arrangement edit was refused because the sequence is locked: the sentence to show. */
     std::function<void (const juce::String&)> onLockedRefusal;
+    /** A late answer (a prompt, a confirmation, the pattern picker) found its pattern gone and
+        wrote nothing: the sentence to show. */
+    std::function<void (const juce::String&)> onPatternGone;
     std::function<void (int)> onSelectPattern;
     std::function<void()> onReturnFocus;
     std::function<bool (const juce::String& title, const juce::String& message, bool withTextField,
@@ -337,6 +340,9 @@ private:
                         const juce::String& initialText, const juce::String& confirmText, bool destructive,
                         std::function<void (const juce::String&)> onConfirm);
     void performHalveGrid();
+    /** The number the aimed pattern has now (deleting one before it moves it down), or -1 once
+        it is gone, when onPatternGone says that nothing was written. */
+    int findAimedPattern (core::PatternId aimed);
     void toggleLoopMarker (std::int32_t core::Song::* marker, int slot);
     void stampEditFlash (int slot);
     /** The playing slot as the timer sees it: -1 when stopped. */

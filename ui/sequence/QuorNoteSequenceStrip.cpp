@@ -44,9 +44,6 @@ QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, const engi
 QuorNoteSequenceStrip::~QuorNoteSequenceStrip()
 {
     stopTimer();
-
-    if (valueEdit.session.active && valueEdit.target == lpbTarget)
-        song.lpb = juce::jlimit (1, 256, valueEdit.session.startValue);
     valueEdit.abandon();
 
     // A fallback alert must not outlive the look and feel it borrows; its answer would find no strip.
@@ -57,7 +54,7 @@ QuorNoteSequenceStrip::~QuorNoteSequenceStrip()
 void QuorNoteSequenceStrip::songReplaced()
 {
     valueEdit.abandon();
-    previewLengthSlot = previewLength = -1;
+    previewLengthSlot = previewLength = previewLinesPerBeat = -1;
     copiedPattern = {};
     pendingSlot = -1;
     repaint();

@@ -43,8 +43,7 @@ public:
 
     /** Every edit of the song goes through `door`. */
     QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback, commands::EditDoor& door);
-    /** An Alt+wheel or drag run on the lines per beat still open puts the song's value back
-        quietly: its previews were never recorded. */
+    /** An Alt+wheel or drag run still open ends unrecorded: its previews never reached the song. */
     ~QuorNoteSequenceStrip() override;
 
     //============================================================================== callbacks
@@ -90,7 +89,9 @@ public:
     void clampScroll();
     /** Selects the current slot again, reporting its pattern even when it did not change. */
     void reselectCurrentSlot();
-    int getLinesPerBeat() const noexcept { return juce::jmax (1, (int) song.lpb); }
+    /** The song's lines per beat, at least 1; while an LPB drag or wheel run is open, the value
+        it shows. */
+    int getLinesPerBeat() const noexcept { return juce::jmax (1, previewLinesPerBeat > 0 ? previewLinesPerBeat : (int) song.lpb); }
 
     /** The strip's refresh after one of its edits: tells the editor, shows the current slot's
         pattern, keeps the scroll in range and returns the keyboard focus. */
@@ -198,8 +199,11 @@ public:
     static int parseLeadingInteger (const juce::String& text);
 
     //============================================================================== sequence and pattern operations
-    void applySequenceEdit (const std::function<void()>& mutation);
-    void applyStructureEdit (const std::function<void()>& mutation);
+    /** Runs the mutation on a copy of the sequence and its loop markers (applySequenceEdit) or of
+        the patterns as well (applyStructureEdit), then performs the one undo step that makes the
+        change ("Edit sequence", "Edit patterns") and refreshes. The song is written only by it. */
+    void applySequenceEdit (const std::function<void (core::Song& arrangement)>& mutation);
+    void applyStructureEdit (const std::function<void (core::Song& arrangement)>& mutation);
     /** The "+" action, also the palette's "Append pattern": a new pattern in a new slot at the end,
         refused while the sequence is locked with a word through onLockedRefusal. */
     void addPatternAtEnd();
@@ -306,6 +310,8 @@ public:
     quornote::WheelEditSession valueEdit;
     int previewLengthSlot = -1;
     int previewLength = -1;
+    /** The lines per beat an open drag or wheel run shows; the song keeps its own until the run commits. */
+    int previewLinesPerBeat = -1;
     std::array<juce::uint32, numFlashSlots> playFlashTimes {};
     std::array<juce::uint32, numFlashSlots> editFlashTimes {};
     ScaledPopupLnf popupLnf;
@@ -340,6 +346,9 @@ private:
                         const juce::String& initialText, const juce::String& confirmText, bool destructive,
                         std::function<void (const juce::String&)> onConfirm);
     void performHalveGrid();
+    /** The song's tracks, sequence, loop markers and loop flag, with its patterns when asked:
+        what an arrangement edit works on before its command makes the change. */
+    core::Song copyArrangement (bool withPatterns) const;
     /** The number the aimed pattern has now (deleting one before it moves it down), or -1 once
         it is gone, when onPatternGone says that nothing was written. */
     int findAimedPattern (core::PatternId aimed);

@@ -78,11 +78,11 @@ void QuorNoteSequenceStrip::setLinesPerBeat (int from, int to)
     from = juce::jlimit (1, 256, from);
     to = juce::jlimit (1, 256, to);
 
-    // A drag or wheel run that ends where it started puts its preview back: nothing to record.
+    // A drag or wheel run that ends where it started records nothing.
     if (from == to)
     {
-        song.lpb = to;
-        door.publishPreview();
+        if (song.lpb != to)
+            door.preview ([to] (core::Song& edited) { edited.lpb = to; });
     }
     else
     {

@@ -283,7 +283,11 @@ public:
     int scrollX = 0;
     /** Wheel fractions carried between scrolling events. */
     quornote::WheelSteps wheelScroll;
-    core::Song& song;
+    /** The song shown; the strip changes it only through commands performed by `door`. */
+    const core::Song& song;
+    /** The song the strip's commands are built over (a command keeps the song it changes);
+        nothing else here writes through it. */
+    core::Song& songForCommands;
     const engine::PlaybackState& transport;
     commands::EditDoor& door;
     quornote::FontSet fonts;

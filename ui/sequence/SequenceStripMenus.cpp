@@ -86,7 +86,7 @@ void QuorNoteSequenceStrip::setLinesPerBeat (int from, int to)
     }
     else
     {
-        door.perform (std::make_unique<commands::SetLpbCommand> (song, from, to));
+        door.perform (std::make_unique<commands::SetLpbCommand> (songForCommands, from, to));
     }
     songChanged();
 }
@@ -100,7 +100,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 {
     if (doubleGrid)
     {
-        if (door.perform (std::make_unique<commands::SongResolutionCommand> (song, false)))
+        if (door.perform (std::make_unique<commands::SongResolutionCommand> (songForCommands, false)))
             songChanged();
         return;
     }
@@ -125,7 +125,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 
 void QuorNoteSequenceStrip::performHalveGrid()
 {
-    if (door.perform (std::make_unique<commands::SongResolutionCommand> (song, true)))
+    if (door.perform (std::make_unique<commands::SongResolutionCommand> (songForCommands, true)))
         songChanged();
 }
 

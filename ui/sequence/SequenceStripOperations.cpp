@@ -61,8 +61,9 @@ void QuorNoteSequenceStrip::applySequenceEdit (const std::function<void (core::S
     if (after.loopSequence && ! song.loopSequence)
         door.preview ([] (core::Song& edited) { edited.loopSequence = true; });
 
-    door.perform (std::make_unique<commands::SetSequenceCommand> (song, song.sequence, song.seqLoopStart, song.seqLoopEnd,
-                                                                  std::move (after.sequence), after.seqLoopStart, after.seqLoopEnd));
+    door.perform (std::make_unique<commands::SetSequenceCommand> (songForCommands, song.sequence, song.seqLoopStart,
+                                                                  song.seqLoopEnd, std::move (after.sequence),
+                                                                  after.seqLoopStart, after.seqLoopEnd));
     songChanged();
 }
 
@@ -72,7 +73,7 @@ void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void (core::
     mutation (after);
 
     // A refused edit leaves the song as it was: there is nothing to hand on.
-    if (door.perform (commands::makeSetSongStructureCommand (song, song.patterns, song.sequence, song.seqLoopStart,
+    if (door.perform (commands::makeSetSongStructureCommand (songForCommands, song.patterns, song.sequence, song.seqLoopStart,
                                                              song.seqLoopEnd, std::move (after.patterns),
                                                              std::move (after.sequence), after.seqLoopStart, after.seqLoopEnd)))
         songChanged();
@@ -237,7 +238,7 @@ void QuorNoteSequenceStrip::rescalePattern (int pattern, int slot, bool expand)
     if (sequenceLocked || ! isValidPattern (pattern))
         return;
 
-    if (door.perform (std::make_unique<commands::PatternRescaleCommand> (song, pattern, ! expand)))
+    if (door.perform (std::make_unique<commands::PatternRescaleCommand> (songForCommands, pattern, ! expand)))
     {
         stampEditFlash (slot);
         songChanged();
@@ -313,7 +314,7 @@ void QuorNoteSequenceStrip::renamePattern (int pattern, const juce::String& name
     if (! isValidPattern (pattern))
         return;
 
-    door.perform (commands::makeSetPatternNameCommand (song, pattern, name.toStdString()));
+    door.perform (commands::makeSetPatternNameCommand (songForCommands, pattern, name.toStdString()));
     songChanged();
 }
 

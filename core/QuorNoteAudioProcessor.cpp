@@ -337,6 +337,12 @@ bool QuorNoteAudioProcessor::performInRun (std::unique_ptr<commands::Command> co
     return true;
 }
 
+void QuorNoteAudioProcessor::preview (const std::function<void (core::Song&)>& change)
+{
+    change (song);
+    publishSong();
+}
+
 void QuorNoteAudioProcessor::changedOutsideHistory()
 {
     publishSong();

@@ -88,6 +88,7 @@ public:
     void endRun() override { undoHistory.endRun(); }
     void changedOutsideHistory() override;
     void publishPreview() override { publishSong(); }
+    void preview (const std::function<void (core::Song&)>& change) override;
     commands::HistoryStep undo() override;
     commands::HistoryStep redo() override;
     bool canUndo() const override { return undoHistory.canUndo(); }

@@ -5,8 +5,11 @@
 
 #include "edits/Command.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace core { struct Song; }
 
 namespace commands
 {
@@ -44,6 +47,11 @@ public:
         audio thread hears it. The gesture's end goes through perform() or puts the value back
         and previews that. */
     virtual void publishPreview() = 0;
+
+    /** Makes a change the gesture shows before it commits (a track's volume while its picker
+        turns) and previews it as publishPreview() does; the panel never writes the song itself.
+        A change that is to stay without an undo step is followed by changedOutsideHistory(). */
+    virtual void preview (const std::function<void (core::Song&)>& change) = 0;
 
     /** Steps the history back or forward, hands the song to the audio thread and tells the host;
         nothing happens when there is no step to take. */

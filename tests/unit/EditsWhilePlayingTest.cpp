@@ -337,6 +337,19 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
               auto* picker = t.editor().effectPickerModal.get();
               return [picker] { picker->onApply (4, 0x56); };
           } },
+        { "the strip's pattern length prompt", [] (Playing& t) -> std::function<void()>
+          {
+              t.rightClickSlot (t.grid().patternIndex);
+              t.stripMenus.back() (2999);                          // "Custom..."
+              t.h.pump();
+              return [&t]
+              {
+                  auto* prompt = t.editor().activeModal.get();
+                  ASSERT_NE (prompt, nullptr);
+                  prompt->getTextField().setText ("32");
+                  prompt->confirm();
+              };
+          } },
     };
 
     // What happens between opening and answering, and the pattern (by name) the answer must land in.

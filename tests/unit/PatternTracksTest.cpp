@@ -306,7 +306,7 @@ TEST_F (GridTracks, WithoutAPickerTheTrackPopupsChangeTheTrackLive)
     ASSERT_NE (popup, nullptr);
     int changes = 0;
     auto publish = popup->onChange;
-    popup->onChange = [&] { ++changes; publish(); };
+    popup->onChange = [&] (int volume) { ++changes; publish (volume); };
     popup->muteButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (song().tracks[0].defaultVolume, 0);

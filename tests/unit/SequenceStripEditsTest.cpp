@@ -584,3 +584,70 @@ TEST (SequenceStripDialogs, WithoutTheEditorsPromptAnAlertWindowAsksAndGoesWithT
     EXPECT_EQ (open.getComponent(), nullptr);
     testing_support::pumpMessages();
 }
+
+TEST (SequenceStripDialogs, AnAnswerLandsInItsPatternAfterThePatternsChangedOrWritesNothingAndSaysSo)
+{
+    // Five patterns, the first in no slot: deleting it renumbers every pattern the slots show and
+    // moves no slot. The dialogs open on slot 2, pattern 3; the picker chooses pattern 4.
+    struct Case
+    {
+        const char* name;
+        std::function<void (Rig&)> open;
+        std::function<void (Rig&)> answer;
+        std::function<bool (Rig&, core::PatternId aimed, core::PatternId chosen)> landed;
+    };
+    const auto lengthOf = [] (Rig& rig, core::PatternId id) { return rig.song.patterns[(size_t) rig.song.findPattern (id)].getPlayLength(); };
+    std::function<void (int)> pick;
+    const Case cases[] = {
+        { "rename", [] (Rig& r) { r->promptRenamePattern (3); }, [] (Rig& r) { r.confirm ("Chorus"); },
+          [] (Rig& r, core::PatternId a, core::PatternId) { return r.song.patterns[(size_t) r.song.findPattern (a)].name == "Chorus"; } },
+        { "length", [] (Rig& r) { r->promptPatternLength (2); }, [] (Rig& r) { r.confirm ("32"); },
+          [&] (Rig& r, core::PatternId a, core::PatternId) { return lengthOf (r, a) == 32; } },
+        { "clear", [] (Rig& r) { r->confirmClearPattern (3); }, [] (Rig& r) { r.confirm(); },
+          [] (Rig& r, core::PatternId a, core::PatternId) { return r.song.patterns[(size_t) r.song.findPattern (a)].getCell (1, 0).isEmpty(); } },
+        { "shrink", [] (Rig& r) { r->confirmShrinkPattern (3, 2); }, [] (Rig& r) { r.confirm(); },
+          [&] (Rig& r, core::PatternId a, core::PatternId) { return lengthOf (r, a) == 32; } },
+        { "delete", [] (Rig& r) { r->confirmDeletePattern (2); }, [] (Rig& r) { r.confirm(); },
+          [] (Rig& r, core::PatternId a, core::PatternId) { return r.song.findPattern (a) < 0 && r.song.patterns.size() == 3; } },
+        { "change to", [&] (Rig& r)
+          {
+              r->onShowPicker = [&] (const juce::String&, std::vector<quornote::QuorPickerItem>, std::function<void (int)> p) { pick = std::move (p); };
+              r->showChangePatternPicker (2, 3);
+          },
+          [&] (Rig&) { pick (4); },
+          [] (Rig& r, core::PatternId, core::PatternId c) { return r.song.sequence[2] == r.song.findPattern (c); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool aimedGoes : { false, true })
+        {
+            Rig rig (makeSong (5, { 1, 2, 3, 4 }));
+            for (auto& pattern : rig.song.patterns)
+                putNote (pattern, 1);   // every pattern has notes, and one on an odd row
+            const auto aimed = rig.song.getPatternId (3);
+            const auto chosen = rig.song.getPatternId (4);
+
+            c.open (rig);
+            ASSERT_TRUE (c.name == std::string ("change to") || rig.prompts.size() == 1u) << c.name;
+            rig->deletePattern (aimedGoes ? 3 : 0);
+            const auto patternsBefore = rig.song.patterns;
+            const auto sequenceBefore = rig.song.sequence;
+            const auto steps = rig.history.getNumUndoEntries();
+
+            c.answer (rig);
+            if (aimedGoes)
+            {
+                EXPECT_TRUE (rig.song.patterns == patternsBefore) << c.name;
+                EXPECT_EQ (rig.song.sequence, sequenceBefore) << c.name;
+                EXPECT_EQ (rig.history.getNumUndoEntries(), steps) << c.name;
+                EXPECT_EQ (rig.goneMessages, (std::vector<juce::String> { "That pattern is gone - nothing was written" })) << c.name;
+            }
+            else
+            {
+                EXPECT_TRUE (c.landed (rig, aimed, chosen)) << c.name;
+                EXPECT_TRUE (rig.goneMessages.empty()) << c.name;
+            }
+        }
+    }
+}

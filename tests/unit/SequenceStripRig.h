@@ -103,6 +103,7 @@ struct Rig
         strip->onEditModeChanged = [this] (bool v) { editModes.push_back (v); };
         strip->onSequenceLockChanged = [this] (bool v) { locks.push_back (v); };
         strip->onAddPattern = [this] { ++addRequests; };
+        strip->onPatternGone = [this] (const juce::String& text) { goneMessages.push_back (text); };
     }
 
     ~Rig()
@@ -165,5 +166,6 @@ struct Rig
     int edits = 0, focusReturns = 0, addRequests = 0;
     std::vector<int> selected, played, queued, octaves, steps, pages, scopes;
     std::vector<bool> noteReleases, editModes, locks;
+    std::vector<juce::String> goneMessages;
 };
 } // namespace sequence_strip_testing

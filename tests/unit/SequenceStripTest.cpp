@@ -408,10 +408,11 @@ TEST (SequenceStripValues, ThreeAltWheelNotchesOnTheLpbBoxAreOneChangeAfter350Ms
     for (int i = 0; i < 3; ++i)
     {
         rig.wheel (box, 0.2f, alt);
-        previews.push_back (rig.song.lpb);
+        previews.push_back (s.getLinesPerBeat());
         rig.clock += 50;
     }
     EXPECT_EQ (previews, (std::vector<int> { 5, 6, 7 }));
+    EXPECT_EQ (rig.song.lpb, 4) << "the box shows the previews; the song keeps its value until the run commits";
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u);
     EXPECT_EQ (rig.edits, 0) << "previews are not published";
 
@@ -506,7 +507,7 @@ TEST (SequenceStripValues, ClosingTheStripDuringAnLpbWheelRunLeavesTheRecordedVa
     const auto box = rig->valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
-    EXPECT_EQ (rig.song.lpb, 6);
+    EXPECT_EQ (rig->getLinesPerBeat(), 6);
 
     rig->setLookAndFeel (nullptr);
     rig.strip.reset();

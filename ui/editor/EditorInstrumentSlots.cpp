@@ -160,10 +160,10 @@ void QuorNoteEditor::wireInstrumentListCallbacks()
 
 void QuorNoteEditor::wireInstrumentBarCallbacks()
 {
-    patternEditor.onSongEdited = [this]
+    patternEditor.setOnSongEdited ([this]
     {
         inspector.setUsage (countInstrumentUsage (audioProcessor.activeInstrument.load (std::memory_order_relaxed)));
-    };
+    });
 
     auto& bar = tabLane.bar;
     bar.onSelect = [this] (int index) { selectInstrument (index, false); };

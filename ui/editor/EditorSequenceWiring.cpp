@@ -25,6 +25,8 @@ void QuorNoteEditor::createSequenceStrip()
     strip.onQueueSlot = [this] (int slot) { audioProcessor.queuedSlot.store (slot); };
     strip.onAddPattern = [this] { audioProcessor.appendNewPattern(); };
     strip.onLockedRefusal = [this] (const juce::String& text) { toast.show (text); };
+    // Said where the grid says it of its own late edits.
+    strip.onPatternGone = [this] (const juce::String& text) { patternEditor.showStatus (text); };
     strip.onEdit = [this]
     {
         // The strip's edits went through the processor's door, which published them and told the host.

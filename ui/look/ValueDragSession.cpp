@@ -161,12 +161,6 @@ void WheelEditSession::finishIfIdle (std::int64_t nowMs)
         stopTimer();
 }
 
-void WheelEditSession::finishNow()
-{
-    session.commit();
-    stopTimer();
-}
-
 void WheelEditSession::abandon()
 {
     session.active = session.dragging = false;

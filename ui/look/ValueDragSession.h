@@ -86,9 +86,6 @@ public:
     /** Ends an open wheel run that has been idle for idleCommitMs (the timer calls this). */
     void finishIfIdle (std::int64_t nowMs);
 
-    /** Ends any open run now (the owner is going away or starts something else). */
-    void finishNow();
-
     /** Forgets the open run and the armed drag without committing them. */
     void abandon();
 

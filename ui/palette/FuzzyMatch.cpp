@@ -79,7 +79,7 @@ bool isSubsequence (const Characters& needle, const Characters& haystack)
     return true;
 }
 
-double scoreTables (const Characters& needle, const Characters& haystack, std::vector<double>& D, std::vector<double>& M)
+double fuzzyScoreTables (const Characters& needle, const Characters& haystack, std::vector<double>& D, std::vector<double>& M)
 {
     const size_t n = needle.size(), m = haystack.size();
     D.assign (n * m, -infinity);
@@ -128,7 +128,7 @@ double score (const Characters& needle, const Characters& haystack)
         return -infinity;
 
     std::vector<double> D, M;
-    return scoreTables (needle, haystack, D, M);
+    return fuzzyScoreTables (needle, haystack, D, M);
 }
 
 double scoreWithPositions (const Characters& needle, const Characters& haystack, std::vector<int>& positions)
@@ -150,7 +150,7 @@ double scoreWithPositions (const Characters& needle, const Characters& haystack,
         return -infinity;
 
     std::vector<double> D, M;
-    const double result = scoreTables (needle, haystack, D, M);
+    const double result = fuzzyScoreTables (needle, haystack, D, M);
 
     positions.assign (n, 0);
     bool matchRequired = false;
@@ -221,7 +221,7 @@ bool isFuzzySubsequence (const std::string& needle, const std::string& haystack)
 double fuzzyScoreTables (const std::string& needle, const std::string& haystack,
                          std::vector<double>& D, std::vector<double>& M)
 {
-    return scoreTables (charactersOf (needle), charactersOf (haystack), D, M);
+    return fuzzyScoreTables (charactersOf (needle), charactersOf (haystack), D, M);
 }
 
 double fuzzyScore (const std::string& needle, const std::string& haystack)

@@ -15,24 +15,23 @@ enum BookmarkItem { nameSection = 1, removeBookmark = 2, addBookmark = 3, autoMa
 } // namespace
 
 //==============================================================================
-void PatternEditor::editBookmarks (const std::function<void (Bookmarks&)>& change)
+void PatternEditor::editBookmarks (core::PatternId aimed, const std::function<void (Bookmarks&)>& change)
 {
-    const auto* pattern = getCurrentPattern();
-    if (pattern == nullptr)
+    const int pattern = song.findPattern (aimed);
+    if (pattern < 0)
         return;
 
-    auto changed = pattern->bookmarks;
+    auto changed = song.patterns[(size_t) pattern].bookmarks;
     change (changed);
     // Recorded even when nothing changed: the user asked for an edit and undo should show one.
-    door.perform (std::make_unique<commands::SetBookmarksCommand> (song, patternIndex, std::move (changed)));
-    notifySongEdited();
+    performEdit (std::make_unique<commands::SetBookmarksCommand> (song, pattern, std::move (changed)));
     repaint();
 }
 
 void PatternEditor::toggleBookmarkAtCursor()
 {
     const int row = cursorRow;
-    editBookmarks ([row] (Bookmarks& marks)
+    editBookmarks (shownPatternId(), [row] (Bookmarks& marks)
     {
         if (marks.erase (row) == 0)
             marks.emplace (row, std::string());
@@ -93,7 +92,10 @@ void PatternEditor::showBookmarkMenu (int row)
     if (menu.getNumItems() == 0)
         return;
     // The choice is for the pattern the menu was opened on, whatever the view shows by then.
-    const auto run = aimedAtShownPattern ([row] (PatternEditor& grid, int result) { grid.handleBookmarkMenuResult (result, row); });
+    const auto run = aimedAtShownPattern ([row] (PatternEditor& grid, core::PatternId pattern, int result)
+    {
+        grid.handleBookmarkMenuResult (pattern, result, row);
+    });
     std::function<void (int)> result = [run] (int id)
     {
         if (id != 0)
@@ -110,25 +112,25 @@ void PatternEditor::showBookmarkMenu (int row)
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), std::move (result));
 }
 
-void PatternEditor::handleBookmarkMenuResult (int result, int row)
+void PatternEditor::handleBookmarkMenuResult (core::PatternId aimed, int result, int row)
 {
     switch (result)
     {
         case nameSection:
-            if (const auto* pattern = getCurrentPattern(); pattern != nullptr && pattern->bookmarks.count (row) != 0)
-                promptSectionName (row);
+            if (const auto* pattern = findPatternById (aimed); pattern != nullptr && pattern->bookmarks.count (row) != 0)
+                promptSectionName (aimed, row);
             return;
         case autoMark:
-            promptAutoMark();
+            promptAutoMark (aimed);
             return;
         case removeBookmark:
-            editBookmarks ([row] (Bookmarks& marks) { marks.erase (row); });
+            editBookmarks (aimed, [row] (Bookmarks& marks) { marks.erase (row); });
             break;
         case addBookmark:
-            editBookmarks ([row] (Bookmarks& marks) { marks.emplace (row, std::string()); });
+            editBookmarks (aimed, [row] (Bookmarks& marks) { marks.emplace (row, std::string()); });
             break;
         case clearPattern:
-            editBookmarks ([] (Bookmarks& marks) { marks.clear(); });
+            editBookmarks (aimed, [] (Bookmarks& marks) { marks.clear(); });
             break;
         case clearSong:
             door.perform (std::make_unique<commands::SetAllBookmarksCommand> (song, std::vector<Bookmarks> (song.patterns.size())));
@@ -143,27 +145,22 @@ void PatternEditor::handleBookmarkMenuResult (int result, int row)
 }
 
 //============================================================================== Prompts
-void PatternEditor::promptSectionName (int row)
+void PatternEditor::promptSectionName (core::PatternId aimed, int row)
 {
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     const auto found = pattern != nullptr ? pattern->bookmarks.find (row) : Bookmarks::const_iterator();
     const auto present = pattern != nullptr && found != pattern->bookmarks.end()
                              ? juce::String::fromUTF8 (found->second.c_str()) : juce::String();
 
     // The name is for the pattern the prompt was opened on; a row no longer marked keeps no name.
-    const auto rename = [safe = SafeGrid (this), row, aimed = song.getPatternId (patternIndex)] (const juce::String& text)
+    const auto rename = aimedAt (aimed, [row] (PatternEditor& grid, core::PatternId pattern, const juce::String& text)
     {
-        if (safe == nullptr)
-            return;
-        safe->editAimedPattern (aimed, [&]
+        grid.editBookmarks (pattern, [row, name = text.toStdString()] (Bookmarks& marks)
         {
-            safe->editBookmarks ([row, name = text.toStdString()] (Bookmarks& marks)
-            {
-                if (auto it = marks.find (row); it != marks.end())
-                    it->second = name;
-            });
+            if (auto it = marks.find (row); it != marks.end())
+                it->second = name;
         });
-    };
+    });
 
     promptForText ("Section Name", "Name this section (leave blank for unnamed).",
                    "Enter a name for this bookmark (leave blank for unnamed):", "name", present, "OK", rename);
@@ -179,29 +176,28 @@ int PatternEditor::parseAutoMarkStep (const juce::String& text)
     return (int) juce::jlimit (1LL, 512LL, parseDecimalSaturating (text));
 }
 
-void PatternEditor::autoMarkFromText (const juce::String& text)
+void PatternEditor::autoMarkFromText (core::PatternId aimed, const juce::String& text)
 {
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     if (pattern == nullptr)
         return;
 
     const int step = parseAutoMarkStep (text);
     const int limit = pattern->getPlayLength();
-    editBookmarks ([step, limit] (Bookmarks& marks)
+    editBookmarks (aimed, [step, limit] (Bookmarks& marks)
     {
         for (int row = 0; row < limit; row += step)
             marks.emplace (row, std::string());
     });
 }
 
-void PatternEditor::promptAutoMark()
+void PatternEditor::promptAutoMark (core::PatternId aimed)
 {
     const auto proposed = juce::String (getProposedAutoMarkStep());
-    const auto apply = [safe = SafeGrid (this), aimed = song.getPatternId (patternIndex)] (const juce::String& text)
+    const auto apply = aimedAt (aimed, [] (PatternEditor& grid, core::PatternId pattern, const juce::String& text)
     {
-        if (safe != nullptr)
-            safe->editAimedPattern (aimed, [&] { safe->autoMarkFromText (text); });
-    };
+        grid.autoMarkFromText (pattern, text);
+    });
 
     promptForText ("Auto-mark Every N Lines", "Insert unnamed bookmarks every N lines (adds to existing).",
                    "Insert unnamed bookmarks every N lines (adds to existing):", "n", proposed, "Add", apply);

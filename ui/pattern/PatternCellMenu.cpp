@@ -77,11 +77,12 @@ constexpr ExtendedItem extendedItems[] = {
 };
 
 /** The cell a dialog reads: the row at the track's first column plus the cursor lane; empty when gone. */
-core::NoteColumn readDialogCell (const PatternEditor& grid, int row, int track)
+core::NoteColumn readDialogCell (const PatternEditor& grid, core::PatternId aimed, int row, int track)
 {
-    if (! grid.song.isValidPattern (grid.patternIndex) || ! grid.song.isValidTrack (track))
+    const auto* found = grid.findPatternById (aimed);
+    if (found == nullptr || ! grid.song.isValidTrack (track))
         return {};
-    const auto& pattern = grid.song.patterns[(size_t) grid.patternIndex];
+    const auto& pattern = *found;
     const int column = grid.song.getFirstColumnOfTrack (track) + grid.cursorLane;
     if (row < 0 || row >= pattern.getNumRows() || grid.cursorLane >= grid.song.tracks[(size_t) track].noteColumns
         || column >= (int) pattern.rows[(size_t) row].size())
@@ -108,7 +109,7 @@ juce::PopupMenu PatternEditor::buildCellMenu (int row, int track, int lane)
     const int rowSpan = hasSelection() ? std::abs (cursorRow - selectionAnchorRow) + 1 : 1;
 
     bool anyNote = false, anyVolume = false, anyEffect = false;
-    for (const auto& r : readBlock (getClippedBlock()))
+    for (const auto& r : readBlock (shownPatternId(), getClippedBlock (shownPatternId())))
         for (const auto& cell : r)
         {
             anyNote = anyNote || cell.note != core::NoteColumn::emptyNote || cell.instrument != 0;
@@ -205,9 +206,9 @@ void PatternEditor::showCellMenu (juce::Point<int> screenPosition, int row, int 
         return;
 
     auto menu = buildCellMenu (row, track, lane);
-    const auto run = aimedAtShownPattern ([row, track, lane] (PatternEditor& grid, int id)
+    const auto run = aimedAtShownPattern ([row, track, lane] (PatternEditor& grid, core::PatternId pattern, int id)
     {
-        grid.handleCellMenuResult (id, row, track, lane);
+        grid.handleCellMenuResult (pattern, id, row, track, lane);
     });
     std::function<void (int)> result = [run] (int id)
     {
@@ -226,14 +227,14 @@ void PatternEditor::showCellMenu (juce::Point<int> screenPosition, int row, int 
                         std::move (result));
 }
 
-void PatternEditor::handleCellMenuResult (int id, int row, int track, int lane)
+void PatternEditor::handleCellMenuResult (core::PatternId aimed, int id, int row, int track, int lane)
 {
-    if (id == 0 || ! hasCurrentPattern())
+    if (id == 0 || findPatternById (aimed) == nullptr)
         return;
 
-    const auto cellHere = [this, row, track, lane]
+    const auto cellHere = [this, aimed, row, track, lane]
     {
-        const auto* pattern = getCurrentPattern();
+        const auto* pattern = findPatternById (aimed);
         const int column = song.isValidTrack (track) ? song.getFirstColumnOfTrack (track) + lane : -1;
         if (column < 0 || row < 0 || row >= pattern->getNumRows() || column >= (int) pattern->rows[(size_t) row].size())
             return core::NoteColumn();
@@ -244,74 +245,74 @@ void PatternEditor::handleCellMenuResult (int id, int row, int track, int lane)
     {
         for (const auto& e : effectItems)
             if (e.id == id)
-                editEffectValue (e.code, row, track);
+                editEffectValue (aimed, e.code, row, track);
     }
     else if (id >= 90 && id <= 95)
     {
         for (const auto& e : effectItems)
             if (e.id == id)
-                editEffectValue (e.code, row, track);
+                editEffectValue (aimed, e.code, row, track);
     }
     else if ((id >= 80 && id <= 89) || (id >= 96 && id <= 98))
     {
         for (const auto& e : extendedItems)
             if (e.id == id)
-                promptEffectAmount (e.subEffect, e.name, row, track);
+                promptEffectAmount (aimed, e.subEffect, e.name, row, track);
     }
     else if (id >= 100 && id <= 199)
     {
         if (song.isValidTrack (track))
-            insertPreset (id, row, song.getFirstColumnOfTrack (track) + lane);
+            insertPreset (aimed, id, row, song.getFirstColumnOfTrack (track) + lane);
     }
     else
     {
         switch (id)
         {
-            case 1: cutSelection(); break;
-            case 2: copySelection(); break;
-            case 3: pasteAtCursor(); break;
+            case 1: cutSelection (aimed); break;
+            case 2: copySelectionWithScope (aimed, 0); break;
+            case 3: pasteAtCursor (aimed); break;
             case 4:
                 if (! hasSelection())
                 {
-                    writeCell (core::NoteColumn(), row, track, lane);
+                    writeCell (aimed, core::NoteColumn(), row, track, lane);
                     repaint();
                 }
                 else
                 {
-                    const auto block = getClippedBlock();
-                    commitBlock (block, std::vector<core::PatternRow> ((size_t) juce::jmax (0, block.lastRow - block.firstRow + 1),
+                    const auto block = getClippedBlock (aimed);
+                    commitBlock (aimed, block, std::vector<core::PatternRow> ((size_t) juce::jmax (0, block.lastRow - block.firstRow + 1),
                                                                        core::PatternRow ((size_t) juce::jmax (0, block.lastColumn - block.firstColumn + 1))),
                                  "Clear");
                     clearSelectionAnchor();
                     repaint();
                 }
                 break;
-            case 5: editNoteVolume (row, track); break;
-            case 6: chooseEffect (row, track); break;
+            case 5: editNoteVolume (aimed, row, track); break;
+            case 6: chooseEffect (aimed, row, track); break;
             case 7:
             {
                 auto cell = cellHere();
                 cell.note = core::NoteColumn::keyOff;
                 cell.instrument = 0;
                 cell.volume = core::NoteColumn::noVolume;
-                writeCell (cell, row, track, lane);
+                writeCell (aimed, cell, row, track, lane);
                 repaint();
                 break;
             }
-            case 10: insertRow(); break;
-            case 11: deleteRow(); break;
-            case 20: transposeSelection (1); break;
-            case 21: transposeSelection (-1); break;
-            case 22: transposeSelection (12); break;
-            case 23: transposeSelection (-12); break;
-            case 24: interpolateSelection(); break;
+            case 10: shiftRowsAtCursor (aimed, true); break;
+            case 11: shiftRowsAtCursor (aimed, false); break;
+            case 20: transposeSelection (aimed, 1); break;
+            case 21: transposeSelection (aimed, -1); break;
+            case 22: transposeSelection (aimed, 12); break;
+            case 23: transposeSelection (aimed, -12); break;
+            case 24: interpolateSelection (aimed); break;
             case 30: selectAll(); break;
             case 31: showGoToLineDialog(); break;
-            case 65: applyEffect (0, 0, row, track); break;
-            case 210: case 211: case 212: copySelectionWithScope (id - 209); break;
-            case 220: case 221: case 222: cutSelectionWithScope (id - 219); break;
-            case 230: case 231: case 232: pasteWithScope (id - 229); break;
-            case 240: case 241: case 242: clearSelection (id - 239); break;
+            case 65: applyEffect (aimed, 0, 0, row, track); break;
+            case 210: case 211: case 212: copySelectionWithScope (aimed, id - 209); break;
+            case 220: case 221: case 222: cutSelectionWithScope (aimed, id - 219); break;
+            case 230: case 231: case 232: pasteWithScope (aimed, id - 229); break;
+            case 240: case 241: case 242: clearSelection (aimed, id - 239); break;
             default: break;
         }
     }
@@ -321,30 +322,30 @@ void PatternEditor::handleCellMenuResult (int id, int row, int track, int lane)
 }
 
 //============================================================================== Effect dialogs
-bool PatternEditor::openEffectPicker (int code, int parameter, int row, int track)
+bool PatternEditor::openEffectPicker (core::PatternId pattern, int code, int parameter, int row, int track)
 {
-    if (! requestEffectPicker || ! hasCurrentPattern())
+    if (! requestEffectPicker || findPatternById (pattern) == nullptr)
         return false;
 
     EffectPickerSpec spec;
     spec.descriptors = buildEffectDescriptors();
     spec.currentCode = code;
     spec.currentParam = parameter;
-    spec.onApply = aimedAtShownPattern ([row, track] (PatternEditor& grid, int c, int p)
+    spec.onApply = aimedAt (pattern, [row, track] (PatternEditor& grid, core::PatternId aimed, int c, int p)
     {
-        grid.applyPickedEffect (c, p, row, track);
+        grid.applyPickedEffect (aimed, c, p, row, track);
     });
     return requestEffectPicker (spec);
 }
 
-void PatternEditor::chooseEffect (int row, int track)
+void PatternEditor::chooseEffect (core::PatternId pattern, int row, int track)
 {
-    if (! hasCurrentPattern())
+    if (findPatternById (pattern) == nullptr)
         return;
 
-    const auto cell = readDialogCell (*this, row, track);
+    const auto cell = readDialogCell (*this, pattern, row, track);
     const bool hasEffect = cell.effect != 0 || cell.param != 0;
-    if (openEffectPicker (hasEffect ? cell.effect : -1, cell.param, row, track))
+    if (openEffectPicker (pattern, hasEffect ? cell.effect : -1, cell.param, row, track))
         return;
 
     auto window = std::make_unique<juce::AlertWindow> (
@@ -356,9 +357,9 @@ void PatternEditor::chooseEffect (int row, int track)
     window->addTextEditor ("param", hasEffect ? formatHexByte (cell.param) : juce::String(), "Param:");
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    const auto write = aimedAtShownPattern ([row, track] (PatternEditor& grid, int code, int parameter)
+    const auto write = aimedAt (pattern, [row, track] (PatternEditor& grid, core::PatternId aimed, int code, int parameter)
     {
-        grid.applyEffect (code, parameter, row, track);
+        grid.applyEffect (aimed, code, parameter, row, track);
     });
     runPromptWindow (std::move (window), [write] (int result, juce::AlertWindow& w)
     {
@@ -373,23 +374,23 @@ void PatternEditor::chooseEffect (int row, int track)
     });
 }
 
-void PatternEditor::editEffectValue (int code, int row, int track)
+void PatternEditor::editEffectValue (core::PatternId pattern, int code, int row, int track)
 {
-    if (! hasCurrentPattern())
+    if (findPatternById (pattern) == nullptr)
         return;
 
-    const auto cell = readDialogCell (*this, row, track);
+    const auto cell = readDialogCell (*this, pattern, row, track);
     const int current = cell.effect == code ? cell.param : 0;
 
-    if (effectFaderLabels (code).split && openEffectPicker (code, current, row, track))
+    if (effectFaderLabels (code).split && openEffectPicker (pattern, code, current, row, track))
         return;
 
     auto name = effectName (code);
     const auto title = name.startsWithIgnoreCase ("Set ") ? name : "Set " + name;
     const int maximum = code == 12 ? 127 : code == 16 ? 64 : 255;
-    const auto write = aimedAtShownPattern ([code, row, track] (PatternEditor& grid, int value)
+    const auto write = aimedAt (pattern, [code, row, track] (PatternEditor& grid, core::PatternId aimed, int value)
     {
-        grid.applyEffect (code, value, row, track);
+        grid.applyEffect (aimed, code, value, row, track);
     });
     const std::function<void (int)> apply = [write, maximum] (int value) { write (juce::jlimit (0, maximum, value)); };
 
@@ -422,16 +423,16 @@ void PatternEditor::editEffectValue (int code, int row, int track)
     });
 }
 
-void PatternEditor::editNoteVolume (int row, int track)
+void PatternEditor::editNoteVolume (core::PatternId pattern, int row, int track)
 {
-    if (! hasCurrentPattern())
+    if (findPatternById (pattern) == nullptr)
         return;
 
-    const auto cell = readDialogCell (*this, row, track);
+    const auto cell = readDialogCell (*this, pattern, row, track);
     const bool hasVolume = cell.volume != core::NoteColumn::noVolume;
-    const auto writeVolume = aimedAtShownPattern ([row, track] (PatternEditor& grid, int volume)
+    const auto writeVolume = aimedAt (pattern, [row, track] (PatternEditor& grid, core::PatternId aimed, int volume)
     {
-        grid.setBlockVolume (volume, row, track);
+        grid.setBlockVolume (aimed, volume, row, track);
     });
 
     if (requestValuePicker)
@@ -469,15 +470,15 @@ void PatternEditor::editNoteVolume (int row, int track)
     });
 }
 
-void PatternEditor::promptEffectAmount (int subEffect, const juce::String& name, int row, int track)
+void PatternEditor::promptEffectAmount (core::PatternId pattern, int subEffect, const juce::String& name, int row, int track)
 {
-    if (! hasCurrentPattern())
+    if (findPatternById (pattern) == nullptr)
         return;
 
     const auto title = "E" + juce::String::toHexString (subEffect & 15).toUpperCase() + "  " + name;
-    const std::function<void (int)> write = aimedAtShownPattern ([subEffect, row, track] (PatternEditor& grid, int amount)
+    const std::function<void (int)> write = aimedAt (pattern, [subEffect, row, track] (PatternEditor& grid, core::PatternId aimed, int amount)
     {
-        grid.applyEffect (14, (subEffect & 15) * 16 + (amount & 15), row, track);
+        grid.applyEffect (aimed, 14, (subEffect & 15) * 16 + (amount & 15), row, track);
     });
 
     if (requestCellValuePicker (2, title, "Amount: 0 to F.", 4, 0, 15, 4, row, track, write))

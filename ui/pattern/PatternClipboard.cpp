@@ -63,10 +63,10 @@ int PatternEditor::getCursorScopeGroup() const noexcept
     return cursorSubColumn <= 2 ? 1 : cursorSubColumn <= 4 ? 2 : 3;
 }
 
-PatternEditor::Block PatternEditor::getClippedBlock() const
+PatternEditor::Block PatternEditor::getClippedBlock (core::PatternId aimed) const
 {
     Block block;
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     if (pattern == nullptr)
         return block;
 
@@ -82,13 +82,13 @@ PatternEditor::Block PatternEditor::getClippedBlock() const
     return block;
 }
 
-PatternEditor::Block PatternEditor::getTargetBlock (int row, int track) const
+PatternEditor::Block PatternEditor::getTargetBlock (core::PatternId aimed, int row, int track) const
 {
     if (hasSelection())
-        return getClippedBlock();
+        return getClippedBlock (aimed);
 
     Block block;
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     // The row, track and lane were fixed when a menu or picker opened; they may be gone by now.
     if (pattern == nullptr || ! song.isValidTrack (track) || row < 0 || row >= pattern->getNumRows()
         || cursorLane < 0 || cursorLane >= song.tracks[(size_t) track].noteColumns)
@@ -103,10 +103,10 @@ PatternEditor::Block PatternEditor::getTargetBlock (int row, int track) const
     return block;
 }
 
-std::vector<core::PatternRow> PatternEditor::readBlock (const Block& block) const
+std::vector<core::PatternRow> PatternEditor::readBlock (core::PatternId aimed, const Block& block) const
 {
     std::vector<core::PatternRow> cells;
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     if (pattern == nullptr || block.isEmpty())
         return cells;
 
@@ -118,14 +118,29 @@ std::vector<core::PatternRow> PatternEditor::readBlock (const Block& block) cons
     return cells;
 }
 
-void PatternEditor::commitBlock (const Block& block, std::vector<core::PatternRow> cells, const std::string& name)
+std::unique_ptr<commands::Command> PatternEditor::makeBlockEdit (core::PatternId aimed, const Block& block,
+                                                                 std::vector<core::PatternRow> cells, const std::string& name)
 {
-    if (block.isEmpty() || ! hasCurrentPattern())
-        return;
+    const int pattern = song.findPattern (aimed);
+    if (block.isEmpty() || pattern < 0)
+        return {};
+    return std::make_unique<commands::RangeEditCommand> (song, pattern, block.firstRow, block.firstColumn, block.lastRow,
+                                                         block.lastColumn, std::move (cells), name);
+}
 
-    door.perform (std::make_unique<commands::RangeEditCommand> (song, patternIndex, block.firstRow, block.firstColumn,
-                                                                block.lastRow, block.lastColumn, std::move (cells), name));
+void PatternEditor::commitBlock (core::PatternId aimed, const Block& block, std::vector<core::PatternRow> cells,
+                                 const std::string& name)
+{
+    performEdit (makeBlockEdit (aimed, block, std::move (cells), name));
+}
+
+bool PatternEditor::performEdit (std::unique_ptr<commands::Command> edit)
+{
+    if (edit == nullptr)
+        return false;
+    door.perform (std::move (edit));
     notifySongEdited();
+    return true;
 }
 
 void PatternEditor::setScopeFlash (int row, int track, int scope)
@@ -190,29 +205,27 @@ bool PatternEditor::requestCellValuePicker (int kind, const juce::String& title,
 }
 
 //============================================================================== Copy, cut, paste, clear
-void PatternEditor::copySelectionWithScope (int scope)
+void PatternEditor::copySelectionWithScope (core::PatternId aimed, int scope)
 {
-    const auto block = getClippedBlock();
+    const auto block = getClippedBlock (aimed);
     if (block.isEmpty())
         return;
 
-    clipboard = readBlock (block);
+    clipboard = readBlock (aimed, block);
     clipboardScope = juce::jlimit (0, 3, scope);
     setScopeFlash (cursorRow, cursorTrack, clipboardScope);
     repaint();
     showClipboardStatus ("Copied", clipboardScope);
 }
 
-void PatternEditor::copySelection() { copySelectionWithScope (0); }
-
-void PatternEditor::cutSelection()
+void PatternEditor::cutSelection (core::PatternId aimed)
 {
-    const auto block = getClippedBlock();
+    const auto block = getClippedBlock (aimed);
     if (block.isEmpty())
         return;
 
-    copySelection();
-    commitBlock (block, std::vector<core::PatternRow> ((size_t) (block.lastRow - block.firstRow + 1),
+    copySelectionWithScope (aimed, 0);
+    commitBlock (aimed, block, std::vector<core::PatternRow> ((size_t) (block.lastRow - block.firstRow + 1),
                                                        core::PatternRow ((size_t) (block.lastColumn - block.firstColumn + 1))),
                  "Cut");
     clearSelectionAnchor();
@@ -220,31 +233,32 @@ void PatternEditor::cutSelection()
     showClipboardStatus ("Cut", 0);
 }
 
-void PatternEditor::cutSelectionWithScope (int scope)
+void PatternEditor::cutSelectionWithScope (core::PatternId aimed, int scope)
 {
     if (scope <= 0)
     {
-        cutSelection();
+        cutSelection (aimed);
         return;
     }
 
-    const auto block = getClippedBlock();
+    const auto block = getClippedBlock (aimed);
     if (block.isEmpty())
         return;
 
-    copySelectionWithScope (scope);
-    auto cells = readBlock (block);
+    copySelectionWithScope (aimed, scope);
+    auto cells = readBlock (aimed, block);
     for (auto& row : cells)
         for (auto& cell : row)
             resetScope (cell, scope);
-    commitBlock (block, std::move (cells), "Cut");
+    commitBlock (aimed, block, std::move (cells), "Cut");
     repaint();
     showClipboardStatus ("Cut", scope);
 }
 
-void PatternEditor::pasteAtCursor()
+void PatternEditor::pasteAtCursor (core::PatternId aimed)
 {
-    if (! hasCurrentPattern())
+    const auto* pattern = findPatternById (aimed);
+    if (pattern == nullptr)
         return;
     if (clipboard.empty())
     {
@@ -252,7 +266,6 @@ void PatternEditor::pasteAtCursor()
         return;
     }
 
-    const auto* pattern = getCurrentPattern();
     const int playRows = juce::jmin (pattern->getPlayLength(), pattern->getNumRows());
     const int cellsPerRow = juce::jmin (song.getTotalNoteColumns(), pattern->getNumColumns());
     const int firstColumn = getCursorColumn();
@@ -262,11 +275,11 @@ void PatternEditor::pasteAtCursor()
         return;
 
     Block block { cursorRow, cursorRow + rows - 1, firstColumn, firstColumn + columns - 1 };
-    auto cells = readBlock (block);
+    auto cells = readBlock (aimed, block);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             takeScope (cells[(size_t) r][(size_t) c], clipboard[(size_t) r][(size_t) c], clipboardScope);
-    commitBlock (block, std::move (cells), "Paste");
+    commitBlock (aimed, block, std::move (cells), "Paste");
 
     cursorRow = block.lastRow;
     columnToTrackLane (block.lastColumn, cursorTrack, cursorLane);
@@ -276,15 +289,15 @@ void PatternEditor::pasteAtCursor()
     showClipboardStatus ("Pasted", clipboardScope);
 }
 
-void PatternEditor::pasteWithScope (int scope)
+void PatternEditor::pasteWithScope (core::PatternId aimed, int scope)
 {
-    if (clipboard.empty() || ! hasCurrentPattern())
+    if (clipboard.empty() || findPatternById (aimed) == nullptr)
         return;
 
     setScopeFlash (cursorRow, cursorTrack, scope);
     const int previous = clipboardScope;
     clipboardScope = juce::jlimit (0, 3, scope);
-    pasteAtCursor();
+    pasteAtCursor (aimed);
     clipboardScope = previous;
 }
 
@@ -299,64 +312,64 @@ void PatternEditor::pasteAlignedToScope()
     pasteAtCursor();
 }
 
-void PatternEditor::clearSelection (int scope)
+void PatternEditor::clearSelection (core::PatternId aimed, int scope)
 {
-    const auto block = getClippedBlock();
+    const auto block = getClippedBlock (aimed);
     if (block.isEmpty())
         return;
 
-    auto cells = readBlock (block);
+    auto cells = readBlock (aimed, block);
     for (auto& row : cells)
         for (auto& cell : row)
             resetScope (cell, scope);
-    commitBlock (block, std::move (cells), "Clear");
+    commitBlock (aimed, block, std::move (cells), "Clear");
     setScopeFlash (cursorRow, cursorTrack, scope);
     repaint();
     showClipboardStatus ("Cleared", scope);
 }
 
 //============================================================================== Volumes and effects of a block
-void PatternEditor::setBlockVolume (int volume, int row, int track)
+void PatternEditor::setBlockVolume (core::PatternId aimed, int volume, int row, int track)
 {
-    const auto block = getTargetBlock (row, track);
+    const auto block = getTargetBlock (aimed, row, track);
     if (block.isEmpty())
         return;
 
-    auto cells = readBlock (block);
+    auto cells = readBlock (aimed, block);
     for (auto& r : cells)
         for (auto& cell : r)
             cell.volume = (std::uint8_t) (volume == core::NoteColumn::noVolume ? volume : juce::jlimit (0, 127, volume));
-    commitBlock (block, std::move (cells), "Set volume");
+    commitBlock (aimed, block, std::move (cells), "Set volume");
     repaint();
 }
 
-void PatternEditor::applyPickedEffect (int code, int parameter, int row, int track)
+void PatternEditor::applyPickedEffect (core::PatternId aimed, int code, int parameter, int row, int track)
 {
     const auto picked = readPickedEffect (code, parameter);
-    applyEffect (picked.code, picked.param, row, track);
+    applyEffect (aimed, picked.code, picked.param, row, track);
 }
 
-void PatternEditor::applyEffect (int code, int parameter, int row, int track)
+void PatternEditor::applyEffect (core::PatternId aimed, int code, int parameter, int row, int track)
 {
-    const auto block = getTargetBlock (row, track);
+    const auto block = getTargetBlock (aimed, row, track);
     if (block.isEmpty())
         return;
 
-    auto cells = readBlock (block);
+    auto cells = readBlock (aimed, block);
     for (auto& r : cells)
         for (auto& cell : r)
         {
             cell.effect = (std::uint8_t) code;
             cell.param = (std::uint8_t) parameter;
         }
-    commitBlock (block, std::move (cells), "Set effect");
+    commitBlock (aimed, block, std::move (cells), "Set effect");
     repaint();
 }
 
 //============================================================================== Rows
-void PatternEditor::getInsertScopeColumns (int& first, int& last) const
+void PatternEditor::getInsertScopeColumns (core::PatternId aimed, int& first, int& last) const
 {
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     const int cellsPerRow = pattern == nullptr ? 0 : juce::jmin (song.getTotalNoteColumns(), pattern->getNumColumns());
 
     if (hasSelection())
@@ -403,12 +416,9 @@ void shiftRows (std::vector<core::PatternRow>& cells, bool insert)
 }
 } // namespace
 
-void PatternEditor::insertRow() { shiftRowsAtCursor (true); }
-void PatternEditor::deleteRow() { shiftRowsAtCursor (false); }
-
-void PatternEditor::shiftRowsAtCursor (bool insert)
+void PatternEditor::shiftRowsAtCursor (core::PatternId aimed, bool insert)
 {
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     if (pattern == nullptr)
         return;
 
@@ -418,17 +428,17 @@ void PatternEditor::shiftRowsAtCursor (bool insert)
         return;
 
     Block block { cursorRow, length - 1, 0, -1 };
-    getInsertScopeColumns (block.firstColumn, block.lastColumn);
-    auto cells = readBlock (block);
+    getInsertScopeColumns (aimed, block.firstColumn, block.lastColumn);
+    auto cells = readBlock (aimed, block);
     shiftRows (cells, insert);
-    commitBlock (block, std::move (cells), insert ? "Insert row" : "Delete row");
+    commitBlock (aimed, block, std::move (cells), insert ? "Insert row" : "Delete row");
     clearSelectionAnchor();
     repaint();
 }
 
-void PatternEditor::interpolateSelection()
+void PatternEditor::interpolateSelection (core::PatternId aimed)
 {
-    if (! hasCurrentPattern())
+    if (findPatternById (aimed) == nullptr)
         return;
     if (! hasSelection() || std::abs (cursorRow - selectionAnchorRow) < 2)
     {
@@ -436,11 +446,11 @@ void PatternEditor::interpolateSelection()
         return;
     }
 
-    const auto block = getClippedBlock();
+    const auto block = getClippedBlock (aimed);
     if (block.isEmpty() || block.lastRow - block.firstRow < 2)
         return;
 
-    auto cells = readBlock (block);
+    auto cells = readBlock (aimed, block);
     const int d = block.lastRow - block.firstRow;
     bool changed = false;
     for (size_t c = 0; c < cells.front().size(); ++c)
@@ -460,18 +470,18 @@ void PatternEditor::interpolateSelection()
 
     if (changed)
     {
-        commitBlock (block, std::move (cells), "Interpolate");
+        commitBlock (aimed, block, std::move (cells), "Interpolate");
         repaint();
     }
 }
 
-void PatternEditor::transposeSelection (int semitones)
+void PatternEditor::transposeSelection (core::PatternId aimed, int semitones)
 {
-    const auto block = getClippedBlock();
+    const auto block = getClippedBlock (aimed);
     if (block.isEmpty())
         return;
 
-    auto cells = readBlock (block);
+    auto cells = readBlock (aimed, block);
     bool anyNote = false;
     for (auto& row : cells)
         for (auto& cell : row)
@@ -483,7 +493,7 @@ void PatternEditor::transposeSelection (int semitones)
 
     if (anyNote)
     {
-        commitBlock (block, std::move (cells), "Transpose");
+        commitBlock (aimed, block, std::move (cells), "Transpose");
         repaint();
     }
 }

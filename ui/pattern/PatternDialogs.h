@@ -72,16 +72,17 @@ public:
     juce::TextButton insertButton { "Insert" };
 };
 
-/** Sets a track's default volume live, straight into the song. */
+/** Sets a track's default volume live: every change of the slider goes to onChange (0..127),
+    whose owner writes it into the song. */
 class VolumePopup : public juce::Component
 {
 public:
-    VolumePopup (core::Song& song, int track, std::function<void()> onChange);
+    VolumePopup (const core::Song& song, int track, std::function<void (int volume)> onChange);
     void resized() override;
 
-    core::Song& song;
+    const core::Song& song;
     int track;
-    std::function<void()> onChange;
+    std::function<void (int volume)> onChange;
     juce::Label label;
     juce::Slider slider;
     juce::TextButton muteButton { "Mute" }, fullButton { "Full" };
@@ -95,16 +96,17 @@ public:
     double getValueFromText (const juce::String& text) override;
 };
 
-/** Sets a track's pan live, straight into the song. */
+/** Sets a track's pan live: every change of the slider goes to onChange (0..1), whose owner
+    writes it into the song. */
 class PanPopup : public juce::Component
 {
 public:
-    PanPopup (core::Song& song, int track, std::function<void()> onChange);
+    PanPopup (const core::Song& song, int track, std::function<void (float pan)> onChange);
     void resized() override;
 
-    core::Song& song;
+    const core::Song& song;
     int track;
-    std::function<void()> onChange;
+    std::function<void (float pan)> onChange;
     juce::Label label;
     PanSlider slider;
     juce::TextButton centreButton { "Center" };

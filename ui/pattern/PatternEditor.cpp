@@ -168,23 +168,10 @@ int PatternEditor::findAimedPattern (core::PatternId aimed)
     return pattern;
 }
 
-bool PatternEditor::editAimedPattern (core::PatternId aimed, const std::function<void()>& edit)
+const core::Pattern* PatternEditor::findPatternById (core::PatternId aimed) const noexcept
 {
-    const int pattern = findAimedPattern (aimed);
-    if (pattern < 0)
-        return false;
-
-    const int shown = patternIndex;
-    patternIndex = pattern;
-    edit();
-
-    // An edit that moved the view on purpose keeps it there.
-    if (patternIndex == pattern && shown != pattern)
-    {
-        patternIndex = shown;
-        clampCursor();
-    }
-    return true;
+    const int pattern = song.findPattern (aimed);
+    return pattern >= 0 ? &song.patterns[(size_t) pattern] : nullptr;
 }
 
 void PatternEditor::notifySongEdited()

@@ -184,24 +184,29 @@ public:
         hidden lane or a folded effect byte. */
     void keepCursorInShownColumns() noexcept;
     void setPatternIndex (int index);
-    /** Runs an edit aimed at a pattern when a menu, picker or prompt opened: on that pattern while
-        it exists, wherever it stands by now and whatever the grid shows (following playback moves
-        the view), and the view stays where it is. When the pattern is gone nothing is edited and
-        the status line says so. */
-    bool editAimedPattern (core::PatternId aimed, const std::function<void()>& edit);
+    /** The identity of the pattern shown; an edit names the pattern it writes by it. */
+    core::PatternId shownPatternId() const noexcept { return song.getPatternId (patternIndex); }
+    /** The pattern of an identity wherever it stands now, or nullptr once it is gone. */
+    const core::Pattern* findPatternById (core::PatternId aimed) const noexcept;
     /** The one rule for an edit aimed at a pattern: the number the pattern has now (deleting a
         pattern before it moves it down), or -1 once it is gone, when the status line says nothing
         was written. Every panel's late edit asks it at the moment it writes. */
     int findAimedPattern (core::PatternId aimed);
-    /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it runs through
-        editAimedPattern on the pattern shown now, and does nothing once the grid is gone. */
+    /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it writes into the
+        pattern shown when it was asked, wherever that pattern stands by then and whatever the grid
+        shows (following playback moves the view). The write gets the grid and that pattern's
+        identity; once the grid is gone it does nothing, once the pattern is gone it writes nothing
+        and the status line says so. */
     template <typename Write>
-    auto aimedAtShownPattern (Write write)
+    auto aimedAtShownPattern (Write write) { return aimedAt (shownPatternId(), std::move (write)); }
+    /** As aimedAtShownPattern, for the pattern a dialog already carries. */
+    template <typename Write>
+    auto aimedAt (core::PatternId aimed, Write write)
     {
-        return [safe = juce::Component::SafePointer<PatternEditor> (this), aimed = song.getPatternId (patternIndex), write] (auto... values)
+        return [safe = juce::Component::SafePointer<PatternEditor> (this), aimed, write] (auto... values)
         {
-            if (safe != nullptr)
-                safe->editAimedPattern (aimed, [&] { write (*safe, values...); });
+            if (safe != nullptr && safe->findAimedPattern (aimed) >= 0)
+                write (*safe, aimed, values...);
         };
     }
     void notifySongEdited();
@@ -290,7 +295,10 @@ public:
 
     //============================================================================== Cell writes
     void setCellAtCursor (const core::NoteColumn& cell, bool flash, const std::string& name);
-    void writeCell (const core::NoteColumn& cell, int row, int track, int lane);
+    void writeCell (const core::NoteColumn& cell, int row, int track, int lane) { writeCell (shownPatternId(), cell, row, track, lane); }
+    void writeCell (core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
+    /** The "Edit note" edit that writes one cell of the pattern; none when the pattern is gone or the cell is out of it. */
+    std::unique_ptr<commands::Command> makeCellEdit (core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
     void writeNoteAtCursor (int instrumentIndex, int note, float velocity);
     int quantizeRecordRow (int playRow) const noexcept;
     /** Page jump target from the cursor row: direction -1 up, +1 down. */
@@ -301,27 +309,38 @@ public:
     bool requestCellValuePicker (int kind, const juce::String& title, const juce::String& subtitle, int value,
                                  int minimum, int maximum, int defaultValue, int row, int track,
                                  std::function<void (int)> onCommit);
-    void copySelection();
-    void copySelectionWithScope (int scope);
-    void cutSelection();
-    void cutSelectionWithScope (int scope);
-    void pasteAtCursor();
-    void pasteWithScope (int scope);
+    // Each edit names the pattern it writes; the forms without one act on the pattern shown.
+    void copySelection()                        { copySelectionWithScope (shownPatternId(), 0); }
+    void copySelectionWithScope (int scope)     { copySelectionWithScope (shownPatternId(), scope); }
+    void copySelectionWithScope (core::PatternId pattern, int scope);
+    void cutSelection()                         { cutSelection (shownPatternId()); }
+    void cutSelection (core::PatternId pattern);
+    void cutSelectionWithScope (int scope)      { cutSelectionWithScope (shownPatternId(), scope); }
+    void cutSelectionWithScope (core::PatternId pattern, int scope);
+    void pasteAtCursor()                        { pasteAtCursor (shownPatternId()); }
+    void pasteAtCursor (core::PatternId pattern);
+    void pasteWithScope (int scope)             { pasteWithScope (shownPatternId(), scope); }
+    void pasteWithScope (core::PatternId pattern, int scope);
     void pasteAlignedToScope();
-    void clearSelection (int scope);
-    void setBlockVolume (int volume, int row, int track);
-    void getInsertScopeColumns (int& first, int& last) const;
-    void insertRow();
-    void deleteRow();
-    void interpolateSelection();
-    void transposeSelection (int semitones);
+    void clearSelection (int scope)             { clearSelection (shownPatternId(), scope); }
+    void clearSelection (core::PatternId pattern, int scope);
+    void setBlockVolume (int volume, int row, int track) { setBlockVolume (shownPatternId(), volume, row, track); }
+    void setBlockVolume (core::PatternId pattern, int volume, int row, int track);
+    void getInsertScopeColumns (core::PatternId pattern, int& first, int& last) const;
+    void insertRow()                            { shiftRowsAtCursor (shownPatternId(), true); }
+    void deleteRow()                            { shiftRowsAtCursor (shownPatternId(), false); }
+    void interpolateSelection()                 { interpolateSelection (shownPatternId()); }
+    void interpolateSelection (core::PatternId pattern);
+    void transposeSelection (int semitones)     { transposeSelection (shownPatternId(), semitones); }
+    void transposeSelection (core::PatternId pattern, int semitones);
     void showGoToLineDialog();
     /** Moves the cursor to the row a Go To Line answer names, read as a saturating decimal. */
     void goToLineFromText (const juce::String& text);
     void selectAll();
-    void applyEffect (int code, int parameter, int row, int track);
+    void applyEffect (int code, int parameter, int row, int track) { applyEffect (shownPatternId(), code, parameter, row, track); }
+    void applyEffect (core::PatternId pattern, int code, int parameter, int row, int track);
     /** Writes an effect picker's answer as applyEffect does, read by readPickedEffect. */
-    void applyPickedEffect (int code, int parameter, int row, int track);
+    void applyPickedEffect (core::PatternId pattern, int code, int parameter, int row, int track);
     /** The scope (1 note, 2 volume, 3 effects) of the part of the cell under the cursor. */
     int getCursorScopeGroup() const noexcept;
 
@@ -351,33 +370,38 @@ public:
     //============================================================================== Cell menu and effect dialogs
     juce::PopupMenu buildCellMenu (int row, int track, int lane);
     void showCellMenu (juce::Point<int> screenPosition, int row, int track, int lane);
-    void handleCellMenuResult (int id, int row, int track, int lane);
-    void chooseEffect (int row, int track);
-    bool openEffectPicker (int code, int parameter, int row, int track);
-    void editEffectValue (int code, int row, int track);
-    void editNoteVolume (int row, int track);
-    void promptEffectAmount (int subEffect, const juce::String& name, int row, int track);
+    void handleCellMenuResult (int id, int row, int track, int lane) { handleCellMenuResult (shownPatternId(), id, row, track, lane); }
+    void handleCellMenuResult (core::PatternId pattern, int id, int row, int track, int lane);
+    void chooseEffect (core::PatternId pattern, int row, int track);
+    bool openEffectPicker (core::PatternId pattern, int code, int parameter, int row, int track);
+    void editEffectValue (core::PatternId pattern, int code, int row, int track);
+    void editNoteVolume (core::PatternId pattern, int row, int track);
+    void promptEffectAmount (core::PatternId pattern, int subEffect, const juce::String& name, int row, int track);
     /** Writes a ready-made pattern or effect for a Presets or Quick FX item of the cell menu. */
-    void insertPreset (int id, int row, int column);
-    /** Writes a preset's cells as one "Insert preset", clipped to the current pattern; an invalid patch writes nothing. */
-    void applyPresetPatch (const PresetPatch& patch);
+    void insertPreset (int id, int row, int column) { insertPreset (shownPatternId(), id, row, column); }
+    void insertPreset (core::PatternId pattern, int id, int row, int column);
+    /** Writes a preset's cells as one "Insert preset", clipped to its pattern; an invalid patch writes nothing. */
+    void applyPresetPatch (core::PatternId pattern, const PresetPatch& patch);
     /** Shows a value popup in a bubble pointing at one lane of a row. */
     void showPopupAtCell (std::unique_ptr<juce::Component> popup, int row, int track);
 
     //============================================================================== Bookmarks
-    /** The one road by which the current pattern's bookmarks change: one "Edit bookmarks" step. */
-    void editBookmarks (const std::function<void (std::map<std::int32_t, std::string>&)>& change);
+    /** The one road by which a pattern's bookmarks change: one "Edit bookmarks" step. */
+    void editBookmarks (core::PatternId pattern, const std::function<void (std::map<std::int32_t, std::string>&)>& change);
     void toggleBookmarkAtCursor();
     void jumpToNextBookmark();
     juce::PopupMenu buildBookmarkMenu (int row) const;
     void showBookmarkMenu (int row);
-    void handleBookmarkMenuResult (int result, int row);
-    void promptSectionName (int row);
-    void promptAutoMark();
+    void handleBookmarkMenuResult (int result, int row) { handleBookmarkMenuResult (shownPatternId(), result, row); }
+    void handleBookmarkMenuResult (core::PatternId pattern, int result, int row);
+    void promptSectionName (int row) { promptSectionName (shownPatternId(), row); }
+    void promptSectionName (core::PatternId pattern, int row);
+    void promptAutoMark (core::PatternId pattern);
     /** What the auto-mark prompt proposes: the lines per beat, 1 below 2. */
     int getProposedAutoMarkStep() const noexcept;
     /** Adds unnamed bookmarks every N lines of the played rows, N read from the prompt's text. */
-    void autoMarkFromText (const juce::String& text);
+    void autoMarkFromText (const juce::String& text) { autoMarkFromText (shownPatternId(), text); }
+    void autoMarkFromText (core::PatternId pattern, const juce::String& text);
     /** The auto-mark prompt's number: a saturating decimal read, limited to 1..512. */
     static int parseAutoMarkStep (const juce::String& text);
 
@@ -647,14 +671,19 @@ private:
 
     //============================================================================== Blocks, tracks, mouse
     struct Block { int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1; bool isEmpty() const noexcept { return lastRow < firstRow || lastColumn < firstColumn; } };
-    /** The selection block (or the cursor cell), clipped to the stored rows and the song's columns. */
-    Block getClippedBlock() const;
+    /** The selection block (or the cursor cell), clipped to the pattern's stored rows and the song's columns. */
+    Block getClippedBlock (core::PatternId pattern) const;
     /** The target cells of an effect or volume write: the selection, else the given row at the cursor lane. */
-    Block getTargetBlock (int row, int track) const;
-    std::vector<core::PatternRow> readBlock (const Block&) const;
-    void commitBlock (const Block&, std::vector<core::PatternRow> cells, const std::string& name);
+    Block getTargetBlock (core::PatternId pattern, int row, int track) const;
+    std::vector<core::PatternRow> readBlock (core::PatternId pattern, const Block&) const;
+    /** The edit that writes the cells into the block of the pattern; none once the pattern is gone. */
+    std::unique_ptr<commands::Command> makeBlockEdit (core::PatternId pattern, const Block&, std::vector<core::PatternRow> cells,
+                                                      const std::string& name);
+    void commitBlock (core::PatternId pattern, const Block&, std::vector<core::PatternRow> cells, const std::string& name);
+    /** Hands an edit to the door and tells the editor; false when there was no edit. */
+    bool performEdit (std::unique_ptr<commands::Command> edit);
     /** Opens (insert) or closes an empty row at the cursor within the play length and the insert scope. */
-    void shiftRowsAtCursor (bool insert);
+    void shiftRowsAtCursor (core::PatternId pattern, bool insert);
     void setScopeFlash (int row, int track, int scope);
     void columnToTrackLane (int column, int& track, int& lane) const noexcept;
     void setFoldState (int track, int state);

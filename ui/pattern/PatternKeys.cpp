@@ -138,20 +138,28 @@ void PatternEditor::setCellAtCursor (const core::NoteColumn& cell, bool flash, c
     repaint();
 }
 
-void PatternEditor::writeCell (const core::NoteColumn& cell, int row, int track, int lane)
+std::unique_ptr<commands::Command> PatternEditor::makeCellEdit (core::PatternId aimed, const core::NoteColumn& cell, int row,
+                                                                int track, int lane)
 {
-    const auto* pattern = getCurrentPattern();
-    if (pattern == nullptr || row < 0 || row >= getCurrentRowCount() || row >= pattern->getNumRows()
-        || track < 0 || track >= (int) song.tracks.size())
-        return;
+    const int index = song.findPattern (aimed);
+    if (index < 0)
+        return {};
+    const auto& pattern = song.patterns[(size_t) index];
+    if (row < 0 || row >= pattern.getPlayLength() || row >= pattern.getNumRows() || track < 0 || track >= (int) song.tracks.size())
+        return {};
 
     lane = juce::jlimit (0, getVisibleLaneCount (track) - 1, lane);
-    if (song.getFirstColumnOfTrack (track) + lane >= (int) pattern->rows[(size_t) row].size())
-        return;
+    if (song.getFirstColumnOfTrack (track) + lane >= (int) pattern.rows[(size_t) row].size())
+        return {};
 
-    door.perform (std::make_unique<commands::NoteEditCommand> (song, patternIndex, row, track, cell, "Edit note", lane));
-    notifySongEdited();
-    setFlash (row, track, lane);
+    return std::make_unique<commands::NoteEditCommand> (song, index, row, track, cell, "Edit note", lane);
+}
+
+void PatternEditor::writeCell (core::PatternId aimed, const core::NoteColumn& cell, int row, int track, int lane)
+{
+    if (! performEdit (makeCellEdit (aimed, cell, row, track, lane)))
+        return;
+    setFlash (row, track, juce::jlimit (0, getVisibleLaneCount (track) - 1, lane));
     repaint();
 }
 

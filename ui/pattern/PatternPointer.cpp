@@ -383,7 +383,7 @@ void PatternEditor::itemDropped (const SourceDetails& details)
             cell.note = (std::uint8_t) juce::jlimit (0, 119, 12 * octave + 12);
             cell.instrument = (std::uint8_t) juce::jlimit (0, 254, index + 1);
             cell.volume = core::NoteColumn::noVolume;
-            commitBlock ({ row, row, column, column }, { core::PatternRow { cell } }, "Edit");
+            commitBlock (shownPatternId(), { row, row, column, column }, { core::PatternRow { cell } }, "Edit");
         }
     }
     repaint();

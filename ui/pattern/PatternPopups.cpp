@@ -158,7 +158,7 @@ void PitchSlidePopup::pressInsert()
 }
 
 //============================================================================== Track volume and pan
-VolumePopup::VolumePopup (core::Song& s, int t, std::function<void()> change)
+VolumePopup::VolumePopup (const core::Song& s, int t, std::function<void (int)> change)
     : song (s), track (t), onChange (std::move (change))
 {
     setUpLabel (label, "Volume", juce::Justification::centred, juce::Font (13.0f));
@@ -172,9 +172,8 @@ VolumePopup::VolumePopup (core::Song& s, int t, std::function<void()> change)
     {
         if (! song.isValidTrack (track))
             return;
-        song.tracks[(size_t) track].defaultVolume = (std::uint8_t) juce::jlimit (0, 127, juce::roundToInt (slider.getValue()));
         if (onChange)
-            onChange();
+            onChange (juce::jlimit (0, 127, juce::roundToInt (slider.getValue())));
     };
     muteButton.onClick = [this] { slider.setValue (0.0, juce::sendNotificationSync); };
     fullButton.onClick = [this] { slider.setValue (127.0, juce::sendNotificationSync); };
@@ -217,7 +216,7 @@ double PanSlider::getValueFromText (const juce::String& text)
     return (double) readInteger (t);
 }
 
-PanPopup::PanPopup (core::Song& s, int t, std::function<void()> change)
+PanPopup::PanPopup (const core::Song& s, int t, std::function<void (float)> change)
     : song (s), track (t), onChange (std::move (change))
 {
     setUpLabel (label, "Pan", juce::Justification::centred, juce::Font (13.0f));
@@ -231,9 +230,8 @@ PanPopup::PanPopup (core::Song& s, int t, std::function<void()> change)
     {
         if (! song.isValidTrack (track))
             return;
-        song.tracks[(size_t) track].pan = juce::jlimit (0.0f, 1.0f, (float) slider.getValue() / 100.0f + 0.5f);
         if (onChange)
-            onChange();
+            onChange (juce::jlimit (0.0f, 1.0f, (float) slider.getValue() / 100.0f + 0.5f));
     };
     centreButton.onClick = [this] { slider.setValue (0.0, juce::sendNotificationSync); };
 

@@ -140,9 +140,9 @@ PresetPatch makeLoopPreset (const PresetContext& c)
 PresetPatch makeEndEarlyPreset (const PresetContext& c) { return singleEffect (c, engine::EffectCode::patternBreak, 0); }
 
 //==============================================================================
-void PatternEditor::insertPreset (int id, int row, int column)
+void PatternEditor::insertPreset (core::PatternId aimed, int id, int row, int column)
 {
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     if (pattern == nullptr)
         return;
 
@@ -158,11 +158,11 @@ void PatternEditor::insertPreset (int id, int row, int column)
 
     // A value that arrives later still starts from the cell, and goes into the pattern, the menu
     // was opened on.
-    const auto applyLater = [this, context] (auto build)
+    const auto applyLater = [this, aimed, context] (auto build)
     {
-        return aimedAtShownPattern ([context, build] (PatternEditor& grid, auto... values)
+        return aimedAt (aimed, [context, build] (PatternEditor& grid, core::PatternId pattern, auto... values)
         {
-            grid.applyPresetPatch (build (context, values...));
+            grid.applyPresetPatch (pattern, build (context, values...));
         });
     };
     const auto askValue = [&] (int kind, const char* title, const char* subtitle, int initial, int minimum, int maximum,
@@ -176,13 +176,13 @@ void PatternEditor::insertPreset (int id, int row, int column)
     switch (id)
     {
         case 100: case 101: case 102:
-            applyPresetPatch (makeBeatPreset (context, id == 100 ? 4 : id == 101 ? 2 : 3));
+            applyPresetPatch (aimed, makeBeatPreset (context, id == 100 ? 4 : id == 101 ? 2 : 3));
             break;
-        case 103: applyPresetPatch (makeBackbeatPreset (context)); break;
-        case 110: applyPresetPatch (makeChordPreset (context, 0x37)); break;
-        case 111: applyPresetPatch (makeChordPreset (context, 0x47)); break;
-        case 130: applyPresetPatch (makeLoopPreset (context)); break;
-        case 131: applyPresetPatch (makeEndEarlyPreset (context)); break;
+        case 103: applyPresetPatch (aimed, makeBackbeatPreset (context)); break;
+        case 110: applyPresetPatch (aimed, makeChordPreset (context, 0x37)); break;
+        case 111: applyPresetPatch (aimed, makeChordPreset (context, 0x47)); break;
+        case 130: applyPresetPatch (aimed, makeLoopPreset (context)); break;
+        case 131: applyPresetPatch (aimed, makeEndEarlyPreset (context)); break;
 
         case 115:
             showPopupAtCell (std::make_unique<PitchSlidePopup> (presetNote, presetNote + 7, 16,
@@ -227,9 +227,9 @@ void PatternEditor::insertPreset (int id, int row, int column)
     }
 }
 
-void PatternEditor::applyPresetPatch (const PresetPatch& patch)
+void PatternEditor::applyPresetPatch (core::PatternId aimed, const PresetPatch& patch)
 {
-    const auto* pattern = getCurrentPattern();
+    const auto* pattern = findPatternById (aimed);
     if (pattern == nullptr || ! patch.valid || patch.cells.empty() || patch.cells.front().empty())
         return;
 
@@ -257,7 +257,7 @@ void PatternEditor::applyPresetPatch (const PresetPatch& patch)
         cells.push_back (std::move (row));
     }
 
-    commitBlock (block, std::move (cells), "Insert preset");
+    commitBlock (aimed, block, std::move (cells), "Insert preset");
     repaint();
 }
 

@@ -15,6 +15,26 @@ using SafeGrid = juce::Component::SafePointer<PatternEditor>;
 
 int panPercent (float pan) { return (int) std::nearbyint ((pan - 0.5f) * 100.0f); }
 
+/** A track's default volume (limited to 0..127) or pan as a change the door makes; a track gone
+    by then is left alone. */
+std::function<void (core::Song&)> trackVolume (int track, int volume)
+{
+    return [track, volume] (core::Song& edited)
+    {
+        if (edited.isValidTrack (track))
+            edited.tracks[(size_t) track].defaultVolume = (std::uint8_t) juce::jlimit (0, 127, volume);
+    };
+}
+
+std::function<void (core::Song&)> trackPan (int track, float pan)
+{
+    return [track, pan] (core::Song& edited)
+    {
+        if (edited.isValidTrack (track))
+            edited.tracks[(size_t) track].pan = pan;
+    };
+}
+
 /** The anchor's track and lane before a track move, so that it marks the same cell afterwards. */
 struct AnchorPlace
 {
@@ -197,7 +217,7 @@ void PatternEditor::setFoldState (int track, int state)
     if (! song.isValidTrack (track))
         return;
     // Folds are kept with the song but are no undo step.
-    song.tracks[(size_t) track].foldState = (std::uint8_t) state;
+    door.preview ([track, state] (core::Song& edited) { edited.tracks[(size_t) track].foldState = (std::uint8_t) state; });
     door.changedOutsideHistory();
     clampCursor();
     repaint();
@@ -206,8 +226,11 @@ void PatternEditor::setFoldState (int track, int state)
 
 void PatternEditor::setAllFoldStates (int state)
 {
-    for (auto& t : song.tracks)
-        t.foldState = (std::uint8_t) state;
+    door.preview ([state] (core::Song& edited)
+    {
+        for (auto& t : edited.tracks)
+            t.foldState = (std::uint8_t) state;
+    });
     door.changedOutsideHistory();
     clampCursor();
     repaint();
@@ -533,8 +556,7 @@ void PatternEditor::openTrackVolumePicker (int track)
         {
             if (safe == nullptr || ! safe->song.isValidTrack (track))
                 return;
-            safe->song.tracks[(size_t) track].defaultVolume = (std::uint8_t) juce::jlimit (0, 127, v);
-            safe->door.publishPreview();
+            safe->door.preview (trackVolume (track, v));
             safe->repaint();
         };
         spec.onCommit = [safe = SafeGrid (this), track, opening] (int v)
@@ -542,12 +564,11 @@ void PatternEditor::openTrackVolumePicker (int track)
             if (safe == nullptr || ! safe->song.isValidTrack (track))
                 return;
             const int value = juce::jlimit (0, 127, v);
-            safe->song.tracks[(size_t) track].defaultVolume = (std::uint8_t) value;
             if (value != opening)
                 safe->door.perform (std::make_unique<commands::SetTrackVolumeCommand> (safe->song, track, (std::uint8_t) opening,
                                                                                       (std::uint8_t) value));
             else
-                safe->door.publishPreview();   // the previews are put back
+                safe->door.preview (trackVolume (track, value));   // the previews are put back
             safe->notifySongEdited();
             safe->repaint();
         };
@@ -555,10 +576,11 @@ void PatternEditor::openTrackVolumePicker (int track)
             return;
     }
 
-    launchCallOut (std::make_unique<patternpopups::VolumePopup> (song, track, [safe = SafeGrid (this)]
+    launchCallOut (std::make_unique<patternpopups::VolumePopup> (song, track, [safe = SafeGrid (this), track] (int volume)
                    {
-                       if (safe != nullptr)
+                       if (safe != nullptr && safe->song.isValidTrack (track))
                        {
+                           safe->door.preview (trackVolume (track, volume));
                            safe->door.changedOutsideHistory();
                            safe->notifySongEdited();
                            safe->repaint();
@@ -591,8 +613,7 @@ void PatternEditor::openTrackPanPicker (int track)
         {
             if (safe == nullptr || ! safe->song.isValidTrack (track))
                 return;
-            safe->song.tracks[(size_t) track].pan = juce::jlimit (0.0f, 1.0f, (float) v / 100.0f + 0.5f);
-            safe->door.publishPreview();
+            safe->door.preview (trackPan (track, juce::jlimit (0.0f, 1.0f, (float) v / 100.0f + 0.5f)));
             safe->repaint();
         };
         spec.onCommit = [safe = SafeGrid (this), track, opening, openingPan] (int v)
@@ -601,15 +622,9 @@ void PatternEditor::openTrackPanPicker (int track)
                 return;
             const float pan = juce::jlimit (0.0f, 1.0f, (float) v / 100.0f + 0.5f);
             if (v != opening)
-            {
-                safe->song.tracks[(size_t) track].pan = pan;
                 safe->door.perform (std::make_unique<commands::SetTrackPanCommand> (safe->song, track, openingPan, pan));
-            }
             else
-            {
-                safe->song.tracks[(size_t) track].pan = openingPan;
-                safe->door.publishPreview();   // the previews are put back
-            }
+                safe->door.preview (trackPan (track, openingPan));   // the previews are put back
             safe->notifySongEdited();
             safe->repaint();
         };
@@ -617,10 +632,11 @@ void PatternEditor::openTrackPanPicker (int track)
             return;
     }
 
-    launchCallOut (std::make_unique<patternpopups::PanPopup> (song, track, [safe = SafeGrid (this)]
+    launchCallOut (std::make_unique<patternpopups::PanPopup> (song, track, [safe = SafeGrid (this), track] (float pan)
                    {
-                       if (safe != nullptr)
+                       if (safe != nullptr && safe->song.isValidTrack (track))
                        {
+                           safe->door.preview (trackPan (track, pan));
                            safe->door.changedOutsideHistory();
                            safe->notifySongEdited();
                            safe->repaint();

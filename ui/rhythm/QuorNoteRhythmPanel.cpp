@@ -542,7 +542,8 @@ void QuorNoteRhythmPanel::paint (juce::Graphics& g)
     const auto secondary = c5.withAlpha (0.55f);
     const juce::Colour accent (amber);
 
-    const auto masks = composeRhythmMasks (state);
+    // The ring, the step strip and the texts show exactly what a stamp writes.
+    const RhythmMasks masks { displayMask(), displayAccentMask() };
     const int steps = state.steps;
     const int hitCount = countHits (masks.hits, steps);
 

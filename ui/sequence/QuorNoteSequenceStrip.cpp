@@ -27,7 +27,7 @@ juce::Font QuorNoteSequenceStrip::ScaledPopupLnf::getPopupMenuFont()
 //============================================================================== construction
 QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback,
                                               commands::EditDoor& editDoor)
-    : song (songToShow), transport (playback), door (editDoor),
+    : song (songToShow), songForCommands (songToShow), transport (playback), door (editDoor),
       currentSlot (songToShow.sequence.empty() ? -1 : 0),
       now ([] { return juce::Time::getMillisecondCounter(); })
 {
@@ -44,9 +44,6 @@ QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, const engi
 QuorNoteSequenceStrip::~QuorNoteSequenceStrip()
 {
     stopTimer();
-
-    if (valueEdit.session.active && valueEdit.target == lpbTarget)
-        song.lpb = juce::jlimit (1, 256, valueEdit.session.startValue);
     valueEdit.abandon();
 
     // A fallback alert must not outlive the look and feel it borrows; its answer would find no strip.
@@ -57,7 +54,7 @@ QuorNoteSequenceStrip::~QuorNoteSequenceStrip()
 void QuorNoteSequenceStrip::songReplaced()
 {
     valueEdit.abandon();
-    previewLengthSlot = previewLength = -1;
+    previewLengthSlot = previewLength = previewLinesPerBeat = -1;
     copiedPattern = {};
     pendingSlot = -1;
     repaint();
@@ -306,16 +303,6 @@ void QuorNoteSequenceStrip::constrainScroll()
         scrollX = 0;
     else
         scrollX = juce::jlimit (0, juce::jmax (slotPitch * numSlots() - visibleSlotWidth() + 28, 0), scrollX);
-}
-
-juce::Rectangle<int> QuorNoteSequenceStrip::slotBounds (int slot) const noexcept
-{
-    return { slotLeft + slotPitch * slot - scrollX, 3, slotWidth, 29 };
-}
-
-juce::Rectangle<int> QuorNoteSequenceStrip::lengthBoxBounds (int slot) const noexcept
-{
-    return { 82 + slotPitch * slot - scrollX, 23, 28, 9 };
 }
 
 juce::Rectangle<int> QuorNoteSequenceStrip::addButtonBounds() const noexcept

@@ -43,8 +43,7 @@ public:
 
     /** Every edit of the song goes through `door`. */
     QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback, commands::EditDoor& door);
-    /** An Alt+wheel or drag run on the lines per beat still open puts the song's value back
-        quietly: its previews were never recorded. */
+    /** An Alt+wheel or drag run still open ends unrecorded: its previews never reached the song. */
     ~QuorNoteSequenceStrip() override;
 
     //============================================================================== callbacks
@@ -62,6 +61,9 @@ public:
     std::function<void (bool)> onSequenceLockChanged;
     /** An arrangement edit was refused because the sequence is locked: the sentence to show. */
     std::function<void (const juce::String&)> onLockedRefusal;
+    /** A late answer (a prompt, a confirmation, the pattern picker) found its pattern gone and
+        wrote nothing: the sentence to show. */
+    std::function<void (const juce::String&)> onPatternGone;
     std::function<void (int)> onSelectPattern;
     std::function<void()> onReturnFocus;
     std::function<bool (const juce::String& title, const juce::String& message, bool withTextField,
@@ -87,7 +89,9 @@ public:
     void clampScroll();
     /** Selects the current slot again, reporting its pattern even when it did not change. */
     void reselectCurrentSlot();
-    int getLinesPerBeat() const noexcept { return juce::jmax (1, (int) song.lpb); }
+    /** The song's lines per beat, at least 1; while an LPB drag or wheel run is open, the value
+        it shows. */
+    int getLinesPerBeat() const noexcept { return juce::jmax (1, previewLinesPerBeat > 0 ? previewLinesPerBeat : (int) song.lpb); }
 
     /** The strip's refresh after one of its edits: tells the editor, shows the current slot's
         pattern, keeps the scroll in range and returns the keyboard focus. */
@@ -121,8 +125,6 @@ public:
     void constrainScroll();
     int scrollRightArrowX() const noexcept { return getWidth() - (isWide() ? 364 : 70); }
 
-    juce::Rectangle<int> slotBounds (int slot) const noexcept;
-    juce::Rectangle<int> lengthBoxBounds (int slot) const noexcept;
     juce::Rectangle<int> addButtonBounds() const noexcept;
     /** The drawn box of a value target in the wide layout (empty for the length target). */
     juce::Rectangle<int> valueBoxBounds (int targetId) const noexcept;
@@ -197,8 +199,11 @@ public:
     static int parseLeadingInteger (const juce::String& text);
 
     //============================================================================== sequence and pattern operations
-    void applySequenceEdit (const std::function<void()>& mutation);
-    void applyStructureEdit (const std::function<void()>& mutation);
+    /** Runs the mutation on a copy of the sequence and its loop markers (applySequenceEdit) or of
+        the patterns as well (applyStructureEdit), then performs the one undo step that makes the
+        change ("Edit sequence", "Edit patterns") and refreshes. The song is written only by it. */
+    void applySequenceEdit (const std::function<void (core::Song& arrangement)>& mutation);
+    void applyStructureEdit (const std::function<void (core::Song& arrangement)>& mutation);
     /** The "+" action, also the palette's "Append pattern": a new pattern in a new slot at the end,
         refused while the sequence is locked with a word through onLockedRefusal. */
     void addPatternAtEnd();
@@ -278,7 +283,11 @@ public:
     int scrollX = 0;
     /** Wheel fractions carried between scrolling events. */
     quornote::WheelSteps wheelScroll;
-    core::Song& song;
+    /** The song shown; the strip changes it only through commands performed by `door`. */
+    const core::Song& song;
+    /** The song the strip's commands are built over (a command keeps the song it changes);
+        nothing else here writes through it. */
+    core::Song& songForCommands;
     const engine::PlaybackState& transport;
     commands::EditDoor& door;
     quornote::FontSet fonts;
@@ -305,6 +314,8 @@ public:
     quornote::WheelEditSession valueEdit;
     int previewLengthSlot = -1;
     int previewLength = -1;
+    /** The lines per beat an open drag or wheel run shows; the song keeps its own until the run commits. */
+    int previewLinesPerBeat = -1;
     std::array<juce::uint32, numFlashSlots> playFlashTimes {};
     std::array<juce::uint32, numFlashSlots> editFlashTimes {};
     ScaledPopupLnf popupLnf;
@@ -339,6 +350,12 @@ private:
                         const juce::String& initialText, const juce::String& confirmText, bool destructive,
                         std::function<void (const juce::String&)> onConfirm);
     void performHalveGrid();
+    /** The song's tracks, sequence, loop markers and loop flag, with its patterns when asked:
+        what an arrangement edit works on before its command makes the change. */
+    core::Song copyArrangement (bool withPatterns) const;
+    /** The number the aimed pattern has now (deleting one before it moves it down), or -1 once
+        it is gone, when onPatternGone says that nothing was written. */
+    int findAimedPattern (core::PatternId aimed);
     void toggleLoopMarker (std::int32_t core::Song::* marker, int slot);
     void stampEditFlash (int slot);
     /** The playing slot as the timer sees it: -1 when stopped. */

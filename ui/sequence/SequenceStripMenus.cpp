@@ -11,6 +11,8 @@ using SafeStrip = juce::Component::SafePointer<QuorNoteSequenceStrip>;
 const char* const pageNames[] = { "Beat", "Bar", "4", "8", "16", "32" };
 const char* const scopeNames[] = { "Lane", "Track", "All" };
 
+const char* const patternGoneText = "That pattern is gone - nothing was written";
+
 /** The most rows a typed length may ask for. */
 constexpr int maxTypedRows = juce::jmin (1024, core::maxPatternRows);
 } // namespace
@@ -76,15 +78,15 @@ void QuorNoteSequenceStrip::setLinesPerBeat (int from, int to)
     from = juce::jlimit (1, 256, from);
     to = juce::jlimit (1, 256, to);
 
-    // A drag or wheel run that ends where it started puts its preview back: nothing to record.
+    // A drag or wheel run that ends where it started records nothing.
     if (from == to)
     {
-        song.lpb = to;
-        door.publishPreview();
+        if (song.lpb != to)
+            door.preview ([to] (core::Song& edited) { edited.lpb = to; });
     }
     else
     {
-        door.perform (std::make_unique<commands::SetLpbCommand> (song, from, to));
+        door.perform (std::make_unique<commands::SetLpbCommand> (songForCommands, from, to));
     }
     songChanged();
 }
@@ -98,7 +100,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 {
     if (doubleGrid)
     {
-        if (door.perform (std::make_unique<commands::SongResolutionCommand> (song, false)))
+        if (door.perform (std::make_unique<commands::SongResolutionCommand> (songForCommands, false)))
             songChanged();
         return;
     }
@@ -123,7 +125,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 
 void QuorNoteSequenceStrip::performHalveGrid()
 {
-    if (door.perform (std::make_unique<commands::SongResolutionCommand> (song, true)))
+    if (door.perform (std::make_unique<commands::SongResolutionCommand> (songForCommands, true)))
         songChanged();
 }
 
@@ -481,20 +483,48 @@ void QuorNoteSequenceStrip::showPatternLengthMenu (int slot)
 }
 
 //============================================================================== picker and dialogs
+// A prompt or picker answers later, when patterns may have been deleted or moved meanwhile: each
+// carries its pattern by identity and finds its number again when the answer comes.
+int QuorNoteSequenceStrip::findAimedPattern (core::PatternId aimed)
+{
+    const int pattern = song.findPattern (aimed);
+    if (pattern < 0 && onPatternGone)
+        onPatternGone (patternGoneText);
+    return pattern;
+}
+
 void QuorNoteSequenceStrip::showChangePatternPicker (int slot, int pattern)
 {
     if (! onShowPicker)
         return;
 
     std::vector<quornote::QuorPickerItem> items;
+    std::vector<core::PatternId> choices;
     for (int i = 0; i < (int) song.patterns.size(); ++i)
-        items.push_back ({ i, juce::String::toHexString (i).toUpperCase().paddedLeft ('0', 2), {}, i == pattern });
-
-    onShowPicker ("Change to pattern", std::move (items), [safe = SafeStrip (this), slot] (int chosen)
     {
-        if (safe != nullptr)
-            safe->setSlotPattern (slot, chosen);
-    });
+        items.push_back ({ i, juce::String::toHexString (i).toUpperCase().paddedLeft ('0', 2), {}, i == pattern });
+        choices.push_back (song.getPatternId (i));
+    }
+
+    onShowPicker ("Change to pattern", std::move (items),
+                  [safe = SafeStrip (this), slot, named = song.getPatternId (patternOfSlot (slot)), choices] (int chosen)
+                  {
+                      if (safe == nullptr || chosen < 0 || chosen >= (int) choices.size())
+                          return;
+                      // The slot must still name the pattern it named when the picker opened.
+                      const int slotPattern = safe->findAimedPattern (named);
+                      if (slotPattern < 0)
+                          return;
+                      if (safe->patternOfSlot (slot) != slotPattern)
+                      {
+                          if (safe->onPatternGone)
+                              safe->onPatternGone (patternGoneText);
+                          return;
+                      }
+                      const int target = safe->findAimedPattern (choices[(size_t) chosen]);
+                      if (target >= 0)
+                          safe->setSlotPattern (slot, target);
+                  });
 }
 
 void QuorNoteSequenceStrip::promptRenamePattern (int pattern)
@@ -504,10 +534,12 @@ void QuorNoteSequenceStrip::promptRenamePattern (int pattern)
 
     requestDialog ("Rename pattern " + patternLabel (pattern), "Pattern name:", "name",
                    juce::String::fromUTF8 (song.patterns[(size_t) pattern].name.c_str()), "OK", false,
-                   [safe = SafeStrip (this), pattern] (const juce::String& text)
+                   [safe = SafeStrip (this), aimed = song.getPatternId (pattern)] (const juce::String& text)
                    {
-                       if (safe != nullptr)
-                           safe->renamePattern (pattern, text);
+                       if (safe == nullptr)
+                           return;
+                       if (const int target = safe->findAimedPattern (aimed); target >= 0)
+                           safe->renamePattern (target, text);
                    });
 }
 
@@ -518,10 +550,16 @@ void QuorNoteSequenceStrip::promptPatternLength (int slot)
         return;
 
     requestDialog ("Pattern length", "Number of rows (1-1024):", "rows", juce::String (patternLength (pattern)), "OK", false,
-                   [safe = SafeStrip (this), slot, pattern] (const juce::String& text)
+                   [safe = SafeStrip (this), slot, aimed = song.getPatternId (pattern)] (const juce::String& text)
                    {
-                       if (safe != nullptr)
-                           safe->changePatternLength (slot, pattern, juce::jlimit (1, maxTypedRows, parseLeadingInteger (text)));
+                       if (safe == nullptr)
+                           return;
+                       const int target = safe->findAimedPattern (aimed);
+                       if (target < 0)
+                           return;
+                       // The slot flashes only while it still shows the pattern.
+                       safe->changePatternLength (safe->patternOfSlot (slot) == target ? slot : -1, target,
+                                                  juce::jlimit (1, maxTypedRows, parseLeadingInteger (text)));
                    });
 }
 
@@ -532,10 +570,12 @@ void QuorNoteSequenceStrip::confirmClearPattern (int pattern)
 
     requestDialog ("Clear pattern " + patternLabel (pattern) + "?",
                    "Erase all notes and effects in this pattern? You can undo this with Ctrl+Z.", {}, {}, "Clear", true,
-                   [safe = SafeStrip (this), pattern] (const juce::String&)
+                   [safe = SafeStrip (this), aimed = song.getPatternId (pattern)] (const juce::String&)
                    {
-                       if (safe != nullptr)
-                           safe->clearPattern (pattern);
+                       if (safe == nullptr)
+                           return;
+                       if (const int target = safe->findAimedPattern (aimed); target >= 0)
+                           safe->clearPattern (target);
                    });
 }
 
@@ -570,10 +610,12 @@ void QuorNoteSequenceStrip::confirmDeletePattern (int slot)
     requestDialog ("Delete pattern " + patternLabel (pattern) + "?",
                    "This pattern has notes. Deleting it removes the pattern AND any sequence slots pointing at it. You can undo this with Ctrl+Z.",
                    {}, {}, "Delete", true,
-                   [safe = SafeStrip (this), pattern] (const juce::String&)
+                   [safe = SafeStrip (this), aimed = song.getPatternId (pattern)] (const juce::String&)
                    {
-                       if (safe != nullptr)
-                           safe->deletePattern (pattern);
+                       if (safe == nullptr)
+                           return;
+                       if (const int target = safe->findAimedPattern (aimed); target >= 0)
+                           safe->deletePattern (target);
                    });
 }
 
@@ -591,9 +633,12 @@ void QuorNoteSequenceStrip::confirmShrinkPattern (int pattern, int slot)
     requestDialog ("Shrink pattern " + patternLabel (pattern) + "?",
                    "Halving the rows drops the notes on the odd rows -- they can't fit on the smaller grid. You can undo this.",
                    {}, {}, "Shrink anyway", true,
-                   [safe = SafeStrip (this), pattern, slot] (const juce::String&)
+                   [safe = SafeStrip (this), aimed = song.getPatternId (pattern), slot] (const juce::String&)
                    {
-                       if (safe != nullptr)
-                           safe->rescalePattern (pattern, slot, false);
+                       if (safe == nullptr)
+                           return;
+                       const int target = safe->findAimedPattern (aimed);
+                       if (target >= 0)
+                           safe->rescalePattern (target, safe->patternOfSlot (slot) == target ? slot : -1, false);
                    });
 }

@@ -38,11 +38,20 @@ quornote::ValueBinding QuorNoteSequenceStrip::makeBinding (int targetId, int slo
             break;
 
         case lpbTarget:
-            // The preview goes into the song unrecorded; the commit records the whole run once.
+            // The box shows the preview; the commit records the whole run once.
             b.getValue = [this] { return getLinesPerBeat(); };
             b.clamp = range (1, 256);
-            b.preview = [this] (int v) { song.lpb = v; repaint (getWidth() - 224, 1, 56, 33); };
-            b.commit = [this] (int start, int end) { setLinesPerBeat (start, end); };
+            b.preview = [this] (int v)
+            {
+                // A run back at the song's value shows the song's again, as no commit follows it.
+                previewLinesPerBeat = v == song.lpb ? -1 : v;
+                repaint (getWidth() - 224, 1, 56, 33);
+            };
+            b.commit = [this] (int start, int end)
+            {
+                previewLinesPerBeat = -1;
+                setLinesPerBeat (start, end);
+            };
             b.dragPixelsPerStep[0] = 8.0f; b.dragPixelsPerStep[1] = 16.0f;
             break;
 

@@ -1,5 +1,6 @@
 // The strip's edits of the arrangement: slots, loop markers and the structure of patterns, each
-// recorded as one undo step after the song was changed, then handed to the editor.
+// worked out on a copy of the arrangement and made by the one undo step that records it, then
+// handed to the editor.
 #include "QuorNoteSequenceStrip.h"
 
 #include "edits/PatternCommands.h"
@@ -37,30 +38,44 @@ void shiftForMove (std::int32_t& marker, int from, int to)
 } // namespace
 
 //============================================================================== recording
-void QuorNoteSequenceStrip::applySequenceEdit (const std::function<void()>& mutation)
+core::Song QuorNoteSequenceStrip::copyArrangement (bool withPatterns) const
 {
-    auto beforeSequence = song.sequence;
-    const int beforeStart = song.seqLoopStart, beforeEnd = song.seqLoopEnd;
+    core::Song arrangement;
+    arrangement.tracks = song.tracks;   // the patterns' widths
+    if (withPatterns)
+        arrangement.patterns = song.patterns;
+    arrangement.sequence = song.sequence;
+    arrangement.seqLoopStart = song.seqLoopStart;
+    arrangement.seqLoopEnd = song.seqLoopEnd;
+    arrangement.loopSequence = song.loopSequence;
+    return arrangement;
+}
 
-    mutation();
+void QuorNoteSequenceStrip::applySequenceEdit (const std::function<void (core::Song& arrangement)>& mutation)
+{
+    auto after = copyArrangement (false);
+    mutation (after);
 
-    door.perform (std::make_unique<commands::SetSequenceCommand> (song, std::move (beforeSequence), beforeStart, beforeEnd,
-                                                                         song.sequence, song.seqLoopStart, song.seqLoopEnd));
+    // A marker means the range is meant to loop. The command keeps only the markers, so an undo
+    // leaves the loop on.
+    if (after.loopSequence && ! song.loopSequence)
+        door.preview ([] (core::Song& edited) { edited.loopSequence = true; });
+
+    door.perform (std::make_unique<commands::SetSequenceCommand> (songForCommands, song.sequence, song.seqLoopStart,
+                                                                  song.seqLoopEnd, std::move (after.sequence),
+                                                                  after.seqLoopStart, after.seqLoopEnd));
     songChanged();
 }
 
-void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void()>& mutation)
+void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void (core::Song& arrangement)>& mutation)
 {
-    auto beforePatterns = song.patterns;
-    auto beforeSequence = song.sequence;
-    const int beforeStart = song.seqLoopStart, beforeEnd = song.seqLoopEnd;
+    auto after = copyArrangement (true);
+    mutation (after);
 
-    mutation();
-
-    // A refused edit has put the song back as it was: there is nothing to hand on.
-    if (door.perform (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
-                                                                    beforeStart, beforeEnd, song.patterns, song.sequence,
-                                                                    song.seqLoopStart, song.seqLoopEnd)))
+    // A refused edit leaves the song as it was: there is nothing to hand on.
+    if (door.perform (commands::makeSetSongStructureCommand (songForCommands, song.patterns, song.sequence, song.seqLoopStart,
+                                                             song.seqLoopEnd, std::move (after.patterns),
+                                                             std::move (after.sequence), after.seqLoopStart, after.seqLoopEnd)))
         songChanged();
 }
 
@@ -83,11 +98,11 @@ void QuorNoteSequenceStrip::insertSlot (int position, int pattern)
 {
     position = juce::jlimit (0, numSlots(), position);
 
-    applySequenceEdit ([&]
+    applySequenceEdit ([&] (core::Song& arrangement)
     {
-        song.sequence.insert (song.sequence.begin() + position, pattern);
-        shiftForInsert (song.seqLoopStart, position);
-        shiftForInsert (song.seqLoopEnd, position);
+        arrangement.sequence.insert (arrangement.sequence.begin() + position, pattern);
+        shiftForInsert (arrangement.seqLoopStart, position);
+        shiftForInsert (arrangement.seqLoopEnd, position);
     });
     setCurrentSlot (position, true);
 }
@@ -97,11 +112,11 @@ void QuorNoteSequenceStrip::deleteSlot (int slot)
     if (! isValidSlot (slot) || numSlots() < 2)
         return;
 
-    applySequenceEdit ([&]
+    applySequenceEdit ([&] (core::Song& arrangement)
     {
-        song.sequence.erase (song.sequence.begin() + slot);
-        shiftForRemove (song.seqLoopStart, slot);
-        shiftForRemove (song.seqLoopEnd, slot);
+        arrangement.sequence.erase (arrangement.sequence.begin() + slot);
+        shiftForRemove (arrangement.seqLoopStart, slot);
+        shiftForRemove (arrangement.seqLoopEnd, slot);
     });
     setCurrentSlot (juce::jmin (slot, numSlots() - 1), true);
     reselectCurrentSlot();
@@ -121,11 +136,11 @@ void QuorNoteSequenceStrip::pasteSlot (int after)
         return;
 
     const int position = isValidSlot (after) ? after + 1 : numSlots();
-    applySequenceEdit ([&]
+    applySequenceEdit ([&] (core::Song& arrangement)
     {
-        song.sequence.insert (song.sequence.begin() + position, pattern);
-        shiftForInsert (song.seqLoopStart, position);
-        shiftForInsert (song.seqLoopEnd, position);
+        arrangement.sequence.insert (arrangement.sequence.begin() + position, pattern);
+        shiftForInsert (arrangement.seqLoopStart, position);
+        shiftForInsert (arrangement.seqLoopEnd, position);
     });
     setCurrentSlot (position, true);
 }
@@ -138,13 +153,14 @@ void QuorNoteSequenceStrip::moveSlot (int from, int to)
     if (from == to)
         return;
 
-    applySequenceEdit ([&]
+    applySequenceEdit ([&] (core::Song& arrangement)
     {
-        const auto entry = song.sequence[(size_t) from];
-        song.sequence.erase (song.sequence.begin() + from);
-        song.sequence.insert (song.sequence.begin() + to, entry);
-        shiftForMove (song.seqLoopStart, from, to);
-        shiftForMove (song.seqLoopEnd, from, to);
+        auto& sequence = arrangement.sequence;
+        const auto entry = sequence[(size_t) from];
+        sequence.erase (sequence.begin() + from);
+        sequence.insert (sequence.begin() + to, entry);
+        shiftForMove (arrangement.seqLoopStart, from, to);
+        shiftForMove (arrangement.seqLoopEnd, from, to);
     });
 }
 
@@ -153,7 +169,7 @@ void QuorNoteSequenceStrip::previousPatternInSlot()
     if (! isValidSlot (currentSlot) || patternOfSlot (currentSlot) <= 0)
         return;
     const int slot = currentSlot;
-    applySequenceEdit ([&] { --song.sequence[(size_t) slot]; });
+    applySequenceEdit ([slot] (core::Song& arrangement) { --arrangement.sequence[(size_t) slot]; });
 }
 
 void QuorNoteSequenceStrip::nextPatternInSlot()
@@ -161,23 +177,23 @@ void QuorNoteSequenceStrip::nextPatternInSlot()
     if (! isValidSlot (currentSlot) || patternOfSlot (currentSlot) >= (int) song.patterns.size() - 1)
         return;
     const int slot = currentSlot;
-    applySequenceEdit ([&] { ++song.sequence[(size_t) slot]; });
+    applySequenceEdit ([slot] (core::Song& arrangement) { ++arrangement.sequence[(size_t) slot]; });
 }
 
 void QuorNoteSequenceStrip::toggleLoopMarker (std::int32_t core::Song::* marker, int slot)
 {
     if (! isValidSlot (slot))
         return;
-    applySequenceEdit ([&]
+    applySequenceEdit ([&] (core::Song& arrangement)
     {
-        if (song.*marker == slot)
+        if (arrangement.*marker == slot)
         {
-            song.*marker = -1;
+            arrangement.*marker = -1;
         }
         else
         {
-            song.*marker = slot;
-            song.loopSequence = true;   // a marker means the range is meant to loop; undo keeps it on
+            arrangement.*marker = slot;
+            arrangement.loopSequence = true;
         }
     });
 }
@@ -189,7 +205,7 @@ void QuorNoteSequenceStrip::clearLoopPoints()
 {
     if (song.seqLoopStart < 0 && song.seqLoopEnd < 0)
         return;
-    applySequenceEdit ([&] { song.seqLoopStart = song.seqLoopEnd = -1; });
+    applySequenceEdit ([] (core::Song& arrangement) { arrangement.seqLoopStart = arrangement.seqLoopEnd = -1; });
 }
 
 void QuorNoteSequenceStrip::setSlotPattern (int slot, int pattern)
@@ -198,7 +214,7 @@ void QuorNoteSequenceStrip::setSlotPattern (int slot, int pattern)
         return;
 
     // Pointing a slot at a chosen pattern keeps no undo step; the song counts as changed all the same.
-    song.sequence[(size_t) slot] = pattern;
+    door.preview ([slot, pattern] (core::Song& edited) { edited.sequence[(size_t) slot] = pattern; });
     door.changedOutsideHistory();
     songChanged();
     stampEditFlash (slot);
@@ -211,7 +227,7 @@ void QuorNoteSequenceStrip::changePatternLength (int slot, int pattern, int rows
     if (! isValidPattern (pattern) || rows == patternLength (pattern))
         return;
 
-    applyStructureEdit ([&] { song.setPatternLength (pattern, rows); });
+    applyStructureEdit ([&] (core::Song& arrangement) { arrangement.setPatternLength (pattern, rows); });
     stampEditFlash (slot);
     repaint();
 }
@@ -222,7 +238,7 @@ void QuorNoteSequenceStrip::rescalePattern (int pattern, int slot, bool expand)
     if (sequenceLocked || ! isValidPattern (pattern))
         return;
 
-    if (door.perform (std::make_unique<commands::PatternRescaleCommand> (song, pattern, ! expand)))
+    if (door.perform (std::make_unique<commands::PatternRescaleCommand> (songForCommands, pattern, ! expand)))
     {
         stampEditFlash (slot);
         songChanged();
@@ -237,12 +253,12 @@ void QuorNoteSequenceStrip::duplicateSlot (int slot)
         return;
 
     const int position = slot + 1;
-    applyStructureEdit ([&]
+    applyStructureEdit ([&] (core::Song& arrangement)
     {
-        const int copy = song.addPatternCopy (source);
-        song.sequence.insert (song.sequence.begin() + position, copy);
-        shiftForInsert (song.seqLoopStart, position);
-        shiftForInsert (song.seqLoopEnd, position);
+        const int copy = arrangement.addPatternCopy (source);
+        arrangement.sequence.insert (arrangement.sequence.begin() + position, copy);
+        shiftForInsert (arrangement.seqLoopStart, position);
+        shiftForInsert (arrangement.seqLoopEnd, position);
     });
     setCurrentSlot (position, true);
 }
@@ -253,9 +269,9 @@ void QuorNoteSequenceStrip::makeSlotUnique (int slot)
     if (! isValidPattern (source))
         return;
 
-    applyStructureEdit ([&]
+    applyStructureEdit ([&] (core::Song& arrangement)
     {
-        song.sequence[(size_t) slot] = (std::int32_t) song.addPatternCopy (source);
+        arrangement.sequence[(size_t) slot] = (std::int32_t) arrangement.addPatternCopy (source);
     });
 }
 
@@ -264,9 +280,9 @@ void QuorNoteSequenceStrip::clearPattern (int pattern)
     if (! isValidPattern (pattern))
         return;
 
-    applyStructureEdit ([&]
+    applyStructureEdit ([pattern] (core::Song& arrangement)
     {
-        for (auto& row : song.patterns[(size_t) pattern].rows)
+        for (auto& row : arrangement.patterns[(size_t) pattern].rows)
             std::fill (row.begin(), row.end(), core::NoteColumn {});
     });
 }
@@ -276,17 +292,17 @@ void QuorNoteSequenceStrip::deletePattern (int pattern)
     if (! isValidPattern (pattern) || song.patterns.size() < 2)
         return;
 
-    applyStructureEdit ([&]
+    applyStructureEdit ([pattern] (core::Song& arrangement)
     {
         // The markers follow their slots, so none is left pointing past the shorter sequence.
-        const auto before = song.sequence;
-        song.removePattern (pattern);
+        const auto before = arrangement.sequence;
+        arrangement.removePattern (pattern);
         for (int slot = (int) before.size(); --slot >= 0;)
         {
             if (before[(size_t) slot] != pattern)
                 continue;
-            shiftForRemove (song.seqLoopStart, slot);
-            shiftForRemove (song.seqLoopEnd, slot);
+            shiftForRemove (arrangement.seqLoopStart, slot);
+            shiftForRemove (arrangement.seqLoopEnd, slot);
         }
     });
     reselectCurrentSlot();
@@ -298,7 +314,7 @@ void QuorNoteSequenceStrip::renamePattern (int pattern, const juce::String& name
     if (! isValidPattern (pattern))
         return;
 
-    door.perform (commands::makeSetPatternNameCommand (song, pattern, name.toStdString()));
+    door.perform (commands::makeSetPatternNameCommand (songForCommands, pattern, name.toStdString()));
     songChanged();
 }
 

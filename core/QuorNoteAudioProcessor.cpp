@@ -452,6 +452,16 @@ int QuorNoteAudioProcessor::getActiveSampleIndex() const
     return commands::getActiveSampleIndex (song, activeInstrument.load (std::memory_order_relaxed), selectedSample);
 }
 
+const core::Sample* QuorNoteAudioProcessor::getActiveSample() const noexcept
+{
+    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    if (instrument < 0 || instrument >= (int) song.instruments.size())
+        return nullptr;
+
+    const auto& samples = song.instruments[(size_t) instrument].samples;
+    return samples.empty() ? nullptr : &samples[(size_t) getActiveSampleIndex()];
+}
+
 int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const
 {
     const int instrument = activeInstrument.load (std::memory_order_relaxed);
@@ -582,6 +592,28 @@ void QuorNoteAudioProcessor::setSpaceMode (int mode)         { setSetting (keys:
 void QuorNoteAudioProcessor::setKeymapSplit (int split)      { setSetting (keys::keymapSplit, split); }
 
 void QuorNoteAudioProcessor::setSplitRatio (float ratio)     { setSetting (keys::splitRatio, (double) ratio); }
+float QuorNoteAudioProcessor::getSplitRatio() const       { return (float) (double) parameters.state.getProperty (keys::splitRatio, 0.35); }
+int QuorNoteAudioProcessor::getKeymapSplit() const        { return (int) parameters.state.getProperty (keys::keymapSplit, 0); }
+int QuorNoteAudioProcessor::getStoredTheme() const        { return (int) parameters.state.getProperty (keys::theme, 1); }
+void QuorNoteAudioProcessor::setDragOutVelocity (int v)   { setSetting (keys::dragOutVelocity, juce::jlimit (0, 3, v)); }
+void QuorNoteAudioProcessor::setDockWidth (int width)     { setSetting (keys::dockWidth, width); }
+void QuorNoteAudioProcessor::setStepCollapsed (const juce::String& tracks) { setSetting (keys::stepCollapsed, tracks); }
+void QuorNoteAudioProcessor::setMonitorPreMute (float level) { setSetting (keys::monitorPreMute, (double) level); }
+
+float QuorNoteAudioProcessor::getMonitorPreMute() const
+{
+    return juce::jlimit (0.0f, 1.0f, (float) parameters.state.getProperty (keys::monitorPreMute, 1.0));
+}
+
+void QuorNoteAudioProcessor::setFold (const juce::Identifier& key, bool folded)
+{
+    static const juce::Identifier* const folds[] = { &keys::samplesFolded, &keys::trackerFolded, &keys::transportFolded,
+                                                     &keys::rhythmFolded, &keys::dockCollapsed, &keys::inspectorFolded };
+    for (const auto* fold : folds)
+        if (*fold == key)
+            setSetting (key, folded);
+}
+
 void QuorNoteAudioProcessor::setDocFontScale (float scale)   { setSetting (keys::docFontScale, (double) juce::jlimit (0.7f, 2.0f, scale)); }
 
 void QuorNoteAudioProcessor::setMonitorGain (float gain)

@@ -159,7 +159,7 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
 
     /** Checks the keys typed during a stretch: every one handled while the file was read came
         after less than 100 ms of the message thread's work. After a cancel, which waits for the

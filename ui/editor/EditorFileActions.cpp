@@ -211,7 +211,7 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
         return;
 
     // The question before the load covered the song as it stands now.
-    const auto stateAtStart = audioProcessor.undoHistory.getSongState();
+    const auto stateAtStart = audioProcessor.getSongState();
     const bool changedAtStart = audioProcessor.isSongChangedSinceSaved();
     startBackgroundLoad (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
     {
@@ -234,7 +234,7 @@ void QuorNoteEditor::installOpenedSong (std::shared_ptr<core::Song> song, const 
 {
     // Work done on the song while the file loaded was not there when the user was asked.
     const bool editedMeanwhile = audioProcessor.isSongChangedSinceSaved()
-                                 && (! changedAtStart || audioProcessor.undoHistory.getSongState() != stateAtStart);
+                                 && (! changedAtStart || audioProcessor.getSongState() != stateAtStart);
     const auto install = [song, file] (QuorNoteEditor& editor) { editor.installOpenedSongNow (std::move (*song), file); };
     if (editedMeanwhile)
         replaceSongAfterAsking (install);
@@ -279,7 +279,7 @@ void QuorNoteEditor::resetAfterSongChange()
 
     // The processor chose the new song's current instrument; note entry takes the same one.
     seenSongIdentity = audioProcessor.getSongIdentity();
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     refreshInstrumentPanels();
 
     if (sequenceStrip != nullptr)
@@ -292,7 +292,7 @@ void QuorNoteEditor::resetAfterSongChange()
     // A note held across the change would put its key-off into the new song's cells.
     patternEditor.heldRecordNotes.clear();
 
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const int first = song.sequence.empty() ? 0 : song.sequence.front();
     patternEditor.setPatternIndex (juce::jlimit (0, juce::jmax (0, (int) song.patterns.size() - 1), first));
     // The new song is read from its start: the cursor on its first row, where a note typed lands.
@@ -468,12 +468,12 @@ void QuorNoteEditor::importXiInstrument (const juce::File& file)
 
 void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if ((int) song.instruments.size() >= quornote::maxInstruments)
     {
         setStatusMessage ("The instrument list is full.");
     }
-    else if (audioProcessor.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
+    else if (audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::AddBuiltInstrumentCommand> (target, std::move (instrument)); }))
     {
         audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
         refreshAfterInstrumentChange();
@@ -513,8 +513,8 @@ void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
 
 void QuorNoteEditor::showExportInstrumentDialog()
 {
-    const auto& song = audioProcessor.song;
-    const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const auto& song = audioProcessor.getSong();
+    const int active = audioProcessor.getActiveInstrument();
     if (const auto refusal = formats::instrumentExportRefusal (song, active); refusal.isNotEmpty())
     {
         setStatusMessage (refusal);
@@ -576,7 +576,7 @@ int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, boo
     {
         if (file == juce::File())
             continue;
-        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+        if ((int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments)
         {
             kitFull = true;
             break;
@@ -610,12 +610,12 @@ void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFil
 //============================================================================== deleting an instrument
 void QuorNoteEditor::deleteInstrument (int index)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if (index < 0 || index >= (int) song.instruments.size())
         return;
 
-    const int activeBefore = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    if (! audioProcessor.perform (std::make_unique<commands::DeleteInstrumentCommand> (song, index)))
+    const int activeBefore = audioProcessor.getActiveInstrument();
+    if (! audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::DeleteInstrumentCommand> (target, index); }))
         return;
 
     // The instrument that was active stays active at its new index; deleting it selects the one before.

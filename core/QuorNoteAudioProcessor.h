@@ -8,6 +8,7 @@
 #include "core/LiveNoteRing.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/RhythmState.h"
+#include "core/SettingsStore.h"
 #include "core/SampleEditActions.h"
 #include "core/Song.h"
 #include "core/UndoHistory.h"
@@ -432,6 +433,7 @@ private:
     //============================================================================== Slices, parameters, settings
     std::vector<std::int64_t> slicePoints;
     juce::AudioProcessorValueTreeState parameters;
+    core::SettingsStore settings { parameters };   // the one writer of the parameters' state tree
 
     // Mirrors of the state tree, read without touching it. The audio thread reads the atomics.
     std::atomic<std::int32_t> activeInstrument { 0 };

@@ -1,10 +1,40 @@
 #include "core/SampleEditActions.h"
+#include "core/UndoHistory.h"
 #include "engine/SampleOperations.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+/** The door of a song and its history, as the processor's is, without the audio thread. */
+struct HistoryDoor : commands::EditDoor
+{
+    HistoryDoor (core::Song& s, commands::UndoHistory& h) : song (s), history (h) {}
+
+    bool perform (std::unique_ptr<commands::Command> command) override { return history.perform (std::move (command)); }
+    bool performInRun (std::unique_ptr<commands::Command> command, const std::string& name) override
+    {
+        return history.performInRun (std::move (command), name);
+    }
+    void endRun() override { history.endRun(); }
+    void changedOutsideHistory() override {}
+    void publishPreview() override {}
+    commands::HistoryStep undo() override { history.undo(); return { true, {}, {} }; }
+    commands::HistoryStep redo() override { history.redo(); return { true, {}, {} }; }
+    bool canUndo() const override { return history.canUndo(); }
+    bool canRedo() const override { return history.canRedo(); }
+    std::string getUndoName() const override { return history.getUndoName(); }
+    std::string getRedoName() const override { return history.getRedoName(); }
+    std::string getRefusal() const override { return history.getRefusal(); }
+    const core::Song& getSong() const override { return song; }
+
+protected:
+    core::Song& editableSong() override { return song; }
+
+    core::Song& song;
+    commands::UndoHistory& history;
+};
 
 /** A song with one instrument holding one sample, plus the processor-side state the actions use. */
 struct SampleEditFixture : ::testing::Test
@@ -13,6 +43,7 @@ struct SampleEditFixture : ::testing::Test
     commands::UndoHistory history;
     commands::SampleClipboard clipboard;
     commands::SampleSelection selection;
+    HistoryDoor door { song, history };
     int edits = 0;
 
     void SetUp() override
@@ -33,7 +64,7 @@ struct SampleEditFixture : ::testing::Test
 
     commands::SampleEditContext context()
     {
-        return { song, history, 0, 0, selection, clipboard.values, clipboard.channels, [this] { ++edits; } };
+        return { door, 0, 0, selection, clipboard.values, clipboard.channels, [this] { ++edits; } };
     }
 
     void select (int start, int end) { selection = commands::SampleSelection::make (start, end); }

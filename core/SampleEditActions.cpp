@@ -15,7 +15,7 @@ namespace
     {
         const auto sampleIndex = getActiveSampleIndex (context.door.getSong(), context.activeInstrument, context.selectedSample);
         const SampleEditCommand* performed = nullptr;
-        context.door.performBuilt ([&] (core::Song& song)
+        const bool recorded = context.door.performBuilt ([&] (core::Song& song)
         {
             auto command = std::make_unique<SampleEditCommand> (song, context.activeInstrument, sampleIndex,
                                                                 std::move (operation), std::move (name), mode,
@@ -24,7 +24,8 @@ namespace
             return command;
         });
 
-        const bool changed = performed->hasSucceeded();
+        // Only a recorded command is still there to ask: a refused one was undone and freed.
+        const bool changed = recorded && performed->hasSucceeded();
         if (changed && context.onEdited)
             context.onEdited();
         return changed;

@@ -36,6 +36,19 @@ protected:
     commands::UndoHistory& history;
 };
 
+/** A door whose history refuses every edit after trying it: the command is undone and freed. */
+struct RefusingDoor : HistoryDoor
+{
+    using HistoryDoor::HistoryDoor;
+
+    bool perform (std::unique_ptr<commands::Command> command) override
+    {
+        command->perform();
+        command->undo();
+        return false;
+    }
+};
+
 /** A song with one instrument holding one sample, plus the processor-side state the actions use. */
 struct SampleEditFixture : ::testing::Test
 {
@@ -292,4 +305,24 @@ TEST (SampleEditCommand, LengthMismatchRestoresOnlyLoopAndRoot)
     EXPECT_EQ (after.frames[0], 0.0f);
     EXPECT_EQ (after.rootNote, 60);
     EXPECT_EQ (after.loopStart, 0u);
+}
+
+TEST_F (SampleEditFixture, AnEditTheDoorRefusesReportsNoChangeAndTellsNoOne)
+{
+    RefusingDoor refusing { song, history };
+    const auto before = sample();
+    select (10, 20);
+    const std::vector<std::function<bool (const commands::SampleEditContext&)>> actions {
+        commands::normalizeSample, commands::reverseSample, commands::silenceSampleSelection,
+        commands::cropSampleToSelection, commands::cutSampleSelection, commands::pasteIntoSample
+    };
+    for (const auto& action : actions)
+    {
+        const commands::SampleEditContext refused { refusing, 0, 0, selection, clipboard.values, clipboard.channels,
+                                                    [this] { ++edits; } };
+        EXPECT_FALSE (action (refused));
+    }
+    EXPECT_EQ (sample(), before);
+    EXPECT_EQ (edits, 0);
+    EXPECT_EQ (history.getNumUndoEntries(), 0u);
 }

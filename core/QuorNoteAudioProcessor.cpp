@@ -846,7 +846,7 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         setSliceSensitivity (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f);
 
         if (numBytes > 12)
-            restoreSong (bytes + 12, numBytes - 12, {});
+            loadSongFromBytes (bytes + 12, numBytes - 12, {});
         return;
     }
 
@@ -894,26 +894,16 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 
     juce::MemoryOutputStream decoded;
     if (juce::Base64::convertFromBase64 (decoded, blob) && decoded.getDataSize() > 0)
-        restoreSong (decoded.getData(), (int) decoded.getDataSize(), mark);
+        loadSongFromBytes (decoded.getData(), (int) decoded.getDataSize(), mark);
     else
         stateRestoreProblem = "The session's song is damaged; the current song was kept.";
 }
 
-void QuorNoteAudioProcessor::restoreSong (const void* data, int numBytes, const SessionMark& mark)
+void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes, const SessionMark& mark)
 {
     juce::String error;
     if (! installSongFromBytes (data, numBytes, error, mark))
         stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
-}
-
-void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes)
-{
-    juce::String ignored;
-    try
-    {
-        installSongFromBytes (data, numBytes, ignored, {});
-    }
-    catch (const std::bad_alloc&) {}   // nothing was changed
 }
 
 namespace

@@ -124,9 +124,6 @@ public:
         until it is saved. "Save" writes here. */
     const juce::File& getSongFile() const noexcept { return songFile; }
 
-    /** Records that the song as it stands is the one its file holds. */
-    void markSongSaved() noexcept { savedSongState = undoHistory.getSongState(); }
-
     /** Names the installed song: it changes with every install (new, opened, imported, restored),
         so that work started for one song can tell it is no longer there when it ends. */
     std::uint64_t getSongIdentity() const noexcept { return songIdentity; }
@@ -146,10 +143,6 @@ public:
     void importSong (core::Song&& imported);
     /** Writes the song to the file; on success the song counts as saved there. */
     bool saveSongFile (const juce::File& file, juce::String& error);
-
-    /** Installs the song that a song file's bytes hold; the undo history is emptied.
-        Bytes that hold no readable song change nothing, nor does running out of memory. */
-    void loadSongFromBytes (const void* data, int numBytes);
 
     /** Why the last setStateInformation kept the current song or state (an unreadable song, a
         chunk of an unknown form, memory running out), in words for the user; empty when it
@@ -584,8 +577,13 @@ private:
     // state of the history matches a file: an import, an edit outside the history).
     juce::File songFile;
     std::optional<std::uint64_t> savedSongState;
+    /** Records that the song as it stands is the one its file holds: only saving, opening and
+        installing a song say so. */
+    void markSongSaved() noexcept { savedSongState = undoHistory.getSongState(); }
     std::uint64_t songIdentity = 0;
-    void restoreSong (const void* data, int numBytes, const SessionMark& mark);
+    /** Installs the song that a session's song bytes hold, as both forms of the session chunk
+        carry it; bytes that hold no readable song change nothing and leave a restore problem. */
+    void loadSongFromBytes (const void* data, int numBytes, const SessionMark& mark);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAudioProcessor)
 };

@@ -306,7 +306,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         { "a song while the user starts a new one",
           [&]
           {
-              h.processor.markSongSaved();
+              inside (h.processor).markSongSaved();
               editor().openSong (bigSongFile.getFullPathName());
           },
           [&] { editor().startNewSong(); },

@@ -886,7 +886,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
 
         // Changed again and confirmed: replaced.
         song().name = "Mine";
-        h.processor.markSongSaved();
+        inside (h.processor).markSongSaved();
         fillInstruments (2);
         editor().deleteInstrument (1);
         way.run (*this);

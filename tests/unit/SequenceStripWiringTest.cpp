@@ -200,7 +200,7 @@ TEST (SequenceStripWiring, AStripEditUndoneBackToTheSavedSongLeavesItUnchanged)
         SCOPED_TRACE (name);
         Wired w;
         auto& p = w.h.processor;
-        p.markSongSaved();
+        inside (p).markSongSaved();
         edit (w);
         EXPECT_TRUE (p.isSongChangedSinceSaved());
 

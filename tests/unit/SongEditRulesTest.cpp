@@ -36,7 +36,7 @@ struct Desk
         h.processor.setTransportFolded (false);
         h.open();
         h.showOnDesktop();
-        h.processor.markSongSaved();
+        inside (h.processor).markSongSaved();
     }
 
     QuorNoteEditor& editor() { return *h.editor; }

@@ -6,6 +6,7 @@
 // milliseconds the message loop spent on everything else (timers, polls), and the pixels painted.
 // Runs under an X display (xvfb-run), as the GUI tests do.
 #include "core/QuorNoteAudioProcessor.h"
+#include "tests/ProcessorInternals.h"
 #include "formats/XmImport.h"
 #include "ui/editor/QuorNoteEditor.h"
 
@@ -151,7 +152,7 @@ void editorPlaying (benchmark::State& state)
         for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
         window.peer->paintFrame();
 
-        processor.transportPlaying = true;
+        inside (processor).transportPlaying = true;
         double paintSeconds = 0.0, loopSeconds = 0.0;
         std::int64_t pixels = 0, samplesRendered = 0;
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -176,7 +177,7 @@ void editorPlaying (benchmark::State& state)
             paintSeconds += threadSeconds() - paintStart;
         }
 
-        processor.transportPlaying = false;
+        inside (processor).transportPlaying = false;
         state.counters["paint_ms_per_s"] = 1000.0 * paintSeconds / secondsPlayed;
         state.counters["loop_ms_per_s"] = 1000.0 * loopSeconds / secondsPlayed;
         state.counters["painted_kpx_per_frame"] = (double) pixels / 1000.0 / (secondsPlayed * frameRate);

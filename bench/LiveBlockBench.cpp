@@ -1,6 +1,7 @@
 // Cost of the live audio block: QuorNoteAudioProcessor::processBlock of 512 frames at 48 kHz with
 // a 16-track song playing; "block_fraction" is the share of the block's duration spent computing.
 #include "BenchSongs.h"
+#include "tests/ProcessorInternals.h"
 #include "core/QuorNoteAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -19,15 +20,15 @@ constexpr int numTracks = 16;
 void liveBlock (benchmark::State& state)
 {
     auto processor = std::make_unique<QuorNoteAudioProcessor>();
-    processor->song = bench::makeBusySong (numTracks);
-    processor->song.bpm = 140.0;
-    processor->song.loopSequence = true;     // keeps playing however many blocks are timed
-    processor->song.loopWholeSong = true;
-    processor->songTempo = processor->song.bpm;
+    inside (*processor).song = bench::makeBusySong (numTracks);
+    inside (*processor).song.bpm = 140.0;
+    inside (*processor).song.loopSequence = true;     // keeps playing however many blocks are timed
+    inside (*processor).song.loopWholeSong = true;
+    inside (*processor).songTempo = inside (*processor).song.bpm;
     processor->publishSong();
     processor->setPlayConfigDetails (0, 2, sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
-    processor->transportPlaying = true;
+    inside (*processor).transportPlaying = true;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -35,7 +36,7 @@ void liveBlock (benchmark::State& state)
         processor->processBlock (buffer, midi);
 
     int sounding = 0;
-    for (const auto& v : processor->render.voices)
+    for (const auto& v : inside (*processor).render.voices)
         sounding += v.active != 0 ? 1 : 0;
     state.counters["voices"] = sounding;
 

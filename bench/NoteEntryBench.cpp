@@ -33,13 +33,13 @@ void typeNote (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     auto processor = std::make_unique<QuorNoteAudioProcessor>();
-    auto song = processor->song;
+    auto song = processor->getSong();
     song.instruments.clear();
     if (state.range (0) > 0)
         song.instruments.push_back (bigInstrument ((std::size_t) state.range (0)));
     processor->setSong (std::move (song), false);
 
-    PatternEditor grid (processor->song, processor->getPlaybackState(), *processor);
+    PatternEditor grid (processor->songForGridEdits(), processor->getPlaybackState(), *processor);
     grid.setSize (800, 600);
     grid.editMode = true;
 
@@ -47,7 +47,7 @@ void typeNote (benchmark::State& state)
     {
         // Z is the note C of the current octave; the cursor then moves on by the edit step.
         grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys(), 'z'));
-        benchmark::DoNotOptimize (processor->song.patterns[0].rows[0][0].note);
+        benchmark::DoNotOptimize (processor->getSong().patterns[0].rows[0][0].note);
     }
 
     state.counters["sample_MB"] = (double) state.range (0);

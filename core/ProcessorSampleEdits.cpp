@@ -7,8 +7,7 @@ namespace commands
 
 SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
 {
-    return { processor.song,
-             processor.undoHistory,
+    return { processor,
              processor.activeInstrument.load(),
              processor.selectedSample,
              SampleSelection::make (processor.sampleSelection.start, processor.sampleSelection.end),
@@ -16,7 +15,6 @@ SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
              processor.sampleClipboard.channels,
              [&processor]
              {
-                 processor.publishSong();
                  if (processor.onSampleEdited)
                      processor.onSampleEdited();
              } };

@@ -9,8 +9,8 @@ class QuorNoteAudioProcessor;
 namespace commands
 {
 
-/** The context of the processor's active sample; an edit that changed the sample publishes the
-    song and then calls the processor's onSampleEdited. */
+/** The context of the processor's active sample, edited through the processor's door (which
+    publishes the song); an edit that changed the sample then calls the processor's onSampleEdited. */
 SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor);
 
 /** Runs one range operation (SampleOperations.h) on the processor's active sample as an undoable edit. */

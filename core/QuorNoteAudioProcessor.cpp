@@ -98,7 +98,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     // Every edit, undo and redo of the document passes through the history, whichever panel made it.
     undoHistory.onChange = [this] { tellHostOfChange(); };
     publishSong();
-    parameters.state.addListener (&stateListener);
+    settings.addListener (&stateListener);
     readAllCachedSettings();
 }
 
@@ -106,7 +106,7 @@ QuorNoteAudioProcessor::~QuorNoteAudioProcessor()
 {
     undoHistory.onChange = nullptr;
     onSampleEdited = nullptr;
-    parameters.state.removeListener (&stateListener);
+    settings.removeListener (&stateListener);
 }
 
 //==============================================================================
@@ -478,6 +478,16 @@ int QuorNoteAudioProcessor::getActiveSampleIndex() const
     return commands::getActiveSampleIndex (song, activeInstrument.load (std::memory_order_relaxed), selectedSample);
 }
 
+const core::Sample* QuorNoteAudioProcessor::getActiveSample() const noexcept
+{
+    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    if (instrument < 0 || instrument >= (int) song.instruments.size())
+        return nullptr;
+
+    const auto& samples = song.instruments[(size_t) instrument].samples;
+    return samples.empty() ? nullptr : &samples[(size_t) getActiveSampleIndex()];
+}
+
 int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const
 {
     const int instrument = activeInstrument.load (std::memory_order_relaxed);
@@ -552,12 +562,12 @@ void QuorNoteAudioProcessor::readAllCachedSettings()
     };
 
     for (const auto& [key, fallback] : defaults)
-        applyCachedSetting (*key, parameters.state.getProperty (*key, fallback));
+        applyCachedSetting (*key, settings.read (*key, fallback));
 }
 
 void QuorNoteAudioProcessor::setSetting (const juce::Identifier& key, const juce::var& value)
 {
-    parameters.state.setProperty (key, value, nullptr);
+    settings.write (key, value);
 }
 
 void QuorNoteAudioProcessor::setActiveInstrument (int index)
@@ -608,6 +618,28 @@ void QuorNoteAudioProcessor::setSpaceMode (int mode)         { setSetting (keys:
 void QuorNoteAudioProcessor::setKeymapSplit (int split)      { setSetting (keys::keymapSplit, split); }
 
 void QuorNoteAudioProcessor::setSplitRatio (float ratio)     { setSetting (keys::splitRatio, (double) ratio); }
+float QuorNoteAudioProcessor::getSplitRatio() const       { return (float) (double) settings.read (keys::splitRatio, 0.35); }
+int QuorNoteAudioProcessor::getKeymapSplit() const        { return (int) settings.read (keys::keymapSplit, 0); }
+int QuorNoteAudioProcessor::getStoredTheme() const        { return (int) settings.read (keys::theme, 1); }
+void QuorNoteAudioProcessor::setDragOutVelocity (int v)   { setSetting (keys::dragOutVelocity, juce::jlimit (0, 3, v)); }
+void QuorNoteAudioProcessor::setDockWidth (int width)     { setSetting (keys::dockWidth, width); }
+void QuorNoteAudioProcessor::setStepCollapsed (const juce::String& tracks) { setSetting (keys::stepCollapsed, tracks); }
+void QuorNoteAudioProcessor::setMonitorPreMute (float level) { setSetting (keys::monitorPreMute, (double) level); }
+
+float QuorNoteAudioProcessor::getMonitorPreMute() const
+{
+    return juce::jlimit (0.0f, 1.0f, (float) settings.read (keys::monitorPreMute, 1.0));
+}
+
+void QuorNoteAudioProcessor::setFold (const juce::Identifier& key, bool folded)
+{
+    static const juce::Identifier* const folds[] = { &keys::samplesFolded, &keys::trackerFolded, &keys::transportFolded,
+                                                     &keys::rhythmFolded, &keys::dockCollapsed, &keys::inspectorFolded };
+    for (const auto* fold : folds)
+        if (*fold == key)
+            setSetting (key, folded);
+}
+
 void QuorNoteAudioProcessor::setDocFontScale (float scale)   { setSetting (keys::docFontScale, (double) juce::jlimit (0.7f, 2.0f, scale)); }
 
 void QuorNoteAudioProcessor::setMonitorGain (float gain)
@@ -620,29 +652,29 @@ void QuorNoteAudioProcessor::setMonitorGain (float gain)
 void QuorNoteAudioProcessor::setLastSeenVersion (const juce::String& version) { setSetting (keys::lastSeenVersion, version); }
 void QuorNoteAudioProcessor::setSampleFolder (const juce::File& folder)  { setSetting (keys::sampleFolder, folder.getFullPathName()); }
 
-bool QuorNoteAudioProcessor::isAutoPreviewOnClick() const { return (bool) parameters.state.getProperty (keys::autoPreviewOnClick, true); }
-bool QuorNoteAudioProcessor::isInspectorFolded() const    { return (bool) parameters.state.getProperty (keys::inspectorFolded, false); }
-bool QuorNoteAudioProcessor::isDockCollapsed() const      { return (bool) parameters.state.getProperty (keys::dockCollapsed, false); }
-bool QuorNoteAudioProcessor::isWelcomeShown() const       { return (bool) parameters.state.getProperty (keys::welcomeShown, true); }
-int QuorNoteAudioProcessor::getDockWidth() const          { return (int) parameters.state.getProperty (keys::dockWidth, 280); }
-juce::String QuorNoteAudioProcessor::getStepCollapsed() const  { return parameters.state.getProperty (keys::stepCollapsed, juce::String()).toString(); }
-juce::String QuorNoteAudioProcessor::getLastSeenVersion() const { return parameters.state.getProperty (keys::lastSeenVersion, juce::String()).toString(); }
+bool QuorNoteAudioProcessor::isAutoPreviewOnClick() const { return (bool) settings.read (keys::autoPreviewOnClick, true); }
+bool QuorNoteAudioProcessor::isInspectorFolded() const    { return (bool) settings.read (keys::inspectorFolded, false); }
+bool QuorNoteAudioProcessor::isDockCollapsed() const      { return (bool) settings.read (keys::dockCollapsed, false); }
+bool QuorNoteAudioProcessor::isWelcomeShown() const       { return (bool) settings.read (keys::welcomeShown, true); }
+int QuorNoteAudioProcessor::getDockWidth() const          { return (int) settings.read (keys::dockWidth, 280); }
+juce::String QuorNoteAudioProcessor::getStepCollapsed() const  { return settings.read (keys::stepCollapsed, juce::String()).toString(); }
+juce::String QuorNoteAudioProcessor::getLastSeenVersion() const { return settings.read (keys::lastSeenVersion, juce::String()).toString(); }
 
 juce::File QuorNoteAudioProcessor::getSampleFolder() const
 {
-    const auto path = parameters.state.getProperty (keys::sampleFolder, juce::String()).toString();
+    const auto path = settings.read (keys::sampleFolder, juce::String()).toString();
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 float QuorNoteAudioProcessor::getMonitorGain() const
 {
-    const auto gain = (double) parameters.state.getProperty (keys::monitorGain, 1.0);
+    const auto gain = (double) settings.read (keys::monitorGain, 1.0);
     return std::isfinite (gain) ? (float) juce::jlimit (0.0, 1.0, gain) : 1.0f;
 }
 
-int QuorNoteAudioProcessor::getSpaceMode() const       { return juce::jlimit (0, 1, (int) parameters.state.getProperty (keys::spaceMode, 0)); }
-int QuorNoteAudioProcessor::getViewMode() const        { return juce::jlimit (0, 2, (int) parameters.state.getProperty (keys::viewMode, 0)); }
-int QuorNoteAudioProcessor::getDragOutVelocity() const { return juce::jlimit (0, 3, (int) parameters.state.getProperty (keys::dragOutVelocity, 0)); }
+int QuorNoteAudioProcessor::getSpaceMode() const       { return juce::jlimit (0, 1, (int) settings.read (keys::spaceMode, 0)); }
+int QuorNoteAudioProcessor::getViewMode() const        { return juce::jlimit (0, 2, (int) settings.read (keys::viewMode, 0)); }
+int QuorNoteAudioProcessor::getDragOutVelocity() const { return juce::jlimit (0, 3, (int) settings.read (keys::dragOutVelocity, 0)); }
 
 void QuorNoteAudioProcessor::setRhythmState (const quornote::RhythmState& state)
 {
@@ -651,17 +683,17 @@ void QuorNoteAudioProcessor::setRhythmState (const quornote::RhythmState& state)
 
 quornote::RhythmState QuorNoteAudioProcessor::getRhythmState() const
 {
-    return quornote::RhythmState::fromText (parameters.state.getProperty (keys::rhythmState, juce::String()).toString());
+    return quornote::RhythmState::fromText (settings.read (keys::rhythmState, juce::String()).toString());
 }
 
 juce::StringArray QuorNoteAudioProcessor::getPaletteFavourites() const
 {
-    return splitList (parameters.state.getProperty (keys::paletteFavourites, juce::String()).toString());
+    return splitList (settings.read (keys::paletteFavourites, juce::String()).toString());
 }
 
 juce::StringArray QuorNoteAudioProcessor::getPaletteRecents() const
 {
-    return splitList (parameters.state.getProperty (keys::paletteRecents, juce::String()).toString());
+    return splitList (settings.read (keys::paletteRecents, juce::String()).toString());
 }
 
 void QuorNoteAudioProcessor::togglePaletteFavourite (const juce::String& name)
@@ -776,18 +808,18 @@ void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     withEditsHeld ([this, &destData]
     {
-        auto state = parameters.copyState();
-
+        juce::String blob, file, fingerprint;
         juce::MemoryBlock songBytes;
         if (writeSongBytes (song, songBytes))
         {
-            state.setProperty (core::stateKeys::quorBlob, juce::Base64::toBase64 (songBytes.getData(), songBytes.getSize()), nullptr);
+            blob = juce::Base64::toBase64 (songBytes.getData(), songBytes.getSize());
             // Work that is in no file stays unsaved after a restart: the mark goes with the song.
             if (songFile != juce::File())
-                state.setProperty (core::stateKeys::songFile, songFile.getFullPathName(), nullptr);
+                file = songFile.getFullPathName();
             if (! isSongChangedSinceSaved())
-                state.setProperty (core::stateKeys::songSaved, songFingerprint (songBytes.getData(), songBytes.getSize()), nullptr);
+                fingerprint = songFingerprint (songBytes.getData(), songBytes.getSize());
         }
+        const auto state = settings.copyForSession (blob, file, fingerprint);
 
         if (auto xml = state.createXml())
             copyXmlToBinary (*xml, destData);
@@ -840,7 +872,7 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         setSliceSensitivity (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f);
 
         if (numBytes > 12)
-            restoreSong (bytes + 12, numBytes - 12, {});
+            loadSongFromBytes (bytes + 12, numBytes - 12, {});
         return;
     }
 
@@ -872,43 +904,32 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         return;
     }
 
-    parameters.replaceState (tree);
+    settings.replaceWith (tree);
     readAllCachedSettings();
     monitorGain = getMonitorGain();
 
     // The song goes into the processor with its mark; copies left in the tree would only hold
     // memory and could stand in for the current song in a later save.
-    auto& state = parameters.state;
-    const auto blob = state.getProperty (core::stateKeys::quorBlob).toString();
-    const SessionMark mark { state.getProperty (core::stateKeys::songFile).toString(),
-                             state.getProperty (core::stateKeys::songSaved).toString() };
+    const auto blob = settings.read (core::stateKeys::quorBlob).toString();
+    const SessionMark mark { settings.read (core::stateKeys::songFile).toString(),
+                             settings.read (core::stateKeys::songSaved).toString() };
     for (const auto* key : { &core::stateKeys::quorBlob, &core::stateKeys::songFile, &core::stateKeys::songSaved })
-        state.removeProperty (*key, nullptr);
+        settings.remove (*key);
     if (blob.isEmpty())
         return;
 
     juce::MemoryOutputStream decoded;
     if (juce::Base64::convertFromBase64 (decoded, blob) && decoded.getDataSize() > 0)
-        restoreSong (decoded.getData(), (int) decoded.getDataSize(), mark);
+        loadSongFromBytes (decoded.getData(), (int) decoded.getDataSize(), mark);
     else
         stateRestoreProblem = "The session's song is damaged; the current song was kept.";
 }
 
-void QuorNoteAudioProcessor::restoreSong (const void* data, int numBytes, const SessionMark& mark)
+void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes, const SessionMark& mark)
 {
     juce::String error;
     if (! installSongFromBytes (data, numBytes, error, mark))
         stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
-}
-
-void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes)
-{
-    juce::String ignored;
-    try
-    {
-        installSongFromBytes (data, numBytes, ignored, {});
-    }
-    catch (const std::bad_alloc&) {}   // nothing was changed
 }
 
 namespace

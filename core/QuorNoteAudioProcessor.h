@@ -10,6 +10,8 @@
 #include "edits/SampleEditActions.h"
 #include "model/Song.h"
 #include "edits/UndoHistory.h"
+#include "core/ProcessorSampleEdits.h"
+#include "core/SettingsStore.h"
 #include "engine/AmigaOutputFilter.h"
 #include "engine/ChannelState.h"
 #include "engine/MetronomeClick.h"
@@ -96,6 +98,25 @@ public:
     std::string getUndoName() const override { return undoHistory.getUndoName(); }
     std::string getRedoName() const override { return undoHistory.getRedoName(); }
     std::string getRefusal() const override { return undoHistory.getRefusal(); }
+    const core::Song& getSong() const noexcept override { return song; }
+
+    /** The undo and redo steps the history holds. */
+    std::size_t getNumUndoEntries() const noexcept { return undoHistory.getNumUndoEntries(); }
+    std::size_t getNumRedoEntries() const noexcept { return undoHistory.getNumRedoEntries(); }
+    /** Names the song as it stands in the history: equal values mean the same song. */
+    std::uint64_t getSongState() const noexcept { return undoHistory.getSongState(); }
+
+    /** A gesture shows a value it has not committed yet in the song itself: no undo step, not
+        published, not counted as a change. The gesture ends through perform(), which must find
+        the value from before it, or puts that value back through here. */
+    /** The thread that frees what a load read and nobody installed, off the message thread. */
+    core::BackgroundRelease& getReleaser() noexcept { return releaser; }
+
+    void previewChange (const std::function<void (core::Song&)>& change) { change (song); }
+
+    /** The song the grid and the sequence strip still edit in place before they record the
+        edit; nothing else writes the song but through the door. */
+    core::Song& songForGridEdits() noexcept { return song; }
 
     //============================================================================== The saved mark
     /** Whether the song holds work that no file keeps: it changed since it was opened or saved
@@ -107,9 +128,6 @@ public:
     /** The file the song was opened from or last saved to; none for a created or imported song
         until it is saved. "Save" writes here. */
     const juce::File& getSongFile() const noexcept { return songFile; }
-
-    /** Records that the song as it stands is the one its file holds. */
-    void markSongSaved() noexcept { savedSongState = undoHistory.getSongState(); }
 
     /** Names the installed song: it changes with every install (new, opened, imported, restored),
         so that work started for one song can tell it is no longer there when it ends. */
@@ -134,10 +152,6 @@ public:
     /** Writes the song to the file; on success the song counts as saved there. */
     bool saveSongFile (const juce::File& file, juce::String& error);
 
-    /** Installs the song that a song file's bytes hold; the undo history is emptied.
-        Bytes that hold no readable song change nothing, nor does running out of memory. */
-    void loadSongFromBytes (const void* data, int numBytes);
-
     /** Why the last setStateInformation kept the current song or state (an unreadable song, a
         chunk of an unknown form, memory running out), in words for the user; empty when it
         restored everything the chunk held. The host is never told; the editor may show it. */
@@ -158,7 +172,14 @@ public:
     void resetPlaybackState();
     int getActiveSampleIndex() const;
     int clampNoteToSelectedSampleRegion (int note) const;
-    void clearSampleSelection() noexcept { sampleSelection = {}; }
+    /** Drops the selection's start, which leaves it invalid. */
+    void clearSampleSelection() noexcept { sampleSelection.start = -1; }
+    /** Selects the frames start..end of the active sample; anything unusable selects nothing. */
+    void setSampleSelection (std::int32_t start, std::int32_t end) noexcept { sampleSelection = commands::SampleSelection::make (start, end); }
+    const commands::SampleSelection& getSampleSelection() const noexcept { return sampleSelection; }
+    const commands::SampleClipboard& getSampleClipboard() const noexcept { return sampleClipboard; }
+    /** The active sample, or null when the active instrument does not exist or has no samples. */
+    const core::Sample* getActiveSample() const noexcept;
 
     //============================================================================== Settings
     void setActiveInstrument (int index);
@@ -194,6 +215,18 @@ public:
     void setKeymapSplit (int);
 
     void setSplitRatio (float);
+    float getSplitRatio() const;
+    int getKeymapSplit() const;
+    /** The theme index as the settings tree holds it, not limited to the four themes. */
+    int getStoredTheme() const;
+    void setDragOutVelocity (int);
+    void setDockWidth (int);
+    void setStepCollapsed (const juce::String&);
+    /** The master level kept while the output is muted (0..1; 1 when none was kept). */
+    void setMonitorPreMute (float);
+    float getMonitorPreMute() const;
+    /** Stores one of the fold settings (samples, tracker, transport, rhythm, dock, inspector). */
+    void setFold (const juce::Identifier& key, bool folded);
     void setDocFontScale (float);
     void setMonitorGain (float);
     void setLastSeenVersion (const juce::String&);
@@ -212,6 +245,29 @@ public:
     bool getShowTooltips() const noexcept { return showTooltips; }
     int getTheme() const noexcept { return theme; }
     bool isCaptureEnabled() const noexcept { return captureEnabled.load (std::memory_order_relaxed); }
+    int getActiveInstrument() const noexcept { return activeInstrument.load (std::memory_order_relaxed); }
+    int getUserZoomPercent() const noexcept { return userZoomPercent; }
+    int getEditStep() const noexcept { return editStep; }
+    bool isSamplesFolded() const noexcept { return samplesFolded; }
+    bool isTrackerFolded() const noexcept { return trackerFolded; }
+    bool isTransportFolded() const noexcept { return transportFolded; }
+    bool isRhythmFolded() const noexcept { return rhythmFolded; }
+    int getSamplerMode() const noexcept { return samplerMode; }
+    int getRhythmMode() const noexcept { return rhythmMode; }
+    int getCaptureSplitBars() const noexcept { return captureSplitBars; }
+    bool isRecordPoly() const noexcept { return recordPoly; }
+    int getPageMode() const noexcept { return pageMode; }
+    int getInsertScope() const noexcept { return insertScope; }
+    int getQuantizeGrid() const noexcept { return quantizeGrid; }
+    float getDocFontScale() const noexcept { return docFontScale; }
+
+    /** The sample chosen within the active instrument, as the user left it (not clamped). */
+    int getSelectedSample() const noexcept { return selectedSample; }
+    void setSelectedSample (int index) noexcept { selectedSample = index; }
+
+    /** The sequence strip refuses slot changes, resizing, reordering, adding and deleting. */
+    bool isSequenceLocked() const noexcept { return sequenceLocked; }
+    void setSequenceLocked (bool locked) noexcept { sequenceLocked = locked; }
 
     bool isAutoPreviewOnClick() const;
     bool isInspectorFolded() const;
@@ -249,6 +305,96 @@ public:
     int getCurrentSequenceSlot() const noexcept { return playbackState.sequenceSlot.load (std::memory_order_relaxed); }
     int getCurrentPatternIndex() const;
     bool isMidiRecordArmed() const noexcept { return midiRecordArmed.load (std::memory_order_relaxed); }
+
+    //============================================================================== Live notes, record and capture
+    /** Message thread: queues a live note for the next block; dropped when the note is above 127
+        or 64 notes are already pending. */
+    void queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
+                            std::uint32_t offsetFrames = 0, bool oneShot = false,
+                            core::PreviewLane lane = core::playedLane);
+
+    /** Audio thread: plays the pending live notes. */
+    void drainPreviewEvents (engine::RenderContext& context);
+
+    /** Message thread: the sounding voices of the instrument take the loop of its selected sample. */
+    void requestLoopRefresh (int instrument);
+    /** Message thread: the sounding voices of the instrument take the loop of the given sample. */
+    void requestLoopRefresh (int instrument, int sample);
+
+    /** Message thread: the captured notes since the last clear, oldest first; returns their count. */
+    std::uint32_t getCapturedEvents (std::vector<core::CapturedEvent>& out) const;
+    /** Message thread: the capture starts again from now. */
+    void clearCapture() noexcept { captureRing.clear(); }
+    std::int32_t getCapturedNoteOns() const noexcept { return captureRing.getCapturedNoteOns(); }
+    float getLastCapturedVelocity() const noexcept { return captureRing.getLastCapturedVelocity(); }
+
+    /** Message thread: hands every recorded MIDI note pending since the last call to fn, oldest first. */
+    template <typename Fn>
+    std::uint32_t takeLiveRecordEvents (Fn&& fn) { return liveRecordRing.popAll (std::forward<Fn> (fn)); }
+    std::uint32_t getNumPendingLiveRecordEvents() const noexcept { return liveRecordRing.getNumPending(); }
+    void discardPendingLiveRecordEvents() noexcept { liveRecordRing.discardPending(); }
+
+    /** Where the voices of the active instrument are, for the waveform's play heads. */
+    struct Playhead
+    {
+        std::atomic<std::int64_t> position { 0 };
+        std::atomic<std::uint32_t> timeMs { 0 };
+        std::atomic<std::uint8_t> note { 0 };
+    };
+    static constexpr int maxPlayheads = 4;
+    int getPlayheadCount() const noexcept { return playheadCount.load (std::memory_order_relaxed); }
+    const Playhead& getPlayhead (int index) const noexcept { return playheads[(size_t) index]; }
+
+    //============================================================================== Transport requests
+    bool isTransportPlaying() const noexcept { return transportPlaying.load(); }
+    /** The internal transport starts at the slot (and at the row, unless it is negative) at the
+        next block. The requests go out before the start, so the audio thread never starts without them. */
+    void startTransport (int slot, int row = -1) noexcept
+    {
+        if (row >= 0)
+            playFromRow.store (row);
+        playFromSlot.store (slot);
+        transportPlaying.store (true);
+    }
+    /** The internal transport stops at the next block and forgets where it was asked to start. */
+    void stopTransport() noexcept
+    {
+        transportPlaying.store (false);
+        playFromSlot.store (-1);
+        playFromRow.store (-1);
+    }
+    /** Every voice falls silent at the next block. */
+    void requestPanic() noexcept { panicRequest.store (true); }
+    /** The sequence goes on at the slot when the one playing ends (-1: no slot queued). */
+    void queueSlot (int slot) noexcept { queuedSlot.store (slot); }
+    /** The instrument's sounding voices stop at the next block (-1: none). */
+    void requestStopInstrument (int instrument) noexcept { stopInstrumentRequest.store (instrument); }
+    /** The program a MIDI program change asked for since the last call; -1 when none. */
+    int takeProgramChangeNotice() noexcept { return programChangeNotice.exchange (-1); }
+    void setMidiRecordArmed (bool armed) noexcept { midiRecordArmed.store (armed); }
+
+    double getCurrentTempo() const noexcept { return currentTempo.load (std::memory_order_relaxed); }
+    double getElapsedSeconds() const noexcept { return elapsedSeconds.load (std::memory_order_relaxed); }
+    std::uint64_t getSamplesProcessed() const noexcept { return samplesProcessed.load (std::memory_order_relaxed); }
+
+    //============================================================================== Slices
+    /** The mono frames of the sample being sliced and their rate (empty, 0: none). */
+    void setSliceAnalysis (std::vector<float> mono, double rate) { analysisBuffer = std::move (mono); analysisSampleRate = rate; }
+    const std::vector<float>& getAnalysisBuffer() const noexcept { return analysisBuffer; }
+    double getAnalysisSampleRate() const noexcept { return analysisSampleRate; }
+    void setSlicePoints (std::vector<std::int64_t> points) { slicePoints = std::move (points); }
+    const std::vector<std::int64_t>& getSlicePoints() const noexcept { return slicePoints; }
+
+    /** Installed by the editor; called after a sample edit that changed the sample. */
+    std::function<void()> onSampleEdited;
+
+protected:
+    core::Song& editableSong() noexcept override { return song; }
+
+private:
+    // Tests look inside: at the audio thread's state, and at a song they set up without an edit.
+    friend struct ProcessorInternals;
+    friend commands::SampleEditContext commands::makeSampleEditContext (QuorNoteAudioProcessor&);
 
     //============================================================================== Document members
     // Frees a replaced song, its history and its snapshots away from the message thread; it
@@ -288,6 +434,7 @@ public:
     //============================================================================== Slices, parameters, settings
     std::vector<std::int64_t> slicePoints;
     juce::AudioProcessorValueTreeState parameters;
+    core::SettingsStore settings { parameters };   // the one writer of the parameters' state tree
 
     // Mirrors of the state tree, read without touching it. The audio thread reads the atomics.
     std::atomic<std::int32_t> activeInstrument { 0 };
@@ -340,33 +487,11 @@ public:
     std::atomic<bool> midiRecordArmed { false };   // the editor arms it; the audio thread reads it
 
     //============================================================================== Callback and requests
-    std::function<void()> onSampleEdited;
     std::atomic<std::int32_t> programChangeNotice { -1 };
     std::atomic<std::int32_t> stopInstrumentRequest { -1 };
     std::atomic<std::int32_t> loopRefreshRequest { -1 };
     std::atomic<bool> panicRequest { false };
     std::atomic<std::int32_t> queuedSlot { -1 };
-
-    //============================================================================== Live notes, record and capture
-    /** Message thread: queues a live note for the next block; dropped when the note is above 127
-        or 64 notes are already pending. */
-    void queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
-                            std::uint32_t offsetFrames = 0, bool oneShot = false,
-                            core::PreviewLane lane = core::playedLane);
-
-    /** Audio thread: plays the pending live notes. */
-    void drainPreviewEvents (engine::RenderContext& context);
-
-    /** Message thread: the sounding voices of the instrument take the loop of its selected sample. */
-    void requestLoopRefresh (int instrument);
-    /** Message thread: the sounding voices of the instrument take the loop of the given sample. */
-    void requestLoopRefresh (int instrument, int sample);
-
-    /** Message thread: the captured notes since the last clear, oldest first; returns their count. */
-    std::uint32_t getCapturedEvents (std::vector<core::CapturedEvent>& out) const;
-
-    /** The live render context over this processor's render state and current snapshot. */
-    engine::RenderContext makeLiveContext() noexcept;
 
     core::LiveNoteRing previewRing;
 
@@ -385,18 +510,12 @@ public:
     std::atomic<std::uint64_t> samplesProcessed { 0 };
     std::uint64_t blockStartSample = 0;   // audio thread
 
-    /** Where the voices of the active instrument are, for the waveform's play heads. */
-    struct Playhead
-    {
-        std::atomic<std::int64_t> position { 0 };
-        std::atomic<std::uint32_t> timeMs { 0 };
-        std::atomic<std::uint8_t> note { 0 };
-    };
-    static constexpr int maxPlayheads = 4;
     std::array<Playhead, maxPlayheads> playheads;
     std::atomic<std::int32_t> playheadCount { 0 };
 
-private:
+    /** The live render context over this processor's render state and current snapshot. */
+    engine::RenderContext makeLiveContext() noexcept;
+
     /** Tells the host that its project changed (the song is state, not a parameter). */
     void tellHostOfChange();
     /** An edit outside the history: the song counts as changed until saved, and the host is told. */
@@ -466,8 +585,13 @@ private:
     // state of the history matches a file: an import, an edit outside the history).
     juce::File songFile;
     std::optional<std::uint64_t> savedSongState;
+    /** Records that the song as it stands is the one its file holds: only saving, opening and
+        installing a song say so. */
+    void markSongSaved() noexcept { savedSongState = undoHistory.getSongState(); }
     std::uint64_t songIdentity = 0;
-    void restoreSong (const void* data, int numBytes, const SessionMark& mark);
+    /** Installs the song that a session's song bytes hold, as both forms of the session chunk
+        carry it; bytes that hold no readable song change nothing and leave a restore problem. */
+    void loadSongFromBytes (const void* data, int numBytes, const SessionMark& mark);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAudioProcessor)
 };

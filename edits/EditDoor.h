@@ -33,6 +33,11 @@ public:
         getRefusal() says why. */
     virtual bool perform (std::unique_ptr<Command> command) = 0;
 
+    /** Builds a command over the door's song (commands keep the song they change) and performs
+        it as perform() does. A builder that returns no command changes nothing. */
+    using CommandBuilder = std::function<std::unique_ptr<Command> (core::Song&)>;
+    bool performBuilt (const CommandBuilder& build) { return perform (build (editableSong())); }
+
     /** As perform(), as part of a run of edits that undoes as one step named `runName` (a
         recorded take); endRun() closes the run. */
     virtual bool performInRun (std::unique_ptr<Command> command, const std::string& runName) = 0;
@@ -42,6 +47,13 @@ public:
         another pattern, an instrument's name, the tempo): hands the song to the audio thread,
         tells the host, and the song counts as changed until it is saved. */
     virtual void changedOutsideHistory() = 0;
+
+    /** Makes a change that keeps no undo step, then does what changedOutsideHistory() does. */
+    void changeOutsideHistory (const std::function<void (core::Song&)>& change)
+    {
+        change (editableSong());
+        changedOutsideHistory();
+    }
 
     /** A gesture shows a value it has not committed yet (a drag, a picker turning): only the
         audio thread hears it. The gesture's end goes through perform() or puts the value back
@@ -65,6 +77,13 @@ public:
 
     /** Why the last perform() was refused; empty after one that was recorded. */
     virtual std::string getRefusal() const = 0;
+
+    /** The song as it stands; it changes only through this door. */
+    virtual const core::Song& getSong() const = 0;
+
+protected:
+    /** The song that commands are built over and changes outside the history are made to. */
+    virtual core::Song& editableSong() = 0;
 };
 
 } // namespace commands

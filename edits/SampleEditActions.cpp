@@ -9,27 +9,31 @@ namespace
 {
     using Mode = SampleEditCommand::SnapshotMode;
 
-    // Performs a built command and reports whether it changed the sample.
+    // Performs a built command through the door and reports whether it changed the sample.
     bool performEdit (const SampleEditContext& context, SampleEditCommand::Operation operation, std::string name,
                       std::int32_t mode, std::pair<int, int> snapshotRange)
     {
-        auto command = std::make_unique<SampleEditCommand> (context.song, context.activeInstrument,
-                                                            getActiveSampleIndex (context.song, context.activeInstrument, context.selectedSample),
-                                                            std::move (operation), std::move (name), mode,
-                                                            snapshotRange.first, snapshotRange.second);
-        // The history always keeps its newest entry, so the command outlives this call.
-        const auto* performed = command.get();
-        context.undoHistory.perform (std::move (command));
+        const auto sampleIndex = getActiveSampleIndex (context.door.getSong(), context.activeInstrument, context.selectedSample);
+        const SampleEditCommand* performed = nullptr;
+        const bool recorded = context.door.performBuilt ([&] (core::Song& song)
+        {
+            auto command = std::make_unique<SampleEditCommand> (song, context.activeInstrument, sampleIndex,
+                                                                std::move (operation), std::move (name), mode,
+                                                                snapshotRange.first, snapshotRange.second);
+            performed = command.get();
+            return command;
+        });
 
-        const bool changed = performed->hasSucceeded();
+        // Only a recorded command is still there to ask: a refused one was undone and freed.
+        const bool changed = recorded && performed->hasSucceeded();
         if (changed && context.onEdited)
             context.onEdited();
         return changed;
     }
 
-    core::Sample* activeSampleOf (const SampleEditContext& context)
+    const core::Sample* activeSampleOf (const SampleEditContext& context)
     {
-        return getActiveSample (context.song, context.activeInstrument, context.selectedSample);
+        return getActiveSample (context.door.getSong(), context.activeInstrument, context.selectedSample);
     }
 
     bool applyToSelection (const SampleEditContext& context, SampleRangeOperation operation, std::string name, std::int32_t mode)
@@ -52,12 +56,12 @@ std::int32_t getActiveSampleIndex (const core::Song& song, std::int32_t activeIn
     return std::min (selectedSample, count - 1);
 }
 
-core::Sample* getActiveSample (core::Song& song, std::int32_t activeInstrument, std::int32_t selectedSample) noexcept
+const core::Sample* getActiveSample (const core::Song& song, std::int32_t activeInstrument, std::int32_t selectedSample) noexcept
 {
     if (activeInstrument < 0 || activeInstrument >= (std::int32_t) song.instruments.size())
         return nullptr;
 
-    auto& samples = song.instruments[(std::size_t) activeInstrument].samples;
+    const auto& samples = song.instruments[(std::size_t) activeInstrument].samples;
     if (samples.empty())
         return nullptr;
 

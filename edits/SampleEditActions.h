@@ -3,8 +3,8 @@
 // the selection and clipboard and calls these with a context built from its members.
 #pragma once
 
+#include "edits/EditDoor.h"
 #include "edits/SampleEditCommand.h"
-#include "edits/UndoHistory.h"
 
 #include <functional>
 
@@ -35,12 +35,12 @@ struct SampleClipboard
     bool isEmpty() const noexcept { return values.empty(); }
 };
 
-/** What an action needs of its owner. `onEdited` runs after an edit that changed the sample:
-    the processor publishes the song there and then tells the editor. */
+/** What an action needs of its owner. Edits are performed through the door, which hands the
+    changed song to the audio thread; `onEdited` runs after an edit that changed the sample (the
+    processor tells the editor there). */
 struct SampleEditContext
 {
-    core::Song& song;
-    UndoHistory& undoHistory;
+    EditDoor& door;
     std::int32_t activeInstrument;
     std::int32_t selectedSample;
     SampleSelection selection;
@@ -53,13 +53,13 @@ struct SampleEditContext
 std::int32_t getActiveSampleIndex (const core::Song& song, std::int32_t activeInstrument, std::int32_t selectedSample) noexcept;
 
 /** The active sample, or null when the instrument does not exist or has no samples. */
-core::Sample* getActiveSample (core::Song& song, std::int32_t activeInstrument, std::int32_t selectedSample) noexcept;
+const core::Sample* getActiveSample (const core::Song& song, std::int32_t activeInstrument, std::int32_t selectedSample) noexcept;
 
 /** A range edit (sample, start, end) -> changed, as the functions of SampleOperations.h. */
 using SampleRangeOperation = std::function<bool (core::Sample&, int, int)>;
 
-/** Runs the operation on the selection (or the whole sample) of the active sample through the
-    undo history; true when it changed the sample. */
+/** Runs the operation on the selection (or the whole sample) of the active sample as an edit
+    through the door; true when it changed the sample. */
 bool applySampleEdit (const SampleEditContext& context, SampleRangeOperation operation,
                       std::string name, std::int32_t snapshotMode);
 

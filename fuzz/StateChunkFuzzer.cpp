@@ -39,7 +39,7 @@ void restore (const void* data, std::size_t size)
 {
     auto& p = processor();
     p.setStateInformation (data, (int) size);
-    trapUnlessPlayable (p.song);
+    trapUnlessPlayable (p.getSong());
 }
 } // namespace
 

@@ -66,7 +66,7 @@ public:
 
         double zoom = 1.0;
         if (auto* quor = dynamic_cast<QuorNoteAudioProcessor*> (processor))
-            zoom = juce::jlimit (0.5, 2.0, quor->userZoomPercent / 100.0);
+            zoom = juce::jlimit (0.5, 2.0, quor->getUserZoomPercent() / 100.0);
 
         auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
                         ? juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DisplayInput.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 #include "ui/editor/QuorNoteEditor.h"
 
@@ -21,7 +22,7 @@ public:
     std::unique_ptr<QuorNoteEditor> editor;
 
     /** The processor's settings tree, where tests put stored settings before `open`. */
-    juce::ValueTree& settings() { return processor.parameters.state; }
+    juce::ValueTree& settings() { return inside (processor).parameters.state; }
 
     /** A settings tree without its parameter child and the seen version, as XML: what building
         the editor must leave as it was. */

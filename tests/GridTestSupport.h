@@ -4,6 +4,7 @@
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "platform/desktop/KeyState.h"
+#include "ProcessorInternals.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/pattern/PatternEditor.h"
@@ -47,7 +48,7 @@ protected:
     GridFixture()
     {
         lnf.setTheme (quornote::makeThemeForIndex (1));
-        grid = std::make_unique<PatternEditor> (processor.song, processor.playbackState, processor);
+        grid = std::make_unique<PatternEditor> (inside (processor).song, processor.getPlaybackState(), processor);
         grid->setLookAndFeel (&lnf);
         grid->stopTimer();   // the tests run the ticks themselves
         grid->millisecondClock = [this] { return clockMs; };
@@ -86,29 +87,29 @@ protected:
 
     const core::NoteColumn& cell (int row, int column, int pattern = 0) const
     {
-        return processor.song.patterns[(size_t) pattern].getCell (row, column);
+        return processor.getSong().patterns[(size_t) pattern].getCell (row, column);
     }
 
     void setPlaying (bool playing, int slot = 0, int row = 0)
     {
-        processor.playbackState.playing.store (playing);
-        processor.playbackState.sequenceSlot.store (slot);
-        processor.playbackState.row.store (row);
+        processor.getPlaybackState().playing.store (playing);
+        processor.getPlaybackState().sequenceSlot.store (slot);
+        processor.getPlaybackState().row.store (row);
     }
 
-    std::string undoName() const { return processor.undoHistory.getUndoName(); }
+    std::string undoName() const { return processor.getUndoName(); }
 
     /** Steps on the undo history, counted by undoing them all and redoing them. */
     int undoSteps()
     {
         int steps = 0;
-        while (processor.undoHistory.canUndo())
+        while (processor.canUndo())
         {
-            processor.undoHistory.undo();
+            processor.undo();
             ++steps;
         }
         for (int i = 0; i < steps; ++i)
-            processor.undoHistory.redo();
+            processor.redo();
         return steps;
     }
 

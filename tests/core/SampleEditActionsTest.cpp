@@ -1,10 +1,54 @@
 #include "edits/SampleEditActions.h"
+#include "edits/UndoHistory.h"
 #include "engine/SampleOperations.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+/** The door of a song and its history, as the processor's is, without the audio thread. */
+struct HistoryDoor : commands::EditDoor
+{
+    HistoryDoor (core::Song& s, commands::UndoHistory& h) : song (s), history (h) {}
+
+    bool perform (std::unique_ptr<commands::Command> command) override { return history.perform (std::move (command)); }
+    bool performInRun (std::unique_ptr<commands::Command> command, const std::string& name) override
+    {
+        return history.performInRun (std::move (command), name);
+    }
+    void endRun() override { history.endRun(); }
+    void changedOutsideHistory() override {}
+    void publishPreview() override {}
+    void preview (const std::function<void (core::Song&)>& change) override { change (song); }
+    commands::HistoryStep undo() override { history.undo(); return { true, {}, {} }; }
+    commands::HistoryStep redo() override { history.redo(); return { true, {}, {} }; }
+    bool canUndo() const override { return history.canUndo(); }
+    bool canRedo() const override { return history.canRedo(); }
+    std::string getUndoName() const override { return history.getUndoName(); }
+    std::string getRedoName() const override { return history.getRedoName(); }
+    std::string getRefusal() const override { return history.getRefusal(); }
+    const core::Song& getSong() const override { return song; }
+
+protected:
+    core::Song& editableSong() override { return song; }
+
+    core::Song& song;
+    commands::UndoHistory& history;
+};
+
+/** A door whose history refuses every edit after trying it: the command is undone and freed. */
+struct RefusingDoor : HistoryDoor
+{
+    using HistoryDoor::HistoryDoor;
+
+    bool perform (std::unique_ptr<commands::Command> command) override
+    {
+        command->perform();
+        command->undo();
+        return false;
+    }
+};
 
 /** A song with one instrument holding one sample, plus the processor-side state the actions use. */
 struct SampleEditFixture : ::testing::Test
@@ -13,6 +57,7 @@ struct SampleEditFixture : ::testing::Test
     commands::UndoHistory history;
     commands::SampleClipboard clipboard;
     commands::SampleSelection selection;
+    HistoryDoor door { song, history };
     int edits = 0;
 
     void SetUp() override
@@ -33,7 +78,7 @@ struct SampleEditFixture : ::testing::Test
 
     commands::SampleEditContext context()
     {
-        return { song, history, 0, 0, selection, clipboard.values, clipboard.channels, [this] { ++edits; } };
+        return { door, 0, 0, selection, clipboard.values, clipboard.channels, [this] { ++edits; } };
     }
 
     void select (int start, int end) { selection = commands::SampleSelection::make (start, end); }
@@ -261,4 +306,24 @@ TEST (SampleEditCommand, LengthMismatchRestoresOnlyLoopAndRoot)
     EXPECT_EQ (after.frames[0], 0.0f);
     EXPECT_EQ (after.rootNote, 60);
     EXPECT_EQ (after.loopStart, 0u);
+}
+
+TEST_F (SampleEditFixture, AnEditTheDoorRefusesReportsNoChangeAndTellsNoOne)
+{
+    RefusingDoor refusing { song, history };
+    const auto before = sample();
+    select (10, 20);
+    const std::vector<std::function<bool (const commands::SampleEditContext&)>> actions {
+        commands::normalizeSample, commands::reverseSample, commands::silenceSampleSelection,
+        commands::cropSampleToSelection, commands::cutSampleSelection, commands::pasteIntoSample
+    };
+    for (const auto& action : actions)
+    {
+        const commands::SampleEditContext refused { refusing, 0, 0, selection, clipboard.values, clipboard.channels,
+                                                    [this] { ++edits; } };
+        EXPECT_FALSE (action (refused));
+    }
+    EXPECT_EQ (sample(), before);
+    EXPECT_EQ (edits, 0);
+    EXPECT_EQ (history.getNumUndoEntries(), 0u);
 }

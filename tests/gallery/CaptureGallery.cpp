@@ -35,7 +35,7 @@ static const GalleryRegistrar capturePictures ("capture", [] (const GalleryConte
     auto picker = std::make_shared<EditorPicture> (context);
     auto& editor = picker->editor();
     openFlyoutWithTakes (editor);
-    editor.openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (editor.audioProcessor.song, 2),
+    editor.openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (editor.audioProcessor.getSong(), 2),
                                      editor.content.localPointToGlobal (juce::Point<int> (536, 258)));
     testing_support::pumpMessages();   // the picker lays out its list on a later turn
     pictures.push_back (editorPictureOf ("capture-through-picker", picker, editor));

@@ -2,6 +2,7 @@
 // lanes in one step, the chord flashing on its row, the cursor one edit step below), and a captured
 // take dropped at the cursor (merged into free lanes, with key-offs) or into a new pattern.
 #include "GalleryRegistry.h"
+#include "ProcessorInternals.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -28,9 +29,9 @@ public:
         grid.setGridTypeface (createEmbeddedTypeface (EmbeddedFace::grid));
         addAndMakeVisible (grid);
         grid.setBounds (0, 0, 1100, 420);
-        grid.setPatternIndex (processor.song.sequence.empty() ? 0 : processor.song.sequence[0]);
+        grid.setPatternIndex (processor.getSong().sequence.empty() ? 0 : processor.getSong().sequence[0]);
         grid.setViewMode (PatternEditor::viewClassic);
-        action (grid, processor.song);
+        action (grid, inside (processor).song);
         setSize (1100, 420);
     }
 
@@ -41,7 +42,7 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor grid { processor.song, processor.playbackState, processor };
+    PatternEditor grid { inside (processor).song, processor.getPlaybackState(), processor };
 };
 
 void typeChord (PatternEditor& grid, core::Song& song)

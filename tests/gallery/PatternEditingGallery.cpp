@@ -1,6 +1,7 @@
 // The grid while editing: a block selected by dragging and a track header dragged towards a new place
 // with its drop marker; beside it the six value popups of the cell and track menus.
 #include "GalleryRegistry.h"
+#include "ProcessorInternals.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -48,9 +49,9 @@ public:
         grid.selectionAnchorRow = 2;
         grid.selectionAnchorColumn = 0;
         grid.cursorRow = 9;
-        grid.cursorTrack = juce::jmin (1, (int) processor.song.tracks.size() - 1);
+        grid.cursorTrack = juce::jmin (1, (int) inside (processor).song.tracks.size() - 1);
         grid.cursorSubColumn = 3;
-        if (processor.song.tracks.size() > 2)
+        if (processor.getSong().tracks.size() > 2)
         {
             grid.headerPressed = grid.headerDragging = true;
             grid.draggedTrack = 2;
@@ -60,13 +61,13 @@ public:
         }
 
         using namespace patternpopups;
-        processor.song.tracks[0].pan = 0.25f;
+        inside (processor).song.tracks[0].pan = 0.25f;
         popups.add (new SetBpmPopup (125, {}));
         popups.add (new GenericSliderPopup ("EC  Note Cut", "Amount (0-F):", 0.0, 15.0, 1.0, 4.0, {}));
         popups.add (new FadePopup (true, 16, {}));
         popups.add (new PitchSlidePopup (60, 67, 16, {}));
-        popups.add (new VolumePopup (processor.song, 0, {}));
-        popups.add (new PanPopup (processor.song, 0, {}));
+        popups.add (new VolumePopup (inside (processor).song, 0, {}));
+        popups.add (new PanPopup (inside (processor).song, 0, {}));
 
         int x = 10, y = 440;
         for (int i = 0; i < popups.size(); ++i)
@@ -102,7 +103,7 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor grid { processor.song, processor.playbackState, processor };
+    PatternEditor grid { inside (processor).song, processor.getPlaybackState(), processor };
     juce::OwnedArray<juce::Component> popups;
 };
 } // namespace

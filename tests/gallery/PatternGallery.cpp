@@ -2,6 +2,7 @@
 // edit mode on an effect parameter and a flashed header; Classic with a block selected, a held play
 // row and the neighbouring tracks folded two ways (Effects folded and Folded).
 #include "GalleryRegistry.h"
+#include "ProcessorInternals.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -59,7 +60,7 @@ public:
 
         int rowsBefore = 0;
         for (int slot = 0; slot < shownSlot; ++slot)
-            rowsBefore += processor.song.patterns[(size_t) processor.song.sequence[(size_t) slot]].getPlayLength();
+            rowsBefore += inside (processor).song.patterns[(size_t) inside (processor).song.sequence[(size_t) slot]].getPlayLength();
         for (auto* grid : { &cinema, &classic })
         {
             grid->setPatternIndex (shownPattern);
@@ -93,8 +94,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor cinema { processor.song, processor.playbackState, processor };
-    PatternEditor classic { processor.song, processor.playbackState, processor };
+    PatternEditor cinema { inside (processor).song, processor.getPlaybackState(), processor };
+    PatternEditor classic { inside (processor).song, processor.getPlaybackState(), processor };
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // a named bookmark with its bubble, an instrument dragged over a cell, both scroll bars (top); a pending
 // chord's bubble and a track header dragged with its drop marker (bottom).
 #include "GalleryRegistry.h"
+#include "ProcessorInternals.h"
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -20,11 +21,11 @@ public:
         lnf.setTheme (makeThemeForIndex (themeIndex));
         setLookAndFeel (&lnf);
         processor.setSong (std::move (song), false);
-        while (processor.song.tracks.size() < 8)
-            processor.song.addTrack ("Track " + std::to_string (processor.song.tracks.size() + 1));
-        processor.song.tracks[1].foldState = PatternEditor::foldEffects;
+        while (processor.getSong().tracks.size() < 8)
+            inside (processor).song.addTrack ("Track " + std::to_string (inside (processor).song.tracks.size() + 1));
+        inside (processor).song.tracks[1].foldState = PatternEditor::foldEffects;
 
-        const int shown = processor.song.sequence.empty() ? 0 : processor.song.sequence[0];
+        const int shown = inside (processor).song.sequence.empty() ? 0 : inside (processor).song.sequence[0];
         for (auto* grid : { &top, &bottom })
         {
             grid->stopTimer();
@@ -37,7 +38,7 @@ public:
         top.setBounds (0, 0, 900, 360);
         bottom.setBounds (0, 370, 900, 360);
 
-        auto& pattern = processor.song.patterns[(size_t) juce::jmax (0, shown)];
+        auto& pattern = inside (processor).song.patterns[(size_t) juce::jmax (0, shown)];
         const int rows = pattern.getNumRows();
 
         // Top: the cursor on a Set Volume above its top, a copy message, a section and a drop.
@@ -85,8 +86,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor top { processor.song, processor.playbackState, processor };
-    PatternEditor bottom { processor.song, processor.playbackState, processor };
+    PatternEditor top { inside (processor).song, processor.getPlaybackState(), processor };
+    PatternEditor bottom { inside (processor).song, processor.getPlaybackState(), processor };
 };
 } // namespace
 

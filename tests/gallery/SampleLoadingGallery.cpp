@@ -1,6 +1,7 @@
 // The sampler view with a real sound loaded as a new instrument ("Import sample(s)"), looped over
 // its middle half and rooted on C-4: the waveform, the loop, the inspector and the new slot.
 #include "GalleryEditor.h"
+#include "ProcessorInternals.h"
 
 namespace
 {
@@ -37,10 +38,10 @@ static const GalleryRegistrar sampleLoadingPictures ("sampler-loaded", [] (const
     editor.samplesToImportChosen ({ file });
 
     const auto ref = editor.selectedSampleRef();
-    if (const auto* sample = ref.resolve (editor.audioProcessor.song))
+    if (const auto* sample = ref.resolve (inside (editor.audioProcessor).song))
     {
         const auto frames = (int) (sample->frames.size() / (size_t) sample->channels);
-        editor.audioProcessor.sampleSelection = commands::SampleSelection::make (frames / 4, frames * 3 / 4);
+        inside (editor.audioProcessor).sampleSelection = commands::SampleSelection::make (frames / 4, frames * 3 / 4);
         editor.loopSelection();
         editor.setSelectedSampleRoot (48 + 1, editor.selectedSampleRef());
     }

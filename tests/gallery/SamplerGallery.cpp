@@ -2,6 +2,7 @@
 // a loop, two playheads, the offset marker and the open offset HUD; a waveform well; the keymap
 // strip with overlapping zones, one selected, and a drop key. Samples come from a real module.
 #include "GalleryRegistry.h"
+#include "ProcessorInternals.h"
 #include "GallerySamples.h"
 
 #include "core/QuorNoteAudioProcessor.h"
@@ -30,16 +31,16 @@ public:
         const int spans[5][2] = { { 36, 47 }, { 48, 55 }, { 52, 64 }, { 67, 71 }, { 72, 84 } };
         for (int i = 0; i < (int) kit.samples.size(); ++i)
             kit.regions.push_back ({ i, (std::uint8_t) spans[i][0], (std::uint8_t) spans[i][1] });
-        processor.song.instruments = { kit };
-        processor.activeInstrument = 0;
-        processor.playheads[0].note = 60;
-        processor.playheadCount = 1;
+        inside (processor).song.instruments = { kit };
+        inside (processor).activeInstrument = 0;
+        inside (processor).playheads[0].note = 60;
+        inside (processor).playheadCount = 1;
 
-        const auto& sample = processor.song.instruments[0].samples[0];
+        const auto& sample = processor.getSong().instruments[0].samples[0];
         frames = (int) sample.getNumFrames();
         const auto source = [this] (const float*& data, int& count, int& channels)
         {
-            const auto& s = processor.song.instruments[0].samples[0];
+            const auto& s = processor.getSong().instruments[0].samples[0];
             data = s.frames.data();
             channels = std::max (1, s.channels);
             count = (int) s.getNumFrames();

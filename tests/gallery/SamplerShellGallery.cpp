@@ -3,6 +3,7 @@
 // buttons), and KEYZONES with the zones, one selected, and the sample list; and the shell's
 // button rows alone at a width where every label and the chip's text fit.
 #include "GalleryEditor.h"
+#include "ProcessorInternals.h"
 #include "GallerySamples.h"
 
 #include "ui/look/ColourTheme.h"
@@ -12,14 +13,14 @@ namespace
 {
 void prepareKit (QuorNoteAudioProcessor& p)
 {
-    auto kit = gatherGallerySamples (p.song, 3);
+    auto kit = gatherGallerySamples (inside (p).song, 3);
     const int spans[3][2] = { { 36, 47 }, { 48, 59 }, { 60, 76 } };
     for (int i = 0; i < (int) kit.samples.size(); ++i)
     {
         kit.regions.push_back ({ i, (std::uint8_t) spans[i][0], (std::uint8_t) spans[i][1] });
         kit.samples[(size_t) i].rootNote = (std::uint8_t) (spans[i][0] + 6);
     }
-    p.song.instruments.insert (p.song.instruments.begin(), kit);
+    inside (p).song.instruments.insert (inside (p).song.instruments.begin(), kit);
     p.setActiveInstrument (0);
     p.setSamplerMode (1);
     p.setTrackerFolded (true);
@@ -34,11 +35,11 @@ public:
     {
         lnf.setTheme (quornote::makeThemeForIndex (context.themeIndex));
         setLookAndFeel (&lnf);
-        processor.song.instruments = { gatherGallerySamples (context.song, 1) };
-        auto& sample = processor.song.instruments[0].samples[0];
+        inside (processor).song.instruments = { gatherGallerySamples (context.song, 1) };
+        auto& sample = inside (processor).song.instruments[0].samples[0];
         processor.setActiveInstrument (0);
-        processor.sampleSelection = commands::SampleSelection::make (0, (int) juce::jmin<double> ((double) sample.getNumFrames() - 1.0, 0.25 * sample.sampleRate));
-        processor.sampleClipboard.values = { 0.0f };
+        inside (processor).sampleSelection = commands::SampleSelection::make (0, (int) juce::jmin<double> ((double) sample.getNumFrames() - 1.0, 0.25 * sample.sampleRate));
+        inside (processor).sampleClipboard.values = { 0.0f };
         shell.setFonts (context.fonts);
         addAndMakeVisible (shell);
         setSize (1140, 100);
@@ -63,8 +64,8 @@ GalleryPicture shellPicture (const GalleryContext& context, const juce::String& 
         prepareKit (p);
         if (tab == 0)
         {
-            const auto frames = (int) p.song.instruments[0].samples[0].getNumFrames();
-            p.sampleSelection = commands::SampleSelection::make (frames * 3 / 10, frames * 11 / 20);
+            const auto frames = (int) inside (p).song.instruments[0].samples[0].getNumFrames();
+            inside (p).sampleSelection = commands::SampleSelection::make (frames * 3 / 10, frames * 11 / 20);
         }
     });
 

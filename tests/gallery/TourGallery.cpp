@@ -3,6 +3,7 @@
 // module): the grid, sampler mode on WAVEFORM and on KEYZONES, the rhythm steps, the help panel,
 // the command palette and the export dialog open. The README's picture is one of these.
 #include "GalleryEditor.h"
+#include "ProcessorInternals.h"
 
 #include <cmath>
 
@@ -155,7 +156,7 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
             // The tempo the transport shows is the one the audio plays, and no audio runs here.
             auto tour = std::make_shared<TourPicture> (standalone, tourContext, [&stop, &tourContext] (QuorNoteAudioProcessor& p)
             {
-                p.currentTempo.store (tourContext.song.bpm);
+                inside (p).currentTempo.store (tourContext.song.bpm);
                 if (stop.prepare)
                     stop.prepare (p);
             });

@@ -2,6 +2,7 @@
 // compact and narrow, the plug-in's full strip; playing, armed, a take open, options changed,
 // hovers) and the editor with TRANSPORT open and folded while a song plays.
 #include "GalleryEditor.h"
+#include "ProcessorInternals.h"
 
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
@@ -115,15 +116,15 @@ private:
 void playInEditor (QuorNoteEditor& editor)
 {
     auto& p = editor.audioProcessor;
-    p.playbackState.playing = true;
-    p.playbackState.sequenceSlot = 0x2C;
-    p.playbackState.row = 0x11;
-    p.playbackState.metronomeOn = true;
-    p.elapsedSeconds = 65.26;
-    p.currentTempo = 127.5;
-    p.song.loopSequence = true;
-    p.song.seqLoopStart = 2;
-    p.song.seqLoopEnd = 5;
+    p.getPlaybackState().playing = true;
+    p.getPlaybackState().sequenceSlot = 0x2C;
+    p.getPlaybackState().row = 0x11;
+    p.getPlaybackState().metronomeOn = true;
+    inside (p).elapsedSeconds = 65.26;
+    inside (p).currentTempo = 127.5;
+    inside (p).song.loopSequence = true;
+    inside (p).song.seqLoopStart = 2;
+    inside (p).song.seqLoopEnd = 5;
     editor.toggleMidiRecordArm();
     editor.updateTransportReadout();
     editor.resized();

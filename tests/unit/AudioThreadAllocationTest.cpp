@@ -2,6 +2,7 @@
 // (AllocationCounter.h) watches the thread while it is inside processBlock.
 #include "edits/InstrumentCommands.h"
 #include "edits/PatternCommands.h"
+#include "ProcessorInternals.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "EngineTestHelpers.h"
 #include "TestSongs.h"
@@ -51,7 +52,7 @@ struct CountingBlocks
 
     void note (int instrument, int note, bool on)
     {
-        processor.activeInstrument = instrument;
+        inside (processor).activeInstrument = instrument;
         juce::MidiBuffer midi;
         midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 110) : juce::MidiMessage::noteOff (1, note), 0);
         play (prepared, midi);
@@ -79,7 +80,7 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     // Live notes with long envelopes, then the song plays under them.
     blocks.note (0, 60, true);
     blocks.note (1, 64, true);
-    processor.transportPlaying = true;
+    inside (processor).transportPlaying = true;
     for (int i = 0; i < 60; ++i)
         blocks.play();
 
@@ -88,8 +89,8 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     // channels still hold the deleted audio; they let go of it when they start new notes.
     const auto edit = [&] (std::unique_ptr<commands::Command> command)
     {
-        processor.undoHistory.perform (std::move (command));
-        processor.undoHistory.clear();
+        processor.perform (std::move (command));
+        inside (processor).undoHistory.clear();
         for (int i = 0; i < 3; ++i)
         {
             processor.publishSong();
@@ -97,10 +98,10 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
                 blocks.play();
         }
     };
-    edit (std::make_unique<commands::NoteEditCommand> (processor.song, 0, 4, 1, core::NoteColumn { 70, 2, 255, 0, 0, 0, 0 }, "Edit note", 0));
-    edit (std::make_unique<commands::DeleteSampleCommand> (processor.song, 0, 0));
-    edit (std::make_unique<commands::DeleteInstrumentCommand> (processor.song, 0));
-    processor.panicRequest = true;   // the looping voices end, and new notes take them over
+    edit (std::make_unique<commands::NoteEditCommand> (inside (processor).song, 0, 4, 1, core::NoteColumn { 70, 2, 255, 0, 0, 0, 0 }, "Edit note", 0));
+    edit (std::make_unique<commands::DeleteSampleCommand> (inside (processor).song, 0, 0));
+    edit (std::make_unique<commands::DeleteInstrumentCommand> (inside (processor).song, 0));
+    inside (processor).panicRequest = true;   // the looping voices end, and new notes take them over
     for (int i = 0; i < 4; ++i)
         blocks.play();
     blocks.note (0, 60, false);
@@ -110,11 +111,11 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
 
     // A block longer than prepared, a stop, a panic, and a new song installed while it plays.
     blocks.play (prepared * 5 + 17);
-    processor.panicRequest = true;
+    inside (processor).panicRequest = true;
     blocks.play();
-    processor.transportPlaying = false;
+    inside (processor).transportPlaying = false;
     blocks.play();
-    processor.transportPlaying = true;
+    inside (processor).transportPlaying = true;
     processor.setSong (makeDefaultSong(), false);
     for (int i = 0; i < 20; ++i)
         blocks.play();
@@ -134,13 +135,13 @@ TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterAwayFromTheAudioThread
     CountingBlocks blocks { processor };
 
     blocks.note (0, 60, true);
-    const auto& played = processor.snapshots.current().instruments[0];
+    const auto& played = inside (processor).snapshots.current().instruments[0];
     std::weak_ptr<const engine::SnapshotSample> oldSample = played.samples[0];
 
     // The instrument leaves the song while its note sounds; edits after it rebuild every
     // snapshot slot, and the voice alone plays on with the old audio.
-    processor.undoHistory.perform (std::make_unique<commands::DeleteInstrumentCommand> (processor.song, 0));
-    processor.undoHistory.clear();
+    processor.perform (std::make_unique<commands::DeleteInstrumentCommand> (inside (processor).song, 0));
+    inside (processor).undoHistory.clear();
     for (int i = 0; i < 3; ++i)
     {
         processor.publishSong();
@@ -163,6 +164,6 @@ TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterAwayFromTheAudioThread
     blocks.play();
     processor.publishSong();
     processor.releaseRetiredAudio();
-    processor.releaser.waitUntilFreed();
+    inside (processor).releaser.waitUntilFreed();
     EXPECT_TRUE (oldSample.expired());
 }

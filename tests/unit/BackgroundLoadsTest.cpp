@@ -7,6 +7,7 @@
 #include "ItFixture.h"
 #include "TempFolder.h"
 #include "Watchdog.h"
+#include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
 
@@ -159,7 +160,7 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
 
     /** Checks the keys typed during a stretch: every one came after less than 100 ms of the
         message thread's work, whether handled while the file was read or after, while what was
@@ -306,7 +307,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         { "a song while the user starts a new one",
           [&]
           {
-              h.processor.markSongSaved();
+              inside (h.processor).markSongSaved();
               editor().openSong (bigSongFile.getFullPathName());
           },
           [&] { editor().startNewSong(); },
@@ -375,9 +376,9 @@ TEST (ReadySong, ASnapshotBuiltWhereTheSongWasReadTakesTheSettingsGivenAfter)
 
     // As the audio thread takes it: the song's patterns, with the dialog's style and the looping
     // every installed song starts with.
-    ASSERT_TRUE (processor.snapshots.acquire());
-    const auto& snapshot = processor.snapshots.current();
-    EXPECT_EQ (snapshot.patterns.size(), processor.song.patterns.size());
+    ASSERT_TRUE (inside (processor).snapshots.acquire());
+    const auto& snapshot = inside (processor).snapshots.current();
+    EXPECT_EQ (snapshot.patterns.size(), inside (processor).song.patterns.size());
     EXPECT_EQ (snapshot.moduleStyle, (std::uint8_t) core::ModuleStyle::Authentic);
     EXPECT_EQ (snapshot.loopPattern, 0);
     EXPECT_EQ (snapshot.loopSequence, 1);

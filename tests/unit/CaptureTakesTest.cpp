@@ -2,6 +2,7 @@
 // auditions through the recorded or a chosen instrument, the "Preview through" list and a take
 // written into the grid, driven through the real processor's blocks.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ struct CaptureTakes : ::testing::Test
         p.setWelcomeShown (false);
         p.setRateAndBufferSizeDetails (48000.0, 480);   // as a host does before preparing
         p.prepareToPlay (48000.0, 480);
-        p.song.bpm = 120.0;
-        p.song.lpb = 4;
+        inside (p).song.bpm = 120.0;
+        inside (p).song.lpb = 4;
         p.setCaptureEnabled (true);
         e = &h.open (920, 667);
         e->transportPoll.stopTimer();
@@ -64,7 +65,7 @@ struct CaptureTakes : ::testing::Test
     juce::StringArray queuedNotes()
     {
         juce::StringArray notes;
-        p.previewRing.popAll ([&notes] (const core::PreviewEvent& event)
+        inside (p).previewRing.popAll ([&notes] (const core::PreviewEvent& event)
         {
             notes.add (juce::String (event.on ? "on " : "off ") + juce::String (event.instrument) + ":"
                        + juce::String (event.note));
@@ -149,7 +150,7 @@ TEST_F (CaptureTakes, TakesAreListedNewestFirstWithTheirNotes)
 {
     for (int i = 0; i < 200; ++i)
         block();
-    const auto now = p.samplesProcessed.load();
+    const auto now = p.getSamplesProcessed();
     e->captureTakeEvents = { onAt (0, 60), offAt (0, 61), onAt (2 * rowSamples, 64), offAt (5 * rowSamples, 64),
                              onAt ((std::int64_t) now - 10, 72, 2) };
     const auto takes = e->listCaptureTakes (2);
@@ -238,7 +239,7 @@ TEST_F (CaptureTakes, StaleTakeIndicesDoNothing)
 {
     e->captureTakeEvents = { onAt (0, 60) };
     e->listCaptureTakes (2);
-    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto entries = p.getNumUndoEntries();
 
     for (int take : { -1, 1, 99 })
     {
@@ -252,13 +253,13 @@ TEST_F (CaptureTakes, StaleTakeIndicesDoNothing)
 
     EXPECT_FALSE (e->sequencePreview.isRunning());
     EXPECT_TRUE (queuedNotes().isEmpty());
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
+    EXPECT_EQ (p.getNumUndoEntries(), entries);
 }
 
 //============================================================================== into the grid
 TEST_F (CaptureTakes, ACapturedTakeLandsAtTheCursorAsOneUndoStep)
 {
-    p.song.setPatternLength (0, 64);
+    inside (p).song.setPatternLength (0, 64);
     e->patternEditor.setPatternIndex (0);
     p.setActiveInstrument (0);
     midi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
@@ -266,19 +267,19 @@ TEST_F (CaptureTakes, ACapturedTakeLandsAtTheCursorAsOneUndoStep)
     midi (juce::MidiMessage::noteOff (1, 60));
 
     e->captureTakeEvents = e->readCaptureEvents();
-    const auto takes = e->listCaptureTakes (p.captureSplitBars);
+    const auto takes = e->listCaptureTakes (p.getCaptureSplitBars());
     ASSERT_EQ (takes.size(), 1u);
     EXPECT_TRUE (takes[0].isChord);
 
-    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto entries = p.getNumUndoEntries();
     e->captureTakeToPattern (0, 0, 0);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries + 1);
-    const auto& pattern = p.song.patterns[0];
+    EXPECT_EQ (p.getNumUndoEntries(), entries + 1);
+    const auto& pattern = p.getSong().patterns[0];
     EXPECT_EQ (pattern.getCell (0, 0).note, 60);
     EXPECT_EQ (pattern.getCell (0, 1).note, 64);
 
     e->patternEditor.undo();
-    EXPECT_NE (p.song.patterns[0].getCell (0, 0).note, 60);
+    EXPECT_NE (p.getSong().patterns[0].getCell (0, 0).note, 60);
 }
 
 //============================================================================== preview through
@@ -319,8 +320,8 @@ TEST_F (CaptureTakes, TheFlyoutOpensOnTheCaretAndThePickerChoosesItsInstrument)
     EXPECT_EQ (flyout->previewInstrument, -1);
     EXPECT_EQ (flyout->getBounds(), e->content.getLocalBounds());
 
-    p.song.instruments.resize (5);
-    p.song.instruments[4].name.clear();
+    inside (p).song.instruments.resize (5);
+    inside (p).song.instruments[4].name.clear();
 
     // The chip during an audition: the audition stops and the row is cleared before the picker opens.
     flyout->onPreviewTake (0);

@@ -507,7 +507,7 @@ TEST_F (EditorChromeBar, UndoTooltipsFollowTheHistoryAndAQuietRepeatRebuildsNoth
     e->updateUndoRedoTooltips();
     EXPECT_EQ (bar.undoButton.getTooltip(), "Undo\nNothing to undo yet.\n\nShortcut:  Ctrl+Z.");
 
-    p.undoHistory.perform (std::make_unique<commands::MacroCommand> ("Set loop"));
+    p.perform (std::make_unique<commands::MacroCommand> ("Set loop"));
     const juce::String name ("Set loop");
     e->updateUndoRedoTooltips();
     EXPECT_TRUE (bar.undoButton.isEnabled());
@@ -519,14 +519,14 @@ TEST_F (EditorChromeBar, UndoTooltipsFollowTheHistoryAndAQuietRepeatRebuildsNoth
     EXPECT_EQ (bar.undoButton.getTooltip(), "untouched");
 
     bar.onUndo();
-    EXPECT_FALSE (p.undoHistory.canUndo());
+    EXPECT_FALSE (p.canUndo());
     EXPECT_FALSE (bar.undoButton.isEnabled());
     EXPECT_EQ (bar.undoButton.getTooltip(), "Undo\nNothing to undo yet.\n\nShortcut:  Ctrl+Z.\n");
     EXPECT_TRUE (bar.redoButton.isEnabled());
     EXPECT_EQ (bar.redoButton.getTooltip(), "Redo\nPuts " + name + " back.\n\nShortcut:  Ctrl+Y, or Ctrl+Shift+Z.");
 
     bar.onRedo();
-    EXPECT_TRUE (p.undoHistory.canUndo());
+    EXPECT_TRUE (p.canUndo());
     EXPECT_EQ (bar.undoButton.label, name);
 }
 

@@ -1,6 +1,7 @@
 // The editor's fixed commands as the palette lists them (order, ids, texts, availability) and
 // each of them run once on a real editor holding a real module.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "WrapperType.h"
 
 #include "core/RecentSongs.h"
@@ -161,7 +162,7 @@ TEST_F (Catalogue, BuildTimeTexts)
         s.playMode = 3;
         return s;
     }());
-    e.audioProcessor.song.lpb = 4;
+    inside (e.audioProcessor).song.lpb = 4;
     const auto list = fixedCommands (e);
 
     for (const char* theme : { "Classic", "Bright", "Phosphor" })
@@ -181,7 +182,7 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
 {
     auto& e = open();
     auto list = fixedCommands (e);
-    auto& song = e.audioProcessor.song;
+    auto& song = inside (e.audioProcessor).song;
 
     // Scale modes only.
     for (int mode = 0; mode < 13; ++mode)
@@ -258,7 +259,7 @@ TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
 {
     auto& e = open();
     auto& strip = *e.sequenceStrip;
-    auto& song = e.audioProcessor.song;
+    auto& song = inside (e.audioProcessor).song;
     const int pattern = song.sequence.at ((size_t) strip.currentSlot);
     const auto rowsOf = [&] { return song.patterns[(size_t) pattern].getNumRows(); };
 
@@ -273,13 +274,13 @@ TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
 
         // Run as a list built before the lock would run them: a locked sequence keeps its lengths.
         const int rows = rowsOf();
-        const auto steps = e.audioProcessor.undoHistory.getNumUndoEntries();
+        const auto steps = e.audioProcessor.getNumUndoEntries();
         run (e, "Expand pattern rows (x2)");
         EXPECT_EQ (rowsOf(), locked ? rows : rows * 2);
         run (e, "Shrink pattern rows (/2)");
         answerEverything (e);
         EXPECT_EQ (rowsOf(), rows);
-        EXPECT_EQ (e.audioProcessor.undoHistory.getNumUndoEntries(), locked ? steps : steps + 2);
+        EXPECT_EQ (e.audioProcessor.getNumUndoEntries(), locked ? steps : steps + 2);
     }
 }
 
@@ -290,10 +291,10 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     // A play mode is one undoable edit, and no edit when already set.
     run (e, "Rhythm notes: Scale up");
     EXPECT_EQ (h.processor.getRhythmState().playMode, 9);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Rhythm: play");
-    const auto undoCount = h.processor.undoHistory.getNumUndoEntries();
+    EXPECT_EQ (h.processor.getUndoName(), "Rhythm: play");
+    const auto undoCount = h.processor.getNumUndoEntries();
     run (e, "Rhythm notes: Scale up");
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoCount);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), undoCount);
 
     // Follow remembers the mode it left.
     struct FollowCase { int from, middle, back; };
@@ -309,16 +310,16 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     // Play / Stop in cursor-row mode, then Panic dropping a start not yet taken.
     run (e, "Play from: Cursor row");
     e.patternEditor.cursorRow = 5;
-    h.processor.transportPlaying.store (false);
+    inside (h.processor).transportPlaying.store (false);
     run (e, "Play / Stop");
-    EXPECT_TRUE (h.processor.transportPlaying.load());
-    EXPECT_EQ (h.processor.playFromSlot.load(), e.sequenceStrip->currentSlot);
-    EXPECT_EQ (h.processor.playFromRow.load(), 5);
+    EXPECT_TRUE (h.processor.isTransportPlaying());
+    EXPECT_EQ (inside (h.processor).playFromSlot.load(), e.sequenceStrip->currentSlot);
+    EXPECT_EQ (inside (h.processor).playFromRow.load(), 5);
     run (e, "Panic - stop everything");
-    EXPECT_FALSE (h.processor.transportPlaying.load());
-    EXPECT_EQ (h.processor.playFromSlot.load(), -1);
-    EXPECT_EQ (h.processor.playFromRow.load(), -1);
-    EXPECT_TRUE (h.processor.panicRequest.load());
+    EXPECT_FALSE (h.processor.isTransportPlaying());
+    EXPECT_EQ (inside (h.processor).playFromSlot.load(), -1);
+    EXPECT_EQ (inside (h.processor).playFromRow.load(), -1);
+    EXPECT_TRUE (inside (h.processor).panicRequest.load());
 
     // Mute toggles back to the level it left; with none stored it comes back at full.
     h.processor.setMonitorGain (0.8f);
@@ -326,14 +327,14 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     EXPECT_EQ (h.processor.getMonitorGain(), 0.0f);
     run (e, "Mute / unmute master volume");
     EXPECT_NEAR (h.processor.getMonitorGain(), 0.8f, 1.0e-6f);
-    h.processor.parameters.state.removeProperty (core::stateKeys::monitorPreMute, nullptr);
+    inside (h.processor).parameters.state.removeProperty (core::stateKeys::monitorPreMute, nullptr);
     h.processor.setMonitorGain (0.0f);
     run (e, "Mute / unmute master volume");
     EXPECT_EQ (h.processor.getMonitorGain(), 1.0f);
 
     // Transpose a note near the top: clamped to the last note.
     e.patternEditor.editMode = true;
-    auto& pattern = e.audioProcessor.song.patterns[(size_t) e.patternEditor.patternIndex];
+    auto& pattern = inside (e.audioProcessor).song.patterns[(size_t) e.patternEditor.patternIndex];
     e.patternEditor.cursorRow = 0;
     e.patternEditor.cursorTrack = 0;
     e.patternEditor.cursorLane = 0;
@@ -345,13 +346,13 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     // The capture buffer cleared: nothing to grab.
     h.processor.setCaptureEnabled (true);
     run (e, "Clear capture buffer");
-    const auto before = e.audioProcessor.song.patterns;
+    const auto before = inside (e.audioProcessor).song.patterns;
     run (e, "Grab last take (at cursor)");
-    EXPECT_EQ (e.audioProcessor.song.patterns.size(), before.size());
+    EXPECT_EQ (e.audioProcessor.getSong().patterns.size(), before.size());
 
     // A pattern appended as long as the one playing (48 rows), removed again by one undo.
     {
-        auto& song = e.audioProcessor.song;
+        auto& song = inside (e.audioProcessor).song;
         song.patterns[(size_t) e.audioProcessor.getCurrentPatternIndex()].playLength = 48;
         const auto patternCount = song.patterns.size();
         const auto sequenceLength = song.sequence.size();
@@ -372,14 +373,14 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     EXPECT_EQ (e.settingsCache.quantizeGrid, 4);
 
     // "Double the grid" on 64 rows gives 128, undone exactly.
-    e.audioProcessor.song.lpb = 4;
-    const auto patternsBefore = e.audioProcessor.song.patterns;
+    inside (e.audioProcessor).song.lpb = 4;
+    const auto patternsBefore = inside (e.audioProcessor).song.patterns;
     run (e, "Double the grid");
-    EXPECT_EQ (e.audioProcessor.song.lpb, 8);
-    EXPECT_EQ (e.audioProcessor.song.patterns[0].getPlayLength(), 2 * patternsBefore[0].getPlayLength());
+    EXPECT_EQ (e.audioProcessor.getSong().lpb, 8);
+    EXPECT_EQ (e.audioProcessor.getSong().patterns[0].getPlayLength(), 2 * patternsBefore[0].getPlayLength());
     e.patternEditor.undo();
-    EXPECT_EQ (e.audioProcessor.song.lpb, 4);
-    EXPECT_EQ (e.audioProcessor.song.patterns[0].getPlayLength(), patternsBefore[0].getPlayLength());
+    EXPECT_EQ (e.audioProcessor.getSong().lpb, 4);
+    EXPECT_EQ (e.audioProcessor.getSong().patterns[0].getPlayLength(), patternsBefore[0].getPlayLength());
 
     // The playback style publishes only on a change.
     run (e, "Playback style: Authentic");
@@ -499,7 +500,7 @@ TEST_F (Catalogue, RecentSongsOfOneNameEachOpenTheirOwnPath)
         recents[i].action();
         ASSERT_TRUE (h.finishLoad());
         EXPECT_EQ (h.processor.getSongFile(), expected[i].first);
-        EXPECT_DOUBLE_EQ (h.processor.song.bpm, expected[i].second);
+        EXPECT_DOUBLE_EQ (h.processor.getSong().bpm, expected[i].second);
     }
 
     clear->action();
@@ -518,16 +519,16 @@ TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
     };
 
     // Opened at 96 and closed: 96 stays and nothing is recorded.
-    e.audioProcessor.song.lpb = 96;
-    const auto steps = h.processor.undoHistory.getNumUndoEntries();
+    inside (e.audioProcessor).song.lpb = 96;
+    const auto steps = h.processor.getNumUndoEntries();
     auto* picker = openPicker();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getValue(), 96);
     EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 256.0);
     picker->close();
     h.pump();
-    EXPECT_EQ (e.audioProcessor.song.lpb, 96);
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), steps);
+    EXPECT_EQ (e.audioProcessor.getSong().lpb, 96);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), steps);
 
     // Moved to 64 and closed: one "Change LPB".
     picker = openPicker();
@@ -535,7 +536,7 @@ TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
     picker->getFader().setValue (64.0, juce::sendNotificationSync);
     picker->close();
     h.pump();
-    EXPECT_EQ (e.audioProcessor.song.lpb, 64);
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), steps + 1);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Change LPB");
+    EXPECT_EQ (e.audioProcessor.getSong().lpb, 64);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), steps + 1);
+    EXPECT_EQ (h.processor.getUndoName(), "Change LPB");
 }

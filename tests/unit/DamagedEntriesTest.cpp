@@ -2,6 +2,7 @@
 // chunks that claim gigabytes: every reader ends at once, with a refusal or with what is sound, and
 // allocates nothing the file cannot hold. Song, instrument, state chunk and dropped sound alike.
 #include "core/QuorNoteAudioProcessor.h"
+#include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SampleDecode.h"
 #include "formats/SongFile.h"
@@ -122,7 +123,7 @@ TEST (DamagedEntries, InAStateChunkTheProcessorKeepsAndHandsBackItsPreviousSong)
     {
         SCOPED_TRACE (crafted.name);
         QuorNoteAudioProcessor processor;
-        processor.song.name = "previous";
+        inside (processor).song.name = "previous";
         processor.publishSong();
 
         const auto chunk = crafted::currentFormChunk (crafted.bytes);
@@ -134,18 +135,18 @@ TEST (DamagedEntries, InAStateChunkTheProcessorKeepsAndHandsBackItsPreviousSong)
 
         for (const auto& form : { chunk, legacy.getMemoryBlock() })
         {
-            processor.song.name = "previous";
+            inside (processor).song.name = "previous";
             const auto ms = cpuMillisecondsOf ([&] { processor.setStateInformation (form.getData(), (int) form.getSize()); });
             EXPECT_LT (ms, readLimitMs);
 
             const auto expected = crafted.expectedError.isEmpty() ? "crafted" : "previous";
-            EXPECT_EQ (processor.song.name, expected);
+            EXPECT_EQ (processor.getSong().name, expected);
 
             juce::MemoryBlock handedBack;
             processor.getStateInformation (handedBack);
             QuorNoteAudioProcessor restored;
             restored.setStateInformation (handedBack.getData(), (int) handedBack.getSize());
-            EXPECT_EQ (restored.song.name, expected);
+            EXPECT_EQ (restored.getSong().name, expected);
         }
     }
 }
@@ -244,7 +245,7 @@ TEST (WavChunkSizes, ADroppedStreamedSoundLoadsWithoutTakingWhatItsChunkClaims)
     DamagedFolder temp;
     testing_support::EditorHarness h;
     h.open();
-    const auto before = h.processor.song.instruments.size();
+    const auto before = inside (h.processor).song.instruments.size();
 
     const auto sound = temp.file ("streamed.wav", crafted::wavWithChunkAfterData (0, "bext", 0xfffffff0u, 64));
     std::int64_t peak = 0;
@@ -255,8 +256,8 @@ TEST (WavChunkSizes, ADroppedStreamedSoundLoadsWithoutTakingWhatItsChunkClaims)
     }
     h.pump();
 
-    ASSERT_EQ (h.processor.song.instruments.size(), before + 1);
-    EXPECT_EQ (h.processor.song.instruments.back().samples.at (0).getNumFrames(), 64);
+    ASSERT_EQ (h.processor.getSong().instruments.size(), before + 1);
+    EXPECT_EQ (h.processor.getSong().instruments.back().samples.at (0).getNumFrames(), 64);
     if (alloccount::countsHere)
     {
         EXPECT_LT (peak, std::int64_t (64) << 20);

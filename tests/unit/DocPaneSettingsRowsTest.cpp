@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "ProcessorInternals.h"
 
 #include "GuiEvents.h"
 #include "core/QuorNoteAudioProcessor.h"
@@ -41,15 +42,15 @@ struct SettingsRows : ::testing::Test
     /** Takes whatever the audio thread would take, then remembers where the next publication goes. */
     void drainPublications()
     {
-        processor.snapshots.acquire();
-        writerSlot = processor.snapshots.getWriterSlot();
+        inside (processor).snapshots.acquire();
+        writerSlot = inside (processor).snapshots.getWriterSlot();
     }
 
     bool publishedOnce()
     {
-        const bool moved = processor.snapshots.getWriterSlot() != writerSlot;
-        const bool fresh = processor.snapshots.acquire();
-        return moved && fresh && ! processor.snapshots.acquire();
+        const bool moved = inside (processor).snapshots.getWriterSlot() != writerSlot;
+        const bool fresh = inside (processor).snapshots.acquire();
+        return moved && fresh && ! inside (processor).snapshots.acquire();
     }
 
     QuorLookAndFeel lnf;
@@ -94,17 +95,17 @@ TEST_F (SettingsRows, RowsWriteTheProcessorsSettings)
 {
     show ("general");
     toggle ("general.tooltips").mouseDown (testing_support::mouseAt (toggle ("general.tooltips"), { 5, 5 }));
-    EXPECT_FALSE (processor.showTooltips);
+    EXPECT_FALSE (processor.getShowTooltips());
 
     choice ("general.theme").applyMenuResult (3);
-    EXPECT_EQ (processor.theme, 2);
+    EXPECT_EQ (processor.getTheme(), 2);
 
     slider ("general.zoom").setValue (150, true);
-    EXPECT_EQ (processor.userZoomPercent, 150);
+    EXPECT_EQ (processor.getUserZoomPercent(), 150);
 
     show ("midi");
     choice ("midi.record_voices").applyMenuResult (2);
-    EXPECT_FALSE (processor.recordPoly);
+    EXPECT_FALSE (processor.isRecordPoly());
     choice ("midi.dragout_velocity").applyMenuResult (4);
     EXPECT_EQ (processor.getDragOutVelocity(), 3);
     toggle ("general.midi_pc").mouseDown (testing_support::mouseAt (toggle ("general.midi_pc"), { 5, 5 }));
@@ -114,9 +115,9 @@ TEST_F (SettingsRows, RowsWriteTheProcessorsSettings)
     choice ("grid.view_mode").applyMenuResult (3);
     EXPECT_EQ (processor.getViewMode(), 2);
     slider ("grid.capture_split").setValue (9, true);
-    EXPECT_EQ (processor.captureSplitBars, 9);
+    EXPECT_EQ (processor.getCaptureSplitBars(), 9);
     slider ("grid.capture_split").mouseDown (testing_support::mouseAt (slider ("grid.capture_split"), { slider ("grid.capture_split").getWidth() - 40, 20 }));
-    EXPECT_EQ (processor.captureSplitBars, 5);
+    EXPECT_EQ (processor.getCaptureSplitBars(), 5);
 }
 
 TEST_F (SettingsRows, PickingLargerScalesTheShownPaneAtTheNextPoll)
@@ -125,7 +126,7 @@ TEST_F (SettingsRows, PickingLargerScalesTheShownPaneAtTheNextPoll)
     const int before = pane.contentHeight();
 
     choice ("general.text_size").applyMenuResult (4);
-    EXPECT_FLOAT_EQ (processor.docFontScale, 1.3f);
+    EXPECT_FLOAT_EQ (processor.getDocFontScale(), 1.3f);
     EXPECT_FLOAT_EQ (pane.docScale, 1.0f);
 
     poll();
@@ -156,7 +157,7 @@ TEST_F (SettingsRows, CtrlWheelOnThePaneMovesItsTextSizeRow)
 
     pane.mouseWheelMove (testing_support::mouseAt (pane, { 600, 300 }, juce::ModifierKeys::ctrlModifier), testing_support::wheel (-0.25f));
     pane.mouseWheelMove (testing_support::mouseAt (pane, { 600, 300 }, juce::ModifierKeys::ctrlModifier), testing_support::wheel (-0.25f));
-    EXPECT_NEAR (processor.docFontScale, 1.1f, 1e-4f);
+    EXPECT_NEAR (processor.getDocFontScale(), 1.1f, 1e-4f);
     EXPECT_EQ (choice ("general.text_size").getSelectedIndex(), 2);
 }
 
@@ -170,17 +171,17 @@ TEST_F (SettingsRows, ZoomResetPillReturnsTo100AndIsInertThere)
 
     const auto pill = zoom.resetPillBounds().getCentre();
     zoom.mouseDown (testing_support::mouseAt (zoom, pill));
-    EXPECT_EQ (processor.userZoomPercent, 100);
-    EXPECT_EQ ((int) processor.parameters.state.getProperty (core::stateKeys::userZoomPercent), 100);
+    EXPECT_EQ (processor.getUserZoomPercent(), 100);
+    EXPECT_EQ ((int) inside (processor).parameters.state.getProperty (core::stateKeys::userZoomPercent), 100);
     EXPECT_EQ (zoom.getValue(), 100);
 
-    processor.parameters.state.setProperty (core::stateKeys::userZoomPercent, 100, nullptr);
+    inside (processor).parameters.state.setProperty (core::stateKeys::userZoomPercent, 100, nullptr);
     int changes = 0;
     auto writer = zoom.onChange;
     zoom.onChange = [&changes, writer] (int v) { ++changes; writer (v); };
     zoom.mouseDown (testing_support::mouseAt (zoom, pill));
     EXPECT_EQ (changes, 0);
-    EXPECT_EQ (processor.userZoomPercent, 100);
+    EXPECT_EQ (processor.getUserZoomPercent(), 100);
 }
 
 TEST_F (SettingsRows, ChangesMadeElsewhereShowAtTheNextPoll)
@@ -191,7 +192,7 @@ TEST_F (SettingsRows, ChangesMadeElsewhereShowAtTheNextPoll)
 
     processor.setPageMode (4);
     processor.setViewMode (1);
-    processor.parameters.state.setProperty (core::stateKeys::dragOutVelocity, 2, nullptr);
+    inside (processor).parameters.state.setProperty (core::stateKeys::dragOutVelocity, 2, nullptr);
     processor.setWelcomeShown (false);
     processor.setChordFriendly (true);
     processor.setInsertScope (2);
@@ -218,7 +219,7 @@ TEST_F (SettingsRows, RefreshShowsEverySettingWithoutWritingBack)
     processor.setTheme (3);
     processor.setRecordPoly (false);
     processor.setViewMode (2);
-    processor.parameters.state.setProperty (core::stateKeys::dragOutVelocity, 1, nullptr);
+    inside (processor).parameters.state.setProperty (core::stateKeys::dragOutVelocity, 1, nullptr);
     processor.setUserZoomPercent (175);
     processor.setAutoZc (true);
     processor.setWelcomeShown (false);
@@ -253,8 +254,8 @@ TEST_F (SettingsRows, AmigaRowPublishesOnlyRealChanges)
     amiga.setSelectedIndex (0, false);   // shown as A1200 without writing, then "Off" picked again
     amiga.applyMenuResult (3);
     EXPECT_EQ (processor.getAmigaResampling(), core::AmigaResampling::Off);
-    EXPECT_FALSE (processor.snapshots.acquire());
-    EXPECT_EQ (processor.snapshots.getWriterSlot(), writerSlot);
+    EXPECT_FALSE (inside (processor).snapshots.acquire());
+    EXPECT_EQ (inside (processor).snapshots.getWriterSlot(), writerSlot);
 
     processor.setAmigaResampling (core::AmigaResampling::A1200);
     poll();

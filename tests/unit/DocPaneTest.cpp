@@ -380,13 +380,13 @@ TEST_F (PaneFixture, CtrlWheelScalesTheTextThroughTheProcessor)
     QuorNoteAudioProcessor processor;
     pane.processor = &processor;
     pane.mouseWheelMove (mouseAt (pane, { 600, 300 }, ctrl), wheel (0.25f));
-    EXPECT_NEAR (processor.docFontScale, 1.05f, 1e-5f);
-    EXPECT_FLOAT_EQ (pane.docScale, processor.docFontScale);
-    EXPECT_FLOAT_EQ (pane.cachedDocScale, processor.docFontScale);
+    EXPECT_NEAR (processor.getDocFontScale(), 1.05f, 1e-5f);
+    EXPECT_FLOAT_EQ (pane.docScale, processor.getDocFontScale());
+    EXPECT_FLOAT_EQ (pane.cachedDocScale, processor.getDocFontScale());
 
     processor.setDocFontScale (2.0f);
     pane.mouseWheelMove (mouseAt (pane, { 600, 300 }, ctrl), wheel (0.25f));
-    EXPECT_FLOAT_EQ (processor.docFontScale, 2.0f);
+    EXPECT_FLOAT_EQ (processor.getDocFontScale(), 2.0f);
     EXPECT_FLOAT_EQ (pane.docScale, 2.0f);
 
     pane.mouseWheelMove (mouseAt (pane, { 600, 300 }, ctrl), wheel (0.0f));

@@ -1,6 +1,7 @@
 // The editor's small edits for one instrument slot, lane or cell: the rename prompt, a lane's
 // re-pitch, one step cell, and the effect picker opened for the grid or for a step.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "ui/pattern/EffectVocabulary.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,12 @@ int countPickers (juce::Component& parent)
 TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     song.instruments.clear();
     for (int i = 0; i < 12; ++i)
         song.instruments.push_back (soundlessInstrument ("inst" + std::to_string (i)));
     auto& e = h.open();
-    const auto undoEntries = h.processor.undoHistory.getNumUndoEntries();
+    const auto undoEntries = h.processor.getNumUndoEntries();
 
     e.promptRenameInstrument (10);
     h.pump();
@@ -55,7 +56,7 @@ TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
     modal->confirm();
     h.pump();
     EXPECT_EQ (song.instruments[10].name, "Warm pad");
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoEntries) << "a rename is no undo step";
+    EXPECT_EQ (h.processor.getNumUndoEntries(), undoEntries) << "a rename is no undo step";
 
     e.renameInstrument (10, "   ");
     EXPECT_EQ (song.instruments[10].name, "") << "a blank answer clears the name";
@@ -64,7 +65,7 @@ TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
 TEST (EditorCellActions, RenameOfAnIndexNoLongerValidChangesNothing)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     song.instruments.assign (3, soundlessInstrument ("keep"));
     auto& e = h.open();
 
@@ -89,7 +90,7 @@ TEST (EditorCellActions, RenameOfAnIndexNoLongerValidChangesNothing)
 TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     song.setNoteColumnCount (1, 2);
     auto& pattern = song.patterns[0];
     const int column = song.getFirstColumnOfTrack (1) + 1;
@@ -110,11 +111,11 @@ TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
     EXPECT_EQ (pattern.getCell (3, column).instrument, 5);
     EXPECT_EQ (pattern.getCell (3, column).effect, 7);
     EXPECT_EQ (pattern.getCell (pattern.getNumRows() - 1, column).note, 50) << "rows past the play length are left";
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Set lane note");
-    ASSERT_TRUE (h.processor.snapshots.acquire()) << "the edit is published";
-    EXPECT_EQ (h.processor.snapshots.current().patterns[0].cell (0, column).note, 119);
+    EXPECT_EQ (h.processor.getUndoName(), "Set lane note");
+    ASSERT_TRUE (inside (h.processor).snapshots.acquire()) << "the edit is published";
+    EXPECT_EQ (inside (h.processor).snapshots.current().patterns[0].cell (0, column).note, 119);
 
-    h.processor.undoHistory.undo();
+    h.processor.undo();
     EXPECT_EQ (pattern.getCell (0, column).note, 40);
     EXPECT_EQ (pattern.getCell (3, column).note, 12);
 }
@@ -122,11 +123,11 @@ TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
 TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     song.patterns[0].getCell (0, 0) = noteCell (core::NoteColumn::keyOff, 0);
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
-    const auto entries = h.processor.undoHistory.getNumUndoEntries();
+    const auto entries = h.processor.getNumUndoEntries();
     const auto before = song.patterns[0];
 
     e.setLaneNote (song.getPatternId (0), 0, 0, 60);
@@ -134,7 +135,7 @@ TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
     e.setLaneNote (song.getPatternId (0), (int) song.tracks.size(), 0, 60);
     e.setLaneNote (song.getPatternId (0), 0, 40, 60);
     e.setLaneNote (core::PatternId {}, 0, 0, 60);
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), entries);
     EXPECT_EQ (song.patterns[0], before);
 }
 
@@ -142,27 +143,27 @@ TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
 TEST (EditorCellActions, StepCellIsOneEditWithinThePlayLength)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     auto& pattern = song.patterns[0];
     pattern.playLength = 16;
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
-    const auto entries = h.processor.undoHistory.getNumUndoEntries();
+    const auto entries = h.processor.getNumUndoEntries();
     const int column = song.getFirstColumnOfTrack (1);
 
     e.writeStepCell (song.getPatternId (0), 1, 0, 16, noteCell (48));
     e.writeStepCell (song.getPatternId (0), 1, 0, -1, noteCell (48));
     e.writeStepCell (song.getPatternId (0), 1, 5, 2, noteCell (48));
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries) << "outside the play length or the lanes: nothing";
+    EXPECT_EQ (h.processor.getNumUndoEntries(), entries) << "outside the play length or the lanes: nothing";
 
     e.writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
     EXPECT_EQ (pattern.getCell (15, column), noteCell (48, 3));
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
-    ASSERT_TRUE (h.processor.snapshots.acquire()) << "the edit is published";
-    EXPECT_EQ (h.processor.snapshots.current().patterns[0].cell (15, column).note, 48);
+    EXPECT_EQ (h.processor.getUndoName(), "Step edit");
+    ASSERT_TRUE (inside (h.processor).snapshots.acquire()) << "the edit is published";
+    EXPECT_EQ (inside (h.processor).snapshots.current().patterns[0].cell (15, column).note, 48);
 
     e.writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries + 2) << "an equal cell is still written";
+    EXPECT_EQ (h.processor.getNumUndoEntries(), entries + 2) << "an equal cell is still written";
 }
 
 TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
@@ -172,7 +173,7 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
     {
         SCOPED_TRACE (juce::String (c.code) + "/" + juce::String (c.parameter));
         EditorHarness h;
-        auto& song = h.processor.song;
+        auto& song = inside (h.processor).song;
         auto old = noteCell (30, 4);
         old.volume = 40;
         old.effect = 12;
@@ -193,14 +194,14 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
         expected.effect = (std::uint8_t) c.effect;
         expected.param = (std::uint8_t) c.param;
         EXPECT_EQ (song.patterns[0].getCell (6, 0), expected);
-        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
+        EXPECT_EQ (h.processor.getUndoName(), "Step edit");
     }
 }
 
 TEST (EditorCellActions, StepEffectGoesToThePatternItWasOpenedOnOnceTheGridShowsAnother)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     song.addPatternCopy (0);
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
@@ -266,7 +267,7 @@ TEST (EditorCellActions, APickerRequestPostedBeforeTheEditorDiesOpensNothing)
 TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     song.patterns[0].getCell (1, 0) = noteCell (20);
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
@@ -275,7 +276,7 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
     EXPECT_EQ (song.patterns[0].getCell (1, 0).note, 33);
     e.stepsPanel.onSetCell (song.getPatternId (0), 0, 0, 2, noteCell (44));
     EXPECT_EQ (song.patterns[0].getCell (2, 0).note, 44);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Step edit");
+    EXPECT_EQ (h.processor.getUndoName(), "Step edit");
 
     e.stepsPanel.onOpenEffectPicker (song.getPatternId (0), 0, 0, 2, 4, 0x12);
     h.pump();
@@ -290,10 +291,10 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
 TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
 {
     EditorHarness h;
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     auto& e = h.open();
     e.patternEditor.patternIndex = 0;
-    const auto entries = h.processor.undoHistory.getNumUndoEntries();
+    const auto entries = h.processor.getNumUndoEntries();
 
     e.patternEditor.handleCellMenuResult (60, 3, 0, 0);
     h.pump();
@@ -303,5 +304,5 @@ TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
     picker->onApply (0, 0x47);
     EXPECT_EQ (song.patterns[0].getCell (3, 0).effect, 0);
     EXPECT_EQ (song.patterns[0].getCell (3, 0).param, 0x47);
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), entries + 1);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), entries + 1);
 }

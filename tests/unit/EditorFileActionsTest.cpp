@@ -102,9 +102,9 @@ struct FileActions : ::testing::Test
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
     int instrumentCount() { return (int) song().instruments.size(); }
-    int activeInstrument() { return h.processor.activeInstrument.load(); }
+    int activeInstrument() { return h.processor.getActiveInstrument(); }
 
     /** Answers the last chooser: no file for a cancel. */
     void answer (const juce::File& file = {})
@@ -267,7 +267,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     fillInstruments (3);
     h.processor.setActiveInstrument (2);
     editor().deleteInstrument (0);
-    ASSERT_TRUE (h.processor.undoHistory.canUndo());
+    ASSERT_TRUE (h.processor.canUndo());
     editor().patternEditor.topRow = 7;
     editor().statusMessage = "old error";
 
@@ -288,7 +288,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     {
         EXPECT_EQ (editor().sequenceStrip->currentSlot, 0);
     }
-    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+    EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (h.processor.getSongFile(), file);
     EXPECT_EQ (core::loadRecentSongs(), juce::StringArray (file.getFullPathName(), older.getFullPathName()));
 }
@@ -356,7 +356,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     // Started again from the session, in a processor of its own.
     EditorHarness restarted;
     restarted.processor.setStateInformation (session.getData(), (int) session.getSize());
-    ASSERT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48);
+    ASSERT_EQ (restarted.processor.getSong().patterns[0].getCell (0, 0).note, 48);
     auto& e = restarted.open();
     e.showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
     const auto asks = [&] (const std::function<void()>& replace)
@@ -383,7 +383,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     EXPECT_TRUE (asks ([&] { openThroughTheChooser (otherFile); }));
     EXPECT_TRUE (asks ([&] { openRecent (otherFile); }));
     EXPECT_TRUE (asks ([&] { e.filesDropped ({ otherFile.getFullPathName() }, 0, 0); }));
-    EXPECT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48) << "a question answered with Cancel keeps the work";
+    EXPECT_EQ (restarted.processor.getSong().patterns[0].getCell (0, 0).note, 48) << "a question answered with Cancel keeps the work";
 
     // Saved, the song is replaced without a question, whichever way the next one comes.
     const auto mine = temp.dir.getChildFile ("mine.quor");
@@ -391,9 +391,9 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     answer (mine);
     ASSERT_TRUE (mine.existsAsFile());
     EXPECT_FALSE (asks ([&] { e.filesDropped ({ otherFile.getFullPathName() }, 0, 0); }));
-    EXPECT_EQ (restarted.processor.song.name, "Other");
+    EXPECT_EQ (restarted.processor.getSong().name, "Other");
     EXPECT_FALSE (asks ([&] { openThroughTheChooser (mine); }));
-    EXPECT_EQ (restarted.processor.song.patterns[0].getCell (0, 0).note, 48);
+    EXPECT_EQ (restarted.processor.getSong().patterns[0].getCell (0, 0).note, 48);
 }
 
 //============================================================================== modules
@@ -469,7 +469,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     EXPECT_EQ ((int) song().patterns.size(), patterns);
     EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Authentic);
     EXPECT_EQ (song().amigaResampling, core::AmigaResampling::A1200);
-    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+    EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (editor().pendingImportedSong, nullptr);
     EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
 
@@ -562,8 +562,8 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), 3);
     EXPECT_EQ (activeInstrument(), 2);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Import instrument");
-    h.processor.undoHistory.undo();
+    EXPECT_EQ (h.processor.getUndoName(), "Import instrument");
+    h.processor.undo();
     EXPECT_EQ (instrumentCount(), 2);
 
     const auto bad = temp.dir.getChildFile ("bad.xi");
@@ -573,12 +573,12 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that .xi: bad.xi -- ")) << editor().statusMessage;
 
     fillInstruments (256);
-    const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+    const auto undoSteps = h.processor.getNumUndoEntries();
     editor().moduleFileChosen (xi);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
     EXPECT_EQ (instrumentCount(), 256);
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
 }
 
 //============================================================================== instrument files
@@ -598,8 +598,8 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
     ASSERT_EQ (instrumentCount(), 2);
     EXPECT_EQ (song().instruments[1].name, "Bass");
     EXPECT_EQ (activeInstrument(), 1);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Import instrument");
-    h.processor.undoHistory.undo();
+    EXPECT_EQ (h.processor.getUndoName(), "Import instrument");
+    h.processor.undo();
     EXPECT_EQ (instrumentCount(), 1);
 
     const auto bad = temp.dir.getChildFile ("bad.quorinst");
@@ -610,11 +610,11 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
     EXPECT_EQ (instrumentCount(), 1);
 
     fillInstruments (256);
-    const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+    const auto undoSteps = h.processor.getNumUndoEntries();
     editor().instrumentFileChosen (file);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
 }
 
 TEST_F (FileActions, ExportRefusesAnEmptySlotWithoutAChooser)
@@ -749,19 +749,19 @@ TEST_F (FileActions, DeletingKeepsASensibleInstrumentActive)
         song().instruments.clear();
         fillInstruments (c.count);
         h.processor.setActiveInstrument (c.active);
-        const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
+        const auto undoSteps = h.processor.getNumUndoEntries();
         const auto name = c.deleted >= 0 && c.deleted < c.count ? song().instruments[(size_t) c.deleted].name : std::string();
 
         editor().deleteInstrument (c.deleted);
         EXPECT_EQ (activeInstrument(), c.expected);
         if (name.empty())
         {
-            EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
+            EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
             continue;
         }
         EXPECT_EQ (instrumentCount(), c.count - 1);
-        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Delete instrument");
-        h.processor.undoHistory.undo();
+        EXPECT_EQ (h.processor.getUndoName(), "Delete instrument");
+        h.processor.undo();
         EXPECT_EQ (song().instruments[(size_t) c.deleted].name, name);
     }
 }
@@ -873,11 +873,11 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         EXPECT_EQ (song().name, "Mine");
         EXPECT_EQ (instrumentCount(), 1);
         EXPECT_EQ (h.processor.getSongFile(), mine);
-        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Delete instrument");
+        EXPECT_EQ (h.processor.getUndoName(), "Delete instrument");
         EXPECT_EQ (editor().pendingImportedSong, nullptr);
 
         // Undone back to the saved song, it is replaced at once.
-        h.processor.undoHistory.undo();
+        h.processor.undo();
         EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
         way.run (*this);
         ASSERT_TRUE (h.finishLoad());
@@ -886,7 +886,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
 
         // Changed again and confirmed: replaced.
         song().name = "Mine";
-        h.processor.markSongSaved();
+        inside (h.processor).markSongSaved();
         fillInstruments (2);
         editor().deleteInstrument (1);
         way.run (*this);
@@ -895,7 +895,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         question->confirm();
         ASSERT_TRUE (h.finishLoad());
         EXPECT_NE (song().name, "Mine");
-        EXPECT_FALSE (h.processor.undoHistory.canUndo());
+        EXPECT_FALSE (h.processor.canUndo());
         // An opened song is its file; an imported module is in no song file yet.
         EXPECT_EQ (h.processor.isSongChangedSinceSaved(), juce::String (way.name) == "Import module");
     }
@@ -1106,7 +1106,7 @@ TEST_F (FileActions, MenuChoicesRunTheirActions)
     EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Authentic);
     editor().handleMainMenuResult (301);
     EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Quor);
-    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+    EXPECT_FALSE (h.processor.canUndo());
 
     // Choosers and the plug-in's missing audio settings.
     editor().handleMainMenuResult (8);
@@ -1286,7 +1286,7 @@ struct ReplacedSong
         if (! e.patternEditor.editMode)
             h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
         h.pressKey (testing_support::typed ('z'));
-        return h.processor.song.patterns[(size_t) e.patternEditor.patternIndex].getCell (0, 0);
+        return h.processor.getSong().patterns[(size_t) e.patternEditor.patternIndex].getCell (0, 0);
     }
 
     testing_support::FakeKeyState keys;
@@ -1362,9 +1362,9 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         ASSERT_EQ (e.patternEditor.currentInstrument, 7);
 
         ASSERT_TRUE (route.replace (t));
-        ASSERT_EQ ((int) t.h.processor.song.instruments.size(), route.instruments);
+        ASSERT_EQ ((int) t.h.processor.getSong().instruments.size(), route.instruments);
 
-        const int active = t.h.processor.activeInstrument.load();
+        const int active = t.h.processor.getActiveInstrument();
         EXPECT_GE (active, 0);
         EXPECT_LT (active, juce::jmax (1, route.instruments)) << "the current instrument is one the song has";
         EXPECT_EQ (e.instrumentList.activeIndex, active);

@@ -1,6 +1,7 @@
 // The fold rules of the editor's sections, the fold group, the split handle and the on-screen
 // keyboard's toggle with its dismiss catcher.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,13 @@ TEST (EditorFolds, EveryFoldIsStored)
     auto& e = h.open();
 
     clickFold (e.transportFold, false);
-    EXPECT_FALSE (h.processor.transportFolded);
+    EXPECT_FALSE (h.processor.isTransportFolded());
     clickFold (e.rhythmFold, false);
-    EXPECT_FALSE (h.processor.rhythmFolded);
+    EXPECT_FALSE (h.processor.isRhythmFolded());
     clickFold (e.samplesFold, true);
-    EXPECT_TRUE (h.processor.samplesFolded);
+    EXPECT_TRUE (h.processor.isSamplesFolded());
     clickFold (e.trackerFold, true);
-    EXPECT_TRUE (h.processor.trackerFolded);
+    EXPECT_TRUE (h.processor.isTrackerFolded());
 }
 
 TEST (EditorFolds, RhythmAndTrackerAreNeverFoldedTogetherByAClick)
@@ -42,12 +43,12 @@ TEST (EditorFolds, RhythmAndTrackerAreNeverFoldedTogetherByAClick)
     EXPECT_TRUE (e.trackerFold.isFolded());
     EXPECT_FALSE (e.rhythmFold.isFolded());
     EXPECT_FALSE (e.rhythmFold.isAnimating());
-    EXPECT_FALSE (h.processor.rhythmFolded);
+    EXPECT_FALSE (h.processor.isRhythmFolded());
 
     clickFold (e.rhythmFold, true);
     EXPECT_TRUE (e.rhythmFold.isFolded());
     EXPECT_FALSE (e.trackerFold.isFolded());
-    EXPECT_FALSE (h.processor.trackerFolded);
+    EXPECT_FALSE (h.processor.isTrackerFolded());
 }
 
 TEST (EditorFolds, StoredDoubleFoldComesBackAndFoldingSamplesReopensTracker)
@@ -103,7 +104,7 @@ TEST (EditorFolds, LeavingSamplerModeByAFoldKeepsThatFold)
         clickFold (panel, c.which == 2);
 
         EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
-        EXPECT_EQ (h.processor.samplerMode, 0);
+        EXPECT_EQ (h.processor.getSamplerMode(), 0);
         EXPECT_EQ (e.samplesFold.isFolded(), c.samples);
         EXPECT_EQ (e.trackerFold.isFolded(), c.tracker);
         EXPECT_EQ (e.rhythmFold.isFolded(), c.rhythm);
@@ -124,8 +125,8 @@ TEST (EditorFolds, WhileBusyFoldsOnlyStoreTheirSettings)
     }
     EXPECT_TRUE (e.rhythmFold.isFolded());
     EXPECT_TRUE (e.trackerFold.isFolded());
-    EXPECT_TRUE (h.processor.rhythmFolded);
-    EXPECT_TRUE (h.processor.trackerFolded);
+    EXPECT_TRUE (h.processor.isRhythmFolded());
+    EXPECT_TRUE (h.processor.isTrackerFolded());
 }
 
 TEST (EditorFolds, SplitHandleDragStoresAClampedRatio)
@@ -157,7 +158,7 @@ TEST (EditorFolds, SplitHandleDragBeforeTheFirstLayoutIsIgnored)
     editor.splitAreaHeight = 0;
     editor.splitHandle.mouseDrag (testing_support::mouseAt (editor.splitHandle, { 0, 0 }));
     EXPECT_FLOAT_EQ (editor.splitRatio, 0.35f);
-    EXPECT_FALSE (processor.parameters.state.hasProperty ("splitRatio"));
+    EXPECT_FALSE (inside (processor).parameters.state.hasProperty ("splitRatio"));
 }
 
 TEST (EditorFolds, KeyboardToggleShowsTheCatcherUnlessPinned)
@@ -191,11 +192,11 @@ TEST (EditorFolds, WelcomeCardHidesWhilePlayingOrUnderTheHelpPanel)
     auto& e = h.open();
     ASSERT_TRUE (e.welcomeCard.isVisible());
 
-    h.processor.playbackState.playing = true;
+    h.processor.getPlaybackState().playing = true;
     e.updateWelcomeCardVisibility();
     EXPECT_FALSE (e.welcomeCard.isVisible());
 
-    h.processor.playbackState.playing = false;
+    h.processor.getPlaybackState().playing = false;
     e.helpPanel.setVisible (true);
     e.updateWelcomeCardVisibility();
     EXPECT_FALSE (e.welcomeCard.isVisible());

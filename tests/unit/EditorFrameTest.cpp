@@ -1,6 +1,7 @@
 // The editor's frame: what it restores at construction, what it leaves untouched, its size and
 // its teardown.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
 
@@ -38,7 +39,7 @@ void storeEveryRestoredKey (QuorNoteAudioProcessor& p)
     p.setAutoPreviewOnClick (false);
     p.setWelcomeShown (false);
     p.setLastSeenVersion ("0.3.1");
-    auto& state = p.parameters.state;
+    auto& state = inside (p).parameters.state;
     state.setProperty (keys::theme, 7, nullptr);
     state.setProperty (keys::stepCollapsed, "1,3", nullptr);
     state.setProperty (keys::dockWidth, 320, nullptr);
@@ -225,7 +226,7 @@ TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
     core::Sample sample;
     sample.frames.assign (100, 0.25f);
     instrument.samples.push_back (sample);
-    h.processor.song.instruments = { instrument };
+    inside (h.processor).song.instruments = { instrument };
     auto& e = h.open();
     ASSERT_TRUE (h.processor.onSampleEdited);
 
@@ -243,7 +244,7 @@ TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
     EXPECT_FALSE (h.processor.onSampleEdited);
 
     // A later sample edit through the processor reaches no editor.
-    h.processor.activeInstrument = 0;
-    h.processor.sampleSelection = { 0, 10 };
+    inside (h.processor).activeInstrument = 0;
+    inside (h.processor).sampleSelection = { 0, 10 };
     EXPECT_TRUE (commands::normalizeSample (commands::makeSampleEditContext (h.processor)));
 }

@@ -2,6 +2,7 @@
 // into it away from the grid and the editor's global keys, and keeps the focus through a resize
 // and a zoom. Keys go in through the window's peer, as the display delivers them.
 #include "DisplayInput.h"
+#include "ProcessorInternals.h"
 #include "EditorHarness.h"
 #include "InstrumentSongs.h"
 #include "GuiEvents.h"
@@ -152,7 +153,7 @@ std::vector<Opener> everyOpener()
         { "preview-through picker", [] (KeyOwner& t)
           {
               t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0);
-              t.editor().openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (t.editor().audioProcessor.song, -1), { 10, 10 });
+              t.editor().openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (t.editor().audioProcessor.getSong(), -1), { 10, 10 });
           },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().previewThroughPicker.get(); } },
         { "list picker", [] (KeyOwner& t) { t.editor().openQuorPickerAsync ("Pick", { { 1, "One", {}, false }, { 2, "Two", {}, false } }, [] (int) {}, 0); },
@@ -200,15 +201,15 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
     h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
     h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
     h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x1a));
-    ASSERT_TRUE (h.processor.undoHistory.canUndo());
-    ASSERT_TRUE (h.processor.undoHistory.canRedo());
-    const auto undoSteps = h.processor.undoHistory.getNumUndoEntries();
-    const auto redoSteps = h.processor.undoHistory.getNumRedoEntries();
+    ASSERT_TRUE (h.processor.canUndo());
+    ASSERT_TRUE (h.processor.canRedo());
+    const auto undoSteps = h.processor.getNumUndoEntries();
+    const auto redoSteps = h.processor.getNumRedoEntries();
 
     for (const auto& opener : everyOpener())
     {
         SCOPED_TRACE (opener.name);
-        const auto before = patternsOf (h.processor.song);
+        const auto before = patternsOf (inside (h.processor).song);
         const auto holder = [&] { return opener.holder (*this); };
 
         opener.open (*this);
@@ -221,14 +222,14 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
                 continue;
             SCOPED_TRACE (key.getTextDescription());
             h.pressKey (key);
-            EXPECT_TRUE (patternsOf (h.processor.song) == before);
+            EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
             EXPECT_EQ (favouriteRuns, 0);
-            EXPECT_EQ (h.processor.activeInstrument.load(), 1);
+            EXPECT_EQ (h.processor.getActiveInstrument(), 1);
             EXPECT_EQ (editor().commandPalette.get() == nullptr, std::string (opener.name) != "palette");
             ASSERT_TRUE (focusReaches (holder));
         }
-        EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps);
-        EXPECT_EQ (h.processor.undoHistory.getNumRedoEntries(), redoSteps);
+        EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
+        EXPECT_EQ (h.processor.getNumRedoEntries(), redoSteps);
 
         // Used up where the editor sees it: QuorStation's window, which saves on Ctrl+S, never hears it.
         EXPECT_TRUE (h.pressKey (juce::KeyPress ('s', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x13)));
@@ -254,7 +255,7 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
     h.pressKey (juce::KeyPress ('1', juce::ModifierKeys (juce::ModifierKeys::altModifier), '1'));
     EXPECT_EQ (favouriteRuns, 1);
     h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
-    EXPECT_EQ (h.processor.undoHistory.getNumUndoEntries(), undoSteps + 1);
+    EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps + 1);
 }
 
 TEST (KeyFocusOnDesktop, AResizeOrAZoomLeavesTheFocusInTheFieldBeingTypedInto)
@@ -330,7 +331,7 @@ TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
 //============================================================================== help
 TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt)
 {
-    const auto before = patternsOf (h.processor.song);
+    const auto before = patternsOf (inside (h.processor).song);
     editor().showHelpPanel (1);
     auto& help = editor().helpPanel;
     ASSERT_TRUE (focusReaches ([&] { return &help; }));
@@ -366,13 +367,13 @@ TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt
     h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
     EXPECT_EQ (field.getText(), "te");
     EXPECT_EQ (EditorHarness::focused(), &field);
-    EXPECT_TRUE (patternsOf (h.processor.song) == before);
+    EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
 
     h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pumpUntil ([&] { return ! help.isVisible(); });
     EXPECT_FALSE (help.isVisible());
     EXPECT_TRUE (editor().patternEditor.editMode);
-    EXPECT_TRUE (patternsOf (h.processor.song) == before);
+    EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
     h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor) << "the keys are with " << focusedChain();
 }
@@ -486,7 +487,7 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
             auto& h = t.h;
             const auto editor = [&t]() -> QuorNoteEditor& { return t.editor(); };
             const auto focusReaches = [&t] (const std::function<juce::Component*()>& holder) { return t.focusReaches (holder); };
-            const auto before = patternsOf (h.processor.song);
+            const auto before = patternsOf (inside (h.processor).song);
             const auto holder = [&] { return c.opened.holder (t); };
 
             ASSERT_TRUE (route.open (t));
@@ -498,7 +499,7 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
                                      juce::KeyPress ('q', {}, 'q'), juce::KeyPress ('7', {}, '7') })
                 h.pressKey (key);
 
-            EXPECT_TRUE (patternsOf (h.processor.song) == before);
+            EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
             EXPECT_TRUE (editor().patternEditor.editMode);
             if (auto* field = c.opened.field (t))
                 EXPECT_TRUE (field->getText().endsWith ("q7")) << field->getText();
@@ -507,8 +508,8 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
             h.pumpUntil ([&] { return holder() == nullptr; });
             EXPECT_EQ (holder(), nullptr);
             EXPECT_TRUE (editor().patternEditor.editMode);
-            EXPECT_TRUE (patternsOf (h.processor.song) == before);
-            EXPECT_FALSE (h.processor.undoHistory.canUndo());
+            EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
+            EXPECT_FALSE (h.processor.canUndo());
             h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
             EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
         }
@@ -549,9 +550,9 @@ TEST (KeyRoutesOnDesktop, EscapeOnAValuePickerFromAMouseMenuChoiceLeavesTheHisto
         // An edit undone: its redo must survive the picker.
         h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
         h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x1a));
-        ASSERT_FALSE (h.processor.undoHistory.canUndo());
-        ASSERT_TRUE (h.processor.undoHistory.canRedo());
-        const auto before = patternsOf (h.processor.song);
+        ASSERT_FALSE (h.processor.canUndo());
+        ASSERT_TRUE (h.processor.canRedo());
+        const auto before = patternsOf (inside (h.processor).song);
 
         // The volume of a note, chosen with the mouse from the cell's menu.
         ASSERT_TRUE (openCellMenu (t) && testing_support::clickMenuItem ("Note Volume..."));
@@ -563,9 +564,9 @@ TEST (KeyRoutesOnDesktop, EscapeOnAValuePickerFromAMouseMenuChoiceLeavesTheHisto
         c.press (t, *picker);
         h.pumpUntil ([&] { return t.editor().openValuePicker == nullptr; });
         EXPECT_EQ (t.editor().openValuePicker.getComponent(), nullptr);
-        EXPECT_TRUE (patternsOf (h.processor.song) == before);
-        EXPECT_FALSE (h.processor.undoHistory.canUndo());
-        EXPECT_TRUE (h.processor.undoHistory.canRedo());
+        EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
+        EXPECT_FALSE (h.processor.canUndo());
+        EXPECT_TRUE (h.processor.canRedo());
         h.pumpUntil ([&] { return EditorHarness::focused() == &t.editor().patternEditor; });
         EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor);
     }

@@ -60,16 +60,16 @@ TEST (EditorLayout, SetUserZoomSnapsToFivePercent)
 
     e.setUserZoom (1.23f);
     EXPECT_FLOAT_EQ (e.userZoom, 1.25f);
-    EXPECT_EQ (h.processor.userZoomPercent, 125);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 125);
     EXPECT_EQ (e.lastUserZoomPercent, 125);
     EXPECT_EQ (e.chromeBar.zoomButton.getButtonText(), "125%");
 
     e.setUserZoom (1.2504f);
-    EXPECT_EQ (h.processor.userZoomPercent, 125);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 125);
 
     e.setUserZoom (3.0f);
     EXPECT_FLOAT_EQ (e.userZoom, 2.0f);
-    EXPECT_EQ (h.processor.userZoomPercent, 200);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 200);
 
     e.setUserZoom (0.1f);
     EXPECT_FLOAT_EQ (e.userZoom, 0.5f);

@@ -1,6 +1,7 @@
 // Live record and program-change follow through the real processor and editor: MIDI fed to the
 // processor's blocks reaches the grid on the editor's poll.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "InstrumentSongs.h"
 #include "edits/PatternCommands.h"
 
@@ -50,7 +51,7 @@ struct EditorLiveRecord : ::testing::Test
     /** The first row of pattern 0 whose first cell holds the note, or -1. */
     int rowOf (int note) const
     {
-        const auto& pattern = p.song.patterns[0];
+        const auto& pattern = p.getSong().patterns[0];
         for (int row = 0; row < pattern.getNumRows(); ++row)
             if (pattern.getCell (row, 0).note == note)
                 return row;
@@ -62,11 +63,11 @@ struct EditorLiveRecord : ::testing::Test
 TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnThePoll)
 {
     e->patternEditor.setRecordQuantize (1);
-    p.midiRecordArmed = true;
-    p.transportPlaying = true;
+    inside (p).midiRecordArmed = true;
+    inside (p).transportPlaying = true;
     blocks (25);
-    ASSERT_TRUE (p.playbackState.playing.load());
-    const int playRow = p.playbackState.row.load();
+    ASSERT_TRUE (p.getPlaybackState().playing.load());
+    const int playRow = p.getPlaybackState().row.load();
     ASSERT_GT (playRow, 0);
 
     send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
@@ -75,22 +76,22 @@ TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnTh
     const int noteRow = rowOf (60);
     EXPECT_GE (noteRow, playRow);
     EXPECT_LE (noteRow, playRow + 1);
-    EXPECT_EQ (p.song.patterns[0].getCell (noteRow, 0).instrument, 1);
-    EXPECT_EQ (p.song.patterns[0].getCell (noteRow, 0).volume, 127);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
+    EXPECT_EQ (p.getSong().patterns[0].getCell (noteRow, 0).instrument, 1);
+    EXPECT_EQ (p.getSong().patterns[0].getCell (noteRow, 0).volume, 127);
+    EXPECT_EQ (p.getUndoName(), "Record take");
 
     blocks (30);
     send (juce::MidiMessage::noteOff (1, 60));
     poll();
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
-    p.undoHistory.undo();
+    EXPECT_EQ (p.getUndoName(), "Record take");
+    EXPECT_EQ (p.getNumUndoEntries(), 1u);
+    p.undo();
     EXPECT_EQ (rowOf (60), -1);
 }
 
 TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
 {
-    p.midiRecordArmed = true;
+    inside (p).midiRecordArmed = true;
     e->patternEditor.editMode = true;
     e->patternEditor.cursorRow = 3;
     send (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 64));
@@ -101,12 +102,12 @@ TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
 
 TEST_F (EditorLiveRecord, NothingIsWrittenWhileRecordIsOff)
 {
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     blocks (4);
     send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
     poll();
     EXPECT_EQ (rowOf (60), -1);
-    EXPECT_FALSE (p.undoHistory.canUndo());
+    EXPECT_FALSE (p.canUndo());
 }
 
 TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
@@ -114,24 +115,24 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
     ASSERT_FALSE (p.isMidiRecordArmed());
     send (juce::MidiMessage::programChange (1, 2));
     poll();
-    EXPECT_EQ (p.activeInstrument.load(), 2);
+    EXPECT_EQ (p.getActiveInstrument(), 2);
     EXPECT_EQ (e->patternEditor.currentInstrument, 3);
-    EXPECT_EQ (p.programChangeNotice.load(), -1);
+    EXPECT_EQ (inside (p).programChangeNotice.load(), -1);
 
     // A program beyond the instruments changes nothing.
     send (juce::MidiMessage::programChange (1, 9));
     poll();
-    EXPECT_EQ (p.activeInstrument.load(), 2);
+    EXPECT_EQ (p.getActiveInstrument(), 2);
 
     // Notes after a program change are recorded with its instrument.
-    p.midiRecordArmed = true;
+    inside (p).midiRecordArmed = true;
     e->patternEditor.editMode = true;
     send (juce::MidiMessage::programChange (1, 1));
     send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     poll();
     const int row = rowOf (64);
     ASSERT_GE (row, 0);
-    EXPECT_EQ (p.song.patterns[0].getCell (row, 0).instrument, 2);
+    EXPECT_EQ (p.getSong().patterns[0].getCell (row, 0).instrument, 2);
 }
 
 TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndTheGrid)
@@ -143,15 +144,15 @@ TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndT
     send (juce::MidiMessage::noteOff (1, 60));
     send (juce::MidiMessage::noteOff (1, 64));
 
-    const auto patterns = p.song.patterns.size();
+    const auto patterns = inside (p).song.patterns.size();
     e->grabLastTake (1);
-    ASSERT_EQ (p.song.patterns.size(), patterns + 1);
-    const int slot = (int) p.song.sequence.size() - 1;
-    EXPECT_EQ (p.song.sequence.back(), (int) patterns);
+    ASSERT_EQ (p.getSong().patterns.size(), patterns + 1);
+    const int slot = (int) inside (p).song.sequence.size() - 1;
+    EXPECT_EQ (p.getSong().sequence.back(), (int) patterns);
     EXPECT_EQ (e->sequenceStrip->currentSlot, slot);
     EXPECT_EQ (e->patternEditor.patternIndex, (int) patterns);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Capture to pattern");
-    const auto& pattern = p.song.patterns.back();
+    EXPECT_EQ (p.getUndoName(), "Capture to pattern");
+    const auto& pattern = p.getSong().patterns.back();
     EXPECT_EQ (pattern.getCell (0, 0).note, 60);
     EXPECT_EQ (pattern.getCell (0, 1).note, 64);
 }
@@ -162,15 +163,15 @@ TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
     core::NoteColumn cell;
     cell.note = 40;
     cell.instrument = 1;
-    ASSERT_TRUE (p.undoHistory.perform (std::make_unique<commands::NoteEditCommand> (p.song, 0, 0, 0, cell, "Edit note", 0)));
+    ASSERT_TRUE (p.perform (std::make_unique<commands::NoteEditCommand> (inside (p).song, 0, 0, 0, cell, "Edit note", 0)));
     p.publishSong();
-    const auto before = p.song.patterns;
-    const auto tracksBefore = p.song.tracks;
+    const auto before = inside (p).song.patterns;
+    const auto tracksBefore = inside (p).song.tracks;
 
     e->patternEditor.setRecordQuantize (1);
     e->toggleMidiRecordArm();
     ASSERT_TRUE (p.isMidiRecordArmed());
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     blocks (2);
     poll();
 
@@ -189,19 +190,19 @@ TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
         poll();
     }
 
-    p.transportPlaying = false;
+    inside (p).transportPlaying = false;
     blocks (2);
     poll();
-    ASSERT_NE (p.song.patterns, before);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 2u);
+    ASSERT_NE (p.getSong().patterns, before);
+    EXPECT_EQ (p.getUndoName(), "Record take");
+    EXPECT_EQ (p.getNumUndoEntries(), 2u);
 
-    p.undoHistory.undo();
-    EXPECT_EQ (p.song.patterns, before);
-    EXPECT_EQ (p.song.tracks, tracksBefore);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Edit note");
-    p.undoHistory.undo();
-    EXPECT_EQ (p.song.patterns[0].getCell (0, 0).note, core::NoteColumn::emptyNote);
+    p.undo();
+    EXPECT_EQ (p.getSong().patterns, before);
+    EXPECT_EQ (p.getSong().tracks, tracksBefore);
+    EXPECT_EQ (p.getUndoName(), "Edit note");
+    p.undo();
+    EXPECT_EQ (p.getSong().patterns[0].getCell (0, 0).note, core::NoteColumn::emptyNote);
 }
 
 TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
@@ -210,7 +211,7 @@ TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
     e->toggleMidiRecordArm();
     const auto take = [this] (int note)
     {
-        p.transportPlaying = true;
+        inside (p).transportPlaying = true;
         blocks (3);
         poll();
         send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
@@ -219,16 +220,16 @@ TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
     };
 
     take (60);
-    p.transportPlaying = false;
+    inside (p).transportPlaying = false;
     blocks (2);
     poll();
     take (62);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 2u);   // a take a run of the transport
+    EXPECT_EQ (p.getNumUndoEntries(), 2u);   // a take a run of the transport
 
     e->toggleMidiRecordArm();
     e->toggleMidiRecordArm();
     send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     poll();
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 3u);   // re-arming starts a new one
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Record take");
+    EXPECT_EQ (p.getNumUndoEntries(), 3u);   // re-arming starts a new one
+    EXPECT_EQ (p.getUndoName(), "Record take");
 }

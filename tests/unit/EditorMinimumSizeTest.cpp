@@ -1,6 +1,7 @@
 // The smallest window the editor supports keeps the grid usable at every zoom, and a short
 // window keeps the instrument list. On the desktop, so that "showing" means what the user sees.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "DisplayInput.h"
 #include "GuiEvents.h"
 
@@ -13,7 +14,7 @@ namespace
 /** A track that shows two lanes gives the grid its lane strip: the tallest grid chrome there is. */
 void giveTheGridALaneStrip (QuorNoteAudioProcessor& processor)
 {
-    auto& track = processor.song.tracks.front();
+    auto& track = inside (processor).song.tracks.front();
     track.noteColumns = 2;
     track.visibleColumns = 2;
 }
@@ -46,8 +47,8 @@ TEST (EditorMinimumSizeOnDesktop, AtTheSmallestSizeEveryZoomLeavesTheGridEightRo
             EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), c.height);
             EXPECT_TRUE (e.patternEditor.isShowing());
             EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
-            EXPECT_EQ (h.processor.rhythmFolded, rhythmSteps) << "a fold made for room is not the user's";
-            EXPECT_FALSE (h.processor.samplesFolded);
+            EXPECT_EQ (h.processor.isRhythmFolded(), rhythmSteps) << "a fold made for room is not the user's";
+            EXPECT_FALSE (h.processor.isSamplesFolded());
         }
     }
 }
@@ -109,8 +110,8 @@ TEST (EditorMinimumSizeOnDesktop, AGrownWindowGivesBackTheFoldsMadeForRoomButNot
     EXPECT_FALSE (e.samplesFold.isFolded()) << "a window with room gives SAMPLES back";
     EXPECT_FALSE (e.rhythmFold.isFolded());
     EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
-    EXPECT_FALSE (h.processor.samplesFolded);
-    EXPECT_FALSE (h.processor.rhythmFolded);
+    EXPECT_FALSE (h.processor.isSamplesFolded());
+    EXPECT_FALSE (h.processor.isRhythmFolded());
 }
 
 TEST (EditorMinimumSizeOnDesktop, AShortWindowKeepsTheInstrumentList)

@@ -18,7 +18,7 @@ protected:
     EditorGridExtras() { harness.open(); }
 
     PatternEditor& grid() { return harness.editor->patternEditor; }
-    core::Pattern& pattern() { return harness.processor.song.patterns[(size_t) grid().patternIndex]; }
+    core::Pattern& pattern() { return inside (harness.processor).song.patterns[(size_t) grid().patternIndex]; }
 
     juce::Point<int> gutterPoint (int row)
     {
@@ -69,7 +69,7 @@ TEST_F (EditorGridExtras, APresetFromTheCellMenuWritesAndUndoesInOneStep)
     auto before = pattern().rows;
     g.handleCellMenuResult (103, 0, 0, 0);   // "Backbeat Snare"
     EXPECT_EQ (pattern().getCell (4, 0).note, 60);
-    EXPECT_EQ (harness.processor.undoHistory.getUndoName(), "Insert preset");
+    EXPECT_EQ (harness.processor.getUndoName(), "Insert preset");
     ASSERT_TRUE (g.keyPressed (named ('Z', ctrlMod)));
     EXPECT_EQ (pattern().rows, before);
 }
@@ -81,5 +81,5 @@ TEST_F (EditorGridExtras, CtrlWheelOverTheGridZoomsTheEditor)
     g.mouseWheelMove (mouseAt (g, gutterPoint (3), ctrlMod), wheel (1.0f));
     harness.pump();
     EXPECT_GT (harness.editor->userZoom, zoom);
-    EXPECT_EQ (harness.processor.undoHistory.canUndo(), false);
+    EXPECT_EQ (harness.processor.canUndo(), false);
 }

@@ -2,6 +2,7 @@
 // goes through the editor's value picker, lands in the cell and undoes; the grid's own prompt
 // writes the same when the editor raises nothing.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
 
@@ -31,7 +32,7 @@ TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePicke
 {
     harness.showOnDesktop();
     auto& g = grid();
-    auto& cell = harness.processor.song.patterns[0].getCell (2, 0);
+    auto& cell = inside (harness.processor).song.patterns[0].getCell (2, 0);
     cell.effect = 12;
     cell.param = 0x70;
 

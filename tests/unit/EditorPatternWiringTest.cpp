@@ -1,6 +1,7 @@
 // The grid inside the real editor on a real processor: typed notes are written, published and
 // heard; undo and redo reach the toast; Space and Shift+Space reach the transport.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GridTestSupport.h"
 #include "ui/rhythm/RhythmTables.h"
 
@@ -17,7 +18,7 @@ protected:
     {
         harness.open();
         keys.down = { 'z', 'x', 'c' };   // held: no release ends the notes while the test looks
-        harness.processor.previewRing.discardPending();
+        inside (harness.processor).previewRing.discardPending();
     }
 
     PatternEditor& grid() { return harness.editor->patternEditor; }
@@ -33,23 +34,23 @@ TEST_F (EditorGrid, TypedNotesAreWrittenPublishedAndHeard)
 {
     auto& processor = harness.processor;
     ASSERT_TRUE (press (named (juce::KeyPress::escapeKey)));
-    processor.snapshots.acquire();
+    inside (processor).snapshots.acquire();
 
     const char keysTyped[] = { 'z', 'x', 'c' };
     const int notes[] = { 48, 50, 52 };
     for (int i = 0; i < 3; ++i)
     {
         ASSERT_TRUE (press (typed ((juce::juce_wchar) keysTyped[i])));
-        EXPECT_EQ (processor.song.patterns[0].getCell (i, 0).note, notes[i]);
+        EXPECT_EQ (processor.getSong().patterns[0].getCell (i, 0).note, notes[i]);
 
         // What the audio thread takes at its next block holds the note already.
-        ASSERT_TRUE (processor.snapshots.acquire());
-        EXPECT_EQ (processor.snapshots.current().patterns[0].cell (i, 0).note, notes[i]);
+        ASSERT_TRUE (inside (processor).snapshots.acquire());
+        EXPECT_EQ (inside (processor).snapshots.current().patterns[0].cell (i, 0).note, notes[i]);
     }
     EXPECT_EQ (grid().cursorRow, 3);
 
     std::vector<core::PreviewEvent> events;
-    processor.previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
+    inside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
     ASSERT_EQ (events.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {
@@ -74,10 +75,10 @@ TEST_F (EditorGrid, UndoAndRedoReachTheToast)
     ASSERT_TRUE (press (typed ('z')));
     EXPECT_TRUE (press (juce::KeyPress ('z', ctrlMod, 0)));
     EXPECT_EQ (toast.message, "Undid: Edit note");
-    EXPECT_EQ (harness.processor.song.patterns[0].getCell (0, 0).note, 255);
+    EXPECT_EQ (harness.processor.getSong().patterns[0].getCell (0, 0).note, 255);
     EXPECT_TRUE (press (juce::KeyPress ('y', ctrlMod, 0)));
     EXPECT_EQ (toast.message, "Redid: Edit note");
-    EXPECT_EQ (harness.processor.song.patterns[0].getCell (0, 0).note, 48);
+    EXPECT_EQ (harness.processor.getSong().patterns[0].getCell (0, 0).note, 48);
     harness.pump();   // the posted refocus runs against a live editor
 }
 
@@ -85,42 +86,42 @@ TEST_F (EditorGrid, ShiftSpacePlaysFromTheCursorRowAndSpaceBelongsToTheHost)
 {
     auto& processor = harness.processor;
     EXPECT_FALSE (press (named (juce::KeyPress::spaceKey)));   // the plug-in: the host's key
-    EXPECT_FALSE (processor.transportPlaying.load());
+    EXPECT_FALSE (processor.isTransportPlaying());
 
     grid().cursorRow = 5;
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
-    EXPECT_TRUE (processor.transportPlaying.load());
-    EXPECT_EQ (processor.playFromSlot.load(), 0);
-    EXPECT_EQ (processor.playFromRow.load(), 5);
+    EXPECT_TRUE (processor.isTransportPlaying());
+    EXPECT_EQ (inside (processor).playFromSlot.load(), 0);
+    EXPECT_EQ (inside (processor).playFromRow.load(), 5);
 
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));   // a second press stops
-    EXPECT_FALSE (processor.transportPlaying.load());
-    EXPECT_EQ (processor.playFromSlot.load(), -1);
-    EXPECT_EQ (processor.playFromRow.load(), -1);
+    EXPECT_FALSE (processor.isTransportPlaying());
+    EXPECT_EQ (inside (processor).playFromSlot.load(), -1);
+    EXPECT_EQ (inside (processor).playFromRow.load(), -1);
 
     // With the Space setting at 1 the rows swap: Shift+Space plays from the top.
     harness.editor->spaceMode = 1;
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
-    EXPECT_EQ (processor.playFromRow.load(), -1);
+    EXPECT_EQ (inside (processor).playFromRow.load(), -1);
     harness.pump();
 }
 
 TEST_F (EditorGrid, AnUndoneInstrumentEditSelectsItsInstrument)
 {
     auto& processor = harness.processor;
-    processor.song.instruments.resize (3);
+    inside (processor).song.instruments.resize (3);
     harness.editor->selectUndoLocusInstrument ({ 2, -1, -1, -1 });
-    EXPECT_EQ (processor.activeInstrument.load(), 2);
+    EXPECT_EQ (processor.getActiveInstrument(), 2);
     EXPECT_EQ (grid().currentInstrument, 3);
 
     harness.editor->selectUndoLocusInstrument ({ 7, -1, -1, -1 });   // no such instrument
     harness.editor->selectUndoLocusInstrument ({ -1, -1, -1, -1 });
-    EXPECT_EQ (processor.activeInstrument.load(), 2);
+    EXPECT_EQ (processor.getActiveInstrument(), 2);
 
     // An undo that leaves fewer instruments brings the active one back into range.
-    processor.song.instruments.resize (1);
+    inside (processor).song.instruments.resize (1);
     harness.editor->refreshAfterUndoRedo();
-    EXPECT_EQ (processor.activeInstrument.load(), 0);
+    EXPECT_EQ (processor.getActiveInstrument(), 0);
     EXPECT_EQ (grid().currentInstrument, 1);
     harness.pump();
 }
@@ -128,7 +129,7 @@ TEST_F (EditorGrid, AnUndoneInstrumentEditSelectsItsInstrument)
 TEST_F (EditorGrid, AfterAnUndoTheGridShowsThePatternOfTheStripsSlot)
 {
     auto& processor = harness.processor;
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.sequence.push_back (song.addPattern (8));
     harness.editor->sequenceStrip->setCurrentSlot (1, false);
     grid().cursorRow = 12;
@@ -172,7 +173,7 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
         { "a rhythm stamp", [&] { editor.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
         { "a sequence strip edit", [&] { editor.sequenceStrip->renamePattern (0, "Verse"); } },
         { "the main menu's playback style", [&] { editor.handleMainMenuResult (300); } },
-        { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.song.getPatternId (editor.patternEditor.patternIndex), 0, 0, 2, core::NoteColumn {}); } },
+        { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.getSong().getPatternId (editor.patternEditor.patternIndex), 0, 0, 2, core::NoteColumn {}); } },
     };
 
     for (const auto& [name, step] : steps)
@@ -184,8 +185,8 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
     }
 
     // Nothing to undo past the start, and the same style again, change nothing.
-    while (harness.processor.undoHistory.canUndo())
-        harness.processor.undoHistory.undo();
+    while (harness.processor.canUndo())
+        harness.processor.undo();
     const int atStart = host.count;
     press (juce::KeyPress ('z', ctrlMod, 0));
     editor.handleMainMenuResult (300);

@@ -1,5 +1,6 @@
 // The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "InstrumentSongs.h"
 #include "GuiEvents.h"
 #include "core/StateKeys.h"
@@ -205,7 +206,7 @@ TEST (EditorPolls, GridQuantizeReachesTheStripAndTheSetting)
     e.patternEditor.setRecordQuantize (4);
     e.syncSettingsFromProcessor();
     EXPECT_EQ (e.transportStrip.recordQuantize, 4);
-    EXPECT_EQ (h.processor.quantizeGrid, 4);
+    EXPECT_EQ (h.processor.getQuantizeGrid(), 4);
 }
 
 TEST (EditorPolls, WelcomeShownTurnedOnClearsTheDismissal)
@@ -223,7 +224,7 @@ TEST (EditorPolls, WelcomeShownTurnedOnClearsTheDismissal)
     EXPECT_FALSE (e.welcomeFlags.cardDismissed);
     EXPECT_TRUE (e.welcomeCard.isVisible());
 
-    h.processor.playbackState.playing = true;
+    h.processor.getPlaybackState().playing = true;
     e.syncSettingsFromProcessor();
     EXPECT_FALSE (e.welcomeCard.isVisible());
 }
@@ -333,7 +334,7 @@ TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
     const auto voicesOfNote60 = [&]
     {
         std::vector<const engine::Voice*> found;
-        for (const auto& v : h.processor.render.voices)
+        for (const auto& v : inside (h.processor).render.voices)
             if (v.active != 0 && v.note == 60)
                 found.push_back (&v);
         return found;
@@ -406,12 +407,12 @@ TEST (EditorKeysOnDesktop, AFocusedTextFieldKeepsEveryKey)
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier), ctrl (juce::ModifierKeys::ctrlModifier);
     // The keys the field leaves reach the editor, which acts on none of them and uses them up, so
     // that neither the window nor a host acts on them either.
-    const auto steps = e.audioProcessor.undoHistory.getNumUndoEntries();
+    const auto steps = e.audioProcessor.getNumUndoEntries();
     for (const auto& k : { key (juce::KeyPress::deleteKey), key (juce::KeyPress::backspaceKey), key ('P', ctrl),
                            key ('1', alt), key (juce::KeyPress::upKey, alt) })
         EXPECT_TRUE (e.keyPressed (k));
     EXPECT_EQ (e.commandPalette.get(), nullptr);
-    EXPECT_EQ (e.audioProcessor.undoHistory.getNumUndoEntries(), steps);
+    EXPECT_EQ (e.audioProcessor.getNumUndoEntries(), steps);
     EXPECT_EQ (EditorHarness::focused(), &field);
     e.content.removeChildComponent (&field);
 }
@@ -445,11 +446,11 @@ TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::upKey, alt)));
-    EXPECT_EQ (h.processor.activeInstrument.load(), 0);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 0);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
-    EXPECT_EQ (h.processor.activeInstrument.load(), 2);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 2);
     EXPECT_EQ (e.patternEditor.currentInstrument, 3);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::leftKey, alt)));
 
@@ -483,14 +484,14 @@ TEST (EditorKeys, CtrlWheelZoomsInFivePercentStepsUpToTwice)
     const auto event = testing_support::mouseAt (e, { 100, 100 }, ctrl);
 
     e.mouseWheelMove (event, testing_support::wheel (0.1f));
-    EXPECT_EQ (h.processor.userZoomPercent, 200);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 200);
     e.mouseWheelMove (event, testing_support::wheel (0.1f));
-    EXPECT_EQ (h.processor.userZoomPercent, 200);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 200);
     e.mouseWheelMove (event, testing_support::wheel (-0.1f));
-    EXPECT_EQ (h.processor.userZoomPercent, 195);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 195);
 
     e.mouseWheelMove (testing_support::mouseAt (e, { 100, 100 }), testing_support::wheel (0.1f));
-    EXPECT_EQ (h.processor.userZoomPercent, 195);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 195);
 }
 
 namespace
@@ -529,9 +530,9 @@ TEST (EditorSlices, TheFirstSampleIsSlicedAtOpeningAndAgainWhenTheSensitivityMov
     auto& e = h.open();
 
     // The analysis buffer is the sample's mono mix at its own rate.
-    EXPECT_EQ (h.processor.analysisBuffer.size(), (size_t) (3.0 * 44100.0));
-    EXPECT_EQ (h.processor.analysisSampleRate, 44100.0);
-    const auto atOpening = h.processor.slicePoints;
+    EXPECT_EQ (h.processor.getAnalysisBuffer().size(), (size_t) (3.0 * 44100.0));
+    EXPECT_EQ (h.processor.getAnalysisSampleRate(), 44100.0);
+    const auto atOpening = h.processor.getSlicePoints();
     ASSERT_FALSE (atOpening.empty());
     EXPECT_EQ (atOpening.front(), 0);
 
@@ -541,7 +542,7 @@ TEST (EditorSlices, TheFirstSampleIsSlicedAtOpeningAndAgainWhenTheSensitivityMov
     {
         e.chromeBar.onSliceSensitivityChange (sensitivity);
         EXPECT_FLOAT_EQ (h.processor.getSliceSensitivity(), sensitivity);
-        counts.push_back (h.processor.slicePoints.size());
+        counts.push_back (h.processor.getSlicePoints().size());
     }
     EXPECT_EQ (counts[1], atOpening.size());   // 0.5 is the default the editor opened with
     EXPECT_LE (counts[0], counts[1]);
@@ -564,8 +565,8 @@ TEST (EditorSlices, NoSampleOrASoundTooLongLeavesNoSlices)
         h.processor.setSong (std::move (song), false);
         auto& e = h.open();
         e.chromeBar.onSliceSensitivityChange (1.0f);
-        EXPECT_TRUE (h.processor.analysisBuffer.empty());
-        EXPECT_TRUE (h.processor.slicePoints.empty());
+        EXPECT_TRUE (h.processor.getAnalysisBuffer().empty());
+        EXPECT_TRUE (h.processor.getSlicePoints().empty());
         h.pump();
     }
 }

@@ -47,7 +47,7 @@ TEST (EditorRest, PlaybackBringsTheGridsTickBackAndItsEndLetsTheEditorRest)
     ASSERT_TRUE (r.resting());
 
     // The audio thread starts playing (as the host's transport would): the next look at rest sees it.
-    auto& state = r.harness.processor.playbackState;
+    auto& state = r.harness.processor.getPlaybackState();
     state.sequenceSlot.store (0);
     state.row.store (0);
     state.playing.store (true);

@@ -2,6 +2,7 @@
 // STAMP writes the grid as one undo step, the tabs switch and store the mode, and the steps
 // panel's folds are stored.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 #include "core/StateKeys.h"
 #include "ui/rhythm/RhythmTables.h"
@@ -15,7 +16,7 @@ using testing_support::mouseAt;
 TEST (EditorRhythm, TargetTextNamesTrackAndLane)
 {
     EditorHarness harness;
-    auto& song = harness.processor.song;
+    auto& song = inside (harness.processor).song;
     song.tracks[0].name.clear();
     song.tracks[1].name = "Bass";
     song.setNoteColumnCount (1, 3);
@@ -85,7 +86,7 @@ TEST (EditorRhythm, PanelEditsAreUndoStepsThatSurviveTheEditor)
     e.rhythmPanel.setDialValue (0, 9);
     e.rhythmPanel.emitStateEdit (before, "Rhythm: hits");
     EXPECT_EQ (p.getRhythmState().hits, 9);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm: hits");
+    EXPECT_EQ (p.getUndoName(), "Rhythm: hits");
 
     harness.close();
     auto& reopened = harness.open();
@@ -107,15 +108,15 @@ TEST (EditorRhythm, UndoDuringAWheelBurstDropsTheBurstAndKeepsRedo)
 
     panel.setDialValue (1, 12);
     panel.emitStateEdit (quornote::RhythmState(), "Rhythm: steps");
-    ASSERT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
+    ASSERT_EQ (p.getNumUndoEntries(), 1u);
 
     panel.mouseWheelMove (mouseAt (panel, panel.dialAreas[4].getCentre()), testing_support::wheel (0.1f));
     e.patternEditor.undo();
     panel.timerCallback();
     harness.pump();
 
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
-    EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u);
+    EXPECT_EQ (p.getNumUndoEntries(), 0u);
+    EXPECT_EQ (p.getNumRedoEntries(), 1u);
     EXPECT_EQ (p.getRhythmState(), quornote::RhythmState());
     EXPECT_EQ (panel.state, quornote::RhythmState());
 }
@@ -125,23 +126,23 @@ TEST (EditorRhythm, StampWritesTheCursorLaneAsOneUndoStep)
     EditorHarness harness;
     auto& p = harness.processor;
     auto& e = harness.open();
-    const auto original = p.song.patterns[0];
+    const auto original = inside (p).song.patterns[0];
 
     e.patternEditor.cursorTrack = 1;
     e.patternEditor.cursorRow = 4;
     e.patternEditor.currentInstrument = 2;
     e.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state);
 
-    const auto& pattern = p.song.patterns[0];
+    const auto& pattern = p.getSong().patterns[0];
     EXPECT_EQ (pattern.getCell (4, 1).note, 36);
     EXPECT_EQ (pattern.getCell (7, 1).note, 48);
     EXPECT_EQ (pattern.getCell (7, 1).instrument, 2);
     EXPECT_EQ (e.rhythmPanel.statusText, "wrote 5 notes, track 2 (repeated to fill)");
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm fill");
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (p.getUndoName(), "Rhythm fill");
+    EXPECT_EQ (p.getNumUndoEntries(), 1u);
 
     e.patternEditor.undo();
-    EXPECT_EQ (p.song.patterns[0], original);
+    EXPECT_EQ (p.getSong().patterns[0], original);
     harness.pump();
 }
 
@@ -156,7 +157,7 @@ TEST (EditorRhythm, StampOnASongWithoutTracksOnlyRefocuses)
 
     e.rhythmPanel.setStatusText ("earlier report");
     e.stampRhythm (quornote::RhythmState());
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (p.getNumUndoEntries(), 0u);
     EXPECT_EQ (e.rhythmPanel.statusText, "earlier report");
     harness.pump();
 }
@@ -171,14 +172,14 @@ TEST (EditorRhythm, TabsSwitchTheModeAndStoreIt)
     ASSERT_TRUE (e.stepsPanel.isVisible());
 
     e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (1).getCentre()));
-    EXPECT_EQ ((int) p.parameters.state.getProperty (keys::rhythmMode), 0);
+    EXPECT_EQ ((int) inside (p).parameters.state.getProperty (keys::rhythmMode), 0);
     EXPECT_EQ (e.modeTabs.currentId, 0);
     EXPECT_FALSE (e.rhythmFold.isSamplerToggleOn());
     EXPECT_TRUE (e.rhythmPanel.isVisible());
     EXPECT_FALSE (e.stepsPanel.isVisible());
 
     e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (0).getCentre()));
-    EXPECT_EQ ((int) p.parameters.state.getProperty (keys::rhythmMode), 1);
+    EXPECT_EQ ((int) inside (p).parameters.state.getProperty (keys::rhythmMode), 1);
     EXPECT_TRUE (e.stepsPanel.isVisible());
     harness.pump();
 }
@@ -205,12 +206,12 @@ TEST (EditorRhythmOnDesktop, ReleasingOnTheCurrentTabUnfoldsAndRefocusesWithoutS
         }
         int& count;
     } counter (stores);
-    p.parameters.state.addListener (&counter);
+    inside (p).parameters.state.addListener (&counter);
 
     e.rhythmPanel.grabKeyboardFocus();
     e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (1).getCentre()));
     harness.pump();
-    p.parameters.state.removeListener (&counter);
+    inside (p).parameters.state.removeListener (&counter);
 
     EXPECT_EQ (stores, 0);
     EXPECT_FALSE (e.rhythmFold.isFolded());
@@ -222,12 +223,12 @@ TEST (EditorRhythm, ReopeningWithStepsModeShowsStepsAndWritesNothing)
     EditorHarness harness;
     auto& p = harness.processor;
     p.setRhythmMode (1);
-    const auto before = p.parameters.state.createCopy();
+    const auto before = inside (p).parameters.state.createCopy();
     auto& e = harness.open();
     EXPECT_EQ (e.modeTabs.currentId, 1);
     EXPECT_TRUE (e.rhythmFold.isSamplerToggleOn());
-    EXPECT_EQ (p.parameters.state.getProperty (keys::rhythmMode), before.getProperty (keys::rhythmMode));
-    EXPECT_EQ (p.parameters.state.getProperty (keys::rhythmState), before.getProperty (keys::rhythmState));
+    EXPECT_EQ (inside (p).parameters.state.getProperty (keys::rhythmMode), before.getProperty (keys::rhythmMode));
+    EXPECT_EQ (inside (p).parameters.state.getProperty (keys::rhythmState), before.getProperty (keys::rhythmState));
 }
 
 TEST (EditorRhythm, LaneFoldsAreStoredAsText)
@@ -247,7 +248,7 @@ TEST (EditorRhythm, StepsPanelSelectsSlotsAndFollowsTheGrid)
 {
     EditorHarness harness;
     auto& p = harness.processor;
-    p.song.sequence.push_back (p.song.addPattern (8));
+    inside (p).song.sequence.push_back (inside (p).song.addPattern (8));
     auto& e = harness.open();
     e.stepsPanel.onSelectSlot (7);
     EXPECT_EQ (e.sequenceStrip->currentSlot, 1);
@@ -269,14 +270,14 @@ TEST (EditorRhythm, ScalePickerListsTheScalesAndStoresOnlyAChange)
     EXPECT_EQ (picker->getFiltered().size(), 16u);
 
     e.applyRhythmScale (0);   // the stored scale
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (p.getNumUndoEntries(), 0u);
     e.applyRhythmScale (10);
     EXPECT_EQ (p.getRhythmState().scale, 10);
     EXPECT_EQ (e.rhythmPanel.state.scale, 10);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm: scale");
+    EXPECT_EQ (p.getUndoName(), "Rhythm: scale");
     e.applyRhythmScale (99);
     e.applyRhythmScale (-1);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (p.getNumUndoEntries(), 1u);
     picker->close();
     harness.pump();
 }
@@ -295,17 +296,17 @@ TEST (EditorRhythm, LibraryPicksSetAShapeOrAGroove)
     EXPECT_EQ (s.hits, 3);
     EXPECT_EQ (s.steps, 8);
     EXPECT_EQ (s.playMode, 3);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Rhythm: Tresillo (Cuba / West Africa)");
+    EXPECT_EQ (p.getUndoName(), "Rhythm: Tresillo (Cuba / West Africa)");
 
     e.applyRhythmLibraryPick (true, 4);
     EXPECT_EQ (p.getRhythmState(), quornote::getGroovePresets (nullptr)[4].state);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Groove: Pentatonic riff");
+    EXPECT_EQ (p.getUndoName(), "Groove: Pentatonic riff");
     EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
 
     e.applyRhythmLibraryPick (true, 4);
     for (auto [groove, index] : { std::pair { true, -1 }, { true, 19 }, { false, 23 } })
         e.applyRhythmLibraryPick (groove, index);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 2u);
+    EXPECT_EQ (p.getNumUndoEntries(), 2u);
 
     e.patternEditor.undo();
     EXPECT_EQ (p.getRhythmState().steps, 8);
@@ -339,7 +340,7 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     harness.pump();
     EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (p.getNumUndoEntries(), 0u);
 
     e.openRhythmLibraryAsync ({});
     harness.pump();
@@ -348,7 +349,7 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     picker->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     const auto chosen = picker->entryOfRow (picker->getSelectedRow())->name;
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_EQ (juce::String (p.undoHistory.getUndoName()), "Rhythm: " + chosen);
+    EXPECT_EQ (juce::String (p.getUndoName()), "Rhythm: " + chosen);
     EXPECT_EQ (p.getRhythmState().playMode, 2) << "a shape keeps the sound";
     EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
     harness.pump();
@@ -403,7 +404,7 @@ TEST (EditorRhythm, LibraryRequestPostedBeforeTheEditorDiesOpensNothing)
     picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));   // Drums
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     const auto picked = harness.processor.getRhythmState();
-    EXPECT_TRUE (juce::String (harness.processor.undoHistory.getUndoName()).startsWith ("Groove: "));
+    EXPECT_TRUE (juce::String (harness.processor.getUndoName()).startsWith ("Groove: "));
     harness.close();
     harness.pump();
 
@@ -441,7 +442,7 @@ TEST (EditorRhythm, ScaleChoiceRefreshesThePanelEvenWithoutAnEdit)
     shown.scale = 7;
     e.rhythmPanel.setState (shown);
     e.applyRhythmScale (p.getRhythmState().scale);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (p.getNumUndoEntries(), 0u);
     EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
     harness.pump();
 }

@@ -2,6 +2,7 @@
 // or a paste ends on a lane the track hides, the next key writes into a shown lane and sub-column.
 // Keys go through the real window's peer.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
     }
 
     PatternEditor& grid() { return harness.editor->patternEditor; }
-    core::Pattern& pattern() { return harness.processor.song.patterns[0]; }
+    core::Pattern& pattern() { return inside (harness.processor).song.patterns[0]; }
 
     FakeKeyState keys;
     platform::ScopedKeyStateOverride keyOverride { keys };
@@ -63,7 +64,7 @@ TEST_F (EditorShownColumnsOnDesktop, ADigitAfterMovingOntoATrackWithFoldedEffect
         { "Shift+Tab", named (juce::KeyPress::tabKey, shiftMod) },
         { "Shift+Right", named (juce::KeyPress::rightKey, shiftMod) },
     };
-    const int folded = harness.processor.song.getFirstColumnOfTrack (1);
+    const int folded = inside (harness.processor).song.getFirstColumnOfTrack (1);
 
     for (const auto& c : cases)
     {

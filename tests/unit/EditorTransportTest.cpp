@@ -1,6 +1,7 @@
 // The editor's transport: the strip's and the folded header's callbacks driving the real
 // processor's blocks, the transport readout, record arm, the last take, and the folded controls.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 #include "WrapperType.h"
 
@@ -77,31 +78,31 @@ TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
 {
     auto& strip = e->transportStrip;
     press (strip.playRect);
-    EXPECT_TRUE (p.transportPlaying.load());
+    EXPECT_TRUE (p.isTransportPlaying());
     block();
-    EXPECT_TRUE (p.playbackState.playing.load());
-    EXPECT_EQ (p.playbackState.sequenceSlot.load(), 0);
-    EXPECT_EQ (p.playbackState.row.load(), 0);
+    EXPECT_TRUE (p.getPlaybackState().playing.load());
+    EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
+    EXPECT_EQ (p.getPlaybackState().row.load(), 0);
     for (int i = 0; i < 40; ++i)
         block();
-    EXPECT_GT (p.playbackState.row.load(), 0);
+    EXPECT_GT (p.getPlaybackState().row.load(), 0);
 
     // A start position another control left pending goes with the stop.
-    p.playFromSlot = 3;
-    p.playFromRow = 8;
+    inside (p).playFromSlot = 3;
+    inside (p).playFromRow = 8;
     press (strip.playRect);
-    EXPECT_FALSE (p.transportPlaying.load());
-    EXPECT_EQ (p.playFromSlot.load(), -1);
-    EXPECT_EQ (p.playFromRow.load(), -1);
+    EXPECT_FALSE (p.isTransportPlaying());
+    EXPECT_EQ (inside (p).playFromSlot.load(), -1);
+    EXPECT_EQ (inside (p).playFromRow.load(), -1);
     block();
-    EXPECT_FALSE (p.playbackState.playing.load());
+    EXPECT_FALSE (p.getPlaybackState().playing.load());
 
     e->updateTransportReadout();
     EXPECT_FALSE (strip.playing);
 
     press (strip.playRect);
     block();
-    EXPECT_EQ (p.playbackState.row.load(), 0);
+    EXPECT_EQ (p.getPlaybackState().row.load(), 0);
     e->updateTransportReadout();
     EXPECT_TRUE (strip.playing);
     EXPECT_TRUE (e->foldedPlay.playing);
@@ -110,14 +111,14 @@ TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
 
 TEST_F (EditorTransport, PositionReadoutShowsTheLowBytesOfSlotAndRow)
 {
-    p.playbackState.sequenceSlot = 300;
-    p.playbackState.row = 17;
+    p.getPlaybackState().sequenceSlot = 300;
+    p.getPlaybackState().row = 17;
     e->updateTransportReadout();
     EXPECT_EQ (e->transportStrip.positionText, "2C:11");
     EXPECT_EQ (e->foldedReadoutTexts.positionText, "2C:11");
 
-    p.playbackState.sequenceSlot = 0;
-    p.playbackState.row = 0x3F;
+    p.getPlaybackState().sequenceSlot = 0;
+    p.getPlaybackState().row = 0x3F;
     e->updateTransportReadout();
     EXPECT_EQ (e->transportStrip.positionText, "00:3F");
 }
@@ -162,9 +163,9 @@ TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAnd
     button.setBounds (0, 0, 14, 14);
 
     button.mouseUp (mouseAt (button, { 7, 7 }));
-    EXPECT_TRUE (p.transportPlaying.load());
+    EXPECT_TRUE (p.isTransportPlaying());
     block();
-    EXPECT_TRUE (p.playbackState.playing.load());
+    EXPECT_TRUE (p.getPlaybackState().playing.load());
 
     e->transportStrip.valueEditor.setVisible (true);
     e->transportStrip.valueEditor.grabKeyboardFocus();
@@ -172,13 +173,13 @@ TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAnd
     e->transportStrip.valueEditor.setVisible (false);
 
     button.mouseUp (mouseAt (button, { 40, 7 }));
-    EXPECT_TRUE (p.transportPlaying.load());
+    EXPECT_TRUE (p.isTransportPlaying());
     h.pumpUntil ([&] { return EditorHarness::focused() == &e->patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e->patternEditor);
 
     button.mouseUp (mouseAt (button, { 7, 7 }));
-    EXPECT_FALSE (p.transportPlaying.load());
-    EXPECT_EQ (p.playFromSlot.load(), -1);
+    EXPECT_FALSE (p.isTransportPlaying());
+    EXPECT_EQ (inside (p).playFromSlot.load(), -1);
 }
 
 //============================================================================== loop, metronome, follow
@@ -186,8 +187,8 @@ TEST_F (EditorTransport, LoopCyclesThroughPatternRangeAndSongInTheStandaloneProg
 {
     ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
     p.setLoopMode (0);
-    p.song.seqLoopStart = 2;
-    p.song.seqLoopEnd = 5;
+    inside (p).song.seqLoopStart = 2;
+    inside (p).song.seqLoopEnd = 5;
 
     const struct { const char* chip; const char* folded; int code; } expected[] = {
         { "Patt", "Patt", 3 }, { "[2-5]", "[2-5]", 2 }, { "Song", "Song", 1 }, { "Off", "Off ", 0 }, { "Patt", "Patt", 3 },
@@ -204,7 +205,7 @@ TEST_F (EditorTransport, LoopCyclesThroughPatternRangeAndSongInTheStandaloneProg
     }
 
     // Without a range the cycle skips it.
-    p.song.seqLoopStart = -1;
+    inside (p).song.seqLoopStart = -1;
     press (e->transportStrip.loopRect);
     e->updateTransportReadout();
     EXPECT_EQ (e->transportStrip.loopChipLabel(), "Song");
@@ -223,10 +224,10 @@ TEST_F (EditorTransport, PlugInLoopNeverTurnsOff)
 TEST_F (EditorTransport, MetronomeFlipsTheAudioThreadsFlagAndTheButton)
 {
     press (e->transportStrip.metronomeRect);
-    EXPECT_TRUE (p.playbackState.metronomeOn.load());
+    EXPECT_TRUE (p.getPlaybackState().metronomeOn.load());
     EXPECT_TRUE (e->transportStrip.metronomeOn);
     press (e->transportStrip.metronomeRect);
-    EXPECT_FALSE (p.playbackState.metronomeOn.load());
+    EXPECT_FALSE (p.getPlaybackState().metronomeOn.load());
     EXPECT_FALSE (e->transportStrip.metronomeOn);
 }
 
@@ -259,11 +260,11 @@ TEST_F (EditorTransport, FollowReturnsToTheViewItLeftAndStoresTheViewMode)
 TEST_F (EditorTransport, StripTempoSetsTheSongTempoAndTheReadoutShowsThePlayedOne)
 {
     e->transportStrip.onTempoChange (140.0);
-    EXPECT_EQ (p.song.bpm, 140.0);
+    EXPECT_EQ (p.getSong().bpm, 140.0);
     e->transportStrip.onTempoChange (5000.0);
-    EXPECT_EQ (p.song.bpm, 999.0);
+    EXPECT_EQ (p.getSong().bpm, 999.0);
 
-    p.currentTempo = 133.3;
+    inside (p).currentTempo = 133.3;
     e->updateTransportReadout();
     EXPECT_EQ (e->transportStrip.tempoItem.value, 133.3);
     EXPECT_EQ (e->foldedControls.tempo, 133.3);
@@ -278,12 +279,12 @@ TEST_F (EditorTransport, RecordOptionsReachTheGridTheStripAndTheSettings)
         strip.onRecordQuantizeChange (lines);
         EXPECT_EQ (e->patternEditor.recordQuantize, expected) << lines;
         EXPECT_EQ (strip.recordQuantize, expected);
-        EXPECT_EQ (p.quantizeGrid, expected);
+        EXPECT_EQ (p.getQuantizeGrid(), expected);
         EXPECT_EQ (e->settingsCache.quantizeGrid, expected);
     }
 
     strip.handleRecordOptionsResult (102);
-    EXPECT_FALSE (p.recordPoly);
+    EXPECT_FALSE (p.isRecordPoly());
     strip.handleRecordOptionsResult (301);
     EXPECT_TRUE (p.isMidiNoteOff());
     EXPECT_TRUE (e->patternEditor.midiNoteOff);
@@ -314,7 +315,7 @@ TEST_F (EditorTransport, PlayTimeReadsMinutesSecondsAndTenths)
     };
     for (const auto& c : cases)
     {
-        p.elapsedSeconds = c.seconds;
+        inside (p).elapsedSeconds = c.seconds;
         e->updateTransportReadout();
         EXPECT_EQ (e->transportStrip.elapsedText, c.text) << c.seconds;
     }
@@ -346,15 +347,15 @@ TEST_F (EditorTransport, FoldedLoopLabelOffIsDimAndALoopIsGold)
 
 TEST_F (EditorTransport, FoldedControlsFollowTheLengthOfTheTextsOnlyWhileFolded)
 {
-    p.song.loopSequence = true;
-    p.song.loopWholeSong = false;
-    p.song.seqLoopStart = 1;
-    p.song.seqLoopEnd = 2;
+    inside (p).song.loopSequence = true;
+    inside (p).song.loopWholeSong = false;
+    inside (p).song.seqLoopStart = 1;
+    inside (p).song.seqLoopEnd = 2;
     e->updateTransportReadout();
     const auto openArea = e->foldedControls.loopArea;
 
-    p.song.seqLoopStart = 10;
-    p.song.seqLoopEnd = 12;
+    inside (p).song.seqLoopStart = 10;
+    inside (p).song.seqLoopEnd = 12;
     e->updateTransportReadout();
     EXPECT_EQ (e->foldedReadoutTexts.loopLabel, "[10-12]");
     EXPECT_EQ (e->foldedControls.loopArea, openArea);
@@ -362,7 +363,7 @@ TEST_F (EditorTransport, FoldedControlsFollowTheLengthOfTheTextsOnlyWhileFolded)
     e->transportFold.requestFold (true, false);
     h.pump();
     const auto folded = e->foldedControls.loopArea;
-    p.song.seqLoopEnd = 9;
+    inside (p).song.seqLoopEnd = 9;
     e->updateTransportReadout();
     EXPECT_EQ (e->foldedReadoutTexts.loopLabel, "[10-9]");
     EXPECT_LT (e->foldedControls.loopArea.getWidth(), folded.getWidth());
@@ -371,16 +372,16 @@ TEST_F (EditorTransport, FoldedControlsFollowTheLengthOfTheTextsOnlyWhileFolded)
 TEST_F (EditorTransport, MeterHoldsFallAndTheCpuLoadIsAveraged)
 {
     auto& meter = e->chromeBar.meter;
-    p.playbackState.peakLeft = 0.5f;
-    p.playbackState.peakRight = 0.25f;
-    p.playbackState.cpuLoad = 1.0f;
+    p.getPlaybackState().peakLeft = 0.5f;
+    p.getPlaybackState().peakRight = 0.25f;
+    p.getPlaybackState().cpuLoad = 1.0f;
     e->updateTransportReadout();
     EXPECT_FLOAT_EQ (meter.levelLeft, 0.5f);
     EXPECT_FLOAT_EQ (meter.levelRight, 0.25f);
     EXPECT_FLOAT_EQ (meter.cpu, 0.3f);
 
-    p.playbackState.peakLeft = 0.0f;
-    p.playbackState.peakRight = 0.3f;
+    p.getPlaybackState().peakLeft = 0.0f;
+    p.getPlaybackState().peakRight = 0.3f;
     e->updateTransportReadout();
     EXPECT_FLOAT_EQ (meter.levelLeft, 0.425f);
     EXPECT_FLOAT_EQ (meter.levelRight, 0.3f);
@@ -395,7 +396,7 @@ TEST_F (EditorTransport, CapturedNotesPulseTheChipAndOpenATakeForOneSplitGap)
     EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
 
     noteOn (60, 127);
-    ASSERT_EQ (p.captureRing.getCapturedNoteOns(), 1);
+    ASSERT_EQ (p.getCapturedNoteOns(), 1);
     e->updateTransportReadout();
     EXPECT_NEAR (e->transportStrip.captureLevel, 0.72f, 0.001f);
     EXPECT_TRUE (e->transportStrip.captureTakeOpen);
@@ -421,7 +422,7 @@ TEST_F (EditorTransport, CaptureOffShowsNoPulseAndNoOpenTake)
     EXPECT_TRUE (e->transportStrip.captureTakeOpen);
 
     p.setCaptureEnabled (false);
-    p.captureRing.add ({ 0, 0, 62, 1, 0.9f });
+    inside (p).captureRing.add ({ 0, 0, 62, 1, 0.9f });
     e->updateTransportReadout();
     EXPECT_FALSE (e->transportStrip.captureEnabled);
     EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
@@ -436,27 +437,27 @@ TEST_F (EditorTransport, RecordArmTogglesAndDisarmDropsPendingRecordEvents)
     EXPECT_TRUE (p.isMidiRecordArmed());
     EXPECT_TRUE (strip.recordArmed);
 
-    p.liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
+    inside (p).liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
     e->patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
     press (strip.recordRect);
     EXPECT_FALSE (p.isMidiRecordArmed());
     EXPECT_FALSE (strip.recordArmed);
-    EXPECT_EQ (p.liveRecordRing.getNumPending(), 0u);
+    EXPECT_EQ (p.getNumPendingLiveRecordEvents(), 0u);
     EXPECT_TRUE (e->patternEditor.heldRecordNotes.empty());
 }
 
 TEST_F (EditorTransport, GrabbingWithNothingCapturedLeavesTheSongAlone)
 {
-    const auto patterns = p.song.patterns.size();
-    const auto sequence = p.song.sequence;
-    const auto undoSteps = p.undoHistory.getNumUndoEntries();
+    const auto patterns = inside (p).song.patterns.size();
+    const auto sequence = inside (p).song.sequence;
+    const auto undoSteps = p.getNumUndoEntries();
 
     press (e->transportStrip.captureRect.withWidth (20));
     e->grabLastTake (1);
 
-    EXPECT_EQ (p.song.patterns.size(), patterns);
-    EXPECT_EQ (p.song.sequence, sequence);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), undoSteps);
+    EXPECT_EQ (p.getSong().patterns.size(), patterns);
+    EXPECT_EQ (p.getSong().sequence, sequence);
+    EXPECT_EQ (p.getNumUndoEntries(), undoSteps);
     EXPECT_EQ (e->patternEditor.statusText, "Capture: nothing played yet");
 }
 
@@ -492,12 +493,12 @@ TEST_F (EditorTransport, FoldedTempoPreviewFreezesTheHeaderUntilTheCommit)
 
     c.onTempoCommit (140.0);
     EXPECT_FALSE (e->foldedReadoutTexts.tempoFrozen);
-    EXPECT_EQ (p.song.bpm, 140.0);
+    EXPECT_EQ (p.getSong().bpm, 140.0);
 
     c.onTempoPreview (150.0);
     c.onInteractionEnd();
     e->updateTransportReadout();
-    EXPECT_EQ (e->foldedReadoutTexts.tempoText, QuorNoteEditor::formatBpmText (p.currentTempo.load()));
+    EXPECT_EQ (e->foldedReadoutTexts.tempoText, QuorNoteEditor::formatBpmText (p.getCurrentTempo()));
 }
 
 TEST_F (EditorTransport, FoldedPlayTooltipIsThePlugInsHere)

@@ -41,17 +41,17 @@ struct Playing
         grid().showMenu = [this] (juce::PopupMenu, juce::Point<int>, std::function<void (int)> result) { gridMenus.push_back (std::move (result)); };
     }
 
-    ~Playing() { h.processor.playbackState.playing = false; }
+    ~Playing() { h.processor.getPlaybackState().playing = false; }
 
     QuorNoteEditor& editor() { return *h.editor; }
     QuorNoteSequenceStrip& strip() { return *h.editor->sequenceStrip; }
     PatternEditor& grid() { return h.editor->patternEditor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
 
     /** The audio thread plays the slot; the transport poll and the grid's tick run as they do every few ms. */
     void playOn (int slot, int row = 0)
     {
-        auto& state = h.processor.playbackState;
+        auto& state = h.processor.getPlaybackState();
         state.playing = true;
         state.sequenceSlot = slot;
         state.row = row;
@@ -155,7 +155,7 @@ TEST (EditsWhilePlaying, ASlotMenuWhoseSlotIsGoneDoesNothing)
         t.song().sequence[4] = 1;
         const auto sequence = t.song().sequence;
         const auto patterns = t.song().patterns.size();
-        const auto entries = t.h.processor.undoHistory.getNumUndoEntries();
+        const auto entries = t.h.processor.getNumUndoEntries();
         t.stripMenus.back() (id);
         t.h.pump();
 
@@ -164,7 +164,7 @@ TEST (EditsWhilePlaying, ASlotMenuWhoseSlotIsGoneDoesNothing)
         EXPECT_EQ (t.song().seqLoopStart, -1);
         EXPECT_EQ (t.song().seqLoopEnd, -1);
         EXPECT_EQ (t.strip().copiedPatternNumber(), 0);
-        EXPECT_EQ (t.h.processor.undoHistory.getNumUndoEntries(), entries);
+        EXPECT_EQ (t.h.processor.getNumUndoEntries(), entries);
     }
 }
 
@@ -264,7 +264,7 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
     EXPECT_EQ (cell.param, 0x56);
     EXPECT_EQ (cell.note, 40);
     EXPECT_EQ (t.song().patterns[2].getCell (6, 0).effect, 0);
-    EXPECT_EQ (t.h.processor.undoHistory.getUndoName(), "Step edit");
+    EXPECT_EQ (t.h.processor.getUndoName(), "Step edit");
     EXPECT_EQ (t.grid().patternIndex, 2);
 }
 

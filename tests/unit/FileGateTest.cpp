@@ -2,6 +2,7 @@
 // writes into, a device, a folder) is refused at once with what it is and the path, as song,
 // instrument, module and sound alike; nothing is opened that could hold the window.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "TempFolder.h"
 #include "Watchdog.h"
 #include "formats/FileGate.h"
@@ -47,8 +48,8 @@ struct FileGateRoutes : ::testing::Test
     {
         h.open();
         editor().showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
-        h.processor.song.name = "Kept";
-        instrumentsBefore = h.processor.song.instruments.size();
+        inside (h.processor).song.name = "Kept";
+        instrumentsBefore = inside (h.processor).song.instruments.size();
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
@@ -72,8 +73,8 @@ struct FileGateRoutes : ::testing::Test
 
     void expectNothingChanged()
     {
-        EXPECT_EQ (h.processor.song.name, "Kept");
-        EXPECT_EQ (h.processor.song.instruments.size(), instrumentsBefore);
+        EXPECT_EQ (h.processor.getSong().name, "Kept");
+        EXPECT_EQ (h.processor.getSong().instruments.size(), instrumentsBefore);
         EXPECT_EQ (editor().pendingImportedSong, nullptr);
     }
 

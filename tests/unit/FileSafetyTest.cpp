@@ -2,6 +2,7 @@
 // that looks like a song and the next save tidies up; a link stays a link; what cannot be a document
 // (a huge file of another kind, a device, a pipe) is refused at once; a failure says its cause.
 #include "core/QuorNoteAudioProcessor.h"
+#include "ProcessorInternals.h"
 #include "core/RecentSongs.h"
 #include "formats/FileProblems.h"
 #include "formats/SampleDecode.h"
@@ -355,12 +356,12 @@ TEST (QuickRefusals, AHugeFileStartingAsAZipIsRefusedAsSongInstrumentAndStateChu
     juce::MemoryBlock chunk ((size_t) std::numeric_limits<int>::max() - 16, true);
     std::memcpy (chunk.getData(), "QRNO\x01\0\0\0\0\0\0\x3fPK\x03\x04", 16);
     QuorNoteAudioProcessor processor;
-    processor.song.name = "previous";
+    inside (processor).song.name = "previous";
     const auto r = timed ([&] (juce::String& why)
     {
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
         why = processor.getStateRestoreProblem();
-        return processor.song.name == "previous";
+        return processor.getSong().name == "previous";
     });
     EXPECT_TRUE (r.refused);
     EXPECT_LT (r.milliseconds, 1000.0);

@@ -2,6 +2,7 @@
 // row drawn in place, in each view mode and state, at a whole pixel scale, after an edit and after
 // a theme change; and a frame that only scrolls draws no row again.
 #include "GuiEvents.h"
+#include "ProcessorInternals.h"
 #include "GridTestSupport.h"
 
 #include "ui/look/ColourTheme.h"
@@ -15,7 +16,7 @@ class GridPictures : public GridFixture
 protected:
     GridPictures()
     {
-        addRowsOfEveryKind (processor.song);
+        addRowsOfEveryKind (inside (processor).song);
         grid->setSize (920, 420);
     }
 
@@ -108,12 +109,12 @@ TEST_F (GridPictures, FollowAnEditATrackChangeAndATheme)
     grid->cursorRow = 40;
     expectDrawnAsInPlace ("before");
 
-    processor.song.patterns[0].getCell (3, 0) = { 60, 2, 0x10, 0, 0, 0, 0 };
-    processor.song.patterns[0].bookmarks[6] = "bridge";
+    inside (processor).song.patterns[0].getCell (3, 0) = { 60, 2, 0x10, 0, 0, 0, 0 };
+    inside (processor).song.patterns[0].bookmarks[6] = "bridge";
     expectDrawnAsInPlace ("a cell and a bookmark changed");
 
-    processor.song.tracks[2].foldState = PatternEditor::foldFull;
-    processor.song.lpb = 3;
+    inside (processor).song.tracks[2].foldState = PatternEditor::foldFull;
+    inside (processor).song.lpb = 3;
     expectDrawnAsInPlace ("a track unfolded, the lines per beat changed");
 
     lnf.setTheme (quornote::makeThemeForIndex (3));

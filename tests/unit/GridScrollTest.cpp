@@ -18,7 +18,7 @@ class GridScroll : public GridFixture
 protected:
     GridScroll()
     {
-        addRowsOfEveryKind (processor.song);
+        addRowsOfEveryKind (inside (processor).song);
         grid->setSize (920, 420);
     }
 

@@ -2,6 +2,7 @@
 // is sound, quickly and within a small memory ceiling; running out of memory is a refusal too.
 #include "core/QuorNoteAudioProcessor.h"
 #include "model/RhythmState.h"
+#include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
@@ -154,7 +155,7 @@ TEST (HostileFiles, AsStateChunksTheRefusedFilesLeaveThePreviousSongInPlace)
     for (const auto& file : crafted::craftedSongFiles())
     {
         QuorNoteAudioProcessor processor;
-        processor.song.name = "previous";
+        inside (processor).song.name = "previous";
         processor.publishSong();
 
         const auto chunk = crafted::currentFormChunk (file.bytes);
@@ -166,12 +167,12 @@ TEST (HostileFiles, AsStateChunksTheRefusedFilesLeaveThePreviousSongInPlace)
 
         if (file.expectedError.isEmpty())
         {
-            EXPECT_EQ (processor.song.name, "crafted") << file.name;
+            EXPECT_EQ (processor.getSong().name, "crafted") << file.name;
             EXPECT_TRUE (m.error.isEmpty()) << file.name << ": " << m.error;
         }
         else
         {
-            EXPECT_EQ (processor.song.name, "previous") << file.name;
+            EXPECT_EQ (processor.getSong().name, "previous") << file.name;
             EXPECT_EQ (m.error, "The session's song could not be read (" + file.expectedError + "); the current song was kept.");
         }
         EXPECT_LT (m.peakBytes, memoryCeiling * 2) << file.name;   // the chunk's base64 text as well
@@ -208,17 +209,17 @@ TEST (HostileFiles, RunningOutOfMemoryIsTheReadersOwnFailure)
 
     // The processor restoring a chunk that carries it keeps its song and history.
     QuorNoteAudioProcessor processor;
-    processor.song.name = "previous";
+    inside (processor).song.name = "previous";
     const auto chunk = crafted::currentFormChunk (bytes);
     {
         alloccount::Scope starved (2 << 20);
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
-    EXPECT_EQ (processor.song.name, "previous");
+    EXPECT_EQ (processor.getSong().name, "previous");
     EXPECT_TRUE (processor.getStateRestoreProblem().contains ("memory")) << processor.getStateRestoreProblem();
 
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (processor.song.name, "large");
+    EXPECT_EQ (processor.getSong().name, "large");
 }
 
 TEST (HostileFiles, ASongWhoseSnapshotCannotBeBuiltLeavesThePreviousOneInstalled)
@@ -226,10 +227,10 @@ TEST (HostileFiles, ASongWhoseSnapshotCannotBeBuiltLeavesThePreviousOneInstalled
     if (! alloccount::countsHere)
         GTEST_SKIP() << "the sanitizer's allocator cannot be made to run out of memory here";
     QuorNoteAudioProcessor processor;
-    processor.song.name = "previous";
+    inside (processor).song.name = "previous";
     processor.publishSong();
 
-    core::Song large = processor.song;
+    core::Song large = inside (processor).song;
     large.name = "large";
     core::Instrument instrument;
     core::Sample sample;
@@ -244,8 +245,8 @@ TEST (HostileFiles, ASongWhoseSnapshotCannotBeBuiltLeavesThePreviousOneInstalled
         alloccount::Scope starved (16 << 10);
         EXPECT_THROW (processor.setSong (std::move (large), false), std::bad_alloc);
     }
-    EXPECT_EQ (processor.song.name, "previous");
-    EXPECT_TRUE (processor.song.instruments.empty());
+    EXPECT_EQ (processor.getSong().name, "previous");
+    EXPECT_TRUE (processor.getSong().instruments.empty());
 }
 
 TEST (HostileFiles, RunningOutOfMemoryRefusesInstrumentsAndModules)

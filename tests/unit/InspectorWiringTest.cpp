@@ -1,6 +1,7 @@
 // The dock, the manager panel and the inspector inside the real editor: stored layout, the tune
 // drag as one undoable "Set tune", the data providers of the well and the preview playhead.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 #include "model/SampleRef.h"
 #include "core/StateKeys.h"
@@ -38,7 +39,7 @@ void installSong (QuorNoteAudioProcessor& p, float tune = 0.0f)
     song.instruments.push_back (inst);
     p.setSong (std::move (song), false);
     p.setActiveInstrument (0);
-    p.selectedSample = 0;
+    inside (p).selectedSample = 0;
 }
 
 struct Wired
@@ -48,11 +49,11 @@ struct Wired
         installSong (h.processor, tune);
         h.processor.setWelcomeShown (false);
         h.open();
-        while (h.processor.snapshots.acquire()) {}
+        while (inside (h.processor).snapshots.acquire()) {}
     }
 
     QuorNoteEditor& e() { return *h.editor; }
-    float tune() const { return h.processor.song.instruments[0].samples[0].tuneSemitones; }
+    float tune() const { return h.processor.getSong().instruments[0].samples[0].tuneSemitones; }
     EditorHarness h;
 };
 } // namespace
@@ -70,12 +71,12 @@ TEST (InspectorWiring, DraggingTheTuneFieldsMovesByPixelsPerStep)
         w.e().updateTuneDrag (c.field, c.distance, c.precise);
         EXPECT_NEAR (w.e().tuneDrag.currentTune, c.tune, 1e-6);
         EXPECT_FLOAT_EQ (w.tune(), 0.0f);                       // nothing changes until the drag ends
-        EXPECT_FALSE (w.h.processor.snapshots.acquire());
+        EXPECT_FALSE (inside (w.h.processor).snapshots.acquire());
         w.e().endTuneDrag();
         EXPECT_NEAR (w.tune(), c.tune, 1e-6);
-        EXPECT_EQ (w.h.processor.undoHistory.getNumUndoEntries(), 1u);
-        EXPECT_EQ (w.h.processor.undoHistory.getUndoName(), "Set tune");
-        EXPECT_TRUE (w.h.processor.snapshots.acquire());
+        EXPECT_EQ (w.h.processor.getNumUndoEntries(), 1u);
+        EXPECT_EQ (w.h.processor.getUndoName(), "Set tune");
+        EXPECT_TRUE (inside (w.h.processor).snapshots.acquire());
     }
 }
 
@@ -98,14 +99,14 @@ TEST (InspectorWiring, ADragWithoutNetChangeOrCancelledLeavesNoUndoEntry)
     w.e().updateTuneDrag (0, 12, false);
     w.e().updateTuneDrag (0, 0, false);
     w.e().endTuneDrag();
-    EXPECT_EQ (w.h.processor.undoHistory.getNumUndoEntries(), 0u);
-    EXPECT_FALSE (w.h.processor.snapshots.acquire());
+    EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
+    EXPECT_FALSE (inside (w.h.processor).snapshots.acquire());
 
     w.e().beginTuneDrag();
     w.e().updateTuneDrag (0, 12, false);
     w.e().cancelTuneDrag();
     w.e().endTuneDrag();
-    EXPECT_EQ (w.h.processor.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
     EXPECT_FLOAT_EQ (w.tune(), 0.0f);
 }
 
@@ -115,19 +116,19 @@ TEST (InspectorWiring, ASampleGoneOrReplacedDuringTheDragGetsNoCommand)
         Wired w;
         w.e().beginTuneDrag();
         w.e().updateTuneDrag (0, 12, false);
-        auto& samples = w.h.processor.song.instruments[0].samples;
+        auto& samples = inside (w.h.processor).song.instruments[0].samples;
         samples.erase (samples.begin());        // the second sample moves to index 0
         w.e().endTuneDrag();
-        EXPECT_EQ (w.h.processor.undoHistory.getNumUndoEntries(), 0u);
+        EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
         EXPECT_FLOAT_EQ (samples[0].tuneSemitones, 0.0f);
     }
     {
         Wired w;
         w.e().beginTuneDrag();
         w.e().updateTuneDrag (0, 12, false);
-        w.h.processor.song.instruments.clear();
+        inside (w.h.processor).song.instruments.clear();
         w.e().endTuneDrag();
-        EXPECT_EQ (w.h.processor.undoHistory.getNumUndoEntries(), 0u);
+        EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
     }
 }
 
@@ -167,7 +168,7 @@ TEST (InspectorWiring, TheInspectorsDragGesturesReachTheUndoHistoryOnce)
         inspector.mouseDrag (mouseAt (inspector, box - juce::Point<int> (0, dy), leftButton, 1, true, box));
     inspector.mouseUp (mouseAt (inspector, box - juce::Point<int> (0, 12), leftButton, 1, true, box));
     EXPECT_FLOAT_EQ (w.tune(), 2.0f);
-    EXPECT_EQ (w.h.processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (w.h.processor.getNumUndoEntries(), 1u);
 }
 
 TEST (InspectorWiring, TheWellReadsTheSelectedSampleAndThePlayheadIsAFraction)
@@ -179,26 +180,26 @@ TEST (InspectorWiring, TheWellReadsTheSelectedSampleAndThePlayheadIsAFraction)
     ASSERT_TRUE (inspector.getSampleData (data, frames, channels));
     EXPECT_EQ (frames, 1000);
     EXPECT_EQ (channels, 1);
-    EXPECT_EQ (data, w.h.processor.song.instruments[0].samples[0].frames.data());
+    EXPECT_EQ (data, w.h.processor.getSong().instruments[0].samples[0].frames.data());
 
-    w.h.processor.selectedSample = 1;
+    inside (w.h.processor).selectedSample = 1;
     ASSERT_TRUE (inspector.getSampleData (data, frames, channels));
     EXPECT_EQ (frames, 500);
     EXPECT_EQ (channels, 2);
 
     double fraction = -1.0;
-    w.h.processor.playheadCount.store (0);
+    inside (w.h.processor).playheadCount.store (0);
     EXPECT_FALSE (inspector.getPreviewPosition (fraction));
-    w.h.processor.playheadCount.store (1);
-    w.h.processor.playheads[0].position.store (250);
+    inside (w.h.processor).playheadCount.store (1);
+    inside (w.h.processor).playheads[0].position.store (250);
     ASSERT_TRUE (inspector.getPreviewPosition (fraction));
     EXPECT_DOUBLE_EQ (fraction, 0.5);
-    w.h.processor.playheads[0].position.store (9000);
+    inside (w.h.processor).playheads[0].position.store (9000);
     ASSERT_TRUE (inspector.getPreviewPosition (fraction));
     EXPECT_DOUBLE_EQ (fraction, 1.0);
-    w.h.processor.playheadCount.store (0);
+    inside (w.h.processor).playheadCount.store (0);
 
-    w.h.processor.song.instruments[0].samples.clear();
+    inside (w.h.processor).song.instruments[0].samples.clear();
     EXPECT_FALSE (inspector.getSampleData (data, frames, channels));
 }
 

@@ -532,11 +532,11 @@ struct Slots : ::testing::Test
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
     QuorNoteInstrumentList& list() { return editor().instrumentList; }
     QuorNoteInstrumentBar& bar() { return editor().tabLane.bar; }
     int count() { return (int) song().instruments.size(); }
-    std::size_t steps() { return h.processor.undoHistory.getNumUndoEntries(); }
+    std::size_t steps() { return h.processor.getNumUndoEntries(); }
 
     void fill (int n)
     {
@@ -631,21 +631,21 @@ TEST_F (Slots, AddAndDuplicateStopAtAFullKit)
     editor().duplicateInstrument (3);
     EXPECT_EQ (count(), 255);
     EXPECT_EQ (song().instruments[4].name, "i3");
-    EXPECT_EQ (h.processor.activeInstrument.load(), 4);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Duplicate instrument");
+    EXPECT_EQ (h.processor.getActiveInstrument(), 4);
+    EXPECT_EQ (h.processor.getUndoName(), "Duplicate instrument");
 
     const auto stepsAt255 = steps();
     editor().duplicateInstrument (3);
     EXPECT_EQ (count(), 255) << "a cell cannot address a 256th copy";
     EXPECT_EQ (steps(), stepsAt255);
-    EXPECT_EQ (h.processor.activeInstrument.load(), 4);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 4);
 
     editor().addInstrument();
     EXPECT_EQ (count(), 256);
     EXPECT_EQ (song().instruments[255].name, "--");
-    EXPECT_EQ (h.processor.activeInstrument.load(), 255);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 255);
     EXPECT_EQ (editor().patternEditor.currentInstrument, 256);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Add instrument");
+    EXPECT_EQ (h.processor.getUndoName(), "Add instrument");
 
     const auto stepsAt256 = steps();
     editor().addInstrument();
@@ -712,7 +712,7 @@ TEST_F (Slots, TheListAndTheDockReachTheBarsHandlers)
 
     // A row click selects it; the grid then writes with it.
     list().onSelect (1);
-    EXPECT_EQ (h.processor.activeInstrument.load(), 1);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 1);
     EXPECT_EQ (editor().patternEditor.currentInstrument, 2);
     EXPECT_EQ (list().activeIndex, 1);
     EXPECT_EQ (bar().selectedIndex, 1);
@@ -721,7 +721,7 @@ TEST_F (Slots, TheListAndTheDockReachTheBarsHandlers)
 
     // The grid choosing an instrument brings the panels along.
     editor().patternEditor.setCurrentInstrumentNumber (1);
-    EXPECT_EQ (h.processor.activeInstrument.load(), 0);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 0);
     EXPECT_EQ (bar().selectedIndex, 0);
 }
 
@@ -753,7 +753,7 @@ TEST_F (Slots, ANewUserAddsFillsDuplicatesRenamesAndDeletesASlot)
     ASSERT_EQ (barMenus.menus.size(), 1u);
     barMenus.menus[0].answer (QuorNoteInstrumentBar::chipDuplicateId);
     ASSERT_EQ (count(), 2);
-    EXPECT_EQ (h.processor.activeInstrument.load(), 1);
+    EXPECT_EQ (h.processor.getActiveInstrument(), 1);
 
     list().showRowMenu (1, {});
     listMenus.menus.back().answer (QuorNoteInstrumentList::rowRenameId);
@@ -777,7 +777,7 @@ TEST_F (Slots, ANewUserAddsFillsDuplicatesRenamesAndDeletesASlot)
     h.pump();
     EXPECT_EQ (count(), 1);
     EXPECT_EQ (song().patterns[0].getCell (0, 0).instrument, 0) << "its notes were cleared";
-    h.processor.undoHistory.undo();
+    h.processor.undo();
     editor().refreshAfterUndoRedo();
     ASSERT_EQ (count(), 2);
     EXPECT_EQ (song().instruments[1].name, "Voice copy");

@@ -1,4 +1,5 @@
 #include "GuiEvents.h"
+#include "ProcessorInternals.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
@@ -46,8 +47,8 @@ struct Rig
             instrument.samples.push_back (s);
         }
         instrument.regions = std::move (regions);
-        processor.song.instruments = { instrument };
-        processor.activeInstrument = 0;
+        inside (processor).song.instruments = { instrument };
+        inside (processor).activeInstrument = 0;
 
         lnf.setTheme (makeThemeForIndex (0));
         strip.setLookAndFeel (&lnf);
@@ -140,7 +141,7 @@ TEST (KeymapStrip, DragShowsThePreviewAndAClickWithoutChangeReportsTheZone)
     int low = 0, high = 0;
     ASSERT_TRUE (r.strip.getZoneRange (0, low, high));
     EXPECT_EQ (std::make_pair (low, high), std::make_pair (50, 60)) << "the preview, not the song";
-    EXPECT_EQ (r.processor.song.instruments[0].regions[0].lowNote, 40);
+    EXPECT_EQ (r.processor.getSong().instruments[0].regions[0].lowNote, 40);
     r.strip.mouseDrag (r.at (230, 30, leftButton, true, 230));
     r.strip.mouseUp (r.at (230, 30, leftButton, true, 230));
     EXPECT_TRUE (r.edited.empty());
@@ -231,7 +232,7 @@ TEST (KeymapStrip, FitFramesTheZones)
     }
 
     Rig none;
-    none.processor.activeInstrument = 5;
+    inside (none.processor).activeInstrument = 5;
     none.strip.fitKeyRangeToZones();
     EXPECT_EQ (none.strip.lowKey, 48);
     EXPECT_EQ (none.strip.highKey, 84);
@@ -313,9 +314,9 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
     Rig r;
     int changes = 0;
     r.strip.onActivityChanged = [&] { ++changes; };
-    r.processor.playheads[0].note = 47;
-    r.processor.playheads[1].note = 200;   // no note
-    r.processor.playheadCount = 2;
+    inside (r.processor).playheads[0].note = 47;
+    inside (r.processor).playheads[1].note = 200;   // no note
+    inside (r.processor).playheadCount = 2;
     r.strip.updateKeyActivity();
     EXPECT_EQ (r.strip.keyActivity[47], 1.0f);
     EXPECT_EQ (r.strip.getActivityInRange (45, 60), 1.0f);
@@ -326,7 +327,7 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
     r.strip.updateKeyActivity();
     EXPECT_EQ (changes, 1) << "nothing changed, nothing reported";
 
-    r.processor.playheadCount = 0;
+    inside (r.processor).playheadCount = 0;
     r.strip.updateKeyActivity();
     EXPECT_FLOAT_EQ (r.strip.keyActivity[47], 0.78f);
     for (int i = 0; i < 40; ++i)
@@ -336,9 +337,9 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
     r.strip.updateKeyActivity();
     EXPECT_EQ (changes, settled) << "an idle strip stops reporting";
 
-    r.processor.playheadCount = 1;
+    inside (r.processor).playheadCount = 1;
     r.strip.updateKeyActivity();
-    r.processor.song.instruments.clear();
+    inside (r.processor).song.instruments.clear();
     r.strip.updateKeyActivity();
     EXPECT_EQ (r.strip.keyActivity[47], 0.0f) << "without an instrument every key goes dark at once";
 }
@@ -346,8 +347,8 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
 TEST (KeymapStrip, SelectedZoneIsPaintedInItsSampleColour)
 {
     Rig r;
-    r.processor.song.instruments[0].samples[2].name = "K";
-    r.processor.song.instruments[0].samples[1].colourSeed = 9;
+    inside (r.processor).song.instruments[0].samples[2].name = "K";
+    inside (r.processor).song.instruments[0].samples[1].colourSeed = 9;
     r.strip.setSelectedZone (2);
     const auto image = testing_support::paintToImage (r.strip);
     EXPECT_EQ (image.getPixelAt (Rig::xOfKey (105), 8), zoneColour (2)) << "no seed yet: its index";

@@ -1,4 +1,5 @@
 #include "core/QuorNoteAudioProcessor.h"
+#include "ProcessorInternals.h"
 #include "engine/OfflineRenderer.h"
 #include "EngineTestHelpers.h"
 #include "TestSongs.h"
@@ -59,7 +60,7 @@ struct LiveBlock : ::testing::Test
         core::Song song = testsongs::makeSong ({ 1, 1 }, 16, 2);
         song.instruments.push_back (loopingInstrument());
         song.instruments.push_back (loopingInstrument());
-        p.song = song;
+        inside (p).song = song;
         p.publishSong();
         p.prepareToPlay (rate, blockSize);
     }
@@ -82,7 +83,7 @@ struct LiveBlock : ::testing::Test
     int activeVoices() const
     {
         int n = 0;
-        for (const auto& v : p.render.voices)
+        for (const auto& v : inside (p).render.voices)
             n += v.active != 0 ? 1 : 0;
         return n;
     }
@@ -103,7 +104,7 @@ TEST_F (LiveBlock, MidiNoteOnSoundsAndNoteOffReleases)
 
 TEST_F (LiveBlock, ASampleOfNonFiniteValuesPlaysFiniteOutput)
 {
-    auto& frames = p.song.instruments[0].samples[0].frames.edit();
+    auto& frames = inside (p).song.instruments[0].samples[0].frames.edit();
     for (size_t i = 0; i < frames.size(); i += 7)
         frames[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
     p.publishSong();
@@ -146,25 +147,25 @@ TEST_F (LiveBlock, ShortAndSystemMessagesAreSkippedWithoutReadingMissingBytes)
     midi.addEvent (program, 2, 3);      // a whole two-byte message
     EXPECT_EQ (process (midi), 0.0f);
     EXPECT_EQ (activeVoices(), 0);
-    EXPECT_EQ (p.programChangeNotice.load(), 1);
+    EXPECT_EQ (inside (p).programChangeNotice.load(), 1);
 }
 
 TEST_F (LiveBlock, ProgramChangeSelectsAnExistingInstrumentWhenEnabled)
 {
     process (midiOf ({ juce::MidiMessage::programChange (1, 200) }));
-    EXPECT_EQ (p.programChangeNotice.load(), -1);
-    EXPECT_EQ (p.activeInstrument.load(), 0);
+    EXPECT_EQ (inside (p).programChangeNotice.load(), -1);
+    EXPECT_EQ (p.getActiveInstrument(), 0);
 
     process (midiOf ({ juce::MidiMessage::programChange (3, 1) }));
-    EXPECT_EQ (p.programChangeNotice.load(), 1);
-    EXPECT_EQ (p.activeInstrument.load(), 1);
+    EXPECT_EQ (inside (p).programChangeNotice.load(), 1);
+    EXPECT_EQ (p.getActiveInstrument(), 1);
 
-    p.programChangeNotice = -1;
-    p.activeInstrument = 0;
-    p.midiProgramChangeEnabled = false;
+    inside (p).programChangeNotice = -1;
+    inside (p).activeInstrument = 0;
+    inside (p).midiProgramChangeEnabled = false;
     process (midiOf ({ juce::MidiMessage::programChange (1, 1) }));
-    EXPECT_EQ (p.programChangeNotice.load(), -1);
-    EXPECT_EQ (p.activeInstrument.load(), 0);
+    EXPECT_EQ (inside (p).programChangeNotice.load(), -1);
+    EXPECT_EQ (p.getActiveInstrument(), 0);
 }
 
 TEST_F (LiveBlock, AllNotesOffReleasesEveryLiveNote)
@@ -189,9 +190,9 @@ TEST_F (LiveBlock, CaptureRecordsSampleTimesAndNoteOffsWithoutInstrument)
     EXPECT_EQ (events[1].time, 2 * blockSize + 7);
     EXPECT_EQ (events[1].instrument, -1);
     EXPECT_EQ (events[1].on, 0);
-    EXPECT_EQ (p.captureRing.getCapturedNoteOns(), 1);
+    EXPECT_EQ (p.getCapturedNoteOns(), 1);
 
-    p.captureEnabled = false;
+    inside (p).captureEnabled = false;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127) }));
     EXPECT_EQ (p.getCapturedEvents (events), 2u);
 }
@@ -199,13 +200,13 @@ TEST_F (LiveBlock, CaptureRecordsSampleTimesAndNoteOffsWithoutInstrument)
 TEST_F (LiveBlock, ArmedRecordingQueuesNotesForThePattern)
 {
     process (midiOf ({ juce::MidiMessage::noteOn (1, 61, (juce::uint8) 64) }));
-    EXPECT_EQ (p.liveRecordRing.getNumPending(), 0u);
+    EXPECT_EQ (p.getNumPendingLiveRecordEvents(), 0u);
 
-    p.midiRecordArmed = true;
+    inside (p).midiRecordArmed = true;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127), juce::MidiMessage::noteOff (1, 62) }));
 
     std::vector<core::LiveRecordEvent> events;
-    p.liveRecordRing.popAll ([&] (const core::LiveRecordEvent& e) { events.push_back (e); });
+    inside (p).liveRecordRing.popAll ([&] (const core::LiveRecordEvent& e) { events.push_back (e); });
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[0].note, 62);
     EXPECT_EQ (events[0].on, 1);
@@ -228,7 +229,7 @@ TEST_F (LiveBlock, LiveNotesFromTheRingPlayAndReleaseMidiNotes)
     EXPECT_EQ (process(), 0.0f);
 
     p.queuePreviewEvent (0, 128, 1.0f, true);
-    EXPECT_EQ (p.previewRing.getNumPending(), 0u);
+    EXPECT_EQ (inside (p).previewRing.getNumPending(), 0u);
 }
 
 TEST_F (LiveBlock, SeventyQueuedNotesPlayTheFirstSixtyFour)
@@ -243,7 +244,7 @@ TEST_F (LiveBlock, ALiveVoiceReusedByAnotherNoteIsNotReleasedForTheOldNote)
 {
     p.queuePreviewEvent (0, 60, 1.0f, true, 0, true);   // one shot: ends by itself
     process();
-    for (auto& v : p.render.voices)
+    for (auto& v : inside (p).render.voices)
         v.active = 0;                                  // as if it had played to its end
     p.queuePreviewEvent (0, 65, 1.0f, true);            // takes the same pool voice
     process();
@@ -255,8 +256,8 @@ TEST_F (LiveBlock, ALiveVoiceReusedByAnotherNoteIsNotReleasedForTheOldNote)
 
 TEST_F (LiveBlock, HostStartOnABoundaryPlaysTheRowAtTheFirstSample)
 {
-    p.song.patterns[1].rows[0][0].note = 60;
-    p.song.patterns[1].rows[0][0].instrument = 1;
+    inside (p).song.patterns[1].rows[0][0].note = 60;
+    inside (p).song.patterns[1].rows[0][0].instrument = 1;
     p.publishSong();
 
     FakePlayHead head;
@@ -281,10 +282,10 @@ TEST_F (LiveBlock, HostStartBetweenRowsWaitsForTheNextRowBoundary)
     head.set (true, 4.1, 120.0);
     p.setPlayHead (&head);
     process();
-    EXPECT_EQ (p.render.sequencePosition, 1);
-    EXPECT_EQ (p.render.row, 1);
+    EXPECT_EQ (inside (p).render.sequencePosition, 1);
+    EXPECT_EQ (inside (p).render.row, 1);
     const double samplesPerRow = rate * 60.0 / (4 * 120.0);
-    EXPECT_NEAR (p.render.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
+    EXPECT_NEAR (inside (p).render.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
     p.setPlayHead (nullptr);
 }
 
@@ -299,10 +300,10 @@ TEST_F (LiveBlock, HostJumpsAreFollowedOnlyBeyondTheTolerance)
     const double perBlock = blockSize / rate * 2.0;
     head.set (true, perBlock, 120.0);
     process();
-    const int rowBefore = p.render.row;
+    const int rowBefore = inside (p).render.row;
     head.set (true, perBlock - 0.005, 120.0);
     process();
-    EXPECT_GE (p.render.row, rowBefore);
+    EXPECT_GE (inside (p).render.row, rowBefore);
 
     // A jump to bar 2 (beat 4 = row 16 = slot 1) is followed.
     head.set (true, 4.0, 120.0);
@@ -317,47 +318,47 @@ TEST_F (LiveBlock, HostTempoLeadsTheTiming)
     head.set (true, 0.0, 140.0);
     p.setPlayHead (&head);
     process();
-    EXPECT_DOUBLE_EQ (p.currentTempo.load(), 140.0);
-    EXPECT_NEAR (p.render.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
+    EXPECT_DOUBLE_EQ (p.getCurrentTempo(), 140.0);
+    EXPECT_NEAR (inside (p).render.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
 
     head.set (true, 0.02, -5.0);
     process();
-    EXPECT_DOUBLE_EQ (p.currentTempo.load(), 120.0);
+    EXPECT_DOUBLE_EQ (p.getCurrentTempo(), 120.0);
     p.setPlayHead (nullptr);
 }
 
 TEST_F (LiveBlock, HostPlayingClearsTheInternalTransport)
 {
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     FakePlayHead head;
     head.set (true, 0.0, 120.0);
     p.setPlayHead (&head);
     process();
-    EXPECT_FALSE (p.transportPlaying.load());
+    EXPECT_FALSE (p.isTransportPlaying());
     p.setPlayHead (nullptr);
 }
 
 TEST_F (LiveBlock, InternalTransportStartsAtTheRequestedSlotAndRow)
 {
-    p.playFromSlot = 1;
-    p.playFromRow = 8;
-    p.transportPlaying = true;
+    inside (p).playFromSlot = 1;
+    inside (p).playFromRow = 8;
+    inside (p).transportPlaying = true;
     process();
     EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 1);
     EXPECT_EQ (p.getPlaybackState().row.load(), 8);
 
-    p.transportPlaying = false;
+    inside (p).transportPlaying = false;
     process();
-    p.playFromSlot = 7;     // past the two slots of the sequence
-    p.playFromRow = 40;     // slot 0 then has 16 rows
-    p.transportPlaying = true;
+    inside (p).playFromSlot = 7;     // past the two slots of the sequence
+    inside (p).playFromRow = 40;     // slot 0 then has 16 rows
+    inside (p).transportPlaying = true;
     process();
     EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
     EXPECT_EQ (p.getPlaybackState().row.load(), 15);
 
-    p.transportPlaying = false;
+    inside (p).transportPlaying = false;
     process();
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     process();
     EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
     EXPECT_EQ (p.getPlaybackState().row.load(), 0);
@@ -365,9 +366,9 @@ TEST_F (LiveBlock, InternalTransportStartsAtTheRequestedSlotAndRow)
 
 TEST_F (LiveBlock, StoppingTheTransportCutsEveryVoiceButStoppedNotesRingOn)
 {
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
-    p.transportPlaying = false;
+    inside (p).transportPlaying = false;
     process();
     EXPECT_EQ (activeVoices(), 0);
 
@@ -378,31 +379,31 @@ TEST_F (LiveBlock, StoppingTheTransportCutsEveryVoiceButStoppedNotesRingOn)
 
 TEST_F (LiveBlock, PanicReleasesVoicesButKeepsTheTransport)
 {
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
-    p.stopInstrumentRequest = 0;
-    p.panicRequest = true;
+    inside (p).stopInstrumentRequest = 0;
+    inside (p).panicRequest = true;
     process();
-    EXPECT_TRUE (p.transportPlaying.load());
+    EXPECT_TRUE (p.isTransportPlaying());
     EXPECT_EQ (activeVoices(), 0);
-    EXPECT_EQ (p.stopInstrumentRequest.load(), -1);
+    EXPECT_EQ (inside (p).stopInstrumentRequest.load(), -1);
 }
 
 TEST_F (LiveBlock, LoopRefreshGivesSoundingVoicesTheNewLoop)
 {
     p.requestLoopRefresh (-1);
-    EXPECT_EQ (p.loopRefreshRequest.load(), -1);
+    EXPECT_EQ (inside (p).loopRefreshRequest.load(), -1);
 
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
-    p.song.instruments[0].samples[0].loopStart = 100;
-    p.song.instruments[0].samples[0].loopEnd = 200;
+    inside (p).song.instruments[0].samples[0].loopStart = 100;
+    inside (p).song.instruments[0].samples[0].loopEnd = 200;
     p.publishSong();
     p.requestLoopRefresh (0);
-    EXPECT_EQ (p.loopRefreshRequest.load(), 0);
+    EXPECT_EQ (inside (p).loopRefreshRequest.load(), 0);
     process();
 
     int refreshed = 0;
-    for (const auto& v : p.render.voices)
+    for (const auto& v : inside (p).render.voices)
         if (v.active != 0)
         {
             ++refreshed;
@@ -438,14 +439,14 @@ TEST_F (LiveBlock, MonoOutputGetsTheAverageAndExtraChannelsStaySilent)
 TEST_F (LiveBlock, MonitorGainRampsOverTwentyMilliseconds)
 {
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) }));
-    EXPECT_EQ (p.monitorGainRamp.length, 882);
-    p.monitorGain = 0.5f;
+    EXPECT_EQ (inside (p).monitorGainRamp.length, 882);
+    inside (p).monitorGain = 0.5f;
     process();
-    EXPECT_EQ (p.monitorGainRamp.samplesRemaining, 882 - blockSize);
-    EXPECT_NEAR (p.monitorGainRamp.current, 1.0f - 0.5f * blockSize / 882.0f, 1e-4f);
+    EXPECT_EQ (inside (p).monitorGainRamp.samplesRemaining, 882 - blockSize);
+    EXPECT_NEAR (inside (p).monitorGainRamp.current, 1.0f - 0.5f * blockSize / 882.0f, 1e-4f);
     process();
-    EXPECT_EQ (p.monitorGainRamp.samplesRemaining, 0);
-    EXPECT_FLOAT_EQ (p.monitorGainRamp.current, 0.5f);
+    EXPECT_EQ (inside (p).monitorGainRamp.samplesRemaining, 0);
+    EXPECT_FLOAT_EQ (inside (p).monitorGainRamp.current, 0.5f);
 }
 
 TEST_F (LiveBlock, PlayheadsListAtMostFourVoicesAndMetersFollowTheOutput)
@@ -453,15 +454,15 @@ TEST_F (LiveBlock, PlayheadsListAtMostFourVoicesAndMetersFollowTheOutput)
     for (int note = 50; note < 56; ++note)
         p.queuePreviewEvent (0, note, 0.1f, true);
     process();
-    EXPECT_EQ (p.playheadCount.load(), 4);
+    EXPECT_EQ (p.getPlayheadCount(), 4);
     EXPECT_NEAR (p.getPlaybackState().peakLeft.load(), buffer.getMagnitude (0, 0, blockSize), 1e-6f);
     EXPECT_NEAR (p.getPlaybackState().peakRight.load(), buffer.getMagnitude (1, 0, blockSize), 1e-6f);
     EXPECT_GE (p.getPlaybackState().cpuLoad.load(), 0.0f);
     EXPECT_LE (p.getPlaybackState().cpuLoad.load(), 1.0f);
 
-    p.activeInstrument = 9;
+    inside (p).activeInstrument = 9;
     process();
-    EXPECT_EQ (p.playheadCount.load(), 0);
+    EXPECT_EQ (p.getPlayheadCount(), 0);
 }
 
 TEST_F (LiveBlock, EmptyBlockOnlyAdoptsTheSnapshot)
@@ -469,9 +470,9 @@ TEST_F (LiveBlock, EmptyBlockOnlyAdoptsTheSnapshot)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.samplesProcessed.load(), 0u);
+    EXPECT_EQ (p.getSamplesProcessed(), 0u);
     process();
-    EXPECT_EQ (p.samplesProcessed.load(), (std::uint64_t) blockSize);
+    EXPECT_EQ (p.getSamplesProcessed(), (std::uint64_t) blockSize);
 }
 
 TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
@@ -487,21 +488,21 @@ TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
         {
             p.queuePreviewEvent (0, 40 + i % 40, 0.5f, i % 2 == 0);
             p.getCapturedEvents (captured);
-            p.liveRecordRing.popAll ([] (const core::LiveRecordEvent&) {});
+            inside (p).liveRecordRing.popAll ([] (const core::LiveRecordEvent&) {});
             if (i % 50 == 0)
-                p.panicRequest = true;
+                inside (p).panicRequest = true;
             if (i % 30 == 0)
-                p.stopInstrumentRequest = 0;
+                inside (p).stopInstrumentRequest = 0;
             if (i % 200 == 0)
                 p.publishSong();
             (void) p.getPlaybackState().peakLeft.load();
-            (void) p.playheadCount.load();
+            (void) p.getPlayheadCount();
             std::this_thread::yield();
         }
     });
 
-    p.midiRecordArmed = true;
-    p.transportPlaying = true;
+    inside (p).midiRecordArmed = true;
+    inside (p).transportPlaying = true;
     for (int block = 0; block < 400; ++block)
     {
         const int note = 30 + block % 50;
@@ -538,7 +539,7 @@ std::unique_ptr<QuorNoteAudioProcessor> steadyProcessor (double sampleRate, int 
     core::Song song = testsongs::makeSong ({ 1 }, 16, 2);
     song.instruments.push_back (steadyInstrument (0.2f));
     song.instruments.push_back (steadyInstrument (0.3f));
-    processor->song = song;
+    inside (*processor).song = song;
     processor->publishSong();
     processor->prepareToPlay (sampleRate, prepared);
     return processor;
@@ -660,10 +661,10 @@ TEST (LiveBlockTiming, AMidiNoteAndARowInOneBlockSoundInTimeOrder)
         auto p = steadyProcessor (rate48, block);
         if (withRow)
         {
-            p->song.patterns[0].getCell (1, 0) = { 60, 2, 255, 0, 0, 0, 0 };
+            inside (*p).song.patterns[0].getCell (1, 0) = { 60, 2, 255, 0, 0, 0, 0 };
             p->publishSong();
         }
-        p->transportPlaying = true;
+        inside (*p).transportPlaying = true;
         return renderBlocks (*p, block, 3, [&] (int b)
         {
             juce::MidiBuffer midi;
@@ -701,13 +702,13 @@ std::vector<float> playUntilTheTransportStops (QuorNoteAudioProcessor& p, int bl
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    p.transportPlaying = true;
+    inside (p).transportPlaying = true;
     stoppedAfter = -1;
     while ((int) out.size() < limit)
     {
         p.processBlock (buffer, midi);
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-        if (stoppedAfter < 0 && ! p.transportPlaying.load())
+        if (stoppedAfter < 0 && ! p.isTransportPlaying())
             stoppedAfter = (int) out.size();
     }
     return out;
@@ -753,7 +754,7 @@ TEST_F (LiveBlock, TheLastRowPlaysItsFullLengthAndItsNoteFadesBeforeTheTransport
     // The export of the same song agrees with the live render up to its end.
     auto offline = std::make_unique<engine::OfflineRenderer>();
     std::vector<float> exported;
-    offline->render (engine::buildSongSnapshot (p.song), rate, songEnd, 0, 1.0f,
+    offline->render (engine::buildSongSnapshot (p.getSong()), rate, songEnd, 0, 1.0f,
                      [&] (const float* l, const float*, int n) { exported.insert (exported.end(), l, l + n); return true; }, {});
     ASSERT_EQ ((int) exported.size(), songEnd);
     for (int i = 0; i < songEnd; ++i)
@@ -798,15 +799,15 @@ TEST_F (LiveBlock, AStartRequestFromAnotherThreadIsNeverLost)
     for (int request = 0; request < 1500 && lost == 0; ++request)
     {
         const int slot = 1 + request % 2;
-        p.playFromRow = 3 + request % 7;
-        p.playFromSlot = slot;
-        p.transportPlaying = true;
+        inside (p).playFromRow = 3 + request % 7;
+        inside (p).playFromSlot = slot;
+        inside (p).transportPlaying = true;
         if (! waitFor ([&] { return state.playing.load() && state.sequenceSlot.load() == slot; }))
             ++lost;
 
-        p.transportPlaying = false;
-        p.playFromSlot = -1;
-        p.playFromRow = -1;
+        inside (p).transportPlaying = false;
+        inside (p).playFromSlot = -1;
+        inside (p).playFromRow = -1;
         waitFor ([&] { return ! state.playing.load(); });
     }
 
@@ -818,19 +819,19 @@ TEST_F (LiveBlock, AStartRequestFromAnotherThreadIsNeverLost)
 TEST_F (LiveBlock, ABlockLongerThanPreparedPlaysInPiecesWithoutGrowingTheBuffers)
 {
     QuorNoteAudioProcessor other;
-    other.song = p.song;
+    inside (other).song = inside (p).song;
     other.publishSong();
     other.prepareToPlay (rate, blockSize);
 
     const auto note = midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-    p.transportPlaying = true;
-    other.transportPlaying = true;
+    inside (p).transportPlaying = true;
+    inside (other).transportPlaying = true;
 
     // One block of 2000 samples against the same music in blocks of the prepared size.
     juce::AudioBuffer<float> large (2, 2000);
     auto midi = note;
     p.processBlock (large, midi);
-    EXPECT_EQ (p.leftBuffer.size(), (size_t) blockSize);
+    EXPECT_EQ (inside (p).leftBuffer.size(), (size_t) blockSize);
 
     std::vector<float> pieces;
     for (int start = 0; start < 2000; start += blockSize)
@@ -849,14 +850,14 @@ TEST_F (LiveBlock, ABlockLongerThanPreparedPlaysInPiecesWithoutGrowingTheBuffers
 
 TEST_F (LiveBlock, PrepareToPlayTakesThePublishedSongNotTheEditedOne)
 {
-    p.song.lpb = 8;          // an edit the message thread has not published yet
-    p.song.ticksPerRow = 3;
+    inside (p).song.lpb = 8;          // an edit the message thread has not published yet
+    inside (p).song.ticksPerRow = 3;
     p.prepareToPlay (rate, blockSize);
-    EXPECT_EQ (p.render.linesPerBeat, 4);
-    EXPECT_EQ (p.render.ticksPerRow, 0);
+    EXPECT_EQ (inside (p).render.linesPerBeat, 4);
+    EXPECT_EQ (inside (p).render.ticksPerRow, 0);
 
     p.publishSong();
     p.prepareToPlay (rate, blockSize);
-    EXPECT_EQ (p.render.linesPerBeat, 8);
-    EXPECT_EQ (p.render.ticksPerRow, 3);
+    EXPECT_EQ (inside (p).render.linesPerBeat, 8);
+    EXPECT_EQ (inside (p).render.ticksPerRow, 3);
 }

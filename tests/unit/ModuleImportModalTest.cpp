@@ -1,6 +1,7 @@
 // The module import card: its choices, keys and close, geometry, texts and the fidelity list,
 // and a real module going through it into the processor.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 #include "ui/dialogs/ModuleImportModal.h"
 #include "ui/look/ColourTheme.h"
@@ -251,7 +252,7 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
 
     EditorHarness h;
     auto& e = h.open();
-    h.processor.song.name = "Before";
+    inside (h.processor).song.name = "Before";
 
     e.importModule (modules[0].getFullPathName());
     ASSERT_TRUE (h.finishLoad());
@@ -260,7 +261,7 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     e.moduleImportModal.get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pump();
     EXPECT_EQ (e.moduleImportModal.get(), nullptr);
-    EXPECT_EQ (h.processor.song.name, "Before");
+    EXPECT_EQ (h.processor.getSong().name, "Before");
 
     e.importModule (modules[0].getFullPathName());
     ASSERT_TRUE (h.finishLoad());
@@ -274,8 +275,8 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     dialog->mouseDown (testing_support::mouseAt (*dialog, l.a500Card.getCentre()));
     dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     h.pump();
-    EXPECT_EQ (h.processor.song.moduleStyle, core::ModuleStyle::Quor);
-    EXPECT_EQ (h.processor.song.amigaResampling, core::AmigaResampling::A500);
-    EXPECT_FALSE (h.processor.undoHistory.canUndo());
+    EXPECT_EQ (h.processor.getSong().moduleStyle, core::ModuleStyle::Quor);
+    EXPECT_EQ (h.processor.getSong().amigaResampling, core::AmigaResampling::A500);
+    EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (e.moduleImportModal.get(), nullptr);
 }

@@ -1,6 +1,7 @@
 // The grid's block operations on a real processor: copy, cut, paste and clear by scope, rows,
 // interpolation, transposition, Go To Line, select all and the keys that reach them.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 
 #include "edits/UndoHistory.h"
@@ -12,9 +13,9 @@ namespace
 class GridBlocks : public GridFixture
 {
 protected:
-    GridBlocks() { processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns()); }
+    GridBlocks() { inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns()); }
 
-    core::NoteColumn& at (int row, int column) { return processor.song.patterns[0].getCell (row, column); }
+    core::NoteColumn& at (int row, int column) { return inside (processor).song.patterns[0].getCell (row, column); }
 
     void select (int anchorRow, int anchorColumn, int row, int track, int lane = 0)
     {
@@ -87,7 +88,7 @@ TEST_F (GridBlocks, AnEmptyClipboardReportsNothingToPaste)
     grid->pasteAtCursor();
     EXPECT_EQ (grid->statusText, "Nothing to paste");
     EXPECT_TRUE (grid->statusIsPlain);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     grid->statusText.clear();
     grid->pasteWithScope (2);
@@ -97,8 +98,8 @@ TEST_F (GridBlocks, AnEmptyClipboardReportsNothingToPaste)
 
 TEST_F (GridBlocks, ABlockPastedNearTheEndIsCutAtThePlayLengthAndTheLastColumn)
 {
-    const int columns = processor.song.getTotalNoteColumns();
-    const int length = processor.song.patterns[0].getPlayLength();
+    const int columns = inside (processor).song.getTotalNoteColumns();
+    const int length = inside (processor).song.patterns[0].getPlayLength();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             at (r, c) = makeCell (40 + r * 3 + c, 1, 255);
@@ -109,18 +110,18 @@ TEST_F (GridBlocks, ABlockPastedNearTheEndIsCutAtThePlayLengthAndTheLastColumn)
 
     grid->clearSelectionAnchor();
     grid->cursorRow = length - 2;
-    grid->cursorTrack = (int) processor.song.tracks.size() - 1;
+    grid->cursorTrack = (int) inside (processor).song.tracks.size() - 1;
     grid->cursorLane = 0;
-    const auto before = processor.song.patterns[0];
+    const auto before = inside (processor).song.patterns[0];
     grid->pasteAtCursor();
 
     EXPECT_EQ (at (length - 2, columns - 1).note, 40);
     EXPECT_EQ (at (length - 1, columns - 1).note, 43);
     EXPECT_EQ (grid->cursorRow, length - 1);
-    EXPECT_EQ (grid->cursorTrack, (int) processor.song.tracks.size() - 1);
+    EXPECT_EQ (grid->cursorTrack, (int) processor.getSong().tracks.size() - 1);
     EXPECT_EQ (undoName(), "Paste");
-    processor.undoHistory.undo();
-    EXPECT_EQ (processor.song.patterns[0], before);
+    processor.undo();
+    EXPECT_EQ (processor.getSong().patterns[0], before);
 }
 
 TEST_F (GridBlocks, ScopedCutKeepsTheRestAndTheSelectionPlainCutEmptiesAndEndsIt)
@@ -154,7 +155,7 @@ TEST_F (GridBlocks, ClearWithTheVolumeScopeOnlyResetsVolumes)
 
 TEST_F (GridBlocks, InsertAndDeleteRowStayInsideThePlayLengthAndTheScope)
 {
-    const int last = processor.song.patterns[0].getPlayLength() - 1;
+    const int last = inside (processor).song.patterns[0].getPlayLength() - 1;
     at (last, 0) = makeCell (48, 1, 255);
     grid->cursorRow = last;
     EXPECT_TRUE (press (named (juce::KeyPress::insertKey)));
@@ -241,7 +242,7 @@ TEST_F (GridBlocks, GoToLineReadsDecimalsAndClampsThemToThePattern)
 {
     std::vector<PatternEditor::QuorModalSpec> specs;
     grid->requestModal = [&specs] (const PatternEditor::QuorModalSpec& spec) { specs.push_back (spec); return true; };
-    const int last = processor.song.patterns[0].getNumRows() - 1;
+    const int last = inside (processor).song.patterns[0].getNumRows() - 1;
 
     const std::pair<const char*, int> cases[] = {
         { "-5", 0 }, { "9999", last }, { "abc", 0 }, { "  12xyz", 12 }, { "+7", 7 }, { "99999999999999999999", last },
@@ -263,8 +264,8 @@ TEST_F (GridBlocks, GoToLineReadsDecimalsAndClampsThemToThePattern)
 
     // Answered after the pattern was shortened: the new last row.
     grid->showGoToLineDialog();
-    processor.song.patterns[0].rows.resize (16);
-    processor.song.patterns[0].playLength = 16;
+    inside (processor).song.patterns[0].rows.resize (16);
+    inside (processor).song.patterns[0].playLength = 16;
     specs.back().onConfirm ("40");
     EXPECT_EQ (grid->cursorRow, 15);
 
@@ -302,7 +303,7 @@ TEST_F (GridBlocks, GoToLineFallsBackToAnAlertWindow)
 
 TEST_F (GridBlocks, SelectAllSpansThePlayLengthAndTheLastTracksVisibleLanes)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.patterns[0].playLength = 48;
     const int lastTrack = (int) song.tracks.size() - 1;
     song.setNoteColumnCount (lastTrack, 3);
@@ -336,7 +337,7 @@ TEST_F (GridBlocks, AltKeysCutAndClearThePartUnderTheCursor)
 
 TEST_F (GridBlocks, EveryBlockIsClippedToTheStoredRowsAndColumns)
 {
-    auto& pattern = processor.song.patterns[0];
+    auto& pattern = inside (processor).song.patterns[0];
     pattern.rows.resize (8);
     pattern.playLength = 64;   // longer than what is stored
 

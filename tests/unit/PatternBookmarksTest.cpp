@@ -1,6 +1,7 @@
 // Bookmarks and sections on a real grid: toggle and jump from the keys, the gutter menu's items and
 // actions, the section-name and auto-mark prompts through the editor's modal and the fallback window.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 
 #include "edits/UndoHistory.h"
@@ -14,11 +15,11 @@ class Bookmarks : public GridFixture
 protected:
     Bookmarks()
     {
-        processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns());
+        inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         grid->requestModal = [this] (const PatternEditor::QuorModalSpec& spec) { modals.push_back (spec); return true; };
     }
 
-    std::map<std::int32_t, std::string>& marks (int pattern = 0) { return processor.song.patterns[(size_t) pattern].bookmarks; }
+    std::map<std::int32_t, std::string>& marks (int pattern = 0) { return inside (processor).song.patterns[(size_t) pattern].bookmarks; }
 
     static std::vector<std::pair<int, juce::String>> itemsOf (const juce::PopupMenu& menu)
     {
@@ -52,8 +53,8 @@ TEST_F (Bookmarks, CtrlBTogglesTheCursorRowAsOneEditBookmarksStep)
     ASSERT_EQ (marks().count (5), 1u);
     EXPECT_EQ (marks()[5], "");
 
-    processor.undoHistory.undo();
-    processor.undoHistory.undo();
+    processor.undo();
+    processor.undo();
     EXPECT_EQ (marks()[5], "Verse");
 }
 
@@ -95,7 +96,7 @@ TEST_F (Bookmarks, TheMenuOffersItsItemsByTheRowsBookmark)
     EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
                (Items { { 3, "Add bookmark here" }, { -1, "" }, { 4, "Auto-mark every N lines..." } }));
 
-    processor.song.addPatternCopy (0);
+    inside (processor).song.addPatternCopy (0);
     marks (1)[9] = "";
     EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
                (Items { { 3, "Add bookmark here" }, { -1, "" }, { 4, "Auto-mark every N lines..." }, { 6, "Clear ALL bookmarks in song" } }));
@@ -126,7 +127,7 @@ TEST_F (Bookmarks, MenuActionsAddRemoveAndClear)
 
 TEST_F (Bookmarks, ClearingTheSongIsOneStepThatUndoesEveryName)
 {
-    processor.song.addPatternCopy (0);
+    inside (processor).song.addPatternCopy (0);
     marks (0) = { { 0, "A" }, { 16, "" } };
     marks (1) = { { 4, "B" } };
     grid->handleBookmarkMenuResult (6, 0);
@@ -134,7 +135,7 @@ TEST_F (Bookmarks, ClearingTheSongIsOneStepThatUndoesEveryName)
     EXPECT_TRUE (marks (1).empty());
     EXPECT_EQ (undoName(), "Clear bookmarks");
     EXPECT_EQ (undoSteps(), 1);
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (marks (0), (std::map<std::int32_t, std::string> { { 0, "A" }, { 16, "" } }));
     EXPECT_EQ (marks (1)[4], "B");
 }
@@ -211,16 +212,16 @@ TEST_F (Bookmarks, AutoMarkAddsUnnamedMarksKeepingNamesWithinThePlayedRows)
     EXPECT_EQ (undoName(), "Edit bookmarks");
 
     marks().clear();
-    processor.song.patterns[0].playLength = 3;
+    inside (processor).song.patterns[0].playLength = 3;
     grid->autoMarkFromText ("4");
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 0 }));
 
-    processor.song.patterns[0].resize (1100, processor.song.getTotalNoteColumns());
+    inside (processor).song.patterns[0].resize (1100, inside (processor).song.getTotalNoteColumns());
     marks().clear();
     grid->autoMarkFromText ("1000");
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 0, 512, 1024 }));
     marks().clear();
-    processor.song.patterns[0].resize (5, processor.song.getTotalNoteColumns());
+    inside (processor).song.patterns[0].resize (5, inside (processor).song.getTotalNoteColumns());
     grid->autoMarkFromText ("abc");
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 0, 1, 2, 3, 4 }));
 }
@@ -229,7 +230,7 @@ TEST_F (Bookmarks, TheProposedStepFollowsTheLinesPerBeat)
 {
     for (const auto& [lpb, proposed] : { std::pair { 4, 4 }, std::pair { 1, 1 }, std::pair { 0, 1 }, std::pair { 6, 6 } })
     {
-        processor.song.lpb = lpb;
+        inside (processor).song.lpb = lpb;
         EXPECT_EQ (grid->getProposedAutoMarkStep(), proposed) << lpb;
     }
 }

@@ -1,6 +1,7 @@
 // Capture on the grid: the newest take of the capture buffer dropped at the cursor (merged or
 // overwriting) or into a new pattern appended to the sequence.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 
 using namespace testing_support;
 
@@ -26,9 +27,9 @@ class GridCapture : public GridFixture
 protected:
     GridCapture()
     {
-        processor.song.bpm = 120.0;
-        processor.song.lpb = 4;
-        processor.song.setPatternLength (0, 64);   // the default song's pattern is shorter
+        inside (processor).song.bpm = 120.0;
+        inside (processor).song.lpb = 4;
+        inside (processor).song.setPatternLength (0, 64);   // the default song's pattern is shorter
         grid->setPatternIndex (0);
         grid->onSongEdited = [this] { ++edits; };
         grid->showMessage = [this] (const juce::String& text) { messages.add (text); };
@@ -40,12 +41,12 @@ protected:
     }
 
     /** Steps on the undo history, counted without replaying them over the test's direct edits. */
-    int entries() const { return (int) processor.undoHistory.getNumUndoEntries(); }
-    int lanes (int track = 0) const { return processor.song.tracks[(size_t) track].noteColumns; }
-    int visibleLanes (int track = 0) const { return processor.song.tracks[(size_t) track].visibleColumns; }
+    int entries() const { return (int) processor.getNumUndoEntries(); }
+    int lanes (int track = 0) const { return processor.getSong().tracks[(size_t) track].noteColumns; }
+    int visibleLanes (int track = 0) const { return processor.getSong().tracks[(size_t) track].visibleColumns; }
     core::NoteColumn& at (int row, int column, int pattern = 0)
     {
-        return processor.song.patterns[(size_t) pattern].getCell (row, column);
+        return inside (processor).song.patterns[(size_t) pattern].getCell (row, column);
     }
 
     int edits = 0;
@@ -109,11 +110,11 @@ TEST_F (GridCapture, MergeUsesFreeLanesAndNeverThoseLeftOfTheCursor)
     EXPECT_EQ (at (0, 1).note, 60);
     EXPECT_EQ (lanes(), 2);
 
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (lanes(), 1);
 
-    processor.song.setNoteColumnCount (0, 2);
-    processor.song.setVisibleColumns (0, 2);
+    inside (processor).song.setNoteColumnCount (0, 2);
+    inside (processor).song.setVisibleColumns (0, 2);
     at (0, 0).note = 255;
     grid->cursorLane = 1;
     capture ({ onAt (0, 60), onAt (0, 64), onAt (4, 67), offAt (4.2, 60) });
@@ -128,8 +129,8 @@ TEST_F (GridCapture, MergeUsesFreeLanesAndNeverThoseLeftOfTheCursor)
 
 TEST_F (GridCapture, OverwriteReplacesNotesAndIsOneUndoStep)
 {
-    processor.song.setNoteColumnCount (0, 2);
-    processor.song.setVisibleColumns (0, 2);
+    inside (processor).song.setNoteColumnCount (0, 2);
+    inside (processor).song.setVisibleColumns (0, 2);
     at (0, 0).note = 40;
     at (0, 1).note = 41;
     at (0, 1).effect = 0x0F;
@@ -144,7 +145,7 @@ TEST_F (GridCapture, OverwriteReplacesNotesAndIsOneUndoStep)
     EXPECT_EQ (messages, juce::StringArray ({ "Overwrote 2, wrote 3 notes - Ctrl+Z undoes" }));
     EXPECT_EQ (entries(), steps + 1);
 
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (lanes(), 2);
     EXPECT_EQ (at (0, 0).note, 40);
     EXPECT_EQ (at (0, 1).note, 41);
@@ -169,7 +170,7 @@ TEST_F (GridCapture, NotesPastThePatternAreDroppedAndNothingLeftIsReported)
     EXPECT_EQ (messages, juce::StringArray ({ "Captured 2 notes over 2 lines (1 dropped)" }));
 
     // A pattern shortened below the cursor: the cursor is held to its last row.
-    processor.song.setPatternLength (0, 8);
+    inside (processor).song.setPatternLength (0, 8);
     grid->cursorRow = 62;
     grid->recordPoly = false;
     capture ({ onAt (0, 70), onAt (3, 71) });
@@ -177,8 +178,8 @@ TEST_F (GridCapture, NotesPastThePatternAreDroppedAndNothingLeftIsReported)
     EXPECT_EQ (messages[messages.size() - 1], "Captured 1 note over 1 line (1 dropped)");
 
     // Every note past a ten-lane track that is full: nothing to place, no lanes added.
-    processor.song.setPatternLength (0, 64);
-    processor.song.setNoteColumnCount (0, 10);
+    inside (processor).song.setPatternLength (0, 64);
+    inside (processor).song.setNoteColumnCount (0, 10);
     for (int lane = 0; lane < 10; ++lane)
         at (20, lane).note = 50;
     grid->recordPoly = true;
@@ -206,23 +207,23 @@ TEST_F (GridCapture, NothingPlayedIsReported)
         EXPECT_EQ (grid->statusText, "Capture: nothing played yet");
     }
     EXPECT_EQ (edits, 0);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 }
 
 //============================================================================== into a new pattern
 TEST_F (GridCapture, NewPatternIsSizedInBarsAndAppendedToTheSequence)
 {
-    const auto patterns = processor.song.patterns.size();
-    const auto sequence = processor.song.sequence;
+    const auto patterns = inside (processor).song.patterns.size();
+    const auto sequence = inside (processor).song.sequence;
     int reportedSlot = -1;
     grid->onCapturedToNewPattern = [&] (int slot) { reportedSlot = slot; };
 
     capture ({ onAt (0, 60), offAt (2, 60), onAt (3, 62), onAt (17, 64) }, true, false, 16);
-    ASSERT_EQ (processor.song.patterns.size(), patterns + 1);
+    ASSERT_EQ (processor.getSong().patterns.size(), patterns + 1);
     const int index = (int) patterns;
-    EXPECT_EQ (processor.song.patterns[(size_t) index].getPlayLength(), 32);
-    EXPECT_EQ (processor.song.sequence.back(), index);
-    EXPECT_EQ (reportedSlot, (int) processor.song.sequence.size() - 1);
+    EXPECT_EQ (processor.getSong().patterns[(size_t) index].getPlayLength(), 32);
+    EXPECT_EQ (processor.getSong().sequence.back(), index);
+    EXPECT_EQ (reportedSlot, (int) processor.getSong().sequence.size() - 1);
     EXPECT_EQ (at (0, 0, index).note, 60);
     EXPECT_EQ (at (0, 0, index).effect, 0);
     EXPECT_EQ (at (2, 0, index).note, 254);
@@ -232,32 +233,32 @@ TEST_F (GridCapture, NewPatternIsSizedInBarsAndAppendedToTheSequence)
     EXPECT_EQ (undoName(), "Capture to pattern");
     EXPECT_EQ (messages, juce::StringArray ({ "Captured 3 notes -> new pattern (32 lines)" }));
 
-    processor.undoHistory.undo();
-    EXPECT_EQ (processor.song.patterns.size(), patterns);
-    EXPECT_EQ (processor.song.sequence, sequence);
+    processor.undo();
+    EXPECT_EQ (processor.getSong().patterns.size(), patterns);
+    EXPECT_EQ (processor.getSong().sequence, sequence);
 }
 
 TEST_F (GridCapture, LongTakeIsCutAtFiveHundredTwelveRows)
 {
     capture ({ onAt (0, 60), onAt (600, 62) }, true, false, 1000);
-    const int index = (int) processor.song.patterns.size() - 1;
-    EXPECT_EQ (processor.song.patterns[(size_t) index].getPlayLength(), 512);
+    const int index = (int) inside (processor).song.patterns.size() - 1;
+    EXPECT_EQ (processor.getSong().patterns[(size_t) index].getPlayLength(), 512);
     EXPECT_EQ (messages, juce::StringArray ({ "Captured 1 note -> new pattern (512 lines) (1 dropped)" }));
 }
 
 TEST_F (GridCapture, NewPatternOverlapsTakeLanesAndShowsThemAll)
 {
-    processor.song.setNoteColumnCount (0, 4);
-    processor.song.setVisibleColumns (0, 2);
+    inside (processor).song.setNoteColumnCount (0, 4);
+    inside (processor).song.setVisibleColumns (0, 2);
     capture ({ onAt (0, 60), onAt (0, 64), onAt (1, 67), offAt (3, 60), offAt (3, 64), offAt (3, 67) }, true);
-    const int index = (int) processor.song.patterns.size() - 1;
+    const int index = (int) inside (processor).song.patterns.size() - 1;
     EXPECT_EQ (at (0, 0, index).note, 60);
     EXPECT_EQ (at (0, 1, index).note, 64);
     EXPECT_EQ (at (1, 2, index).note, 67);
     EXPECT_EQ (lanes(), 4);
     EXPECT_EQ (visibleLanes(), 4);
 
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (visibleLanes(), 2);
 }
 
@@ -266,11 +267,11 @@ TEST_F (GridCapture, NewPatternGrowsTheTrackInsideTheSameUndoStep)
     capture ({ onAt (0, 60), onAt (0, 64), onAt (0, 67) }, true);
     EXPECT_EQ (lanes(), 3);
     EXPECT_EQ (visibleLanes(), 3);
-    const int index = (int) processor.song.patterns.size() - 1;
+    const int index = (int) inside (processor).song.patterns.size() - 1;
     EXPECT_EQ (at (0, 2, index).note, 67);
     EXPECT_EQ (at (1, 2, index).note, 254);
 
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (lanes(), 1);
-    EXPECT_EQ ((int) processor.song.patterns.size(), index);
+    EXPECT_EQ ((int) processor.getSong().patterns.size(), index);
 }

@@ -1,6 +1,7 @@
 // The grid's cell menu on a real processor: its header, its enabled items, every dialog it opens
 // through the editor's pickers and through the grid's own fallback windows and popups.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 
 #include "edits/UndoHistory.h"
@@ -15,12 +16,12 @@ class CellMenu : public GridFixture
 protected:
     CellMenu()
     {
-        processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns());
+        inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         grid->requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { pickers.push_back (spec); return true; };
         grid->requestEffectPicker = [this] (const PatternEditor::EffectPickerSpec& spec) { effectPickers.push_back (spec); return true; };
     }
 
-    core::NoteColumn& at (int row, int column) { return processor.song.patterns[0].getCell (row, column); }
+    core::NoteColumn& at (int row, int column) { return inside (processor).song.patterns[0].getCell (row, column); }
 
     static const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, int id)
     {
@@ -70,8 +71,8 @@ TEST_F (CellMenu, TheHeaderDescribesTheClickedCell)
     at (5, 1).effect = 3;
     EXPECT_EQ (headerOf (grid->buildCellMenu (5, 1, 0)), "Empty cell  (line 5, track 2)");
 
-    processor.song.setNoteColumnCount (1, 2);
-    at (6, processor.song.getFirstColumnOfTrack (1)).note = 50;
+    inside (processor).song.setNoteColumnCount (1, 2);
+    at (6, inside (processor).song.getFirstColumnOfTrack (1)).note = 50;
     EXPECT_EQ (headerOf (grid->buildCellMenu (6, 1, 1)), "Empty cell  (line 6, track 2)");
 }
 
@@ -180,7 +181,7 @@ TEST_F (CellMenu, TheEffectAmountStartsAtFourAndWritesTheSubEffect)
     EXPECT_EQ (pickers[0].value, 4);
     EXPECT_EQ (pickers[0].maximum, 15);
     pickers[0].onCommit (8);
-    const auto& c = at (3, processor.song.getFirstColumnOfTrack (1));
+    const auto& c = at (3, inside (processor).song.getFirstColumnOfTrack (1));
     EXPECT_EQ (c.effect, 14);
     EXPECT_EQ (c.param, 0xC8);
 
@@ -277,24 +278,24 @@ TEST_F (CellMenu, AnswersArrivingLateWriteNothing)
     grid->handleCellMenuResult (87, 40, 0, 0);
     ASSERT_EQ (pickers.size(), 3u);
 
-    processor.song.patterns[0].rows.resize (16);   // shortened while the pickers were open
-    processor.song.patterns[0].playLength = 16;
+    inside (processor).song.patterns[0].rows.resize (16);   // shortened while the pickers were open
+    inside (processor).song.patterns[0].playLength = 16;
     for (auto& p : pickers)
         p.onCommit (5);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     grid->handleCellMenuResult (72, 2, 3, 0);
     grid->removeTrack (3);
-    processor.undoHistory.clear();
+    inside (processor).undoHistory.clear();
     pickers.back().onCommit (5);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     grid->handleCellMenuResult (72, 2, 0, 0);
     auto late = pickers.back().onCommit;
     grid->setLookAndFeel (nullptr);
     grid.reset();
     late (5);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 }
 
 TEST_F (CellMenu, ThePopupsChooseTheirValues)

@@ -1,6 +1,7 @@
 // Chord entry on the grid: notes typed with Shift held land in free lanes as one undo step when
 // Shift comes up, growing the track when needed.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 
 using namespace testing_support;
 
@@ -22,8 +23,8 @@ protected:
         tick();
     }
 
-    int lanes (int track = 0) const { return processor.song.tracks[(size_t) track].noteColumns; }
-    int visibleLanes (int track = 0) const { return processor.song.tracks[(size_t) track].visibleColumns; }
+    int lanes (int track = 0) const { return processor.getSong().tracks[(size_t) track].noteColumns; }
+    int visibleLanes (int track = 0) const { return processor.getSong().tracks[(size_t) track].visibleColumns; }
 
     int edits = 0;
 };
@@ -32,7 +33,7 @@ protected:
 TEST_F (GridChords, ShiftHeldNotesBecomeOneChordWhenShiftComesUp)
 {
     ASSERT_EQ (lanes(), 1);
-    const auto stepsBefore = processor.undoHistory.getNumUndoEntries();
+    const auto stepsBefore = processor.getNumUndoEntries();
 
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
     EXPECT_TRUE (press (typed ('C', shiftMod)));
@@ -57,12 +58,12 @@ TEST_F (GridChords, ShiftHeldNotesBecomeOneChordWhenShiftComesUp)
     EXPECT_EQ (lanes(), 3);
     EXPECT_EQ (visibleLanes(), 3);
     EXPECT_EQ (undoName(), "Chord");
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), stepsBefore + 1);
+    EXPECT_EQ (processor.getNumUndoEntries(), stepsBefore + 1);
     EXPECT_EQ (grid->cursorRow, 1);
     EXPECT_EQ (grid->flashRow, 0);
     EXPECT_EQ (edits, 1);
 
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (lanes(), 1);
     EXPECT_EQ (visibleLanes(), 1);
     EXPECT_EQ (cell (0, 0).note, 255);
@@ -79,7 +80,7 @@ TEST_F (GridChords, ShiftedDigitSymbolsJoinAsTheirNoteKeys)
 
 TEST_F (GridChords, ChordFillsFreeLanesFirstAndOnlyGrowsWhenNeeded)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.setNoteColumnCount (0, 3);
     song.setVisibleColumns (0, 3);
     song.patterns[0].getCell (4, 0).note = 40;
@@ -101,7 +102,7 @@ TEST_F (GridChords, ChordFillsFreeLanesFirstAndOnlyGrowsWhenNeeded)
 
 TEST_F (GridChords, ATrackAtTenLanesTakesWhatFitsAndReports)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.setNoteColumnCount (0, 10);
     song.setVisibleColumns (0, 10);
     for (int lane = 0; lane < 7; ++lane)
@@ -121,10 +122,10 @@ TEST_F (GridChords, AChordWhoseRowIsGoneIsDroppedSilently)
 {
     grid->cursorRow = 40;
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
-    processor.song.patterns[0].resize (16, processor.song.getTotalNoteColumns());
+    inside (processor).song.patterns[0].resize (16, inside (processor).song.getTotalNoteColumns());
     releaseShift();
     EXPECT_FALSE (grid->pendingChord);
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 0u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 0u);
     for (int row = 0; row < 16; ++row)
         EXPECT_EQ (cell (row, 0).note, 255);
 }

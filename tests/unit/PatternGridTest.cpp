@@ -1,5 +1,6 @@
 // The grid's geometry, painting, view modes, scrolling and timer tick on a real processor.
 #include "GuiEvents.h"
+#include "ProcessorInternals.h"
 #include "GridTestSupport.h"
 
 #include "ui/look/ColourTheme.h"
@@ -36,7 +37,7 @@ protected:
 
 TEST_F (Grid, HeaderZonesOfTheThreeFoldStates)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.tracks[1].foldState = PatternEditor::foldEffects;
     song.tracks[2].foldState = PatternEditor::foldFolded;
 
@@ -77,7 +78,7 @@ TEST_F (Grid, HeaderZonesOfTheThreeFoldStates)
 
 TEST_F (Grid, LaneStripAndRowGeometry)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     EXPECT_EQ (grid->getLaneStripHeight(), 0);
     EXPECT_EQ (grid->getGridTop(), 32);
     EXPECT_EQ (grid->getVisibleRowCount(), (400 + 12 - 66) / 16);
@@ -101,7 +102,7 @@ TEST_F (Grid, LaneStripAndRowGeometry)
 
 TEST_F (Grid, TracksScrollHorizontallyWhenTheyDoNotFit)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     for (int t = 0; t < 6; ++t)
         song.addTrack ("More");
     // 10 Full tracks of 192 + 32 = 1952 > 920 - 53
@@ -142,7 +143,7 @@ TEST_F (Grid, TracksScrollHorizontallyWhenTheyDoNotFit)
 
 TEST_F (Grid, LanesAndSubColumns)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.setNoteColumnCount (0, 4);
     song.setVisibleColumns (0, 3);
     EXPECT_EQ (grid->getVisibleLaneCount (0), 3);
@@ -173,7 +174,7 @@ TEST_F (Grid, LanesAndSubColumns)
 TEST_F (Grid, VerticalBarAppearsWhenRowsDoNotFit)
 {
     EXPECT_FALSE (grid->hasVerticalBar());
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     grid->setViewMode (1);
     const int visible = grid->getVisibleRowCount();   // 21
     ASSERT_TRUE (grid->hasVerticalBar());
@@ -190,7 +191,7 @@ TEST_F (Grid, VerticalBarAppearsWhenRowsDoNotFit)
 
 TEST_F (Grid, ViewModesClampAndMakeTheCursorVisible)
 {
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     grid->cursorRow = 40;
     grid->setViewMode (7);
     EXPECT_FALSE (grid->followPlayback);
@@ -210,7 +211,7 @@ TEST_F (Grid, ViewModesClampAndMakeTheCursorVisible)
 
 TEST_F (Grid, CinemaMovesTheAnchorOnlyNearTheWindowEdges)
 {
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     const int visible = grid->getVisibleRowCount();   // 21: margin 3, window from anchor - 7
     grid->cinemaAnchorRow = 20;
     grid->cursorRow = 20;
@@ -236,7 +237,7 @@ TEST_F (Grid, CinemaMovesTheAnchorOnlyNearTheWindowEdges)
 
 TEST_F (Grid, ADraggedThumbInCinemaGlidesTheNextCursorMove)
 {
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     setPlaying (true);
     grid->scrollToFraction (1.0);
     EXPECT_EQ (grid->cinemaAnchorRow, 0);   // nothing while playing
@@ -261,7 +262,7 @@ TEST_F (Grid, ADraggedThumbInCinemaGlidesTheNextCursorMove)
 
 TEST_F (Grid, TheTickFollowsPlaybackIntoTheNextPatternAndBackOnStop)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.sequence.push_back (song.addPattern (32));
     grid->setViewMode (1);
 
@@ -272,7 +273,7 @@ TEST_F (Grid, TheTickFollowsPlaybackIntoTheNextPatternAndBackOnStop)
     EXPECT_EQ (grid->lastPlayRow, 5);
     EXPECT_EQ (grid->topRow, 0);
 
-    processor.playbackState.row.store (30);
+    processor.getPlaybackState().row.store (30);
     tick();
     EXPECT_EQ (grid->lastPlayRow, 30);
     EXPECT_EQ (grid->topRow, 30 - grid->getVisibleRowCount() + 1 + 5);
@@ -300,17 +301,17 @@ TEST_F (Grid, RowTimingIgnoresImplausibleDurations)
     setPlaying (true, 0, 0);
     tick();
     EXPECT_EQ (grid->timedPlayRow, 0);
-    processor.playbackState.row.store (1);
+    processor.getPlaybackState().row.store (1);
     hiResMs += 100.0 - 16.0;
     tick();   // 100 ms for a row
     EXPECT_DOUBLE_EQ (grid->msPerRow, 0.6 * 120.0 + 0.4 * 100.0);
 
     const double before = grid->msPerRow;
-    processor.playbackState.row.store (2);
+    processor.getPlaybackState().row.store (2);
     hiResMs += 5000.0;
     tick();
     EXPECT_DOUBLE_EQ (grid->msPerRow, before);
-    processor.playbackState.row.store (3);
+    processor.getPlaybackState().row.store (3);
     tick (0);
     grid->timerCallback();   // no time at all
     EXPECT_DOUBLE_EQ (grid->msPerRow, before);
@@ -347,7 +348,7 @@ TEST_F (Grid, StatusHeaderAndEditFlashesFade)
 
 TEST_F (Grid, RefreshAfterSongChangeClampsEveryScrollPosition)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     grid->firstVisibleTrack = 3;
     grid->cinemaAnchorRow = 99;
     grid->cinemaGlideTarget = -4;
@@ -407,7 +408,7 @@ TEST_F (Grid, BeatAndBarRowsCountFromTheStartOfTheSong)
     EXPECT_EQ (pixel (image, x, top + 2 * 16 + 8), beat);           // song row 8
     EXPECT_EQ (pixel (image, x, top + 10 * 16 + 8), barBackground); // song row 16
 
-    processor.song.lpb = 0;   // every row a beat, every fourth a bar
+    inside (processor).song.lpb = 0;   // every row a beat, every fourth a bar
     grid->songRowOffset = 0;
     grid->repaint();
     image = paintGrid();
@@ -417,7 +418,7 @@ TEST_F (Grid, BeatAndBarRowsCountFromTheStartOfTheSong)
 
 TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     auto& pattern = song.patterns[0];
     pattern.getCell (2, 0) = { 48, 0x0A, 0x40, 0x0C, 0x20, 0, 0 };
     pattern.getCell (3, 0) = { 254, 0, 255, 0, 0, 0, 0 };
@@ -474,7 +475,7 @@ TEST_F (Grid, EditModeOutlineAndNoPattern)
 
 TEST_F (Grid, CinemaShowsTheNeighbouringPatternsDimmed)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.sequence.push_back (song.addPattern (16));
     song.patterns[1].getCell (0, 0).note = 50;
     grid->cinemaAnchorRow = 15;
@@ -504,7 +505,7 @@ TEST_F (Grid, CinemaShowsTheNeighbouringPatternsDimmed)
 
 TEST_F (Grid, HeaderButtonsShowTheLaneAndFoldState)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     const auto surface = colour (QuorColourId::surface);
 
     auto image = paintGrid();
@@ -542,7 +543,7 @@ TEST_F (Grid, HeaderButtonsShowTheLaneAndFoldState)
 
 TEST_F (Grid, CinemaHitTestsFromTopRowWhenThePatternIsInNoSlot)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.addPattern (64);   // not in the sequence
     grid->setPatternIndex (1);
     grid->cinemaAnchorRow = 30;

@@ -1,6 +1,7 @@
 // The grid's keyboard on a real processor: notes, values, key-offs, navigation, undo and the
 // automatic note-off.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 
 #include "edits/PatternCommands.h"
 
@@ -48,7 +49,7 @@ TEST_F (GridKeys, AFreshGridStartsAtTheTopInCinemaWithEditingOff)
 
 TEST_F (GridKeys, ATypedNoteIsAuditionedWrittenPublishedAndAdvances)
 {
-    auto& target = processor.song.patterns[0].getCell (0, 0);
+    auto& target = inside (processor).song.patterns[0].getCell (0, 0);
     target.effect = 0x0A;
     target.param = 0x23;
     enterEditMode();
@@ -69,7 +70,7 @@ TEST_F (GridKeys, ATypedNoteIsAuditionedWrittenPublishedAndAdvances)
 
     // A key repeat sounds again (the auditioner ignores it) but writes nothing.
     EXPECT_TRUE (press (typed ('z')));
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 1u);
     EXPECT_EQ (auditions.size(), 2u);
 }
 
@@ -83,14 +84,14 @@ TEST_F (GridKeys, NotesAboveTheRangeAndKeysWithoutANoteAreNotUsed)
     EXPECT_EQ (cell (0, 0).note, 119);
     EXPECT_FALSE (press (typed ('k')));
     EXPECT_FALSE (press (typed ('z', altMod)));
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 1u);
 }
 
 TEST_F (GridKeys, WithEditingOffANoteOnlySounds)
 {
     EXPECT_TRUE (press (typed ('z')));
     EXPECT_EQ (auditions.size(), 1u);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
     EXPECT_EQ (grid->cursorRow, 0);
     ASSERT_EQ (grid->heldNoteKeys.count ('z'), 1u);
     EXPECT_EQ (grid->heldNoteKeys['z'].lane, 0);
@@ -98,7 +99,7 @@ TEST_F (GridKeys, WithEditingOffANoteOnlySounds)
 
 TEST_F (GridKeys, TheOneKeyWritesAKeyOffOnTheNoteColumn)
 {
-    auto& target = processor.song.patterns[0].getCell (0, 0);
+    auto& target = inside (processor).song.patterns[0].getCell (0, 0);
     target = { 60, 3, 100, 0x0C, 0x20, 0, 0 };
 
     EXPECT_TRUE (press (typed ('1')));     // used, but editing is off
@@ -120,7 +121,7 @@ TEST_F (GridKeys, TwoInstrumentDigitsAreTwoEditsAndOneAdvance)
     grid->cursorSubColumn = 1;
     EXPECT_TRUE (type ("0c"));
     EXPECT_EQ (cell (0, 0).instrument, 0x0C);
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 2u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 2u);
     EXPECT_EQ (undoName(), "Edit instrument");
     EXPECT_EQ (grid->cursorRow, 1);
     EXPECT_EQ (grid->cursorSubColumn, 1);
@@ -169,16 +170,16 @@ TEST_F (GridKeys, EffectLettersAndDigitsFillTheEffectPairs)
     EXPECT_EQ (grid->cursorSubColumn, 8);
 
     // A note key on a value column sounds without writing.
-    const auto before = processor.undoHistory.getNumUndoEntries();
+    const auto before = processor.getNumUndoEntries();
     grid->cursorSubColumn = 1;
     EXPECT_TRUE (press (typed ('z')));
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), before);
+    EXPECT_EQ (processor.getNumUndoEntries(), before);
     EXPECT_EQ (auditions.size(), 1u);
 }
 
 TEST_F (GridKeys, DeleteClearsACellOrTheSelectionAsOneStep)
 {
-    auto& pattern = processor.song.patterns[0];
+    auto& pattern = inside (processor).song.patterns[0];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             pattern.getCell (r, c) = { 50, 2, 64, 1, 2, 3, 4 };
@@ -196,9 +197,9 @@ TEST_F (GridKeys, DeleteClearsACellOrTheSelectionAsOneStep)
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey, shiftMod)));
     EXPECT_EQ (grid->selectionAnchorRow, 1);
     EXPECT_EQ (grid->selectionAnchorColumn, 0);
-    const auto before = processor.undoHistory.getNumUndoEntries();
+    const auto before = processor.getNumUndoEntries();
     EXPECT_TRUE (press (named (juce::KeyPress::backspaceKey)));
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), before + 1);
+    EXPECT_EQ (processor.getNumUndoEntries(), before + 1);
     EXPECT_EQ (undoName(), "Clear");
     for (int r = 1; r <= 2; ++r)
         for (int c = 0; c <= 1; ++c)
@@ -222,9 +223,9 @@ TEST_F (GridKeys, ASelectionBlockIsClippedToTheStoredRowsAndColumns)
     grid->selectionAnchorRow = 20;
     grid->selectionAnchorColumn = 3;
     grid->cursorRow = 17;
-    const auto before = processor.undoHistory.getNumUndoEntries();
+    const auto before = processor.getNumUndoEntries();
     EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), before);   // nothing of the block is stored
+    EXPECT_EQ (processor.getNumUndoEntries(), before);   // nothing of the block is stored
 }
 
 TEST_F (GridKeys, PageJumpsFollowThePageMode)
@@ -235,7 +236,7 @@ TEST_F (GridKeys, PageJumpsFollowThePageMode)
         { 0, 5, 1, 8 }, { 0, 8, -1, 4 }, { 0, 6, -1, 4 }, { 0, 0, -1, 0 },
         { 2, 5, 1, 9 }, { 3, 5, -1, 0 }, { 4, 5, 1, 21 }, { 5, 5, 1, 37 },
     };
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     for (const auto& c : cases)
     {
         grid->setPageMode (c.mode);
@@ -249,7 +250,7 @@ TEST_F (GridKeys, PageJumpsFollowThePageMode)
 
 TEST_F (GridKeys, ArrowsAndTabWrapAroundThePatternAndTracks)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.setNoteColumnCount (3, 2);   // the last track shows two lanes
 
     EXPECT_TRUE (press (named (juce::KeyPress::upKey)));
@@ -320,7 +321,7 @@ TEST_F (GridKeys, ArrowsPickTheInstrumentUnderTheCursor)
 {
     int changedTo = -1;
     grid->onInstrumentChanged = [&] (int index) { changedTo = index; };
-    processor.song.patterns[0].getCell (1, 0).instrument = 0x0A;
+    inside (processor).song.patterns[0].getCell (1, 0).instrument = 0x0A;
     EXPECT_TRUE (press (named (juce::KeyPress::downKey)));
     EXPECT_EQ (grid->currentInstrument, 0x0A);
     EXPECT_EQ (changedTo, 9);
@@ -389,7 +390,7 @@ TEST_F (GridKeys, SpaceStartsPlaybackOnlyWhereItIsWired)
 
 TEST_F (GridKeys, WhilePlayingANoteLandsOnTheSnappedPlayRow)
 {
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     enterEditMode();
     grid->setRecordQuantize (4);
     grid->cursorRow = 20;
@@ -430,7 +431,7 @@ TEST_F (GridKeys, UndoAndRedoReportToTheToast)
     EXPECT_TRUE (press (juce::KeyPress ('y', ctrlMod, 0)));
     EXPECT_EQ (toasts[3], "Nothing to redo");
 
-    processor.undoHistory.perform (std::make_unique<commands::MacroCommand> (std::string()));
+    processor.perform (std::make_unique<commands::MacroCommand> (std::string()));
     grid->undo();
     EXPECT_EQ (toasts[4], "Undo");
     grid->redo();
@@ -439,7 +440,7 @@ TEST_F (GridKeys, UndoAndRedoReportToTheToast)
 
     // Without a toast the message goes to the status strip.
     grid->showToast = nullptr;
-    processor.undoHistory.clear();
+    inside (processor).undoHistory.clear();
     grid->undo();
     EXPECT_EQ (grid->statusText, "Nothing to undo");
     EXPECT_TRUE (grid->statusIsPlain);
@@ -449,7 +450,7 @@ TEST_F (GridKeys, UndoAndRedoReportToTheToast)
 TEST_F (GridKeys, AReleasedKeyLeavesItsKeyOffOnTheNextRow)
 {
     enterEditMode();
-    auto& next = processor.song.patterns[0].getCell (1, 0);
+    auto& next = inside (processor).song.patterns[0].getCell (1, 0);
     next.effect = 0x0C;
     next.param = 0x40;
 
@@ -463,7 +464,7 @@ TEST_F (GridKeys, AReleasedKeyLeavesItsKeyOffOnTheNextRow)
     EXPECT_EQ (cell (1, 0), (core::NoteColumn { 254, 0, 255, 0x0C, 0x40, 0, 0 }));
     EXPECT_EQ (undoName(), "Edit note");
     EXPECT_TRUE (grid->heldNoteKeys.empty());
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 2u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 2u);
 }
 
 TEST_F (GridKeys, NoKeyOffAtStepZeroOrOverANote)
@@ -472,15 +473,15 @@ TEST_F (GridKeys, NoKeyOffAtStepZeroOrOverANote)
     grid->setEditStep (0);
     EXPECT_TRUE (press (typed ('z')));
     tick();
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 1u);
     EXPECT_TRUE (grid->heldNoteKeys.empty());
 
     grid->setEditStep (1);
-    processor.song.patterns[0].getCell (1, 0).note = 60;
+    inside (processor).song.patterns[0].getCell (1, 0).note = 60;
     EXPECT_TRUE (press (typed ('x')));   // row 0, cursor to row 1, which holds a note
     tick();
     EXPECT_EQ (cell (1, 0).note, 60);
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 2u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 2u);
 
     grid->autoNoteOff = false;
     EXPECT_TRUE (press (typed ('c')));
@@ -516,17 +517,17 @@ TEST_F (GridKeys, WritesOutsideThePatternMakeNoCommand)
     grid->writeCell (note, 16, 0, 0);
     grid->writeCell (note, 0, 4, 0);
     grid->writeCell (note, 0, -1, 0);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     grid->writeCell (note, 3, 1, 5);   // the lane is clamped to the lanes shown
     EXPECT_EQ (cell (3, 1).note, 60);
 
-    processor.song.patterns[0].rows.clear();   // a pattern without rows takes no writes
-    processor.song.patterns[0].playLength = 0;
+    inside (processor).song.patterns[0].rows.clear();   // a pattern without rows takes no writes
+    inside (processor).song.patterns[0].playLength = 0;
     grid->clampCursor();
     grid->setCellAtCursor (note, true, "Edit note");
     grid->writeNoteAtCursor (0, 60, 1.0f);
-    EXPECT_EQ (processor.undoHistory.getNumUndoEntries(), 1u);
+    EXPECT_EQ (processor.getNumUndoEntries(), 1u);
     EXPECT_EQ (grid->cursorRow, 0);
 }
 
@@ -541,7 +542,7 @@ TEST_F (GridKeys, WriteNoteAtCursorClampsAndAdvances)
 
 TEST_F (GridKeys, ClampCursorKeepsCursorAndAnchorInsideTheSong)
 {
-    auto& song = processor.song;
+    auto& song = inside (processor).song;
     song.setNoteColumnCount (1, 3);
     grid->cursorTrack = 1;
     grid->cursorLane = 2;
@@ -567,19 +568,19 @@ TEST_F (GridKeys, ClampCursorKeepsCursorAndAnchorInsideTheSong)
 
 TEST_F (GridKeys, AdvanceByEditStepWrapsAtThePlayLength)
 {
-    processor.song.setPatternLength (0, 64);
+    inside (processor).song.setPatternLength (0, 64);
     grid->setEditStep (4);
     grid->cursorRow = 62;
     grid->advanceByEditStep();
     EXPECT_EQ (grid->cursorRow, 2);
 
-    processor.song.patterns[0].playLength = 8;
+    inside (processor).song.patterns[0].playLength = 8;
     grid->cursorRow = 6;
     grid->advanceByEditStep();
     EXPECT_EQ (grid->cursorRow, 2);
 
-    processor.song.patterns[0].rows.clear();
-    processor.song.patterns[0].playLength = 0;
+    inside (processor).song.patterns[0].rows.clear();
+    inside (processor).song.patterns[0].playLength = 0;
     grid->cursorRow = 0;
     grid->advanceByEditStep();   // no division by zero
     EXPECT_EQ (grid->cursorRow, 0);

@@ -1,6 +1,7 @@
 // Live record on the grid: MIDI notes written at the play position (quantized, in planned lanes,
 // a whole take one undo step), their key-offs, and step entry at the cursor while stopped.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 
 using namespace testing_support;
 
@@ -13,7 +14,7 @@ protected:
     {
         grid->onSongEdited = [this] { ++edits; };
         grid->setPatternIndex (0);
-        processor.song.setPatternLength (0, 64);   // the default song's pattern is shorter
+        inside (processor).song.setPatternLength (0, 64);   // the default song's pattern is shorter
     }
 
     void on (int note, int row, int slot = 0, float velocity = 1.0f, int instrument = 0)
@@ -24,11 +25,11 @@ protected:
     void off (int note, int row, int slot = 0) { grid->recordLiveNote (note, false, 0.0f, -1, row, slot, true); }
 
     /** Steps on the undo history, counted without replaying them over the test's direct edits. */
-    int entries() const { return (int) processor.undoHistory.getNumUndoEntries(); }
-    int lanes (int track = 0) const { return processor.song.tracks[(size_t) track].noteColumns; }
+    int entries() const { return (int) processor.getNumUndoEntries(); }
+    int lanes (int track = 0) const { return processor.getSong().tracks[(size_t) track].noteColumns; }
     core::NoteColumn& at (int row, int column, int pattern = 0)
     {
-        return processor.song.patterns[(size_t) pattern].getCell (row, column);
+        return inside (processor).song.patterns[(size_t) pattern].getCell (row, column);
     }
 
     int edits = 0;
@@ -74,13 +75,13 @@ TEST_F (GridLiveRecord, ATakeIsOneStepAndEachNoteKeepsTheEffectsOfItsCell)
     EXPECT_EQ (undoName(), "Record take");
 
     // Once the take has ended the next note starts a take of its own.
-    processor.undoHistory.endRun();
+    processor.endRun();
     on (64, 12);
     EXPECT_EQ (entries(), 2);
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (at (12, 0).note, 255);
     EXPECT_EQ (at (10, 0).note, 62);
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (at (3, 0).note, 255);
     EXPECT_EQ (at (3, 0).effect, 0x0C);
     EXPECT_EQ (grid->heldRecordNotes.count (62), 1u);
@@ -94,22 +95,22 @@ TEST_F (GridLiveRecord, PolyChordNoteTakesTheNextLaneAndGrowsTheTrackWithinTheTa
     EXPECT_EQ (at (0, 0).note, 60);
     EXPECT_EQ (at (0, 1).note, 64);
     EXPECT_EQ (lanes(), 2);
-    EXPECT_EQ (processor.song.tracks[0].visibleColumns, 2);
+    EXPECT_EQ (processor.getSong().tracks[0].visibleColumns, 2);
     EXPECT_EQ (entries(), 1);   // note, lane growth and note: one take
 
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (lanes(), 1);
     EXPECT_EQ (at (0, 0).note, 255);
 
     // A note still held keeps its lane on a later row where that lane is empty.
-    processor.undoHistory.redo();
+    processor.redo();
     on (67, 2);
     EXPECT_EQ (at (2, 2).note, 67);
 }
 
 TEST_F (GridLiveRecord, FullLanesReportTheCapAndTheNoteOffFindsNothing)
 {
-    processor.song.setNoteColumnCount (0, 10);
+    inside (processor).song.setNoteColumnCount (0, 10);
     for (int lane = 0; lane < 10; ++lane)
         at (0, lane).note = 50;
     const auto steps = entries();
@@ -124,8 +125,8 @@ TEST_F (GridLiveRecord, FullLanesReportTheCapAndTheNoteOffFindsNothing)
 
 TEST_F (GridLiveRecord, MonoWritesInTheCursorLaneHeldInsideTheVisibleLanes)
 {
-    processor.song.setNoteColumnCount (0, 3);
-    processor.song.setVisibleColumns (0, 2);
+    inside (processor).song.setNoteColumnCount (0, 3);
+    inside (processor).song.setVisibleColumns (0, 2);
     grid->recordPoly = false;
     grid->cursorLane = 2;
     at (4, 1).note = 40;
@@ -176,8 +177,8 @@ TEST_F (GridLiveRecord, KeyOffGoesOnlyIntoAnEmptyCellAfterTheNotesRow)
 TEST_F (GridLiveRecord, KeyOffFollowsItsNoteWhenThePatternShrinksOrGoes)
 {
     grid->recordPoly = false;
-    processor.song.patterns.push_back (processor.song.patterns[0]);
-    processor.song.sequence = { 0, 1 };
+    inside (processor).song.patterns.push_back (inside (processor).song.patterns[0]);
+    inside (processor).song.sequence = { 0, 1 };
 
     // Played in slot 1 while the grid shows pattern 0: written there, without a flash here.
     grid->flashRow = -1;
@@ -187,24 +188,24 @@ TEST_F (GridLiveRecord, KeyOffFollowsItsNoteWhenThePatternShrinksOrGoes)
     EXPECT_EQ (grid->flashRow, -1);
 
     // The pattern shrank meanwhile: the key-off is held to its last row, in its own pattern.
-    processor.song.setPatternLength (1, 32);
+    inside (processor).song.setPatternLength (1, 32);
     off (60, 50, 0);
     EXPECT_EQ (at (31, 0, 1).note, 254);
 
     // Its lane went: nothing is written.
-    processor.song.setNoteColumnCount (0, 2);
-    processor.song.setVisibleColumns (0, 2);
+    inside (processor).song.setNoteColumnCount (0, 2);
+    inside (processor).song.setVisibleColumns (0, 2);
     grid->cursorLane = 1;
     on (62, 4);
-    processor.song.setNoteColumnCount (0, 1);
+    inside (processor).song.setNoteColumnCount (0, 1);
     const auto steps = edits;
     off (62, 8);
     EXPECT_EQ (edits, steps);
 
     // Its pattern went: nothing is written.
     on (63, 4, 1);
-    processor.song.patterns.pop_back();
-    processor.song.sequence = { 0 };
+    inside (processor).song.patterns.pop_back();
+    inside (processor).song.sequence = { 0 };
     off (63, 8, 1);
     EXPECT_EQ (edits, steps + 1);
 }

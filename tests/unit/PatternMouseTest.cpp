@@ -1,6 +1,7 @@
 // The grid's mouse on a real processor: cursor placement and instrument pick, drag selection and its
 // auto-scroll, Alt value drags, header buttons, header-drag reorder, the fold-all corner and thumbs.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
 #include "edits/UndoHistory.h"
@@ -12,7 +13,7 @@ namespace
 class GridMouse : public GridFixture
 {
 protected:
-    GridMouse() { processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns()); }
+    GridMouse() { inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns()); }
 
     juce::Point<int> cellPoint (int row, int track, int subColumn = 0, int lane = 0)
     {
@@ -40,7 +41,7 @@ protected:
     std::string order()
     {
         std::string result;
-        for (auto& t : processor.song.tracks)
+        for (auto& t : processor.getSong().tracks)
             result += t.name;
         return result;
     }
@@ -51,8 +52,8 @@ protected:
 
 TEST_F (GridMouse, AClickPlacesTheCursorBySubColumnAndPicksTheCellsInstrument)
 {
-    processor.song.patterns[0].getCell (3, 1).note = 48;
-    processor.song.patterns[0].getCell (3, 1).instrument = 0x0A;
+    inside (processor).song.patterns[0].getCell (3, 1).note = 48;
+    inside (processor).song.patterns[0].getCell (3, 1).instrument = 0x0A;
     down (cellPoint (3, 1, 4));
     EXPECT_EQ (grid->cursorRow, 3);
     EXPECT_EQ (grid->cursorTrack, 1);
@@ -114,7 +115,7 @@ TEST_F (GridMouse, ADragSelectsOnlyPastTheThresholdAndThenFollowsThePointer)
 
 TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
 {
-    auto& cell = processor.song.patterns[0].getCell (1, 0);
+    auto& cell = inside (processor).song.patterns[0].getCell (1, 0);
     cell.note = 80;
     cell.instrument = 1;
     const auto p = cellPoint (1, 0, 0);
@@ -123,7 +124,7 @@ TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
     EXPECT_FALSE (grid->dragSelectArmed);
 
     drag (p - juce::Point<int> (0, 2));
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
     drag (p - juce::Point<int> (0, 3));
     EXPECT_EQ (cell.note, 81);
     drag (p - juce::Point<int> (0, 30));
@@ -145,7 +146,7 @@ TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
 TEST_F (GridMouse, HeaderDragsReorderTracks)
 {
     for (int t = 0; t < 4; ++t)
-        processor.song.tracks[(size_t) t].name = std::string (1, (char) ('A' + t));
+        inside (processor).song.tracks[(size_t) t].name = std::string (1, (char) ('A' + t));
     const auto headerOf = [this] (int t) { return grid->getTrackHeaderBounds (t); };
     const auto dragHeader = [this] (int from, int x)
     {
@@ -158,13 +159,13 @@ TEST_F (GridMouse, HeaderDragsReorderTracks)
     const int middleOfD = headerOf (3).getX() + (192 - 10) / 2;
     dragHeader (0, middleOfD - 1);
     EXPECT_EQ (order(), "BCAD");
-    processor.undoHistory.undo();
+    processor.undo();
     dragHeader (0, middleOfD + 1);
     EXPECT_EQ (order(), "BCDA");
-    processor.undoHistory.undo();
+    processor.undo();
     dragHeader (3, headerOf (0).getX() + 50);
     EXPECT_EQ (order(), "DABC");
-    processor.undoHistory.undo();
+    processor.undo();
 
     // Next to itself, or a mostly vertical movement: nothing moves.
     dragHeader (1, headerOf (1).getX() + 100);
@@ -189,48 +190,48 @@ TEST_F (GridMouse, HeaderDragsReorderTracks)
 TEST_F (GridMouse, HeaderButtonsFoldMuteSoloAndOpenLanes)
 {
     down (grid->getMuteButtonBounds (1).getCentre());
-    EXPECT_TRUE (processor.song.tracks[1].muted);
+    EXPECT_TRUE (processor.getSong().tracks[1].muted);
     down (grid->getSoloButtonBounds (2).getCentre());
-    EXPECT_TRUE (processor.song.tracks[2].soloed);
+    EXPECT_TRUE (processor.getSong().tracks[2].soloed);
     down (grid->getAddLaneButtonBounds (0).getCentre());
-    EXPECT_EQ (processor.song.tracks[0].noteColumns, 2);
+    EXPECT_EQ (processor.getSong().tracks[0].noteColumns, 2);
     down (grid->getRemoveLaneButtonBounds (0).getCentre());
-    EXPECT_EQ (processor.song.tracks[0].noteColumns, 1);
+    EXPECT_EQ (processor.getSong().tracks[0].noteColumns, 1);
 
     down (grid->getFoldButtonBounds (1).getCentre());
-    EXPECT_EQ (processor.song.tracks[1].foldState, PatternEditor::foldEffects);
+    EXPECT_EQ (processor.getSong().tracks[1].foldState, PatternEditor::foldEffects);
     down (grid->getFoldButtonBounds (1).getCentre());
-    EXPECT_EQ (processor.song.tracks[1].foldState, PatternEditor::foldFolded);
+    EXPECT_EQ (processor.getSong().tracks[1].foldState, PatternEditor::foldFolded);
     down (grid->getTrackHeaderBounds (1).getCentre());   // a Folded header opens on a press
-    EXPECT_EQ (processor.song.tracks[1].foldState, PatternEditor::foldFull);
+    EXPECT_EQ (processor.getSong().tracks[1].foldState, PatternEditor::foldFull);
 
     // The add-track button appends.
-    const auto count = processor.song.tracks.size();
+    const auto count = inside (processor).song.tracks.size();
     grid->setSize (2000, 400);
     down (grid->getAddTrackButtonBounds().getCentre());
-    EXPECT_EQ (processor.song.tracks.size(), count + 1);
+    EXPECT_EQ (processor.getSong().tracks.size(), count + 1);
 }
 
 TEST_F (GridMouse, TheFoldAllCornerAndTheScrollLeftButton)
 {
-    processor.song.tracks[1].foldState = PatternEditor::foldEffects;
+    inside (processor).song.tracks[1].foldState = PatternEditor::foldEffects;
     down ({ 10, 5 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    for (auto& t : processor.song.tracks)
+    for (auto& t : processor.getSong().tracks)
         EXPECT_EQ (t.foldState, PatternEditor::foldEffects);
     down ({ 10, 5 });
-    for (auto& t : processor.song.tracks)
+    for (auto& t : processor.getSong().tracks)
         EXPECT_EQ (t.foldState, PatternEditor::foldFolded);
     down ({ 10, 25 });
-    for (auto& t : processor.song.tracks)
+    for (auto& t : processor.getSong().tracks)
         EXPECT_EQ (t.foldState, PatternEditor::foldFull);
 
     for (int i = 0; i < 6; ++i)
-        processor.song.addTrack ({});
+        inside (processor).song.addTrack ({});
     grid->firstVisibleTrack = 3;
     EXPECT_EQ (grid->getScrollLeftButtonBounds(), juce::Rectangle<int> (0, 0, 44, 20));
     EXPECT_FALSE (grid->getScrollRightButtonBounds().isEmpty());
     down ({ 10, 25 });   // just below the scroll-left button: still the corner
-    for (auto& t : processor.song.tracks)
+    for (auto& t : processor.getSong().tracks)
         EXPECT_EQ (t.foldState, PatternEditor::foldFolded);
     grid->firstVisibleTrack = 0;
     EXPECT_TRUE (grid->getScrollLeftButtonBounds().isEmpty());
@@ -239,13 +240,13 @@ TEST_F (GridMouse, TheFoldAllCornerAndTheScrollLeftButton)
 TEST_F (GridMouse, AHeaderCutByTheEdgeShowsNoButtonUnderTheScrollArrow)
 {
     for (int i = 0; i < 6; ++i)
-        processor.song.addTrack ({});
+        inside (processor).song.addTrack ({});
     for (int width = 300; width <= 1200; ++width)
     {
         grid->setSize (width, 400);
         const auto arrow = grid->getScrollRightButtonBounds();
         const int limit = arrow.isEmpty() ? width : arrow.getX();
-        for (int t = 0; t < (int) processor.song.tracks.size(); ++t)
+        for (int t = 0; t < (int) inside (processor).song.tracks.size(); ++t)
             for (const auto& button : { grid->getSoloButtonBounds (t), grid->getMuteButtonBounds (t), grid->getFoldButtonBounds (t),
                                         grid->getAddLaneButtonBounds (t), grid->getRemoveLaneButtonBounds (t) })
                 ASSERT_LE (button.getRight(), limit) << "width " << width << ", track " << t;
@@ -255,7 +256,7 @@ TEST_F (GridMouse, AHeaderCutByTheEdgeShowsNoButtonUnderTheScrollArrow)
 TEST_F (GridMouse, ThumbDragsScrollTheView)
 {
     for (int i = 0; i < 6; ++i)
-        processor.song.addTrack ({});
+        inside (processor).song.addTrack ({});
     const auto bar = grid->getHorizontalBarBounds();
     down ({ bar.getRight() - 5, bar.getCentreY() });
     EXPECT_TRUE (grid->horizontalBarDragging);
@@ -278,7 +279,7 @@ TEST_F (GridMouse, ARightClickOutsideTheBlockSelectsTheCellInsideKeepsTheBlock)
 
     down (cellPoint (9, 2), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (grid->selectionAnchorRow, 9);
-    EXPECT_EQ (grid->selectionAnchorColumn, processor.song.getFirstColumnOfTrack (2));
+    EXPECT_EQ (grid->selectionAnchorColumn, processor.getSong().getFirstColumnOfTrack (2));
     EXPECT_EQ (grid->cursorRow, 9);
     EXPECT_EQ (grid->cursorTrack, 2);
     juce::PopupMenu::dismissAllActiveMenus();
@@ -296,14 +297,14 @@ TEST_F (GridMouse, ADoubleClickOnTheLaneButtonRemovesLanesThenAsksForAName)
 {
     std::vector<PatternEditor::QuorModalSpec> specs;
     grid->requestModal = [&specs] (const PatternEditor::QuorModalSpec& spec) { specs.push_back (spec); return true; };
-    processor.song.setNoteColumnCount (0, 3);
-    processor.song.tracks[0].visibleColumns = 3;
+    inside (processor).song.setNoteColumnCount (0, 3);
+    inside (processor).song.tracks[0].visibleColumns = 3;
 
     down (grid->getRemoveLaneButtonBounds (0).getCentre());
     const auto button = grid->getRemoveLaneButtonBounds (0).getCentre();   // the header is a lane narrower now
     down (button);
     grid->mouseDoubleClick (mouseAt (*grid, button, juce::ModifierKeys::leftButtonModifier, 2));
-    EXPECT_EQ (processor.song.tracks[0].noteColumns, 1);
+    EXPECT_EQ (processor.getSong().tracks[0].noteColumns, 1);
     ASSERT_EQ (specs.size(), 1u);
     EXPECT_EQ (specs[0].title, "Rename Track");
 
@@ -313,5 +314,5 @@ TEST_F (GridMouse, ADoubleClickOnTheLaneButtonRemovesLanesThenAsksForAName)
     down (mute);
     grid->mouseDoubleClick (mouseAt (*grid, mute, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (specs.size(), 1u);
-    EXPECT_FALSE (processor.song.tracks[0].muted);
+    EXPECT_FALSE (processor.getSong().tracks[0].muted);
 }

@@ -1,6 +1,7 @@
 // The grid under the pointer: wheel scrolling and Alt value edits, hover state, tooltips and the
 // pointer shape, and instruments dropped from the instrument list.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
 #include "edits/UndoHistory.h"
@@ -15,7 +16,7 @@ class Pointer : public GridFixture
 protected:
     Pointer()
     {
-        processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns());
+        inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         grid->setViewMode (PatternEditor::viewClassic);
         grid->instrumentFromDrag = [] (const juce::var& d)
         {
@@ -41,7 +42,7 @@ protected:
         grid->itemDropped (juce::DragAndDropTarget::SourceDetails (description, &source, at));
     }
 
-    core::NoteColumn& at (int row, int column) { return processor.song.patterns[0].getCell (row, column); }
+    core::NoteColumn& at (int row, int column) { return inside (processor).song.patterns[0].getCell (row, column); }
 };
 
 struct ReadoutCatcher
@@ -107,7 +108,7 @@ TEST_F (Pointer, TheWheelScrollsByViewMode)
     EXPECT_EQ (grid->topRow, 0);
 
     for (int i = 0; i < 8; ++i)
-        processor.song.addTrack ("T");
+        inside (processor).song.addTrack ("T");
     spin (-1.0f, shiftMod);
     EXPECT_EQ (grid->firstVisibleTrack, 2);   // 1.5 rounds to 2
     EXPECT_EQ (grid->topRow, 0);
@@ -141,8 +142,8 @@ TEST_F (Pointer, CtrlWheelGoesToTheParent)
 
 TEST_F (Pointer, AnInstrumentDropWritesOneEditInTheTracksFirstLane)
 {
-    processor.song.setNoteColumnCount (1, 2);
-    const int column = processor.song.getFirstColumnOfTrack (1);
+    inside (processor).song.setNoteColumnCount (1, 2);
+    const int column = inside (processor).song.getFirstColumnOfTrack (1);
     auto& c = at (3, column);
     c.effect = 10;
     c.param = 0x20;
@@ -165,7 +166,7 @@ TEST_F (Pointer, AnInstrumentDropWritesOneEditInTheTracksFirstLane)
     drop ("nonsense", cellPoint (5, 0));
     drop ("quorinst:1", { 20, cellPoint (5, 0).y });   // the gutter
     drop ("quorinst:1", { 300, 10 });                  // the header
-    processor.song.patterns[0].playLength = 4;
+    inside (processor).song.patterns[0].playLength = 4;
     drop ("quorinst:1", cellPoint (5, 0));             // past the played rows
     EXPECT_EQ (undoSteps(), 1);
     EXPECT_EQ (grid->dropHoverRow, -1);
@@ -187,7 +188,7 @@ TEST_F (Pointer, DragHoverFollowsTheCellAndClears)
 
 TEST_F (Pointer, HoverIsKeptAndClearedOnExit)
 {
-    processor.song.patterns[0].bookmarks = { { 2, "Verse" }, { 3, "" } };
+    inside (processor).song.patterns[0].bookmarks = { { 2, "Verse" }, { 3, "" } };
     grid->mouseMove (mouseAt (*grid, cellPoint (5, 1)));
     EXPECT_EQ (grid->hoverRow, 5);
     EXPECT_EQ (grid->hoverTrack, 1);
@@ -226,12 +227,12 @@ TEST_F (Pointer, TooltipsByPlace)
     EXPECT_TRUE (grid->getTooltipAt ({ x0 + 100, labels }).contains ("Codes:  0-9 = standard (arpeggio, slide, vibrato...); K/G/H/L... = extended."));
     EXPECT_TRUE (grid->getTooltipAt ({ x0 + 185, labels }).isEmpty());
 
-    processor.song.tracks[0].foldState = PatternEditor::foldEffects;
+    inside (processor).song.tracks[0].foldState = PatternEditor::foldEffects;
     EXPECT_TRUE (grid->getTooltipAt ({ x0 + 80, labels }).startsWith ("Volume\n"));
     EXPECT_TRUE (grid->getTooltipAt ({ x0 + 98, labels }).isEmpty());
-    processor.song.tracks[0].foldState = PatternEditor::foldFolded;
+    inside (processor).song.tracks[0].foldState = PatternEditor::foldFolded;
     EXPECT_TRUE (grid->getTooltipAt ({ x0 + 5, labels }).startsWith ("Track folded\n"));
-    processor.song.tracks[0].foldState = PatternEditor::foldFull;
+    inside (processor).song.tracks[0].foldState = PatternEditor::foldFull;
 
     EXPECT_TRUE (grid->getTooltipAt (grid->getMuteButtonBounds (0).getCentre()).startsWith ("Mute (M)\n"));
     EXPECT_TRUE (grid->getTooltipAt (grid->getAddTrackButtonBounds().getCentre()).startsWith ("Add track\n"));

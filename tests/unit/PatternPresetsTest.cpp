@@ -1,6 +1,7 @@
 // Pattern presets: the builders' patches as tables, and the grid writing them as one "Insert preset",
 // asking values through the editor's picker or its own popups, clipped to a pattern that changed meanwhile.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 
 #include "edits/UndoHistory.h"
@@ -36,9 +37,9 @@ class Presets : public GridFixture
 protected:
     Presets()
     {
-        processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns());
+        inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         for (int r = 0; r < 64; ++r)
-            processor.song.patterns[0].getCell (r, 0).effect2 = 5;   // old content every preset must replace
+            inside (processor).song.patterns[0].getCell (r, 0).effect2 = 5;   // old content every preset must replace
         grid->currentInstrument = 3;
         grid->requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { pickers.push_back (spec); return true; };
     }
@@ -156,7 +157,7 @@ TEST (PresetBuilders, SingleEffectsAndTheirLimits)
 TEST_F (Presets, TheKickFromTheCellMenuReplacesTheColumnInOneStep)
 {
     grid->handleCellMenuResult (100, 2, 0, 0);
-    const auto& p = processor.song.patterns[0];
+    const auto& p = processor.getSong().patterns[0];
     int hits = 0;
     for (int r = 2; r < 64; ++r)
     {
@@ -171,15 +172,15 @@ TEST_F (Presets, TheKickFromTheCellMenuReplacesTheColumnInOneStep)
     EXPECT_EQ (p.getCell (1, 0).effect2, 5);
     EXPECT_EQ (undoName(), "Insert preset");
     EXPECT_EQ (undoSteps(), 1);
-    processor.undoHistory.undo();
+    processor.undo();
     for (int r = 0; r < 64; ++r)
         EXPECT_EQ (p.getCell (r, 0).effect2, 5) << r;
 }
 
 TEST_F (Presets, APresetOnTheSecondLaneWritesThatLane)
 {
-    processor.song.setNoteColumnCount (1, 2);
-    const int column = processor.song.getFirstColumnOfTrack (1) + 1;
+    inside (processor).song.setNoteColumnCount (1, 2);
+    const int column = inside (processor).song.getFirstColumnOfTrack (1) + 1;
     grid->insertPreset (110, 7, column);
     EXPECT_EQ (cell (7, column).note, 60);
     EXPECT_EQ (cell (7, column).param, 0x37);
@@ -188,7 +189,7 @@ TEST_F (Presets, APresetOnTheSecondLaneWritesThatLane)
 
 TEST_F (Presets, LoopGoesOnTheLastPlayedRowWhereverChosen)
 {
-    processor.song.patterns[0].playLength = 32;
+    inside (processor).song.patterns[0].playLength = 32;
     grid->insertPreset (130, 3, 0);
     EXPECT_EQ (cell (31, 0).effect, 11);
     EXPECT_EQ (cell (31, 0).param, 0);
@@ -200,7 +201,7 @@ TEST_F (Presets, LoopGoesOnTheLastPlayedRowWhereverChosen)
 
 TEST_F (Presets, ValuesComeFromTheEditorsPicker)
 {
-    processor.song.bpm = 126.5;   // the tie goes to the even neighbour
+    inside (processor).song.bpm = 126.5;   // the tie goes to the even neighbour
     grid->insertPreset (140, 4, 0);
     grid->insertPreset (120, 0, 0);
     grid->insertPreset (122, 9, 0);
@@ -241,14 +242,14 @@ TEST_F (Presets, ALateValueWritesWhatStillFitsOfTheShortenedPattern)
 {
     grid->insertPreset (120, 50, 0);
     ASSERT_EQ (pickers.size(), 1u);
-    processor.song.patterns[0].resize (56, processor.song.getTotalNoteColumns());
+    inside (processor).song.patterns[0].resize (56, inside (processor).song.getTotalNoteColumns());
     pickers[0].onCommit (16);   // the context's limit was 64: rows 50..63 asked, 50..55 stored
     EXPECT_EQ (cell (50, 0).note, 60);
     EXPECT_EQ (cell (55, 0).effect, 10);
     EXPECT_EQ (undoSteps(), 1);
 
     grid->insertPreset (122, 60, 0);
-    processor.song.patterns[0].resize (40, processor.song.getTotalNoteColumns());
+    inside (processor).song.patterns[0].resize (40, inside (processor).song.getTotalNoteColumns());
     pickers[1].onCommit (64);   // row 60 is gone: nothing
     EXPECT_EQ (undoSteps(), 1);
 
@@ -256,7 +257,7 @@ TEST_F (Presets, ALateValueWritesWhatStillFitsOfTheShortenedPattern)
     grid->setLookAndFeel (nullptr);
     grid.reset();
     pickers[2].onCommit (64);   // the grid closed: ignored
-    EXPECT_EQ (processor.song.patterns[0].getCell (3, 0).effect, 0);
+    EXPECT_EQ (processor.getSong().patterns[0].getCell (3, 0).effect, 0);
 }
 
 TEST_F (Presets, WithoutAPickerThePopupsAskAndWrite)

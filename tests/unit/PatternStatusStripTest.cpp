@@ -1,6 +1,7 @@
 // The grid's status strip and overlays: the effect readout, the pill's fade and scope badge, the
 // quantize box, the chord bubble's place, and the painted strip and scroll bars.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
 #include "ui/look/ColourTheme.h"
@@ -22,7 +23,7 @@ core::NoteColumn effectCell (int code, int parameter, bool second = false)
 class StatusStrip : public GridFixture
 {
 protected:
-    StatusStrip() { processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns()); }
+    StatusStrip() { inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns()); }
 
     juce::Colour colour (int id) const { return lnf.findColour (id); }
 
@@ -136,7 +137,7 @@ TEST_F (StatusStrip, AClipboardMessageCarriesTheScopesColourAndAPlainOneDoesNot)
 TEST_F (StatusStrip, BothScrollBarsAndTheBubblesPaint)
 {
     for (int i = 0; i < 8; ++i)
-        processor.song.addTrack ("T");
+        inside (processor).song.addTrack ("T");
     grid->setViewMode (PatternEditor::viewClassic);
     ASSERT_TRUE (grid->needsHorizontalBar());
     ASSERT_TRUE (grid->hasVerticalBar());
@@ -147,7 +148,7 @@ TEST_F (StatusStrip, BothScrollBarsAndTheBubblesPaint)
     const auto hThumb = grid->getHorizontalThumbBounds();
     EXPECT_FALSE (hThumb.isEmpty());
 
-    processor.song.patterns[0].bookmarks[3] = "Verse";
+    inside (processor).song.patterns[0].bookmarks[3] = "Verse";
     grid->hoverBookmarkRow = 3;
     image = paintToImage (*grid);
     const int y = grid->getLaneStripHeight() + (3 - grid->getFirstVisibleRow()) * 16 + 29;

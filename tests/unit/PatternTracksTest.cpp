@@ -1,6 +1,7 @@
 // The grid's tracks on a real processor: the track menu, mute and solo, lanes, adding, moving and
 // deleting tracks, renaming, the volume and pan pickers and their fallback popups.
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 #include "MessagePump.h"
 
@@ -14,9 +15,9 @@ namespace
 class GridTracks : public GridFixture
 {
 protected:
-    GridTracks() { processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns()); }
+    GridTracks() { inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns()); }
 
-    core::Song& song() { return processor.song; }
+    core::Song& song() { return inside (processor).song; }
 
     static const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, int id)
     {
@@ -168,7 +169,7 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
     EXPECT_EQ (undoName(), "Remove lane");
     EXPECT_EQ (grid->flashedHeaderTrack, 0);
 
-    processor.undoHistory.undo();
+    processor.undo();
     song().patterns[0].getCell (5, 3).note = 50;
     grid->removeLane (0);
     EXPECT_EQ (song().tracks[0].noteColumns, 4);   // a lane with notes stays hidden
@@ -182,7 +183,7 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
     song().patterns[0].getCell (1, 0).note = 50;
     grid->keepLanesWithNotes (0);
     EXPECT_EQ (song().tracks[0].visibleColumns, 1);
-    processor.undoHistory.undo();
+    processor.undo();
     song().patterns[0].getCell (1, 2).note = 50;
     grid->keepLanesWithNotes (0);
     EXPECT_EQ (song().tracks[0].visibleColumns, 3);
@@ -269,13 +270,13 @@ TEST_F (GridTracks, APickerMovedManyTimesCommitsOneEntry)
     for (int v : { 100, 90, 80, 70 })
         specs[0].onChange (v);
     EXPECT_EQ (song().tracks[1].defaultVolume, 70);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
     specs[0].onCommit (64);
     EXPECT_EQ (song().tracks[1].defaultVolume, 64);
     EXPECT_EQ (undoName(), "Track volume");
-    processor.undoHistory.undo();
+    processor.undo();
     EXPECT_EQ (song().tracks[1].defaultVolume, 127);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     grid->openTrackPanPicker (1);
     ASSERT_EQ (specs.size(), 2u);
@@ -285,16 +286,16 @@ TEST_F (GridTracks, APickerMovedManyTimesCommitsOneEntry)
     EXPECT_FLOAT_EQ (song().tracks[1].pan, 0.3f);
     specs[1].onChange (0);   // Escape puts the start value back through onChange
     specs[1].onCommit (0);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
     EXPECT_FLOAT_EQ (song().tracks[1].pan, 0.5f);
 
     // The track gone before the answer: nothing.
     grid->openTrackVolumePicker (3);
     grid->removeTrack (3);
-    processor.undoHistory.clear();
+    inside (processor).undoHistory.clear();
     specs.back().onChange (10);
     specs.back().onCommit (10);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 }
 
 TEST_F (GridTracks, WithoutAPickerTheTrackPopupsChangeTheTrackLive)
@@ -314,7 +315,7 @@ TEST_F (GridTracks, WithoutAPickerTheTrackPopupsChangeTheTrackLive)
     popup->muteButton.triggerClick();
     pumpMessages();
     EXPECT_EQ (changes, 1);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     grid->setLookAndFeel (nullptr);
     grid.reset();   // closes the bubble with the grid

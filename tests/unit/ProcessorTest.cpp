@@ -1,5 +1,6 @@
 // The processor's document operations, state tree and cached settings, driven headless.
 #include "core/QuorNoteAudioProcessor.h"
+#include "ProcessorInternals.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
 #include "TestAudio.h"
@@ -13,7 +14,7 @@ using testing_support::ScopedWrapperType;
 TEST (Processor, HoldsTheDefaultSong)
 {
     QuorNoteAudioProcessor processor;
-    const auto& song = processor.song;
+    const auto& song = processor.getSong();
 
     EXPECT_EQ (song.name, "QuorNote");
     EXPECT_EQ (song.bpm, 120.0);
@@ -28,8 +29,8 @@ TEST (Processor, HoldsTheDefaultSong)
     EXPECT_TRUE (testsongs::invariantsHold (song));
 
     EXPECT_EQ (processor.getLoopMode(), 3);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
-    EXPECT_FALSE (processor.sequenceLocked);
+    EXPECT_FALSE (processor.canUndo());
+    EXPECT_FALSE (processor.isSequenceLocked());
     EXPECT_EQ (processor.getName(), "QuorNote");
     EXPECT_FLOAT_EQ (processor.getSliceSensitivity(), 0.5f);
 }
@@ -67,12 +68,12 @@ TEST (Processor, TempoIsClampedTo20To999)
 {
     QuorNoteAudioProcessor processor;
     processor.setTempo (10.0);
-    EXPECT_EQ (processor.song.bpm, 20.0);
+    EXPECT_EQ (processor.getSong().bpm, 20.0);
     processor.setTempo (1200.0);
-    EXPECT_EQ (processor.song.bpm, 999.0);
+    EXPECT_EQ (processor.getSong().bpm, 999.0);
     processor.setTempo (133.5);
-    EXPECT_EQ (processor.song.bpm, 133.5);
-    EXPECT_EQ (processor.songTempo.load(), 133.5);
+    EXPECT_EQ (processor.getSong().bpm, 133.5);
+    EXPECT_EQ (inside (processor).songTempo.load(), 133.5);
 }
 
 TEST (Processor, NonFiniteTempoAndSliceSensitivityChangeNothing)
@@ -86,8 +87,8 @@ TEST (Processor, NonFiniteTempoAndSliceSensitivityChangeNothing)
     {
         processor.setTempo (bad);
         processor.setSliceSensitivity ((float) bad);
-        EXPECT_EQ (processor.song.bpm, 133.5) << bad;
-        EXPECT_EQ (processor.songTempo.load(), 133.5) << bad;
+        EXPECT_EQ (processor.getSong().bpm, 133.5) << bad;
+        EXPECT_EQ (inside (processor).songTempo.load(), 133.5) << bad;
         EXPECT_NEAR (processor.getSliceSensitivity(), 0.25f, 1e-6) << bad;
     }
 }
@@ -121,23 +122,23 @@ TEST (Processor, LoopCycleVisitsTheRangeOnlyWhenItIsValid)
     QuorNoteAudioProcessor processor;
 
     processor.setLoopMode (1);
-    processor.song.seqLoopStart = 2;
-    processor.song.seqLoopEnd = 5;
+    inside (processor).song.seqLoopStart = 2;
+    inside (processor).song.seqLoopEnd = 5;
     processor.cycleLoopMode();
     EXPECT_EQ (processor.getLoopMode(), 2);
     processor.cycleLoopMode();
     EXPECT_EQ (processor.getLoopMode(), 3);
 
     processor.setLoopMode (1);
-    processor.song.seqLoopStart = -1;
-    processor.song.seqLoopEnd = -1;
+    inside (processor).song.seqLoopStart = -1;
+    inside (processor).song.seqLoopEnd = -1;
     processor.cycleLoopMode();
     EXPECT_EQ (processor.getLoopMode(), 3);
 
     // Range flags without a valid range read as whole-song looping.
-    processor.song.loopPattern = false;
-    processor.song.loopSequence = true;
-    processor.song.loopWholeSong = false;
+    inside (processor).song.loopPattern = false;
+    inside (processor).song.loopSequence = true;
+    inside (processor).song.loopWholeSong = false;
     EXPECT_EQ (processor.getLoopMode(), 3);
     processor.cycleLoopMode();
     EXPECT_EQ (processor.getLoopMode(), 0);
@@ -150,45 +151,45 @@ TEST (Processor, SetSongInstallsInSongLoopModeWithEmptyHistory)
 {
     QuorNoteAudioProcessor processor;
     processor.setLoopMode (1);
-    processor.undoHistory.perform (std::make_unique<commands::MacroCommand> ("Edit"));
-    processor.undoHistory.perform (std::make_unique<commands::MacroCommand> ("Edit 2"));
-    processor.undoHistory.undo();
-    processor.timingDirty = false;
+    processor.perform (std::make_unique<commands::MacroCommand> ("Edit"));
+    processor.perform (std::make_unique<commands::MacroCommand> ("Edit 2"));
+    processor.undo();
+    inside (processor).timingDirty = false;
 
     auto song = testsongs::makeSong ({ 2, 1 }, 32, 2);
     song.bpm = 90.0;
     processor.setSong (std::move (song), true);
 
-    EXPECT_EQ (processor.song.tracks.size(), 2u);
-    EXPECT_EQ (processor.songTempo.load(), 90.0);
+    EXPECT_EQ (processor.getSong().tracks.size(), 2u);
+    EXPECT_EQ (inside (processor).songTempo.load(), 90.0);
     EXPECT_EQ (processor.getLoopMode(), 3);
-    EXPECT_FALSE (processor.undoHistory.canUndo());
-    EXPECT_FALSE (processor.undoHistory.canRedo());
-    EXPECT_TRUE (processor.sequenceLocked);
-    EXPECT_TRUE (processor.timingDirty.load());
+    EXPECT_FALSE (processor.canUndo());
+    EXPECT_FALSE (processor.canRedo());
+    EXPECT_TRUE (processor.isSequenceLocked());
+    EXPECT_TRUE (inside (processor).timingDirty.load());
 
     processor.newSong();
-    EXPECT_EQ (processor.song.name, "QuorNote");
-    EXPECT_FALSE (processor.sequenceLocked);
+    EXPECT_EQ (processor.getSong().name, "QuorNote");
+    EXPECT_FALSE (processor.isSequenceLocked());
 }
 
 TEST (Processor, FreshProcessorStoresNoSettings)
 {
     QuorNoteAudioProcessor processor;
-    EXPECT_EQ (processor.parameters.state.getType(), core::stateKeys::QUORNOTE_STATE);
-    EXPECT_EQ (processor.parameters.state.getNumProperties(), 0);
+    EXPECT_EQ (inside (processor).parameters.state.getType(), core::stateKeys::QUORNOTE_STATE);
+    EXPECT_EQ (inside (processor).parameters.state.getNumProperties(), 0);
 
-    EXPECT_EQ (processor.activeInstrument.load(), 0);
+    EXPECT_EQ (processor.getActiveInstrument(), 0);
     EXPECT_TRUE (processor.isMidiProgramChangeEnabled());
-    EXPECT_EQ (processor.userZoomPercent, 100);
-    EXPECT_EQ (processor.editStep, 1);
-    EXPECT_TRUE (processor.transportFolded);
-    EXPECT_EQ (processor.rhythmMode, 1);
-    EXPECT_EQ (processor.captureSplitBars, 5);
+    EXPECT_EQ (processor.getUserZoomPercent(), 100);
+    EXPECT_EQ (processor.getEditStep(), 1);
+    EXPECT_TRUE (processor.isTransportFolded());
+    EXPECT_EQ (processor.getRhythmMode(), 1);
+    EXPECT_EQ (processor.getCaptureSplitBars(), 5);
     EXPECT_EQ (processor.getTheme(), 1);
-    EXPECT_EQ (processor.pageMode, 1);
-    EXPECT_EQ (processor.quantizeGrid, 1);
-    EXPECT_FLOAT_EQ (processor.docFontScale, 1.0f);
+    EXPECT_EQ (processor.getPageMode(), 1);
+    EXPECT_EQ (processor.getQuantizeGrid(), 1);
+    EXPECT_FLOAT_EQ (processor.getDocFontScale(), 1.0f);
     EXPECT_FLOAT_EQ (processor.getMonitorGain(), 1.0f);
     EXPECT_EQ (processor.getDockWidth(), 280);
     EXPECT_TRUE (processor.isWelcomeShown());
@@ -205,29 +206,29 @@ TEST (Processor, SettersApplyTheirLimits)
     for (auto [value, stored] : { Case { 143, 145 }, { 142, 140 }, { 10, 50 }, { 999, 200 } })
     {
         processor.setUserZoomPercent (value);
-        EXPECT_EQ (processor.userZoomPercent, stored) << value;
+        EXPECT_EQ (processor.getUserZoomPercent(), stored) << value;
     }
     for (auto [value, stored] : { Case { 3, 1 }, { 6, 1 }, { 8, 8 }, { 2, 2 } })
     {
         processor.setQuantizeGrid (value);
-        EXPECT_EQ (processor.quantizeGrid, stored) << value;
+        EXPECT_EQ (processor.getQuantizeGrid(), stored) << value;
     }
     for (auto [value, stored] : { Case { 40, 12 }, { 1, 2 } })
     {
         processor.setCaptureSplitBars (value);
-        EXPECT_EQ (processor.captureSplitBars, stored) << value;
+        EXPECT_EQ (processor.getCaptureSplitBars(), stored) << value;
     }
     processor.setEditStep (-4);
-    EXPECT_EQ (processor.editStep, 0);
+    EXPECT_EQ (processor.getEditStep(), 0);
     processor.setDocFontScale (0.5f);
-    EXPECT_FLOAT_EQ (processor.docFontScale, 0.7f);
+    EXPECT_FLOAT_EQ (processor.getDocFontScale(), 0.7f);
     processor.setTheme (9);
     EXPECT_EQ (processor.getTheme(), 3);
     processor.setMonitorGain (1.5f);
     EXPECT_FLOAT_EQ (processor.getMonitorGain(), 1.0f);
-    EXPECT_FLOAT_EQ (processor.monitorGain.load(), 1.0f);
+    EXPECT_FLOAT_EQ (inside (processor).monitorGain.load(), 1.0f);
     processor.setActiveInstrument (300);
-    EXPECT_EQ (processor.activeInstrument.load(), 255);
+    EXPECT_EQ (processor.getActiveInstrument(), 255);
     processor.setHudEnabled (false);
     EXPECT_FALSE (processor.isHudEnabled());
 }
@@ -235,14 +236,14 @@ TEST (Processor, SettersApplyTheirLimits)
 TEST (Processor, ReadersLimitValuesWrittenStraightIntoTheTree)
 {
     QuorNoteAudioProcessor processor;
-    auto& state = processor.parameters.state;
+    auto& state = inside (processor).parameters.state;
 
     state.setProperty (core::stateKeys::userZoomPercent, "143", nullptr);
-    EXPECT_EQ (processor.userZoomPercent, 143);
+    EXPECT_EQ (processor.getUserZoomPercent(), 143);
     state.setProperty (core::stateKeys::userZoomPercent, 7, nullptr);
-    EXPECT_EQ (processor.userZoomPercent, 50);
+    EXPECT_EQ (processor.getUserZoomPercent(), 50);
     state.setProperty (core::stateKeys::quantizeGrid, 5, nullptr);
-    EXPECT_EQ (processor.quantizeGrid, 1);
+    EXPECT_EQ (processor.getQuantizeGrid(), 1);
     state.setProperty (core::stateKeys::viewMode, 9, nullptr);
     EXPECT_EQ (processor.getViewMode(), 2);
     state.setProperty (core::stateKeys::dragOutVelocity, -3, nullptr);
@@ -255,24 +256,24 @@ TEST (Processor, SettingTheActiveInstrumentAgainStillClearsTheSampleSelection)
 {
     QuorNoteAudioProcessor processor;
     processor.setActiveInstrument (0);
-    processor.selectedSample = 2;
-    processor.sampleSelection = { 10, 20 };
+    inside (processor).selectedSample = 2;
+    inside (processor).sampleSelection = { 10, 20 };
     processor.setActiveInstrument (0);
-    EXPECT_EQ (processor.selectedSample, 0);
-    EXPECT_FALSE (processor.sampleSelection.isValid());
+    EXPECT_EQ (processor.getSelectedSample(), 0);
+    EXPECT_FALSE (processor.getSampleSelection().isValid());
 }
 
 TEST (Processor, SettingTheActiveInstrumentBringsBackAMemberAProgramChangeMoved)
 {
     QuorNoteAudioProcessor processor;
     processor.setActiveInstrument (0);
-    processor.activeInstrument = 2;   // as a MIDI program change does on the audio thread
+    inside (processor).activeInstrument = 2;   // as a MIDI program change does on the audio thread
     processor.setActiveInstrument (0);
-    EXPECT_EQ (processor.activeInstrument.load(), 0);
-    EXPECT_EQ ((int) processor.parameters.state.getProperty (core::stateKeys::activeInstrument), 0);
+    EXPECT_EQ (processor.getActiveInstrument(), 0);
+    EXPECT_EQ ((int) inside (processor).parameters.state.getProperty (core::stateKeys::activeInstrument), 0);
 
     processor.setActiveInstrument (300);
-    EXPECT_EQ (processor.activeInstrument.load(), 255);
+    EXPECT_EQ (processor.getActiveInstrument(), 255);
 }
 
 TEST (Processor, PaletteRecentsKeepTheNewestEight)
@@ -312,7 +313,7 @@ TEST (Processor, PaletteFavouritesToggleAndMove)
     processor.movePaletteFavourite ("A", 1);
     EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "a,b,c");
 
-    processor.parameters.state.setProperty (core::stateKeys::paletteFavourites, "\nx\n\ny\n", nullptr);
+    inside (processor).parameters.state.setProperty (core::stateKeys::paletteFavourites, "\nx\n\ny\n", nullptr);
     EXPECT_EQ (processor.getPaletteFavourites().joinIntoString (","), "x,y");
 }
 
@@ -323,7 +324,7 @@ TEST (Processor, RhythmStateIsStoredAsText)
     state.hits = 3;
     state.gaps = true;
     processor.setRhythmState (state);
-    EXPECT_EQ (processor.parameters.state.getProperty (core::stateKeys::rhythmState).toString(), "3,16,0,2,60,0,1,0,2");
+    EXPECT_EQ (inside (processor).parameters.state.getProperty (core::stateKeys::rhythmState).toString(), "3,16,0,2,60,0,1,0,2");
     EXPECT_EQ (processor.getRhythmState(), state);
 }
 
@@ -342,18 +343,18 @@ TEST (Processor, ActiveSampleIndexAndRegionClamp)
     core::Instrument instrument;
     instrument.samples.resize (3);
     instrument.regions.push_back ({ 2, 36, 59 });
-    processor.song.instruments.push_back (instrument);
+    inside (processor).song.instruments.push_back (instrument);
 
-    processor.selectedSample = 7;
+    inside (processor).selectedSample = 7;
     EXPECT_EQ (processor.getActiveSampleIndex(), 2);
     EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (20), 36);
     EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (70), 59);
     EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (40), 40);
 
-    processor.selectedSample = 1;
+    inside (processor).selectedSample = 1;
     EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (20), 20);
 
-    processor.activeInstrument = 300;
+    inside (processor).activeInstrument = 300;
     EXPECT_EQ (processor.getActiveSampleIndex(), 0);
 }
 
@@ -361,7 +362,7 @@ TEST (Processor, CurrentPatternFollowsTheSequenceSlot)
 {
     QuorNoteAudioProcessor processor;
     processor.setSong (testsongs::makeSong ({ 1 }, 16, 3), false);
-    processor.song.sequence = { 2, 1, 7 };
+    inside (processor).song.sequence = { 2, 1, 7 };
     processor.getPlaybackState().sequenceSlot = 1;
     EXPECT_EQ (processor.getCurrentPatternIndex(), 1);
     processor.getPlaybackState().sequenceSlot = 9;
@@ -374,9 +375,9 @@ TEST (Processor, SongLevelPlaybackSettings)
 {
     QuorNoteAudioProcessor processor;
     processor.setLinesPerBeat (0);
-    EXPECT_EQ (processor.song.lpb, 1);
+    EXPECT_EQ (processor.getSong().lpb, 1);
     processor.setLinesPerBeat (1000);
-    EXPECT_EQ (processor.song.lpb, 256);
+    EXPECT_EQ (processor.getSong().lpb, 256);
     processor.setAmigaResampling (core::AmigaResampling::A1200);
     EXPECT_EQ (processor.getAmigaResampling(), core::AmigaResampling::A1200);
     processor.setModuleStyle (core::ModuleStyle::Authentic);
@@ -387,56 +388,56 @@ TEST (Processor, AppendNewPatternIsOneUndoStep)
 {
     QuorNoteAudioProcessor processor;
     EXPECT_EQ (processor.appendNewPattern(), 1);
-    EXPECT_EQ (processor.song.sequence, (std::vector<std::int32_t> { 0, 1 }));
-    EXPECT_EQ (processor.song.patterns[1].getNumRows(), 16);
-    EXPECT_TRUE (testsongs::invariantsHold (processor.song));
+    EXPECT_EQ (processor.getSong().sequence, (std::vector<std::int32_t> { 0, 1 }));
+    EXPECT_EQ (processor.getSong().patterns[1].getNumRows(), 16);
+    EXPECT_TRUE (testsongs::invariantsHold (processor.getSong()));
 
-    processor.undoHistory.undo();
-    EXPECT_EQ (processor.song.patterns.size(), 1u);
-    EXPECT_EQ (processor.song.sequence, (std::vector<std::int32_t> { 0 }));
+    processor.undo();
+    EXPECT_EQ (processor.getSong().patterns.size(), 1u);
+    EXPECT_EQ (processor.getSong().sequence, (std::vector<std::int32_t> { 0 }));
 }
 
 TEST (Processor, AppendNewPatternTakesTheCurrentPatternsPlayLength)
 {
     QuorNoteAudioProcessor processor;
-    processor.song.setPatternLength (0, 64);
-    processor.song.patterns[0].playLength = 48;
+    inside (processor).song.setPatternLength (0, 64);
+    inside (processor).song.patterns[0].playLength = 48;
     const int index = processor.appendNewPattern();
-    EXPECT_EQ (processor.song.patterns[(size_t) index].getNumRows(), 48);
+    EXPECT_EQ (processor.getSong().patterns[(size_t) index].getNumRows(), 48);
 }
 
 TEST (Processor, PublishesTheSongForTheAudioThread)
 {
     QuorNoteAudioProcessor processor;
-    ASSERT_TRUE (processor.snapshots.acquire());
-    EXPECT_EQ (processor.snapshots.current().tracks.size(), 4u);
-    EXPECT_EQ (processor.snapshots.current().sequence, (std::vector<std::int32_t> { 0 }));
+    ASSERT_TRUE (inside (processor).snapshots.acquire());
+    EXPECT_EQ (inside (processor).snapshots.current().tracks.size(), 4u);
+    EXPECT_EQ (inside (processor).snapshots.current().sequence, (std::vector<std::int32_t> { 0 }));
 
     // The tempo reaches the audio thread through songTempo, not through a new snapshot.
     processor.setTempo (133.5);
-    EXPECT_FALSE (processor.snapshots.acquire());
-    EXPECT_EQ (processor.snapshots.current().bpm, 120.0);
+    EXPECT_FALSE (inside (processor).snapshots.acquire());
+    EXPECT_EQ (inside (processor).snapshots.current().bpm, 120.0);
 
     processor.setLoopMode (2);
-    EXPECT_TRUE (processor.snapshots.acquire());
+    EXPECT_TRUE (inside (processor).snapshots.acquire());
     processor.setLoopMode (2);
-    EXPECT_FALSE (processor.snapshots.acquire());
+    EXPECT_FALSE (inside (processor).snapshots.acquire());
 
     processor.appendNewPattern();
-    ASSERT_TRUE (processor.snapshots.acquire());
-    EXPECT_EQ (processor.snapshots.current().sequence, (std::vector<std::int32_t> { 0, 1 }));
+    ASSERT_TRUE (inside (processor).snapshots.acquire());
+    EXPECT_EQ (inside (processor).snapshots.current().sequence, (std::vector<std::int32_t> { 0, 1 }));
 }
 
 TEST (Processor, PrepareToPlaySizesTheWorkBuffersAtLeastOne)
 {
     QuorNoteAudioProcessor processor;
     processor.prepareToPlay (48000.0, 0);
-    EXPECT_EQ (processor.leftBuffer.size(), 1u);
-    EXPECT_EQ (processor.monitorGainRamp.length, 960);
-    EXPECT_FALSE (processor.timingDirty.load());
+    EXPECT_EQ (inside (processor).leftBuffer.size(), 1u);
+    EXPECT_EQ (inside (processor).monitorGainRamp.length, 960);
+    EXPECT_FALSE (inside (processor).timingDirty.load());
 
     processor.prepareToPlay (44100.0, 256);
-    EXPECT_EQ (processor.rightBuffer.size(), 256u);
+    EXPECT_EQ (inside (processor).rightBuffer.size(), 256u);
 }
 
 namespace

@@ -1,4 +1,5 @@
 #include "GridTestSupport.h"
+#include "ProcessorInternals.h"
 
 #include "ui/panels/QuorNoteAuditioner.h"
 
@@ -19,7 +20,7 @@ protected:
     std::vector<core::PreviewEvent> drain()
     {
         std::vector<core::PreviewEvent> events;
-        processor.previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
+        inside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
         return events;
     }
 

@@ -2,6 +2,7 @@
 // MP3 files dropped and chosen, added to an instrument, refused when damaged, looped, rooted and
 // played. Choosers are answered by calling their result handlers.
 #include "TempFolder.h"
+#include "ProcessorInternals.h"
 #include "CraftedFiles.h"
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
@@ -119,10 +120,10 @@ struct Loading : ::testing::Test
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
     int instrumentCount() { return (int) song().instruments.size(); }
-    int activeInstrument() { return h.processor.activeInstrument.load(); }
-    std::size_t steps() { return h.processor.undoHistory.getNumUndoEntries(); }
+    int activeInstrument() { return h.processor.getActiveInstrument(); }
+    std::size_t steps() { return h.processor.getNumUndoEntries(); }
 
     void fillInstruments (int count)
     {
@@ -190,7 +191,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     const auto frames = (juce::int64) sample.frames.size() / sample.channels;
     EXPECT_EQ (frames, facts.frames);
     EXPECT_EQ (steps(), 1u);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Load sample");
+    EXPECT_EQ (h.processor.getUndoName(), "Load sample");
 
     // WAVEFORM shows it.
     auto& waveform = editor().samplerWaveformEditor;
@@ -207,7 +208,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     EXPECT_LT (sample.loopStart, sample.loopEnd);
     EXPECT_GT (sample.loopEnd - sample.loopStart, frames / 4);
     EXPECT_EQ (steps(), 2u);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Set loop");
+    EXPECT_EQ (h.processor.getUndoName(), "Set loop");
 
     // The inspector's ROOT menu picks C-4.
     const auto rootBefore = sample.rootNote;
@@ -218,7 +219,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     EXPECT_EQ (sample.rootNote, 48);
     EXPECT_EQ (sample.rootSource, core::RootSource::User);
     EXPECT_FLOAT_EQ (sample.fineTuning, 0.0f);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Set root note");
+    EXPECT_EQ (h.processor.getUndoName(), "Set root note");
     const auto stepsBeforePlaying = steps();
 
     // A key typed in the grid plays it at the file's own pitch (its note is the root) and, held,
@@ -226,7 +227,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     constexpr double outputRate = 44100.0;
     constexpr int block = 512;
     h.processor.prepareToPlay (outputRate, block);
-    h.processor.previewRing.discardPending();
+    inside (h.processor).previewRing.discardPending();
     keys.down = { 'z' };
     ASSERT_TRUE (editor().patternEditor.keyPressed (typed ('z')));
 
@@ -239,7 +240,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     {
         h.processor.processBlock (buffer, midi);
         lastLevel = buffer.getMagnitude (0, block);
-        for (auto& v : h.processor.render.voices)
+        for (auto& v : inside (h.processor).render.voices)
             if (v.active != 0 && v.note == 48)
                 voice = &v;
         ASSERT_NE (voice, nullptr) << "the voice is still sounding after " << done << " frames";
@@ -248,7 +249,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     EXPECT_GT (lastLevel, 0.0f) << "held past the file's length, the loop keeps it sounding";
 
     // Undo takes back root, loop and load in turn (after what the typed note wrote).
-    auto& history = h.processor.undoHistory;
+    auto& history = inside (h.processor).undoHistory;
     while (steps() > stepsBeforePlaying)
         history.undo();
     history.undo();
@@ -305,7 +306,7 @@ TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
         const auto frames = (juce::int64) sample.frames.size() / sample.channels;
         EXPECT_GE (frames, c.facts.frames);
         EXPECT_LE (frames, c.facts.frames + c.frameSlack);
-        EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Load sample");
+        EXPECT_EQ (h.processor.getUndoName(), "Load sample");
         EXPECT_TRUE (editor().statusMessage.isEmpty());
     }
     if (! haveMp3)
@@ -447,7 +448,7 @@ TEST_F (Loading, TheChoosersFolderOutlivesARestart)
 TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
 {
     song().instruments.push_back (instrumentOf ("Kept"));
-    h.processor.activeInstrument = 0;
+    inside (h.processor).activeInstrument = 0;
     const auto before = song();
 
     juce::Random random (7);
@@ -525,7 +526,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     EXPECT_EQ (song().instruments[2].regions[0].highNote, 119);
     EXPECT_EQ (song().instruments[2].samples[0].colourSeed, 0);
 
-    h.processor.undoHistory.undo();
+    h.processor.undo();
     EXPECT_EQ (song().instruments[2].name, "Bare") << "undo of a replace puts the old instrument back";
 }
 
@@ -536,7 +537,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     h.processor.setActiveInstrument (1);
     h.processor.publishSong();
     editor().patternEditor.setCurrentInstrumentNumber (2);
-    h.processor.selectedSample = 2;
+    inside (h.processor).selectedSample = 2;
 
     editor().samplerView.onAddSampleRequested();
     answer ("Add sample(s) to this instrument", wavs (1, "added"));
@@ -550,10 +551,10 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     EXPECT_EQ (kit.samples[3].name, "added0");
     EXPECT_EQ (kit.regions.size(), 4u) << "the samples are laid out across the keyboard again";
     EXPECT_EQ (activeInstrument(), 1);
-    EXPECT_EQ (h.processor.selectedSample, 2);
+    EXPECT_EQ (h.processor.getSelectedSample(), 2);
     EXPECT_EQ (editor().patternEditor.currentInstrument, 2);
     EXPECT_EQ (steps(), 1u);
-    EXPECT_EQ (h.processor.undoHistory.getUndoName(), "Load sample");
+    EXPECT_EQ (h.processor.getUndoName(), "Load sample");
 
     // Dropped on the sample list: each existing file joins, the rest are passed over.
     auto more = wavs (2, "dropped");
@@ -563,7 +564,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     EXPECT_EQ (steps(), 3u);
 
     // With no instrument active, an added file becomes a new instrument.
-    h.processor.activeInstrument = 7;
+    inside (h.processor).activeInstrument = 7;
     EXPECT_TRUE (editor().addSampleFile (more[0]));
     EXPECT_EQ (instrumentCount(), 3);
     EXPECT_EQ (activeInstrument(), 2);
@@ -690,7 +691,7 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 1);
     EXPECT_EQ (song().instruments.back().samples[0].getNumFrames(), megabytes * (1 << 18));
     EXPECT_EQ (steps(), 1u);
-    h.processor.undoHistory.undo();
+    h.processor.undo();
     EXPECT_TRUE (song() == before);
 }
 

@@ -2,6 +2,7 @@
 // instrument usage count, the quick help, and the tune, root and loop edits with their menus,
 // gestures and grid offsets, each one undo step or none.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "SamplerShellRig.h"
 #include "edits/InstrumentCommands.h"
 #include "engine/SampleAnalysis.h"
@@ -37,9 +38,9 @@ struct EditRig
         instrument.name = "Pad";
         instrument.samples = { std::move (sample) };
         instrument.regions = { keyRegion (0, 0, 119) };
-        h.processor.song.instruments = { instrument };
-        h.processor.activeInstrument = 0;
-        h.processor.selectedSample = 0;
+        inside (h.processor).song.instruments = { instrument };
+        inside (h.processor).activeInstrument = 0;
+        inside (h.processor).selectedSample = 0;
         e = &h.open();
         e->presentSamplerMenu = [this] (juce::PopupMenu m, juce::Point<int> at, std::function<void (int)> answer)
         {
@@ -47,10 +48,10 @@ struct EditRig
         };
     }
 
-    core::Sample& sample() { return h.processor.song.instruments[0].samples[0]; }
+    core::Sample& sample() { return inside (h.processor).song.instruments[0].samples[0]; }
     LoopPoints loop() { return { sample().loopType, sample().loopStart, sample().loopEnd }; }
-    std::size_t steps() const { return h.processor.undoHistory.getNumUndoEntries(); }
-    std::string lastStep() const { return h.processor.undoHistory.getUndoName(); }
+    std::size_t steps() const { return h.processor.getNumUndoEntries(); }
+    std::string lastStep() const { return h.processor.getUndoName(); }
 };
 
 /** The items of a menu (submenus not opened) as (id, text, enabled, ticked). */
@@ -120,7 +121,7 @@ TEST (SampleLoopRules, TuneSplitsIntoSemitonesAndCents)
 TEST (SampleViews, WithoutInstrumentsTheViewsShowNothing)
 {
     EditorHarness h;
-    h.processor.song.instruments.clear();
+    inside (h.processor).song.instruments.clear();
     auto& e = h.open();
     e.refreshSampleViews();
     EXPECT_FALSE (e.inspector.info.hasSample);
@@ -138,7 +139,7 @@ TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
     s.loopEnd = 20;
     s.rootSource = core::RootSource::User;
     EditRig r (s);
-    r.h.processor.sampleSelection = commands::SampleSelection::make (5, 50);
+    inside (r.h.processor).sampleSelection = commands::SampleSelection::make (5, 50);
     r.e->refreshSampleViews();
 
     const auto& info = r.e->inspector.info;
@@ -165,7 +166,7 @@ TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
 TEST (SampleViews, UsageCountsNotesPatternsPlacementsAndTracks)
 {
     EditRig r;
-    auto& song = r.h.processor.song;
+    auto& song = inside (r.h.processor).song;
     song.tracks[1].noteColumns = 2;
     song.setNoteColumnCount (1, 2);
     auto& p0 = song.patterns[0];
@@ -198,7 +199,7 @@ TEST (SampleViews, InstrumentPanelsGetNamesAndOneKeyLabels)
     kick.name = "Kick";
     kick.samples = { sineSample ("Kick") };
     kick.regions = { keyRegion (0, 60, 60) };
-    r.h.processor.song.instruments.push_back (kick);
+    inside (r.h.processor).song.instruments.push_back (kick);
     r.e->refreshInstrumentPanels();
 
     const auto& bar = r.e->tabLane.bar;
@@ -244,7 +245,7 @@ TEST (SampleViews, HelpOpensWithItsContext)
 TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
 {
     EditRig r;   // 4000 frames
-    auto& cell = r.h.processor.song.patterns[0].getCell (2, 0);
+    auto& cell = inside (r.h.processor).song.patterns[0].getCell (2, 0);
     r.e->patternEditor.cursorRow = 2;
     const auto marker = [&] { return r.e->samplerWaveformEditor.getMarkerInfo(); };
 
@@ -304,8 +305,8 @@ TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
         EditRig r;
         r.sample().tuneSemitones = 2.25f;
         r.e->applyTuneAction (Inspector::SemitoneUp);
-        r.h.processor.undoHistory.undo();
-        ASSERT_EQ (r.h.processor.undoHistory.getNumRedoEntries(), 1u);
+        r.h.processor.undo();
+        ASSERT_EQ (r.h.processor.getNumRedoEntries(), 1u);
         const auto steps = r.steps();
 
         quornote::CatalogueBuilder b;
@@ -320,7 +321,7 @@ TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
         r.h.pump();
 
         EXPECT_EQ (r.steps(), steps);
-        EXPECT_EQ (r.h.processor.undoHistory.getNumRedoEntries(), 1u) << "redo is kept";
+        EXPECT_EQ (r.h.processor.getNumRedoEntries(), 1u) << "redo is kept";
         EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 2.25f);
     }
 }
@@ -366,11 +367,11 @@ TEST (SampleEdits, AMenuAnsweredAfterItsSampleWentEditsNothing)
     ASSERT_EQ (r.menus.size(), 2u);
 
     // Another sample now sits at the same indices.
-    r.h.processor.song.instruments[0].samples[0] = sineSample ("Other", 500);
+    inside (r.h.processor).song.instruments[0].samples[0] = sineSample ("Other", 500);
     r.menus[0].answer (49);
     EXPECT_EQ (r.sample().rootNote, 60);
 
-    r.h.processor.song.instruments.clear();
+    inside (r.h.processor).song.instruments.clear();
     r.menus[0].answer (49);
     r.menus[1].answer (20);
     EXPECT_EQ (r.steps(), 0u);
@@ -412,7 +413,7 @@ TEST (SampleEdits, LoopActionsFromTheMenu)
     r.e->handleWaveformAction (20, 1500);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 4000 }));
     EXPECT_EQ (r.lastStep(), "Set loop");
-    EXPECT_EQ (r.h.processor.loopRefreshRequest.load(), 0) << "instrument 0, sample 0";
+    EXPECT_EQ (inside (r.h.processor).loopRefreshRequest.load(), 0) << "instrument 0, sample 0";
 
     r.e->handleWaveformAction (21, 100);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 1501 }));
@@ -421,9 +422,9 @@ TEST (SampleEdits, LoopActionsFromTheMenu)
     EXPECT_EQ (r.steps(), 2u) << "already forward";
     r.e->handleWaveformAction (22, 0);
     EXPECT_EQ (r.loop(), (LoopPoints {}));
-    EXPECT_EQ (r.h.processor.stopInstrumentRequest.load(), 0);
+    EXPECT_EQ (inside (r.h.processor).stopInstrumentRequest.load(), 0);
 
-    r.h.processor.sampleSelection = commands::SampleSelection::make (200, 300);
+    inside (r.h.processor).sampleSelection = commands::SampleSelection::make (200, 300);
     r.e->handleWaveformAction (24, 0);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 200, 300 }));
 
@@ -469,7 +470,7 @@ TEST (SampleEdits, LoopToSelectionAfterACropGivesNoLoop)
     EditRig r (sineSample ("Pad", 100));
     r.sample().loopType = 0;
     r.sample().loopStart = r.sample().loopEnd = 0;
-    r.h.processor.sampleSelection = commands::SampleSelection::make (50, 100);
+    inside (r.h.processor).sampleSelection = commands::SampleSelection::make (50, 100);
     r.e->samplerView.opButtons[8].triggerClick();   // Crop
     r.h.pump();
     ASSERT_EQ (r.sample().getNumFrames(), 50u);
@@ -483,7 +484,7 @@ TEST (SampleEdits, LoopToSelectionAfterACropGivesNoLoop)
 TEST (SampleEdits, SampleOffsetsGoToTheCellUnderTheCursor)
 {
     EditRig r (sineSample ("Long", 70000));
-    auto& cell = r.h.processor.song.patterns[0].getCell (3, 0);
+    auto& cell = inside (r.h.processor).song.patterns[0].getCell (3, 0);
     cell.note = 50;
     cell.instrument = 1;
     cell.effect2 = 4;
@@ -523,7 +524,7 @@ TEST (SampleEdits, AMarkerDragPreviewsAndCommitsOneStep)
     w.onLoopMarkerCommit (true, 600, false);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 600, before.end }));
     EXPECT_EQ (r.steps(), 1u);
-    r.h.processor.undoHistory.undo();
+    r.h.processor.undo();
     EXPECT_EQ (r.loop(), before) << "the undo takes back to the loop before the drag";
     r.h.pump();
 }
@@ -548,17 +549,17 @@ TEST (SampleEdits, AnInstrumentUndoneDuringADragKeepsEveryLoop)
     core::Instrument second;
     second.samples = { sineSample ("Second") };
     second.regions = { keyRegion (0, 0, 119) };
-    r.h.processor.undoHistory.perform (std::make_unique<commands::AddInstrumentCommand> (r.h.processor.song, "Second"));
-    r.h.processor.song.instruments[1] = second;
-    r.h.processor.activeInstrument = 1;
+    r.h.processor.perform (std::make_unique<commands::AddInstrumentCommand> (inside (r.h.processor).song, "Second"));
+    inside (r.h.processor).song.instruments[1] = second;
+    inside (r.h.processor).activeInstrument = 1;
     const auto firstLoop = r.loop();
     const auto steps = r.steps();
 
     auto& w = r.e->samplerWaveformEditor;
     w.onLoopGestureStart();
     w.onLoopMarkerDrag (false, 3500);
-    r.h.processor.undoHistory.undo();   // the instrument goes
-    r.h.processor.activeInstrument = 0;
+    r.h.processor.undo();   // the instrument goes
+    inside (r.h.processor).activeInstrument = 0;
     w.onLoopMarkerDrag (false, 3600);
     w.onLoopMarkerCommit (false, 3700, false);
     w.onMouseReleased();
@@ -591,7 +592,7 @@ void pickLoopPoint (QuorNoteEditor& e, bool start, int ms)
 {
     QuorNoteEditor::LoopPointPicker state;
     state.sample = e.selectedSampleRef();
-    const auto& s = *state.sample.resolve (e.audioProcessor.song);
+    const auto& s = *state.sample.resolve (inside (e.audioProcessor).song);
     state.before = { s.loopType, s.loopStart, s.loopEnd };
     state.start = start;
     state.rate = s.sampleRate;
@@ -624,7 +625,7 @@ struct Rendering
     std::vector<const engine::Voice*> voicesOf (int instrument) const
     {
         std::vector<const engine::Voice*> found;
-        for (const auto& v : p.render.voices)
+        for (const auto& v : inside (p).render.voices)
             if (v.active != 0 && v.instrument == instrument)
                 found.push_back (&v);
         return found;
@@ -742,7 +743,7 @@ TEST (SampleSounds, WithAutoSnapEveryLoopPathLandsOnAZeroCrossing)
         { "marker drag", [&] { w.onLoopGestureStart(); w.onLoopMarkerCommit (false, 2470, false); }, { 1, 1000, 2500 } },
         { "Set Loop Start Here", [&] { r.e->handleWaveformAction (20, 1530); }, { 1, 1500, 3000 } },
         { "Set Loop End Here", [&] { r.e->handleWaveformAction (21, 2470); }, { 1, 1000, 2500 } },
-        { "Set Loop to Selection", [&] { r.h.processor.sampleSelection = commands::SampleSelection::make (1530, 2470);
+        { "Set Loop to Selection", [&] { inside (r.h.processor).sampleSelection = commands::SampleSelection::make (1530, 2470);
                                          r.e->handleWaveformAction (24, 0); }, { 1, 1500, 2500 } },
         { "Alt-drawn loop", [&] { w.onLoopGestureStart(); w.onLoopDrawDrag (1530, 2470); w.onLoopDrawCommit (1530, 2470); },
           { 1, 1500, 2500 } },
@@ -771,37 +772,37 @@ TEST (SampleSounds, ASelectionGoesWithItsSample)
         { "deleted through the zone menu", [] (EditRig& r) { r.e->samplerView.applySampleMenuChoice (0, 2, 3); } },
         { "replaced by a loaded sound", [] (EditRig& r)
           {
-              auto instrument = r.h.processor.song.instruments[0];
+              auto instrument = inside (r.h.processor).song.instruments[0];
               instrument.samples[2] = sineSample ("Other", 5500, 60);
-              r.h.processor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (r.h.processor.song, 0, 0, instrument));
+              r.h.processor.perform (std::make_unique<commands::SampleLoadCommand> (inside (r.h.processor).song, 0, 0, instrument));
               r.e->refreshInstrumentPanels();
           } },
         { "replaced by a sound as long", [] (EditRig& r)
           {
               // The copy keeps the frame store of a sample as long: only the sample tells it apart.
-              auto instrument = r.h.processor.song.instruments[0];
+              auto instrument = inside (r.h.processor).song.instruments[0];
               instrument.samples[2] = sineSample ("Same length", 6000, 60);
-              r.h.processor.undoHistory.perform (std::make_unique<commands::SampleLoadCommand> (r.h.processor.song, 0, 0, instrument));
+              r.h.processor.perform (std::make_unique<commands::SampleLoadCommand> (inside (r.h.processor).song, 0, 0, instrument));
               r.e->refreshInstrumentPanels();
           } },
         { "shortened", [] (EditRig& r)
           {
-              r.h.processor.song.instruments[0].samples[2].frames.resize (3000);
+              inside (r.h.processor).song.instruments[0].samples[2].frames.resize (3000);
               r.e->resetSampleViews();
           } },
     };
     for (const auto& c : cases)
     {
         EditRig r;
-        auto& instrument = r.h.processor.song.instruments[0];
+        auto& instrument = inside (r.h.processor).song.instruments[0];
         instrument.samples = { sineSample ("One", 4000, 48), sineSample ("Two", 5000, 60), sineSample ("Three", 6000, 72) };
         instrument.regions = { keyRegion (0, 0, 50), keyRegion (1, 51, 70), keyRegion (2, 71, 119) };
-        r.h.processor.selectedSample = 2;
+        inside (r.h.processor).selectedSample = 2;
         r.e->resetSampleViews();
-        r.h.processor.sampleSelection = commands::SampleSelection::make (100, 200);
+        inside (r.h.processor).sampleSelection = commands::SampleSelection::make (100, 200);
 
         c.act (r);
-        EXPECT_FALSE (r.h.processor.sampleSelection.isValid()) << c.change;
+        EXPECT_FALSE (r.h.processor.getSampleSelection().isValid()) << c.change;
 
         // The next edit acts on the whole of the sample now selected.
         const auto index = (size_t) r.h.processor.getActiveSampleIndex();
@@ -855,8 +856,8 @@ TEST (SampleSounds, UndoAndRedoOfALoopReachTheSoundingVoiceInTheNextBlock)
     r.e->applyTuneAction (Inspector::SemitoneUp);
     audio.blocks (1);
     r.e->patternEditor.undo();
-    EXPECT_EQ (r.h.processor.loopRefreshRequest.load(), -1);
-    EXPECT_EQ (r.h.processor.stopInstrumentRequest.load(), -1);
+    EXPECT_EQ (inside (r.h.processor).loopRefreshRequest.load(), -1);
+    EXPECT_EQ (inside (r.h.processor).stopInstrumentRequest.load(), -1);
     r.h.pump();
 }
 

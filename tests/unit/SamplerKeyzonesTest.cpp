@@ -2,6 +2,7 @@
 // makes of the list's and the keymap strip's reports: selection, zone edits, row drops, the
 // layout and sample menus, and bad input.
 #include "SamplerShellRig.h"
+#include "ProcessorInternals.h"
 #include "ui/sampler/SampleColour.h"
 
 #include <gtest/gtest.h>
@@ -80,20 +81,20 @@ TEST (SampleList, ClickingARowSelectsItsSampleAndFirstZone)
     // Sample 1 has two zones; its row highlights the first.
     KeyzonesRig r ({ sineSample ("A"), sineSample ("B"), sineSample ("C") },
                    { keyRegion (0, 0, 10), keyRegion (1, 50, 60), keyRegion (2, 70, 80), keyRegion (1, 20, 30) });
-    r.processor.selectedSample = 0;
-    r.processor.sampleSelection = commands::SampleSelection::make (10, 20);
+    inside (r.processor).selectedSample = 0;
+    inside (r.processor).sampleSelection = commands::SampleSelection::make (10, 20);
 
     clickRow (r.list(), 1);
     EXPECT_EQ (r.list().selectedRow, 1);
     EXPECT_EQ (r.strip().getSelectedZone(), 1);
-    EXPECT_EQ (r.processor.selectedSample, 1);
-    EXPECT_FALSE (r.processor.sampleSelection.isValid()) << "another sample drops the waveform selection";
+    EXPECT_EQ (r.processor.getSelectedSample(), 1);
+    EXPECT_FALSE (r.processor.getSampleSelection().isValid()) << "another sample drops the waveform selection";
     EXPECT_EQ (r.selected, 1);
     EXPECT_EQ (r.changed, 1);
 
-    r.processor.sampleSelection = commands::SampleSelection::make (10, 20);
+    inside (r.processor).sampleSelection = commands::SampleSelection::make (10, 20);
     clickRow (r.list(), 1);
-    EXPECT_TRUE (r.processor.sampleSelection.isValid()) << "the same sample keeps it";
+    EXPECT_TRUE (r.processor.getSampleSelection().isValid()) << "the same sample keeps it";
 }
 
 TEST (SampleList, ARowLightsWhenAnyOfItsZonesPlays)
@@ -104,7 +105,7 @@ TEST (SampleList, ARowLightsWhenAnyOfItsZonesPlays)
     r.strip().keyActivity[25] = 0.7f;
     EXPECT_FLOAT_EQ (r.list().getRowActivity (1), 0.7f);
     EXPECT_EQ (r.list().getRowActivity (0), 0.0f);
-    r.processor.activeInstrument = -1;
+    inside (r.processor).activeInstrument = -1;
     EXPECT_EQ (r.list().getRowActivity (1), 0.0f);
 }
 
@@ -222,18 +223,18 @@ TEST (SampleList, AnEmptyInstrumentShowsNoDropHighlight)
 TEST (SamplerKeyzones, ClickingAZoneSelectsItsSample)
 {
     KeyzonesRig r;
-    r.processor.sampleSelection = commands::SampleSelection::make (10, 20);
+    inside (r.processor).sampleSelection = commands::SampleSelection::make (10, 20);
     r.strip().onZoneClicked (2);
     EXPECT_EQ (r.list().selectedRow, 2);
-    EXPECT_EQ (r.processor.selectedSample, 2);
-    EXPECT_FALSE (r.processor.sampleSelection.isValid());
+    EXPECT_EQ (r.processor.getSelectedSample(), 2);
+    EXPECT_FALSE (r.processor.getSampleSelection().isValid());
     EXPECT_EQ (r.selected, 1);
     EXPECT_EQ (r.changed, 1);
 
     for (int bad : { -1, 3, 99 })
         r.strip().onZoneClicked (bad);
     EXPECT_EQ (r.list().selectedRow, -1);
-    EXPECT_EQ (r.processor.selectedSample, 2);
+    EXPECT_EQ (r.processor.getSelectedSample(), 2);
     EXPECT_EQ (r.selected, 1);
     EXPECT_EQ (r.changed, 4) << "reported even when nothing was there";
 }
@@ -247,7 +248,7 @@ TEST (SamplerKeyzones, DoubleClickOpensTheSampleInWaveform)
     EXPECT_EQ (r.shell.getActiveTab(), 1);
 
     r.strip().onZoneDoubleClicked (1);
-    EXPECT_EQ (r.processor.selectedSample, 1);
+    EXPECT_EQ (r.processor.getSelectedSample(), 1);
     EXPECT_EQ (r.shell.getActiveTab(), 0);
     EXPECT_EQ (r.tabChanges.back(), false);
     EXPECT_EQ (r.selected, 1);
@@ -272,7 +273,7 @@ TEST (SamplerKeyzones, AZoneEditIsOneUndoStep)
     EXPECT_EQ (r.undoCount(), 1u);
     EXPECT_EQ (r.changed, 5);
 
-    r.processor.undoHistory.undo();
+    r.processor.undo();
     EXPECT_EQ (r.instrument().regions[1].lowNote, 60);
 }
 
@@ -283,15 +284,15 @@ TEST (SamplerKeyzones, ARowDroppedOnAKeyMovesItsZone)
     {
         SCOPED_TRACE (c.key);
         KeyzonesRig r;
-        r.processor.sampleSelection = commands::SampleSelection::make (10, 20);
+        inside (r.processor).sampleSelection = commands::SampleSelection::make (10, 20);
         r.strip().onSampleDroppedOnKey (1, c.key);   // zone 60..72
 
         EXPECT_EQ (r.instrument().regions[1].lowNote, c.low);
         EXPECT_EQ (r.instrument().regions[1].highNote, c.high);
         EXPECT_EQ (r.undoName(), "Edit keymap zone");
         EXPECT_EQ (r.undoCount(), 1u);
-        EXPECT_EQ (r.processor.selectedSample, 1);
-        EXPECT_TRUE (r.processor.sampleSelection.isValid()) << "a drop keeps the waveform selection";
+        EXPECT_EQ (r.processor.getSelectedSample(), 1);
+        EXPECT_TRUE (r.processor.getSampleSelection().isValid()) << "a drop keeps the waveform selection";
         EXPECT_EQ (r.strip().getSelectedZone(), 1);
         EXPECT_EQ (r.list().selectedRow, 1);
         EXPECT_EQ (r.selected, 1);
@@ -314,7 +315,7 @@ TEST (SamplerKeyzones, RowDropsNamingNoZoneEditNothing)
     EXPECT_EQ (r.undoCount(), 0u);
     EXPECT_EQ (r.changed, 4);
 
-    r.processor.activeInstrument = 3;
+    inside (r.processor).activeInstrument = 3;
     r.strip().onSampleDroppedOnKey (0, 40);
     EXPECT_EQ (r.undoCount(), 0u);
 }
@@ -375,15 +376,15 @@ TEST (SamplerKeyzones, LayoutMenuAnswersAreOneStepOrNone)
     EXPECT_EQ (r.changed, 3);
 
     // Answered for the instrument it opened on, even after another became active.
-    r.processor.song.instruments.push_back (r.instrument());
+    inside (r.processor).song.instruments.push_back (r.instrument());
     r.shell.showKeyzonesLayoutMenu();
-    r.processor.activeInstrument = 1;
+    inside (r.processor).activeInstrument = 1;
     r.menus.back().answer (3);
     EXPECT_EQ (r.undoCount(), 2u);
-    r.processor.song.instruments.erase (r.processor.song.instruments.begin());
+    inside (r.processor).song.instruments.erase (inside (r.processor).song.instruments.begin());
     r.menus.back().answer (3);
     EXPECT_EQ (r.undoCount(), 3u) << "index 0 still names an instrument";
-    r.processor.song.instruments.clear();
+    inside (r.processor).song.instruments.clear();
     r.menus.back().answer (3);
     EXPECT_EQ (r.undoCount(), 3u) << "its instrument is gone: nothing";
 
@@ -448,7 +449,7 @@ TEST (SamplerKeyzones, AMenuAnsweredAfterItsSampleWentEditsNothing)
     EXPECT_EQ (r.undoCount(), steps);
     EXPECT_EQ (r.changed, 3);
 
-    r.processor.song.instruments.clear();
+    inside (r.processor).song.instruments.clear();
     r.strip().onZoneMenu (0, {});
     EXPECT_EQ (r.menus.size(), 1u) << "no instrument, no menu";
     EXPECT_EQ (r.changed, 4);
@@ -478,7 +479,7 @@ TEST (SamplerKeyzones, BadMenuTargetsOnlyReport)
 TEST (SamplerKeyzones, OperationsOnTheActiveSample)
 {
     KeyzonesRig r;
-    r.processor.selectedSample = 2;
+    inside (r.processor).selectedSample = 2;
     r.shell.setActiveSampleKeyTracking (false);
     EXPECT_FALSE (r.instrument().samples[2].keyTracking);
     r.shell.setActiveSampleKeyTracking (true);

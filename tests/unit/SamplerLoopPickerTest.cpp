@@ -2,6 +2,7 @@
 // moves, one "Set loop" on commit and none on cancel, and the loop put back when the editor
 // closes under an open picker; and the palette's general value picker.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "SamplerShellRig.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,15 @@ struct PickerRig
         core::Instrument instrument;
         instrument.samples = { sample };
         instrument.regions = { keyRegion (0, 0, 119) };
-        h.processor.song.instruments = { instrument };
-        h.processor.activeInstrument = 0;
+        inside (h.processor).song.instruments = { instrument };
+        inside (h.processor).activeInstrument = 0;
         e = &h.open();
         h.showOnDesktop();
     }
 
-    core::Sample& sample() { return h.processor.song.instruments[0].samples[0]; }
+    core::Sample& sample() { return inside (h.processor).song.instruments[0].samples[0]; }
     quornote::LoopPoints loop() { return { sample().loopType, sample().loopStart, sample().loopEnd }; }
-    std::size_t steps() const { return h.processor.undoHistory.getNumUndoEntries(); }
+    std::size_t steps() const { return h.processor.getNumUndoEntries(); }
     quornote::ValuePicker* open (bool start)
     {
         e->showLoopPointPicker (start);
@@ -104,8 +105,8 @@ TEST (LoopPointPicker, PreviewsWhileMovingAndCommitsOneStep)
     r.h.pump();
     EXPECT_EQ (r.loop(), (quornote::LoopPoints { 1, 22050, before.end }));
     EXPECT_EQ (r.steps(), 1u);
-    EXPECT_EQ (r.h.processor.undoHistory.getUndoName(), "Set loop");
-    r.h.processor.undoHistory.undo();
+    EXPECT_EQ (r.h.processor.getUndoName(), "Set loop");
+    r.h.processor.undo();
     EXPECT_EQ (r.loop(), before);
 }
 

@@ -1,6 +1,7 @@
 // Sampler mode in the editor: the SAMPLES toggle, the folds it saves and gives back, the state
 // it starts in, the help button, and the sampler view's tab and zoom reports.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "SamplerShellRig.h"
 #include "core/StateKeys.h"
 
@@ -40,7 +41,7 @@ TEST (SamplerMode, OpeningAndClosingGivesTheFoldsBack)
     EXPECT_TRUE (e.samplesFold.isHelpButtonVisible());
 
     e.samplesFold.setSamplerToggle (true);
-    EXPECT_EQ (h.processor.samplerMode, 1);
+    EXPECT_EQ (h.processor.getSamplerMode(), 1);
     EXPECT_FALSE (e.samplesFold.isHelpButtonVisible());
     EXPECT_TRUE (e.trackerFold.isFolded());
     EXPECT_TRUE (e.trackerFold.isAnimating()) << "the tracker folds away with its animation";
@@ -51,7 +52,7 @@ TEST (SamplerMode, OpeningAndClosingGivesTheFoldsBack)
     ASSERT_TRUE (e.savedFoldStates.has_value());
 
     e.samplesFold.setSamplerToggle (false);
-    EXPECT_EQ (h.processor.samplerMode, 0);
+    EXPECT_EQ (h.processor.getSamplerMode(), 0);
     EXPECT_TRUE (e.samplesFold.isHelpButtonVisible());
     EXPECT_FALSE (e.trackerFold.isFolded());
     EXPECT_FALSE (e.trackerFold.isAnimating());
@@ -75,7 +76,7 @@ TEST (SamplerMode, OpeningUnfoldsAFoldedSamplesAndClosingFoldsItAgain)
     EXPECT_FALSE (e.samplesFold.isFolded());
     EXPECT_FALSE (e.samplesFold.isAnimating());
     EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_EQ (h.processor.samplerMode, 1);
+    EXPECT_EQ (h.processor.getSamplerMode(), 1);
 
     e.samplesFold.setSamplerToggle (false);
     EXPECT_TRUE (e.samplesFold.isFolded()) << "SAMPLES goes back to its saved state";
@@ -95,7 +96,7 @@ TEST (SamplerMode, FoldingSamplesByHandEndsItAndStaysFolded)
     EXPECT_TRUE (e.samplesFold.isFolded());
     EXPECT_FALSE (e.samplesFold.isAnimating()) << "its fold finishes at once";
     EXPECT_FALSE (e.trackerFold.isFolded());
-    EXPECT_EQ (h.processor.samplerMode, 0);
+    EXPECT_EQ (h.processor.getSamplerMode(), 0);
 }
 
 TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
@@ -138,7 +139,7 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
         EXPECT_FALSE (panel->isAnimating());
     }
     EXPECT_EQ (withoutFolds (open.settings()), openBefore);
-    EXPECT_EQ (open.processor.samplerMode, 1);
+    EXPECT_EQ (open.processor.getSamplerMode(), 1);
 
     // Leaving gives back the folds the session was built with.
     o.samplesFold.setSamplerToggle (false);
@@ -202,9 +203,9 @@ TEST (SamplerMode, TheKeyzonesPageShowsNothingOfTheWaveformPage)
 TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
 {
     EditorHarness h;
-    h.processor.song.instruments = { core::Instrument() };
-    h.processor.song.instruments[0].samples = { testing_support::sineSample ("Pad", 100000) };
-    h.processor.activeInstrument = 0;
+    inside (h.processor).song.instruments = { core::Instrument() };
+    inside (h.processor).song.instruments[0].samples = { testing_support::sineSample ("Pad", 100000) };
+    inside (h.processor).activeInstrument = 0;
     auto& e = h.open();
     openSampler (e);
     auto& w = e.samplerWaveformEditor;

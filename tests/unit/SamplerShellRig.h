@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GuiEvents.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
@@ -67,9 +68,9 @@ struct ShellRig
         instrument.name = "Kit";
         instrument.samples = std::move (samples);
         instrument.regions = std::move (regions);
-        processor.song.instruments = { instrument };
-        processor.activeInstrument = 0;
-        processor.selectedSample = 0;
+        inside (processor).song.instruments = { instrument };
+        inside (processor).activeInstrument = 0;
+        inside (processor).selectedSample = 0;
 
         lnf.setTheme (quornote::makeThemeForIndex (0));
         shell.setLookAndFeel (&lnf);
@@ -90,10 +91,10 @@ struct ShellRig
 
     ~ShellRig() { shell.setLookAndFeel (nullptr); }
 
-    core::Instrument& instrument() { return processor.song.instruments[0]; }
+    core::Instrument& instrument() { return inside (processor).song.instruments[0]; }
 
-    std::size_t undoCount() const { return processor.undoHistory.getNumUndoEntries(); }
-    std::string undoName() const { return processor.undoHistory.getUndoName(); }
+    std::size_t undoCount() const { return processor.getNumUndoEntries(); }
+    std::string undoName() const { return processor.getUndoName(); }
 
     /** (id, text, enabled, ticked) of every item of a menu, section headers as id 0. */
     struct Item

@@ -1,6 +1,7 @@
 // The sampler view shell: its texts, its layout on both pages, tabs, view buttons, op buttons
 // and their undo steps, the 100 ms timer with the scope chip, and the split handle.
 #include "SamplerShellRig.h"
+#include "ProcessorInternals.h"
 #include "core/StateKeys.h"
 #include "ui/sampler/SamplerShellLayout.h"
 #include "ui/sampler/SamplerShellTexts.h"
@@ -217,7 +218,7 @@ TEST (SamplerShell, SplitHandleDragsSaveTheClampedHeight)
         handle.mouseDrag (testing_support::mouseAt (handle, { 100, 4 + dy }, {}, 1, true, { 100, 4 }));
         handle.mouseUp (testing_support::mouseAt (handle, { 100, 4 + dy }, {}, 1, true, { 100, 4 }));
     };
-    const auto stored = [&] { return (int) r.processor.parameters.state.getProperty (core::stateKeys::keymapSplit, -99); };
+    const auto stored = [&] { return (int) inside (r.processor).parameters.state.getProperty (core::stateKeys::keymapSplit, -99); };
 
     drag (-1000);
     EXPECT_EQ (r.shell.keymapStrip.getHeight(), 80) << "a drag far up stops at the floor, not at automatic";
@@ -332,8 +333,8 @@ TEST (SamplerShell, EachEnabledOpButtonIsOneNamedUndoStep)
     {
         SCOPED_TRACE (kind);
         ShellRig r;
-        r.processor.sampleSelection = commands::SampleSelection::make (1000, 2000);
-        r.processor.sampleClipboard.values.assign (300, 0.25f);
+        inside (r.processor).sampleSelection = commands::SampleSelection::make (1000, 2000);
+        inside (r.processor).sampleClipboard.values.assign (300, 0.25f);
         int edited = 0;
         r.processor.onSampleEdited = [&] { ++edited; };
 
@@ -345,7 +346,7 @@ TEST (SamplerShell, EachEnabledOpButtonIsOneNamedUndoStep)
         if (names[kind] == nullptr)
         {
             EXPECT_EQ (r.undoCount(), 0u) << "Copy only fills the clipboard";
-            EXPECT_EQ (r.processor.sampleClipboard.values.size(), 1000u);
+            EXPECT_EQ (r.processor.getSampleClipboard().values.size(), 1000u);
         }
         else
         {
@@ -377,7 +378,7 @@ TEST (SamplerShell, DisabledOpButtonsDoNothing)
 TEST (SamplerShell, OpsWithoutASampleStillReport)
 {
     ShellRig r;
-    r.processor.song.instruments.clear();
+    inside (r.processor).song.instruments.clear();
     clickButton (r.shell.opButtons[0]);
     EXPECT_EQ (r.opsApplied, 1) << "a failed edit still ends with the report";
     EXPECT_EQ (r.undoCount(), 0u);
@@ -404,8 +405,8 @@ TEST (SamplerShell, TimerFollowsSelectionClipboardAndZones)
 
     // 75.9 s at 44100 Hz.
     r.instrument().samples[0].frames.assign (44100 * 80, 0.0f);
-    r.processor.sampleSelection = commands::SampleSelection::make (0, (int) (75.9 * 44100));
-    r.processor.sampleClipboard.values = { 1.0f };
+    inside (r.processor).sampleSelection = commands::SampleSelection::make (0, (int) (75.9 * 44100));
+    inside (r.processor).sampleClipboard.values = { 1.0f };
     r.shell.timerCallback();
     EXPECT_TRUE (r.shell.hasSelection);
     EXPECT_TRUE (r.shell.hasClipboard);
@@ -414,10 +415,10 @@ TEST (SamplerShell, TimerFollowsSelectionClipboardAndZones)
     EXPECT_TRUE (r.shell.scopeChip.getTooltip().contains ("just your selection (1:15)"));
 
     // A move under 5 ms is not taken.
-    r.processor.sampleSelection.end += 100;
+    inside (r.processor).sampleSelection.end += 100;
     r.shell.timerCallback();
     EXPECT_NEAR (r.shell.scopeChip.selectionSeconds, 75.9, 1e-6);
-    r.processor.sampleSelection.end += 200;
+    inside (r.processor).sampleSelection.end += 200;
     r.shell.timerCallback();
     EXPECT_NEAR (r.shell.scopeChip.selectionSeconds, 75.9 + 300.0 / 44100.0, 1e-6);
 
@@ -449,7 +450,7 @@ TEST (SamplerShell, TimerFramesTheKeyboardWhenTheInstrumentChanges)
     EXPECT_EQ (r.shell.instrumentKey, 2);
     EXPECT_NE (r.shell.keymapStrip.lowKey, 50) << "another sample count: framed again";
 
-    r.processor.activeInstrument = 7;
+    inside (r.processor).activeInstrument = 7;
     r.shell.timerCallback();
     EXPECT_EQ (r.shell.zoneHash, -1);
     EXPECT_EQ (r.shell.instrumentKey, -1);
@@ -464,7 +465,7 @@ TEST (SamplerShell, SelectionUnderlinesTheScopedButtons)
     const auto selection = r.shell.findColour (QuorColourId::instrumentText);
 
     const auto before = r.shell.createComponentSnapshot (r.shell.getLocalBounds()).getPixelAt (under.x, under.y);
-    r.processor.sampleSelection = commands::SampleSelection::make (10, 20);
+    inside (r.processor).sampleSelection = commands::SampleSelection::make (10, 20);
     r.shell.timerCallback();
     const auto after = r.shell.createComponentSnapshot (r.shell.getLocalBounds()).getPixelAt (under.x, under.y);
 

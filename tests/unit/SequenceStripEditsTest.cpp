@@ -2,6 +2,7 @@
 // slots and loop markers, pattern structure, lines per beat and grid resolution, and what a
 // menu or prompt answered after the song changed under it does.
 #include "SequenceStripRig.h"
+#include "ProcessorInternals.h"
 
 using namespace sequence_strip_testing;
 
@@ -149,7 +150,7 @@ TEST (SequenceStripEdits, AnEditUndoneBackToTheSavedSongLeavesItUnchanged)
     {
         SCOPED_TRACE (name);
         Rig rig;
-        rig.processor.markSongSaved();
+        inside (rig.processor).markSongSaved();
         edit (rig);
         EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
         rig.processor.undo();
@@ -158,7 +159,7 @@ TEST (SequenceStripEdits, AnEditUndoneBackToTheSavedSongLeavesItUnchanged)
 
     // A slot pointed at another pattern keeps no undo step: the song stays changed until saved.
     Rig rig;
-    rig.processor.markSongSaved();
+    inside (rig.processor).markSongSaved();
     rig->setSlotPattern (0, 2);
     EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
     rig->renamePattern (0, "Verse");

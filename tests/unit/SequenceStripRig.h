@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GuiEvents.h"
+#include "ProcessorInternals.h"
 #include "MessagePump.h"
 #include "edits/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
@@ -155,8 +156,8 @@ struct Rig
 
     quornote::QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    core::Song& song = processor.song;
-    commands::UndoHistory& history = processor.undoHistory;
+    core::Song& song = inside (processor).song;
+    commands::UndoHistory& history = inside (processor).undoHistory;
     engine::PlaybackState playback;
     juce::uint32 clock = 100000;
     std::unique_ptr<QuorNoteSequenceStrip> strip;

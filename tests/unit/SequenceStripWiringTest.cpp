@@ -1,6 +1,7 @@
 // The sequence strip inside the real editor: what its clicks, menus and edits do to the grid,
 // the processor's requests and settings, the published song and the undo history.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +64,12 @@ TEST (SequenceStripWiring, ThePlusButtonAppendsOnePatternAsOneUndoStep)
 {
     Wired w;
     auto& p = w.h.processor;
-    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto entries = p.getNumUndoEntries();
     w.click (w.strip().addButtonBounds().getCentre());
-    EXPECT_EQ (p.song.patterns.size(), 4u);
-    EXPECT_EQ (p.song.sequence, (std::vector<std::int32_t> { 0, 1, 2, 3 }));
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries + 1);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Edit patterns");
+    EXPECT_EQ (p.getSong().patterns.size(), 4u);
+    EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 2, 3 }));
+    EXPECT_EQ (p.getNumUndoEntries(), entries + 1);
+    EXPECT_EQ (p.getUndoName(), "Edit patterns");
 }
 
 TEST (SequenceStripWiring, DoubleClickPlaysWhenStoppedAndQueuesWhilePlaying)
@@ -76,18 +77,18 @@ TEST (SequenceStripWiring, DoubleClickPlaysWhenStoppedAndQueuesWhilePlaying)
     Wired w;
     auto& p = w.h.processor;
     w.click (slotCentre (1), 2);
-    EXPECT_EQ (p.playFromSlot.load(), 1);
-    EXPECT_TRUE (p.transportPlaying.load());
-    EXPECT_EQ (p.queuedSlot.load(), -1);
+    EXPECT_EQ (inside (p).playFromSlot.load(), 1);
+    EXPECT_TRUE (p.isTransportPlaying());
+    EXPECT_EQ (inside (p).queuedSlot.load(), -1);
 
-    p.playFromSlot = -1;
-    p.playbackState.playing = true;
-    p.playbackState.sequenceSlot = 0;
+    inside (p).playFromSlot = -1;
+    p.getPlaybackState().playing = true;
+    p.getPlaybackState().sequenceSlot = 0;
     w.click (slotCentre (2), 2);
-    EXPECT_EQ (p.queuedSlot.load(), 2);
-    EXPECT_EQ (p.playFromSlot.load(), -1);
+    EXPECT_EQ (inside (p).queuedSlot.load(), 2);
+    EXPECT_EQ (inside (p).playFromSlot.load(), -1);
     EXPECT_EQ (w.strip().pendingSlot, 2);
-    p.playbackState.playing = false;
+    p.getPlaybackState().playing = false;
 }
 
 TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
@@ -107,23 +108,23 @@ TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
                 entry.action();
     };
 
-    const auto song = p.song;
-    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto song = inside (p).song;
+    const auto entries = p.getNumUndoEntries();
     for (const auto& add : std::vector<std::function<void()>> { appendFromThePalette,
                                                               [&w] { w.click (w.strip().addButtonBounds().getCentre()); } })
     {
         e.toast.message = {};
         add();
         w.h.pump();
-        EXPECT_EQ (p.song.patterns.size(), song.patterns.size());
-        EXPECT_EQ (p.song.sequence, song.sequence);
-        EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
+        EXPECT_EQ (p.getSong().patterns.size(), song.patterns.size());
+        EXPECT_EQ (p.getSong().sequence, song.sequence);
+        EXPECT_EQ (p.getNumUndoEntries(), entries);
         EXPECT_EQ (e.toast.message, "The sequence is locked. Unlock it to add a pattern.");
     }
 
     w.click ({ 10, 12 });
     appendFromThePalette();
-    EXPECT_EQ (p.song.patterns.size(), song.patterns.size() + 1) << "unlocked, the palette appends";
+    EXPECT_EQ (p.getSong().patterns.size(), song.patterns.size() + 1) << "unlocked, the palette appends";
 }
 
 TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
@@ -137,19 +138,19 @@ TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
     EXPECT_EQ (grid.octave, 5);
 
     s.onEditStepChanged (20);
-    EXPECT_EQ (p.editStep, 16);
+    EXPECT_EQ (p.getEditStep(), 16);
     EXPECT_EQ (grid.editStep, 16);
     EXPECT_EQ (s.editStep, 16);
     s.onEditStepChanged (-3);
-    EXPECT_EQ (p.editStep, 0);
+    EXPECT_EQ (p.getEditStep(), 0);
     EXPECT_EQ (s.editStep, 0);
 
     s.handlePageMenuResult (5003);
-    EXPECT_EQ (p.pageMode, 3);
+    EXPECT_EQ (p.getPageMode(), 3);
     EXPECT_EQ (grid.pageMode, 3);
     EXPECT_EQ (s.pageMode, 3);
     s.handleInsertScopeMenuResult (5101);
-    EXPECT_EQ (p.insertScope, 1);
+    EXPECT_EQ (p.getInsertScope(), 1);
     EXPECT_EQ (grid.insertScope, 1);
 
     const bool release = p.isAutoNoteOff();
@@ -165,7 +166,7 @@ TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
     EXPECT_EQ (s.editMode, ! before);
 
     w.click ({ 10, 12 });
-    EXPECT_TRUE (p.sequenceLocked);
+    EXPECT_TRUE (p.isSequenceLocked());
     EXPECT_TRUE (s.isSequenceLocked());
 }
 
@@ -175,14 +176,14 @@ TEST (SequenceStripWiring, StripEditsArePublished)
     auto& p = w.h.processor;
     w.strip().setCurrentSlot (1, true);
     w.strip().insertSlot (1);
-    EXPECT_EQ (p.song.sequence, (std::vector<std::int32_t> { 0, 1, 1, 2 }));
-    ASSERT_TRUE (p.snapshots.acquire());
-    EXPECT_EQ (p.snapshots.current().sequence, p.song.sequence);
+    EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 1, 2 }));
+    ASSERT_TRUE (inside (p).snapshots.acquire());
+    EXPECT_EQ (inside (p).snapshots.current().sequence, p.getSong().sequence);
 
     w.strip().handleLinesPerBeatMenuResult (4008);
-    EXPECT_EQ (p.song.lpb, 8);
-    ASSERT_TRUE (p.snapshots.acquire());
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Change LPB");
+    EXPECT_EQ (p.getSong().lpb, 8);
+    ASSERT_TRUE (inside (p).snapshots.acquire());
+    EXPECT_EQ (p.getUndoName(), "Change LPB");
 }
 
 TEST (SequenceStripWiring, AStripEditUndoneBackToTheSavedSongLeavesItUnchanged)
@@ -199,7 +200,7 @@ TEST (SequenceStripWiring, AStripEditUndoneBackToTheSavedSongLeavesItUnchanged)
         SCOPED_TRACE (name);
         Wired w;
         auto& p = w.h.processor;
-        p.markSongSaved();
+        inside (p).markSongSaved();
         edit (w);
         EXPECT_TRUE (p.isSongChangedSinceSaved());
 
@@ -218,7 +219,7 @@ TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
     h.processor.setPageMode (4);
     h.processor.setInsertScope (2);
     h.processor.setAutoNoteOff (false);
-    h.processor.sequenceLocked = true;
+    inside (h.processor).sequenceLocked = true;
     h.open();
 
     auto& s = *h.editor->sequenceStrip;
@@ -228,7 +229,7 @@ TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
     EXPECT_FALSE (s.autoNoteOff);
     EXPECT_TRUE (s.isSequenceLocked());
     EXPECT_EQ (s.octave, h.editor->patternEditor.octave);
-    EXPECT_EQ (h.processor.editStep, 3) << "restoring writes nothing back";
+    EXPECT_EQ (h.processor.getEditStep(), 3) << "restoring writes nothing back";
 }
 
 TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
@@ -237,18 +238,18 @@ TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
     auto& p = w.h.processor;
     auto& grid = w.h.editor->patternEditor;
     w.click (w.strip().addButtonBounds().getCentre());
-    ASSERT_EQ (p.song.patterns.size(), 4u);
+    ASSERT_EQ (p.getSong().patterns.size(), 4u);
     w.strip().setCurrentSlot (3, true);
     EXPECT_EQ (grid.patternIndex, 3);
 
     EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
     w.h.pump();
-    EXPECT_EQ (p.song.patterns.size(), 3u);
-    EXPECT_EQ (p.song.sequence, (std::vector<std::int32_t> { 0, 1, 2 }));
+    EXPECT_EQ (p.getSong().patterns.size(), 3u);
+    EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 2 }));
     EXPECT_LE (w.strip().currentSlot, 2);
-    EXPECT_EQ (grid.patternIndex, p.song.sequence[(size_t) w.strip().currentSlot]);
-    ASSERT_TRUE (p.snapshots.acquire());
-    EXPECT_EQ (p.snapshots.current().patterns.size(), 3u);
+    EXPECT_EQ (grid.patternIndex, p.getSong().sequence[(size_t) w.strip().currentSlot]);
+    ASSERT_TRUE (inside (p).snapshots.acquire());
+    EXPECT_EQ (inside (p).snapshots.current().patterns.size(), 3u);
 }
 
 TEST (SequenceStripWiring, TheOctaveBoxSetsTheOctaveTheGridWritesWith)
@@ -265,14 +266,14 @@ TEST (SequenceStripWiring, TheOctaveBoxSetsTheOctaveTheGridWritesWith)
     grid.cursorLane = 0;
 
     EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', {}, 'z')));
-    EXPECT_EQ (p.song.patterns[0].getCell (0, 0).note, 60);
+    EXPECT_EQ (p.getSong().patterns[0].getCell (0, 0).note, 60);
 }
 
 TEST (SequenceStripWiring, StripEditsRefreshTheActiveInstrumentsUsage)
 {
     EditorHarness h;
     installSong (h.processor);
-    auto& song = h.processor.song;
+    auto& song = inside (h.processor).song;
     core::Instrument instrument;
     instrument.name = "Lead";
     song.instruments.push_back (instrument);

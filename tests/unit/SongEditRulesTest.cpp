@@ -4,6 +4,7 @@
 // name, a slot pointed at another pattern) stays, and the song counts as changed until it is
 // saved. An edit to the value already there leaves the song as saved.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 #include "WrapperType.h"
 
@@ -35,11 +36,11 @@ struct Desk
         h.processor.setTransportFolded (false);
         h.open();
         h.showOnDesktop();
-        h.processor.markSongSaved();
+        inside (h.processor).markSongSaved();
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    core::Song& song() { return h.processor.song; }
+    core::Song& song() { return inside (h.processor).song; }
 
     /** Types over the text of the field that holds the keys and presses Return. */
     void answerPrompt (const juce::String& text)
@@ -128,7 +129,7 @@ TEST (SongEditRulesOnDesktop, AnEditUndoesOrKeepsTheSongChangedByItsRule)
         const auto after = edit.value (d);
         ASSERT_NE (after, before) << "the edit was made";
         EXPECT_TRUE (d.h.processor.isSongChangedSinceSaved());
-        ASSERT_TRUE (d.h.processor.snapshots.acquire()) << "the audio thread has it";
+        ASSERT_TRUE (inside (d.h.processor).snapshots.acquire()) << "the audio thread has it";
 
         d.undoFromTheGrid();
         if (edit.undoes)
@@ -164,6 +165,6 @@ TEST (SongEditRulesOnDesktop, AnEditToTheValueAlreadyThereLeavesTheSongSaved)
         edit (d);
         EXPECT_EQ (d.song(), song);
         EXPECT_FALSE (d.h.processor.isSongChangedSinceSaved());
-        EXPECT_EQ (d.h.processor.undoHistory.getNumUndoEntries(), 0u);
+        EXPECT_EQ (d.h.processor.getNumUndoEntries(), 0u);
     }
 }

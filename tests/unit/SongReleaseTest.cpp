@@ -2,6 +2,7 @@
 // installs the new song frees none of the old one's audio or patterns (the counting allocator of
 // AllocationCounter.h watches it), and the old song is gone once the release thread is done.
 #include "core/QuorNoteAudioProcessor.h"
+#include "ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST (SongRelease, AReplacedSongIsFreedAwayFromTheMessageThread)
 
     QuorNoteAudioProcessor processor;
     processor.setSong (bigSong(), false);
-    const std::weak_ptr<const core::SampleFrames::Buffer> audio = processor.song.instruments[0].samples[0].frames.shared();
+    const std::weak_ptr<const core::SampleFrames::Buffer> audio = inside (processor).song.instruments[0].samples[0].frames.shared();
 
     {
         alloccount::Scope scope;
@@ -54,6 +55,6 @@ TEST (SongRelease, AReplacedSongIsFreedAwayFromTheMessageThread)
         EXPECT_GT (scope.heldBytes(), -(std::int64_t) (1 << 20));
     }
 
-    processor.releaser.waitUntilFreed();
+    inside (processor).releaser.waitUntilFreed();
     EXPECT_TRUE (audio.expired());
 }

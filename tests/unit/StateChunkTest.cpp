@@ -1,6 +1,7 @@
 // The session state chunk: the binary XML form with the settings and the song, and the legacy form.
 #include "core/QuorNoteAudioProcessor.h"
 #include "edits/PatternCommands.h"
+#include "ProcessorInternals.h"
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"
@@ -85,16 +86,16 @@ TEST (StateChunk, SettingsAndParameterSurviveARoundTrip)
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
     EXPECT_EQ (restored.getTheme(), 2);
-    EXPECT_EQ (restored.userZoomPercent, 150);
+    EXPECT_EQ (restored.getUserZoomPercent(), 150);
     EXPECT_FLOAT_EQ (restored.getMonitorGain(), 0.25f);
-    EXPECT_FLOAT_EQ (restored.monitorGain.load(), 0.25f);
+    EXPECT_FLOAT_EQ (inside (restored).monitorGain.load(), 0.25f);
     EXPECT_FALSE (restored.isCaptureEnabled());
     EXPECT_EQ (restored.getPaletteRecents(), juce::StringArray ("file.save"));
     EXPECT_NEAR (restored.getSliceSensitivity(), 0.8f, 1e-6);
     EXPECT_EQ (restored.getLoopMode(), 3);
 
     EXPECT_EQ (settingsOf (stateOf (restored)), settingsOf (chunk));
-    EXPECT_EQ (restored.song, source.song);
+    EXPECT_EQ (restored.getSong(), source.getSong());
 }
 
 TEST (StateChunk, LegacyFormSetsOnlyTheParameter)
@@ -112,7 +113,7 @@ TEST (StateChunk, LegacyFormSetsOnlyTheParameter)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
         EXPECT_NEAR (processor.getSliceSensitivity(), c.expected, 1e-6) << c.stored;
         EXPECT_EQ (processor.getTheme(), 0);
-        EXPECT_EQ (processor.song.name, "QuorNote");
+        EXPECT_EQ (processor.getSong().name, "QuorNote");
     }
 }
 
@@ -120,10 +121,10 @@ TEST (StateChunk, LegacyFormOfAnotherVersionIsRefusedWithItsReason)
 {
     // Its header followed by a whole song file: only version 1 says where the song starts.
     QuorNoteAudioProcessor donor;
-    donor.song.name = "Inside";
+    inside (donor).song.name = "Inside";
     juce::MemoryBlock songFile;
     juce::String error;
-    ASSERT_TRUE (formats::writeSongToMemory (donor.song, songFile, error)) << error;
+    ASSERT_TRUE (formats::writeSongToMemory (donor.getSong(), songFile, error)) << error;
 
     for (std::int32_t version : { 0, 2, -1 })
     {
@@ -133,7 +134,7 @@ TEST (StateChunk, LegacyFormOfAnotherVersionIsRefusedWithItsReason)
         QuorNoteAudioProcessor processor;
         processor.setSliceSensitivity (0.9f);
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.song.name, "QuorNote") << version;
+        EXPECT_EQ (processor.getSong().name, "QuorNote") << version;
         EXPECT_NEAR (processor.getSliceSensitivity(), 0.9f, 1e-6);
         EXPECT_EQ (processor.getStateRestoreProblem(),
                    "The session was saved in an old form of version " + juce::String (version) + ", which this build cannot read; nothing was restored.");
@@ -159,9 +160,9 @@ TEST (StateChunk, ASongThatCannotBeReadIsKeptOutAndSaysWhy)
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), damaged);
 
     QuorNoteAudioProcessor processor;
-    processor.song.name = "Mine";
+    inside (processor).song.name = "Mine";
     processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
-    EXPECT_EQ (processor.song.name, "Mine");
+    EXPECT_EQ (processor.getSong().name, "Mine");
     EXPECT_EQ (processor.getStateRestoreProblem(), "The session's song could not be read (Missing song.json); the current song was kept.");
 
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -278,7 +279,7 @@ TEST (StateChunk, DamagedChunksChangeNothing)
         processor.setTheme (1);
         processor.setStateInformation (chunk->getData(), (int) chunk->getSize());
         EXPECT_EQ (processor.getTheme(), 1);
-        EXPECT_EQ (processor.song.name, "QuorNote");
+        EXPECT_EQ (processor.getSong().name, "QuorNote");
     }
 
     QuorNoteAudioProcessor processor;
@@ -319,20 +320,20 @@ TEST (StateChunk, CarriesTheWholeSongAndRestoresItWithEmptyHistory)
     restored.appendNewPattern();
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_EQ (restored.song.name, "Chunked");
-    EXPECT_EQ (restored.song.bpm, 141.0);
-    EXPECT_EQ (restored.songTempo.load(), 141.0);
-    EXPECT_EQ (restored.song.patterns[0].getCell (3, 1).note, 48);
-    ASSERT_EQ (restored.song.instruments.size(), 1u);
-    EXPECT_EQ (restored.song.instruments[0].samples[0].getNumFrames(), 4u);
+    EXPECT_EQ (restored.getSong().name, "Chunked");
+    EXPECT_EQ (restored.getSong().bpm, 141.0);
+    EXPECT_EQ (inside (restored).songTempo.load(), 141.0);
+    EXPECT_EQ (restored.getSong().patterns[0].getCell (3, 1).note, 48);
+    ASSERT_EQ (restored.getSong().instruments.size(), 1u);
+    EXPECT_EQ (restored.getSong().instruments[0].samples[0].getNumFrames(), 4u);
     EXPECT_EQ (restored.getLoopMode(), 3);
-    EXPECT_TRUE (restored.sequenceLocked);
-    EXPECT_FALSE (restored.undoHistory.canUndo());
+    EXPECT_TRUE (restored.isSequenceLocked());
+    EXPECT_FALSE (restored.canUndo());
 
     // Saved again, the state is the same (the loop mode was never part of the song file).
     source.setLoopMode (3);
     EXPECT_EQ (settingsOf (stateOf (restored)), settingsOf (stateOf (source)));
-    EXPECT_EQ (restored.song, source.song);
+    EXPECT_EQ (restored.getSong(), source.getSong());
 }
 
 TEST (StateChunk, ABadSongKeepsTheCurrentSongButRestoresSettings)
@@ -351,7 +352,7 @@ TEST (StateChunk, ABadSongKeepsTheCurrentSongButRestoresSettings)
         QuorNoteAudioProcessor processor;
         processor.setSong (editedSong(), false);
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.song.name, "Chunked") << blob;
+        EXPECT_EQ (processor.getSong().name, "Chunked") << blob;
         EXPECT_EQ (processor.getTheme(), 2);
     }
 }
@@ -367,7 +368,7 @@ TEST (StateChunk, OpenSongFileKeepsEverythingOnFailure)
     juce::String error;
     EXPECT_FALSE (processor.openSongFile (bad, error));
     EXPECT_TRUE (error.isNotEmpty());
-    EXPECT_TRUE (processor.undoHistory.canUndo());
+    EXPECT_TRUE (processor.canUndo());
     EXPECT_EQ (processor.getLoopMode(), 1);
 
     auto good = juce::File::createTempFile (".quor");
@@ -375,9 +376,9 @@ TEST (StateChunk, OpenSongFileKeepsEverythingOnFailure)
     ASSERT_TRUE (processor.saveSongFile (good, error)) << error;
     QuorNoteAudioProcessor other;
     ASSERT_TRUE (other.openSongFile (good, error)) << error;
-    EXPECT_EQ (other.song.bpm, 99.0);
-    EXPECT_EQ (other.song.patterns.size(), 2u);
-    EXPECT_TRUE (other.sequenceLocked);
+    EXPECT_EQ (other.getSong().bpm, 99.0);
+    EXPECT_EQ (other.getSong().patterns.size(), 2u);
+    EXPECT_TRUE (other.isSequenceLocked());
     bad.deleteFile();
     good.deleteFile();
 }
@@ -385,19 +386,19 @@ TEST (StateChunk, OpenSongFileKeepsEverythingOnFailure)
 TEST (StateChunk, APatternDoubledToTheLimitSurvivesFileAndChunkAndNoFurther)
 {
     QuorNoteAudioProcessor source;
-    source.song.patterns[0].getCell (15, 0).note = 50;
-    auto& history = source.undoHistory;
-    while (history.perform (std::make_unique<commands::PatternRescaleCommand> (source.song, 0, false)))
+    inside (source).song.patterns[0].getCell (15, 0).note = 50;
+    auto& history = inside (source).undoHistory;
+    while (history.perform (std::make_unique<commands::PatternRescaleCommand> (inside (source).song, 0, false)))
         source.publishSong();
 
     // One more doubling is refused with a message, and leaves song and history as they were.
-    const auto atLimit = source.song;
+    const auto atLimit = inside (source).song;
     const auto entries = history.getNumUndoEntries();
-    EXPECT_FALSE (history.perform (std::make_unique<commands::PatternRescaleCommand> (source.song, 0, false)));
+    EXPECT_FALSE (history.perform (std::make_unique<commands::PatternRescaleCommand> (inside (source).song, 0, false)));
     EXPECT_FALSE (history.getRefusal().empty());
-    EXPECT_EQ (source.song, atLimit);
+    EXPECT_EQ (source.getSong(), atLimit);
     EXPECT_EQ (history.getNumUndoEntries(), entries);
-    ASSERT_EQ (source.song.patterns[0].getNumRows(), core::maxPatternRows);
+    ASSERT_EQ (source.getSong().patterns[0].getNumRows(), core::maxPatternRows);
 
     const auto file = juce::File::createTempFile (".quor");
     juce::String error;
@@ -405,13 +406,13 @@ TEST (StateChunk, APatternDoubledToTheLimitSurvivesFileAndChunkAndNoFurther)
     QuorNoteAudioProcessor reopened;
     EXPECT_TRUE (reopened.openSongFile (file, error)) << error;
     file.deleteFile();
-    EXPECT_EQ (reopened.song.patterns, atLimit.patterns);
-    EXPECT_EQ (reopened.song.patterns[0].getCell (15 * 256, 0).note, 50);
+    EXPECT_EQ (reopened.getSong().patterns, atLimit.patterns);
+    EXPECT_EQ (reopened.getSong().patterns[0].getCell (15 * 256, 0).note, 50);
 
     const auto chunk = stateOf (source);
     QuorNoteAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.song.patterns, atLimit.patterns);
+    EXPECT_EQ (restored.getSong().patterns, atLimit.patterns);
 }
 
 TEST (StateChunk, TheRestoredSongLeavesTheTreeAndALaterSaveCarriesTheCurrentOne)
@@ -422,18 +423,18 @@ TEST (StateChunk, TheRestoredSongLeavesTheTreeAndALaterSaveCarriesTheCurrentOne)
 
     QuorNoteAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.song.name, "Chunked");
-    EXPECT_FALSE (restored.parameters.state.hasProperty (core::stateKeys::quorBlob));
+    EXPECT_EQ (restored.getSong().name, "Chunked");
+    EXPECT_FALSE (inside (restored).parameters.state.hasProperty (core::stateKeys::quorBlob));
 
     // Saving again writes the song as it is now.
     restored.setTempo (99.0);
     QuorNoteAudioProcessor third;
     const auto chunkAgain = stateOf (restored);
     third.setStateInformation (chunkAgain.getData(), (int) chunkAgain.getSize());
-    EXPECT_EQ (third.song.bpm, 99.0);
+    EXPECT_EQ (third.getSong().bpm, 99.0);
 
     // A song that cannot be written leaves the chunk without one, never with an old copy.
-    restored.song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
+    inside (restored).song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
     EXPECT_FALSE (xmlOf (stateOf (restored)).contains ("quorBlob"));
 }
 
@@ -463,7 +464,7 @@ void typeANote (QuorNoteAudioProcessor& processor)
     core::NoteColumn cell;
     cell.note = 48;
     cell.instrument = 1;
-    ASSERT_TRUE (processor.perform (std::make_unique<commands::NoteEditCommand> (processor.song, 0, 0, 0, cell, "Edit note", 0)));
+    ASSERT_TRUE (processor.perform (std::make_unique<commands::NoteEditCommand> (inside (processor).song, 0, 0, 0, cell, "Edit note", 0)));
 }
 } // namespace
 
@@ -552,7 +553,7 @@ TEST (StateChunk, AnOldFormSongCountsAsChangedWhenItHoldsWork)
 
         QuorNoteAudioProcessor processor;
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.song.name, work ? "Chunked" : "QuorNote");
+        EXPECT_EQ (processor.getSong().name, work ? "Chunked" : "QuorNote");
         EXPECT_EQ (processor.isSongChangedSinceSaved(), work);
     }
 }
@@ -571,11 +572,11 @@ TEST (StateChunk, TheMarkIsWrittenBesideTheSongOnly)
     const auto chunk = stateOf (processor);
     QuorNoteAudioProcessor restored;
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_FALSE (restored.parameters.state.hasProperty (core::stateKeys::songFile));
-    EXPECT_FALSE (restored.parameters.state.hasProperty (core::stateKeys::songSaved));
+    EXPECT_FALSE (inside (restored).parameters.state.hasProperty (core::stateKeys::songFile));
+    EXPECT_FALSE (inside (restored).parameters.state.hasProperty (core::stateKeys::songSaved));
 
     // A song that cannot be written carries no mark either.
-    restored.song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
+    inside (restored).song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
     const auto unwritable = xmlOf (stateOf (restored));
     EXPECT_FALSE (unwritable.contains ("songFile"));
     EXPECT_FALSE (unwritable.contains ("songSaved"));

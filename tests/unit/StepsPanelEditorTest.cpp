@@ -1,6 +1,7 @@
 // The steps panel inside the real editor: it shows the grid's pattern, and the tracks it folds
 // come back when the editor is opened again.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "DisplayInput.h"
 #include "GuiEvents.h"
 #include "InstrumentSongs.h"
@@ -16,8 +17,8 @@ TEST (StepsPanelInEditor, ShowsTheGridsPatternAndKeepsFolds)
 {
     EditorHarness harness;
     auto& p = harness.processor;
-    p.song.setNoteColumnCount (1, 3);
-    p.song.sequence.push_back (p.song.addPattern (32));
+    inside (p).song.setNoteColumnCount (1, 3);
+    inside (p).song.sequence.push_back (inside (p).song.addPattern (32));
     p.setRhythmMode (1);
     p.setRhythmFolded (false);
 
@@ -55,7 +56,7 @@ struct StepsInEditor
 {
     StepsInEditor()
     {
-        p.song.setNoteColumnCount (1, 3);
+        inside (p).song.setNoteColumnCount (1, 3);
         p.setRhythmMode (1);
         p.setRhythmFolded (false);
         harness.open();
@@ -65,7 +66,7 @@ struct StepsInEditor
     /** Step 2 of the second track's second lane: its cell and where it is drawn. */
     core::NoteColumn cell() const
     {
-        return p.song.patterns[(size_t) harness.editor->patternEditor.patternIndex].getCell (2, p.song.getFirstColumnOfTrack (1) + 1);
+        return p.getSong().patterns[(size_t) harness.editor->patternEditor.patternIndex].getCell (2, p.getSong().getFirstColumnOfTrack (1) + 1);
     }
     juce::Point<int> stepPoint() const
     {
@@ -98,11 +99,11 @@ TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
     const auto cell = [&rig] { return rig.cell(); };
     const auto at = rig.stepPoint();
     ASSERT_GE (at.x, 0);
-    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto entries = p.getNumUndoEntries();
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     rig.click (at);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries + 1);
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Step edit");
+    EXPECT_EQ (p.getNumUndoEntries(), entries + 1);
+    EXPECT_EQ (p.getUndoName(), "Step edit");
     EXPECT_EQ (cell().note, 60);
 
     // The lane's chip: one step up from its note re-pitches the lane as one edit.
@@ -118,14 +119,14 @@ TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
     picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     picker->pickSelected();
     harness.pump();
-    EXPECT_EQ (p.undoHistory.getUndoName(), "Set lane note");
+    EXPECT_EQ (p.getUndoName(), "Set lane note");
     EXPECT_EQ (cell().note, 61);
 
     e.patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ (cell().note, 60);
     e.patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ (cell().note, 255);
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
+    EXPECT_EQ (p.getNumUndoEntries(), entries);
     harness.pump();
 }
 
@@ -145,7 +146,7 @@ TEST (StepsPanelInEditorOnDesktop, CtrlZRightAfterAnAltWheelRunTakesBackTheRunAn
     rig.click (at);
     harness.pump();
     const auto beforeRun = cell();
-    const auto entries = p.undoHistory.getNumUndoEntries();
+    const auto entries = p.getNumUndoEntries();
     ASSERT_EQ (beforeRun.note, 60);
 
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
@@ -157,14 +158,14 @@ TEST (StepsPanelInEditorOnDesktop, CtrlZRightAfterAnAltWheelRunTakesBackTheRunAn
     e.patternEditor.grabKeyboardFocus();
     ASSERT_TRUE (harness.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ (cell(), beforeRun) << "the run is what Ctrl+Z takes back";
-    EXPECT_EQ (p.undoHistory.getNumUndoEntries(), entries);
-    EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u);
+    EXPECT_EQ (p.getNumUndoEntries(), entries);
+    EXPECT_EQ (p.getNumRedoEntries(), 1u);
 
     clock += 1000;   // long past the run's idle time
     steps.timerCallback();
     harness.pump();
     EXPECT_EQ (cell(), beforeRun);
-    EXPECT_EQ (p.undoHistory.getNumRedoEntries(), 1u) << "redo is kept";
+    EXPECT_EQ (p.getNumRedoEntries(), 1u) << "redo is kept";
 }
 
 TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedNext)
@@ -172,7 +173,7 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
     EditorHarness harness;
     auto& p = harness.processor;
     p.setSong (testsongs::defaultSongWithInstruments (8), false);
-    p.song.setNoteColumnCount (1, 3);
+    inside (p).song.setNoteColumnCount (1, 3);
     p.setRhythmMode (1);
     p.setRhythmFolded (false);
     p.setWelcomeShown (false);
@@ -185,8 +186,8 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
     const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
                                     [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
     ASSERT_NE (lane, steps.drawnRows.end());
-    const int column = p.song.getFirstColumnOfTrack (1) + 1;
-    const auto cell = [&] (int step) { return p.song.patterns[(size_t) e.patternEditor.patternIndex].getCell (step, column); };
+    const int column = inside (p).song.getFirstColumnOfTrack (1) + 1;
+    const auto cell = [&] (int step) { return inside (p).song.patterns[(size_t) e.patternEditor.patternIndex].getCell (step, column); };
     const auto clickSteps = [&]
     {
         for (const int step : { 0, 4, 8, 12 })
@@ -196,7 +197,7 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
     const auto chipText = [&]
     {
         const auto summary = steps.laneNoteSummary (1, 1);
-        return quornote::laneNoteLabel (p.song, summary.instrument, summary.note, summary.mixed);
+        return quornote::laneNoteLabel (p.getSong(), summary.instrument, summary.note, summary.mixed);
     };
 
     e.selectInstrument (6, true);

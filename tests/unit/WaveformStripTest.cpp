@@ -2,6 +2,7 @@
 // undo step and audio-thread request, and the zero-crossing search, which always answers for the
 // sample that is active now.
 #include "core/QuorNoteAudioProcessor.h"
+#include "ProcessorInternals.h"
 #include "ui/sampler/QuorNoteWaveformStrip.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,19 @@ struct StripRig
     {
         core::Instrument instrument;
         instrument.samples = { std::move (sample) };
-        processor.song.instruments = { instrument };
-        processor.activeInstrument = 0;
-        processor.selectedSample = 0;
+        inside (processor).song.instruments = { instrument };
+        inside (processor).activeInstrument = 0;
+        inside (processor).selectedSample = 0;
     }
 
-    core::Sample& sample() { return processor.song.instruments[0].samples[0]; }
+    core::Sample& sample() { return inside (processor).song.instruments[0].samples[0]; }
     void setLoop (int type, std::uint32_t start, std::uint32_t end)
     {
         sample().loopType = (std::uint8_t) type;
         sample().loopStart = start;
         sample().loopEnd = end;
     }
-    std::size_t steps() const { return processor.undoHistory.getNumUndoEntries(); }
+    std::size_t steps() const { return processor.getNumUndoEntries(); }
 };
 } // namespace
 
@@ -74,7 +75,7 @@ TEST (WaveformStrip, TimerEmptiesTheMirrorWhenTheSampleGoes)
     r.strip.timerCallback();
     ASSERT_NE (r.strip.sampleData, nullptr);
 
-    r.processor.song.instruments[0].samples.clear();
+    inside (r.processor).song.instruments[0].samples.clear();
     r.strip.timerCallback();
     EXPECT_EQ (r.strip.sampleData, nullptr);
     EXPECT_EQ (r.strip.numFrames, 0);
@@ -95,8 +96,8 @@ TEST (WaveformStrip, LoopTypeActions)
     EXPECT_EQ (r.sample().loopType, 0);
     EXPECT_EQ (r.sample().loopStart, 200u) << "None keeps the points";
     EXPECT_EQ (r.sample().loopEnd, 600u);
-    EXPECT_EQ (r.processor.undoHistory.getUndoName(), "Set loop");
-    EXPECT_EQ (r.processor.loopRefreshRequest.load(), 0 * 1024 + 0);
+    EXPECT_EQ (r.processor.getUndoName(), "Set loop");
+    EXPECT_EQ (inside (r.processor).loopRefreshRequest.load(), 0 * 1024 + 0);
 
     r.strip.performAction (11, 0);
     EXPECT_EQ (r.sample().loopType, 1);
@@ -105,7 +106,7 @@ TEST (WaveformStrip, LoopTypeActions)
     EXPECT_EQ (r.sample().loopType, 2);
     EXPECT_EQ (r.steps(), 3u);
 
-    r.processor.undoHistory.undo();
+    r.processor.undo();
     EXPECT_EQ (r.sample().loopType, 1);
 }
 
@@ -124,25 +125,25 @@ TEST (WaveformStrip, FitAndResetLoop)
         SCOPED_TRACE (c.code);
         StripRig r;
         r.setLoop (c.type, c.start, c.end);
-        r.processor.stopInstrumentRequest = -1;
-        r.processor.loopRefreshRequest = -1;
+        inside (r.processor).stopInstrumentRequest = -1;
+        inside (r.processor).loopRefreshRequest = -1;
         r.strip.performAction (c.code, 0);
 
         EXPECT_EQ (r.steps(), c.step ? 1u : 0u);
         EXPECT_EQ (r.sample().loopType, c.newType);
         EXPECT_EQ (r.sample().loopStart, c.newStart);
         EXPECT_EQ (r.sample().loopEnd, c.newEnd);
-        EXPECT_EQ (r.processor.stopInstrumentRequest.load(), c.step && c.code == 22 ? 0 : -1);
-        EXPECT_EQ (r.processor.loopRefreshRequest.load(), c.step && c.code == 23 ? 0 : -1);
+        EXPECT_EQ (inside (r.processor).stopInstrumentRequest.load(), c.step && c.code == 22 ? 0 : -1);
+        EXPECT_EQ (inside (r.processor).loopRefreshRequest.load(), c.step && c.code == 23 ? 0 : -1);
     }
 }
 
 TEST (WaveformStrip, ActionsWithoutASampleDoNothing)
 {
     StripRig r;
-    r.processor.song.instruments[0].samples[0].frames.clear();
+    inside (r.processor).song.instruments[0].samples[0].frames.clear();
     r.strip.performAction (23, 0);
-    r.processor.activeInstrument = 5;
+    inside (r.processor).activeInstrument = 5;
     r.strip.performAction (23, 0);
     EXPECT_EQ (r.steps(), 0u);
     EXPECT_EQ (r.strip.findNearestZeroCrossing (110), 110);
@@ -155,15 +156,15 @@ TEST (WaveformStrip, ActionsTakeTheActiveSampleOfTheMoment)
     r.strip.sampleChanged();
     core::Instrument other;
     other.samples = { signSample (50, 10, 20), signSample (300, 10, 20) };
-    r.processor.song.instruments.push_back (other);
-    r.processor.activeInstrument = 1;
-    r.processor.selectedSample = 1;
+    inside (r.processor).song.instruments.push_back (other);
+    inside (r.processor).activeInstrument = 1;
+    inside (r.processor).selectedSample = 1;
 
     r.strip.performAction (23, 0);
-    const auto& active = r.processor.song.instruments[1].samples[1];
+    const auto& active = r.processor.getSong().instruments[1].samples[1];
     EXPECT_EQ (active.loopEnd, 300u);
     EXPECT_EQ (r.sample().loopEnd, 0u);
-    EXPECT_EQ (r.processor.loopRefreshRequest.load(), 1 * 1024 + 1);
+    EXPECT_EQ (inside (r.processor).loopRefreshRequest.load(), 1 * 1024 + 1);
     EXPECT_EQ (r.strip.getNumFrames(), 300);
 }
 
@@ -218,7 +219,7 @@ TEST (WaveformStrip, SearchAfterEditsUndoAndRemovalAnswersForTheCurrentSample)
     r.sample() = signSample (50000, 30000, 30010);
     EXPECT_EQ (r.strip.findNearestZeroCrossing (29000), 30000);
 
-    r.processor.song.instruments.clear();
+    inside (r.processor).song.instruments.clear();
     EXPECT_EQ (r.strip.findNearestZeroCrossing (29000), 29000) << "removed: nothing to snap to";
     EXPECT_EQ (r.strip.getNumFrames(), 0);
     r.strip.performAction (23, 0);

@@ -1,6 +1,7 @@
 // The editor's wiring of its two waveform editors: the selected sample, the shared selection and
 // the playheads of the voices that play that sample.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ void giveKit (QuorNoteAudioProcessor& processor)
     high.frames.assign (4000, -0.5f);
     kit.samples = { low, high };
     kit.regions = { { 0, 0, 59 }, { 1, 60, 119 } };
-    processor.song.instruments = { kit };
-    processor.activeInstrument = 0;
-    processor.selectedSample = 1;
+    inside (processor).song.instruments = { kit };
+    inside (processor).activeInstrument = 0;
+    inside (processor).selectedSample = 1;
 }
 
 struct Wired
@@ -42,9 +43,9 @@ struct Wired
 
 void report (QuorNoteAudioProcessor& p, int i, std::int64_t position, std::uint8_t note)
 {
-    p.playheads[(size_t) i].position = position;
-    p.playheads[(size_t) i].timeMs = 1234u;
-    p.playheads[(size_t) i].note = note;
+    inside (p).playheads[(size_t) i].position = position;
+    inside (p).playheads[(size_t) i].timeMs = 1234u;
+    inside (p).playheads[(size_t) i].note = note;
 }
 } // namespace
 
@@ -58,20 +59,20 @@ TEST (WaveformWiring, BothEditorsShowTheSelectedSampleTheCompactOneMerged)
         int frames = 0, channels = 0;
         ASSERT_TRUE (e->well.source && e->well.source (data, frames, channels));
         EXPECT_EQ (channels, 2);
-        EXPECT_EQ (data, w.h.processor.song.instruments[0].samples[1].frames.data());
+        EXPECT_EQ (data, w.h.processor.getSong().instruments[0].samples[1].frames.data());
         EXPECT_EQ (e->well.fonts.regular, w.h.editor->fonts.regular);
     }
     EXPECT_TRUE (w.compact().well.mergeChannels);
     EXPECT_FALSE (w.sampler().well.mergeChannels);
 
-    w.h.processor.selectedSample = 0;
+    inside (w.h.processor).selectedSample = 0;
     EXPECT_EQ (w.sampler().getNumFrames(), 1000) << "read afresh, never kept";
-    w.h.processor.selectedSample = 9;
+    inside (w.h.processor).selectedSample = 9;
     EXPECT_EQ (w.sampler().getNumFrames(), 2000) << "the selected index clamps to the samples";
 
-    w.h.processor.song.instruments[0].samples.clear();
+    inside (w.h.processor).song.instruments[0].samples.clear();
     EXPECT_EQ (w.sampler().getNumFrames(), 0);
-    w.h.processor.activeInstrument = 3;
+    inside (w.h.processor).activeInstrument = 3;
     EXPECT_EQ (w.compact().getNumFrames(), 0);
     (void) testing_support::paintToImage (w.sampler());
 }
@@ -82,7 +83,7 @@ TEST (WaveformWiring, SelectionFlowsBothWays)
     auto& p = w.h.processor;
     auto& e = w.sampler();
 
-    p.sampleSelection = { 10, 500 };
+    inside (p).sampleSelection = { 10, 500 };
     e.timerCallback();
     EXPECT_TRUE (e.isSelectionValid());
     EXPECT_EQ (e.getSelectionStart(), 10);
@@ -91,16 +92,16 @@ TEST (WaveformWiring, SelectionFlowsBothWays)
     EXPECT_EQ (w.compact().getSelectionEnd(), 500) << "both editors show the one selection";
 
     e.onSelectionCommit (100, 300);
-    EXPECT_EQ (p.sampleSelection.start, 100);
-    EXPECT_EQ (p.sampleSelection.end, 300);
+    EXPECT_EQ (p.getSampleSelection().start, 100);
+    EXPECT_EQ (p.getSampleSelection().end, 300);
     e.onSelectionDrag (300, 300);
-    EXPECT_EQ (p.sampleSelection.start, -1) << "no valid range: both ends go";
-    EXPECT_EQ (p.sampleSelection.end, -1);
+    EXPECT_EQ (p.getSampleSelection().start, -1) << "no valid range: both ends go";
+    EXPECT_EQ (p.getSampleSelection().end, -1);
 
-    p.sampleSelection = { 100, 300 };
+    inside (p).sampleSelection = { 100, 300 };
     e.onSelectionCleared();
-    EXPECT_EQ (p.sampleSelection.start, -1) << "a dropped selection drops its start";
-    EXPECT_EQ (p.sampleSelection.end, 300);
+    EXPECT_EQ (p.getSampleSelection().start, -1) << "a dropped selection drops its start";
+    EXPECT_EQ (p.getSampleSelection().end, 300);
     e.timerCallback();
     EXPECT_FALSE (e.isSelectionValid());
 
@@ -111,8 +112,8 @@ TEST (WaveformWiring, SelectionFlowsBothWays)
     e.mouseDown (testing_support::mouseAt (e, { 6, 40 }, left));
     e.mouseDrag (testing_support::mouseAt (e, { 250, 40 }, left, 1, true, { 6, 40 }));
     e.mouseUp (testing_support::mouseAt (e, { 250, 40 }, left, 1, true, { 6, 40 }));
-    EXPECT_EQ (p.sampleSelection.start, 0);
-    EXPECT_EQ (p.sampleSelection.end, 1000);
+    EXPECT_EQ (p.getSampleSelection().start, 0);
+    EXPECT_EQ (p.getSampleSelection().end, 1000);
     EditorHarness::pump();
 }
 
@@ -123,7 +124,7 @@ TEST (WaveformWiring, OnlyVoicesOfTheSelectedSampleDrawPlayheads)
     report (p, 0, 100, 30);    // sample 0's key
     report (p, 1, 700, 70);    // sample 1's key
     report (p, 2, 900, 119);
-    p.playheadCount = 3;
+    inside (p).playheadCount = 3;
 
     auto heads = w.sampler().getPlayheads();
     EXPECT_EQ (heads.count, 2);
@@ -135,15 +136,15 @@ TEST (WaveformWiring, OnlyVoicesOfTheSelectedSampleDrawPlayheads)
     EXPECT_EQ (heads.notes[2], 255);
     EXPECT_EQ (heads.rate, p.getSampleRate());
 
-    p.selectedSample = 0;
+    inside (p).selectedSample = 0;
     heads = w.compact().getPlayheads();
     EXPECT_EQ (heads.count, 1);
     EXPECT_EQ (heads.positions[0], 100);
 
-    p.playheadCount = 9;   // a torn report never reads past the four heads
+    inside (p).playheadCount = 9;   // a torn report never reads past the four heads
     EXPECT_LE (w.compact().getPlayheads().count, 4);
 
-    p.activeInstrument = 4;
+    inside (p).activeInstrument = 4;
     EXPECT_EQ (w.compact().getPlayheads().count, 0);
 }
 

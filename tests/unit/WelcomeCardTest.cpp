@@ -298,18 +298,18 @@ TEST (WelcomeCardInEditor, AFreshStateShowsItAndPlayingHidesIt)
     auto& e = h.open();
     EXPECT_TRUE (e.welcomeCard.isVisible());
 
-    h.processor.playbackState.playing = true;
+    h.processor.getPlaybackState().playing = true;
     e.syncSettingsFromProcessor();
     EXPECT_FALSE (e.welcomeCard.isVisible());
-    h.processor.playbackState.playing = false;
+    h.processor.getPlaybackState().playing = false;
     e.syncSettingsFromProcessor();
     EXPECT_TRUE (e.welcomeCard.isVisible());
 
     e.welcomeCard.closeButton.triggerClick();
     h.pump();
-    h.processor.playbackState.playing = true;
+    h.processor.getPlaybackState().playing = true;
     e.syncSettingsFromProcessor();
-    h.processor.playbackState.playing = false;
+    h.processor.getPlaybackState().playing = false;
     e.syncSettingsFromProcessor();
     EXPECT_FALSE (e.welcomeCard.isVisible()) << "dismissed stays hidden";
 }

@@ -1,6 +1,7 @@
 // The wheel with the deltas JUCE reports on Linux (50/256 a notch): every notch moves the grid a
 // row or a track and the sequence strip a slot, and fractions of smooth wheels add up.
 #include "EditorHarness.h"
+#include "ProcessorInternals.h"
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
 #include "SequenceStripRig.h"
@@ -40,9 +41,9 @@ class GridWheel : public testing_support::GridFixture
 protected:
     GridWheel()
     {
-        processor.song.patterns[0].resize (64, processor.song.getTotalNoteColumns());
+        inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         for (int i = 0; i < 8; ++i)
-            processor.song.addTrack ("T");
+            inside (processor).song.addTrack ("T");
         grid->setViewMode (PatternEditor::viewClassic);
     }
 
@@ -147,10 +148,10 @@ TEST (CtrlWheelOnDesktop, ZoomsOverEveryPanelAndEveryPicker)
         auto* target = c.target();
         ASSERT_NE (target, nullptr);
         ASSERT_TRUE (target->isShowing());
-        const int before = h.processor.userZoomPercent;
+        const int before = h.processor.getUserZoomPercent();
         notchThroughPeer (h, *target, ctrl);
-        EXPECT_EQ (h.processor.userZoomPercent, before + 5);
-        if (h.processor.userZoomPercent >= 130)
+        EXPECT_EQ (h.processor.getUserZoomPercent(), before + 5);
+        if (h.processor.getUserZoomPercent() >= 130)
             e.setUserZoom (1.0f);
     }
 }
@@ -173,10 +174,10 @@ TEST (CtrlWheelOnDesktop, OverTheKeyzonesAPlainNotchZoomsTheKeysAndCtrlTheEditor
 
     notchThroughPeer (h, keys, {});
     EXPECT_EQ (span(), (int) std::nearbyint (spanBefore * 0.85)) << "one Linux notch, one zoom step of the keys";
-    EXPECT_EQ (h.processor.userZoomPercent, 100);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 100);
 
     const int spanZoomed = span();
     notchThroughPeer (h, keys, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
     EXPECT_EQ (span(), spanZoomed) << "Ctrl+wheel leaves the keys";
-    EXPECT_EQ (h.processor.userZoomPercent, 105);
+    EXPECT_EQ (h.processor.getUserZoomPercent(), 105);
 }

@@ -167,7 +167,7 @@ int main (int argc, char** argv)
 
     QuorNoteAudioProcessor check;
     check.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    if (check.song.instruments.size() != 2)
+    if (check.getSong().instruments.size() != 2)
     {
         std::cerr << "the state chunk does not carry the song\n";
         return 2;

@@ -78,14 +78,14 @@ juce::String QuorNoteEditor::captureKeptText (bool hasEvents, std::uint64_t olde
 //============================================================================== takes
 std::vector<CaptureTake> QuorNoteEditor::listCaptureTakes (int splitBeats)
 {
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const double rate = sampleRateOrDefault (audioProcessor.getSampleRate());
     const double tempo = tempoOrDefault (song.bpm);
     const int lpb = linesPerBeatOrDefault ((int) song.lpb);
     const double samplesPerRow = rate * 60.0 / (lpb * tempo);
 
     captureTakes = quornote::splitCaptureTakes (captureTakeEvents, rate, tempo, lpb, splitBeats);
-    const auto now = audioProcessor.samplesProcessed.load (std::memory_order_relaxed);
+    const auto now = audioProcessor.getSamplesProcessed();
 
     std::vector<CaptureTake> takes;
     takes.reserve (captureTakes.size());
@@ -133,8 +133,8 @@ void QuorNoteEditor::refreshCaptureTakeCount()
     {
         const auto events = readCaptureEvents();
         // No rate fallback here: before the processor knows its rate the chip counts nothing.
-        count = (int) quornote::splitCaptureTakes (events, audioProcessor.getSampleRate(), audioProcessor.song.bpm,
-                                                   (int) audioProcessor.song.lpb, audioProcessor.captureSplitBars).size();
+        count = (int) quornote::splitCaptureTakes (events, audioProcessor.getSampleRate(), audioProcessor.getSong().bpm,
+                                                   (int) audioProcessor.getSong().lpb, audioProcessor.getCaptureSplitBars()).size();
     }
     if (count != transportStrip.captureTakeCount)
         transportStrip.setCaptureTakeCount (count);
@@ -148,14 +148,14 @@ void QuorNoteEditor::openCaptureFlyout (juce::Point<int> screenPosition)
         return;
 
     captureTakeEvents = readCaptureEvents();
-    const int splitBeats = p.captureSplitBars;
+    const int splitBeats = p.getCaptureSplitBars();
     auto takes = listCaptureTakes (splitBeats);
 
-    const auto now = p.samplesProcessed.load (std::memory_order_relaxed);
+    const auto now = p.getSamplesProcessed();
     const auto kept = captureKeptText (! captureTakeEvents.empty(),
                                        captureTakeEvents.empty() ? 0 : sampleTime (captureTakeEvents.front().position),
                                        now, sampleRateOrDefault (p.getSampleRate()));
-    const double tempo = tempoOrDefault (p.song.bpm);
+    const double tempo = tempoOrDefault (p.getSong().bpm);
 
     postToEditor (this, [takes = std::move (takes), kept, screenPosition, splitBeats, tempo] (QuorNoteEditor& editor) mutable
     {
@@ -182,7 +182,7 @@ void QuorNoteEditor::showCaptureFlyout (std::vector<CaptureTake> takes, const ju
     {
         if (safe == nullptr)
             return;
-        safe->audioProcessor.captureRing.clear();
+        safe->audioProcessor.clearCapture();
         safe->refreshCaptureTakeCount();
     };
     flyout->onSplitBeatsChanged = [safe] (int beats)
@@ -191,7 +191,7 @@ void QuorNoteEditor::showCaptureFlyout (std::vector<CaptureTake> takes, const ju
             return;
         safe->audioProcessor.setCaptureSplitBars (beats);
         if (auto* open = safe->captureFlyout.get())
-            open->setTakes (safe->listCaptureTakes (safe->audioProcessor.captureSplitBars));
+            open->setTakes (safe->listCaptureTakes (safe->audioProcessor.getCaptureSplitBars()));
         safe->refreshCaptureTakeCount();
     };
     flyout->onPreviewTake = [safe] (int take)
@@ -246,8 +246,8 @@ void QuorNoteEditor::previewCaptureTake (int take, int throughInstrument)
         return;
 
     const double rate = sampleRateOrDefault (audioProcessor.getSampleRate());
-    const double samplesPerRow = rate * 60.0 / (linesPerBeatOrDefault ((int) audioProcessor.song.lpb)
-                                                * tempoOrDefault (audioProcessor.song.bpm));
+    const double samplesPerRow = rate * 60.0 / (linesPerBeatOrDefault ((int) audioProcessor.getSong().lpb)
+                                                * tempoOrDefault (audioProcessor.getSong().bpm));
     if (! (samplesPerRow > 0.0) || ! std::isfinite (samplesPerRow))
         return;
     const double secondsPerRow = samplesPerRow / rate;
@@ -335,7 +335,7 @@ void QuorNoteEditor::captureTakeToPattern (int take, int target, int mode)
         patternEditor.grabKeyboardFocus();
 
     patternEditor.captureToPattern (events, audioProcessor.getSampleRate(), target == 1, mode == 1,
-                                    audioProcessor.captureSplitBars);
+                                    audioProcessor.getCaptureSplitBars());
 }
 
 //============================================================================== preview through
@@ -358,7 +358,7 @@ void QuorNoteEditor::showPreviewThroughPicker (juce::Point<int> screenPosition)
     sequencePreview.stop();
     flyout->setPreviewingTake (-1);
 
-    auto items = previewThroughItems (audioProcessor.song, flyout->previewInstrument);
+    auto items = previewThroughItems (audioProcessor.getSong(), flyout->previewInstrument);
     postToEditor (this, [items = std::move (items), screenPosition] (QuorNoteEditor& editor) mutable
     {
         editor.openPreviewThroughPicker (std::move (items), screenPosition);
@@ -395,7 +395,7 @@ void QuorNoteEditor::applyPreviewThroughPick (int value)
     if (flyout == nullptr)
         return;
 
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if (value < 0)
         flyout->setPreviewThrough (-1, "As recorded");
     else if (value < (int) song.instruments.size())

@@ -19,8 +19,8 @@ std::string onOff (bool on) { return on ? "on" : "off"; }
 /** The instrument the sampler shows, or nullptr when the active number names no slot. */
 const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& processor)
 {
-    const int active = processor.activeInstrument.load (std::memory_order_relaxed);
-    const auto& instruments = processor.song.instruments;
+    const int active = processor.getActiveInstrument();
+    const auto& instruments = processor.getSong().instruments;
     return active >= 0 && active < (int) instruments.size() ? &instruments[(size_t) active] : nullptr;
 }
 
@@ -84,10 +84,10 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
                       storeGridViewMode();
                   });
     b.addCommand ("Toggle metronome",
-                  "The metronome click is currently " + onOff (p.playbackState.metronomeOn.load (std::memory_order_relaxed)) + ".",
+                  "The metronome click is currently " + onOff (p.getPlaybackState().metronomeOn.load (std::memory_order_relaxed)) + ".",
                   "Transport", {}, { "click", "beat", "tick" }, [this]
                   {
-                      auto& flag = audioProcessor.playbackState.metronomeOn;
+                      auto& flag = audioProcessor.getPlaybackState().metronomeOn;
                       const bool on = ! flag.load (std::memory_order_relaxed);
                       flag.store (on, std::memory_order_relaxed);
                       transportStrip.setMetronome (on);
@@ -259,14 +259,14 @@ void QuorNoteEditor::registerRhythmStepsCommands (quornote::CatalogueBuilder& b)
 
 void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
 {
-    auto& song = audioProcessor.song;
-    const auto lpb = [this] { return juce::jmax (1, (int) audioProcessor.song.lpb); };
+    const auto& song = audioProcessor.getSong();
+    const auto lpb = [this] { return juce::jmax (1, (int) audioProcessor.getSong().lpb); };
     // The slot's pattern, or -1 when the current slot is outside the sequence or names no pattern.
     const auto slotPattern = [this]() -> int
     {
         if (sequenceStrip == nullptr)
             return -1;
-        const auto& s = audioProcessor.song;
+        const auto& s = audioProcessor.getSong();
         const int slot = sequenceStrip->currentSlot;
         if (slot < 0 || slot >= (int) s.sequence.size())
             return -1;
@@ -282,7 +282,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                { "lpb", "resolution", "grid", "finer", "double" },
                                [this, lpb]
                                {
-                                   const auto& patterns = audioProcessor.song.patterns;
+                                   const auto& patterns = audioProcessor.getSong().patterns;
                                    return sequenceStrip != nullptr && lpb() <= 128
                                        && std::all_of (patterns.begin(), patterns.end(),
                                                        [] (const core::Pattern& p) { return p.canDoubleRows(); });
@@ -297,12 +297,12 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                [this, slotPattern, unlocked]
                                {
                                    const int pattern = slotPattern();
-                                   return unlocked() && pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].canDoubleRows();
+                                   return unlocked() && pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].canDoubleRows();
                                },
                                [this, slotPattern]
                                {
                                    const int pattern = slotPattern();
-                                   if (pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].canDoubleRows())
+                                   if (pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].canDoubleRows())
                                        sequenceStrip->rescalePattern (pattern, sequenceStrip->currentSlot, true);
                                });
     b.addCommandWithPredicate ("Shrink pattern rows (/2)", "Halve the current pattern's rows (warns first if notes would drop).",
@@ -310,7 +310,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                [this, slotPattern, unlocked]
                                {
                                    const int pattern = slotPattern();
-                                   return unlocked() && pattern >= 0 && audioProcessor.song.patterns[(size_t) pattern].getPlayLength() >= 2;
+                                   return unlocked() && pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].getPlayLength() >= 2;
                                },
                                [this, slotPattern]
                                {
@@ -347,7 +347,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                           auto& editor = *safeEditor;
                           if (editor.sequenceStrip == nullptr)
                               return;
-                          const int opening = juce::jmax (1, (int) editor.audioProcessor.song.lpb);
+                          const int opening = juce::jmax (1, (int) editor.audioProcessor.getSong().lpb);
                           editor.openValuePickerAsync ("Lines per beat", "How many grid rows make one beat. Higher = a finer grid.",
                                                        opening, 1, 256, 4, { 4, 8, 16, 24, 32 }, true,
                                                        [safe = juce::Component::SafePointer<QuorNoteEditor> (&editor), opening] (int v)
@@ -355,7 +355,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                                            // A picker closed on its opening value changes nothing.
                                                            if (safe == nullptr || safe->sequenceStrip == nullptr || v == opening)
                                                                return;
-                                                           safe->sequenceStrip->setLinesPerBeat ((int) safe->audioProcessor.song.lpb, v);
+                                                           safe->sequenceStrip->setLinesPerBeat ((int) safe->audioProcessor.getSong().lpb, v);
                                                        });
                       });
                   });
@@ -364,8 +364,8 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
 void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& b)
 {
     const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
-    const auto hasSelection = [this] { return audioProcessor.sampleSelection.isValid(); };
-    const auto hasClipboard = [this] { return ! audioProcessor.sampleClipboard.isEmpty(); };
+    const auto hasSelection = [this] { return audioProcessor.getSampleSelection().isValid(); };
+    const auto hasClipboard = [this] { return ! audioProcessor.getSampleClipboard().isEmpty(); };
 
     struct Edit
     {
@@ -428,14 +428,14 @@ void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& 
 void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueBuilder& b)
 {
     const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
-    const auto hasSelection = [this] { return audioProcessor.sampleSelection.isValid(); };
+    const auto hasSelection = [this] { return audioProcessor.getSampleSelection().isValid(); };
     const auto onOffDot = [] (bool on) { return std::string (on ? "on." : "off."); };
     // The selected sample's tune, or nothing when the active instrument has no such sample.
     const auto selectedTune = [this] (float& tune)
     {
-        const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+        const int active = audioProcessor.getActiveInstrument();
         const int sample = audioProcessor.getActiveSampleIndex();
-        const auto& instruments = audioProcessor.song.instruments;
+        const auto& instruments = audioProcessor.getSong().instruments;
         if (active < 0 || active >= (int) instruments.size() || sample < 0
             || sample >= (int) instruments[(size_t) active].samples.size())
             return false;
@@ -447,7 +447,7 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
                                "Play the selected sample (looped if loop-hold is on). Space or the panel's play button do the same.",
                                "Sample", { "audition", "play", "hear" }, hasSamples, [this]
                                {
-                                   previewInstrument (audioProcessor.activeInstrument.load (std::memory_order_relaxed),
+                                   previewInstrument (audioProcessor.getActiveInstrument(),
                                                       inspector.getPreviewLoopHold() ? 2 : 1);
                                });
     b.addCommand ("Stop preview", "Stop the sample preview.", "Sample", {}, { "audition", "silence" }, [this] { stopInstrumentPreview(); });
@@ -509,7 +509,7 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
     b.addCommandWithPredicate ("Set root note...", "Choose the note the sample plays untransposed.", "Sample",
                                { "root", "note", "key", "base" }, hasSamples, [this]
                                {
-                                   showRootNoteMenu (audioProcessor.activeInstrument.load (std::memory_order_relaxed),
+                                   showRootNoteMenu (audioProcessor.getActiveInstrument(),
                                                      localPointToGlobal (juce::Point<int> (getWidth() / 2, getHeight() / 2)));
                                });
 
@@ -559,7 +559,7 @@ void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuil
         return false;
     };
     const auto exists = [activeInstrument] { return activeInstrument() != nullptr; };
-    const auto active = [this] { return audioProcessor.activeInstrument.load (std::memory_order_relaxed); };
+    const auto active = [this] { return audioProcessor.getActiveInstrument(); };
 
     const std::tuple<const char*, const char*, std::vector<std::string>, int> layouts[] = {
         { "Keyzones: Auto layout", "Map the instrument's samples across the keyboard automatically. Ctrl+Z to undo.",
@@ -628,13 +628,13 @@ void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuil
 
 void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuilder& b)
 {
-    const auto slotFree = [this] { return audioProcessor.song.instruments.size() < 256; };
+    const auto slotFree = [this] { return audioProcessor.getSong().instruments.size() < 256; };
     const auto activeValid = [this]
     {
-        const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-        return active >= 0 && active < (int) audioProcessor.song.instruments.size();
+        const int active = audioProcessor.getActiveInstrument();
+        return active >= 0 && active < (int) audioProcessor.getSong().instruments.size();
     };
-    const auto active = [this] { return (int) audioProcessor.activeInstrument.load (std::memory_order_relaxed); };
+    const auto active = [this] { return (int) audioProcessor.getActiveInstrument(); };
     auto& bar = tabLane.bar;
 
     b.addCommandWithPredicate ("Add instrument", "Add a new empty instrument slot.", "Instrument", { "new", "slot", "create" }, slotFree,
@@ -656,19 +656,13 @@ void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuil
     b.addCommand ("Play / Stop", "Start or stop playback (same as Space).", "Transport", {}, { "space", "start", "stop" }, [this]
                   {
                       auto& p = audioProcessor;
-                      if (p.transportPlaying.load())
+                      if (p.isTransportPlaying())
                       {
-                          p.transportPlaying.store (false);
-                          p.playFromSlot.store (-1);
-                          p.playFromRow.store (-1);
+                          p.stopTransport();
                           return;
                       }
                       const int slot = sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0;
-                      if (spaceMode == 1)
-                          p.playFromRow.store (patternEditor.cursorRow);
-                      // The requests go out before the start, so the audio thread never starts without them.
-                      p.playFromSlot.store (slot);
-                      p.transportPlaying.store (true);
+                      p.startTransport (slot, spaceMode == 1 ? juce::jmax (0, patternEditor.cursorRow) : -1);
                   });
     const auto playFrom = [this] (int mode)
     {
@@ -695,7 +689,7 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
     b.addCommandWithPredicate ("Clear capture buffer", "Forget all the captured takes.", "Transport",
                                { "capture", "cap", "clear", "erase" }, captureOn, [this]
                                {
-                                   audioProcessor.captureRing.clear();
+                                   audioProcessor.clearCapture();
                                    refreshCaptureTakeCount();
                                });
     b.addCommand ("Record voices: Poly", "Held chords from a MIDI keyboard fan across a track's lanes.", "Transport", {},
@@ -831,7 +825,7 @@ void QuorNoteEditor::registerRecentTextSizeSoundCommands (quornote::CatalogueBui
     b.addCommand ("Set capture split (new take after N beats)...", "How many beats of silence start a new capture take.", "Settings", {},
                   { "capture", "cap", "split", "take", "beats" }, [this]
                   {
-                      const int opening = juce::jlimit (2, 12, (int) audioProcessor.captureSplitBars);
+                      const int opening = juce::jlimit (2, 12, (int) audioProcessor.getCaptureSplitBars());
                       openValuePickerAsync ("New take after N beats", "How many beats of silence before a new capture take begins.",
                                             opening, 2, 12, 5, { 2, 4, 5, 8, 12 }, false,
                                             [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
@@ -848,17 +842,15 @@ void QuorNoteEditor::registerPanicTempoVolumeCommands (quornote::CatalogueBuilde
                   "Transport", {}, { "panic", "stop", "silence", "notes off", "all notes off", "everything" }, [this]
                   {
                       auto& p = audioProcessor;
-                      p.transportPlaying.store (false);
                       // A start asked for but not yet taken is dropped with the rest.
-                      p.playFromSlot.store (-1);
-                      p.playFromRow.store (-1);
+                      p.stopTransport();
                       stopInstrumentPreview();
-                      p.panicRequest.store (true);
+                      p.requestPanic();
                   });
     if (isStandalone())
         b.addCommand ("Set tempo (BPM)...", "Type an exact tempo for the song.", "Transport", {}, { "bpm", "tempo", "speed" }, [this]
                       {
-                          const int opening = juce::jlimit (20, 999, (int) std::lround (audioProcessor.currentTempo.load()));
+                          const int opening = juce::jlimit (20, 999, (int) std::lround (audioProcessor.getCurrentTempo()));
                           openValuePickerAsync ("Tempo", "Song tempo in beats per minute.", opening, 20, 999, 120, { 90, 120, 140, 174 }, false,
                                                 [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
                                                 {
@@ -876,11 +868,11 @@ void QuorNoteEditor::registerPanicTempoVolumeCommands (quornote::CatalogueBuilde
                       float next = 0.0f;
                       if (level > 0.0f)
                       {
-                          p.parameters.state.setProperty (core::stateKeys::monitorPreMute, (double) level, nullptr);
+                          p.setMonitorPreMute (level);
                       }
                       else
                       {
-                          const float stored = juce::jlimit (0.0f, 1.0f, (float) p.parameters.state.getProperty (core::stateKeys::monitorPreMute, 1.0));
+                          const float stored = p.getMonitorPreMute();
                           next = stored > 0.0f ? stored : 1.0f;
                       }
                       p.setMonitorGain (next);
@@ -919,7 +911,7 @@ void QuorNoteEditor::registerPanicTempoVolumeCommands (quornote::CatalogueBuilde
     b.addCommand ("Set edit step...", "How many rows the cursor jumps after you enter a note (0-16).", "Pattern", {},
                   { "step", "skip", "advance", "jump" }, [this]
                   {
-                      const int opening = juce::jlimit (0, 16, (int) audioProcessor.editStep);
+                      const int opening = juce::jlimit (0, 16, (int) audioProcessor.getEditStep());
                       openValuePickerAsync ("Edit step", "Rows the cursor advances after a note (0 = stay put).", opening, 0, 16, 1, { 0, 1, 2, 4 },
                                             false, [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
                                             {
@@ -951,7 +943,7 @@ void QuorNoteEditor::registerPatternViewTrackBookmarkCommands (quornote::Catalog
                   [this] { audioProcessor.setWelcomeShown (! audioProcessor.isWelcomeShown()); });
 
     auto& grid = patternEditor;
-    const auto onTrack = [this] { return audioProcessor.song.isValidTrack (patternEditor.cursorTrack); };
+    const auto onTrack = [this] { return audioProcessor.getSong().isValidTrack (patternEditor.cursorTrack); };
     b.addCommandWithPredicate ("Mute / unmute this track", "Silence the track under the cursor (toggle).", "Pattern",
                                { "mute", "silence", "track" }, onTrack, [&grid] { grid.toggleMute (grid.cursorTrack); });
     b.addCommandWithPredicate ("Solo this track only", "Play only the track under the cursor; run again to clear solos.", "Pattern",

@@ -35,7 +35,7 @@ LaneTarget findLane (const core::Song& song, int pattern, int track, int laneInT
 //============================================================================== instrument names
 void QuorNoteEditor::promptRenameInstrument (int index)
 {
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     if (index < 0 || index >= (int) instruments.size())
         return;
 
@@ -48,17 +48,13 @@ void QuorNoteEditor::promptRenameInstrument (int index)
 void QuorNoteEditor::renameInstrument (int index, const juce::String& text)
 {
     // The list may have changed while the prompt was open; a name is never undone.
-    auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     if (index < 0 || index >= (int) instruments.size())
         return;
 
-    auto& name = instruments[(size_t) index].name;
     const auto typed = text.trim().toStdString();
-    if (typed != name)
-    {
-        name = typed;
-        audioProcessor.changedOutsideHistory();
-    }
+    if (typed != instruments[(size_t) index].name)
+        audioProcessor.changeOutsideHistory ([index, &typed] (core::Song& song) { song.instruments[(size_t) index].name = typed; });
     refreshAfterInstrumentChange();
 }
 
@@ -70,7 +66,7 @@ void QuorNoteEditor::setLaneNote (core::PatternId aimed, int track, int laneInTr
     const int pattern = patternEditor.findAimedPattern (aimed);
     if (pattern < 0)
         return;
-    const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
+    const auto lane = findLane (audioProcessor.getSong(), pattern, track, laneInTrack);
     if (lane.cells == nullptr || editableRows (*lane.cells) <= 0)
         return;
 
@@ -104,7 +100,7 @@ void QuorNoteEditor::writeStepCell (core::PatternId aimed, int track, int laneIn
     const int pattern = patternEditor.findAimedPattern (aimed);
     if (pattern < 0)
         return;
-    const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
+    const auto lane = findLane (audioProcessor.getSong(), pattern, track, laneInTrack);
     if (lane.cells == nullptr || row < 0 || row >= editableRows (*lane.cells))
         return;
 
@@ -114,8 +110,7 @@ void QuorNoteEditor::writeStepCell (core::PatternId aimed, int track, int laneIn
 void QuorNoteEditor::performCellEdit (int pattern, int firstRow, int firstColumn, int lastRow, int lastColumn,
                                       commands::CellBlock cells, const juce::String& name)
 {
-    audioProcessor.perform (std::make_unique<commands::RangeEditCommand> (
-        audioProcessor.song, pattern, firstRow, firstColumn, lastRow, lastColumn, std::move (cells), name.toStdString()));
+    audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::RangeEditCommand> (song, pattern, firstRow, firstColumn, lastRow, lastColumn, std::move (cells), name.toStdString()); });
     patternEditor.repaint();
 }
 
@@ -159,7 +154,7 @@ void QuorNoteEditor::writeStepEffect (core::PatternId aimed, int track, int lane
     const int pattern = patternEditor.findAimedPattern (aimed);
     if (pattern < 0)
         return;
-    const auto lane = findLane (audioProcessor.song, pattern, track, laneInTrack);
+    const auto lane = findLane (audioProcessor.getSong(), pattern, track, laneInTrack);
     if (lane.cells == nullptr || row < 0 || row >= lane.cells->getNumRows())
         return;
 

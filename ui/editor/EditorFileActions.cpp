@@ -211,7 +211,7 @@ void QuorNoteEditor::openSongNow (const juce::File& file)
         return;
 
     // The question before the load covered the song as it stands now.
-    const auto stateAtStart = audioProcessor.undoHistory.getSongState();
+    const auto stateAtStart = audioProcessor.getSongState();
     const bool changedAtStart = audioProcessor.isSongChangedSinceSaved();
     startBackgroundLoad (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
     {
@@ -237,7 +237,7 @@ void QuorNoteEditor::installOpenedSong (std::shared_ptr<engine::ReadySong> song,
 {
     // Work done on the song while the file loaded was not there when the user was asked.
     const bool editedMeanwhile = audioProcessor.isSongChangedSinceSaved()
-                                 && (! changedAtStart || audioProcessor.undoHistory.getSongState() != stateAtStart);
+                                 && (! changedAtStart || audioProcessor.getSongState() != stateAtStart);
     const auto install = [song, file] (QuorNoteEditor& editor) { editor.installOpenedSongNow (std::move (*song), file); };
     if (editedMeanwhile)
         replaceSongAfterAsking (install);
@@ -282,7 +282,7 @@ void QuorNoteEditor::resetAfterSongChange()
 
     // The processor chose the new song's current instrument; note entry takes the same one.
     seenSongIdentity = audioProcessor.getSongIdentity();
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     refreshInstrumentPanels();
 
     if (sequenceStrip != nullptr)
@@ -295,7 +295,7 @@ void QuorNoteEditor::resetAfterSongChange()
     // A note held across the change would put its key-off into the new song's cells.
     patternEditor.heldRecordNotes.clear();
 
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const int first = song.sequence.empty() ? 0 : song.sequence.front();
     patternEditor.setPatternIndex (juce::jlimit (0, juce::jmax (0, (int) song.patterns.size() - 1), first));
     // The new song is read from its start: the cursor on its first row, where a note typed lands.
@@ -404,7 +404,7 @@ void QuorNoteEditor::dropPendingImport()
 {
     // A module's song can hold thousands of patterns and samples: it is freed off this thread.
     if (pendingImportedSong != nullptr)
-        audioProcessor.releaser.release (std::move (pendingImportedSong));
+        audioProcessor.getReleaser().release (std::move (pendingImportedSong));
 }
 
 void QuorNoteEditor::showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
@@ -479,13 +479,13 @@ void QuorNoteEditor::importXiInstrument (const juce::File& file)
 
 void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if ((int) song.instruments.size() >= quornote::maxInstruments)
     {
         setStatusMessage ("The instrument list is full.");
-        audioProcessor.releaser.release (std::move (instrument));
+        audioProcessor.getReleaser().release (std::move (instrument));
     }
-    else if (audioProcessor.perform (std::make_unique<commands::AddBuiltInstrumentCommand> (song, std::move (instrument))))
+    else if (audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::AddBuiltInstrumentCommand> (target, std::move (instrument)); }))
     {
         audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
         refreshAfterInstrumentChange();
@@ -525,8 +525,8 @@ void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
 
 void QuorNoteEditor::showExportInstrumentDialog()
 {
-    const auto& song = audioProcessor.song;
-    const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const auto& song = audioProcessor.getSong();
+    const int active = audioProcessor.getActiveInstrument();
     if (const auto refusal = formats::instrumentExportRefusal (song, active); refusal.isNotEmpty())
     {
         setStatusMessage (refusal);
@@ -588,7 +588,7 @@ int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, boo
     {
         if (file == juce::File())
             continue;
-        if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+        if ((int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments)
         {
             kitFull = true;
             break;
@@ -622,12 +622,12 @@ void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFil
 //============================================================================== deleting an instrument
 void QuorNoteEditor::deleteInstrument (int index)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if (index < 0 || index >= (int) song.instruments.size())
         return;
 
-    const int activeBefore = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    if (! audioProcessor.perform (std::make_unique<commands::DeleteInstrumentCommand> (song, index)))
+    const int activeBefore = audioProcessor.getActiveInstrument();
+    if (! audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::DeleteInstrumentCommand> (target, index); }))
         return;
 
     // The instrument that was active stays active at its new index; deleting it selects the one before.

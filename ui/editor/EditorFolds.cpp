@@ -69,7 +69,7 @@ void QuorNoteEditor::wireFoldPanels()
         resized();
         transportFold.repaint();
     };
-    transportFold.onFoldChanged = [this] (bool folded) { storeFold (keys::transportFolded, audioProcessor.transportFolded, folded); };
+    transportFold.onFoldChanged = [this] (bool folded) { storeFold (keys::transportFolded, audioProcessor.isTransportFolded(), folded); };
     rhythmFold.onFoldChanged = [this] (bool folded) { rhythmFoldChanged (folded); };
 }
 
@@ -84,10 +84,10 @@ void QuorNoteEditor::restoreFolds()
 {
     // Stored folds come back as stored, both RHYTHM and TRACKER folded included.
     const FoldGroup::BusyScope busy (foldGroup);
-    samplesFold.requestFold (audioProcessor.samplesFolded, false);
-    trackerFold.requestFold (audioProcessor.trackerFolded, false);
-    rhythmFold.requestFold (audioProcessor.rhythmFolded, false);
-    transportFold.requestFold (audioProcessor.transportFolded, false);
+    samplesFold.requestFold (audioProcessor.isSamplesFolded(), false);
+    trackerFold.requestFold (audioProcessor.isTrackerFolded(), false);
+    rhythmFold.requestFold (audioProcessor.isRhythmFolded(), false);
+    transportFold.requestFold (audioProcessor.isTransportFolded(), false);
 }
 
 //============================================================================== fold callbacks
@@ -109,7 +109,7 @@ void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool f
 
     // Compared with the processor's copy, so a missing key that already means this fold stays missing.
     if (stored != folded)
-        audioProcessor.parameters.state.setProperty (key, folded, nullptr);
+        audioProcessor.setFold (key, folded);
 }
 
 void QuorNoteEditor::applyKeepOpenRule()
@@ -126,7 +126,7 @@ void QuorNoteEditor::unfoldAtOnce (FoldablePanel& panel)
 
 void QuorNoteEditor::samplesFoldChanged (bool folded)
 {
-    storeFold (keys::samplesFolded, audioProcessor.samplesFolded, folded);
+    storeFold (keys::samplesFolded, audioProcessor.isSamplesFolded(), folded);
 
     if (folded && ! foldGroup.busy && samplesFold.isSamplerToggleOn())
     {
@@ -139,7 +139,7 @@ void QuorNoteEditor::samplesFoldChanged (bool folded)
 
 void QuorNoteEditor::trackerFoldChanged (bool folded)
 {
-    storeFold (keys::trackerFolded, audioProcessor.trackerFolded, folded);
+    storeFold (keys::trackerFolded, audioProcessor.isTrackerFolded(), folded);
 
     if (folded && rhythmFold.isFolded() && ! foldGroup.busy)
         unfoldAtOnce (rhythmFold);
@@ -167,7 +167,7 @@ void QuorNoteEditor::trackerFoldChanged (bool folded)
 
 void QuorNoteEditor::rhythmFoldChanged (bool folded)
 {
-    storeFold (keys::rhythmFolded, audioProcessor.rhythmFolded, folded);
+    storeFold (keys::rhythmFolded, audioProcessor.isRhythmFolded(), folded);
 
     if (folded && trackerFold.isFolded() && ! foldGroup.busy)
         unfoldAtOnce (trackerFold);
@@ -276,7 +276,7 @@ void QuorNoteEditor::toggleOnScreenKeyboard()
 void QuorNoteEditor::updateWelcomeCardVisibility()
 {
     const bool show = (audioProcessor.isWelcomeShown() || welcomeFlags.versionChanged)
-                   && ! audioProcessor.playbackState.playing.load (std::memory_order_relaxed)
+                   && ! audioProcessor.getPlaybackState().playing.load (std::memory_order_relaxed)
                    && ! welcomeFlags.cardDismissed
                    && ! helpPanel.isVisible();
 

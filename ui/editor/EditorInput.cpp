@@ -55,10 +55,10 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
         if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
             return true;
 
-        const int count = (int) audioProcessor.song.instruments.size();
+        const int count = (int) audioProcessor.getSong().instruments.size();
         if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && count > 0)
         {
-            const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+            const int active = audioProcessor.getActiveInstrument();
             const int next = code == juce::KeyPress::upKey ? juce::jmax (active - 1, 0) : juce::jmin (active + 1, count - 1);
             audioProcessor.setActiveInstrument (next);
             patternEditor.setCurrentInstrumentNumber (next + 1);

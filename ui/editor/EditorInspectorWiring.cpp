@@ -12,8 +12,8 @@ namespace
 /** The selected sample of the active instrument, its index clamped into the instrument. */
 const core::Sample* selectedSampleOf (const QuorNoteAudioProcessor& p, int& sampleIndex)
 {
-    const int instrument = p.activeInstrument.load();
-    const auto& instruments = p.song.instruments;
+    const int instrument = p.getActiveInstrument();
+    const auto& instruments = p.getSong().instruments;
     if (instrument < 0 || instrument >= (int) instruments.size() || instruments[(size_t) instrument].samples.empty())
         return nullptr;
     const auto& samples = instruments[(size_t) instrument].samples;
@@ -29,7 +29,7 @@ void QuorNoteEditor::wireInspector()
     {
         int sample = 0;
         if (selectedSampleOf (audioProcessor, sample) != nullptr)
-            samplerView.applySampleMenuChoice (audioProcessor.activeInstrument.load(), sample, track ? 1 : 2);
+            samplerView.applySampleMenuChoice (audioProcessor.getActiveInstrument(), sample, track ? 1 : 2);
     };
     inspector.onTuneDragStart = [this] (int) { beginTuneDrag(); };
     inspector.onTuneDrag = [this] (int field, int distance, bool precise) { updateTuneDrag (field, distance, precise); };
@@ -50,7 +50,7 @@ void QuorNoteEditor::wireInspector()
 
     inspector.onPreviewStart = [this] (bool loopHold)
     {
-        previewInstrument (audioProcessor.activeInstrument.load(), loopHold ? 2 : 1);
+        previewInstrument (audioProcessor.getActiveInstrument(), loopHold ? 2 : 1);
         inspector.setPreviewPlaying (true);
     };
     inspector.onPreviewStop = [this] { stopInstrumentPreview(); };
@@ -59,7 +59,7 @@ void QuorNoteEditor::wireInspector()
 
 bool QuorNoteEditor::previewPlayheadFraction (double& fraction) const
 {
-    if (audioProcessor.playheadCount.load (std::memory_order_relaxed) <= 0)
+    if (audioProcessor.getPlayheadCount() <= 0)
         return false;
     int index = 0;
     const auto* sample = selectedSampleOf (audioProcessor, index);
@@ -68,7 +68,7 @@ bool QuorNoteEditor::previewPlayheadFraction (double& fraction) const
     const auto frames = (double) sample->getNumFrames();
     if (frames <= 0.0)
         return false;
-    const auto position = (double) audioProcessor.playheads[0].position.load (std::memory_order_relaxed);
+    const auto position = (double) audioProcessor.getPlayhead (0).position.load (std::memory_order_relaxed);
     fraction = juce::jlimit (0.0, 1.0, position / frames);
     return true;
 }
@@ -82,7 +82,7 @@ void QuorNoteEditor::beginTuneDrag()
     if (sample == nullptr)
         return;
 
-    tuneDrag.sample = core::SampleRef::of (audioProcessor.song, audioProcessor.activeInstrument.load(), index);
+    tuneDrag.sample = core::SampleRef::of (audioProcessor.getSong(), audioProcessor.getActiveInstrument(), index);
     tuneDrag.startTune = sample->tuneSemitones;
     std::tie (tuneDrag.startSemitones, tuneDrag.startCents) = quornote::QuorNoteInspector::splitTune (tuneDrag.startTune);
     tuneDrag.currentTune = tuneDrag.startTune;
@@ -114,10 +114,9 @@ void QuorNoteEditor::endTuneDrag()
     if (wasActive)
     {
         // The sample may have gone or moved while the mouse was down: commit only to the one dragged.
-        if (tuneDrag.sample.isValid (audioProcessor.song) && std::abs (tuneDrag.currentTune - tuneDrag.startTune) >= 1.0e-6f)
+        if (tuneDrag.sample.isValid (audioProcessor.getSong()) && std::abs (tuneDrag.currentTune - tuneDrag.startTune) >= 1.0e-6f)
         {
-            audioProcessor.perform (std::make_unique<commands::SetSampleTuneCommand> (
-                audioProcessor.song, tuneDrag.sample.instrument, tuneDrag.sample.sample, tuneDrag.currentTune));
+            audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleTuneCommand> (song, tuneDrag.sample.instrument, tuneDrag.sample.sample, tuneDrag.currentTune); });
         }
         else
         {

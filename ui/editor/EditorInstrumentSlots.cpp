@@ -11,10 +11,10 @@
 //============================================================================== actions
 void QuorNoteEditor::selectInstrument (int index, bool fromList)
 {
-    if (index < 0 || index >= (int) audioProcessor.song.instruments.size())
+    if (index < 0 || index >= (int) audioProcessor.getSong().instruments.size())
         return;
     audioProcessor.setActiveInstrument (index);
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     // The bar keeps a preview running while the user steps through slots; the list stops it
     // unless clicking a row is meant to audition it.
     if (fromList && ! audioProcessor.isAutoPreviewOnClick())
@@ -24,10 +24,10 @@ void QuorNoteEditor::selectInstrument (int index, bool fromList)
 
 void QuorNoteEditor::addInstrument()
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if ((int) song.instruments.size() >= quornote::maxInstruments)
         return;
-    if (! audioProcessor.perform (std::make_unique<commands::AddInstrumentCommand> (song, "--")))
+    if (! audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::AddInstrumentCommand> (target, "--"); }))
         return;
 
     const int n = (int) song.instruments.size();
@@ -38,12 +38,12 @@ void QuorNoteEditor::addInstrument()
 
 void QuorNoteEditor::duplicateInstrument (int index)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const int count = (int) song.instruments.size();
     // A cell's instrument byte addresses 255 slots at most, so a copy needs room below that too.
     if (index < 0 || index >= count || count >= quornote::maxInstruments - 1)
         return;
-    if (! audioProcessor.perform (std::make_unique<commands::DuplicateInstrumentCommand> (song, index)))
+    if (! audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::DuplicateInstrumentCommand> (target, index); }))
         return;
 
     audioProcessor.setActiveInstrument (index + 1);
@@ -53,7 +53,7 @@ void QuorNoteEditor::duplicateInstrument (int index)
 
 juce::String QuorNoteEditor::deleteInstrumentQuestion (int index, int uses) const
 {
-    const auto name = juce::String::fromUTF8 (audioProcessor.song.instruments[(size_t) index].name.c_str()).trim();
+    const auto name = juce::String::fromUTF8 (audioProcessor.getSong().instruments[(size_t) index].name.c_str()).trim();
     juce::String text ("Instrument ");
     text << juce::String (index + 1).paddedLeft ('0', 2);
     if (name.isNotEmpty() && name != "--")
@@ -66,7 +66,7 @@ juce::String QuorNoteEditor::deleteInstrumentQuestion (int index, int uses) cons
 int QuorNoteEditor::countInstrumentNotes (int index) const
 {
     int uses = 0;
-    for (const auto& pattern : audioProcessor.song.patterns)
+    for (const auto& pattern : audioProcessor.getSong().patterns)
     {
         const auto cells = (size_t) std::max (0, pattern.getNumColumns());
         for (const auto& row : pattern.rows)
@@ -79,7 +79,7 @@ int QuorNoteEditor::countInstrumentNotes (int index) const
 
 void QuorNoteEditor::confirmDeleteInstrument (int index)
 {
-    if (index < 0 || index >= (int) audioProcessor.song.instruments.size())
+    if (index < 0 || index >= (int) audioProcessor.getSong().instruments.size())
         return;
 
     const int uses = countInstrumentNotes (index);
@@ -91,11 +91,11 @@ void QuorNoteEditor::confirmDeleteInstrument (int index)
 
     // The modal lives in the editor and dies with it; its answer deletes only while the slots are
     // still the ones the question counted.
-    const auto count = audioProcessor.song.instruments.size();
+    const auto count = audioProcessor.getSong().instruments.size();
     openModalAsync ("Delete instrument?", deleteInstrumentQuestion (index, uses), false, {}, "Delete", "Cancel", true,
                     [this, index, count] (const juce::String&)
                     {
-                        if (audioProcessor.song.instruments.size() == count)
+                        if (audioProcessor.getSong().instruments.size() == count)
                             deleteInstrument (index);
                     });
 }
@@ -109,7 +109,7 @@ void QuorNoteEditor::loadFileIntoSlot (int slot, const juce::File& file)
 
 void QuorNoteEditor::loadFileAsNewSlot (const juce::File& file)
 {
-    if ((int) audioProcessor.song.instruments.size() >= quornote::maxInstruments)
+    if ((int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments)
         return;
     loadSampleFile (file, 1);
     refocusPatternEditorAsync();
@@ -117,11 +117,11 @@ void QuorNoteEditor::loadFileAsNewSlot (const juce::File& file)
 
 bool QuorNoteEditor::instrumentSampleView (int index, const float*& frames, int& frameCount, int& channels) const
 {
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     if (index < 0 || index >= (int) instruments.size() || instruments[(size_t) index].samples.empty())
         return false;
     const auto& samples = instruments[(size_t) index].samples;
-    const auto& sample = samples[(size_t) juce::jlimit (0, (int) samples.size() - 1, (int) audioProcessor.selectedSample)];
+    const auto& sample = samples[(size_t) juce::jlimit (0, (int) samples.size() - 1, (int) audioProcessor.getSelectedSample())];
     channels = std::max<int> (1, sample.channels);
     frames = sample.frames.data();
     frameCount = (int) (sample.frames.size() / (size_t) channels);
@@ -162,7 +162,7 @@ void QuorNoteEditor::wireInstrumentBarCallbacks()
 {
     patternEditor.setOnSongEdited ([this]
     {
-        inspector.setUsage (countInstrumentUsage (audioProcessor.activeInstrument.load (std::memory_order_relaxed)));
+        inspector.setUsage (countInstrumentUsage (audioProcessor.getActiveInstrument()));
     });
 
     auto& bar = tabLane.bar;

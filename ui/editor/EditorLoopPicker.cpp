@@ -83,12 +83,9 @@ LoopPoints QuorNoteEditor::loopPointFromPicker (const LoopPointPicker& state, in
 
 void QuorNoteEditor::previewLoopPoints (const LoopPointPicker& state, LoopPoints loop)
 {
-    auto* sample = state.sample.resolve (audioProcessor.song);
-    if (sample == nullptr)
+    if (state.sample.resolve (audioProcessor.getSong()) == nullptr)
         return;
-    sample->loopType = loop.type;
-    sample->loopStart = loop.start;
-    sample->loopEnd = loop.end;
+    previewSampleLoop (state.sample, loop);
     for (auto* editor : { &waveformEditor, &samplerWaveformEditor })
         editor->setLoopMarkers (loop.isActive() ? 1 : 0, (int) loop.start, (int) loop.end);
     inspector.repaint();
@@ -97,7 +94,7 @@ void QuorNoteEditor::previewLoopPoints (const LoopPointPicker& state, LoopPoints
 void QuorNoteEditor::showLoopPointPicker (bool start)
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = ref.resolve (audioProcessor.song);
+    const auto* sample = ref.resolve (audioProcessor.getSong());
     const auto n = (std::int64_t) waveformStrip.getNumFrames();
     if (sample == nullptr || n <= 0)
         return;
@@ -155,14 +152,11 @@ void QuorNoteEditor::commitLoopPointPicker (LoopPointPicker& state, int w)
         return;
     }
 
-    auto* sample = state.sample.resolve (audioProcessor.song);
-    if (sample == nullptr)
+    if (state.sample.resolve (audioProcessor.getSong()) == nullptr)
         return;
-    sample->loopType = state.before.type;
-    sample->loopStart = state.before.start;
-    sample->loopEnd = state.before.end;
-    audioProcessor.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, state.sample.instrument,
-                                                                             state.sample.sample, after.type, after.start, after.end));
+    previewSampleLoop (state.sample, state.before);
+    audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleLoopCommand> (song, state.sample.instrument,
+                                                                             state.sample.sample, after.type, after.start, after.end); });
     audioProcessor.requestLoopRefresh (state.sample.instrument);
     refreshSampleViews();
 }

@@ -69,7 +69,7 @@ juce::PopupMenu QuorNoteEditor::buildMainMenu (const juce::StringArray& recentPa
 void QuorNoteEditor::showMainMenu()
 {
     const auto recent = core::loadRecentSongs();
-    auto menu = buildMainMenu (recent, audioProcessor.song.moduleStyle, deviceManager != nullptr);
+    auto menu = buildMainMenu (recent, audioProcessor.getSong().moduleStyle, deviceManager != nullptr);
 
     // Under the menu button's left edge.
     const auto& button = chromeBar.menuButton;
@@ -141,7 +141,7 @@ void QuorNoteEditor::showExportAudioDialog()
         return;
 
     const double hostRate = audioProcessor.getSampleRate();
-    auto scopes = quornote::makeExportScopes (engine::buildSongSnapshot (audioProcessor.song),
+    auto scopes = quornote::makeExportScopes (engine::buildSongSnapshot (audioProcessor.getSong()),
                                               audioProcessor.getCurrentSequenceSlot(),
                                               hostRate > 0.0 ? hostRate : 48000.0);
 
@@ -160,7 +160,7 @@ void QuorNoteEditor::showExportAudioDialog()
     // The render thread gets the snapshot built here on the message thread, never the editor.
     auto builder = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (const engine::RenderScope&)
     {
-        return safe != nullptr ? engine::buildSongSnapshot (safe->audioProcessor.song) : engine::SongSnapshot();
+        return safe != nullptr ? engine::buildSongSnapshot (safe->audioProcessor.getSong()) : engine::SongSnapshot();
     };
 
     auto dialog = std::make_unique<quornote::ExportAudioDialog> (std::move (scopes), hostRate, name, folder,

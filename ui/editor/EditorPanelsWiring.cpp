@@ -18,7 +18,7 @@ void QuorNoteEditor::wireDock()
     dock.onWidthChanged = [this] (int width)
     {
         if (width != audioProcessor.getDockWidth())
-            audioProcessor.parameters.state.setProperty (core::stateKeys::dockWidth, width, nullptr);
+            audioProcessor.setDockWidth (width);
         resized();
     };
     dock.onLayoutChanged = [this] { resized(); };
@@ -96,7 +96,7 @@ void QuorNoteEditor::wireChromeBar()
     // The drag took the focus away; the grid gets it back once the drag has returned.
     chromeBar.onMidiDragFinished = [this] { giveKeysToTheirOwnerAsync(); };
 
-    tabLane.bar.setTriggerSource (&audioProcessor.playbackState.activity[engine::PlaybackState::numTrackActivities]);
+    tabLane.bar.setTriggerSource (&audioProcessor.getPlaybackState().activity[engine::PlaybackState::numTrackActivities]);
     helpPanel.onClose = [this]
     {
         helpPanel.setVisible (false);

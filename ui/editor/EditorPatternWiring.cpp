@@ -26,8 +26,8 @@ void QuorNoteEditor::setUpPatternEditor()
 {
     patternEditor.startTimer (16);
     patternEditor.enableEmptyCellCache();
-    patternEditor.setEditStep (juce::jlimit (0, 16, audioProcessor.editStep));
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
+    patternEditor.setEditStep (juce::jlimit (0, 16, audioProcessor.getEditStep()));
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     patternEditor.setGridTypeface (gridTypeface);
 }
 
@@ -35,7 +35,7 @@ void QuorNoteEditor::wireAuditionAndRequests()
 {
     auditioner = std::make_unique<QuorNoteAuditioner> (audioProcessor, [this]
     {
-        return audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+        return audioProcessor.getActiveInstrument();
     });
     auditioner->onNoteStateChanged = [this] (int note, bool on) { keyboard.setLitNote (note, on); };
     patternEditor.onAuditionNote = [this] (int keyCode, int note)
@@ -65,8 +65,8 @@ void QuorNoteEditor::togglePlayFromShiftSpace()
 void QuorNoteEditor::selectUndoLocusInstrument (const commands::EditLocus& locus)
 {
     const int instrument = locus.instrument;
-    if (instrument < 0 || instrument >= (int) audioProcessor.song.instruments.size()
-        || instrument == audioProcessor.activeInstrument.load (std::memory_order_relaxed))
+    if (instrument < 0 || instrument >= (int) audioProcessor.getSong().instruments.size()
+        || instrument == audioProcessor.getActiveInstrument())
         return;
 
     audioProcessor.setActiveInstrument (instrument);
@@ -80,8 +80,8 @@ void QuorNoteEditor::refreshAfterUndoRedo()
     rhythmPanel.setState (audioProcessor.getRhythmState());
     stepsPanel.repaint();
 
-    const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    const int clamped = juce::jlimit (0, juce::jmax ((int) audioProcessor.song.instruments.size() - 1, 0), active);
+    const int active = audioProcessor.getActiveInstrument();
+    const int clamped = juce::jlimit (0, juce::jmax ((int) audioProcessor.getSong().instruments.size() - 1, 0), active);
     if (clamped != active)
     {
         audioProcessor.setActiveInstrument (clamped);
@@ -91,7 +91,7 @@ void QuorNoteEditor::refreshAfterUndoRedo()
 
     if (sequenceStrip != nullptr)
     {
-        const auto& song = audioProcessor.song;
+        const auto& song = audioProcessor.getSong();
         updateSongLength();
         sequenceStrip->clampScroll();
 
@@ -112,7 +112,7 @@ void QuorNoteEditor::refreshAfterUndoRedo()
 std::vector<std::vector<quornote::LoopPoints>> QuorNoteEditor::collectSampleLoops() const
 {
     std::vector<std::vector<quornote::LoopPoints>> loops;
-    for (const auto& instrument : audioProcessor.song.instruments)
+    for (const auto& instrument : audioProcessor.getSong().instruments)
     {
         auto& ofInstrument = loops.emplace_back();
         for (const auto& sample : instrument.samples)
@@ -125,7 +125,7 @@ void QuorNoteEditor::refreshLoopsAfterStep()
 {
     // An undone or redone loop reaches the voices already sounding the way the edit itself did:
     // they take the loop, or stop when the sample has none left.
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     for (size_t i = 0; i < std::min (loopsBeforeStep.size(), instruments.size()); ++i)
     {
         const auto& samples = instruments[i].samples;
@@ -137,7 +137,7 @@ void QuorNoteEditor::refreshLoopsAfterStep()
             if (now.type != 0)
                 audioProcessor.requestLoopRefresh ((int) i, (int) s);
             else
-                audioProcessor.stopInstrumentRequest.store ((int) i);
+                audioProcessor.requestStopInstrument ((int) i);
         }
     }
 }

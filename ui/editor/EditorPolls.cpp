@@ -17,8 +17,7 @@ void QuorNoteEditor::SensitivityPoll::timerCallback()
 bool QuorNoteEditor::pushSliceSensitivity()
 {
     // The host may automate the parameter; only a move of 0.0001 or more reaches the chrome bar.
-    const auto* raw = audioProcessor.parameters.getRawParameterValue (keys::sliceSensitivityParameterId);
-    const float value = raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.5f;
+    const float value = audioProcessor.getSliceSensitivity();
     if (lastSliceSensitivity >= 0.0f && std::abs (value - lastSliceSensitivity) < 0.0001f)
         return false;
 
@@ -37,8 +36,8 @@ void QuorNoteEditor::ProgramChangePoll::timerCallback()
 
 bool QuorNoteEditor::followProgramChange()
 {
-    const int index = audioProcessor.programChangeNotice.exchange (-1);
-    if (index < 0 || index >= (int) audioProcessor.song.instruments.size())
+    const int index = audioProcessor.takeProgramChangeNotice();
+    if (index < 0 || index >= (int) audioProcessor.getSong().instruments.size())
         return false;
 
     audioProcessor.setActiveInstrument (index);
@@ -50,7 +49,7 @@ bool QuorNoteEditor::followProgramChange()
 bool QuorNoteEditor::drainLiveRecordEvents()
 {
     // A take lasts from the start of playback to its stop: either change closes the open one.
-    const bool playing = audioProcessor.playbackState.playing.load (std::memory_order_relaxed);
+    const bool playing = audioProcessor.getPlaybackState().playing.load (std::memory_order_relaxed);
     const bool takeEnded = playing != recordTakePlaying;
     if (takeEnded)
     {
@@ -60,12 +59,12 @@ bool QuorNoteEditor::drainLiveRecordEvents()
 
     // Copied out first: writing a note publishes the song and may run other code before the next
     // event, and the ring's entries must be freed for the audio thread in one step.
-    if (audioProcessor.liveRecordRing.getNumPending() == 0)
+    if (audioProcessor.getNumPendingLiveRecordEvents() == 0)
         return takeEnded;
 
     std::vector<core::LiveRecordEvent> events;
     events.reserve (core::LiveRecordRing::capacity);
-    audioProcessor.liveRecordRing.popAll ([&events] (const core::LiveRecordEvent& e) { events.push_back (e); });
+    audioProcessor.takeLiveRecordEvents ([&events] (const core::LiveRecordEvent& e) { events.push_back (e); });
 
     for (const auto& e : events)
         patternEditor.recordLiveNote (e.note, e.on != 0, e.velocity, e.instrument, e.row, e.slot, e.playing != 0);
@@ -135,7 +134,7 @@ bool changed (int& cache, Value value, bool& moved)
 int QuorNoteEditor::storedTheme() const
 {
     // Read from the settings tree itself: an index outside the four themes shows Bright.
-    return (int) audioProcessor.parameters.state.getProperty (keys::theme, 1);
+    return audioProcessor.getStoredTheme();
 }
 
 bool QuorNoteEditor::syncSettingsFromProcessor()
@@ -150,10 +149,10 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
         resetAfterSongChange();
     }
 
-    if (p.userZoomPercent != lastUserZoomPercent)
+    if (p.getUserZoomPercent() != lastUserZoomPercent)
     {
         moved = true;
-        lastUserZoomPercent = p.userZoomPercent;
+        lastUserZoomPercent = p.getUserZoomPercent();
         applyUserZoom (lastUserZoomPercent);
     }
 
@@ -188,10 +187,10 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
     if (changed (cache.chordFriendly, p.isChordFriendly(), moved))
         patternEditor.setChordNames (p.isChordFriendly() ? 1 : 0);
 
-    if (changed (cache.recordPoly, p.recordPoly, moved))
+    if (changed (cache.recordPoly, p.isRecordPoly(), moved))
     {
-        patternEditor.recordPoly = p.recordPoly;
-        transportStrip.setRecordPoly (p.recordPoly);
+        patternEditor.recordPoly = p.isRecordPoly();
+        transportStrip.setRecordPoly (p.isRecordPoly());
     }
 
     if (changed (cache.autoPreviewOnClick, p.isAutoPreviewOnClick(), moved))
@@ -206,21 +205,21 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
         applyTheme (storedTheme());
     }
 
-    if (changed (cache.sequenceLocked, p.sequenceLocked, moved) && sequenceStrip != nullptr)
-        sequenceStrip->setSequenceLocked (p.sequenceLocked);
+    if (changed (cache.sequenceLocked, p.isSequenceLocked(), moved) && sequenceStrip != nullptr)
+        sequenceStrip->setSequenceLocked (p.isSequenceLocked());
 
-    if (changed (cache.pageMode, p.pageMode, moved))
+    if (changed (cache.pageMode, p.getPageMode(), moved))
     {
         if (sequenceStrip != nullptr)
-            sequenceStrip->setPageMode (p.pageMode);
-        patternEditor.setPageMode (juce::jlimit (0, 5, p.pageMode));
+            sequenceStrip->setPageMode (p.getPageMode());
+        patternEditor.setPageMode (juce::jlimit (0, 5, p.getPageMode()));
     }
 
-    if (changed (cache.insertScope, p.insertScope, moved))
+    if (changed (cache.insertScope, p.getInsertScope(), moved))
     {
-        patternEditor.setInsertScope (juce::jlimit (0, 2, p.insertScope));
+        patternEditor.setInsertScope (juce::jlimit (0, 2, p.getInsertScope()));
         if (sequenceStrip != nullptr)
-            sequenceStrip->setInsertScope (p.insertScope);
+            sequenceStrip->setInsertScope (p.getInsertScope());
     }
 
     if (changed (cache.octave, patternEditor.octave, moved))
@@ -230,7 +229,7 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
         keyboard.setOctave (juce::jlimit (0, 9, patternEditor.octave));
     }
 
-    const bool playing = p.playbackState.playing.load (std::memory_order_relaxed);
+    const bool playing = p.getPlaybackState().playing.load (std::memory_order_relaxed);
     const bool welcomeShown = p.isWelcomeShown();
     if (playing != welcomeFlags.transportPlaying || welcomeShown != welcomeFlags.welcomeShown)
     {
@@ -285,7 +284,7 @@ void QuorNoteEditor::updateSongLength()
     if (sequenceStrip == nullptr)
         return;
 
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const int slots = juce::jmin (sequenceStrip->currentSlot, (int) song.sequence.size());
     int rows = 0;
     for (int slot = 0; slot < slots; ++slot)

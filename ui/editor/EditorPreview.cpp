@@ -4,7 +4,7 @@
 
 void QuorNoteEditor::previewInstrument (int instrument, int mode)
 {
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     if (auditioner == nullptr || instrument < 0 || instrument >= (int) instruments.size())
         return;
 
@@ -15,7 +15,7 @@ void QuorNoteEditor::previewInstrument (int instrument, int mode)
         return;
     }
 
-    const int s = juce::jlimit (0, (int) samples.size() - 1, audioProcessor.selectedSample);
+    const int s = juce::jlimit (0, (int) samples.size() - 1, audioProcessor.getSelectedSample());
     if (samples[(size_t) s].frames.empty())
     {
         stopInstrumentPreview();

@@ -29,16 +29,16 @@ void QuorNoteEditor::wireModeTabs()
     modeTabs.setFonts (fonts);
     modeTabs.onTabSelected = [this] (int id) { selectRhythmModeTab (id); };
     // The restore sets the toggle before its handler exists, so it never writes the setting back.
-    if (audioProcessor.rhythmMode != 0)
-        rhythmFold.setSamplerToggle (audioProcessor.rhythmMode != 0);
-    modeTabs.setCurrentTab (audioProcessor.rhythmMode);
+    if (audioProcessor.getRhythmMode() != 0)
+        rhythmFold.setSamplerToggle (audioProcessor.getRhythmMode() != 0);
+    modeTabs.setCurrentTab (audioProcessor.getRhythmMode());
     rhythmFold.onSamplerToggle = [this] (bool on) { setRhythmModeFromToggle (on); };
 }
 
 void QuorNoteEditor::wireStepsPanel()
 {
     stepsPanel.setFonts (fonts);
-    stepsPanel.attach (&audioProcessor.song, &audioProcessor.playbackState,
+    stepsPanel.attach (&audioProcessor.songForGridEdits(), &audioProcessor.getPlaybackState(),
                        [this] { return patternEditor.patternIndex; },
                        [this] { return patternEditor.cursorTrack; },
                        [this] { return patternEditor.currentInstrument; },
@@ -65,7 +65,7 @@ void QuorNoteEditor::wireStepsPanel()
     stepsPanel.onInteractionDone = [this] { refocusPatternEditorAsync(); };
     stepsPanel.onSelectSlot = [this] (int slot)
     {
-        const int length = (int) audioProcessor.song.sequence.size();
+        const int length = (int) audioProcessor.getSong().sequence.size();
         if (sequenceStrip == nullptr || length == 0)
             return;
         sequenceStrip->setCurrentSlot (juce::jlimit (0, length - 1, slot), true);
@@ -106,7 +106,7 @@ void QuorNoteEditor::setRhythmModeFromToggle (bool on)
 //============================================================================== rhythm state and stamp
 juce::String QuorNoteEditor::rhythmTargetText() const
 {
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const int track = patternEditor.cursorTrack;
     juce::String text = "-> track " + juce::String (track + 1);
     if (! song.isValidTrack (track))
@@ -143,12 +143,11 @@ void QuorNoteEditor::stampRhythm (const quornote::RhythmState& state)
     target.cursorLane = patternEditor.cursorLane;
     target.instrumentNumber = patternEditor.currentInstrument;
 
-    auto plan = quornote::planRhythmStamp (audioProcessor.song, target, state);
+    auto plan = quornote::planRhythmStamp (audioProcessor.getSong(), target, state);
     if (plan.valid)
     {
-        audioProcessor.perform (std::make_unique<commands::RangeEditCommand> (
-            audioProcessor.song, plan.pattern, plan.firstRow, plan.column, plan.lastRow, plan.column,
-            std::move (plan.cells), "Rhythm fill"));
+        audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::RangeEditCommand> (song, plan.pattern, plan.firstRow, plan.column, plan.lastRow, plan.column,
+            std::move (plan.cells), "Rhythm fill"); });
         patternEditor.repaint();
         rhythmPanel.setStatusText (plan.report);
     }
@@ -161,7 +160,7 @@ void QuorNoteEditor::saveStepLaneFolds()
     juce::StringArray indices;
     for (int track : stepsPanel.foldedTracks)
         indices.add (juce::String (track));
-    audioProcessor.parameters.state.setProperty (keys::stepCollapsed, indices.joinIntoString (","), nullptr);
+    audioProcessor.setStepCollapsed (indices.joinIntoString (","));
 }
 
 //============================================================================== library and scale pickers

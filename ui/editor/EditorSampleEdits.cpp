@@ -21,12 +21,6 @@ LoopPoints loopOf (const core::Sample& sample)
     return { sample.loopType, sample.loopStart, sample.loopEnd };
 }
 
-void writeLoop (core::Sample& sample, LoopPoints loop)
-{
-    sample.loopType = loop.type;
-    sample.loopStart = loop.start;
-    sample.loopEnd = loop.end;
-}
 
 std::int64_t framesOf (const core::Sample& sample)
 {
@@ -37,14 +31,14 @@ std::int64_t framesOf (const core::Sample& sample)
 //============================================================================== the selected sample
 core::SampleRef QuorNoteEditor::selectedSampleRef() const
 {
-    return core::SampleRef::of (audioProcessor.song, audioProcessor.activeInstrument.load (std::memory_order_relaxed),
+    return core::SampleRef::of (audioProcessor.getSong(), audioProcessor.getActiveInstrument(),
                                 audioProcessor.getActiveSampleIndex());
 }
 
 //============================================================================== tune
 void QuorNoteEditor::commitTune (int instrument, int sample, float tune)
 {
-    audioProcessor.perform (std::make_unique<commands::SetSampleTuneCommand> (audioProcessor.song, instrument, sample, tune));
+    audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleTuneCommand> (song, instrument, sample, tune); });
     refreshSampleViews();
 }
 
@@ -52,7 +46,7 @@ void QuorNoteEditor::applyTuneAction (quornote::QuorNoteInspector::TuneAction ac
 {
     using Inspector = quornote::QuorNoteInspector;
     const auto ref = selectedSampleRef();
-    if (auto* sample = ref.resolve (audioProcessor.song))
+    if (auto* sample = ref.resolve (audioProcessor.getSong()))
     {
         const float before = sample->tuneSemitones;
         auto parts = quornote::splitTune (before);
@@ -90,7 +84,7 @@ void QuorNoteEditor::setSelectedSampleTunePart (int field, int value)
     // A picker closed without a change, like the inspector's entry left as it was, leaves no undo
     // step behind (and so keeps what redo holds).
     const auto ref = selectedSampleRef();
-    if (auto* sample = ref.resolve (audioProcessor.song))
+    if (auto* sample = ref.resolve (audioProcessor.getSong()))
     {
         const float before = sample->tuneSemitones;
         const float after = quornote::joinTune (withTunePart (quornote::splitTune (before), field, value));
@@ -126,7 +120,7 @@ void QuorNoteEditor::showRootNoteMenu (int instrument, juce::Point<int> screenPo
     auto ref = selectedSampleRef();
     if (ref.instrument != instrument || ref.instrument < 0)
         return;
-    const auto* sample = ref.resolve (audioProcessor.song);
+    const auto* sample = ref.resolve (audioProcessor.getSong());
     if (sample == nullptr || sample->frames.empty())
         return;
 
@@ -145,37 +139,49 @@ void QuorNoteEditor::setSelectedSampleRoot (int result, const core::SampleRef& r
     const int note = result == 1000 ? 60 : result - 1;
     if (note >= 128)
         return;
-    auto* sample = ref.resolve (audioProcessor.song);
+    auto* sample = ref.resolve (audioProcessor.getSong());
     if (sample == nullptr)
         return;
 
     if (sample->rootNote != note || sample->fineTuning != 0.0f)
     {
-        audioProcessor.perform (std::make_unique<commands::SetSampleRootCommand> (audioProcessor.song, ref.instrument, ref.sample,
+        audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleRootCommand> (song, ref.instrument, ref.sample,
                                                                                  (std::uint8_t) note, 0.0f,
-                                                                                 (std::uint8_t) core::RootSource::User, 1.0f));
+                                                                                 (std::uint8_t) core::RootSource::User, 1.0f); });
         refreshSampleViews();
     }
     refocusPatternEditorAsync();
 }
 
 //============================================================================== loops
+void QuorNoteEditor::previewSampleLoop (const core::SampleRef& ref, LoopPoints loop)
+{
+    audioProcessor.previewChange ([&ref, loop] (core::Song& song)
+                                  {
+                                      if (auto* sample = ref.resolve (song))
+                                      {
+                                          sample->loopType = loop.type;
+                                          sample->loopStart = loop.start;
+                                          sample->loopEnd = loop.end;
+                                      }
+                                  });
+}
+
 void QuorNoteEditor::setSampleLoop (const core::SampleRef& ref, LoopPoints before, LoopPoints after)
 {
-    auto* sample = ref.resolve (audioProcessor.song);
-    if (sample == nullptr)
+    if (ref.resolve (audioProcessor.getSong()) == nullptr)
         return;
 
     // A gesture's preview may sit in the record: the command must see the loop before it.
-    writeLoop (*sample, before);
+    previewSampleLoop (ref, before);
     if (! (after == before))
     {
-        audioProcessor.perform (std::make_unique<commands::SetSampleLoopCommand> (audioProcessor.song, ref.instrument, ref.sample,
-                                                                                 after.type, after.start, after.end));
+        audioProcessor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleLoopCommand> (song, ref.instrument, ref.sample,
+                                                                                 after.type, after.start, after.end); });
         if (after.type != 0)
             audioProcessor.requestLoopRefresh (ref.instrument);
         else
-            audioProcessor.stopInstrumentRequest.store (ref.instrument);
+            audioProcessor.requestStopInstrument (ref.instrument);
     }
     resetSampleViews();
 }
@@ -183,8 +189,8 @@ void QuorNoteEditor::setSampleLoop (const core::SampleRef& ref, LoopPoints befor
 void QuorNoteEditor::loopSelection()
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = ref.resolve (audioProcessor.song);
-    const auto selection = audioProcessor.sampleSelection;
+    const auto* sample = ref.resolve (audioProcessor.getSong());
+    const auto selection = audioProcessor.getSampleSelection();
     if (sample == nullptr || ! selection.isValid())
         return;
 
@@ -199,7 +205,7 @@ void QuorNoteEditor::loopSelection()
 
 std::int64_t QuorNoteEditor::autoSnapped (const core::SampleRef& ref, std::int64_t frame) const
 {
-    const auto* sample = ref.resolve (audioProcessor.song);
+    const auto* sample = ref.resolve (audioProcessor.getSong());
     if (! audioProcessor.isAutoZc() || sample == nullptr || framesOf (*sample) <= 1
         || frame < 0 || frame > std::numeric_limits<int>::max())
         return frame;
@@ -218,7 +224,7 @@ LoopPoints QuorNoteEditor::autoSnappedLoop (const core::SampleRef& ref, LoopPoin
 void QuorNoteEditor::snapLoopPointNear (int frame)
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = ref.resolve (audioProcessor.song);
+    const auto* sample = ref.resolve (audioProcessor.getSong());
     if (sample == nullptr)
         return;
     const auto before = loopOf (*sample);
@@ -237,8 +243,8 @@ void QuorNoteEditor::snapLoopPointNear (int frame)
 //============================================================================== audition and grid offsets
 void QuorNoteEditor::auditionFromFrame (int frame)
 {
-    const int instrument = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    if (! audioProcessor.isClickAuditionEnabled() || instrument < 0 || instrument >= (int) audioProcessor.song.instruments.size())
+    const int instrument = audioProcessor.getActiveInstrument();
+    if (! audioProcessor.isClickAuditionEnabled() || instrument < 0 || instrument >= (int) audioProcessor.getSong().instruments.size())
         return;
     const int note = audioProcessor.clampNoteToSelectedSampleRegion (std::clamp (12 * (patternEditor.octave + 1), 0, 127));
     // The click has already ended when the note starts, and no key-up will ever release it: a
@@ -249,7 +255,7 @@ void QuorNoteEditor::auditionFromFrame (int frame)
 void QuorNoteEditor::sendSampleOffsetToGrid (int frame, bool useOxx)
 {
     const auto* target = cellUnderGridCursor();
-    const auto* sample = selectedSampleRef().resolve (audioProcessor.song);
+    const auto* sample = selectedSampleRef().resolve (audioProcessor.getSong());
     if (target == nullptr || sample == nullptr)
         return;
 
@@ -295,10 +301,10 @@ juce::PopupMenu QuorNoteEditor::buildWaveformContextMenu (LoopPoints loop, bool 
 
 void QuorNoteEditor::showWaveformContextMenu (int frame, juce::Point<int> screenPosition)
 {
-    const auto* sample = selectedSampleRef().resolve (audioProcessor.song);
+    const auto* sample = selectedSampleRef().resolve (audioProcessor.getSong());
     if (sample == nullptr)
         return;
-    showSamplerMenu (buildWaveformContextMenu (loopOf (*sample), audioProcessor.sampleSelection.isValid(), audioProcessor.isAutoZc(),
+    showSamplerMenu (buildWaveformContextMenu (loopOf (*sample), audioProcessor.getSampleSelection().isValid(), audioProcessor.isAutoZc(),
                                                audioProcessor.getOffsetPreferOxx(), frame),
                      screenPosition,
                      [safe = juce::Component::SafePointer<QuorNoteEditor> (this), frame] (int result)
@@ -311,7 +317,7 @@ void QuorNoteEditor::showWaveformContextMenu (int frame, juce::Point<int> screen
 void QuorNoteEditor::handleWaveformAction (int code, int frame)
 {
     const auto ref = selectedSampleRef();
-    const auto* sample = ref.resolve (audioProcessor.song);
+    const auto* sample = ref.resolve (audioProcessor.getSong());
     if (sample == nullptr)
         return;
     const auto loop = loopOf (*sample);
@@ -346,14 +352,13 @@ void QuorNoteEditor::showSamplerMenu (juce::PopupMenu menu, juce::Point<int> scr
 //============================================================================== loop gestures
 void QuorNoteEditor::previewGestureLoop (LoopPoints loop, quornote::QuorNoteWaveformEditor& editor)
 {
-    auto* sample = loopGesture.sample.resolve (audioProcessor.song);
-    if (sample == nullptr)
+    if (loopGesture.sample.resolve (audioProcessor.getSong()) == nullptr)
     {
         // The sample went during the gesture (an undo, a delete): the gesture ends writing nothing.
         loopGesture.active = false;
         return;
     }
-    writeLoop (*sample, loop);
+    previewSampleLoop (loopGesture.sample, loop);
     editor.setLoopMarkers (loop.isActive() ? 1 : 0, (int) loop.start, (int) loop.end);
     inspector.repaint();
 }
@@ -371,7 +376,7 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
     {
         loopGesture.active = false;
         const auto ref = selectedSampleRef();
-        if (const auto* sample = ref.resolve (audioProcessor.song))
+        if (const auto* sample = ref.resolve (audioProcessor.getSong()))
         {
             loopGesture.sample = ref;
             loopGesture.before = loopOf (*sample);
@@ -414,9 +419,9 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
         if (loopGesture.active)
         {
             loopGesture.active = false;
-            if (auto* sample = loopGesture.sample.resolve (audioProcessor.song))
+            if (loopGesture.sample.resolve (audioProcessor.getSong()) != nullptr)
             {
-                writeLoop (*sample, loopGesture.before);
+                previewSampleLoop (loopGesture.sample, loopGesture.before);
                 refreshSampleViews();
             }
         }
@@ -433,7 +438,7 @@ void QuorNoteEditor::wireSampleEdits()
 
     inspector.onRootClicked = [this] (juce::Point<int> at)
     {
-        showRootNoteMenu (audioProcessor.activeInstrument.load (std::memory_order_relaxed), at);
+        showRootNoteMenu (audioProcessor.getActiveInstrument(), at);
     };
     inspector.onTuneAction = [this] (quornote::QuorNoteInspector::TuneAction action) { applyTuneAction (action); };
     inspector.onTuneValueEntered = [this] (int field, int value) { setSelectedSampleTuneComponent (field, value); };

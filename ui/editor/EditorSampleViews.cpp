@@ -45,8 +45,8 @@ const char* loopTypeText (std::uint8_t type)
 quornote::QuorNoteInspector::SampleInfo QuorNoteEditor::buildSampleInfo() const
 {
     Inspector::SampleInfo info;
-    const int index = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
-    const auto* instrument = instrumentAt (audioProcessor.song, index);
+    const int index = audioProcessor.getActiveInstrument();
+    const auto* instrument = instrumentAt (audioProcessor.getSong(), index);
     if (instrument == nullptr)
         return info;
 
@@ -98,7 +98,7 @@ quornote::QuorNoteInspector::SampleInfo QuorNoteEditor::buildSampleInfo() const
 quornote::QuorNoteInspector::UsageInfo QuorNoteEditor::countInstrumentUsage (int instrument) const
 {
     Inspector::UsageInfo usage;
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if (instrument < 0 || instrument >= (int) song.instruments.size())
         return usage;
 
@@ -158,7 +158,7 @@ quornote::QuorNoteInspector::UsageInfo QuorNoteEditor::countInstrumentUsage (int
 
 const core::NoteColumn* QuorNoteEditor::cellUnderGridCursor() const
 {
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const int p = patternEditor.patternIndex;
     if (! song.isValidPattern (p))
         return nullptr;
@@ -188,7 +188,7 @@ quornote::QuorNoteWaveformEditor::MarkerInfo QuorNoteEditor::offsetMarkerInfo() 
     if (cell->effect != 25)
         return marker;
 
-    const auto* instrument = instrumentAt (audioProcessor.song, audioProcessor.activeInstrument.load (std::memory_order_relaxed));
+    const auto* instrument = instrumentAt (audioProcessor.getSong(), audioProcessor.getActiveInstrument());
     if (instrument == nullptr || instrument->samples.empty())
         return marker;
     const auto& sample = instrument->samples[(size_t) audioProcessor.getActiveSampleIndex()];
@@ -210,7 +210,7 @@ void QuorNoteEditor::refreshSampleViews()
     inspector.setInfo (info);
 
     const bool loopShown = info.loopTypeText.isNotEmpty() && info.loopTypeText != "None" && info.loopStart < info.loopEnd;
-    const auto selection = audioProcessor.sampleSelection;
+    const auto selection = audioProcessor.getSampleSelection();
     const bool selected = selection.isValid();
     for (auto* editor : { &waveformEditor, &samplerWaveformEditor })
     {
@@ -221,7 +221,7 @@ void QuorNoteEditor::refreshSampleViews()
 
 void QuorNoteEditor::refreshInstrumentPanels()
 {
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     std::vector<juce::String> names, labels;
     std::vector<int> roots;
     for (const auto& instrument : instruments)
@@ -233,7 +233,7 @@ void QuorNoteEditor::refreshInstrumentPanels()
         labels.push_back (oneKey && key < 128 ? barNoteLabel (key) : juce::String());
     }
 
-    const int active = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const int active = audioProcessor.getActiveInstrument();
     instrumentList.setInstruments (names, active);
     instrumentList.clearWaveCaches();
     auto& bar = tabLane.bar;
@@ -320,7 +320,7 @@ void QuorNoteEditor::wireSamplerRefresh()
         hud.preferOxx = audioProcessor.getOffsetPreferOxx();
         // The HUD tells where a frame lies in the sample, which keeps its own rate whatever the
         // device runs at.
-        if (const auto* sample = selectedSampleRef().resolve (audioProcessor.song))
+        if (const auto* sample = selectedSampleRef().resolve (audioProcessor.getSong()))
             hud.rate = sample->sampleRate;
         return hud;
     });

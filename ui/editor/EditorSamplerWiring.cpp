@@ -19,7 +19,7 @@
 void QuorNoteEditor::restoreSamplerMode()
 {
     samplesFold.enableSamplerToggle();
-    if (audioProcessor.samplerMode != 1)
+    if (audioProcessor.getSamplerMode() != 1)
         return;
 
     samplesFold.setSamplerToggle (true);
@@ -51,7 +51,7 @@ void QuorNoteEditor::setSamplerMode (int on)
             unfoldAtOnce (samplesFold);
     }
 
-    if (audioProcessor.samplerMode != juce::jlimit (0, 1, on))
+    if (audioProcessor.getSamplerMode() != juce::jlimit (0, 1, on))
         audioProcessor.setSamplerMode (on);
     samplesFold.setHelpButtonVisible (on == 0);
     resized();
@@ -147,10 +147,10 @@ namespace
 /** The active instrument of the processor, or null when it names none that exists. */
 const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& processor)
 {
-    const int index = processor.activeInstrument.load (std::memory_order_relaxed);
-    if (index < 0 || index >= (int) processor.song.instruments.size())
+    const int index = processor.getActiveInstrument();
+    if (index < 0 || index >= (int) processor.getSong().instruments.size())
         return nullptr;
-    return &processor.song.instruments[(size_t) index];
+    return &processor.getSong().instruments[(size_t) index];
 }
 
 /** The active instrument's selected sample, or null. */
@@ -192,11 +192,11 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
         if (instrument == nullptr)
             return heads;
         const int selected = audioProcessor.getActiveSampleIndex();
-        const int reported = std::clamp (audioProcessor.playheadCount.load (std::memory_order_relaxed),
+        const int reported = std::clamp (audioProcessor.getPlayheadCount(),
                                          0, QuorNoteAudioProcessor::maxPlayheads);
         for (int i = 0; i < reported; ++i)
         {
-            const auto& head = audioProcessor.playheads[(size_t) i];
+            const auto& head = audioProcessor.getPlayhead ((int) i);
             const auto note = head.note.load (std::memory_order_relaxed);
             if (instrument->findSampleForNote (note) != selected)
                 continue;
@@ -212,14 +212,14 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
 
     const auto setSelection = [this] (int start, int end)
     {
-        audioProcessor.sampleSelection = commands::SampleSelection::make (start, end);
+        audioProcessor.setSampleSelection (start, end);
     };
     w.onSelectionDrag = setSelection;
     w.onSelectionCommit = setSelection;
-    w.onSelectionCleared = [this] { audioProcessor.sampleSelection.start = -1; };
+    w.onSelectionCleared = [this] { audioProcessor.clearSampleSelection(); };
     w.getSelection = [this]
     {
-        const auto s = audioProcessor.sampleSelection;
+        const auto s = audioProcessor.getSampleSelection();
         return Editor::SelectionSample { s.isValid(), s.start, s.end };
     };
 }
@@ -244,7 +244,7 @@ bool QuorNoteEditor::loadsInTheBackground (const juce::File& file) const
 bool QuorNoteEditor::startSoundLoad (const juce::File& file, int mode)
 {
     // The load keeps the instrument it was aimed at, whatever is there when it ends.
-    const int target = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const int target = audioProcessor.getActiveInstrument();
     return startBackgroundLoad (file, LoadKind::sound, [this, file, mode, target] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
     {
         auto sample = std::make_shared<core::Sample>();
@@ -260,12 +260,12 @@ bool QuorNoteEditor::startSoundLoad (const juce::File& file, int mode)
         return [this, file, mode, target, sample]
         {
             // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
-            const bool targetStands = target >= 0 && target < (int) audioProcessor.song.instruments.size();
+            const bool targetStands = target >= 0 && target < (int) audioProcessor.getSong().instruments.size();
             if (mode == 2 && targetStands)
                 addDecodedSample (target, std::move (*sample));
             else if (mode != 1 && targetStands)
                 installDecodedSample (file, 0, target, std::move (*sample));
-            else if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
+            else if ((int) audioProcessor.getSong().instruments.size() < quornote::maxInstruments)
                 installDecodedSample (file, 1, target, std::move (*sample));
             else
                 setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
@@ -309,7 +309,7 @@ bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, LoadKind kind,
     backgroundLoad = std::make_unique<quornote::BackgroundLoad> (file, std::move (read), [this, kind, song] (quornote::BackgroundLoad& load)
     {
         finishBackgroundLoad (load, kind, song);
-    }, audioProcessor.releaser);
+    }, audioProcessor.getReleaser());
     // A sound file's share read is known from its first byte; the other readers say when they can.
     auto* load = backgroundLoad.get();
     loadPill.show (file.getFileName(), [load, kind]
@@ -359,14 +359,14 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundLoad& load, LoadK
     if (song != audioProcessor.getSongIdentity())
     {
         setStatusMessage (droppedForReplacedSong (kind, file));
-        audioProcessor.releaser.release (std::move (finish));
+        audioProcessor.getReleaser().release (std::move (finish));
         return;
     }
 
     finish();
     droppedForNextSong.clear();
     // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
-    audioProcessor.releaser.release (std::move (finish));
+    audioProcessor.getReleaser().release (std::move (finish));
 }
 
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
@@ -377,12 +377,12 @@ bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
         return false;
-    return installDecodedSample (file, mode, audioProcessor.activeInstrument.load (std::memory_order_relaxed), std::move (sample));
+    return installDecodedSample (file, mode, audioProcessor.getActiveInstrument(), std::move (sample));
 }
 
 bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     const bool replace = mode == 0 && index >= 0 && index < (int) song.instruments.size();
 
     core::Instrument instrument;
@@ -400,22 +400,22 @@ bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int
     }
     instrument.regions.push_back (region);
 
-    if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, replace ? 0 : 1, replace ? index : 0,
-                                                                                std::move (instrument))))
+    if (! audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::SampleLoadCommand> (target, replace ? 0 : 1, replace ? index : 0,
+                                                                                std::move (instrument)); }))
         return false;
 
     if (! replace)
         audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
 
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.activeInstrument.load (std::memory_order_relaxed) + 1);
+    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     refreshInstrumentPanels();
     return true;
 }
 
 bool QuorNoteEditor::addSampleFile (const juce::File& file)
 {
-    auto& song = audioProcessor.song;
-    const int index = audioProcessor.activeInstrument.load (std::memory_order_relaxed);
+    const auto& song = audioProcessor.getSong();
+    const int index = audioProcessor.getActiveInstrument();
     if (index < 0 || index >= (int) song.instruments.size())
         return loadSampleFile (file, 1);
 
@@ -430,7 +430,7 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
 
 bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
 {
-    auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
 
     // Every sample keeps a colour of its own: unset seeds take their index, the new one the next free.
     auto instrument = song.instruments[(size_t) index];
@@ -446,7 +446,7 @@ bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
     instrument.samples.push_back (std::move (sample));
     instrument.layoutSamplesAcrossKeyboard (core::KeymapLayoutMode::Auto, core::KeymapLayoutOptions {});
 
-    if (! audioProcessor.perform (std::make_unique<commands::SampleLoadCommand> (song, 0, index, std::move (instrument))))
+    if (! audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::SampleLoadCommand> (target, 0, index, std::move (instrument)); }))
         return false;
 
     resetSampleViews();
@@ -530,7 +530,7 @@ void QuorNoteEditor::chooseSampleForSlot (int slot)
 {
     // A slot past the end would be a new one, which a full kit has no room for; the chooser's
     // answer checks again.
-    if (slot >= (int) audioProcessor.song.instruments.size() && ! kitHasRoom())
+    if (slot >= (int) audioProcessor.getSong().instruments.size() && ! kitHasRoom())
         return;
     chooseSampleFiles ("Load sample into slot", [slot] (QuorNoteEditor& editor, const juce::Array<juce::File>& chosen)
     {
@@ -540,7 +540,7 @@ void QuorNoteEditor::chooseSampleForSlot (int slot)
 
 bool QuorNoteEditor::kitHasRoom()
 {
-    if ((int) audioProcessor.song.instruments.size() < quornote::maxInstruments)
+    if ((int) audioProcessor.getSong().instruments.size() < quornote::maxInstruments)
         return true;
     setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
     return false;
@@ -557,11 +557,11 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
         if (file == juce::File())
             continue;
 
-        const bool kitFull = (int) audioProcessor.song.instruments.size() >= quornote::maxInstruments;
+        const bool kitFull = (int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments;
         if (first)
         {
             first = false;
-            if (slot >= (int) audioProcessor.song.instruments.size() && ! kitHasRoom())
+            if (slot >= (int) audioProcessor.getSong().instruments.size() && ! kitHasRoom())
                 break;
             audioProcessor.setActiveInstrument (slot);
             loadSampleFile (file, 0);
@@ -576,11 +576,9 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
 
 void QuorNoteEditor::primeAnalysisBuffer()
 {
-    auto& buffer = audioProcessor.analysisBuffer;
-    buffer.clear();
-    audioProcessor.analysisSampleRate = 0.0;
+    audioProcessor.setSliceAnalysis ({}, 0.0);
 
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     if (instruments.empty() || instruments.front().samples.empty())
         return;
 
@@ -590,17 +588,16 @@ void QuorNoteEditor::primeAnalysisBuffer()
     if (frames == 0 || ! (sample.sampleRate > 0.0) || (double) frames / sample.sampleRate > engine::longestOnsetSeconds)
         return;
 
-    buffer = core::convertChannels (sample.frames, sample.channels, 1);
-    audioProcessor.analysisSampleRate = sample.sampleRate;
+    audioProcessor.setSliceAnalysis (core::convertChannels (sample.frames, sample.channels, 1), sample.sampleRate);
 }
 
 void QuorNoteEditor::detectSlices()
 {
-    const auto& buffer = audioProcessor.analysisBuffer;
+    const auto& buffer = audioProcessor.getAnalysisBuffer();
     if (buffer.empty())
         return;
 
-    audioProcessor.slicePoints = engine::detectOnsets (buffer.data(), (std::int64_t) buffer.size(), audioProcessor.analysisSampleRate,
+    audioProcessor.setSlicePoints (engine::detectOnsets (buffer.data(), (std::int64_t) buffer.size(), audioProcessor.getAnalysisSampleRate(),
                                                        engine::onsetThresholdForSensitivity (audioProcessor.getSliceSensitivity()),
-                                                       engine::minimumSliceGapSeconds);
+                                                       engine::minimumSliceGapSeconds));
 }

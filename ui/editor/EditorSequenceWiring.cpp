@@ -4,7 +4,7 @@
 
 void QuorNoteEditor::createSequenceStrip()
 {
-    sequenceStrip = std::make_unique<QuorNoteSequenceStrip> (audioProcessor.song, audioProcessor.playbackState, audioProcessor);
+    sequenceStrip = std::make_unique<QuorNoteSequenceStrip> (audioProcessor.songForGridEdits(), audioProcessor.getPlaybackState(), audioProcessor);
     auto& strip = *sequenceStrip;
     strip.setFonts (fonts);
 
@@ -12,17 +12,16 @@ void QuorNoteEditor::createSequenceStrip()
     // playing pattern ends); while stopped playback starts at the top of the slot.
     strip.onPlayFromSlot = [this] (int slot)
     {
-        if (audioProcessor.playbackState.playing.load (std::memory_order_relaxed))
+        if (audioProcessor.getPlaybackState().playing.load (std::memory_order_relaxed))
         {
-            audioProcessor.queuedSlot.store (slot);
+            audioProcessor.queueSlot (slot);
         }
         else
         {
-            audioProcessor.playFromSlot.store (slot);
-            audioProcessor.transportPlaying.store (true);
+            audioProcessor.startTransport (slot);
         }
     };
-    strip.onQueueSlot = [this] (int slot) { audioProcessor.queuedSlot.store (slot); };
+    strip.onQueueSlot = [this] (int slot) { audioProcessor.queueSlot (slot); };
     strip.onAddPattern = [this] { audioProcessor.appendNewPattern(); };
     strip.onLockedRefusal = [this] (const juce::String& text) { toast.show (text); };
     // Said where the grid says it of its own late edits.
@@ -32,18 +31,18 @@ void QuorNoteEditor::createSequenceStrip()
         // The strip's edits went through the processor's door, which published them and told the host.
         updateSongLength();
         // Deleting, clearing or resizing patterns changes where the active instrument is used.
-        inspector.setUsage (countInstrumentUsage (audioProcessor.activeInstrument.load (std::memory_order_relaxed)));
+        inspector.setUsage (countInstrumentUsage (audioProcessor.getActiveInstrument()));
     };
 
     strip.onEditStepChanged = [this] (int step)
     {
         step = juce::jlimit (0, 16, step);
-        if (step != audioProcessor.editStep)
+        if (step != audioProcessor.getEditStep())
             audioProcessor.setEditStep (step);
         patternEditor.setEditStep (step);
         sequenceStrip->setEditStep (step);
     };
-    strip.setEditStep (audioProcessor.editStep);
+    strip.setEditStep (audioProcessor.getEditStep());
     strip.onOctaveChanged = [this] (int octave) { patternEditor.octave = juce::jlimit (0, 9, octave); };
     strip.setOctave (patternEditor.octave);
     strip.onPageModeChanged = [this] (int mode)
@@ -61,11 +60,11 @@ void QuorNoteEditor::createSequenceStrip()
         sequenceStrip->setInsertScope (scope);
     };
 
-    strip.setPageMode (audioProcessor.pageMode);
-    patternEditor.setPageMode (juce::jlimit (0, 5, audioProcessor.pageMode));
-    patternEditor.setInsertScope (juce::jlimit (0, 2, audioProcessor.insertScope));
-    strip.setInsertScope (audioProcessor.insertScope);
-    settingsCache.insertScope = audioProcessor.insertScope;
+    strip.setPageMode (audioProcessor.getPageMode());
+    patternEditor.setPageMode (juce::jlimit (0, 5, audioProcessor.getPageMode()));
+    patternEditor.setInsertScope (juce::jlimit (0, 2, audioProcessor.getInsertScope()));
+    strip.setInsertScope (audioProcessor.getInsertScope());
+    settingsCache.insertScope = audioProcessor.getInsertScope();
     settingsCache.viewMode = audioProcessor.getViewMode();
     patternEditor.setViewMode (settingsCache.viewMode);
 
@@ -79,7 +78,7 @@ void QuorNoteEditor::createSequenceStrip()
     patternEditor.autoNoteOff = audioProcessor.isAutoNoteOff();
     patternEditor.midiNoteOff = audioProcessor.isMidiNoteOff();
     patternEditor.setChordNames (audioProcessor.isChordFriendly() ? 1 : 0);
-    patternEditor.recordPoly = audioProcessor.recordPoly;
+    patternEditor.recordPoly = audioProcessor.isRecordPoly();
 
     strip.onEditModeChanged = [this] (bool on)
     {
@@ -92,10 +91,10 @@ void QuorNoteEditor::createSequenceStrip()
     strip.setEditMode (patternEditor.editMode);
     strip.onSequenceLockChanged = [this] (bool locked)
     {
-        audioProcessor.sequenceLocked = locked;
+        audioProcessor.setSequenceLocked (locked);
         sequenceStrip->setSequenceLocked (locked);
     };
-    strip.setSequenceLocked (audioProcessor.sequenceLocked);
+    strip.setSequenceLocked (audioProcessor.isSequenceLocked());
     strip.onSelectPattern = [this] (int pattern)
     {
         patternEditor.setPatternIndex (pattern);
@@ -108,7 +107,7 @@ void QuorNoteEditor::createSequenceStrip()
     // A strip menu's choice may have opened a prompt or a picker: that one keeps the keys.
     strip.onReturnFocus = [this] { giveKeysToTheirOwner(); };
 
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if (! song.sequence.empty() && song.isValidPattern (song.sequence.front()))
         patternEditor.setPatternIndex (song.sequence.front());
     updateSongLength();

@@ -76,7 +76,7 @@ void QuorNoteEditor::wireTransportStrip()
     };
     strip.onMetronomeToggle = [this]
     {
-        auto& flag = audioProcessor.playbackState.metronomeOn;
+        auto& flag = audioProcessor.getPlaybackState().metronomeOn;
         const bool on = ! flag.load (std::memory_order_relaxed);
         flag.store (on, std::memory_order_relaxed);
         transportStrip.setMetronome (on);
@@ -154,9 +154,9 @@ void QuorNoteEditor::wireTransportStrip()
     strip.setCaptureEnabled (p.isCaptureEnabled());
     strip.setProductName (getProductName());
 
-    patternEditor.setRecordQuantize (p.quantizeGrid);
-    settingsCache.quantizeGrid = p.quantizeGrid;
-    strip.setRecordPoly (p.recordPoly);
+    patternEditor.setRecordQuantize (p.getQuantizeGrid());
+    settingsCache.quantizeGrid = p.getQuantizeGrid();
+    strip.setRecordPoly (p.isRecordPoly());
     strip.setRecordQuantize (patternEditor.recordQuantize);
     strip.setNoteRelease (p.isMidiNoteOff());
 
@@ -260,25 +260,20 @@ void QuorNoteEditor::togglePlayback (int slot, int row)
 {
     // The start position goes first: the audio thread takes it once it sees the transport run.
     auto& p = audioProcessor;
-    if (p.transportPlaying.load())
+    if (p.isTransportPlaying())
     {
-        p.transportPlaying = false;
-        p.playFromSlot = -1;
-        p.playFromRow = -1;
+        p.stopTransport();
         return;
     }
 
-    if (row > 0)
-        p.playFromRow = row;
-    p.playFromSlot = slot;
-    p.transportPlaying = true;
+    p.startTransport (slot, row > 0 ? row : -1);
 }
 
 void QuorNoteEditor::toggleMidiRecordArm()
 {
     auto& p = audioProcessor;
     const bool wasArmed = p.isMidiRecordArmed();
-    p.midiRecordArmed.store (! wasArmed, std::memory_order_relaxed);
+    p.setMidiRecordArmed (! wasArmed);
     // Arming starts a take and disarming ends it: either way the open one is over.
     p.endRun();
 
@@ -286,7 +281,7 @@ void QuorNoteEditor::toggleMidiRecordArm()
     {
         // The editor drains the record ring: what the audio thread queued before the disarm
         // must not be written after it.
-        p.liveRecordRing.discardPending();
+        p.discardPendingLiveRecordEvents();
         patternEditor.heldRecordNotes.clear();
     }
 
@@ -330,14 +325,14 @@ void QuorNoteEditor::grabLastTake (int target)
         patternEditor.grabKeyboardFocus();
 
     patternEditor.captureToPattern (events, audioProcessor.getSampleRate(), target == 1, false,
-                                    audioProcessor.captureSplitBars);
+                                    audioProcessor.getCaptureSplitBars());
 }
 
 //============================================================================== readout
 bool QuorNoteEditor::updateTransportReadout()
 {
     auto& p = audioProcessor;
-    auto& state = p.playbackState;
+    auto& state = p.getPlaybackState();
     auto& cache = readoutCache;
 
     // 1-2. Play state and metronome.
@@ -354,10 +349,10 @@ bool QuorNoteEditor::updateTransportReadout()
     const bool captureOn = p.isCaptureEnabled();
     transportStrip.setCaptureEnabled (captureOn);
 
-    const int noteOns = p.captureRing.getCapturedNoteOns();
+    const int noteOns = p.getCapturedNoteOns();
     const bool noteArrived = captureOn && noteOns != cache.captureCount;
     if (noteArrived)
-        cache.capturePulse = juce::jmax (cache.capturePulse, p.captureRing.getLastCapturedVelocity() * 0.65f + 0.35f);
+        cache.capturePulse = juce::jmax (cache.capturePulse, p.getLastCapturedVelocity() * 0.65f + 0.35f);
     const bool captureToggled = captureOn != cache.captureEnabled;
     cache.captureCount = noteOns;
     cache.captureEnabled = captureOn;
@@ -386,7 +381,7 @@ bool QuorNoteEditor::updateTransportReadout()
         else
         {
             const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 48000.0;
-            const auto gap = quornote::captureSplitGapSamples (rate, p.song.bpm, p.captureSplitBars);
+            const auto gap = quornote::captureSplitGapSamples (rate, p.getSong().bpm, p.getCaptureSplitBars());
             if ((double) (juce::uint32) (now - cache.lastCaptureMs) > (double) gap / rate * 1000.0)
                 cache.takeOpen = false;
         }
@@ -399,21 +394,21 @@ bool QuorNoteEditor::updateTransportReadout()
     transportStrip.setFollowPlayback (patternEditor.followPlayback);
 
     // 9. Tempo as the audio thread plays it (the host's in the plug-in).
-    const double liveTempo = p.currentTempo.load (std::memory_order_relaxed);
+    const double liveTempo = p.getCurrentTempo();
     transportStrip.setTempo (liveTempo);
     if (! foldedControls.dragging && ! foldedControls.typing)
         foldedControls.tempo = liveTempo;
 
     // 10-11. Loop and play time.
-    const auto loop = loopIndicatorOf (p.song);
+    const auto loop = loopIndicatorOf (p.getSong());
     transportStrip.setLoopMode (loop.code, loop.rangeText);
-    transportStrip.setElapsedText (formatPlayTime (p.elapsedSeconds.load (std::memory_order_relaxed)));
+    transportStrip.setElapsedText (formatPlayTime (p.getElapsedSeconds()));
 
     // 12-13. The sequence strip follows the playing slot; the position readout.
     const int slot = state.sequenceSlot.load (std::memory_order_relaxed);
     const int row = state.row.load (std::memory_order_relaxed);
     if (playing && patternEditor.followPlayback && sequenceStrip != nullptr
-        && slot >= 0 && slot < (int) p.song.sequence.size())
+        && slot >= 0 && slot < (int) p.getSong().sequence.size())
         sequenceStrip->setCurrentSlot (slot, false);
 
     if (slot != cache.slot || row != cache.row)

@@ -35,7 +35,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       samplerView (p),
-      patternEditor (p.song, p.playbackState, p),
+      patternEditor (p.songForGridEdits(), p.getPlaybackState(), p),
       waveformStrip (p),
       helpPanel (p)
 {
@@ -57,7 +57,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 
     wireFoldPanels();
 
-    splitRatio = juce::jlimit (0.1f, 0.9f, (float) (double) audioProcessor.parameters.state.getProperty (keys::splitRatio, 0.35));
+    splitRatio = juce::jlimit (0.1f, 0.9f, audioProcessor.getSplitRatio());
 
     wireSplitHandle();
     restoreFolds();
@@ -90,7 +90,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     wireAuditionAndRequests();
 
     setWantsKeyboardFocus (true);
-    const auto smallest = smallestSizeAt (audioProcessor.userZoomPercent);
+    const auto smallest = smallestSizeAt (audioProcessor.getUserZoomPercent());
     setResizeLimits (smallest.x, smallest.y, maximumWidth, maximumHeight);
     setResizable (true, true);
     setSize (juce::jmax (920, smallest.x), juce::jmax (667, smallest.y));
@@ -98,7 +98,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     checkVersion();
 
     welcomeFlags.welcomeShown = audioProcessor.isWelcomeShown();
-    welcomeFlags.transportPlaying = audioProcessor.playbackState.playing.load (std::memory_order_relaxed);
+    welcomeFlags.transportPlaying = audioProcessor.getPlaybackState().playing.load (std::memory_order_relaxed);
     updateWelcomeCardVisibility();
 
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
@@ -150,7 +150,7 @@ QuorNoteEditor::~QuorNoteEditor()
 //============================================================================== construction steps
 void QuorNoteEditor::showFirstPattern()
 {
-    const auto& song = audioProcessor.song;
+    const auto& song = audioProcessor.getSong();
     if (! song.sequence.empty() && song.sequence.front() >= 0 && song.sequence.front() < (int) song.patterns.size())
         patternEditor.setPatternIndex (song.sequence.front());
 
@@ -209,15 +209,15 @@ void QuorNoteEditor::startPolls()
         poll->setPollsAtRest (true);
     sensitivityPoll.startTimer (16);
     programChangePoll.startTimer (33);
-    lastUserZoomPercent = audioProcessor.userZoomPercent;
-    applyUserZoom (audioProcessor.userZoomPercent);
+    lastUserZoomPercent = audioProcessor.getUserZoomPercent();
+    applyUserZoom (audioProcessor.getUserZoomPercent());
     userZoomPoll.startTimer (33);
     transportPoll.startTimer (33);
 }
 
 void QuorNoteEditor::analyseFirstSample()
 {
-    const auto& instruments = audioProcessor.song.instruments;
+    const auto& instruments = audioProcessor.getSong().instruments;
     if (instruments.empty() || instruments.front().samples.empty())
         return;
 

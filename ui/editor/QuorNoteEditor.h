@@ -700,6 +700,8 @@ public:
     void setSelectedSampleRoot (int result, const core::SampleRef&);
     /** Puts `before` back into the record and, when `after` differs, performs one "Set loop". */
     void setSampleLoop (const core::SampleRef&, quornote::LoopPoints before, quornote::LoopPoints after);
+    /** Shows a loop not committed yet in the sample's record (the waveform and inspector read it). */
+    void previewSampleLoop (const core::SampleRef&, quornote::LoopPoints);
     void loopSelection();
     void snapLoopPointNear (int frame);
     /** With auto-snap on, the zero crossing of the sample nearest the frame; else the frame. */
@@ -878,7 +880,7 @@ public:
     struct DragOutSource : formats::PatternDragOut::Source
     {
         explicit DragOutSource (QuorNoteEditor& e) : editor (e) {}
-        const core::Song& getDragOutSong() const override        { return editor.audioProcessor.song; }
+        const core::Song& getDragOutSong() const override        { return editor.audioProcessor.getSong(); }
         int getDragOutPatternIndex() const override              { return editor.patternEditor.patternIndex; }
         int getDragOutVelocitySetting() const override           { return editor.audioProcessor.getDragOutVelocity(); }
         QuorNoteEditor& editor;

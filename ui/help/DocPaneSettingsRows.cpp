@@ -25,14 +25,14 @@ struct ToggleBinding
 const ToggleBinding toggleBindings[] = {
     { "general.midi_pc",        &Caches::midiPc,        [] (const Processor& p) { return p.isMidiProgramChangeEnabled(); }, [] (Processor& p, bool on) { p.setMidiProgramChangeEnabled (on); }, true },
     { "general.welcome_tips",   &Caches::welcomeTips,   [] (const Processor& p) { return p.isWelcomeShown(); },             [] (Processor& p, bool on) { p.setWelcomeShown (on); },             false },
-    { "samples.hud_chip",       &Caches::hudChip,       [] (const Processor& p) { return p.hudEnabled; },                   [] (Processor& p, bool on) { p.setHudEnabled (on); },               true },
-    { "samples.click_audition", &Caches::clickAudition, [] (const Processor& p) { return p.clickAuditionEnabled; },         [] (Processor& p, bool on) { p.setClickAuditionEnabled (on); },     true },
-    { "samples.auto_zc",        &Caches::autoZc,        [] (const Processor& p) { return p.autoZc; },                       [] (Processor& p, bool on) { p.setAutoZc (on); },                   true },
-    { "samples.prefer_oxx",     &Caches::preferOxx,     [] (const Processor& p) { return p.offsetPreferOxx; },              [] (Processor& p, bool on) { p.setOffsetPreferOxx (on); },          true },
-    { "grid.auto_note_off",     &Caches::autoNoteOff,   [] (const Processor& p) { return p.autoNoteOff; },                  [] (Processor& p, bool on) { p.setAutoNoteOff (on); },              true },
-    { "grid.midi_note_off",     &Caches::midiNoteOff,   [] (const Processor& p) { return p.midiNoteOff; },                  [] (Processor& p, bool on) { p.setMidiNoteOff (on); },              true },
-    { "grid.chord_names",       &Caches::chordNames,    [] (const Processor& p) { return p.chordFriendly; },                [] (Processor& p, bool on) { p.setChordFriendly (on); },            true },
-    { "general.tooltips",       &Caches::tooltips,      [] (const Processor& p) { return p.showTooltips; },                 [] (Processor& p, bool on) { p.setShowTooltips (on); },             true },
+    { "samples.hud_chip",       &Caches::hudChip,       [] (const Processor& p) { return p.isHudEnabled(); },                   [] (Processor& p, bool on) { p.setHudEnabled (on); },               true },
+    { "samples.click_audition", &Caches::clickAudition, [] (const Processor& p) { return p.isClickAuditionEnabled(); },         [] (Processor& p, bool on) { p.setClickAuditionEnabled (on); },     true },
+    { "samples.auto_zc",        &Caches::autoZc,        [] (const Processor& p) { return p.isAutoZc(); },                       [] (Processor& p, bool on) { p.setAutoZc (on); },                   true },
+    { "samples.prefer_oxx",     &Caches::preferOxx,     [] (const Processor& p) { return p.getOffsetPreferOxx(); },              [] (Processor& p, bool on) { p.setOffsetPreferOxx (on); },          true },
+    { "grid.auto_note_off",     &Caches::autoNoteOff,   [] (const Processor& p) { return p.isAutoNoteOff(); },                  [] (Processor& p, bool on) { p.setAutoNoteOff (on); },              true },
+    { "grid.midi_note_off",     &Caches::midiNoteOff,   [] (const Processor& p) { return p.isMidiNoteOff(); },                  [] (Processor& p, bool on) { p.setMidiNoteOff (on); },              true },
+    { "grid.chord_names",       &Caches::chordNames,    [] (const Processor& p) { return p.isChordFriendly(); },                [] (Processor& p, bool on) { p.setChordFriendly (on); },            true },
+    { "general.tooltips",       &Caches::tooltips,      [] (const Processor& p) { return p.getShowTooltips(); },                 [] (Processor& p, bool on) { p.setShowTooltips (on); },             true },
     { "grid.capture_buffer",    &Caches::captureBuffer, [] (const Processor& p) { return p.isCaptureEnabled(); },           [] (Processor& p, bool on) { p.setCaptureEnabled (on); },           true },
     { "samples.auto_preview",   &Caches::autoPreview,   [] (const Processor& p) { return p.isAutoPreviewOnClick(); },       [] (Processor& p, bool on) { p.setAutoPreviewOnClick (on); },       true },
 };
@@ -55,10 +55,10 @@ struct ChoiceBinding
 
 // In the order the poll visits them; every one of them is also refreshed.
 const ChoiceBinding choiceBindings[] = {
-    { "general.theme",          &Caches::theme,        [] (const Processor& p) { return p.theme; },       [] (Processor& p, int i) { p.setTheme (i); } },
-    { "grid.page_mode",         &Caches::pageMode,     [] (const Processor& p) { return p.pageMode; },    [] (Processor& p, int i) { p.setPageMode (i); } },
-    { "grid.insert_scope",      &Caches::insertScope,  [] (const Processor& p) { return p.insertScope; }, [] (Processor& p, int i) { p.setInsertScope (i); } },
-    { "midi.record_voices",     &Caches::recordVoices, [] (const Processor& p) { return p.recordPoly ? 0 : 1; }, [] (Processor& p, int i) { p.setRecordPoly (i == 0); } },
+    { "general.theme",          &Caches::theme,        [] (const Processor& p) { return p.getTheme(); },       [] (Processor& p, int i) { p.setTheme (i); } },
+    { "grid.page_mode",         &Caches::pageMode,     [] (const Processor& p) { return p.getPageMode(); },    [] (Processor& p, int i) { p.setPageMode (i); } },
+    { "grid.insert_scope",      &Caches::insertScope,  [] (const Processor& p) { return p.getInsertScope(); }, [] (Processor& p, int i) { p.setInsertScope (i); } },
+    { "midi.record_voices",     &Caches::recordVoices, [] (const Processor& p) { return p.isRecordPoly() ? 0 : 1; }, [] (Processor& p, int i) { p.setRecordPoly (i == 0); } },
     { "transport.module_style", &Caches::moduleStyle,
       [] (const Processor& p) { return p.getModuleStyle() == core::ModuleStyle::Authentic ? 0 : 1; },
       [] (Processor& p, int i) { p.setModuleStyle (i == 0 ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor); } },
@@ -69,10 +69,10 @@ const ChoiceBinding choiceBindings[] = {
     { "grid.view_mode",         &Caches::viewMode,     [] (const Processor& p) { return p.getViewMode(); }, [] (Processor& p, int i) { p.setViewMode (i); } },
     { "midi.dragout_velocity",  &Caches::dragOutVelocity,
       [] (const Processor& p) { return p.getDragOutVelocity(); },
-      [] (Processor& p, int i) { p.parameters.state.setProperty (core::stateKeys::dragOutVelocity, juce::jlimit (0, 3, i), nullptr); } },
+      [] (Processor& p, int i) { p.setDragOutVelocity (i); } },
     // The text scale is polled as a float (the pane's own scale), not through a cache.
     { "general.text_size",      nullptr,
-      [] (const Processor& p) { return textSizeIndexForScale (p.docFontScale); },
+      [] (const Processor& p) { return textSizeIndexForScale (p.getDocFontScale()); },
       [] (Processor& p, int i) { p.setDocFontScale (scaleForTextSizeIndex (i)); } },
 };
 
@@ -87,13 +87,13 @@ struct SliderBinding
 
 const SliderBinding sliderBindings[] = {
     { "general.zoom",       &Caches::zoom,
-      [] (const Processor& p) { return (int) p.userZoomPercent; },
+      [] (const Processor& p) { return (int) p.getUserZoomPercent(); },
       [] (Processor& p, int v) { p.setUserZoomPercent (v); },
-      [] (Processor& p) { p.parameters.state.setProperty (core::stateKeys::userZoomPercent, 100, nullptr); } },
+      [] (Processor& p) { p.setUserZoomPercent (100); } },
     { "grid.capture_split", &Caches::captureSplit,
-      [] (const Processor& p) { return (int) p.captureSplitBars; },
+      [] (const Processor& p) { return (int) p.getCaptureSplitBars(); },
       [] (Processor& p, int v) { p.setCaptureSplitBars (v); },
-      [] (Processor& p) { p.parameters.state.setProperty (core::stateKeys::captureSplitBars, 5, nullptr); } },
+      [] (Processor& p) { p.setCaptureSplitBars (5); } },
 };
 
 template <typename Binding, size_t n>
@@ -290,7 +290,7 @@ void QuorNoteDocPane::LiveControlsPoll::timerCallback()
     for (const auto& binding : sliderBindings)
         pane.syncSliderRow (binding.read (*processor), caches.*(binding.cache), binding.key);
 
-    const float scale = processor->docFontScale;
+    const float scale = processor->getDocFontScale();
     if (std::abs (scale - pane.cachedDocScale) <= 0.0001f)
         return;
 

@@ -833,8 +833,8 @@ void QuorNoteDocPane::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             return;
         }
 
-        processor->setDocFontScale (processor->docFontScale + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
-        docScale = processor->docFontScale;
+        processor->setDocFontScale (processor->getDocFontScale() + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
+        docScale = processor->getDocFontScale();
         updateFonts();
         cachedDocScale = docScale;
 

@@ -78,10 +78,10 @@ void QuorNoteKeymapStrip::setFonts (const FontSet& newFonts)
 
 const core::Instrument* QuorNoteKeymapStrip::activeInstrument() const noexcept
 {
-    const int index = processor.activeInstrument.load (std::memory_order_relaxed);
-    if (index < 0 || index >= (int) processor.song.instruments.size())
+    const int index = processor.getActiveInstrument();
+    if (index < 0 || index >= (int) processor.getSong().instruments.size())
         return nullptr;
-    return &processor.song.instruments[(size_t) index];
+    return &processor.getSong().instruments[(size_t) index];
 }
 
 void QuorNoteKeymapStrip::setSelectedZone (int zone)
@@ -595,10 +595,10 @@ void QuorNoteKeymapStrip::updateKeyActivity()
 
     // The same report as the waveform's playheads: every note the instrument sounds glows.
     std::array<bool, 128> sounding {};
-    const int count = std::min (processor.playheadCount.load (std::memory_order_relaxed), 4);
+    const int count = std::min (processor.getPlayheadCount(), 4);
     for (int i = 0; i < count; ++i)
     {
-        const int note = processor.playheads[(size_t) i].note.load (std::memory_order_relaxed);
+        const int note = processor.getPlayhead ((int) i).note.load (std::memory_order_relaxed);
         if (note < 128)
             sounding[(size_t) note] = true;
     }

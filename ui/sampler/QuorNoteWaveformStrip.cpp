@@ -21,8 +21,8 @@ QuorNoteWaveformStrip::~QuorNoteWaveformStrip()
 
 const core::Sample* QuorNoteWaveformStrip::findActiveSample() const
 {
-    const int index = processor.activeInstrument.load (std::memory_order_relaxed);
-    const auto& instruments = processor.song.instruments;
+    const int index = processor.getActiveInstrument();
+    const auto& instruments = processor.getSong().instruments;
     if (index < 0 || index >= (int) instruments.size())
         return nullptr;
     const auto& instrument = instruments[(size_t) index];
@@ -154,15 +154,15 @@ void QuorNoteWaveformStrip::performAction (int code, std::int64_t)
             return;
     }
 
-    const int instrument = processor.activeInstrument.load (std::memory_order_relaxed);
-    processor.perform (std::make_unique<commands::SetSampleLoopCommand> (processor.song, instrument, processor.getActiveSampleIndex(),
-                                                                       newType, newStart, newEnd));
+    const int instrument = processor.getActiveInstrument();
+    processor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleLoopCommand> (song, instrument, processor.getActiveSampleIndex(),
+                                                                       newType, newStart, newEnd); });
 
     if (onLoopChanged)
         onLoopChanged();
 
     if (code == 22)
-        processor.stopInstrumentRequest.store (instrument);
+        processor.requestStopInstrument (instrument);
     else
         processor.requestLoopRefresh (instrument);
 }

@@ -37,10 +37,10 @@ const core::Instrument* Panel::instrument() const
 {
     if (processor == nullptr)
         return nullptr;
-    const int index = processor->activeInstrument.load (std::memory_order_relaxed);
-    if (index < 0 || index >= (int) processor->song.instruments.size())
+    const int index = processor->getActiveInstrument();
+    if (index < 0 || index >= (int) processor->getSong().instruments.size())
         return nullptr;
-    return &processor->song.instruments[(size_t) index];
+    return &processor->getSong().instruments[(size_t) index];
 }
 
 int Panel::getSampleCount() const

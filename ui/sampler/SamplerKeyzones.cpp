@@ -11,15 +11,15 @@
 namespace quornote
 {
 //============================================================================== lookups and commit
-core::Instrument* SamplerViewShell::instrumentAt (int i) const
+const core::Instrument* SamplerViewShell::instrumentAt (int i) const
 {
-    auto& instruments = processor.song.instruments;
+    const auto& instruments = processor.getSong().instruments;
     return i >= 0 && i < (int) instruments.size() ? &instruments[(size_t) i] : nullptr;
 }
 
-core::Instrument* SamplerViewShell::activeInstrument() const
+const core::Instrument* SamplerViewShell::activeInstrument() const
 {
-    return instrumentAt (processor.activeInstrument.load (std::memory_order_relaxed));
+    return instrumentAt (processor.getActiveInstrument());
 }
 
 int SamplerViewShell::firstRegionOf (int sample) const
@@ -33,14 +33,14 @@ int SamplerViewShell::firstRegionOf (int sample) const
 
 void SamplerViewShell::selectSample (int sample)
 {
-    if (sample != processor.selectedSample)
+    if (sample != processor.getSelectedSample())
         processor.clearSampleSelection();
-    processor.selectedSample = sample;
+    processor.setSelectedSample (sample);
 }
 
-void SamplerViewShell::commit (std::unique_ptr<commands::Command> command)
+void SamplerViewShell::commit (const commands::EditDoor::CommandBuilder& build)
 {
-    processor.perform (std::move (command));
+    processor.performBuilt (build);
 }
 
 void SamplerViewShell::fireChanged()
@@ -145,7 +145,7 @@ void SamplerViewShell::zoneEdited (int zone, std::uint8_t low, std::uint8_t high
     const auto* inst = activeInstrument();
     if (inst != nullptr && zone >= 0 && zone < (int) inst->regions.size() && low <= high && high <= 119)
     {
-        commit (std::make_unique<commands::RegionEditCommand> (processor.song, processor.activeInstrument.load(), zone, low, high));
+        commit ([&] (core::Song& song) { return std::make_unique<commands::RegionEditCommand> (song, processor.getActiveInstrument(), zone, low, high); });
         keymapStrip.repaint();
         sampleList.repaint();
     }
@@ -161,11 +161,11 @@ void SamplerViewShell::sampleDroppedOnKey (int sample, int key)
         const auto& region = inst->regions[(size_t) zone];
         const int span = juce::jlimit (0, 119, (int) region.highNote - (int) region.lowNote);
         const int newLow = key < 0 ? 0 : juce::jmin (key, 119 - span);
-        commit (std::make_unique<commands::RegionEditCommand> (processor.song, processor.activeInstrument.load(), zone,
-                                                               (std::uint8_t) newLow, (std::uint8_t) (newLow + span)));
+        commit ([&] (core::Song& song) { return std::make_unique<commands::RegionEditCommand> (song, processor.getActiveInstrument(), zone,
+                                                               (std::uint8_t) newLow, (std::uint8_t) (newLow + span)); });
 
         // The dropped row becomes the selected sample, and the waveform selection stays.
-        processor.selectedSample = sample;
+        processor.setSelectedSample (sample);
         if (zone != keymapStrip.getSelectedZone())
             keymapStrip.setSelectedZone (zone);
         sampleList.selectedRow = sample;
@@ -194,7 +194,7 @@ void SamplerViewShell::applyKeymapLayout (int instrument, int mode)
 {
     if (instrumentAt (instrument) != nullptr && mode >= 0 && mode <= 3)
     {
-        commit (std::make_unique<commands::KeymapLayoutCommand> (processor.song, instrument, mode));
+        commit ([&] (core::Song& song) { return std::make_unique<commands::KeymapLayoutCommand> (song, instrument, mode); });
         keymapStrip.fitKeyRangeToZones();
         keymapStrip.repaint();
         sampleList.repaint();
@@ -211,11 +211,11 @@ void SamplerViewShell::applySampleMenuChoice (int instrument, int sample, int ch
         {
             const bool melodic = choice == 1;
             if (melodic != inst->samples[(size_t) sample].keyTracking)
-                commit (std::make_unique<commands::SetSampleKeyTrackCommand> (processor.song, instrument, sample, (std::uint8_t) melodic));
+                commit ([&] (core::Song& song) { return std::make_unique<commands::SetSampleKeyTrackCommand> (song, instrument, sample, (std::uint8_t) melodic); });
         }
         else if (choice == 3)
         {
-            commit (std::make_unique<commands::DeleteSampleCommand> (processor.song, instrument, sample));
+            commit ([&] (core::Song& song) { return std::make_unique<commands::DeleteSampleCommand> (song, instrument, sample); });
             keymapStrip.setSelectedZone (-1);
             sampleList.selectedRow = -1;
             keymapStrip.fitKeyRangeToZones();
@@ -228,17 +228,17 @@ void SamplerViewShell::applySampleMenuChoice (int instrument, int sample, int ch
 
 void SamplerViewShell::applyKeymapLayoutToActiveInstrument (int mode)
 {
-    applyKeymapLayout (processor.activeInstrument.load (std::memory_order_relaxed), mode);
+    applyKeymapLayout (processor.getActiveInstrument(), mode);
 }
 
 void SamplerViewShell::deleteActiveSample()
 {
-    applySampleMenuChoice (processor.activeInstrument.load (std::memory_order_relaxed), processor.getActiveSampleIndex(), 3);
+    applySampleMenuChoice (processor.getActiveInstrument(), processor.getActiveSampleIndex(), 3);
 }
 
 void SamplerViewShell::setActiveSampleKeyTracking (bool melodic)
 {
-    applySampleMenuChoice (processor.activeInstrument.load (std::memory_order_relaxed), processor.getActiveSampleIndex(),
+    applySampleMenuChoice (processor.getActiveInstrument(), processor.getActiveSampleIndex(),
                            melodic ? 1 : 2);
 }
 
@@ -303,7 +303,7 @@ void SamplerViewShell::showKeyzonesLayoutMenu()
         return;
     }
 
-    const int instrument = processor.activeInstrument.load (std::memory_order_relaxed);
+    const int instrument = processor.getActiveInstrument();
     showMenu (buildKeyzonesLayoutMenu (*inst), layoutButton.getScreenBounds().getBottomLeft(),
               [safe = juce::Component::SafePointer<SamplerViewShell> (this), instrument] (int result)
               {
@@ -334,7 +334,7 @@ void SamplerViewShell::showSampleMenu (int region, juce::Point<int> screenPositi
     sampleList.selectedRow = sample;
     sampleList.repaint();
 
-    const int instrument = processor.activeInstrument.load (std::memory_order_relaxed);
+    const int instrument = processor.getActiveInstrument();
     showMenu (buildSampleMenu (inst->samples[(size_t) sample]), screenPosition,
               [safe = juce::Component::SafePointer<SamplerViewShell> (this), instrument, sample] (int result)
               {

@@ -255,8 +255,8 @@ bool SamplerViewShell::OpButton::isOpEnabled() const
     if (kind <= 7)
         return true;
     if (kind == 11)
-        return ! processor->sampleClipboard.isEmpty();
-    return processor->sampleSelection.isValid();
+        return ! processor->getSampleClipboard().isEmpty();
+    return processor->getSampleSelection().isValid();
 }
 
 int SamplerViewShell::OpButton::getColourGroup() const
@@ -537,7 +537,7 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     tabs[2].onClick = [this] { setActiveTab (1); };
     installKeyzoneHandlers();
 
-    keymapSplit = (int) processor.parameters.state.getProperty (core::stateKeys::keymapSplit, 0);
+    keymapSplit = processor.getKeymapSplit();
 
     splitHandle.onDragStart = [this] { splitDragStart = keymapStrip.getHeight(); };
     splitHandle.onDrag = [this] (int dy)
@@ -655,7 +655,7 @@ void SamplerViewShell::layoutKeyzonesTab()
 
 double SamplerViewShell::getSelectionSeconds() const
 {
-    const auto selection = processor.sampleSelection;
+    const auto selection = processor.getSampleSelection();
     const auto* instrument = activeInstrument();
     if (! selection.isValid() || instrument == nullptr || instrument->samples.empty())
         return 0.0;
@@ -674,8 +674,8 @@ void SamplerViewShell::underlineRepaint()
 
 void SamplerViewShell::timerCallback()
 {
-    const bool sel = processor.sampleSelection.isValid();
-    const bool clip = ! processor.sampleClipboard.isEmpty();
+    const bool sel = processor.getSampleSelection().isValid();
+    const bool clip = ! processor.getSampleClipboard().isEmpty();
 
     if (sel != hasSelection)
     {
@@ -700,7 +700,7 @@ void SamplerViewShell::timerCallback()
         opButtons[11].repaint();
     }
 
-    const int index = processor.activeInstrument.load (std::memory_order_relaxed);
+    const int index = processor.getActiveInstrument();
     const auto* instrument = activeInstrument();
 
     int hash = -1;

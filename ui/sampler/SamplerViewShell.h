@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QuorNoteKeymapStrip.h"
+#include "edits/EditDoor.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/QuorMenuLnf.h"
@@ -261,14 +262,14 @@ public:
 
 private:
     /** The active instrument, or null when the processor names none that exists. */
-    core::Instrument* activeInstrument() const;
+    const core::Instrument* activeInstrument() const;
     /** The instrument at index i, or null. */
-    core::Instrument* instrumentAt (int i) const;
+    const core::Instrument* instrumentAt (int i) const;
     int firstRegionOf (int sample) const;
     /** Makes s the selected sample; a different sample drops the waveform selection. */
     void selectSample (int sample);
     /** Performs the command, publishes the song and tells the host. */
-    void commit (std::unique_ptr<commands::Command>);
+    void commit (const commands::EditDoor::CommandBuilder&);
     void fireChanged();
     void showMenu (juce::PopupMenu, juce::Point<int>, std::function<void (int)>);
 

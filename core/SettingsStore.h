@@ -1,0 +1,42 @@
+// The session's settings as the state tree holds them. This is the tree's one writer: the
+// processor's typed setters, the session restore and the session chunk all go through it, so the
+// tree's listeners (the processor's cached copies) hear of every change.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace core
+{
+
+class SettingsStore
+{
+public:
+    explicit SettingsStore (juce::AudioProcessorValueTreeState& parameters) noexcept : parameters (parameters) {}
+
+    /** Stores the value; the tree tells its listeners only when the stored value changes. */
+    void write (const juce::Identifier& key, const juce::var& value);
+
+    /** The stored value, or `fallback` when the key is missing. */
+    juce::var read (const juce::Identifier& key, const juce::var& fallback = {}) const;
+
+    /** Takes every setting a restored session holds, in place of the ones stored. */
+    void replaceWith (const juce::ValueTree& restored);
+
+    /** Takes a key out (a copy of the song that a restored session carried). */
+    void remove (const juce::Identifier& key);
+
+    /** A copy of the settings for a session chunk, with the song's bytes (in Base64), its file
+        and the fingerprint of the bytes the file holds added when given. */
+    juce::ValueTree copyForSession (const juce::String& songBlob, const juce::String& songFile,
+                                    const juce::String& savedFingerprint) const;
+
+    void addListener (juce::ValueTree::Listener* listener)    { parameters.state.addListener (listener); }
+    void removeListener (juce::ValueTree::Listener* listener) { parameters.state.removeListener (listener); }
+
+private:
+    juce::AudioProcessorValueTreeState& parameters;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsStore)
+};
+
+} // namespace core

@@ -38,7 +38,7 @@ void QuorNoteEditor::wireModeTabs()
 void QuorNoteEditor::wireStepsPanel()
 {
     stepsPanel.setFonts (fonts);
-    stepsPanel.attach (&audioProcessor.songForGridEdits(), &audioProcessor.getPlaybackState(),
+    stepsPanel.attach (&audioProcessor.getSong(), &audioProcessor.getPlaybackState(),
                        [this] { return patternEditor.patternIndex; },
                        [this] { return patternEditor.cursorTrack; },
                        [this] { return patternEditor.currentInstrument; },

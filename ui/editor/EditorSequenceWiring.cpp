@@ -4,7 +4,7 @@
 
 void QuorNoteEditor::createSequenceStrip()
 {
-    sequenceStrip = std::make_unique<QuorNoteSequenceStrip> (audioProcessor.songForGridEdits(), audioProcessor.getPlaybackState(), audioProcessor);
+    sequenceStrip = std::make_unique<QuorNoteSequenceStrip> (audioProcessor.getSong(), audioProcessor.getPlaybackState(), audioProcessor);
     auto& strip = *sequenceStrip;
     strip.setFonts (fonts);
 

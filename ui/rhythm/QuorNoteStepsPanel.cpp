@@ -53,7 +53,7 @@ QuorNoteStepsPanel::QuorNoteStepsPanel()
 QuorNoteStepsPanel::~QuorNoteStepsPanel() = default;
 
 //============================================================================== the editor's calls
-void QuorNoteStepsPanel::attach (core::Song* s, const engine::PlaybackState* p, std::function<int()> pattern,
+void QuorNoteStepsPanel::attach (const core::Song* s, const engine::PlaybackState* p, std::function<int()> pattern,
                                  std::function<int()> cursorTrack, std::function<int()> instrument,
                                  std::function<int()> slot)
 {

@@ -132,7 +132,7 @@ public:
 
     //============================================================================== state
     int lens = 0;
-    core::Song* song = nullptr;
+    const core::Song* song = nullptr;
     const engine::PlaybackState* playback = nullptr;
     std::function<int()> getCurrentPattern, getCursorTrack, getCurrentInstrument, getCurrentSlot;
     int barPage = 0;
@@ -161,7 +161,7 @@ public:
     std::function<juce::uint32()> now;
 
     //============================================================================== the editor's calls
-    void attach (core::Song* s, const engine::PlaybackState* p, std::function<int()> pattern,
+    void attach (const core::Song* s, const engine::PlaybackState* p, std::function<int()> pattern,
                  std::function<int()> cursorTrack, std::function<int()> instrument, std::function<int()> slot);
     void setFonts (const FontSet& f);
     void restoreLaneFolds (const juce::String& text);

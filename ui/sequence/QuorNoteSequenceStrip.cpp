@@ -25,9 +25,9 @@ juce::Font QuorNoteSequenceStrip::ScaledPopupLnf::getPopupMenuFont()
 }
 
 //============================================================================== construction
-QuorNoteSequenceStrip::QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback,
+QuorNoteSequenceStrip::QuorNoteSequenceStrip (const core::Song& songToShow, const engine::PlaybackState& playback,
                                               commands::EditDoor& editDoor)
-    : song (songToShow), songForCommands (songToShow), transport (playback), door (editDoor),
+    : song (songToShow), transport (playback), door (editDoor),
       currentSlot (songToShow.sequence.empty() ? -1 : 0),
       now ([] { return juce::Time::getMillisecondCounter(); })
 {

@@ -42,7 +42,7 @@ public:
     enum ValueTarget { octaveTarget = 0, stepTarget = 1, lpbTarget = 2, pageTarget = 3, lengthTarget = 4, insertTarget = 5 };
 
     /** Every edit of the song goes through `door`. */
-    QuorNoteSequenceStrip (core::Song& songToShow, const engine::PlaybackState& playback, commands::EditDoor& door);
+    QuorNoteSequenceStrip (const core::Song& songToShow, const engine::PlaybackState& playback, commands::EditDoor& door);
     /** An Alt+wheel or drag run still open ends unrecorded: its previews never reached the song. */
     ~QuorNoteSequenceStrip() override;
 
@@ -285,9 +285,6 @@ public:
     quornote::WheelSteps wheelScroll;
     /** The song shown; the strip changes it only through commands performed by `door`. */
     const core::Song& song;
-    /** The song the strip's commands are built over (a command keeps the song it changes);
-        nothing else here writes through it. */
-    core::Song& songForCommands;
     const engine::PlaybackState& transport;
     commands::EditDoor& door;
     quornote::FontSet fonts;

@@ -86,7 +86,7 @@ void QuorNoteSequenceStrip::setLinesPerBeat (int from, int to)
     }
     else
     {
-        door.perform (std::make_unique<commands::SetLpbCommand> (songForCommands, from, to));
+        door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetLpbCommand> (edited, from, to); });
     }
     songChanged();
 }
@@ -100,7 +100,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 {
     if (doubleGrid)
     {
-        if (door.perform (std::make_unique<commands::SongResolutionCommand> (songForCommands, false)))
+        if (door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SongResolutionCommand> (edited, false); }))
             songChanged();
         return;
     }
@@ -125,7 +125,7 @@ void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 
 void QuorNoteSequenceStrip::performHalveGrid()
 {
-    if (door.perform (std::make_unique<commands::SongResolutionCommand> (songForCommands, true)))
+    if (door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SongResolutionCommand> (edited, true); }))
         songChanged();
 }
 

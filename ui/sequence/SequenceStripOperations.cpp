@@ -61,9 +61,12 @@ void QuorNoteSequenceStrip::applySequenceEdit (const std::function<void (core::S
     if (after.loopSequence && ! song.loopSequence)
         door.preview ([] (core::Song& edited) { edited.loopSequence = true; });
 
-    door.perform (std::make_unique<commands::SetSequenceCommand> (songForCommands, song.sequence, song.seqLoopStart,
-                                                                  song.seqLoopEnd, std::move (after.sequence),
-                                                                  after.seqLoopStart, after.seqLoopEnd));
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        return std::make_unique<commands::SetSequenceCommand> (edited, song.sequence, song.seqLoopStart, song.seqLoopEnd,
+                                                               std::move (after.sequence), after.seqLoopStart,
+                                                               after.seqLoopEnd);
+    });
     songChanged();
 }
 
@@ -73,9 +76,13 @@ void QuorNoteSequenceStrip::applyStructureEdit (const std::function<void (core::
     mutation (after);
 
     // A refused edit leaves the song as it was: there is nothing to hand on.
-    if (door.perform (commands::makeSetSongStructureCommand (songForCommands, song.patterns, song.sequence, song.seqLoopStart,
-                                                             song.seqLoopEnd, std::move (after.patterns),
-                                                             std::move (after.sequence), after.seqLoopStart, after.seqLoopEnd)))
+    const auto structure = [&] (core::Song& edited)
+    {
+        return commands::makeSetSongStructureCommand (edited, song.patterns, song.sequence, song.seqLoopStart,
+                                                      song.seqLoopEnd, std::move (after.patterns),
+                                                      std::move (after.sequence), after.seqLoopStart, after.seqLoopEnd);
+    };
+    if (door.performBuilt (structure))
         songChanged();
 }
 
@@ -238,7 +245,7 @@ void QuorNoteSequenceStrip::rescalePattern (int pattern, int slot, bool expand)
     if (sequenceLocked || ! isValidPattern (pattern))
         return;
 
-    if (door.perform (std::make_unique<commands::PatternRescaleCommand> (songForCommands, pattern, ! expand)))
+    if (door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::PatternRescaleCommand> (edited, pattern, ! expand); }))
     {
         stampEditFlash (slot);
         songChanged();
@@ -314,7 +321,7 @@ void QuorNoteSequenceStrip::renamePattern (int pattern, const juce::String& name
     if (! isValidPattern (pattern))
         return;
 
-    door.perform (commands::makeSetPatternNameCommand (songForCommands, pattern, name.toStdString()));
+    door.performBuilt ([&] (core::Song& edited) { return commands::makeSetPatternNameCommand (edited, pattern, name.toStdString()); });
     songChanged();
 }
 

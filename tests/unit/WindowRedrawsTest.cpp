@@ -1,11 +1,15 @@
 // How often the program's windows are drawn: at the display's rate while something in a window
-// asks for repaints, slowly once nothing has for a while, and at once again when something does.
+// asks for repaints, not at all once nothing has for a while, and at once again when something
+// does or when the window system asks for a part of the window to be drawn again.
 #include "DisplayInput.h"
-#include "platform/WindowRedraws.h"
 
 #include <gtest/gtest.h>
 
-namespace redraws = platform::windowRedraws;
+/** Has the display ask for the whole window to be drawn again, as when another window that
+    covered it goes (DisplayAtoms.cpp). */
+void exposeWindow (unsigned long window);
+
+namespace pacing = juce::LinuxRepaintPacing;
 using testing_support::pumpUntilHolds;
 
 namespace
@@ -32,8 +36,8 @@ struct CountedPaints : juce::Component
 /** A clock the test moves, put in place of the pacing's own for the test's length. */
 struct HeldClock
 {
-    HeldClock() { redraws::clock = [this] { return now; }; }
-    ~HeldClock() { redraws::clock = [] { return juce::Time::getMillisecondCounterHiRes(); }; }
+    HeldClock() { pacing::clock = [this] { return now; }; }
+    ~HeldClock() { pacing::clock = nullptr; }
     double now = 1000.0;
 };
 
@@ -46,11 +50,19 @@ void show (juce::Component& window)
 int periodOf (juce::Component& window)
 {
     auto* peer = window.getPeer();
-    return peer != nullptr ? redraws::getPeriodMs (*peer) : -1;
+    return peer != nullptr ? pacing::getTimerPeriodMs (*peer) : -1;
+}
+
+/** Lets the pacing see that nothing was asked for longer than it waits, and waits until the
+    window's timer has stopped. */
+bool restUntilStopped (HeldClock& clock, juce::Component& window)
+{
+    clock.now += pacing::quietAfterMs + 1;
+    return pumpUntilHolds ([&] { return periodOf (window) == 0; });
 }
 } // namespace
 
-TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisplaysRateBack)
+TEST (WindowRedrawsOnDesktop, AWindowAtRestIsNotDrawnAndARepaintBringsTheDisplaysRateBack)
 {
     HeldClock clock;
     CountedPaints window;
@@ -59,12 +71,10 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisp
 
     const int displayPeriod = periodOf (window);
     ASSERT_GT (displayPeriod, 0);
-    EXPECT_LT (displayPeriod, redraws::quietPeriodMs);
-    EXPECT_GE (displayPeriod, 1000 / 60) << "a display that names no rate is drawn at most 60 times a second";
+    EXPECT_GE (displayPeriod, 1000 / pacing::unnamedDisplayHz) << "a display that names no rate is drawn at most 60 times a second";
 
-    // Nothing asked for a while: the next tick slows the window down.
-    clock.now += redraws::quietAfterMs + 1;
-    ASSERT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
+    // Nothing asked for a while: the next tick stops the window's timer.
+    ASSERT_TRUE (restUntilStopped (clock, window));
 
     // A repaint asked anywhere in the window brings the display's rate back before it is drawn.
     const int paintsBefore = window.paints;
@@ -72,7 +82,7 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisp
     EXPECT_EQ (periodOf (window), displayPeriod);
     EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
 
-    // Asked again and again (an animation), it keeps the rate; quiet again once the asking stops.
+    // Asked again and again (an animation), it keeps the rate; at rest again once the asking stops.
     for (int frame = 0; frame < 10; ++frame)
     {
         clock.now += 100.0;
@@ -80,11 +90,24 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisp
         testing_support::pumpMessages();
         EXPECT_EQ (periodOf (window), displayPeriod);
     }
-    clock.now += redraws::quietAfterMs + 1;
-    EXPECT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
+    EXPECT_TRUE (restUntilStopped (clock, window));
 }
 
-TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItselfIsLeftAlone)
+TEST (WindowRedrawsOnDesktop, WhatTheWindowSystemAsksIsDrawnWhileTheWindowRests)
+{
+    HeldClock clock;
+    CountedPaints window;
+    show (window);
+    ASSERT_TRUE (pumpUntilHolds ([&] { return window.paints > 0; }));
+    ASSERT_TRUE (restUntilStopped (clock, window));
+
+    const int paintsBefore = window.paints;
+    exposeWindow ((unsigned long) (juce::pointer_sized_int) window.getPeer()->getNativeHandle());
+    EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
+    EXPECT_TRUE (restUntilStopped (clock, window));
+}
+
+TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItselfIsPacedToo)
 {
     HeldClock clock;
     CountedPaints window;
@@ -97,17 +120,20 @@ TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItse
     testing_support::pumpMessages();
     show (window);
     ASSERT_TRUE (pumpUntilHolds ([&] { return window.getPeer() != nullptr && periodOf (window) > 0; }));
-    clock.now += redraws::quietAfterMs + 1;
-    EXPECT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
+    EXPECT_TRUE (restUntilStopped (clock, window));
 
-    // A top component with its own picture of itself keeps the framework's pacing, and is drawn.
+    // A top component with its own picture of itself is drawn, rests, and is drawn when asked.
     CountedPaints buffered;
     buffered.setBufferedToImage (true);
     show (buffered);
     EXPECT_TRUE (pumpUntilHolds ([&] { return buffered.paints > 0; }));
-    EXPECT_EQ (periodOf (buffered), 0);
+    EXPECT_TRUE (restUntilStopped (clock, buffered));
+    const int bufferedPaints = buffered.paints;
+    buffered.repaint();
+    EXPECT_GT (periodOf (buffered), 0);
+    EXPECT_TRUE (pumpUntilHolds ([&] { return buffered.paints > bufferedPaints; }));
 
-    // A window painted as a child (its watch left on it) is painted as it was.
+    // A window painted as a child is painted as it was.
     window.removeFromDesktop();
     buffered.addAndMakeVisible (window);
     const int paintsBefore = window.paints;

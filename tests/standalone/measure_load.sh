@@ -49,8 +49,8 @@ while [ $run -le "$runs" ]; do
     sleep 5
     resting=$(sample "$app_pid" "$seconds")
     echo "$run    playing: $(echo "$playing" | head -n 1)   at rest: $(echo "$resting" | head -n 1)"
-    echo "     threads (wake-ups/s,CPU%), playing: $(echo "$playing" | tail -n 1)"
-    echo "     threads (wake-ups/s,CPU%), at rest: $(echo "$resting" | tail -n 1)"
+    echo "     threads (wake-ups/s voluntary+involuntary,CPU%), playing: $(echo "$playing" | tail -n 1)"
+    echo "     threads (wake-ups/s voluntary+involuntary,CPU%), at rest: $(echo "$resting" | tail -n 1)"
     "$work/xwindow_tool" close QuorStation
     quorstation_wait_end 30
     run=$((run + 1))

@@ -1,6 +1,7 @@
 // How often the program's windows are drawn: at the display's rate while something in a window
 // asks for repaints, not at all once nothing has for a while, and at once again when something
-// does or when the window system asks for a part of the window to be drawn again.
+// does or when the window system asks for a part of the window to be drawn again; a text field
+// blinks its caret only while it has the keys.
 #include "DisplayInput.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,59 @@ TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItse
     buffered.repaint();
     EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
     buffered.removeChildComponent (&window);
+}
+
+namespace
+{
+struct TwoFields : juce::Component
+{
+    TwoFields()
+    {
+        setWantsKeyboardFocus (true);
+        addAndMakeVisible (first);
+        addAndMakeVisible (second);
+        first.setBounds (10, 10, 120, 24);
+        second.setBounds (150, 10, 120, 24);
+        setSize (300, 60);
+    }
+
+    juce::TextEditor first, second;
+};
+
+/** Whether the field's caret is blinking: its blink timer (a private base of the caret, which is a
+    child of the field's text) is running. */
+bool blinks (juce::TextEditor& field)
+{
+    std::function<juce::CaretComponent* (juce::Component&)> caretIn = [&] (juce::Component& c) -> juce::CaretComponent*
+    {
+        if (auto* caret = dynamic_cast<juce::CaretComponent*> (&c))
+            return caret;
+        for (auto* child : c.getChildren())
+            if (auto* caret = caretIn (*child))
+                return caret;
+        return nullptr;
+    };
+    auto* caret = caretIn (field);
+    return caret != nullptr && ((juce::Timer*) caret)->isTimerRunning();
+}
+} // namespace
+
+TEST (WindowRedrawsOnDesktop, OnlyTheTextFieldThatHasTheKeysBlinksItsCaret)
+{
+    TwoFields window;
+    ASSERT_TRUE (testing_support::placeOnDesktop (window));
+    EXPECT_FALSE (blinks (window.first));
+    EXPECT_FALSE (blinks (window.second));
+
+    testing_support::clickOnDisplay (window.first);
+    ASSERT_TRUE (window.first.hasKeyboardFocus (false));
+    EXPECT_TRUE (blinks (window.first));
+    EXPECT_FALSE (blinks (window.second));
+
+    testing_support::clickOnDisplay (window.second);
+    ASSERT_TRUE (window.second.hasKeyboardFocus (false));
+    EXPECT_FALSE (blinks (window.first)) << "the field that lost the keys rests";
+    EXPECT_TRUE (blinks (window.second));
+
+    window.removeFromDesktop();
 }

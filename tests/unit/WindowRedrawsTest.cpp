@@ -1,7 +1,7 @@
 // How often the program's windows are drawn: at the display's rate while something in a window
 // asks for repaints, not at all once nothing has for a while, and at once again when something
 // does or when the window system asks for a part of the window to be drawn again; a text field
-// blinks its caret only while it has the keys.
+// blinks its caret only while it has the keys, and text fields leave the pointer unwatched.
 #include "DisplayInput.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +194,22 @@ TEST (WindowRedrawsOnDesktop, OnlyTheTextFieldThatHasTheKeysBlinksItsCaret)
     ASSERT_TRUE (window.second.hasKeyboardFocus (false));
     EXPECT_FALSE (blinks (window.first)) << "the field that lost the keys rests";
     EXPECT_TRUE (blinks (window.second));
+
+    window.removeFromDesktop();
+}
+
+TEST (WindowRedrawsOnDesktop, TextFieldsLeaveThePointerUnwatched)
+{
+    // While anything listens to every mouse event on the desktop, the desktop asks the display
+    // where the pointer is from a timer of its own (a private base of it), ten times a second.
+    const auto watchesThePointer = [] { return ((juce::Timer*) &juce::Desktop::getInstance())->isTimerRunning(); };
+    ASSERT_FALSE (watchesThePointer());
+
+    TwoFields window;
+    ASSERT_TRUE (testing_support::placeOnDesktop (window));
+    testing_support::clickOnDisplay (window.first);
+    ASSERT_TRUE (window.first.hasKeyboardFocus (false));
+    EXPECT_FALSE (watchesThePointer());
 
     window.removeFromDesktop();
 }

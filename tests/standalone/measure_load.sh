@@ -17,7 +17,7 @@ runs=${2:-3}
 seconds=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 module=${4:-$here/../../testdata/modules/menu.xm}
-size=${5:-}
+window_size=${5:-}
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
@@ -43,8 +43,8 @@ echo "run  playing: CPU% wakeups/s involuntary/s   at rest: CPU% wakeups/s invol
 run=1
 while [ $run -le "$runs" ]; do
     quorstation_start "$work/xwindow_tool"
-    if [ -n "$size" ]; then
-        "$work/xwindow_tool" resize "${size%x*}" "${size#*x}" QuorStation
+    if [ -n "$window_size" ]; then
+        "$work/xwindow_tool" resize "${window_size%x*}" "${window_size#*x}" QuorStation
         sleep 1
     fi
     echo "     window: $("$work/xwindow_tool" size QuorStation)"

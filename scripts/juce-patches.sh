@@ -53,6 +53,30 @@ for p in "${patches[@]}"; do
     fi
 done
 find "$work" -name '*.orig' -delete
-rm -rf "$copy/modules" "$copy/stamp"
-mv "$work" "$copy/modules"
+
+# Only the files whose text changed replace those of the old copy, with the time of now: the build
+# then compiles again what a changed patch touched (a patch taken away included) and nothing else.
+rm -f "$copy/stamp"
+if [ -d "$copy/modules" ]; then
+    { diff -rq "$copy/modules" "$work" || true; } | while IFS= read -r line; do
+        case "$line" in
+            "Files $copy/modules/"*)
+                file="${line#Files $copy/modules/}"
+                file="${file%% and *}"
+                cp "$work/$file" "$copy/modules/$file"
+                ;;
+            "Only in $copy/modules"*)
+                folder="${line#Only in }"
+                rm -rf "${folder%%: *}/${folder#*: }"
+                ;;
+            "Only in $work"*)
+                folder="${line#Only in $work}"
+                cp -R "$work${folder%%: *}/${folder#*: }" "$copy/modules${folder%%: *}/"
+                ;;
+        esac
+    done
+    rm -rf "$work"
+else
+    mv "$work" "$copy/modules"
+fi
 printf '%s' "$stamp" > "$copy/stamp"

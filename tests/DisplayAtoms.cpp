@@ -126,3 +126,14 @@ void sendEmptyDisplayMessage (unsigned long window)
     XSendEvent (display, (Window) window, False, NoEventMask, &event);
     XSync (display, False);
 }
+
+/** Has the display ask for the whole window to be drawn again, as when a window that covered it
+    goes, and waits until the display has sent the request. */
+void exposeWindow (unsigned long window)
+{
+    auto* const display = testDisplay();
+    if (display == nullptr || window == 0)
+        return;
+    XClearArea (display, (Window) window, 0, 0, 0, 0, True);
+    XSync (display, False);
+}

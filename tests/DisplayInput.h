@@ -31,6 +31,24 @@ bool pumpUntilHolds (Condition done)
     return done();
 }
 
+/** Puts `component` on the desktop in a window of its own and waits until the window is where a
+    user meets it: framed by the window manager (which moves the frame it made as it places it) and
+    holding the focus, with nothing of that left to be handed on. A window used sooner hears of its
+    own placing afterwards, as if the user had moved it: the framework then closes the window's
+    pop-up menus, as it does for a window dragged by its title bar. */
+inline bool placeOnDesktop (juce::Component& component)
+{
+    component.addToDesktop (0);
+    component.setVisible (true);
+    return pumpUntilHolds ([&component]
+    {
+        auto* peer = component.getPeer();
+        if (peer != nullptr && ! peer->isFocused())
+            peer->grabFocus();
+        return peer != nullptr && peer->isFocused() && ! juce::LinuxEventLoop::isQueuedInputWaiting();
+    });
+}
+
 /** A press and release of a mouse button at the centre of `target` (or at `at`, in the target's
     coordinates), as the display delivers them: the pointer moves there, the press raises the
     target's window and gives it the system focus, then press and release go to the window's peer. */

@@ -70,7 +70,7 @@ public:
             if (peer != nullptr && ! peer->isFocused())
                 peer->grabFocus();
             auto* f = focused();
-            return peer != nullptr && peer->isFocused() && ! quornote::QueuedWindowEvents::eventsAreWaiting()
+            return peer != nullptr && peer->isFocused() && ! juce::LinuxEventLoop::isQueuedInputWaiting()
                 && f != nullptr && (f == editor.get() || editor->isParentOf (f));
         });
     }

@@ -7,8 +7,9 @@
 # with the involuntary switches beside them, then each thread's wake-ups and CPU share. The
 # machine may be shared (its load is printed before and after): run it several times and read the
 # range.
-# Usage: tests/standalone/measure_load.sh BUILD_DIR [RUNS] [SECONDS] [MODULE]
-#        (needs libxtst-dev and the make_state_chunk tool of the tests)
+# Usage: tests/standalone/measure_load.sh BUILD_DIR [RUNS] [SECONDS] [MODULE] [WIDTHxHEIGHT]
+#        (needs libxtst-dev and the make_state_chunk tool of the tests; the window keeps the size
+#        it opens at unless a size is asked, which it is given as a user's drag of its corner)
 set -eu
 
 build=${1:?build folder}
@@ -16,6 +17,7 @@ runs=${2:-3}
 seconds=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 module=${4:-$here/../../testdata/modules/menu.xm}
+window_size=${5:-}
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
@@ -41,6 +43,11 @@ echo "run  playing: CPU% wakeups/s involuntary/s   at rest: CPU% wakeups/s invol
 run=1
 while [ $run -le "$runs" ]; do
     quorstation_start "$work/xwindow_tool"
+    if [ -n "$window_size" ]; then
+        "$work/xwindow_tool" resize "${window_size%x*}" "${window_size#*x}" QuorStation
+        sleep 1
+    fi
+    echo "     window: $("$work/xwindow_tool" size QuorStation)"
     # A click on the grid gives it the keys; Space plays the song from its start.
     quorstation_keys "click:300,300 Escape space"
     sleep 3
@@ -49,8 +56,8 @@ while [ $run -le "$runs" ]; do
     sleep 5
     resting=$(sample "$app_pid" "$seconds")
     echo "$run    playing: $(echo "$playing" | head -n 1)   at rest: $(echo "$resting" | head -n 1)"
-    echo "     threads (wake-ups/s,CPU%), playing: $(echo "$playing" | tail -n 1)"
-    echo "     threads (wake-ups/s,CPU%), at rest: $(echo "$resting" | tail -n 1)"
+    echo "     threads (wake-ups/s voluntary+involuntary,CPU%), playing: $(echo "$playing" | tail -n 1)"
+    echo "     threads (wake-ups/s voluntary+involuntary,CPU%), at rest: $(echo "$resting" | tail -n 1)"
     "$work/xwindow_tool" close QuorStation
     quorstation_wait_end 30
     run=$((run + 1))

@@ -70,8 +70,8 @@ measure() {
     resting=$(python3 "$here/process_load.py" "$app_pid" "$seconds")
     host_quit
     echo "$run $(printf '%-7s' "$1")  playing: $(echo "$playing" | head -n 1)   at rest: $(echo "$resting" | head -n 1)"
-    echo "     threads (wake-ups/s,CPU%), playing: $(echo "$playing" | tail -n 1)"
-    echo "     threads (wake-ups/s,CPU%), at rest: $(echo "$resting" | tail -n 1)"
+    echo "     threads (wake-ups/s voluntary+involuntary,CPU%), playing: $(echo "$playing" | tail -n 1)"
+    echo "     threads (wake-ups/s voluntary+involuntary,CPU%), at rest: $(echo "$resting" | tail -n 1)"
     keep "$1" playing "$playing"
     keep "$1" resting "$resting"
 }

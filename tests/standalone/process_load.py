@@ -3,8 +3,8 @@
   process_load.py PID SECONDS
 prints "CPU% WAKEUPS/s INVOLUNTARY/s" for the whole process over SECONDS (its CPU time as a share
 of one core, its voluntary context switches, then the involuntary ones), and on a second line each
-thread by name, busiest waker first: "name:WAKEUPS/s,CPU%" (threads of one name are summed; the
-process's first thread is "main")."""
+thread by name, busiest waker first: "name:VOLUNTARY+INVOLUNTARY/s,CPU%" (threads of one name are
+summed; the process's first thread is "main")."""
 import glob
 import sys
 import time
@@ -36,11 +36,13 @@ def main():
     for task, (name, c, v, i) in after.items():
         _, c0, v0, i0 = before.get(task, (name, 0, 0, 0))
         cpu, vol, invol = cpu + c - c0, vol + v - v0, invol + i - i0
-        wakeups, share = threads.get(name, (0.0, 0.0))
-        threads[name] = (wakeups + (v - v0) / elapsed, share + 100.0 * (c - c0) / 1e9 / elapsed)
+        wakeups, preempted, share = threads.get(name, (0.0, 0.0, 0.0))
+        threads[name] = (wakeups + (v - v0) / elapsed, preempted + (i - i0) / elapsed,
+                         share + 100.0 * (c - c0) / 1e9 / elapsed)
     print("%.2f %.0f %.0f" % (100.0 * cpu / 1e9 / elapsed, vol / elapsed, invol / elapsed))
-    print(" ".join("%s:%.0f,%.1f%%" % (name, w, c) for name, (w, c) in sorted(threads.items(), key=lambda kv: -kv[1][0])
-                   if w >= 1 or c >= 0.1))
+    print(" ".join("%s:%.0f+%.0f,%.1f%%" % (name, w, i, c)
+                   for name, (w, i, c) in sorted(threads.items(), key=lambda kv: -(kv[1][0] + kv[1][1]))
+                   if w + i >= 1 or c >= 0.1))
 
 
 if __name__ == "__main__":

@@ -239,6 +239,10 @@ struct StatusLineRig
         h.processor.setLastSeenVersion ("0.3.1");
         e = &h.open();
         h.showOnDesktop();
+        // The readouts the polls fill show as they do a moment after the window opens: a picture
+        // taken before the first poll would differ from one taken after in them alone.
+        e->updateTransportReadout();
+        e->syncSettingsFromProcessor();
         e->statusLine.now = [this] { return clock; };
         juce::MemoryBlock noise (4096);
         juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());

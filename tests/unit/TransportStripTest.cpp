@@ -1,5 +1,6 @@
 // The transport strip on its own: layout modes and geometry, hit testing, presses, setters, the
 // tempo field's drag, wheel and typing, tap tempo, the three menus and the tooltips.
+#include "DisplayInput.h"
 #include "GuiEvents.h"
 #include "MessagePump.h"
 #include "ui/panels/QuorNoteTransportStrip.h"
@@ -549,8 +550,7 @@ using TransportStripOnDesktop = StripFixture;
 TEST_F (TransportStripOnDesktop, DismissingAnOpenMenuOnlyClosesThePopup)
 {
     open (true, 520);
-    strip.setVisible (true);
-    strip.addToDesktop (0);
+    ASSERT_TRUE (testing_support::placeOnDesktop (strip));
 
     const std::function<void()> openers[] = {
         [this] { press (strip.recordOptionsRect.getCentre()); },

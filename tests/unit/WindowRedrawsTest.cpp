@@ -1,11 +1,16 @@
 // How often the program's windows are drawn: at the display's rate while something in a window
-// asks for repaints, slowly once nothing has for a while, and at once again when something does.
+// asks for repaints, not at all once nothing has for a while, and at once again when something
+// does or when the window system asks for a part of the window to be drawn again; a text field
+// blinks its caret only while it has the keys, and text fields leave the pointer unwatched.
 #include "DisplayInput.h"
-#include "platform/desktop/WindowRedraws.h"
 
 #include <gtest/gtest.h>
 
-namespace redraws = platform::windowRedraws;
+/** Has the display ask for the whole window to be drawn again, as when another window that
+    covered it goes (DisplayAtoms.cpp). */
+void exposeWindow (unsigned long window);
+
+namespace pacing = juce::LinuxRepaintPacing;
 using testing_support::pumpUntilHolds;
 
 namespace
@@ -32,8 +37,8 @@ struct CountedPaints : juce::Component
 /** A clock the test moves, put in place of the pacing's own for the test's length. */
 struct HeldClock
 {
-    HeldClock() { redraws::clock = [this] { return now; }; }
-    ~HeldClock() { redraws::clock = [] { return juce::Time::getMillisecondCounterHiRes(); }; }
+    HeldClock() { pacing::clock = [this] { return now; }; }
+    ~HeldClock() { pacing::clock = nullptr; }
     double now = 1000.0;
 };
 
@@ -46,11 +51,19 @@ void show (juce::Component& window)
 int periodOf (juce::Component& window)
 {
     auto* peer = window.getPeer();
-    return peer != nullptr ? redraws::getPeriodMs (*peer) : -1;
+    return peer != nullptr ? pacing::getTimerPeriodMs (*peer) : -1;
+}
+
+/** Lets the pacing see that nothing was asked for longer than it waits, and waits until the
+    window's timer has stopped. */
+bool restUntilStopped (HeldClock& clock, juce::Component& window)
+{
+    clock.now += pacing::quietAfterMs + 1;
+    return pumpUntilHolds ([&] { return periodOf (window) == 0; });
 }
 } // namespace
 
-TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisplaysRateBack)
+TEST (WindowRedrawsOnDesktop, AWindowAtRestIsNotDrawnAndARepaintBringsTheDisplaysRateBack)
 {
     HeldClock clock;
     CountedPaints window;
@@ -59,12 +72,10 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisp
 
     const int displayPeriod = periodOf (window);
     ASSERT_GT (displayPeriod, 0);
-    EXPECT_LT (displayPeriod, redraws::quietPeriodMs);
-    EXPECT_GE (displayPeriod, 1000 / 60) << "a display that names no rate is drawn at most 60 times a second";
+    EXPECT_GE (displayPeriod, 1000 / pacing::unnamedDisplayHz) << "a display that names no rate is drawn at most 60 times a second";
 
-    // Nothing asked for a while: the next tick slows the window down.
-    clock.now += redraws::quietAfterMs + 1;
-    ASSERT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
+    // Nothing asked for a while: the next tick stops the window's timer.
+    ASSERT_TRUE (restUntilStopped (clock, window));
 
     // A repaint asked anywhere in the window brings the display's rate back before it is drawn.
     const int paintsBefore = window.paints;
@@ -72,7 +83,7 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisp
     EXPECT_EQ (periodOf (window), displayPeriod);
     EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
 
-    // Asked again and again (an animation), it keeps the rate; quiet again once the asking stops.
+    // Asked again and again (an animation), it keeps the rate; at rest again once the asking stops.
     for (int frame = 0; frame < 10; ++frame)
     {
         clock.now += 100.0;
@@ -80,11 +91,24 @@ TEST (WindowRedrawsOnDesktop, AWindowAtRestIsDrawnSlowlyAndARepaintBringsTheDisp
         testing_support::pumpMessages();
         EXPECT_EQ (periodOf (window), displayPeriod);
     }
-    clock.now += redraws::quietAfterMs + 1;
-    EXPECT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
+    EXPECT_TRUE (restUntilStopped (clock, window));
 }
 
-TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItselfIsLeftAlone)
+TEST (WindowRedrawsOnDesktop, WhatTheWindowSystemAsksIsDrawnWhileTheWindowRests)
+{
+    HeldClock clock;
+    CountedPaints window;
+    show (window);
+    ASSERT_TRUE (pumpUntilHolds ([&] { return window.paints > 0; }));
+    ASSERT_TRUE (restUntilStopped (clock, window));
+
+    const int paintsBefore = window.paints;
+    exposeWindow ((unsigned long) (juce::pointer_sized_int) window.getPeer()->getNativeHandle());
+    EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
+    EXPECT_TRUE (restUntilStopped (clock, window));
+}
+
+TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItselfIsPacedToo)
 {
     HeldClock clock;
     CountedPaints window;
@@ -97,21 +121,95 @@ TEST (WindowRedrawsOnDesktop, AWindowShownAgainIsPacedAgainAndOneThatBuffersItse
     testing_support::pumpMessages();
     show (window);
     ASSERT_TRUE (pumpUntilHolds ([&] { return window.getPeer() != nullptr && periodOf (window) > 0; }));
-    clock.now += redraws::quietAfterMs + 1;
-    EXPECT_TRUE (pumpUntilHolds ([&] { return periodOf (window) == redraws::quietPeriodMs; }));
+    EXPECT_TRUE (restUntilStopped (clock, window));
 
-    // A top component with its own picture of itself keeps the framework's pacing, and is drawn.
+    // A top component with its own picture of itself is drawn, rests, and is drawn when asked.
     CountedPaints buffered;
     buffered.setBufferedToImage (true);
     show (buffered);
     EXPECT_TRUE (pumpUntilHolds ([&] { return buffered.paints > 0; }));
-    EXPECT_EQ (periodOf (buffered), 0);
+    EXPECT_TRUE (restUntilStopped (clock, buffered));
+    const int bufferedPaints = buffered.paints;
+    buffered.repaint();
+    EXPECT_GT (periodOf (buffered), 0);
+    EXPECT_TRUE (pumpUntilHolds ([&] { return buffered.paints > bufferedPaints; }));
 
-    // A window painted as a child (its watch left on it) is painted as it was.
+    // A window painted as a child is painted as it was.
     window.removeFromDesktop();
     buffered.addAndMakeVisible (window);
     const int paintsBefore = window.paints;
     buffered.repaint();
     EXPECT_TRUE (pumpUntilHolds ([&] { return window.paints > paintsBefore; }));
     buffered.removeChildComponent (&window);
+}
+
+namespace
+{
+struct TwoFields : juce::Component
+{
+    TwoFields()
+    {
+        setWantsKeyboardFocus (true);
+        addAndMakeVisible (first);
+        addAndMakeVisible (second);
+        first.setBounds (10, 10, 120, 24);
+        second.setBounds (150, 10, 120, 24);
+        setSize (300, 60);
+    }
+
+    juce::TextEditor first, second;
+};
+
+/** Whether the field's caret is blinking: its blink timer (a private base of the caret, which is a
+    child of the field's text) is running. */
+bool blinks (juce::TextEditor& field)
+{
+    std::function<juce::CaretComponent* (juce::Component&)> caretIn = [&] (juce::Component& c) -> juce::CaretComponent*
+    {
+        if (auto* caret = dynamic_cast<juce::CaretComponent*> (&c))
+            return caret;
+        for (auto* child : c.getChildren())
+            if (auto* caret = caretIn (*child))
+                return caret;
+        return nullptr;
+    };
+    auto* caret = caretIn (field);
+    return caret != nullptr && ((juce::Timer*) caret)->isTimerRunning();
+}
+} // namespace
+
+TEST (WindowRedrawsOnDesktop, OnlyTheTextFieldThatHasTheKeysBlinksItsCaret)
+{
+    TwoFields window;
+    ASSERT_TRUE (testing_support::placeOnDesktop (window));
+    EXPECT_FALSE (blinks (window.first));
+    EXPECT_FALSE (blinks (window.second));
+
+    testing_support::clickOnDisplay (window.first);
+    ASSERT_TRUE (window.first.hasKeyboardFocus (false));
+    EXPECT_TRUE (blinks (window.first));
+    EXPECT_FALSE (blinks (window.second));
+
+    testing_support::clickOnDisplay (window.second);
+    ASSERT_TRUE (window.second.hasKeyboardFocus (false));
+    EXPECT_FALSE (blinks (window.first)) << "the field that lost the keys rests";
+    EXPECT_TRUE (blinks (window.second));
+
+    window.removeFromDesktop();
+}
+
+TEST (WindowRedrawsOnDesktop, TextFieldsLeaveThePointerUnwatched)
+{
+    // While anything listens to every mouse event on the desktop, the desktop asks the display
+    // where the pointer is from a timer of its own (a private base of it), ten times a second.
+    const auto watchesThePointer = [] { return ((juce::Timer*) &juce::Desktop::getInstance())->isTimerRunning(); };
+    ASSERT_FALSE (watchesThePointer());
+
+    TwoFields window;
+    ASSERT_TRUE (testing_support::placeOnDesktop (window));
+    testing_support::clickOnDisplay (window.first);
+    ASSERT_TRUE (window.first.hasKeyboardFocus (false));
+    EXPECT_FALSE (watchesThePointer());
+
+    window.removeFromDesktop();
 }

@@ -26,7 +26,6 @@
 #include "ui/look/FoldablePanel.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/ModalSlot.h"
-#include "platform/desktop/QueuedWindowEvents.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"
@@ -873,8 +872,6 @@ public:
     bool filesDragHover = false;
     juce::String statusMessage;
     StatusLine statusLine { *this };
-    /** Keys typed while the window's display connection was busy reach the window at once. */
-    quornote::QueuedWindowEvents queuedWindowEvents { *this };
 
     /** What the MIDI drag-out reads of the editor. */
     struct DragOutSource : formats::PatternDragOut::Source

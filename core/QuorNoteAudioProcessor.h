@@ -114,10 +114,6 @@ public:
 
     void previewChange (const std::function<void (core::Song&)>& change) { change (song); }
 
-    /** The song the grid and the sequence strip still edit in place before they record the
-        edit; nothing else writes the song but through the door. */
-    core::Song& songForGridEdits() noexcept { return song; }
-
     //============================================================================== The saved mark
     /** Whether the song holds work that no file keeps: it changed since it was opened or saved
         (undoing back to that point makes it unchanged again; an edit outside the history keeps it

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,44 @@ private:
     std::vector<std::unique_ptr<Command>> children;
     std::string name;
     std::string refusal;
+};
+
+/** An edit that can only be built once the commands before it in its macro have run: cells
+    written into lanes a command before it grows. It is built the first time it is performed,
+    over the song as they left it, and kept for redo. */
+class BuiltWhenPerformedCommand : public Command
+{
+public:
+    using Builder = std::function<std::unique_ptr<Command>()>;
+
+    BuiltWhenPerformedCommand (Builder buildEdit, std::string editName)
+        : build (std::move (buildEdit)), name (std::move (editName)) {}
+
+    void perform() override
+    {
+        if (edit == nullptr && build != nullptr)
+        {
+            edit = build();
+            build = nullptr;
+        }
+        if (edit != nullptr)
+            edit->perform();
+    }
+
+    void undo() override
+    {
+        if (edit != nullptr)
+            edit->undo();
+    }
+
+    std::uint64_t getSizeInBytes() const override { return edit != nullptr ? edit->getSizeInBytes() : 0; }
+    std::string getName() const override { return name; }
+    std::string getRefusal() const override { return edit != nullptr ? edit->getRefusal() : std::string(); }
+
+private:
+    Builder build;
+    std::unique_ptr<Command> edit;
+    std::string name;
 };
 
 } // namespace commands

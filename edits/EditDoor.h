@@ -41,6 +41,10 @@ public:
     /** As perform(), as part of a run of edits that undoes as one step named `runName` (a
         recorded take); endRun() closes the run. */
     virtual bool performInRun (std::unique_ptr<Command> command, const std::string& runName) = 0;
+    bool performBuiltInRun (const CommandBuilder& build, const std::string& runName)
+    {
+        return performInRun (build (editableSong()), runName);
+    }
     virtual void endRun() = 0;
 
     /** The song was changed directly by an edit that keeps no undo step (a slot pointed at

@@ -35,7 +35,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       samplerView (p),
-      patternEditor (p.songForGridEdits(), p.getPlaybackState(), p),
+      patternEditor (p.getSong(), p.getPlaybackState(), p),
       waveformStrip (p),
       helpPanel (p)
 {

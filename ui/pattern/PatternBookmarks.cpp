@@ -24,7 +24,8 @@ void PatternEditor::editBookmarks (core::PatternId aimed, const std::function<vo
     auto changed = song.patterns[(size_t) pattern].bookmarks;
     change (changed);
     // Recorded even when nothing changed: the user asked for an edit and undo should show one.
-    performEdit (std::make_unique<commands::SetBookmarksCommand> (song, pattern, std::move (changed)));
+    performEdit ([&] (core::Song& edited)
+                 { return std::make_unique<commands::SetBookmarksCommand> (edited, pattern, std::move (changed)); });
     repaint();
 }
 
@@ -133,7 +134,7 @@ void PatternEditor::handleBookmarkMenuResult (core::PatternId aimed, int result,
             editBookmarks (aimed, [] (Bookmarks& marks) { marks.clear(); });
             break;
         case clearSong:
-            door.perform (std::make_unique<commands::SetAllBookmarksCommand> (song, std::vector<Bookmarks> (song.patterns.size())));
+            door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetAllBookmarksCommand> (edited, std::vector<Bookmarks> (song.patterns.size())); });
             notifySongEdited();
             repaint();
             break;

@@ -149,11 +149,13 @@ void PatternEditor::captureAtCursor (const std::vector<CaptureNote>& notes, int 
             byRow[(int) row].push_back (i);
     }
 
+    // The song is left alone until the edit is performed: lanes the plan grows are empty here,
+    // as they will be once the edit's step has grown them.
     const auto presentCell = [&] (int row, int lane) -> core::NoteColumn
     {
-        const auto& cells = song.patterns[(size_t) patternIndex].rows[(size_t) row];
+        const auto& cells = current.rows[(size_t) row];
         const int column = firstColumn + lane;
-        return column < (int) cells.size() ? cells[(size_t) column] : core::NoteColumn();
+        return lane < oldLanes && column < (int) cells.size() ? cells[(size_t) column] : core::NoteColumn();
     };
 
     std::map<int, std::map<int, core::NoteColumn>> pending;   // row -> lane -> the cell it becomes
@@ -205,18 +207,12 @@ void PatternEditor::captureAtCursor (const std::vector<CaptureNote>& notes, int 
             if (endRow > row && lane < (int) occupied.size())
                 occupied[(size_t) lane] = true;
 
-        const int growth = juce::jmax (0, maxSongColumns - song.getTotalNoteColumns());
+        const int growth = juce::jmax (0, maxSongColumns - (song.getTotalNoteColumns() + laneCount - oldLanes));
         const auto plan = planLaneAssignment (occupied, laneCount, visible, (int) indices.size(), growth);
         if (plan.newLaneCount > laneCount)
-        {
-            song.setNoteColumnCount (track, plan.newLaneCount);
-            laneCount = song.tracks[(size_t) track].noteColumns;
-        }
+            laneCount = juce::jlimit (1, core::Song::maxNoteColumns, plan.newLaneCount);
         if (plan.newVisibleCount > visible)
-        {
-            song.setVisibleColumns (track, juce::jmin (laneCount, plan.newVisibleCount));
-            visible = getVisibleLaneCount (track);
-        }
+            visible = juce::jmax (1, juce::jmin (laneCount, plan.newVisibleCount));
 
         for (size_t k = 0; k < indices.size(); ++k)
         {
@@ -230,19 +226,12 @@ void PatternEditor::captureAtCursor (const std::vector<CaptureNote>& notes, int 
 
     if (placed == 0)
     {
-        // Nothing to write: a growth planned for notes that found no place is taken back.
-        if (laneCount != oldLanes)
-            song.setNoteColumnCount (track, oldLanes);
-        if (visible != oldVisible)
-            song.setVisibleColumns (track, oldVisible);
         showStatus ("Capture: nothing to place at the cursor");
         return;
     }
 
-    auto macro = std::make_unique<commands::MacroCommand> ("Capture");
-    if (laneCount != oldLanes || visible != oldVisible)
-        macro->add (std::make_unique<commands::SetTrackLanesCommand> (song, track, oldLanes, laneCount, oldVisible,
-                                                                      visible, "Capture"));
+    // Each written row: its cells from the track's first lane up to the last one written.
+    std::vector<std::pair<int, core::PatternRow>> writtenRows;
     for (const auto& [row, cells] : pending)
     {
         if (cells.empty())
@@ -254,11 +243,29 @@ void PatternEditor::captureAtCursor (const std::vector<CaptureNote>& notes, int 
             const auto found = cells.find (lane);
             written.push_back (found != cells.end() ? found->second : presentCell (row, lane));
         }
-        macro->add (std::make_unique<commands::RangeEditCommand> (song, patternIndex, row, firstColumn, row,
-                                                                  firstColumn + lastLane,
-                                                                  commands::CellBlock { written }, "Capture"));
+        writtenRows.emplace_back (row, std::move (written));
     }
-    door.perform (std::move (macro));
+
+    const int index = patternIndex;
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        auto macro = std::make_unique<commands::MacroCommand> ("Capture");
+        if (laneCount != oldLanes || visible != oldVisible)
+            macro->add (std::make_unique<commands::SetTrackLanesCommand> (edited, track, oldLanes, laneCount, oldVisible,
+                                                                          visible, "Capture"));
+        macro->add (std::make_unique<commands::BuiltWhenPerformedCommand> (
+            [&edited, index, firstColumn, writtenRows]
+            {
+                auto cellEdits = std::make_unique<commands::MacroCommand> ("Capture");
+                for (const auto& [row, written] : writtenRows)
+                    cellEdits->add (std::make_unique<commands::RangeEditCommand> (edited, index, row, firstColumn, row,
+                                                                                  firstColumn + (int) written.size() - 1,
+                                                                                  commands::CellBlock { written }, "Capture"));
+                return cellEdits;
+            },
+            "Capture"));
+        return macro;
+    });
     notifySongEdited();
     setFlash (baseRow, track, 0);
 
@@ -312,18 +319,11 @@ void PatternEditor::captureIntoNewPattern (const std::vector<CaptureNote>& notes
     }
     const int newVisible = juce::jmax (visible, newLanes);
 
-    // The track grows before the pattern is made, so the new pattern has the new lanes.
-    if (newLanes > laneCount)
-        song.setNoteColumnCount (track, newLanes);
-    if (newLanes > laneCount || newVisible > visible)
-        song.setVisibleColumns (track, newVisible);
-
-    auto beforePatterns = song.patterns;
-    auto beforeSequence = song.sequence;
-    const int beforeLoopStart = song.seqLoopStart, beforeLoopEnd = song.seqLoopEnd;
-
-    const int index = song.addPattern (length);
-    auto& pattern = song.patterns[(size_t) index];
+    // The new pattern is made as wide as the grown track leaves the song; the edit's step grows
+    // the track before it adds the pattern.
+    const int grownLanes = juce::jlimit (1, core::Song::maxNoteColumns, newLanes);
+    core::Pattern pattern (juce::jlimit (0, core::maxPatternRows, length),
+                           song.getTotalNoteColumns() + (newLanes > laneCount ? grownLanes - laneCount : 0));
     const int firstColumn = song.getFirstColumnOfTrack (track);
     const int patternRows = pattern.getNumRows();
 
@@ -348,16 +348,26 @@ void PatternEditor::captureIntoNewPattern (const std::vector<CaptureNote>& notes
         if (auto& cell = pattern.getCell (row, column); cell.note == core::NoteColumn::emptyNote)
             cell = keyOffCell (cell);
 
-    song.sequence.push_back (index);
-
-    auto macro = std::make_unique<commands::MacroCommand> ("Capture to pattern");
-    if (newLanes != laneCount || newVisible != visible)
-        macro->add (std::make_unique<commands::SetTrackLanesCommand> (song, track, laneCount, newLanes, visible,
-                                                                      newVisible, "Capture"));
-    macro->add (commands::makeSetSongStructureCommand (song, std::move (beforePatterns), std::move (beforeSequence),
-                                                        beforeLoopStart, beforeLoopEnd, song.patterns, song.sequence,
-                                                        song.seqLoopStart, song.seqLoopEnd));
-    door.perform (std::move (macro));
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        auto macro = std::make_unique<commands::MacroCommand> ("Capture to pattern");
+        if (newLanes != laneCount || newVisible != visible)
+            macro->add (std::make_unique<commands::SetTrackLanesCommand> (edited, track, laneCount, newLanes, visible,
+                                                                          newVisible, "Capture"));
+        macro->add (std::make_unique<commands::BuiltWhenPerformedCommand> (
+            [&edited, pattern]
+            {
+                auto patterns = edited.patterns;
+                auto sequence = edited.sequence;
+                sequence.push_back ((std::int32_t) patterns.size());
+                patterns.push_back (pattern);
+                return commands::makeSetSongStructureCommand (edited, edited.patterns, edited.sequence, edited.seqLoopStart,
+                                                              edited.seqLoopEnd, patterns, sequence, edited.seqLoopStart,
+                                                              edited.seqLoopEnd);
+            },
+            "Capture to pattern"));
+        return macro;
+    });
     notifySongEdited();
 
     if (onCapturedToNewPattern)

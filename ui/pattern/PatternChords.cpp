@@ -66,35 +66,35 @@ void PatternEditor::commitPendingChord()
         const int newVisible = juce::jmax (visible, plan.maxLane + 1);
         const bool grew = newLanes > laneCount || newVisible > visible;
 
-        // The song grows first so that the cells below are read and written in the new lanes.
-        if (newLanes > laneCount)
-            song.setNoteColumnCount (chordTrack, newLanes);
-        if (grew)
-            song.setVisibleColumns (chordTrack, newVisible);
-
-        const auto& grownRow = getCurrentPattern()->rows[(size_t) chordRow];
+        // Lanes the track grows are empty; the cells are written once the step has grown them.
         const int lastColumn = firstColumn + plan.maxLane;
         core::PatternRow written;
-        for (int column = firstColumn; column <= lastColumn; ++column)
-            written.push_back (column < (int) grownRow.size() ? grownRow[(size_t) column] : core::NoteColumn());
+        for (int lane = 0; lane <= plan.maxLane; ++lane)
+        {
+            const int column = firstColumn + lane;
+            written.push_back (lane < laneCount && column < (int) row.size() ? row[(size_t) column] : core::NoteColumn());
+        }
         for (size_t i = 0; i < cells.size(); ++i)
             if (plan.lanes[i] >= 0)
                 written[(size_t) plan.lanes[i]] = cells[i];
 
-        auto edit = std::make_unique<commands::RangeEditCommand> (song, patternIndex, chordRow, firstColumn, chordRow,
-                                                                  lastColumn, commands::CellBlock { written }, "Chord");
-        if (grew)
+        const int index = patternIndex, targetRow = chordRow, track = chordTrack;
+        door.performBuilt ([&] (core::Song& edited) -> std::unique_ptr<commands::Command>
         {
+            auto edit = [&edited, index, targetRow, firstColumn, lastColumn, written]
+            {
+                return std::make_unique<commands::RangeEditCommand> (edited, index, targetRow, firstColumn, targetRow,
+                                                                      lastColumn, commands::CellBlock { written }, "Chord");
+            };
+            if (! grew)
+                return edit();
+
             auto macro = std::make_unique<commands::MacroCommand> ("Chord");
-            macro->add (std::make_unique<commands::SetTrackLanesCommand> (song, chordTrack, laneCount, newLanes,
-                                                                          visible, newVisible, "Chord"));
-            macro->add (std::move (edit));
-            door.perform (std::move (macro));
-        }
-        else
-        {
-            door.perform (std::move (edit));
-        }
+            macro->add (std::make_unique<commands::SetTrackLanesCommand> (edited, track, laneCount, newLanes, visible,
+                                                                          newVisible, "Chord"));
+            macro->add (std::make_unique<commands::BuiltWhenPerformedCommand> (edit, "Chord"));
+            return macro;
+        });
         notifySongEdited();
 
         setFlash (chordRow, chordTrack, 0);

@@ -118,27 +118,33 @@ std::vector<core::PatternRow> PatternEditor::readBlock (core::PatternId aimed, c
     return cells;
 }
 
-std::unique_ptr<commands::Command> PatternEditor::makeBlockEdit (core::PatternId aimed, const Block& block,
+std::unique_ptr<commands::Command> PatternEditor::makeBlockEdit (core::Song& edited, core::PatternId aimed, const Block& block,
                                                                  std::vector<core::PatternRow> cells, const std::string& name)
 {
     const int pattern = song.findPattern (aimed);
     if (block.isEmpty() || pattern < 0)
         return {};
-    return std::make_unique<commands::RangeEditCommand> (song, pattern, block.firstRow, block.firstColumn, block.lastRow,
+    return std::make_unique<commands::RangeEditCommand> (edited, pattern, block.firstRow, block.firstColumn, block.lastRow,
                                                          block.lastColumn, std::move (cells), name);
 }
 
 void PatternEditor::commitBlock (core::PatternId aimed, const Block& block, std::vector<core::PatternRow> cells,
                                  const std::string& name)
 {
-    performEdit (makeBlockEdit (aimed, block, std::move (cells), name));
+    performEdit ([&] (core::Song& edited) { return makeBlockEdit (edited, aimed, block, std::move (cells), name); });
 }
 
-bool PatternEditor::performEdit (std::unique_ptr<commands::Command> edit)
+bool PatternEditor::performEdit (const std::function<std::unique_ptr<commands::Command> (core::Song&)>& build)
 {
-    if (edit == nullptr)
+    bool built = false;
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        auto edit = build (edited);
+        built = edit != nullptr;
+        return edit;
+    });
+    if (! built)
         return false;
-    door.perform (std::move (edit));
     notifySongEdited();
     return true;
 }

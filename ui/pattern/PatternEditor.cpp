@@ -5,7 +5,7 @@
 #include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
 
-PatternEditor::PatternEditor (core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor)
+PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor)
     : song (s), transport (t), door (editDoor),
       gridFont (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain),
       millisecondClock ([] { return juce::Time::getMillisecondCounter(); }),
@@ -33,11 +33,6 @@ PatternEditor::~PatternEditor()
 
 //==============================================================================
 const core::Pattern* PatternEditor::getCurrentPattern() const noexcept
-{
-    return song.isValidPattern (patternIndex) ? &song.patterns[(size_t) patternIndex] : nullptr;
-}
-
-core::Pattern* PatternEditor::getCurrentPattern() noexcept
 {
     return song.isValidPattern (patternIndex) ? &song.patterns[(size_t) patternIndex] : nullptr;
 }

@@ -143,7 +143,7 @@ public:
 
     //==============================================================================
     /** Every edit of the song goes through `door`. */
-    PatternEditor (core::Song& song, const engine::PlaybackState& transport, commands::EditDoor& door);
+    PatternEditor (const core::Song& song, const engine::PlaybackState& transport, commands::EditDoor& door);
     ~PatternEditor() override;
 
     //============================================================================== Layout constants
@@ -298,7 +298,7 @@ public:
     void writeCell (const core::NoteColumn& cell, int row, int track, int lane) { writeCell (shownPatternId(), cell, row, track, lane); }
     void writeCell (core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
     /** The "Edit note" edit that writes one cell of the pattern; none when the pattern is gone or the cell is out of it. */
-    std::unique_ptr<commands::Command> makeCellEdit (core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
+    std::unique_ptr<commands::Command> makeCellEdit (core::Song& edited, core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
     void writeNoteAtCursor (int instrumentIndex, int note, float velocity);
     int quantizeRecordRow (int playRow) const noexcept;
     /** Page jump target from the cursor row: direction -1 up, +1 down. */
@@ -444,7 +444,7 @@ public:
     void itemDropped (const SourceDetails&) override;
 
     //============================================================================== References
-    core::Song& song;
+    const core::Song& song;
     const engine::PlaybackState& transport;
     commands::EditDoor& door;
 
@@ -650,7 +650,6 @@ private:
 
     //============================================================================== Helpers
     const core::Pattern* getCurrentPattern() const noexcept;
-    core::Pattern* getCurrentPattern() noexcept;
     bool isPlaying() const noexcept;
     std::uint32_t stampNow() const;
     void deliverMessage (const juce::String& text);
@@ -677,11 +676,12 @@ private:
     Block getTargetBlock (core::PatternId pattern, int row, int track) const;
     std::vector<core::PatternRow> readBlock (core::PatternId pattern, const Block&) const;
     /** The edit that writes the cells into the block of the pattern; none once the pattern is gone. */
-    std::unique_ptr<commands::Command> makeBlockEdit (core::PatternId pattern, const Block&, std::vector<core::PatternRow> cells,
+    std::unique_ptr<commands::Command> makeBlockEdit (core::Song& edited, core::PatternId pattern, const Block&, std::vector<core::PatternRow> cells,
                                                       const std::string& name);
     void commitBlock (core::PatternId pattern, const Block&, std::vector<core::PatternRow> cells, const std::string& name);
-    /** Hands an edit to the door and tells the editor; false when there was no edit. */
-    bool performEdit (std::unique_ptr<commands::Command> edit);
+    /** Has the door build an edit over its song and perform it, and tells the editor; false when
+        there was no edit. */
+    bool performEdit (const std::function<std::unique_ptr<commands::Command> (core::Song&)>& build);
     /** Opens (insert) or closes an empty row at the cursor within the play length and the insert scope. */
     void shiftRowsAtCursor (core::PatternId pattern, bool insert);
     void setScopeFlash (int row, int track, int scope);

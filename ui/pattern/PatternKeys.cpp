@@ -130,15 +130,15 @@ void PatternEditor::setCellAtCursor (const core::NoteColumn& cell, bool flash, c
                     : cursorSubColumn <= 4 ? "Edit volume"
                                            : "Edit effect";
 
-    door.perform (std::make_unique<commands::NoteEditCommand> (song, patternIndex, cursorRow, cursorTrack, cell,
-                                                               commandName, cursorLane));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::NoteEditCommand> (edited, patternIndex, cursorRow, cursorTrack, cell,
+                                                               commandName, cursorLane); });
     notifySongEdited();
     if (flash)
         setFlash (cursorRow, cursorTrack, cursorLane);
     repaint();
 }
 
-std::unique_ptr<commands::Command> PatternEditor::makeCellEdit (core::PatternId aimed, const core::NoteColumn& cell, int row,
+std::unique_ptr<commands::Command> PatternEditor::makeCellEdit (core::Song& edited, core::PatternId aimed, const core::NoteColumn& cell, int row,
                                                                 int track, int lane)
 {
     const int index = song.findPattern (aimed);
@@ -152,12 +152,12 @@ std::unique_ptr<commands::Command> PatternEditor::makeCellEdit (core::PatternId 
     if (song.getFirstColumnOfTrack (track) + lane >= (int) pattern.rows[(size_t) row].size())
         return {};
 
-    return std::make_unique<commands::NoteEditCommand> (song, index, row, track, cell, "Edit note", lane);
+    return std::make_unique<commands::NoteEditCommand> (edited, index, row, track, cell, "Edit note", lane);
 }
 
 void PatternEditor::writeCell (core::PatternId aimed, const core::NoteColumn& cell, int row, int track, int lane)
 {
-    if (! performEdit (makeCellEdit (aimed, cell, row, track, lane)))
+    if (! performEdit ([&] (core::Song& edited) { return makeCellEdit (edited, aimed, cell, row, track, lane); }))
         return;
     setFlash (row, track, juce::jlimit (0, getVisibleLaneCount (track) - 1, lane));
     repaint();
@@ -659,8 +659,8 @@ void PatternEditor::clearAtCursor()
     {
         commands::CellBlock block ((size_t) (lastRow - firstRow + 1),
                                    core::PatternRow ((size_t) (lastColumn - firstColumn + 1), core::NoteColumn()));
-        door.perform (std::make_unique<commands::RangeEditCommand> (song, patternIndex, firstRow, firstColumn,
-                                                                    lastRow, lastColumn, std::move (block), "Clear"));
+        door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::RangeEditCommand> (edited, patternIndex, firstRow, firstColumn,
+                                                                    lastRow, lastColumn, std::move (block), "Clear"); });
         notifySongEdited();
     }
     clearSelectionAnchor();

@@ -199,9 +199,9 @@ void PatternEditor::handleTrackMenuResult (int track, int id)
         default:
         {
             if (id == 100)
-                door.perform (commands::makeSetTrackColorCommand (song, track, 0));
+                door.performBuilt ([&] (core::Song& edited) { return commands::makeSetTrackColorCommand (edited, track, 0); });
             else if (auto* quor = dynamic_cast<quornote::QuorLookAndFeel*> (&getLookAndFeel()); quor != nullptr && id >= 101 && id <= 112)
-                door.perform (commands::makeSetTrackColorCommand (song, track, (std::int32_t) quor->getTheme().getAccent (id - 101).getARGB()));
+                door.performBuilt ([&] (core::Song& edited) { return commands::makeSetTrackColorCommand (edited, track, (std::int32_t) quor->getTheme().getAccent (id - 101).getARGB()); });
             notifySongEdited();
             repaint();
             break;
@@ -240,7 +240,7 @@ void PatternEditor::setAllFoldStates (int state)
 //============================================================================== Mute and solo
 void PatternEditor::performMuteSolo (std::vector<std::uint8_t> mutes, std::vector<std::uint8_t> solos)
 {
-    door.perform (commands::makeSetTrackMuteSoloCommand (song, std::move (mutes), std::move (solos)));
+    door.performBuilt ([&] (core::Song& edited) { return commands::makeSetTrackMuteSoloCommand (edited, std::move (mutes), std::move (solos)); });
     notifySongEdited();
     repaint();
 }
@@ -307,8 +307,8 @@ void PatternEditor::toggleMuteAll()
 void PatternEditor::performLanes (int track, int columnsAfter, int visibleAfter, const std::string& name)
 {
     const auto& t = song.tracks[(size_t) track];
-    door.perform (std::make_unique<commands::SetTrackLanesCommand> (song, track, (int) t.noteColumns, columnsAfter,
-                                                                    (int) t.visibleColumns, visibleAfter, name));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackLanesCommand> (edited, track, (int) t.noteColumns, columnsAfter,
+                                                                    (int) t.visibleColumns, visibleAfter, name); });
     flashTrackHeader (track);
     notifySongEdited();
     repaint();
@@ -378,7 +378,7 @@ void PatternEditor::appendTrack()
 {
     if ((int) song.tracks.size() >= maxTracks)
         return;
-    door.perform (std::make_unique<commands::AddTrackCommand> (song, std::string()));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::AddTrackCommand> (edited, std::string()); });
     ensureTrackVisible ((int) song.tracks.size() - 1);
     notifySongEdited();
     repaint();
@@ -391,7 +391,7 @@ void PatternEditor::insertTrackAt (int index)
     const int position = juce::jlimit (0, (int) song.tracks.size(), index);
     const auto anchor = findAnchorPlace (*this);
 
-    door.perform (std::make_unique<commands::InsertTrackAtCommand> (song, position, std::string()));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::InsertTrackAtCommand> (edited, position, std::string()); });
     if (cursorTrack >= position)
         ++cursorTrack;
     restoreAnchor (*this, anchor, anchor.track >= position ? anchor.track + 1 : anchor.track);
@@ -407,7 +407,7 @@ void PatternEditor::duplicateTrack (int track)
         return;
     const auto anchor = findAnchorPlace (*this);
 
-    door.perform (std::make_unique<commands::DuplicateTrackCommand> (song, track));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::DuplicateTrackCommand> (edited, track); });
     if (cursorTrack >= track + 1)
         ++cursorTrack;
     restoreAnchor (*this, anchor, anchor.track >= track + 1 ? anchor.track + 1 : anchor.track);
@@ -423,7 +423,7 @@ void PatternEditor::moveTrack (int from, int to)
         return;
     const auto anchor = findAnchorPlace (*this);
 
-    door.perform (std::make_unique<commands::MoveTrackCommand> (song, from, to));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::MoveTrackCommand> (edited, from, to); });
     const auto follow = [from, to] (int t)
     {
         if (t == from)
@@ -448,7 +448,7 @@ void PatternEditor::removeTrack (int track)
         return;
     const auto anchor = findAnchorPlace (*this);
 
-    door.perform (std::make_unique<commands::RemoveTrackAtCommand> (song, track));
+    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::RemoveTrackAtCommand> (edited, track); });
     if (cursorTrack > track)
         --cursorTrack;
     if (anchor.track != track)
@@ -523,7 +523,7 @@ void PatternEditor::promptRenameTrack (int track)
     {
         if (text.isEmpty() || safe == nullptr || ! safe->song.isValidTrack (track))
             return;
-        safe->door.perform (commands::makeRenameTrackCommand (safe->song, track, text.toStdString()));
+        safe->door.performBuilt ([&] (core::Song& edited) { return commands::makeRenameTrackCommand (edited, track, text.toStdString()); });
         safe->notifySongEdited();
         safe->repaint();
     };
@@ -565,8 +565,8 @@ void PatternEditor::openTrackVolumePicker (int track)
                 return;
             const int value = juce::jlimit (0, 127, v);
             if (value != opening)
-                safe->door.perform (std::make_unique<commands::SetTrackVolumeCommand> (safe->song, track, (std::uint8_t) opening,
-                                                                                      (std::uint8_t) value));
+                safe->door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackVolumeCommand> (edited, track, (std::uint8_t) opening,
+                                                                                      (std::uint8_t) value); });
             else
                 safe->door.preview (trackVolume (track, value));   // the previews are put back
             safe->notifySongEdited();
@@ -622,7 +622,7 @@ void PatternEditor::openTrackPanPicker (int track)
                 return;
             const float pan = juce::jlimit (0.0f, 1.0f, (float) v / 100.0f + 0.5f);
             if (v != opening)
-                safe->door.perform (std::make_unique<commands::SetTrackPanCommand> (safe->song, track, openingPan, pan));
+                safe->door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackPanCommand> (edited, track, openingPan, pan); });
             else
                 safe->door.preview (trackPan (track, openingPan));   // the previews are put back
             safe->notifySongEdited();

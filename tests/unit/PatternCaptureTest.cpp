@@ -275,3 +275,30 @@ TEST_F (GridCapture, NewPatternGrowsTheTrackInsideTheSameUndoStep)
     EXPECT_EQ (lanes(), 1);
     EXPECT_EQ ((int) processor.getSong().patterns.size(), index);
 }
+
+TEST_F (GridCapture, AGrowingCaptureRedoesAsOneStepWithItsLanes)
+{
+    for (const bool toNewPattern : { false, true })
+    {
+        SCOPED_TRACE (toNewPattern ? "new pattern" : "at the cursor");
+        const int patterns = (int) processor.getSong().patterns.size();
+        const int index = toNewPattern ? patterns : 0;
+        capture ({ onAt (0, 60), onAt (0, 64), offAt (2, 60), offAt (2, 64) }, toNewPattern);
+        ASSERT_EQ (lanes(), 2);
+
+        processor.undo();
+        EXPECT_EQ (lanes(), 1);
+        EXPECT_EQ ((int) processor.getSong().patterns.size(), patterns);
+
+        processor.redo();
+        EXPECT_EQ (lanes(), 2);
+        EXPECT_EQ (visibleLanes(), 2);
+        EXPECT_EQ (at (0, 0, index).note, 60);
+        EXPECT_EQ (at (0, 1, index).note, 64);
+        EXPECT_EQ (at (2, 1, index).note, 254);
+        EXPECT_EQ (undoName(), toNewPattern ? "Capture to pattern" : "Capture");
+
+        processor.undo();
+        EXPECT_EQ (at (0, 0).note, 255);
+    }
+}

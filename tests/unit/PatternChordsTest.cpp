@@ -146,3 +146,24 @@ TEST_F (GridChords, NoChordWhilePlayingOutsideEditModeOrOffTheNoteColumn)
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
     EXPECT_FALSE (grid->pendingChord);
 }
+
+TEST_F (GridChords, AChordThatGrowsTheTrackUndoesAndRedoesWithItsLanes)
+{
+    grid->cursorRow = 2;
+    EXPECT_TRUE (press (typed ('Z', shiftMod)));
+    EXPECT_TRUE (press (typed ('C', shiftMod)));
+    releaseShift();
+    ASSERT_EQ (lanes(), 2);
+
+    processor.undo();
+    EXPECT_EQ (lanes(), 1);
+    EXPECT_EQ (visibleLanes(), 1);
+    EXPECT_EQ (cell (2, 0).note, core::NoteColumn::emptyNote);
+
+    processor.redo();
+    EXPECT_EQ (lanes(), 2);
+    EXPECT_EQ (visibleLanes(), 2);
+    EXPECT_EQ (cell (2, 0).note, 48);
+    EXPECT_EQ (cell (2, 1).note, 52);
+    EXPECT_EQ (undoName(), "Chord");
+}

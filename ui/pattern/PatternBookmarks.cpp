@@ -134,7 +134,11 @@ void PatternEditor::handleBookmarkMenuResult (core::PatternId aimed, int result,
             editBookmarks (aimed, [] (Bookmarks& marks) { marks.clear(); });
             break;
         case clearSong:
-            door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetAllBookmarksCommand> (edited, std::vector<Bookmarks> (song.patterns.size())); });
+            door.performBuilt ([&] (core::Song& edited)
+            {
+                return std::make_unique<commands::SetAllBookmarksCommand> (edited,
+                                                                           std::vector<Bookmarks> (song.patterns.size()));
+            });
             notifySongEdited();
             repaint();
             break;

@@ -130,8 +130,11 @@ void PatternEditor::setCellAtCursor (const core::NoteColumn& cell, bool flash, c
                     : cursorSubColumn <= 4 ? "Edit volume"
                                            : "Edit effect";
 
-    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::NoteEditCommand> (edited, patternIndex, cursorRow, cursorTrack, cell,
-                                                               commandName, cursorLane); });
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        return std::make_unique<commands::NoteEditCommand> (edited, patternIndex, cursorRow, cursorTrack, cell,
+                                                            commandName, cursorLane);
+    });
     notifySongEdited();
     if (flash)
         setFlash (cursorRow, cursorTrack, cursorLane);
@@ -659,8 +662,11 @@ void PatternEditor::clearAtCursor()
     {
         commands::CellBlock block ((size_t) (lastRow - firstRow + 1),
                                    core::PatternRow ((size_t) (lastColumn - firstColumn + 1), core::NoteColumn()));
-        door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::RangeEditCommand> (edited, patternIndex, firstRow, firstColumn,
-                                                                    lastRow, lastColumn, std::move (block), "Clear"); });
+        door.performBuilt ([&] (core::Song& edited)
+        {
+            return std::make_unique<commands::RangeEditCommand> (edited, patternIndex, firstRow, firstColumn,
+                                                                 lastRow, lastColumn, std::move (block), "Clear");
+        });
         notifySongEdited();
     }
     clearSelectionAnchor();

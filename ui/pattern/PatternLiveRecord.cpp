@@ -86,9 +86,11 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
         keyOff.note = core::NoteColumn::keyOff;
         keyOff.instrument = 0;
         keyOff.volume = core::NoteColumn::noVolume;
-        door.performBuiltInRun ([&] (core::Song& edited) { return std::make_unique<commands::NoteEditCommand> (edited, entry.pattern, offRow, entry.track,
-                                                                        keyOff, "Record note-off", entry.lane); },
-                           recordTakeName);
+        door.performBuiltInRun ([&] (core::Song& edited)
+        {
+            return std::make_unique<commands::NoteEditCommand> (edited, entry.pattern, offRow, entry.track, keyOff,
+                                                                "Record note-off", entry.lane);
+        }, recordTakeName);
         notifySongEdited();
         if (entry.pattern == patternIndex)
             repaint();
@@ -131,10 +133,13 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
         }
         lane = plan.lanes[0];
         if (plan.newLaneCount > laneCount || plan.newVisibleCount > visible)
-            door.performBuiltInRun ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackLanesCommand> (
-                                   edited, track, laneCount, juce::jmax (laneCount, plan.newLaneCount), visible,
-                                   juce::jmax (visible, plan.newVisibleCount), "Record lane"); },
-                               recordTakeName);
+            door.performBuiltInRun ([&] (core::Song& edited)
+            {
+                return std::make_unique<commands::SetTrackLanesCommand> (edited, track, laneCount,
+                                                                         juce::jmax (laneCount, plan.newLaneCount), visible,
+                                                                         juce::jmax (visible, plan.newVisibleCount),
+                                                                         "Record lane");
+            }, recordTakeName);
     }
     else
     {
@@ -149,8 +154,10 @@ void PatternEditor::recordLiveNote (int note, bool isNoteOn, float velocity, int
     cell.note = (std::uint8_t) juce::jlimit (0, 119, note);
     cell.instrument = (std::uint8_t) juce::jlimit (0, 254, instrument + 1);
     cell.volume = velocityToVolume (velocity);
-    door.performBuiltInRun ([&] (core::Song& edited) { return std::make_unique<commands::NoteEditCommand> (edited, target, row, track, cell, "Record", lane); },
-                       recordTakeName);
+    door.performBuiltInRun ([&] (core::Song& edited)
+    {
+        return std::make_unique<commands::NoteEditCommand> (edited, target, row, track, cell, "Record", lane);
+    }, recordTakeName);
     notifySongEdited();
 
     heldRecordNotes[note] = { target, row, track, lane };

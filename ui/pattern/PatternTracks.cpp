@@ -201,7 +201,11 @@ void PatternEditor::handleTrackMenuResult (int track, int id)
             if (id == 100)
                 door.performBuilt ([&] (core::Song& edited) { return commands::makeSetTrackColorCommand (edited, track, 0); });
             else if (auto* quor = dynamic_cast<quornote::QuorLookAndFeel*> (&getLookAndFeel()); quor != nullptr && id >= 101 && id <= 112)
-                door.performBuilt ([&] (core::Song& edited) { return commands::makeSetTrackColorCommand (edited, track, (std::int32_t) quor->getTheme().getAccent (id - 101).getARGB()); });
+                door.performBuilt ([&] (core::Song& edited)
+                {
+                    return commands::makeSetTrackColorCommand (edited, track,
+                                                               (std::int32_t) quor->getTheme().getAccent (id - 101).getARGB());
+                });
             notifySongEdited();
             repaint();
             break;
@@ -240,7 +244,10 @@ void PatternEditor::setAllFoldStates (int state)
 //============================================================================== Mute and solo
 void PatternEditor::performMuteSolo (std::vector<std::uint8_t> mutes, std::vector<std::uint8_t> solos)
 {
-    door.performBuilt ([&] (core::Song& edited) { return commands::makeSetTrackMuteSoloCommand (edited, std::move (mutes), std::move (solos)); });
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        return commands::makeSetTrackMuteSoloCommand (edited, std::move (mutes), std::move (solos));
+    });
     notifySongEdited();
     repaint();
 }
@@ -307,8 +314,11 @@ void PatternEditor::toggleMuteAll()
 void PatternEditor::performLanes (int track, int columnsAfter, int visibleAfter, const std::string& name)
 {
     const auto& t = song.tracks[(size_t) track];
-    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackLanesCommand> (edited, track, (int) t.noteColumns, columnsAfter,
-                                                                    (int) t.visibleColumns, visibleAfter, name); });
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        return std::make_unique<commands::SetTrackLanesCommand> (edited, track, (int) t.noteColumns, columnsAfter,
+                                                                 (int) t.visibleColumns, visibleAfter, name);
+    });
     flashTrackHeader (track);
     notifySongEdited();
     repaint();
@@ -391,7 +401,10 @@ void PatternEditor::insertTrackAt (int index)
     const int position = juce::jlimit (0, (int) song.tracks.size(), index);
     const auto anchor = findAnchorPlace (*this);
 
-    door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::InsertTrackAtCommand> (edited, position, std::string()); });
+    door.performBuilt ([&] (core::Song& edited)
+    {
+        return std::make_unique<commands::InsertTrackAtCommand> (edited, position, std::string());
+    });
     if (cursorTrack >= position)
         ++cursorTrack;
     restoreAnchor (*this, anchor, anchor.track >= position ? anchor.track + 1 : anchor.track);
@@ -565,8 +578,11 @@ void PatternEditor::openTrackVolumePicker (int track)
                 return;
             const int value = juce::jlimit (0, 127, v);
             if (value != opening)
-                safe->door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackVolumeCommand> (edited, track, (std::uint8_t) opening,
-                                                                                      (std::uint8_t) value); });
+                safe->door.performBuilt ([&] (core::Song& edited)
+                {
+                    return std::make_unique<commands::SetTrackVolumeCommand> (edited, track, (std::uint8_t) opening,
+                                                                              (std::uint8_t) value);
+                });
             else
                 safe->door.preview (trackVolume (track, value));   // the previews are put back
             safe->notifySongEdited();
@@ -622,7 +638,10 @@ void PatternEditor::openTrackPanPicker (int track)
                 return;
             const float pan = juce::jlimit (0.0f, 1.0f, (float) v / 100.0f + 0.5f);
             if (v != opening)
-                safe->door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SetTrackPanCommand> (edited, track, openingPan, pan); });
+                safe->door.performBuilt ([&] (core::Song& edited)
+                {
+                    return std::make_unique<commands::SetTrackPanCommand> (edited, track, openingPan, pan);
+                });
             else
                 safe->door.preview (trackPan (track, openingPan));   // the previews are put back
             safe->notifySongEdited();

@@ -101,6 +101,9 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     welcomeFlags.transportPlaying = audioProcessor.getPlaybackState().playing.load (std::memory_order_relaxed);
     updateWelcomeCardVisibility();
 
+    // The transport's readout is there from the first frame, not from the poll's first turn.
+    updateTransportReadout();
+
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
     {
         if (safe != nullptr)

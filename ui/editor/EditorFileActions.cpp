@@ -594,7 +594,7 @@ int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, boo
             break;
         }
         // Only what became an instrument counts; an unreadable file says so itself.
-        if (loadSampleFile (file, 1))
+        if (loadSampleFile (file, SampleLoadMode::append))
             ++loaded;
     }
     return loaded;

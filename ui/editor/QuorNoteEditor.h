@@ -630,9 +630,13 @@ public:
     /** Decodes a sound file into the sample (name, frames, rate, root and tempo analysis). False
         for a missing or empty file; an unreadable one also says so on the status line. */
     bool decodeSampleFile (const juce::File& file, core::Sample& sample);
-    /** A new instrument of one sample from the file: mode 1 appends it and makes it active, mode 0
+    /** Where a sound file read into the song goes: a new instrument made active (append), the
+        active instrument's one sample (replace; appends when no instrument is active), or one more
+        sample of the active instrument (add). */
+    enum class SampleLoadMode { replace, append, add };
+    /** A new instrument of one sample from the file: append adds it and makes it active, replace
         replaces the active instrument (appends when none is). True when it was loaded. */
-    bool loadSampleFile (const juce::File& file, int mode);
+    bool loadSampleFile (const juce::File& file, SampleLoadMode mode);
     /** One more sample of the active instrument, its samples laid out across the keyboard again;
         the active instrument and selected sample stay. With no active instrument it is
         loadSampleFile's append. True when it was loaded. */
@@ -680,6 +684,9 @@ public:
     const core::NoteColumn* cellUnderGridCursor() const;
     quornote::QuorNoteWaveformEditor::MarkerInfo offsetMarkerInfo() const;
     void openSamplerHelpAsync (int context);
+    /** The choices of the sampler view's sample menu, numbered as its menu numbers them. */
+    enum class SampleMenuChoice { melodic = 1, oneShot = 2, deleteSample = 3 };
+    void applySampleMenuChoice (int instrument, int sample, SampleMenuChoice choice);
     void wireSamplerRefresh();
 
     /** The selected sample, recorded for a deferred action (menu, gesture, picker): each write
@@ -976,7 +983,7 @@ public:
 
 private:
     bool loadsInTheBackground (const juce::File& file) const;
-    bool startSoundLoad (const juce::File& file, int mode);
+    bool startSoundLoad (const juce::File& file, SampleLoadMode mode);
     /** Starts `read` as the background load of the file, or says which load is still running and
         returns false. The step it hands back runs only while the song it started in is shown. */
     bool startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read);
@@ -986,7 +993,7 @@ private:
     std::uint64_t runningLoadSong = 0;
     /** What a song being read took the place of, said again once that song is in. */
     juce::String droppedForNextSong;
-    bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample);
+    bool installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample);
     bool addDecodedSample (int index, core::Sample&& sample);
 
     //============================================================================== construction, in the order the constructor runs them

@@ -50,7 +50,6 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 
     setLookAndFeel (&mainLookAndFeel);
     addMouseListener (&focusReclaimer, true);
-    juce::Desktop::getInstance().addFocusChangeListener (&keyOwnerWatch);
 
     fonts = quornote::FontSet::createEmbedded();
     gridTypeface = quornote::createEmbeddedTypeface (quornote::EmbeddedFace::grid);
@@ -122,7 +121,6 @@ QuorNoteEditor::~QuorNoteEditor()
     removeMouseListener (&focusReclaimer);
     removeMouseListener (&statusLine.clicks);
     statusLine.stopTimer();
-    juce::Desktop::getInstance().removeFocusChangeListener (&keyOwnerWatch);
     removeMouseListener (&inputWake);
     removeMouseListener (&pointerMoves);
     for (auto& source : inputWake.keySources)
@@ -357,7 +355,7 @@ void QuorNoteEditor::resized()
 
     // Whatever holds the keys keeps them through a resize, a zoom or a fold (an open dialog, the
     // help panel, a field being typed into); else they are the grid's.
-    giveKeysToTheirOwner();
+    dialogs.giveKeysToTheirOwner();
 
     // SAMPLES' height feeds the split area above it; one more pass settles a height that
     // changed on the way.

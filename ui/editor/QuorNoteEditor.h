@@ -16,6 +16,7 @@
 #include "ui/editor/QuorNoteSplitHandle.h"
 #include "model/SampleRef.h"
 #include "ui/editor/BackgroundLoad.h"
+#include "ui/editor/DialogHost.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
@@ -197,21 +198,6 @@ public:
         QuorNoteEditor* editor;
     };
 
-    /** Hears every move of the keyboard focus: the focus arriving in the editor's window outside
-        what holds the keys (the window taking the system focus back after a menu, a grab of the
-        grid while a dialog is up) is handed to the holder. */
-    class KeyOwnerWatch : public juce::FocusChangeListener
-    {
-    public:
-        explicit KeyOwnerWatch (QuorNoteEditor& e) : editor (&e) {}
-        void globalFocusChanged (juce::Component* focused) override;
-        QuorNoteEditor* editor;
-        /** Where the focus landed the last time it was handed over and did not stay with the
-            holder: it is not handed over again from there, so a holder that cannot take the
-            keys is not asked forever. */
-        juce::Component::SafePointer<juce::Component> landedOutside;
-    };
-
     /** One runnable entry of the command registry (favourites run from it). */
     struct RunnableCommand
     {
@@ -281,17 +267,8 @@ public:
     /** The window gives the focus back to the editor itself when nothing inside it had the focus:
         the editor has no use for keys of its own, so they go on to their owner. */
     void focusGained (FocusChangeType) override;
-    /** The topmost dialog, card, picker, call-out or palette open in the editor's window; null
-        when none is. */
-    juce::Component* openDialog() const;
-    /** What holds the keys instead of the grid and the editor's global keys: the open dialog,
-        else the help panel while it shows, else a text field of the editor being typed into; null
-        when nothing does. Every place that acts on a key asks this first. */
-    juce::Component* keyHolder() const;
-    /** Gives the keyboard focus to what should have the keys: the grid when nothing holds them;
-        else the holder (its first control), when the focus is elsewhere in the editor's window. A
-        window without the system's focus is not asked to take it for a holder. */
-    void giveKeysToTheirOwner();
+    /** The open dialogs and what holds the keys. */
+    quornote::DialogHost& dialogHost() noexcept { return dialogs; }
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -341,9 +318,6 @@ public:
     /** Posts: the native window takes the system focus, then the grid the keyboard focus, unless
         something holds the keys by then (the action opened a dialog or Help): then it has them. */
     void refocusPatternEditorAsync();
-
-    /** Posts giveKeysToTheirOwner, without bringing the window forward. */
-    void giveKeysToTheirOwnerAsync();
 
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
@@ -789,23 +763,19 @@ public:
     quornote::QuorLookAndFeel mainLookAndFeel;
     quornote::CalloutBubbleLnf calloutLookAndFeel;
     quornote::QuorMenuLnf menuLookAndFeel;
-    quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> activePicker;
-    quornote::ModalSlot<quornote::RhythmLibraryPicker> rhythmLibraryPicker;
-    quornote::ModalSlot<quornote::QuorModal> activeModal;
-    quornote::ModalSlot<quornote::EffectPickerModal> effectPickerModal;
-    quornote::ModalSlot<quornote::LensLegendModal> lensLegendModal;
-    quornote::ModalSlot<quornote::SamplerHelpModal> samplerHelpModal;
-    quornote::ModalSlot<quornote::CommandPaletteModal> commandPalette;
+private:
+    // Outlives the content and the panels: the content lets an open dialog go without handing
+    // the focus on.
+    quornote::DialogHost dialogs { *this, helpPanel, patternEditor };
+
+public:
     std::vector<RunnableCommand> runnableCommands;
-    quornote::ModalSlot<quornote::ModuleImportModal> moduleImportModal;
     std::unique_ptr<engine::ReadySong> pendingImportedSong;
     /** Counts successful imports: an import dialog installs, and its release frees, only the
         pending song of its own import. */
     std::uint64_t pendingImportId = 0;
-    quornote::ModalSlot<quornote::ExportAudioDialog> exportAudioDialog;
     /** Given by QuorStation's window content right after construction; null in the plug-in. */
     juce::AudioDeviceManager* deviceManager = nullptr;
-    quornote::ModalSlot<quornote::AudioSettingsModal> audioSettingsModal;
     quornote::FontSet fonts;
     juce::Typeface::Ptr gridTypeface;
     quornote::FoldablePanel samplesFold;
@@ -923,9 +893,7 @@ public:
     /** The capture buffer as the open flyout saw it, and its takes (newest first). */
     std::vector<PatternEditor::CaptureEvent> captureTakeEvents;
     std::vector<quornote::CaptureTakeSpan> captureTakes;
-    quornote::ModalSlot<quornote::CaptureFlyout> captureFlyout;
     quornote::SequencePreviewPlayer sequencePreview;
-    quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> previewThroughPicker;
 
     struct FoldedReadoutTexts
     {
@@ -974,7 +942,6 @@ public:
 
     int spaceMode = 0;
     WindowFocusReclaimer focusReclaimer { *this };
-    KeyOwnerWatch keyOwnerWatch { *this };
     InputWake inputWake;
     DialogLayerWatch dialogLayerWatch { *this };
 
@@ -1105,7 +1072,6 @@ private:
     juce::Point<int> roomMadeFor;
 
     bool relayingOut = false;
-    bool givingKeysBack = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteEditor)
 };

@@ -17,6 +17,7 @@
 #include "model/SampleRef.h"
 #include "ui/editor/BackgroundLoad.h"
 #include "ui/editor/DialogHost.h"
+#include "ui/editor/EditorLayout.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
@@ -1052,9 +1053,11 @@ private:
     void storeFold (const juce::Identifier& key, bool stored, bool folded);
 
     //============================================================================== layout pieces (QuorNoteEditor.cpp)
-    int layoutTransport (int width);
+    /** What the frame's layout reads of the editor's size, zoom, folds, dock and split. */
+    quornote::EditorLayout::Input layoutInput() const;
+    void layoutTransport (const quornote::EditorLayout::Output&);
     void layoutFoldedTransport();
-    int layoutSamples (int width, int height, int transportHeight, int rhythmHeight);
+    void layoutSamples (const quornote::EditorLayout::Output&);
     void layoutRhythmContent (int width);
     void layoutModeTabs (int width);
     static juce::Rectangle<int> contentAreaOf (const quornote::FoldablePanel&);

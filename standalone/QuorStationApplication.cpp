@@ -101,7 +101,7 @@ public:
     void focusEditor()
     {
         if (auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get()))
-            quorEditor->giveKeysToTheirOwnerAsync();
+            quorEditor->dialogHost().giveKeysToTheirOwnerAsync();
         else if (editor != nullptr)
             editor->grabKeyboardFocus();
     }
@@ -119,7 +119,7 @@ public:
         if (quorEditor == nullptr || ! ctrlS)
             return false;
         // Under a dialog, Help or a field being typed into, the key is theirs: it saves nothing.
-        if (quorEditor->keyHolder() == nullptr)
+        if (quorEditor->dialogHost().keyHolder() == nullptr)
             quorEditor->saveSong();
         return true;
     }

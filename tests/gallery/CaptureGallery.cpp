@@ -15,7 +15,7 @@ void openFlyoutWithTakes (QuorNoteEditor& editor)
                                  on (400, 72, 2), off (401, 72), on (402, 74, 2), off (403, 74), on (404, 76, 2), off (406, 76) };
     auto takes = editor.listCaptureTakes (5);
     editor.showCaptureFlyout (std::move (takes), "~1 min kept", { 420, 60 }, 5, 120.0);
-    if (auto* flyout = editor.captureFlyout.get())
+    if (auto* flyout = editor.dialogHost().captureFlyout().get())
     {
         flyout->selectedTake = 1;
         flyout->setPreviewingTake (0);

@@ -83,7 +83,7 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         items.push_back ({ i, juce::String::toHexString (i).paddedLeft ('0', 2).toUpperCase(), "Pattern " + juce::String (i + 1), i == 2 });
     picker->harness.editor->openQuorPickerAsync ("Pattern in slot 03", std::move (items), {}, quornote::QuorPicker::grid);
     picker->harness.pump();
-    if (auto* opened = picker->harness.editor->activePicker.get())
+    if (auto* opened = picker->harness.editor->dialogHost().activePicker().get())
     {
         opened->anchor = { 180, 260 };      // where the mouse would be
         opened->resized();

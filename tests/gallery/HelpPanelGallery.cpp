@@ -57,16 +57,16 @@ static const GalleryRegistrar helpPanelPictures ("helppanel", [] (const GalleryC
 
     add ("quickhelp-sampler", [&context] (QuorNoteEditor& e)
     {
-        e.samplerHelpModal.open (std::make_unique<SamplerHelpModal> (1, 0, context.fonts), e.content);
+        e.dialogHost().samplerHelpModal().open (std::make_unique<SamplerHelpModal> (1, 0, context.fonts), e.content);
     });
     add ("quickhelp-sampler-narrow", [&context] (QuorNoteEditor& e)
     {
-        auto& modal = e.samplerHelpModal.open (std::make_unique<SamplerHelpModal> (0, 1, context.fonts), e.content);
+        auto& modal = e.dialogHost().samplerHelpModal().open (std::make_unique<SamplerHelpModal> (0, 1, context.fonts), e.content);
         modal.setBounds (0, 0, 390, e.content.getHeight());
     });
     add ("quickhelp-steps", [&context] (QuorNoteEditor& e)
     {
-        e.lensLegendModal.open (std::make_unique<LensLegendModal> (0, context.fonts), e.content);
+        e.dialogHost().lensLegendModal().open (std::make_unique<LensLegendModal> (0, context.fonts), e.content);
     });
 
     return pictures;

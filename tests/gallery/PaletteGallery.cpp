@@ -54,7 +54,7 @@ struct EditorWithPalette
         e.buildCommandCatalogue (false);
     }
 
-    CommandPaletteModal& palette() { return *picture.editor().commandPalette.get(); }
+    CommandPaletteModal& palette() { return *picture.editor().dialogHost().commandPalette().get(); }
 
     /** Moving the selection scrolls by the list area of the last paint, as it does on screen. */
     void moveDown (int steps)

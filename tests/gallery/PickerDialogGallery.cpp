@@ -68,7 +68,7 @@ static const GalleryRegistrar pickerDialogPictures ("picker-dialogs", [] (const 
         add (name, 900, [&] (EditorWithPicker& e)
         {
             auto& ed = e.editor();
-            ed.moduleImportModal.open (std::make_unique<ModuleImportModal> (
+            ed.dialogHost().moduleImportModal().open (std::make_unique<ModuleImportModal> (
                                            reportOf (context, file, format, notes), core::ModuleStyle::Authentic,
                                            core::AmigaResampling::A1200, amiga, ed.findColour (QuorColourId::accent).getARGB(),
                                            context.fonts, [] (core::ModuleStyle, core::AmigaResampling) {}),
@@ -83,7 +83,7 @@ static const GalleryRegistrar pickerDialogPictures ("picker-dialogs", [] (const 
         add (name, 667, [&] (EditorWithPicker& e)
         {
             auto& ed = e.editor();
-            ed.effectPickerModal.open (std::make_unique<EffectPickerModal> (buildEffectDescriptors(), code, parameter,
+            ed.dialogHost().effectPickerModal().open (std::make_unique<EffectPickerModal> (buildEffectDescriptors(), code, parameter,
                                                                             ed.findColour (QuorColourId::effectText),
                                                                             context.fonts, [] (int, int) {}),
                                        ed.content);

@@ -15,7 +15,7 @@ RhythmLibraryPicker& openLibrary (EditorPicture& picture)
     auto& editor = picture.editor();
     editor.showRhythmLibraryNow ({});
     picture.harness.pump();
-    return *editor.rhythmLibraryPicker.get();
+    return *editor.dialogHost().rhythmLibraryPicker().get();
 }
 
 void hoverRow (RhythmLibraryPicker& picker, int row)

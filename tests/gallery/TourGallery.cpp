@@ -141,7 +141,7 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
         { "palette", {}, [] (QuorNoteEditor& e)
           {
               e.buildCommandCatalogue (false);
-              if (auto* palette = e.commandPalette.get())
+              if (auto* palette = e.dialogHost().commandPalette().get())
                   for (const char c : std::string ("tempo"))
                       palette->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
           } },

@@ -271,8 +271,8 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     ASSERT_NE (editor().backgroundLoad, nullptr);
     EXPECT_EQ (editor().loadPill.getText(), "Loading many.it");
     ASSERT_TRUE (h.finishLoad());
-    ASSERT_TRUE (h.pumpUntil ([this] { return editor().moduleImportModal.get() != nullptr; }));
-    editor().moduleImportModal.get()->confirm();
+    ASSERT_TRUE (h.pumpUntil ([this] { return editor().dialogHost().moduleImportModal().get() != nullptr; }));
+    editor().dialogHost().moduleImportModal().get()->confirm();
     h.pump();
     EXPECT_EQ (song().patterns.size(), 4000u);
     expectKeysAnswered ("a module of 4,000 patterns");

@@ -198,7 +198,7 @@ TEST_F (CaptureTakes, NotesPlayedIntoTheProcessorAreCountedOnTheChip)
     // With capture off the caret opens nothing.
     e->openCaptureFlyout ({ 10, 10 });
     pumpMessages();
-    EXPECT_EQ (e->captureFlyout.get(), nullptr);
+    EXPECT_EQ (e->dialogHost().captureFlyout().get(), nullptr);
 }
 
 //============================================================================== auditions
@@ -312,9 +312,9 @@ TEST_F (CaptureTakes, TheFlyoutOpensOnTheCaretAndThePickerChoosesItsInstrument)
 {
     midi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
     e->transportStrip.onCaptureMenu ({ 40, 40 });
-    EXPECT_EQ (e->captureFlyout.get(), nullptr);   // posted
+    EXPECT_EQ (e->dialogHost().captureFlyout().get(), nullptr);   // posted
     pumpMessages();
-    auto* flyout = e->captureFlyout.get();
+    auto* flyout = e->dialogHost().captureFlyout().get();
     ASSERT_NE (flyout, nullptr);
     EXPECT_EQ (flyout->takes.size(), 1u);
     EXPECT_EQ (flyout->previewInstrument, -1);
@@ -329,9 +329,9 @@ TEST_F (CaptureTakes, TheFlyoutOpensOnTheCaretAndThePickerChoosesItsInstrument)
     flyout->onChoosePreviewThrough ({ 50, 50 });
     EXPECT_FALSE (e->sequencePreview.isRunning());
     EXPECT_EQ (flyout->previewingTake, -1);
-    EXPECT_EQ (e->previewThroughPicker.get(), nullptr);
+    EXPECT_EQ (e->dialogHost().previewThroughPicker().get(), nullptr);
     pumpMessages();
-    ASSERT_NE (e->previewThroughPicker.get(), nullptr);
+    ASSERT_NE (e->dialogHost().previewThroughPicker().get(), nullptr);
 
     e->applyPreviewThroughPick (4);
     EXPECT_EQ (flyout->previewInstrument, 4);
@@ -347,7 +347,7 @@ TEST_F (CaptureTakes, TheFlyoutOpensOnTheCaretAndThePickerChoosesItsInstrument)
     flyout->close();
     EXPECT_FALSE (e->sequencePreview.isRunning());
     pumpMessages();
-    EXPECT_EQ (e->captureFlyout.get(), nullptr);
+    EXPECT_EQ (e->dialogHost().captureFlyout().get(), nullptr);
     e->applyPreviewThroughPick (2);
     e->showPreviewThroughPicker ({ 0, 0 });
 }
@@ -361,9 +361,9 @@ TEST_F (CaptureTakes, PostedStepsDoNothingOnceTheEditorOrFlyoutIsGone)
     auto& again = h.open();
     again.openCaptureFlyout ({ 10, 10 });
     pumpMessages();
-    ASSERT_NE (again.captureFlyout.get(), nullptr);
+    ASSERT_NE (again.dialogHost().captureFlyout().get(), nullptr);
     again.showPreviewThroughPicker ({ 10, 10 });
-    again.captureFlyout.reset();
+    again.dialogHost().captureFlyout().reset();
     pumpMessages();
-    EXPECT_EQ (again.previewThroughPicker.get(), nullptr);   // the flyout closed before the picker's step
+    EXPECT_EQ (again.dialogHost().previewThroughPicker().get(), nullptr);   // the flyout closed before the picker's step
 }

@@ -56,12 +56,12 @@ const PaletteEntry* find (const std::vector<PaletteEntry>& list, const std::stri
 /** Closes whatever a command left open over the editor, unanswered. */
 void dismissAll (QuorNoteEditor& e)
 {
-    e.activeModal.reset();
-    e.activePicker.reset();
-    e.rhythmLibraryPicker.reset();
-    e.effectPickerModal.reset();
-    e.lensLegendModal.reset();
-    e.samplerHelpModal.reset();
+    e.dialogHost().activeModal().reset();
+    e.dialogHost().activePicker().reset();
+    e.dialogHost().rhythmLibraryPicker().reset();
+    e.dialogHost().effectPickerModal().reset();
+    e.dialogHost().lensLegendModal().reset();
+    e.dialogHost().samplerHelpModal().reset();
     if (e.openValuePicker != nullptr)
         e.openValuePicker->close();
 }

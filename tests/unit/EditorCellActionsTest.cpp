@@ -47,7 +47,7 @@ TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
 
     e.promptRenameInstrument (10);
     h.pump();
-    auto* modal = e.activeModal.get();
+    auto* modal = e.dialogHost().activeModal().get();
     ASSERT_NE (modal, nullptr);
     EXPECT_EQ (modal->getTitle(), "Rename instrument");
     EXPECT_EQ (modal->getMessage(), "New name for slot 0B:");
@@ -72,15 +72,15 @@ TEST (EditorCellActions, RenameOfAnIndexNoLongerValidChangesNothing)
     e.promptRenameInstrument (3);
     e.promptRenameInstrument (-1);
     h.pump();
-    EXPECT_EQ (e.activeModal.get(), nullptr) << "no prompt for an index outside the list";
+    EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr) << "no prompt for an index outside the list";
 
     e.promptRenameInstrument (2);
     h.pump();
-    ASSERT_NE (e.activeModal.get(), nullptr);
-    EXPECT_EQ (e.activeModal.get()->getMessage(), "New name for slot 03:");
+    ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
+    EXPECT_EQ (e.dialogHost().activeModal().get()->getMessage(), "New name for slot 03:");
     song.instruments.resize (2);
-    e.activeModal.get()->getTextField().setText ("gone");
-    e.activeModal.get()->confirm();
+    e.dialogHost().activeModal().get()->getTextField().setText ("gone");
+    e.dialogHost().activeModal().get()->confirm();
     h.pump();
     for (const auto& instrument : song.instruments)
         EXPECT_EQ (instrument.name, "keep");
@@ -186,7 +186,7 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
 
         e.openStepEffectPicker (song.getPatternId (0), 0, 0, 6, 12, 0x44);
         h.pump();
-        auto* picker = e.effectPickerModal.get();
+        auto* picker = e.dialogHost().effectPickerModal().get();
         ASSERT_NE (picker, nullptr);
         picker->onApply (c.code, c.parameter);
 
@@ -209,9 +209,9 @@ TEST (EditorCellActions, StepEffectGoesToThePatternItWasOpenedOnOnceTheGridShows
 
     e.openStepEffectPicker (song.getPatternId (0), 0, 0, 2, -1, 0);
     h.pump();
-    ASSERT_NE (e.effectPickerModal.get(), nullptr);
+    ASSERT_NE (e.dialogHost().effectPickerModal().get(), nullptr);
     e.patternEditor.patternIndex = 1;
-    e.effectPickerModal.get()->onApply (1, 0x20);
+    e.dialogHost().effectPickerModal().get()->onApply (1, 0x20);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 1);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x20);
     EXPECT_EQ (song.patterns[1], before[1]);
@@ -233,10 +233,10 @@ TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
     ASSERT_TRUE (e.patternEditor.requestEffectPicker (spec));
     spec.currentCode = 9;
     e.openEffectPickerAsync (spec);
-    EXPECT_EQ (e.effectPickerModal.get(), nullptr) << "the picker opens on a later turn";
+    EXPECT_EQ (e.dialogHost().effectPickerModal().get(), nullptr) << "the picker opens on a later turn";
     h.pump();
 
-    auto* picker = e.effectPickerModal.get();
+    auto* picker = e.dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (countPickers (e.content), 1);
     EXPECT_EQ (picker->getSelectedCode(), 9);
@@ -246,7 +246,7 @@ TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
 
     picker->close();
     h.pump();
-    EXPECT_EQ (e.effectPickerModal.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().effectPickerModal().get(), nullptr);
     EXPECT_EQ (countPickers (e.content), 0);
 }
 
@@ -280,9 +280,9 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
 
     e.stepsPanel.onOpenEffectPicker (song.getPatternId (0), 0, 0, 2, 4, 0x12);
     h.pump();
-    ASSERT_NE (e.effectPickerModal.get(), nullptr);
-    EXPECT_EQ (e.effectPickerModal.get()->getSelectedCode(), 4);
-    e.effectPickerModal.get()->onApply (4, 0x56);
+    ASSERT_NE (e.dialogHost().effectPickerModal().get(), nullptr);
+    EXPECT_EQ (e.dialogHost().effectPickerModal().get()->getSelectedCode(), 4);
+    e.dialogHost().effectPickerModal().get()->onApply (4, 0x56);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 4);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x56);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).note, 44);
@@ -298,7 +298,7 @@ TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
 
     e.patternEditor.handleCellMenuResult (60, 3, 0, 0);
     h.pump();
-    auto* picker = e.effectPickerModal.get();
+    auto* picker = e.dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getSelectedCode(), 0);
     picker->onApply (0, 0x47);

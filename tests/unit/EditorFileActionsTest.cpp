@@ -132,7 +132,7 @@ struct FileActions : ::testing::Test
     quornote::QuorModal* modalAfterPump()
     {
         h.pump();
-        return editor().activeModal.get();
+        return editor().dialogHost().activeModal().get();
     }
 
     EditorHarness h;
@@ -317,7 +317,7 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
 
     modal->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     h.pump();
-    EXPECT_EQ (editor().activeModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (song().name, "Mine");
     EXPECT_EQ (h.processor.getSongFile(), temp.dir.getChildFile ("mine.quor"));
 
@@ -363,7 +363,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     {
         replace();
         restarted.finishLoad();
-        auto* question = e.activeModal.get();
+        auto* question = e.dialogHost().activeModal().get();
         if (question == nullptr)
             return false;
         EXPECT_EQ (question->getTitle(), "Replace song?");
@@ -412,13 +412,13 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
         saveTo (temp.dir.getChildFile ("before.quor"));
         editor().importModule (module.getFullPathName());
         EXPECT_EQ (editor().statusMessage, "");
-        EXPECT_EQ (editor().moduleImportModal.get(), nullptr);     // the dialog comes once the module is read
+        EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);     // the dialog comes once the module is read
         EXPECT_EQ (editor().loadPill.getText(), "Loading " + module.getFileName());
         ASSERT_TRUE (h.finishLoad());
         ASSERT_NE (editor().pendingImportedSong, nullptr);
 
         h.pump();
-        auto* dialog = editor().moduleImportModal.get();
+        auto* dialog = editor().dialogHost().moduleImportModal().get();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->report.fileName, module.getFileName());
         EXPECT_EQ (dialog->report.format, c.format);
@@ -429,7 +429,7 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
         // Cancel: song, history and file as they were; the pending song is freed.
         dialog->close();
         h.pump();
-        EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+        EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
         EXPECT_EQ (editor().pendingImportedSong, nullptr);
         EXPECT_EQ (song().name, "Before");
         EXPECT_EQ (h.processor.getSongFile(), temp.dir.getChildFile ("before.quor"));
@@ -454,7 +454,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
 
     editor().importModule (upper.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
-    auto* dialog = editor().moduleImportModal.get();
+    auto* dialog = editor().dialogHost().moduleImportModal().get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->showAmiga);
     const auto patterns = dialog->report.patterns;
@@ -471,7 +471,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     EXPECT_EQ (song().amigaResampling, core::AmigaResampling::A1200);
     EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (editor().pendingImportedSong, nullptr);
-    EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
 
     // The module must not overwrite the song that was open before, and it is work in no file yet.
     EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
@@ -492,9 +492,9 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     editor().importModule (first.getFullPathName());
     editor().importModule (second.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
-    ASSERT_NE (editor().moduleImportModal.get(), nullptr);
-    EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
-    editor().moduleImportModal.get()->confirm();
+    ASSERT_NE (editor().dialogHost().moduleImportModal().get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, second.getFileName());
+    editor().dialogHost().moduleImportModal().get()->confirm();
     h.pump();
     EXPECT_EQ (editor().pendingImportedSong, nullptr);
     const auto secondPatterns = song().patterns.size();
@@ -505,16 +505,16 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     song().name = "Kept";
     editor().importModule (first.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
-    auto* stale = editor().moduleImportModal.get();
+    auto* stale = editor().dialogHost().moduleImportModal().get();
     ASSERT_NE (stale, nullptr);
     editor().importModule (second.getFullPathName());
     stale->confirm();
     EXPECT_EQ (song().name, "Kept");
     ASSERT_TRUE (h.finishLoad());
     ASSERT_NE (editor().pendingImportedSong, nullptr);
-    ASSERT_NE (editor().moduleImportModal.get(), nullptr);
-    EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, second.getFileName());
-    editor().moduleImportModal.get()->confirm();
+    ASSERT_NE (editor().dialogHost().moduleImportModal().get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, second.getFileName());
+    editor().dialogHost().moduleImportModal().get()->confirm();
     // The song it replaces is an import, in no song file: the user is asked first.
     auto* question = modalAfterPump();
     ASSERT_NE (question, nullptr);
@@ -535,7 +535,7 @@ TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
     // The name and the reader's reason, so that the user knows what is wrong with the file.
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that module: broken.it -- ")) << editor().statusMessage;
     EXPECT_TRUE (editor().statusMessage.endsWith (".")) << "the reason follows";
-    EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (editor().pendingImportedSong, nullptr);
     EXPECT_EQ (song().name, "Kept");
 
@@ -548,7 +548,7 @@ TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
     text.replaceWithText ("x");
     answer (text);
     h.pump();
-    EXPECT_EQ (editor().moduleImportModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
 }
 
 TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
@@ -790,8 +790,8 @@ TEST_F (FileActions, AModuleAmongSoundFilesImportsOnlyTheModule)
     ASSERT_TRUE (h.finishLoad());
     ASSERT_NE (editor().pendingImportedSong, nullptr);
     h.pump();
-    ASSERT_NE (editor().moduleImportModal.get(), nullptr);
-    EXPECT_EQ (editor().moduleImportModal.get()->report.fileName, module.getFileName());
+    ASSERT_NE (editor().dialogHost().moduleImportModal().get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, module.getFileName());
 }
 
 TEST_F (FileActions, ADroppedSongOpensAsOpenWould)
@@ -841,9 +841,9 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
           {
               t.editor().importModule (module.getFullPathName());
               ASSERT_TRUE (t.h.finishLoad());
-              t.h.pumpUntil ([&t] { return t.editor().moduleImportModal.get() != nullptr; });
-              ASSERT_NE (t.editor().moduleImportModal.get(), nullptr);
-              t.editor().moduleImportModal.get()->confirm();
+              t.h.pumpUntil ([&t] { return t.editor().dialogHost().moduleImportModal().get() != nullptr; });
+              ASSERT_NE (t.editor().dialogHost().moduleImportModal().get(), nullptr);
+              t.editor().dialogHost().moduleImportModal().get()->confirm();
           } },
     };
 
@@ -869,7 +869,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         EXPECT_EQ (question->getCancelButton().getButtonText(), "Cancel");
         question->close();
         h.pump();
-        EXPECT_EQ (editor().activeModal.get(), nullptr);
+        EXPECT_EQ (editor().dialogHost().activeModal().get(), nullptr);
         EXPECT_EQ (song().name, "Mine");
         EXPECT_EQ (instrumentCount(), 1);
         EXPECT_EQ (h.processor.getSongFile(), mine);
@@ -881,7 +881,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
         way.run (*this);
         ASSERT_TRUE (h.finishLoad());
-        EXPECT_EQ (editor().activeModal.get(), nullptr);
+        EXPECT_EQ (editor().dialogHost().activeModal().get(), nullptr);
         EXPECT_NE (song().name, "Mine");
 
         // Changed again and confirmed: replaced.
@@ -917,7 +917,7 @@ TEST_F (FileActions, ASavedSongIsReplacedAtOnceAndAnEditOutsideTheHistoryCounts)
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     editor().openSong (otherFile.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
-    EXPECT_EQ (editor().activeModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (song().name, "Other");
 
     // A new playback style is no undo step, yet it is a change of the song.
@@ -925,7 +925,7 @@ TEST_F (FileActions, ASavedSongIsReplacedAtOnceAndAnEditOutsideTheHistoryCounts)
     EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
     editor().openSong (otherFile.getFullPathName());
     ASSERT_NE (modalAfterPump(), nullptr);
-    EXPECT_EQ (editor().activeModal.get()->getTitle(), "Replace song?");
+    EXPECT_EQ (editor().dialogHost().activeModal().get()->getTitle(), "Replace song?");
 }
 
 TEST_F (FileActions, DroppedSoundsStopWhenTheKitIsFull)
@@ -1115,7 +1115,7 @@ TEST_F (FileActions, MenuChoicesRunTheirActions)
     editor().handleMainMenuResult (12);
     editor().handleMainMenuResult (0);
     editor().handleMainMenuResult (997);
-    EXPECT_EQ (editor().audioSettingsModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().audioSettingsModal().get(), nullptr);
 
     editor().handleMainMenuResult (10);
     EXPECT_TRUE (editor().helpPanel.isVisible());
@@ -1157,7 +1157,7 @@ TEST_F (FileActions, TheExportDialogsBrowseAsksThroughTheEditorsChooser)
     // Every chooser passes through the editor's one door, the export dialog's too: the door keeps
     // each chooser in front of the window and its file-name box ready for typing.
     editor().showExportAudioDialog();
-    auto* dialog = editor().exportAudioDialog.get();
+    auto* dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);
     dialog->getBrowseButton().triggerClick();
     h.pump();
@@ -1175,7 +1175,7 @@ TEST_F (FileActions, TheExportDialogsBrowseAsksThroughTheEditorsChooser)
 TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
 {
     editor().showExportAudioDialog();
-    auto* dialog = editor().exportAudioDialog.get();
+    auto* dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getOutputFile().getFileNameWithoutExtension(), "Untitled");
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
@@ -1186,16 +1186,16 @@ TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
 
     // A second "Export audio..." opens nothing.
     editor().handleMainMenuResult (4);
-    EXPECT_EQ (editor().exportAudioDialog.get(), dialog);
+    EXPECT_EQ (editor().dialogHost().exportAudioDialog().get(), dialog);
     dialog->close();
     h.pump();
-    EXPECT_EQ (editor().exportAudioDialog.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().exportAudioDialog().get(), nullptr);
 
     const auto demo = temp.dir.getChildFile ("demo.quor");
     editor().saveSongAs();
     answer (demo);
     editor().showExportAudioDialog();
-    dialog = editor().exportAudioDialog.get();
+    dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getOutputFile().getFileNameWithoutExtension(), "demo");
     EXPECT_EQ (dialog->getOutputFile().getParentDirectory(), temp.dir);
@@ -1204,7 +1204,7 @@ TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
 
     // The plug-in has no device manager: no audio settings.
     editor().showAudioSettings();
-    EXPECT_EQ (editor().audioSettingsModal.get(), nullptr);
+    EXPECT_EQ (editor().dialogHost().audioSettingsModal().get(), nullptr);
 }
 
 //============================================================================== the song replaced
@@ -1266,13 +1266,13 @@ struct ReplacedSong
     /** Confirms the import dialog and a "Replace song?" question when one comes. */
     bool confirmImport()
     {
-        h.pumpUntil ([this] { return editor().moduleImportModal.get() != nullptr; });
-        auto* dialog = editor().moduleImportModal.get();
+        h.pumpUntil ([this] { return editor().dialogHost().moduleImportModal().get() != nullptr; });
+        auto* dialog = editor().dialogHost().moduleImportModal().get();
         if (dialog == nullptr)
             return false;
         dialog->confirm();
         h.pump();
-        if (auto* question = editor().activeModal.get())
+        if (auto* question = editor().dialogHost().activeModal().get())
             question->confirm();
         h.pump();
         return true;
@@ -1299,7 +1299,7 @@ struct ReplacedSong
 void pressTitleInPalette (ReplacedSong& t, const juce::String& title)
 {
     t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10));
-    t.h.pumpUntil ([&t] { return t.editor().commandPalette.get() != nullptr && t.editor().commandPalette.get()->hasKeyboardFocus (true); });
+    t.h.pumpUntil ([&t] { return t.editor().dialogHost().commandPalette().get() != nullptr && t.editor().dialogHost().commandPalette().get()->hasKeyboardFocus (true); });
     for (const auto c : title)
         t.h.pressKey (juce::KeyPress ((int) c, {}, c));
     t.h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
@@ -1333,8 +1333,8 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         { "new song by the palette", [] (ReplacedSong& t)
           {
               pressTitleInPalette (t, "New song");
-              t.h.pumpUntil ([&t] { return t.editor().activeModal.get() != nullptr; });
-              if (auto* question = t.editor().activeModal.get())
+              t.h.pumpUntil ([&t] { return t.editor().dialogHost().activeModal().get() != nullptr; });
+              if (auto* question = t.editor().dialogHost().activeModal().get())
                   question->confirm();
               t.h.pump();
               return true;

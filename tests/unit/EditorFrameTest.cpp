@@ -231,10 +231,10 @@ TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
     ASSERT_TRUE (h.processor.onSampleEdited);
 
     int results = 0;
-    e.activeModal.open (std::make_unique<quornote::QuorModal> ("Delete?", "", false, juce::String(), "Delete", "Cancel", true,
+    e.dialogHost().activeModal().open (std::make_unique<quornote::QuorModal> ("Delete?", "", false, juce::String(), "Delete", "Cancel", true,
                                                                juce::Colours::red, e.fonts, [&results] (const juce::String&) { ++results; }),
                         e.content);
-    e.samplerHelpModal.open (std::make_unique<quornote::SamplerHelpModal> (0, 0, e.fonts), e.content);
+    e.dialogHost().samplerHelpModal().open (std::make_unique<quornote::SamplerHelpModal> (0, 0, e.fonts), e.content);
     e.postCommandPalette (false);
     e.refocusPatternEditorAsync();
 

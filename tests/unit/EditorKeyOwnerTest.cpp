@@ -128,44 +128,44 @@ std::vector<Opener> everyOpener()
     {
         return [field] (KeyOwner& t) { t.editor().openModalAsync ("Sure?", "Text", field, "name", "OK", "Cancel", false, [] (const juce::String&) {}); };
     };
-    const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().activeModal.get(); };
+    const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activeModal().get(); };
     return {
         { "confirmation", confirm (false), modal },
         { "prompt", confirm (true), modal },
-        { "export", [] (KeyOwner& t) { t.editor().showExportAudioDialog(); }, [] (KeyOwner& t) -> juce::Component* { return t.editor().exportAudioDialog.get(); } },
+        { "export", [] (KeyOwner& t) { t.editor().showExportAudioDialog(); }, [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); } },
         { "audio settings", [] (KeyOwner& t)
           {
               static juce::AudioDeviceManager devices;
               t.editor().deviceManager = &devices;
               t.editor().showAudioSettings();
           },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().audioSettingsModal.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().audioSettingsModal().get(); } },
         { "module import", [] (KeyOwner& t)
           {
               t.folder.createDirectory();
               t.editor().importModule (writeTinyModule (t.folder).getFullPathName());
           },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().moduleImportModal.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().moduleImportModal().get(); } },
         { "effect picker", [] (KeyOwner& t) { t.editor().openEffectPickerAsync ({ buildEffectDescriptors(), -1, 0, [] (int, int) {} }); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().effectPickerModal.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().effectPickerModal().get(); } },
         { "capture flyout", [] (KeyOwner& t) { t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().captureFlyout.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().captureFlyout().get(); } },
         { "preview-through picker", [] (KeyOwner& t)
           {
               t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0);
               t.editor().openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (t.editor().audioProcessor.getSong(), -1), { 10, 10 });
           },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().previewThroughPicker.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().previewThroughPicker().get(); } },
         { "list picker", [] (KeyOwner& t) { t.editor().openQuorPickerAsync ("Pick", { { 1, "One", {}, false }, { 2, "Two", {}, false } }, [] (int) {}, 0); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().activePicker.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activePicker().get(); } },
         { "quick help", [] (KeyOwner& t) { t.editor().openSamplerHelpAsync (0); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().samplerHelpModal.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().samplerHelpModal().get(); } },
         { "lens legend", [] (KeyOwner& t) { t.editor().stepsPanel.onOpenLensLegend (0); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().lensLegendModal.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().lensLegendModal().get(); } },
         { "rhythm library", [] (KeyOwner& t) { t.editor().openRhythmLibraryAsync ({}); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().rhythmLibraryPicker.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().rhythmLibraryPicker().get(); } },
         { "palette", [] (KeyOwner& t) { t.editor().postCommandPalette (false); },
-          [] (KeyOwner& t) -> juce::Component* { return t.editor().commandPalette.get(); } },
+          [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().commandPalette().get(); } },
         { "help", [] (KeyOwner& t) { t.editor().showHelpPanel (0); }, [] (KeyOwner& t) -> juce::Component* { return &t.editor().helpPanel; } },
         { "settings page", [] (KeyOwner& t) { t.editor().showHelpPanel (1); }, [] (KeyOwner& t) -> juce::Component* { return &t.editor().helpPanel; } },
         { "value picker", [] (KeyOwner& t)
@@ -225,7 +225,7 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
             EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
             EXPECT_EQ (favouriteRuns, 0);
             EXPECT_EQ (h.processor.getActiveInstrument(), 1);
-            EXPECT_EQ (editor().commandPalette.get() == nullptr, std::string (opener.name) != "palette");
+            EXPECT_EQ (editor().dialogHost().commandPalette().get() == nullptr, std::string (opener.name) != "palette");
             ASSERT_TRUE (focusReaches (holder));
         }
         EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
@@ -237,15 +237,15 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
 
         // Escape closes every one of them (the picker over the flyout, then the flyout; a search
         // typed into a picker first); the grid has the keys again.
-        for (int presses = 0; presses < 3 && editor().keyHolder() != nullptr; ++presses)
+        for (int presses = 0; presses < 3 && editor().dialogHost().keyHolder() != nullptr; ++presses)
         {
-            auto* open = editor().keyHolder();
+            auto* open = editor().dialogHost().keyHolder();
             focusReaches ([open] { return open; });
             h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
             // Closed, or kept open with the keys (a search cleared first).
-            h.pumpUntil ([&] { return editor().keyHolder() != open || open->hasKeyboardFocus (true); });
+            h.pumpUntil ([&] { return editor().dialogHost().keyHolder() != open || open->hasKeyboardFocus (true); });
         }
-        EXPECT_EQ (editor().keyHolder(), nullptr);
+        EXPECT_EQ (editor().dialogHost().keyHolder(), nullptr);
         h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
         EXPECT_FALSE (editor().helpPanel.isVisible());
         EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
@@ -314,9 +314,9 @@ TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
         ASSERT_TRUE (t.editor().welcomeCard.isVisible());
 
         c.open (t);
-        t.h.pumpUntil ([&] { return t.editor().keyHolder() != nullptr; });
+        t.h.pumpUntil ([&] { return t.editor().dialogHost().keyHolder() != nullptr; });
         t.h.pump();
-        auto* dialog = t.editor().keyHolder();
+        auto* dialog = t.editor().dialogHost().keyHolder();
         ASSERT_NE (dialog, nullptr);
 
         // The dialog's own picture and the editor's agree at the dialog's centre.
@@ -441,7 +441,7 @@ Route byPalette (juce::String title)
     return { "palette", [title] (KeyOwner& t)
     {
         t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10));
-        if (! t.focusReaches ([&t] { return t.editor().commandPalette.get(); }))
+        if (! t.focusReaches ([&t] { return t.editor().dialogHost().commandPalette().get(); }))
             return false;
         for (const auto c : title)
             t.h.pressKey (juce::KeyPress ((int) c, {}, c));
@@ -455,7 +455,7 @@ Route byPalette (juce::String title)
 TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEscapeClosesIt)
 {
     const auto help = [] (KeyOwner& t) -> juce::Component* { return t.editor().helpPanel.isVisible() ? &t.editor().helpPanel : nullptr; };
-    const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().activeModal.get(); };
+    const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activeModal().get(); };
     const auto none = [] (KeyOwner&) -> juce::TextEditor* { return nullptr; };
 
     struct Case { Opened opened; std::vector<Route> routes; };
@@ -464,18 +464,18 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
           { byMouse ("menu by mouse", openMainMenu, "Help..."), byKeys ("menu by keys", openMainMenu, "Help..."), byPalette ("Open Help") } },
         { { "settings", help, [] (KeyOwner& t) { return showingField (t.editor().helpPanel.settingsPane); } },
           { byMouse ("menu by mouse", openMainMenu, "Settings..."), byKeys ("menu by keys", openMainMenu, "Settings..."), byPalette ("Open Settings") } },
-        { { "export", [] (KeyOwner& t) -> juce::Component* { return t.editor().exportAudioDialog.get(); }, none },
+        { { "export", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); }, none },
           { byMouse ("menu by mouse", openMainMenu, "Export audio..."), byKeys ("menu by keys", openMainMenu, "Export audio..."), byPalette ("Export audio") } },
         { { "value picker", [] (KeyOwner& t) { return calloutOf (t.editor().openValuePicker.getComponent()); }, none },
           { byMouse ("cell menu by mouse", openCellMenu, "Note Volume..."), byKeys ("cell menu by keys", openCellMenu, "Note Volume..."),
             byPalette ("Set master volume") } },
-        { { "rename prompt", modal, [] (KeyOwner& t) { return t.editor().activeModal.get() != nullptr ? showingField (*t.editor().activeModal.get()) : nullptr; } },
+        { { "rename prompt", modal, [] (KeyOwner& t) { return t.editor().dialogHost().activeModal().get() != nullptr ? showingField (*t.editor().dialogHost().activeModal().get()) : nullptr; } },
           { byMouse ("instrument menu by mouse", openChipMenu, "Rename..."), byKeys ("instrument menu by keys", openChipMenu, "Rename..."),
             byPalette ("Rename instrument") } },
-        { { "go to line prompt", modal, [] (KeyOwner& t) { return t.editor().activeModal.get() != nullptr ? showingField (*t.editor().activeModal.get()) : nullptr; } },
+        { { "go to line prompt", modal, [] (KeyOwner& t) { return t.editor().dialogHost().activeModal().get() != nullptr ? showingField (*t.editor().dialogHost().activeModal().get()) : nullptr; } },
           { { "shortcut", [] (KeyOwner& t) { t.h.pressKey (juce::KeyPress ('g', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x07)); return true; } },
             byMouse ("cell menu by mouse", openCellMenu, "Go To Line...") } },
-        { { "effect picker", [] (KeyOwner& t) -> juce::Component* { return t.editor().effectPickerModal.get(); }, none },
+        { { "effect picker", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().effectPickerModal().get(); }, none },
           { byMouse ("cell menu by mouse", openCellMenu, "Choose Effect..."), byKeys ("cell menu by keys", openCellMenu, "Choose Effect...") } },
     };
 
@@ -605,8 +605,8 @@ TEST (KeyRoutesOnDesktop, AClickRightAfterEscapeOnWhatThePaletteOpenedIsNotLost)
 {
     struct Opened { const char* name; juce::String title; std::function<juce::Component* (KeyOwner&)> holder; };
     const std::vector<Opened> opened = {
-        { "export", "Export audio", [] (KeyOwner& t) -> juce::Component* { return t.editor().exportAudioDialog.get(); } },
-        { "rename prompt", "Rename instrument", [] (KeyOwner& t) -> juce::Component* { return t.editor().activeModal.get(); } },
+        { "export", "Export audio", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); } },
+        { "rename prompt", "Rename instrument", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activeModal().get(); } },
         { "help", "Open Help", [] (KeyOwner& t) -> juce::Component* { return t.editor().helpPanel.isVisible() ? &t.editor().helpPanel : nullptr; } },
     };
     struct Click { const char* name; std::function<juce::Component& (KeyOwner&)> target; juce::ModifierKeys::Flags button;

@@ -47,16 +47,16 @@ TEST (EditorOpeners, TwoConfirmationsInOneHandlerShowOnlyTheSecond)
     juce::StringArray answers;
     e.openModalAsync ("First", "", false, {}, "OK", "Cancel", false, [&] (const juce::String&) { answers.add ("first"); });
     e.openModalAsync ("Second", "", false, {}, "OK", "Cancel", false, [&] (const juce::String&) { answers.add ("second"); });
-    EXPECT_EQ (e.activeModal.get(), nullptr);      // nothing is built inside the asking call
+    EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);      // nothing is built inside the asking call
 
     h.pump();
-    ASSERT_NE (e.activeModal.get(), nullptr);
+    ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (countChildren (e.content, [] (auto* c) { return dynamic_cast<quornote::QuorModal*> (c) != nullptr; }), 1);
 
-    e.activeModal.get()->confirm();
+    e.dialogHost().activeModal().get()->confirm();
     h.pump();
     EXPECT_EQ (answers, juce::StringArray ("second"));
-    EXPECT_EQ (e.activeModal.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);
 }
 
 TEST (EditorOpenersOnDesktop, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButton)
@@ -71,7 +71,7 @@ TEST (EditorOpenersOnDesktop, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButto
         e.openModalAsync ("Title", "Message", c.field, "name", "OK", "Cancel", c.destructive, {});
         h.pump();
 
-        auto* modal = e.activeModal.get();
+        auto* modal = e.dialogHost().activeModal().get();
         ASSERT_NE (modal, nullptr);
         juce::Component* expected = c.expected == 0 ? static_cast<juce::Component*> (&modal->getTextField())
                                   : c.expected == 1 ? static_cast<juce::Component*> (&modal->getCancelButton())
@@ -92,10 +92,10 @@ TEST (EditorOpenersOnDesktop, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButto
             bool answered = false;
             e.openModalAsync ("Delete", "", false, {}, "Delete", "Cancel", true, [&] (const juce::String&) { answered = true; });
             h.pump();
-            e.activeModal.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            e.dialogHost().activeModal().get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
             h.pump();
             EXPECT_FALSE (answered);
-            EXPECT_EQ (e.activeModal.get(), nullptr);
+            EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);
         }
     }
 }
@@ -107,13 +107,13 @@ TEST (EditorOpenersOnDesktop, TheGridHasTheFocusAfterAModalCloses)
     h.showOnDesktop();
     e.openModalAsync ("Go To Line", "", true, "12", "Go", "Cancel", false, {});
     h.pump();
-    ASSERT_NE (e.activeModal.get(), nullptr);
+    ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
     h.pumpUntil ([&] { return EditorHarness::focused() != &e.patternEditor; });
     EXPECT_NE (EditorHarness::focused(), &e.patternEditor);
 
-    e.activeModal.get()->close();
+    e.dialogHost().activeModal().get()->close();
     h.pump();
-    EXPECT_EQ (e.activeModal.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);
     h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
 }
@@ -127,15 +127,15 @@ TEST (EditorOpeners, StripPromptsGainCancelAndGridPromptsKeepTheirOwn)
 
     EXPECT_TRUE (e.sequenceStrip->onTextPrompt ("Halve the grid?", "", false, {}, "Halve", true, {}));
     h.pump();
-    ASSERT_NE (e.activeModal.get(), nullptr);
-    EXPECT_EQ (e.activeModal.get()->getCancelButton().getButtonText(), "Cancel");
+    ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
+    EXPECT_EQ (e.dialogHost().activeModal().get()->getCancelButton().getButtonText(), "Cancel");
 
     PatternEditor::QuorModalSpec spec;
     spec.title = "Clear pattern?";
     spec.cancelText = "Keep";
     EXPECT_TRUE (e.patternEditor.requestModal (spec));
     h.pump();
-    EXPECT_EQ (e.activeModal.get()->getCancelButton().getButtonText(), "Keep");
+    EXPECT_EQ (e.dialogHost().activeModal().get()->getCancelButton().getButtonText(), "Keep");
 }
 
 TEST (EditorOpeners, AModalOpenedFromAResultCallbackSurvives)
@@ -148,12 +148,12 @@ TEST (EditorOpeners, AModalOpenedFromAResultCallbackSurvives)
         e.openModalAsync ("Replace?", "", false, {}, "Replace", "Cancel", true, [&secondAnswered] (const juce::String&) { secondAnswered = true; });
     });
     h.pump();
-    auto* first = e.activeModal.get();
+    auto* first = e.dialogHost().activeModal().get();
     ASSERT_NE (first, nullptr);
     first->confirm();
     h.pump();
 
-    auto* second = e.activeModal.get();
+    auto* second = e.dialogHost().activeModal().get();
     ASSERT_NE (second, nullptr);
     EXPECT_NE (second, first);
     second->confirm();
@@ -192,7 +192,7 @@ TEST (EditorOpenersOnDesktop, PickerOpensAtTheMouseInContentCoordinates)
     int picked = -1;
     e.sequenceStrip->onShowPicker ("Pattern", { { 3, "03" }, { 7, "07" } }, [&] (int v) { picked = v; });
     h.pump();
-    auto* picker = e.activePicker.get();
+    auto* picker = e.dialogHost().activePicker().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->anchor, juce::Point<int> (200, 300));
     EXPECT_EQ (picker->getBounds(), e.content.getLocalBounds());
@@ -201,7 +201,7 @@ TEST (EditorOpenersOnDesktop, PickerOpensAtTheMouseInContentCoordinates)
     picker->pickSelected();
     h.pump();
     EXPECT_EQ (picked, 3);
-    EXPECT_EQ (e.activePicker.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().activePicker().get(), nullptr);
 }
 
 //============================================================================== value pickers

@@ -46,7 +46,7 @@ quornote::CommandPaletteModal* openPalette (EditorHarness& h, QuorNoteEditor& e)
 {
     e.postCommandPalette (false);
     h.pump();
-    return e.commandPalette.get();
+    return e.dialogHost().commandPalette().get();
 }
 
 int palettesIn (QuorNoteEditor& e)
@@ -84,13 +84,13 @@ TEST (EditorPalette, TwoQueuedRequestsOpenOnePalette)
     e.postCommandPalette (false);
     e.postCommandPalette (false);
     h.pump();
-    ASSERT_NE (e.commandPalette.get(), nullptr);
+    ASSERT_NE (e.dialogHost().commandPalette().get(), nullptr);
     EXPECT_EQ (palettesIn (e), 1);
-    EXPECT_EQ (e.commandPalette.get()->getBounds(), e.content.getLocalBounds());
-    EXPECT_TRUE (e.commandPalette.get()->isCurrentlyModal());
+    EXPECT_EQ (e.dialogHost().commandPalette().get()->getBounds(), e.content.getLocalBounds());
+    EXPECT_TRUE (e.dialogHost().commandPalette().get()->isCurrentlyModal());
 
     // Its entries: the fixture commands, then help and settings, with unique ids.
-    const auto& entries = e.commandPalette.get()->entries;
+    const auto& entries = e.dialogHost().commandPalette().get()->entries;
     ASSERT_GE (entries.size(), 2u);
     EXPECT_EQ (entries.front().title, "Undo");
     EXPECT_TRUE (entries.back().isDocEntry);
@@ -111,9 +111,9 @@ TEST (EditorPalette, RebuildWhileOpenKeepsTheEarlierRegistry)
     EXPECT_EQ (registryIds (e), before);
 
     // Ctrl+P in the palette closes it, and the editor opens none.
-    EXPECT_TRUE (e.commandPalette.get()->keyPressed (juce::KeyPress ('P', ctrl, 0)));
+    EXPECT_TRUE (e.dialogHost().commandPalette().get()->keyPressed (juce::KeyPress ('P', ctrl, 0)));
     h.pump();
-    EXPECT_EQ (e.commandPalette.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().commandPalette().get(), nullptr);
     EXPECT_EQ (palettesIn (e), 0);
 
     // The next build sees the new command.
@@ -134,7 +134,7 @@ TEST (EditorPalette, FavouriteKeysWorkRightAfterConstruction)
 
     FixtureCommands fixture;
     auto& e = openWith (h, fixture);
-    ASSERT_EQ (e.commandPalette.get(), nullptr);
+    ASSERT_EQ (e.dialogHost().commandPalette().get(), nullptr);
 
     // An unavailable pin and a stale one are consumed and run nothing; an empty slot too.
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('1', alt, 0)));
@@ -164,7 +164,7 @@ TEST (EditorPalette, CtrlPThenTypingAndReturnRunsUndo)
 
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('P', ctrl, 0)));
     h.pump();
-    auto* palette = e.commandPalette.get();
+    auto* palette = e.dialogHost().commandPalette().get();
     ASSERT_NE (palette, nullptr);
     // Ctrl+P while open asks for nothing more.
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('p', ctrl, 0)));
@@ -177,7 +177,7 @@ TEST (EditorPalette, CtrlPThenTypingAndReturnRunsUndo)
     EXPECT_EQ (fixture.undoRuns, 1);
     EXPECT_EQ (h.processor.getPaletteRecents(), juce::StringArray ("Undo"));
     h.pump();
-    EXPECT_EQ (e.commandPalette.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().commandPalette().get(), nullptr);
 }
 
 TEST (EditorPalette, AHelpJumpOpensItsSectionWithoutAnEarlierSearch)
@@ -294,22 +294,22 @@ TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
     const auto openAndRun = [&h, &e] (const std::string& query)
     {
         e.postCommandPalette (false);
-        h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
-        ASSERT_NE (e.commandPalette.get(), nullptr);
-        EXPECT_TRUE (e.commandPalette.get()->hasKeyboardFocus (true));
+        h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() != nullptr && e.dialogHost().commandPalette().get()->hasKeyboardFocus (true); });
+        ASSERT_NE (e.dialogHost().commandPalette().get(), nullptr);
+        EXPECT_TRUE (e.dialogHost().commandPalette().get()->hasKeyboardFocus (true));
         for (const char c : query)
-            e.commandPalette.get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
-        e.commandPalette.get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            e.dialogHost().commandPalette().get()->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
+        e.dialogHost().commandPalette().get()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     };
 
     openAndRun ("locked");
-    h.pumpUntil ([&e] { return e.commandPalette.get() == nullptr && e.patternEditor.hasKeyboardFocus (true); });
+    h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr && e.patternEditor.hasKeyboardFocus (true); });
     EXPECT_EQ (fixture.lockedRuns, 1);
     EXPECT_TRUE (e.patternEditor.hasKeyboardFocus (true));
 
     // A settings entry keeps the focus on the help panel.
     openAndRun ("settings:");
-    h.pumpUntil ([&e] { return e.commandPalette.get() == nullptr; });
+    h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr; });
     h.pump();
     EXPECT_TRUE (e.helpPanel.isVisible());
     EXPECT_EQ (e.helpPanel.currentTab, 1);
@@ -327,8 +327,8 @@ quornote::CommandPaletteModal* openPaletteOnDesktop (EditorHarness& h, QuorNoteE
 {
     h.showOnDesktop();
     h.pressKey (juce::KeyPress ('p', ctrl, 0));
-    h.pumpUntil ([&e] { return e.commandPalette.get() != nullptr && e.commandPalette.get()->hasKeyboardFocus (true); });
-    return e.commandPalette.get();
+    h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() != nullptr && e.dialogHost().commandPalette().get()->hasKeyboardFocus (true); });
+    return e.dialogHost().commandPalette().get();
 }
 
 void typeInto (EditorHarness& h, const std::string& text)

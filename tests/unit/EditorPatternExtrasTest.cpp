@@ -46,7 +46,7 @@ TEST_F (EditorGridExtras, TheGutterMenuNamesASectionThroughTheEditorsModal)
 
     g.handleBookmarkMenuResult (1, 5);   // "Set section name..."
     harness.pump();
-    auto* modal = harness.editor->activeModal.get();
+    auto* modal = harness.editor->dialogHost().activeModal().get();
     ASSERT_NE (modal, nullptr);
     modal->getTextField().setText ("verse");
     modal->confirm();

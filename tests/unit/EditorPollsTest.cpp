@@ -411,7 +411,7 @@ TEST (EditorKeysOnDesktop, AFocusedTextFieldKeepsEveryKey)
     for (const auto& k : { key (juce::KeyPress::deleteKey), key (juce::KeyPress::backspaceKey), key ('P', ctrl),
                            key ('1', alt), key (juce::KeyPress::upKey, alt) })
         EXPECT_TRUE (e.keyPressed (k));
-    EXPECT_EQ (e.commandPalette.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().commandPalette().get(), nullptr);
     EXPECT_EQ (e.audioProcessor.getNumUndoEntries(), steps);
     EXPECT_EQ (EditorHarness::focused(), &field);
     e.content.removeChildComponent (&field);

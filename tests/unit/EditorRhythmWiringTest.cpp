@@ -264,7 +264,7 @@ TEST (EditorRhythm, ScalePickerListsTheScalesAndStoresOnlyAChange)
     auto& e = harness.open();
     e.pickRhythmScale();
     harness.pump();
-    auto* picker = e.activePicker.get();
+    auto* picker = e.dialogHost().activePicker().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_FALSE (picker->isGrid());
     EXPECT_EQ (picker->getFiltered().size(), 16u);
@@ -326,9 +326,9 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     auto& e = harness.open();
 
     e.openRhythmLibraryAsync ({});
-    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr) << "the request is posted";
+    EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr) << "the request is posted";
     harness.pump();
-    auto* picker = e.rhythmLibraryPicker.get();
+    auto* picker = e.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getParentComponent(), &e.content);
     EXPECT_EQ (picker->getBounds(), e.content.getLocalBounds());
@@ -339,12 +339,12 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     // The shape already in effect records nothing; the picker still closes and goes.
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     harness.pump();
-    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
     EXPECT_EQ (p.getNumUndoEntries(), 0u);
 
     e.openRhythmLibraryAsync ({});
     harness.pump();
-    picker = e.rhythmLibraryPicker.get();
+    picker = e.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (picker, nullptr);
     picker->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     const auto chosen = picker->entryOfRow (picker->getSelectedRow())->name;
@@ -353,7 +353,7 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     EXPECT_EQ (p.getRhythmState().playMode, 2) << "a shape keeps the sound";
     EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
     harness.pump();
-    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
     for (auto* child : e.content.getChildren())
         EXPECT_EQ (dynamic_cast<quornote::RhythmLibraryPicker*> (child), nullptr) << "the closed picker is deleted";
 
@@ -369,20 +369,20 @@ TEST (EditorRhythm, ASecondLibraryRequestReplacesTheOpenPicker)
     auto& e = harness.open();
     e.openRhythmLibraryAsync ({});
     harness.pump();
-    juce::Component::SafePointer<quornote::RhythmLibraryPicker> first (e.rhythmLibraryPicker.get());
+    juce::Component::SafePointer<quornote::RhythmLibraryPicker> first (e.dialogHost().rhythmLibraryPicker().get());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getGroups()[first->getSelectedGroup()], "World") << "the default state is the Bossa groove";
 
     e.openRhythmLibraryAsync ({});
     harness.pump();
     EXPECT_EQ (first, nullptr);
-    auto* second = e.rhythmLibraryPicker.get();
+    auto* second = e.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (second, nullptr);
     EXPECT_TRUE (second->isCurrentlyModal (false));
 
     second->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     harness.pump();
-    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
@@ -399,7 +399,7 @@ TEST (EditorRhythm, LibraryRequestPostedBeforeTheEditorDiesOpensNothing)
     auto& reopened = harness.open();
     reopened.openRhythmLibraryAsync ({});
     harness.pump();
-    auto* picker = reopened.rhythmLibraryPicker.get();
+    auto* picker = reopened.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (picker, nullptr);
     picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));   // Drums
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -422,13 +422,13 @@ TEST (EditorRhythmOnDesktop, TheGridHasTheFocusAfterTheLibraryCloses)
     auto& e = h.open();
     h.showOnDesktop();
     e.openRhythmLibraryAsync ({});
-    h.pumpUntil ([&] { return e.rhythmLibraryPicker.get() != nullptr && EditorHarness::focused() == e.rhythmLibraryPicker.get(); });
-    ASSERT_NE (e.rhythmLibraryPicker.get(), nullptr);
-    EXPECT_EQ (EditorHarness::focused(), e.rhythmLibraryPicker.get());
+    h.pumpUntil ([&] { return e.dialogHost().rhythmLibraryPicker().get() != nullptr && EditorHarness::focused() == e.dialogHost().rhythmLibraryPicker().get(); });
+    ASSERT_NE (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
+    EXPECT_EQ (EditorHarness::focused(), e.dialogHost().rhythmLibraryPicker().get());
 
-    e.rhythmLibraryPicker.get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    e.dialogHost().rhythmLibraryPicker().get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pump();
-    EXPECT_EQ (e.rhythmLibraryPicker.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
     h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
 }

@@ -360,7 +360,7 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
     {
         open();
         r.h.pump();
-        ASSERT_NE (e.keyHolder(), nullptr);
+        ASSERT_NE (e.dialogHost().keyHolder(), nullptr);
         const auto withoutMessage = r.h.snapshot();
 
         // A failure arriving while the dialog is open (a background load ending, say).
@@ -375,8 +375,8 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
 
         // The dialog closes: the message is read now.
         r.key (juce::KeyPress (juce::KeyPress::escapeKey));
-        r.h.pumpUntil ([&e] { return e.keyHolder() == nullptr; });
-        ASSERT_EQ (e.keyHolder(), nullptr);
+        r.h.pumpUntil ([&e] { return e.dialogHost().keyHolder() == nullptr; });
+        ASSERT_EQ (e.dialogHost().keyHolder(), nullptr);
         EXPECT_FALSE (e.statusMessage.isEmpty());
         EXPECT_FALSE (sameImage (r.cardPixels(), withoutMessage.getClippedImage (e.statusLine.getCardBounds())));
         e.clearStatusMessage();

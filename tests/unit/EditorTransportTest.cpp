@@ -141,8 +141,8 @@ TEST_F (EditorTransport, ANewSongStartsAtItsStart)
     // New song, confirmed as the user confirms it.
     e->confirmNewSong();
     h.pump();
-    ASSERT_NE (e->activeModal.get(), nullptr);
-    e->activeModal.get()->getConfirmButton().triggerClick();
+    ASSERT_NE (e->dialogHost().activeModal().get(), nullptr);
+    e->dialogHost().activeModal().get()->getConfirmButton().triggerClick();
     h.pump();
     block();
     e->updateTransportReadout();

@@ -236,7 +236,7 @@ TEST (EditsWhilePlaying, AnEffectPickedAfterTheViewMovedWritesIntoThePatternItWa
     t.rightClickCell (4);
     t.gridMenus.back() (6);   // "Choose Effect..."
     t.h.pump();
-    auto* picker = t.editor().effectPickerModal.get();
+    auto* picker = t.editor().dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
 
     t.playOn (1);
@@ -253,7 +253,7 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
     t.song().patterns[0].getCell (6, 0).note = 40;
     t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (0), 0, 0, 6, -1, 0);
     t.h.pump();
-    auto* picker = t.editor().effectPickerModal.get();
+    auto* picker = t.editor().dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
 
     t.playOn (2);
@@ -276,7 +276,7 @@ TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
     t.rightClickCell (4);
     t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (2), 0, 0, 6, -1, 0);
     t.h.pump();
-    auto* picker = t.editor().effectPickerModal.get();
+    auto* picker = t.editor().dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
 
     t.playOn (0);
@@ -334,7 +334,7 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
           {
               t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (t.grid().patternIndex), 0, 0, 4, -1, 0);
               t.h.pump();
-              auto* picker = t.editor().effectPickerModal.get();
+              auto* picker = t.editor().dialogHost().effectPickerModal().get();
               return [picker] { picker->onApply (4, 0x56); };
           } },
         { "the strip's pattern length prompt", [] (Playing& t) -> std::function<void()>
@@ -344,7 +344,7 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
               t.h.pump();
               return [&t]
               {
-                  auto* prompt = t.editor().activeModal.get();
+                  auto* prompt = t.editor().dialogHost().activeModal().get();
                   ASSERT_NE (prompt, nullptr);
                   prompt->getTextField().setText ("32");
                   prompt->confirm();

@@ -245,7 +245,7 @@ TEST (FileChooserOnDesktop, ADeviceTypedIntoTheModuleChooserIsRefusedAsADropOfIt
         chooser.h.pumpUntil ([&] { return chooser.window() == nullptr; });
         chooser.h.pumpUntil ([&] { return e.statusMessage.isNotEmpty(); });
         EXPECT_EQ (e.statusMessage, "Could not import that module: " + formats::whyNotReadable (juce::File (typed), "a module"));
-        EXPECT_EQ (e.moduleImportModal.get(), nullptr);
+        EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
         chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });
     }
 }

@@ -564,7 +564,7 @@ struct Slots : ::testing::Test
     quornote::QuorModal* modal()
     {
         h.pump();
-        return editor().activeModal.get();
+        return editor().dialogHost().activeModal().get();
     }
 
     EditorHarness h;

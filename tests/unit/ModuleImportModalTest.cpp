@@ -257,16 +257,16 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     e.importModule (modules[0].getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     h.pump();
-    ASSERT_NE (e.moduleImportModal.get(), nullptr);
-    e.moduleImportModal.get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_NE (e.dialogHost().moduleImportModal().get(), nullptr);
+    e.dialogHost().moduleImportModal().get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pump();
-    EXPECT_EQ (e.moduleImportModal.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (h.processor.getSong().name, "Before");
 
     e.importModule (modules[0].getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     h.pump();
-    auto* dialog = e.moduleImportModal.get();
+    auto* dialog = e.dialogHost().moduleImportModal().get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->style, core::ModuleStyle::Authentic);
     EXPECT_EQ (dialog->amigaModel, core::AmigaResampling::A1200);
@@ -278,5 +278,5 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     EXPECT_EQ (h.processor.getSong().moduleStyle, core::ModuleStyle::Quor);
     EXPECT_EQ (h.processor.getSong().amigaResampling, core::AmigaResampling::A500);
     EXPECT_FALSE (h.processor.canUndo());
-    EXPECT_EQ (e.moduleImportModal.get(), nullptr);
+    EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
 }

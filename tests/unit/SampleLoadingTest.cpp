@@ -470,8 +470,8 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
         for (int way = 0; way < 3; ++way)
         {
             editor().setStatusMessage ({});
-            const bool loaded = way == 0 ? editor().loadSampleFile (file, 1)
-                              : way == 1 ? editor().loadSampleFile (file, 0)
+            const bool loaded = way == 0 ? editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append)
+                              : way == 1 ? editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace)
                                          : editor().addSampleFile (file);
             EXPECT_FALSE (loaded);
             // The name, and the decoder's reason after it.
@@ -487,9 +487,9 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
     writeBytes (empty, testaudio::makeWav (1, 0));
     editor().setStatusMessage ({});
     for (const auto& file : { temp.dir.getChildFile ("gone.wav"), empty })
-        EXPECT_FALSE (editor().loadSampleFile (file, 1));
+        EXPECT_FALSE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
     EXPECT_TRUE (editor().statusMessage.isEmpty());
-    EXPECT_FALSE (editor().loadSampleFile (temp.dir, 1));
+    EXPECT_FALSE (editor().loadSampleFile (temp.dir, QuorNoteEditor::SampleLoadMode::append));
     EXPECT_EQ (editor().statusMessage, "Could not read that file: " + temp.dir.getFullPathName() + " is a folder, not a sound file.");
     EXPECT_TRUE (song() == before);
 }
@@ -499,7 +499,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     const auto files = wavs (3);
 
     // No instruments: mode 0 appends and makes it active.
-    EXPECT_TRUE (editor().loadSampleFile (files[0], 0));
+    EXPECT_TRUE (editor().loadSampleFile (files[0], QuorNoteEditor::SampleLoadMode::replace));
     EXPECT_EQ (instrumentCount(), 1);
     EXPECT_EQ (activeInstrument(), 0);
     EXPECT_EQ (editor().patternEditor.currentInstrument, 1);
@@ -512,7 +512,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     song().instruments.push_back (bare);
 
     h.processor.setActiveInstrument (1);
-    EXPECT_TRUE (editor().loadSampleFile (files[1], 0));
+    EXPECT_TRUE (editor().loadSampleFile (files[1], QuorNoteEditor::SampleLoadMode::replace));
     ASSERT_EQ (instrumentCount(), 3);
     EXPECT_EQ (song().instruments[1].name, "s1");
     ASSERT_EQ (song().instruments[1].regions.size(), 1u);
@@ -521,7 +521,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     EXPECT_EQ (activeInstrument(), 1);
 
     h.processor.setActiveInstrument (2);
-    EXPECT_TRUE (editor().loadSampleFile (files[2], 0));
+    EXPECT_TRUE (editor().loadSampleFile (files[2], QuorNoteEditor::SampleLoadMode::replace));
     EXPECT_EQ (song().instruments[2].regions[0].lowNote, 0);
     EXPECT_EQ (song().instruments[2].regions[0].highNote, 119);
     EXPECT_EQ (song().instruments[2].samples[0].colourSeed, 0);
@@ -674,7 +674,7 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     const auto file = bigWav (editor(), temp.dir, 2, megabytes * (1 << 18));
     const auto before = song();
 
-    ASSERT_TRUE (editor().loadSampleFile (file, 1));
+    ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
     EXPECT_TRUE (song() == before) << "the song changes only when the load is done";
     EXPECT_EQ (steps(), 0u);
     EXPECT_TRUE (editor().loadPill.isVisible());
@@ -702,7 +702,7 @@ TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
     fillInstruments (1);
     const auto before = song();
 
-    ASSERT_TRUE (editor().loadSampleFile (file, 0));
+    ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace));
     editor().loadPill.cancelButton.onClick();
     EXPECT_EQ (editor().backgroundLoad, nullptr);
     EXPECT_FALSE (editor().loadPill.isVisible());
@@ -722,7 +722,7 @@ TEST_F (Loading, ABackgroundLoadReplacesTheInstrumentItWasAimedAt)
     fillInstruments (3);
 
     h.processor.setActiveInstrument (1);
-    ASSERT_TRUE (editor().loadSampleFile (file, 0));
+    ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace));
     h.processor.setActiveInstrument (2);
     pumpUntilLoaded (editor());
 
@@ -762,7 +762,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         h.processor.newSong();
         editor().resetAfterSongChange();
         const auto file = bigWav (editor(), temp.dir, 2, 8 << 18);
-        ASSERT_TRUE (editor().loadSampleFile (file, 1));
+        ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
         ASSERT_NE (editor().backgroundLoad, nullptr);
 
         way.replace (*this);

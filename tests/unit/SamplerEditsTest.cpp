@@ -232,14 +232,14 @@ TEST (SampleViews, HelpOpensWithItsContext)
     EditRig r;
     r.e->samplerView.zoomButtons[3].triggerClick();
     r.h.pump();
-    ASSERT_NE (r.e->samplerHelpModal.get(), nullptr);
-    EXPECT_EQ (r.e->samplerHelpModal.get()->context, 1);
-    EXPECT_EQ (r.e->samplerHelpModal.get()->initialTopic, 0);
+    ASSERT_NE (r.e->dialogHost().samplerHelpModal().get(), nullptr);
+    EXPECT_EQ (r.e->dialogHost().samplerHelpModal().get()->context, 1);
+    EXPECT_EQ (r.e->dialogHost().samplerHelpModal().get()->initialTopic, 0);
 
     r.e->samplesFold.onHelp();
     r.h.pump();
-    ASSERT_NE (r.e->samplerHelpModal.get(), nullptr);
-    EXPECT_EQ (r.e->samplerHelpModal.get()->context, 0);
+    ASSERT_NE (r.e->dialogHost().samplerHelpModal().get(), nullptr);
+    EXPECT_EQ (r.e->dialogHost().samplerHelpModal().get()->context, 0);
 }
 
 TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
@@ -680,7 +680,7 @@ TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey
         {
             r.e->postCommandPalette (false);
             r.h.pump();
-            auto* palette = r.e->commandPalette.get();
+            auto* palette = r.e->dialogHost().commandPalette().get();
             ASSERT_NE (palette, nullptr);
             for (size_t i = 0; i < palette->results.size(); ++i)
                 if (palette->results[i].entry->title == title)

@@ -114,7 +114,7 @@ TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
     steps.mouseDown (mouseAt (steps, chip->bounds().getCentre(), left));
     steps.mouseUp (mouseAt (steps, chip->bounds().getCentre(), left));
     harness.pump();
-    auto* picker = e.activePicker.get();
+    auto* picker = e.dialogHost().activePicker().get();
     ASSERT_NE (picker, nullptr);
     picker->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     picker->pickSelected();

@@ -132,14 +132,14 @@ TEST (CtrlWheelOnDesktop, ZoomsOverEveryPanelAndEveryPicker)
           {
               e.openQuorPickerAsync ("Pick", { { 1, "01", "One", false }, { 2, "02", "Two", false } }, [] (int) {}, 0);
               h.pump();
-              return (juce::Component*) e.activePicker.get();
+              return (juce::Component*) e.dialogHost().activePicker().get();
           } },
         { "rhythm library", [&]
           {
-              e.activePicker.reset();
+              e.dialogHost().activePicker().reset();
               e.openRhythmLibraryAsync ({});
               h.pump();
-              return (juce::Component*) e.rhythmLibraryPicker.get();
+              return (juce::Component*) e.dialogHost().rhythmLibraryPicker().get();
           } },
     };
     for (const auto& c : cases)

@@ -84,24 +84,12 @@ void AudioSettingsModal::paint (juce::Graphics& g)
 
 void AudioSettingsModal::mouseDown (const juce::MouseEvent& e)
 {
-    if (! computeLayout (getWidth(), getHeight()).card.contains (e.getPosition()))
-        close();
+    scaffold.closeOnPressOutside (e);
 }
 
 bool AudioSettingsModal::keyPressed (const juce::KeyPress& key)
 {
-    const int code = key.getKeyCode();
-
-    if (code == juce::KeyPress::tabKey)
-        return cycleKeyboardFocus (*this, ! key.getModifiers().isShiftDown());
-
-    if (code == juce::KeyPress::escapeKey && hasNoModifier (key))
-    {
-        close();
-        return true;
-    }
-
-    return false;
+    return scaffold.keyPressed (key);
 }
 
 void AudioSettingsModal::parentHierarchyChanged()
@@ -111,7 +99,6 @@ void AudioSettingsModal::parentHierarchyChanged()
 
 void AudioSettingsModal::parentSizeChanged()
 {
-    if (getParentComponent() != nullptr)
-        fillParent (*this);
+    scaffold.parentSizeChanged();
 }
 } // namespace quornote

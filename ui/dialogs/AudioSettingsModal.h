@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/look/FontSet.h"
+#include "ui/look/ModalScaffold.h"
 
 #include <functional>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -49,6 +50,8 @@ private:
     std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;
     juce::TextButton closeButton;
     bool closed = false;
+
+    ModalScaffold scaffold { *this, [this] { return computeLayout (getWidth(), getHeight()).card; }, [this] { close(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSettingsModal)
 };

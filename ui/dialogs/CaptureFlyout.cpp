@@ -320,12 +320,9 @@ void CaptureFlyout::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     pressedCaptureRow = -1;
 
-    const auto card = getCardBounds();
-    if (! card.contains (p))
-    {
-        close();
+    if (scaffold.closeOnPressOutside (e))
         return;
-    }
+    const auto card = getCardBounds();
     if (getClearButtonBounds().contains (p))
     {
         auto handler = onClearBuffer;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/look/FontSet.h"
+#include "ui/look/ModalScaffold.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -119,5 +120,7 @@ private:
     void paintTakeRow (juce::Graphics&, int take);
     void paintKeyHints (juce::Graphics&, juce::Rectangle<int> card);
     void repaintTakeRow (int take);
+
+    ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 };
 } // namespace quornote

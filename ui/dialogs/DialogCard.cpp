@@ -1,7 +1,6 @@
 #include "DialogCard.h"
 
 #include "ui/look/ColourTheme.h"
-#include "ui/look/FocusCycle.h"
 
 namespace quornote
 {
@@ -21,26 +20,6 @@ void paintBackdropAndCard (juce::Graphics& g, const juce::Component& dialog, juc
     g.setColour (atAlphaByte (accent, style.outlineAlpha));
     g.drawRoundedRectangle (cardF.getX() + 0.5f, cardF.getY() + 0.5f, juce::jmax (0.0f, cardF.getWidth() - 1.0f),
                             juce::jmax (0.0f, cardF.getHeight() - 1.0f), style.corner, 1.4f);
-}
-
-bool handleDialogKeys (juce::Component& dialog, const juce::KeyPress& key, const std::function<void()>& onEscape,
-                       const std::function<void()>& onReturn, const std::function<bool()>& other)
-{
-    const auto mods = key.getModifiers();
-    const bool plain = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
-    if (key.getKeyCode() == juce::KeyPress::tabKey)
-        return cycleKeyboardFocus (dialog, ! mods.isShiftDown());
-    if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        onEscape();
-        return true;
-    }
-    if (plain && key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        onReturn();
-        return true;
-    }
-    return other && other();
 }
 
 juce::Font makeDialogTitleFont (const FontSet& fonts)

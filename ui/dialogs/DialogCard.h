@@ -27,12 +27,6 @@ constexpr DialogCardStyle compactCardStyle { 10.0f, 18, 4, 0x8C };
 void paintBackdropAndCard (juce::Graphics&, const juce::Component&, juce::Rectangle<int> card, juce::Colour accent,
                            const DialogCardStyle& style = {});
 
-/** The keys every dialog card shares: Tab and Shift+Tab cycle the focus, a plain Esc and Return
-    call their actions, and `other` may take further keys. Returns whether the key was used; the
-    editor keeps the keys a dialog leaves from the song. */
-bool handleDialogKeys (juce::Component& dialog, const juce::KeyPress& key, const std::function<void()>& onEscape,
-                       const std::function<void()>& onReturn, const std::function<bool()>& other = {});
-
 /** The bold title face, spaced out and drawn 18 px high. */
 juce::Font makeDialogTitleFont (const FontSet& fonts);
 } // namespace quornote

@@ -238,20 +238,18 @@ juce::Rectangle<int> EffectPickerModal::getCardBounds() const
 //============================================================================== input
 void EffectPickerModal::mouseDown (const juce::MouseEvent& e)
 {
-    if (! getCardBounds().contains (e.getPosition()))
-        close();
+    scaffold.closeOnPressOutside (e);
 }
 
 bool EffectPickerModal::keyPressed (const juce::KeyPress& key)
 {
-    return handleDialogKeys (*this, key, [this] { close(); }, [this] { apply(); });
+    return scaffold.keyPressed (key, [this] { apply(); });
 }
 
 //============================================================================== layout and looks
 void EffectPickerModal::parentSizeChanged()
 {
-    if (auto* parent = getParentComponent())
-        setBounds (0, 0, parent->getWidth(), parent->getHeight());
+    scaffold.parentSizeChanged();
 }
 
 void EffectPickerModal::parentHierarchyChanged()

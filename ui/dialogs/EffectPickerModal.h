@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/look/FontSet.h"
+#include "ui/look/ModalScaffold.h"
 #include "ui/look/PremiumFaderLnf.h"
 #include "ui/pattern/EffectDescriptor.h"
 
@@ -73,6 +74,8 @@ public:
 private:
     void setupFader (juce::Slider& fader, int maximum);
     const EffectDescriptor* findDescriptor (int code) const;
+
+    ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectPickerModal)
 };

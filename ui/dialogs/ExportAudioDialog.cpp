@@ -515,33 +515,18 @@ void ExportAudioDialog::mouseDown (const juce::MouseEvent& e)
     if (rendering)
         return;
 
-    if (! getCardBounds (getWidth(), getHeight()).contains (e.getPosition()))
-        cancelOrClose();
+    scaffold.closeOnPressOutside (e);
 }
 
 bool ExportAudioDialog::keyPressed (const juce::KeyPress& key)
 {
-    const int code = key.getKeyCode();
-
-    if (code == juce::KeyPress::tabKey)
-        return cycleKeyboardFocus (*this, ! key.getModifiers().isShiftDown());
-
-    if (code == juce::KeyPress::escapeKey && hasNoModifier (key))
-    {
-        cancelOrClose();
-        return true;
-    }
-
-    if (code == juce::KeyPress::returnKey && hasNoModifier (key))
+    return scaffold.keyPressed (key, [this]
     {
         if (! rendering)
             startExport();
         else if (finished)
             close();
-        return true;
-    }
-
-    return false;
+    });
 }
 
 void ExportAudioDialog::parentHierarchyChanged()
@@ -567,7 +552,7 @@ void ExportAudioDialog::parentHierarchyChanged()
 
 void ExportAudioDialog::parentSizeChanged()
 {
-    fillParent (*this);
+    scaffold.parentSizeChanged();
 }
 
 void ExportAudioDialog::resized()

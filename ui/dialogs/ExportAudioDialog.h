@@ -6,6 +6,7 @@
 #include "ui/look/FileChooserWindow.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
+#include "ui/look/ModalScaffold.h"
 #include "ui/look/QuorSegmentedControl.h"
 
 #include <atomic>
@@ -139,6 +140,7 @@ private:
     juce::String failureCause;      // written by the render thread before it raises `done`
 
     std::atomic<float> progress { 0.0f };
+    ModalScaffold scaffold { *this, [this] { return getCardBounds (getWidth(), getHeight()); }, [this] { cancelOrClose(); } };
     std::atomic<bool> done { false };
     std::atomic<bool> succeeded { false };
     std::atomic<bool> cancelRequested { false };

@@ -258,13 +258,12 @@ void ModuleImportModal::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (! l.card.contains (p))
-        close();
+    scaffold.closeOnPressOutside (e);
 }
 
 bool ModuleImportModal::keyPressed (const juce::KeyPress& key)
 {
-    return handleDialogKeys (*this, key, [this] { close(); }, [this] { confirm(); }, [this, &key]
+    return scaffold.keyPressed (key, [this] { confirm(); }, [this, &key]
     {
         const auto mods = key.getModifiers();
         const bool arrow = key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey;
@@ -289,8 +288,7 @@ juce::String ModuleImportModal::getTooltip()
 //============================================================================== layout
 void ModuleImportModal::parentSizeChanged()
 {
-    if (auto* parent = getParentComponent())
-        setBounds (0, 0, parent->getWidth(), parent->getHeight());
+    scaffold.parentSizeChanged();
 }
 
 void ModuleImportModal::resized()

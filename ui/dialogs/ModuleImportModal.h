@@ -6,6 +6,7 @@
 #include "model/Song.h"
 #include "formats/ModuleImportResult.h"
 #include "ui/look/FontSet.h"
+#include "ui/look/ModalScaffold.h"
 
 #include <array>
 #include <functional>
@@ -104,6 +105,8 @@ private:
                       bool selected);
     void paintExplanation (juce::Graphics&, juce::Rectangle<int> box, const juce::String& text);
     void paintFidelity (juce::Graphics&, const ModuleImportLayout&);
+
+    ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleImportModal)
 };

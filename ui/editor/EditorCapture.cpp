@@ -190,16 +190,16 @@ void QuorNoteEditor::showCaptureFlyout (std::vector<CaptureTake> takes, const ju
         if (safe == nullptr)
             return;
         safe->audioProcessor.setCaptureSplitBars (beats);
-        if (auto* open = safe->captureFlyout.get())
+        if (auto* open = safe->dialogs.captureFlyout().get())
             open->setTakes (safe->listCaptureTakes (safe->audioProcessor.getCaptureSplitBars()));
         safe->refreshCaptureTakeCount();
     };
     flyout->onPreviewTake = [safe] (int take)
     {
-        if (safe == nullptr || safe->captureFlyout.get() == nullptr)
+        if (safe == nullptr || safe->dialogs.captureFlyout().get() == nullptr)
             return;
-        safe->previewCaptureTake (take, safe->captureFlyout.get()->previewInstrument);
-        if (auto* open = safe->captureFlyout.get())
+        safe->previewCaptureTake (take, safe->dialogs.captureFlyout().get()->previewInstrument);
+        if (auto* open = safe->dialogs.captureFlyout().get())
             open->setPreviewingTake (safe->sequencePreview.isRunning() ? take : -1);
     };
     flyout->onStopPreview = [safe]
@@ -207,7 +207,7 @@ void QuorNoteEditor::showCaptureFlyout (std::vector<CaptureTake> takes, const ju
         if (safe == nullptr)
             return;
         safe->sequencePreview.stop();
-        if (auto* open = safe->captureFlyout.get())
+        if (auto* open = safe->dialogs.captureFlyout().get())
             open->setPreviewingTake (-1);
     };
     flyout->onChoosePreviewThrough = [safe] (juce::Point<int> position)
@@ -216,7 +216,7 @@ void QuorNoteEditor::showCaptureFlyout (std::vector<CaptureTake> takes, const ju
             safe->showPreviewThroughPicker (position);
     };
 
-    auto& opened = captureFlyout.open (std::move (flyout), content);
+    auto& opened = dialogs.captureFlyout().open (std::move (flyout), content);
 
     // The slot's close releases the flyout a turn later; the audition stops at once.
     opened.onClose = [safe, release = std::move (opened.onClose)]
@@ -293,13 +293,13 @@ void QuorNoteEditor::previewCaptureTake (int take, int throughInstrument)
     sequencePreview.onProgress = [safe] (double progress)
     {
         if (safe != nullptr)
-            if (auto* flyout = safe->captureFlyout.get())
+            if (auto* flyout = safe->dialogs.captureFlyout().get())
                 flyout->setPreviewProgress (progress);
     };
     sequencePreview.onFinished = [safe]
     {
         if (safe != nullptr)
-            if (auto* flyout = safe->captureFlyout.get())
+            if (auto* flyout = safe->dialogs.captureFlyout().get())
                 flyout->setPreviewingTake (-1);
     };
     sequencePreview.start (std::move (notes), [safe] (int instrument, int note, float velocity, bool on)
@@ -351,7 +351,7 @@ std::vector<quornote::QuorPickerItem> QuorNoteEditor::previewThroughItems (const
 
 void QuorNoteEditor::showPreviewThroughPicker (juce::Point<int> screenPosition)
 {
-    auto* flyout = captureFlyout.get();
+    auto* flyout = dialogs.captureFlyout().get();
     if (flyout == nullptr)
         return;
 
@@ -367,7 +367,7 @@ void QuorNoteEditor::showPreviewThroughPicker (juce::Point<int> screenPosition)
 
 void QuorNoteEditor::openPreviewThroughPicker (std::vector<quornote::QuorPickerItem> items, juce::Point<int> screenPosition)
 {
-    if (captureFlyout.get() == nullptr)
+    if (dialogs.captureFlyout().get() == nullptr)
         return;
 
     juce::Component::SafePointer<QuorNoteEditor> safe (this);
@@ -381,7 +381,7 @@ void QuorNoteEditor::openPreviewThroughPicker (std::vector<quornote::QuorPickerI
         });
     picker->anchor = content.getLocalPoint (nullptr, screenPosition);
 
-    auto& opened = previewThroughPicker.open (std::move (picker), content);
+    auto& opened = dialogs.previewThroughPicker().open (std::move (picker), content);
     juce::MessageManager::callAsync ([pickerSafe = juce::Component::SafePointer<quornote::QuorPicker> (&opened)]
     {
         if (pickerSafe != nullptr)
@@ -391,7 +391,7 @@ void QuorNoteEditor::openPreviewThroughPicker (std::vector<quornote::QuorPickerI
 
 void QuorNoteEditor::applyPreviewThroughPick (int value)
 {
-    auto* flyout = captureFlyout.get();
+    auto* flyout = dialogs.captureFlyout().get();
     if (flyout == nullptr)
         return;
 

@@ -593,11 +593,11 @@ void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuil
                                });
     b.addCommandWithPredicate ("Sample plays melodically (track pitch)", "The selected sample follows the key you play. Ctrl+Z to undo.",
                                "Keyzones", { "keytrack", "melodic", "pitch", "track" }, hasSamples,
-                               [this, active] { samplerView.applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), 1); });
+                               [this, active] { applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), SampleMenuChoice::melodic); });
     b.addCommandWithPredicate ("Sample plays at fixed pitch (one-shot)",
                                "The selected sample plays at its own pitch on every key. Ctrl+Z to undo.", "Keyzones",
                                { "keytrack", "fixed", "one-shot", "drum" }, hasSamples,
-                               [this, active] { samplerView.applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), 2); });
+                               [this, active] { applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), SampleMenuChoice::oneShot); });
     b.addCommandWithPredicate ("Add sample to instrument...", "Load another sample into the current instrument (multisample).", "Keyzones",
                                { "sample", "add", "load", "multisample" }, exists, [this]
                                {
@@ -606,7 +606,7 @@ void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuil
                                });
     b.addCommandWithPredicate ("Delete sample from instrument", "Remove the selected sample from the current instrument. Ctrl+Z to undo.",
                                "Keyzones", { "sample", "delete", "remove" }, hasSamples,
-                               [this, active] { samplerView.applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), 3); });
+                               [this, active] { applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), SampleMenuChoice::deleteSample); });
 
     // The tab is set first, so a sampler already open only switches its tab.
     b.addCommand ("Sampler: Waveform view", "Open the sampler on the waveform + edit tools.", "Sample", {},

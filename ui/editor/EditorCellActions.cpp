@@ -126,7 +126,7 @@ void QuorNoteEditor::openEffectPickerAsync (const PatternEditor::EffectPickerSpe
 
 void QuorNoteEditor::showEffectPickerNow (const PatternEditor::EffectPickerSpec& spec)
 {
-    auto& picker = effectPickerModal.open (std::make_unique<quornote::EffectPickerModal> (
+    auto& picker = dialogs.effectPickerModal().open (std::make_unique<quornote::EffectPickerModal> (
                                                spec.descriptors, spec.currentCode, spec.currentParam,
                                                findColour (QuorColourId::effectText), fonts, spec.onApply),
                                            content);

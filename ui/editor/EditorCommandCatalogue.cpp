@@ -6,7 +6,7 @@
 void QuorNoteEditor::buildCommandCatalogue (bool rebuildOnly)
 {
     // A palette that is open (or closing) keeps the registry of the build that opened it.
-    if (commandPalette.get() != nullptr)
+    if (dialogs.commandPalette().get() != nullptr)
         return;
 
     quornote::CatalogueBuilder catalogue;
@@ -68,7 +68,7 @@ void QuorNoteEditor::buildCommandCatalogue (bool rebuildOnly)
     palette->onMoveFavourite = whenAlive ([] (QuorNoteAudioProcessor& p, const juce::String& id, int delta) { p.movePaletteFavourite (id, delta); });
 
     // The slot installs onClose (the release on a later turn, then onReleased) and enters modal state.
-    auto& opened = commandPalette.open (std::move (palette), content);
+    auto& opened = dialogs.commandPalette().open (std::move (palette), content);
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<quornote::CommandPaletteModal> (&opened)]
     {
         if (safe != nullptr)

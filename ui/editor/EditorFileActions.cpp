@@ -419,14 +419,14 @@ void QuorNoteEditor::showModuleImportNow (ModuleImportReport report, core::Modul
         });
 
     // Only the slot's open dialog is ever released, so this release is that of this import.
-    moduleImportModal.onReleased = [this, importId]
+    dialogs.moduleImportModal().onReleased = [this, importId]
     {
         if (pendingImportId == importId)
             dropPendingImport();
         refocusPatternEditorAsync();
     };
 
-    postKeyboardFocus (moduleImportModal.open (std::move (modal), content));
+    postKeyboardFocus (dialogs.moduleImportModal().open (std::move (modal), content));
 }
 
 void QuorNoteEditor::installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId)
@@ -594,7 +594,7 @@ int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, boo
             break;
         }
         // Only what became an instrument counts; an unreadable file says so itself.
-        if (loadSampleFile (file, 1))
+        if (loadSampleFile (file, SampleLoadMode::append))
             ++loaded;
     }
     return loaded;

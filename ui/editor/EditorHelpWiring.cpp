@@ -61,7 +61,7 @@ void QuorNoteEditor::welcomeCardMakesWayAsync()
     {
         if (safe == nullptr || ! safe->welcomeCard.isVisible())
             return;
-        if (safe->openDialog() != nullptr)
+        if (safe->dialogs.openDialog() != nullptr)
             safe->dismissWelcomeCard();
     });
 }

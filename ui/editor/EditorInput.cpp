@@ -19,7 +19,7 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
     // Keys an open dialog, picker, Help or a field being typed into does not use travel up to
     // here: they must not act on the grid or the song behind it, nor go on to the window (whose
     // Ctrl+S saves) or the host. They are used up.
-    if (keyHolder() != nullptr)
+    if (dialogs.keyHolder() != nullptr)
         return true;
 
     const auto mods = key.getModifiers();
@@ -33,7 +33,7 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
 
     if (ctrl && ! shift && ! alt && isLetter ('P'))
     {
-        if (commandPalette.get() == nullptr)
+        if (dialogs.commandPalette().get() == nullptr)
             postCommandPalette (false);
         return true;
     }

@@ -29,7 +29,8 @@ void QuorNoteEditor::wireInspector()
     {
         int sample = 0;
         if (selectedSampleOf (audioProcessor, sample) != nullptr)
-            samplerView.applySampleMenuChoice (audioProcessor.getActiveInstrument(), sample, track ? 1 : 2);
+            applySampleMenuChoice (audioProcessor.getActiveInstrument(), sample,
+                                   track ? SampleMenuChoice::melodic : SampleMenuChoice::oneShot);
     };
     inspector.onTuneDragStart = [this] (int) { beginTuneDrag(); };
     inspector.onTuneDrag = [this] (int field, int distance, bool precise) { updateTuneDrag (field, distance, precise); };

@@ -103,7 +103,7 @@ void QuorNoteEditor::confirmDeleteInstrument (int index)
 void QuorNoteEditor::loadFileIntoSlot (int slot, const juce::File& file)
 {
     audioProcessor.setActiveInstrument (slot);
-    loadSampleFile (file, 0);
+    loadSampleFile (file, SampleLoadMode::replace);
     refocusPatternEditorAsync();
 }
 
@@ -111,7 +111,7 @@ void QuorNoteEditor::loadFileAsNewSlot (const juce::File& file)
 {
     if ((int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments)
         return;
-    loadSampleFile (file, 1);
+    loadSampleFile (file, SampleLoadMode::append);
     refocusPatternEditorAsync();
 }
 

@@ -137,7 +137,7 @@ void QuorNoteEditor::handleMainMenuResult (int id, const juce::StringArray& rece
 //============================================================================== dialogs opened directly
 void QuorNoteEditor::showExportAudioDialog()
 {
-    if (exportAudioDialog.get() != nullptr)
+    if (dialogs.exportAudioDialog().get() != nullptr)
         return;
 
     const double hostRate = audioProcessor.getSampleRate();
@@ -171,17 +171,15 @@ void QuorNoteEditor::showExportAudioDialog()
         if (safe != nullptr)
             safe->showFileChooser (std::move (request));
     };
-    exportAudioDialog.onReleased = [this] { giveKeysToTheirOwner(); };
-    postKeyboardFocus (exportAudioDialog.open (std::move (dialog), content));
+    postKeyboardFocus (dialogs.exportAudioDialog().open (std::move (dialog), content));
 }
 
 void QuorNoteEditor::showAudioSettings()
 {
-    if (audioSettingsModal.get() != nullptr || deviceManager == nullptr)
+    if (dialogs.audioSettingsModal().get() != nullptr || deviceManager == nullptr)
         return;
 
-    audioSettingsModal.onReleased = [this] { giveKeysToTheirOwner(); };
-    postKeyboardFocus (audioSettingsModal.open (std::make_unique<quornote::AudioSettingsModal> (
+    postKeyboardFocus (dialogs.audioSettingsModal().open (std::make_unique<quornote::AudioSettingsModal> (
                                                     *deviceManager, findColour (QuorColourId::accent), fonts),
                                                 content));
 }

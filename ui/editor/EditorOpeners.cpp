@@ -29,18 +29,7 @@ void QuorNoteEditor::postKeyboardFocus (juce::Component& component)
 
 void QuorNoteEditor::refocusPatternEditorAsync()
 {
-    postToComponent (this, [] (QuorNoteEditor& editor)
-    {
-        if (auto* peer = editor.getPeer())
-            peer->grabFocus();
-        editor.giveKeysToTheirOwner();
-    });
-}
-
-void QuorNoteEditor::giveKeysToTheirOwnerAsync()
-{
-    // The keys only: the native window is not asked to come forward.
-    postToComponent (this, [] (QuorNoteEditor& editor) { editor.giveKeysToTheirOwner(); });
+    dialogs.refocusAsync();
 }
 
 void QuorNoteEditor::mouseDown (const juce::MouseEvent&)
@@ -59,101 +48,7 @@ void QuorNoteEditor::parentHierarchyChanged()
 
 void QuorNoteEditor::focusGained (FocusChangeType)
 {
-    giveKeysToTheirOwner();
-}
-
-juce::Component* QuorNoteEditor::openDialog() const
-{
-    // Every dialog, card, picker, call-out and the palette is modal while it is open; some are
-    // children of the editor's content, call-outs of its window. The topmost of them in this
-    // window is the one the user looks at. Menus are windows of their own and hold nothing here.
-    auto* window = getTopLevelComponent();
-    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-        if (auto* modal = juce::Component::getCurrentlyModalComponent (i);
-            modal != nullptr && modal != window && modal != this && window->isParentOf (modal) && modal->isVisible())
-            return modal;
-    return nullptr;
-}
-
-juce::Component* QuorNoteEditor::keyHolder() const
-{
-    if (auto* dialog = openDialog())
-        return dialog;
-    if (helpPanel.isVisible())
-        return const_cast<QuorNoteHelpPanel*> (&helpPanel);
-
-    // A field of a panel being typed into keeps every key it is given, Delete and Backspace too.
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
-        return focused;
-    return nullptr;
-}
-
-namespace
-{
-/** Whether the topmost modal component is a pop-up menu's window. */
-bool blockedByAMenuOnly()
-{
-    auto* modal = juce::Component::getCurrentlyModalComponent();
-    auto* handler = modal != nullptr ? modal->getAccessibilityHandler() : nullptr;
-    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
-}
-} // namespace
-
-void QuorNoteEditor::giveKeysToTheirOwner()
-{
-    auto* holder = keyHolder();
-    if (holder == nullptr)
-    {
-        // A question in a window of its own (a file chooser, an alert) blocks the grid and keeps
-        // the keys: grabbing them would pull the system's focus back behind it. A pop-up menu
-        // leaves the window its focus and takes its keys while it is open, whoever holds them:
-        // the grid gets them now, and has them when the menu closes.
-        if (! patternEditor.isCurrentlyBlockedByAnotherModalComponent() || blockedByAMenuOnly())
-            patternEditor.grabKeyboardFocus();
-        return;
-    }
-
-    // A window resized, zoomed or folded leaves the keys where they are; a holder that has lost
-    // them to another control of the window gets them back. While the window is without the
-    // system's focus (nothing of this program focused), nothing is asked of it.
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    auto* window = getTopLevelComponent();
-    const bool inWindow = focused != nullptr && (focused == window || window->isParentOf (focused));
-    if (! inWindow || focused == holder || holder->isParentOf (focused) || givingKeysBack)
-        return;
-
-    // A holder without a control that wants the keys passes the focus to its parents, which
-    // would ask again.
-    const juce::ScopedValueSetter<bool> once (givingKeysBack, true);
-    if (auto* modal = dynamic_cast<quornote::QuorModal*> (holder))
-        modal->focusInitialControl();
-    else if (auto* callout = dynamic_cast<juce::CallOutBox*> (holder); callout != nullptr && callout->getNumChildComponents() > 0)
-        callout->getChildComponent (0)->grabKeyboardFocus();
-    else
-        holder->grabKeyboardFocus();
-}
-
-void QuorNoteEditor::KeyOwnerWatch::globalFocusChanged (juce::Component* focused)
-{
-    // Told after the focus has moved, on a later turn of the message loop: the focus of that
-    // moment counts, and only inside this editor's window.
-    auto* window = editor->getTopLevelComponent();
-    if (focused == nullptr || ! (focused == window || window->isParentOf (focused)))
-        return;
-
-    auto* holder = editor->keyHolder();
-    if (holder == nullptr || focused == holder || holder->isParentOf (focused))
-    {
-        landedOutside = nullptr;
-        return;
-    }
-    if (focused == landedOutside.getComponent())
-        return;
-
-    editor->giveKeysToTheirOwner();
-    auto* landed = juce::Component::getCurrentlyFocusedComponent();
-    landedOutside = landed != nullptr && landed != holder && ! holder->isParentOf (landed) ? landed : nullptr;
+    dialogs.giveKeysToTheirOwner();
 }
 
 void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)
@@ -169,19 +64,11 @@ void QuorNoteEditor::WindowFocusReclaimer::mouseDown (const juce::MouseEvent&)
 //============================================================================== requests of the panels
 void QuorNoteEditor::wireDialogRequests()
 {
-    activeModal.onReleased = [this] { refocusPatternEditorAsync(); };
-    activePicker.onReleased = [this] { refocusPatternEditorAsync(); };
-
-    // After a run the grid takes the keys back, unless the command gave them to the help panel
-    // or opened another modal: that one keeps them.
-    commandPalette.onReleased = [this] { giveKeysToTheirOwner(); };
-
     // The grid acts on the keys it is given only while nothing else holds them: it may still have
     // the focus under a dialog or Help that a menu opened.
-    patternEditor.keysHeldElsewhere = [this] { return keyHolder() != nullptr; };
+    patternEditor.keysHeldElsewhere = [this] { return dialogs.keyHolder() != nullptr; };
 
     patternEditor.requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { return openValuePickerFromSpec (spec); };
-    effectPickerModal.onReleased = [this] { refocusPatternEditorAsync(); };
     patternEditor.requestEffectPicker = [this] (const PatternEditor::EffectPickerSpec& spec)
     {
         openEffectPickerAsync (spec);
@@ -225,7 +112,7 @@ void QuorNoteEditor::showModalNow (const juce::String& title, const juce::String
                                    const juce::String& cancelText, bool destructive,
                                    std::function<void (const juce::String&)> onResult)
 {
-    auto& modal = activeModal.open (std::make_unique<quornote::QuorModal> (title, message, withTextField, initialText,
+    auto& modal = dialogs.activeModal().open (std::make_unique<quornote::QuorModal> (title, message, withTextField, initialText,
                                                                            confirmText, cancelText, destructive,
                                                                            findColour (QuorColourId::accent), fonts,
                                                                            std::move (onResult)),
@@ -257,7 +144,7 @@ void QuorNoteEditor::showPickerNow (const juce::String& title, std::vector<quorn
         mouse /= scale;
     picker->anchor = content.getLocalPoint (nullptr, mouse.roundToInt());
 
-    auto& opened = activePicker.open (std::move (picker), content);
+    auto& opened = dialogs.activePicker().open (std::move (picker), content);
     postToComponent (&opened, [] (quornote::QuorPicker& p) { p.grabKeyboardFocus(); });
 }
 
@@ -298,7 +185,7 @@ bool QuorNoteEditor::openValuePickerFromSpec (const PatternEditor::ValuePickerSp
                                                            spec.kind == 0, false);
     picker->onCommit = spec.onCommit;
     picker->onClear = spec.onClear;
-    picker->onDismiss = [this] { giveKeysToTheirOwnerAsync(); };
+    picker->onDismiss = [this] { dialogs.giveKeysToTheirOwnerAsync(); };
     // The bubble sits beside the cell but is no child of the grid: keys the picker does not use
     // would travel up into the grid and write into it.
     launchValuePicker (std::move (picker), content.getLocalArea (&patternEditor, spec.anchor), content, colour);

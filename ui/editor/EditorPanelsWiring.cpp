@@ -94,13 +94,13 @@ void QuorNoteEditor::wireChromeBar()
     };
     chromeBar.getMidiDragFile = dragOut.makeProvider();
     // The drag took the focus away; the grid gets it back once the drag has returned.
-    chromeBar.onMidiDragFinished = [this] { giveKeysToTheirOwnerAsync(); };
+    chromeBar.onMidiDragFinished = [this] { dialogs.giveKeysToTheirOwnerAsync(); };
 
     tabLane.bar.setTriggerSource (&audioProcessor.getPlaybackState().activity[engine::PlaybackState::numTrackActivities]);
     helpPanel.onClose = [this]
     {
         helpPanel.setVisible (false);
-        giveKeysToTheirOwner();
+        dialogs.giveKeysToTheirOwner();
         updateWelcomeCardVisibility();
     };
     chromeBar.onSliceSensitivityChange = [this] (float value)

@@ -21,7 +21,6 @@ void QuorNoteEditor::wireRhythmPanel()
     rhythmPanel.onOpenLibrary = [this] { openRhythmLibraryAsync ({}); };
     rhythmPanel.onPickScale = [this] { pickRhythmScale(); };
     rhythmPanel.getTargetLabel = [this] { return rhythmTargetText(); };
-    rhythmLibraryPicker.onReleased = [this] { refocusPatternEditorAsync(); };
 }
 
 void QuorNoteEditor::wireModeTabs()
@@ -74,14 +73,13 @@ void QuorNoteEditor::wireStepsPanel()
     stepsPanel.isFollowing = [this] { return patternEditor.followPlayback; };
     stepsPanel.onHeightChanged = [this] { resized(); };
 
-    lensLegendModal.onReleased = [this] { refocusPatternEditorAsync(); };
     stepsPanel.onOpenLensLegend = [this] (int lens)
     {
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this), lens]
         {
             if (safe == nullptr)
                 return;
-            auto& legend = safe->lensLegendModal.open (std::make_unique<quornote::LensLegendModal> (lens, safe->fonts), safe->content);
+            auto& legend = safe->dialogs.lensLegendModal().open (std::make_unique<quornote::LensLegendModal> (lens, safe->fonts), safe->content);
             legend.grabKeyboardFocus();
         });
     };
@@ -183,7 +181,7 @@ void QuorNoteEditor::showRhythmLibraryNow (const juce::String& initialGroup)
             if (safe != nullptr)
                 safe->applyRhythmLibraryPick (isGroove, tableIndex);
         });
-    auto& opened = rhythmLibraryPicker.open (std::move (picker), content);
+    auto& opened = dialogs.rhythmLibraryPicker().open (std::move (picker), content);
     juce::MessageManager::callAsync ([shown = juce::Component::SafePointer<quornote::RhythmLibraryPicker> (&opened)]
     {
         if (shown != nullptr)

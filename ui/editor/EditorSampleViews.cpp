@@ -271,7 +271,7 @@ void QuorNoteEditor::openSamplerHelpAsync (int context)
     {
         if (safe == nullptr)
             return;
-        auto& modal = safe->samplerHelpModal.open (std::make_unique<quornote::SamplerHelpModal> (context, 0, safe->fonts),
+        auto& modal = safe->dialogs.samplerHelpModal().open (std::make_unique<quornote::SamplerHelpModal> (context, 0, safe->fonts),
                                                    safe->content);
         juce::MessageManager::callAsync ([m = juce::Component::SafePointer<juce::Component> (&modal)]
         {
@@ -281,10 +281,14 @@ void QuorNoteEditor::openSamplerHelpAsync (int context)
     });
 }
 
+void QuorNoteEditor::applySampleMenuChoice (int instrument, int sample, SampleMenuChoice choice)
+{
+    samplerView.applySampleMenuChoice (instrument, sample, (int) choice);
+}
+
 //============================================================================== callbacks that refresh
 void QuorNoteEditor::wireSamplerRefresh()
 {
-    samplerHelpModal.onReleased = [this] { giveKeysToTheirOwner(); };
     samplesFold.onHelp = [this] { openSamplerHelpAsync (0); };
 
     const auto reset = [this]

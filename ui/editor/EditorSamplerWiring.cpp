@@ -241,7 +241,7 @@ bool QuorNoteEditor::loadsInTheBackground (const juce::File& file) const
     return formats::isRegularFile (file) && file.getSize() >= backgroundLoadBytes;
 }
 
-bool QuorNoteEditor::startSoundLoad (const juce::File& file, int mode)
+bool QuorNoteEditor::startSoundLoad (const juce::File& file, SampleLoadMode mode)
 {
     // The load keeps the instrument it was aimed at, whatever is there when it ends.
     const int target = audioProcessor.getActiveInstrument();
@@ -261,12 +261,12 @@ bool QuorNoteEditor::startSoundLoad (const juce::File& file, int mode)
         {
             // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
             const bool targetStands = target >= 0 && target < (int) audioProcessor.getSong().instruments.size();
-            if (mode == 2 && targetStands)
+            if (mode == SampleLoadMode::add && targetStands)
                 addDecodedSample (target, std::move (*sample));
-            else if (mode != 1 && targetStands)
-                installDecodedSample (file, 0, target, std::move (*sample));
+            else if (mode != SampleLoadMode::append && targetStands)
+                installDecodedSample (file, SampleLoadMode::replace, target, std::move (*sample));
             else if ((int) audioProcessor.getSong().instruments.size() < quornote::maxInstruments)
-                installDecodedSample (file, 1, target, std::move (*sample));
+                installDecodedSample (file, SampleLoadMode::append, target, std::move (*sample));
             else
                 setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
         };
@@ -369,7 +369,7 @@ void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundLoad& load, LoadK
     audioProcessor.getReleaser().release (std::move (finish));
 }
 
-bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
+bool QuorNoteEditor::loadSampleFile (const juce::File& file, SampleLoadMode mode)
 {
     if (loadsInTheBackground (file))
         return startSoundLoad (file, mode);
@@ -380,10 +380,10 @@ bool QuorNoteEditor::loadSampleFile (const juce::File& file, int mode)
     return installDecodedSample (file, mode, audioProcessor.getActiveInstrument(), std::move (sample));
 }
 
-bool QuorNoteEditor::installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample)
+bool QuorNoteEditor::installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample)
 {
     const auto& song = audioProcessor.getSong();
-    const bool replace = mode == 0 && index >= 0 && index < (int) song.instruments.size();
+    const bool replace = mode == SampleLoadMode::replace && index >= 0 && index < (int) song.instruments.size();
 
     core::Instrument instrument;
     instrument.name = file.getFileNameWithoutExtension().toStdString();
@@ -417,10 +417,10 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
     const auto& song = audioProcessor.getSong();
     const int index = audioProcessor.getActiveInstrument();
     if (index < 0 || index >= (int) song.instruments.size())
-        return loadSampleFile (file, 1);
+        return loadSampleFile (file, SampleLoadMode::append);
 
     if (loadsInTheBackground (file))
-        return startSoundLoad (file, 2);
+        return startSoundLoad (file, SampleLoadMode::add);
 
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
@@ -564,12 +564,12 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
             if (slot >= (int) audioProcessor.getSong().instruments.size() && ! kitHasRoom())
                 break;
             audioProcessor.setActiveInstrument (slot);
-            loadSampleFile (file, 0);
+            loadSampleFile (file, SampleLoadMode::replace);
             continue;
         }
         if (kitFull)
             break;
-        loadSampleFile (file, 1);
+        loadSampleFile (file, SampleLoadMode::append);
     }
     refocusPatternEditorAsync();
 }

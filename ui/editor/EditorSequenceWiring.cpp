@@ -105,7 +105,7 @@ void QuorNoteEditor::createSequenceStrip()
         updateSongLength();
     };
     // A strip menu's choice may have opened a prompt or a picker: that one keeps the keys.
-    strip.onReturnFocus = [this] { giveKeysToTheirOwner(); };
+    strip.onReturnFocus = [this] { dialogs.giveKeysToTheirOwner(); };
 
     const auto& song = audioProcessor.getSong();
     if (! song.sequence.empty() && song.isValidPattern (song.sequence.front()))

@@ -65,7 +65,7 @@ bool QuorNoteEditor::StatusLine::isCovered() const
 {
     // The topmost dialog, picker or palette holds the keys, or the help panel does: the message
     // waits behind it.
-    return editor.keyHolder() != nullptr;
+    return editor.dialogs.keyHolder() != nullptr;
 }
 
 void QuorNoteEditor::StatusLine::timerCallback()

@@ -111,11 +111,10 @@ void QuorNoteEditor::wireTransportStrip()
         refocusPatternEditorAsync();
     };
     strip.onCaptureMenu = [this] (juce::Point<int> screenPosition) { openCaptureFlyout (screenPosition); };
-    captureFlyout.onReleased = [this] { refocusPatternEditorAsync(); };
-    previewThroughPicker.onReleased = [this]
+    dialogs.previewThroughPicker().onReleased = [this]
     {
         // The flyout stays open under the picker and takes the keys back.
-        if (auto* flyout = captureFlyout.get())
+        if (auto* flyout = dialogs.captureFlyout().get())
             postKeyboardFocus (*flyout);
     };
     strip.onRecordPolyChange = [this] (bool poly)

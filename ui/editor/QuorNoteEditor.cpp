@@ -50,7 +50,6 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 
     setLookAndFeel (&mainLookAndFeel);
     addMouseListener (&focusReclaimer, true);
-    juce::Desktop::getInstance().addFocusChangeListener (&keyOwnerWatch);
 
     fonts = quornote::FontSet::createEmbedded();
     gridTypeface = quornote::createEmbeddedTypeface (quornote::EmbeddedFace::grid);
@@ -125,7 +124,6 @@ QuorNoteEditor::~QuorNoteEditor()
     removeMouseListener (&focusReclaimer);
     removeMouseListener (&statusLine.clicks);
     statusLine.stopTimer();
-    juce::Desktop::getInstance().removeFocusChangeListener (&keyOwnerWatch);
     removeMouseListener (&inputWake);
     removeMouseListener (&pointerMoves);
     for (auto& source : inputWake.keySources)
@@ -250,72 +248,77 @@ juce::Rectangle<int> QuorNoteEditor::contentAreaOf (const quornote::FoldablePane
     return panel.card.getContentBounds() + panel.getPosition();
 }
 
+quornote::EditorLayout::Input QuorNoteEditor::layoutInput() const
+{
+    const auto foldOf = [] (const quornote::FoldablePanel& panel)
+    {
+        return quornote::EditorLayout::Fold { panel.isFolded(), panel.isAnimating(), panel.getContentHeight(),
+                                              panel.getCurrentHeight() };
+    };
+
+    quornote::EditorLayout::Input in;
+    in.width = getWidth();
+    in.height = getHeight();
+    in.zoom = userZoom;
+    in.splitRatio = splitRatio;
+    in.dockCollapsedSetting = audioProcessor.isDockCollapsed();
+    in.dockCollapsed = dock.collapsed;
+    in.dockAutoCollapsed = dock.autoCollapsed;
+    in.dockAnimating = dock.animating;
+    in.dockAnimatedWidth = dock.animCurrent;
+    in.dockExpandedWidth = dock.expandedWidth;
+    in.transport = foldOf (transportFold);
+    in.samples = foldOf (samplesFold);
+    in.rhythm = foldOf (rhythmFold);
+    in.tracker = foldOf (trackerFold);
+    in.samplerMode = samplesFold.isSamplerToggleOn();
+    in.stepsMode = rhythmFold.isSamplerToggleOn();
+    return in;
+}
+
 void QuorNoteEditor::resized()
 {
-    const int W = getWidth(), H = getHeight();
-    if (W < 1 || H < 1)
+    const auto layout = quornote::EditorLayout::compute (layoutInput(), splitAreaTop, splitAreaHeight);
+    if (layout.empty)
         return;
 
-    // The logical size comes from the zoom percent, so that no float error adds a pixel.
-    const int percent = juce::roundToInt (userZoom * 100.0f);
-    const int w = ceilDivide (W * 100, percent), h = ceilDivide (H * 100, percent);
     content.setTransform (juce::AffineTransform::scale (userZoom));
-    content.setBounds (0, 0, w, h);
+    content.setBounds (layout.content);
 
-    const bool autoCollapsed = ! audioProcessor.isDockCollapsed() && w - dock.expandedWidth <= 359;
-    dock.setAutoCollapsed (autoCollapsed);
-    dock.setVisible (w > 359);
-    int d = 0;
-    if (w >= 360)
-        d = dock.animating ? dock.animCurrent
-                           : (dock.collapsed || dock.autoCollapsed) ? quornote::QuorNoteDock::collapsedWidth
-                                                                    : dock.expandedWidth;
-    const int m = juce::jmax (0, w - d);
+    dock.setAutoCollapsed (layout.dockAutoCollapsed);
+    dock.setVisible (layout.dockVisible);
+    const int m = layout.mainWidth;
 
-    toast.setBounds (0, h < 45 ? 0 : h - 44, m, 34);
-    loadPill.setBounds (0, h < 85 ? 0 : h - 84, m, 34);
-    chromeBar.setBounds (0, 0, w, 40);
+    toast.setBounds (layout.toast);
+    loadPill.setBounds (layout.loadPill);
+    chromeBar.setBounds (layout.chromeBar);
 
-    const int t = layoutTransport (m);
+    layoutTransport (layout);
     layoutFoldedTransport();
 
-    const int samplesHeightBefore = m >= 48 ? samplesFold.getCurrentHeight() : 0;
-    const bool stepsMode = rhythmFold.isSamplerToggleOn();
-    int rhythmContent = 90;
-    if (stepsMode)
-    {
-        splitAreaTop = 40 + t + samplesHeightBefore;
-        splitAreaHeight = juce::jmax (0, h - splitAreaTop);
-        const int S = splitAreaHeight;
-        const int D = roundHalfEven (S * (double) splitRatio);
-        int E = D < 112 ? 112 : juce::jmin (D, juce::jmax (112, S - 152));
-        if (trackerFold.isFolded() || trackerFold.isAnimating())
-            E = juce::jmax (0, S - trackerFold.getCurrentHeight());
-        rhythmContent = juce::jmax (80, E - 32);
-        stepsPanel.fixedHeight = rhythmContent;
-    }
-    rhythmFold.setContentHeight (rhythmContent);
+    const int samplesHeightBefore = layout.samplesVisible ? samplesFold.getCurrentHeight() : 0;
+    splitAreaTop = layout.splitAreaTop;
+    splitAreaHeight = layout.splitAreaHeight;
+    if (rhythmFold.isSamplerToggleOn())
+        stepsPanel.fixedHeight = layout.rhythmContentHeight;
+    rhythmFold.setContentHeight (layout.rhythmContentHeight);
 
-    const int s = layoutSamples (m, h, t, rhythmFold.getCurrentHeight());
+    layoutSamples (layout);
 
     rhythmFold.setVisible (true);
-    rhythmFold.setBounds (0, 40 + t + s, m, rhythmFold.getCurrentHeight());
-    const int r = rhythmFold.getCurrentHeight();
-    layoutRhythmContent (rhythmContent);
+    rhythmFold.setBounds (layout.rhythmBounds);
+    layoutRhythmContent (layout.rhythmContentHeight);
     layoutModeTabs (m);
 
-    const int u = t + s + r;
-    const int A = h - u - 41 < 0 ? 0 : h - u - 40;
-    trackerFold.setContentHeight (juce::jmax (0, A - 32));
-    trackerFold.setBounds (0, u + 40, m, juce::jmin (trackerFold.getCurrentHeight(), A));
+    trackerFold.setContentHeight (layout.tracker.contentHeight);
+    trackerFold.setBounds (layout.trackerBounds);
 
-    splitHandle.setVisible (stepsMode && ! rhythmFold.isFolded() && ! rhythmFold.isAnimating()
-                            && ! trackerFold.isFolded() && ! trackerFold.isAnimating());
-    splitHandle.setBounds (0, u + 36, m, 8);
+    splitHandle.setVisible (layout.splitHandleVisible);
+    splitHandle.setBounds (layout.splitHandle);
     splitHandle.toFront (false);
 
-    if (w > 359)
-        dock.setBounds (m, 40, d, juce::jmax (0, h - 40));
+    if (layout.dockVisible)
+        dock.setBounds (layout.dock);
 
     const auto trackerArea = contentAreaOf (trackerFold);
     auto gridArea = trackerArea;
@@ -340,31 +343,24 @@ void QuorNoteEditor::resized()
     gridShadow.setBounds (patternEditor.getBounds().expanded (12));
 
     helpPanel.setTransform (juce::AffineTransform::scale (userZoom));
-    helpPanel.setBounds (0, 0, w, h);
+    helpPanel.setBounds (layout.content);
     statusLine.setTransform (juce::AffineTransform::scale (userZoom));
-    statusLine.setBounds (0, 0, w, h);
+    statusLine.setBounds (layout.content);
 
-    auto k = 1.2 * userZoom;
-    if (k < 0.5)
-        k = 0.5;
-    else
-        k = juce::jmin (k, (H - 24) / 536.0, (W - 24) / 640.0);
-    welcomeCard.setBounds (0, 0, 640, 536);
-    welcomeCard.setTransform (juce::AffineTransform::scale ((float) k)
-                                  .translated ((float) ((W - roundHalfEven (640.0 * k)) / 2),
-                                               (float) ((H - roundHalfEven (536.0 * k)) / 2)));
+    welcomeCard.setBounds (layout.welcomeCard);
+    welcomeCard.setTransform (juce::AffineTransform::scale (layout.welcomeScale)
+                                  .translated ((float) layout.welcomeOffset.x, (float) layout.welcomeOffset.y));
 
-    keyboardDismissCatcher.setBounds (0, 0, W, H);
-    const int kw = juce::jmin (W - 24, 760);
-    keyboard.setBounds ((W - kw) / 2, H < 161 ? 0 : H - 160, kw, 150);
+    keyboardDismissCatcher.setBounds (layout.keyboardCatcher);
+    keyboard.setBounds (layout.keyboard);
 
     // Whatever holds the keys keeps them through a resize, a zoom or a fold (an open dialog, the
     // help panel, a field being typed into); else they are the grid's.
-    giveKeysToTheirOwner();
+    dialogs.giveKeysToTheirOwner();
 
     // SAMPLES' height feeds the split area above it; one more pass settles a height that
     // changed on the way.
-    if (m >= 48 && samplesFold.getCurrentHeight() != samplesHeightBefore && ! relayingOut)
+    if (layout.samplesVisible && samplesFold.getCurrentHeight() != samplesHeightBefore && ! relayingOut)
     {
         const juce::ScopedValueSetter<bool> once (relayingOut, true);
         resized();
@@ -374,16 +370,15 @@ void QuorNoteEditor::resized()
         makeRoomForTheGrid();
 }
 
-int QuorNoteEditor::layoutTransport (int width)
+void QuorNoteEditor::layoutTransport (const quornote::EditorLayout::Output& layout)
 {
-    transportFold.setContentHeight (22);
+    transportFold.setContentHeight (layout.transport.contentHeight);
     transportFold.setVisible (true);
-    transportFold.setBounds (0, 40, width, transportFold.getCurrentHeight());
+    transportFold.setBounds (layout.transportBounds);
 
     const auto area = contentAreaOf (transportFold);
     transportStrip.setBounds (area);
     transportStrip.setVisible (area.getHeight() > 15);
-    return transportFold.getCurrentHeight();
 }
 
 void QuorNoteEditor::layoutFoldedTransport()
@@ -414,9 +409,10 @@ void QuorNoteEditor::layoutFoldedTransport()
     foldedPlay.setBounds (x, py + 3, 14, 14);
 }
 
-int QuorNoteEditor::layoutSamples (int width, int height, int transportHeight, int rhythmHeight)
+void QuorNoteEditor::layoutSamples (const quornote::EditorLayout::Output& layout)
 {
-    const bool shown = width >= 48;
+    const bool shown = layout.samplesVisible;
+    const int width = layout.mainWidth;
     samplesFold.setVisible (shown);
     waveformStrip.setVisible (false);
 
@@ -424,16 +420,12 @@ int QuorNoteEditor::layoutSamples (int width, int height, int transportHeight, i
     {
         for (auto* c : std::initializer_list<juce::Component*> { &tabLane, &waveformEditor, &samplerWaveformEditor, &samplerView })
             c->setVisible (false);
-        return 0;
+        return;
     }
 
     const bool samplerMode = samplesFold.isSamplerToggleOn();
-    int contentHeight = width >= 200 ? 84 : 36;
-    if (samplerMode)
-        contentHeight = height - rhythmHeight - transportHeight - 61 < 0 ? 0
-                                                                        : juce::jmax (0, height - rhythmHeight - transportHeight - 92);
-    samplesFold.setContentHeight (contentHeight);
-    samplesFold.setBounds (0, 40 + transportHeight, width, samplesFold.getCurrentHeight());
+    samplesFold.setContentHeight (layout.samples.contentHeight);
+    samplesFold.setBounds (layout.samplesBounds);
     const auto area = contentAreaOf (samplesFold);
 
     if (samplerMode)
@@ -463,8 +455,6 @@ int QuorNoteEditor::layoutSamples (int width, int height, int transportHeight, i
         if (showEditor)
             waveformEditor.setBounds (rest);
     }
-
-    return samplesFold.getCurrentHeight();
 }
 
 void QuorNoteEditor::layoutRhythmContent (int rhythmContentHeight)

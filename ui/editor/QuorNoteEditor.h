@@ -16,6 +16,8 @@
 #include "ui/editor/QuorNoteSplitHandle.h"
 #include "model/SampleRef.h"
 #include "ui/editor/BackgroundLoad.h"
+#include "ui/editor/DialogHost.h"
+#include "ui/editor/EditorLayout.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
@@ -197,21 +199,6 @@ public:
         QuorNoteEditor* editor;
     };
 
-    /** Hears every move of the keyboard focus: the focus arriving in the editor's window outside
-        what holds the keys (the window taking the system focus back after a menu, a grab of the
-        grid while a dialog is up) is handed to the holder. */
-    class KeyOwnerWatch : public juce::FocusChangeListener
-    {
-    public:
-        explicit KeyOwnerWatch (QuorNoteEditor& e) : editor (&e) {}
-        void globalFocusChanged (juce::Component* focused) override;
-        QuorNoteEditor* editor;
-        /** Where the focus landed the last time it was handed over and did not stay with the
-            holder: it is not handed over again from there, so a holder that cannot take the
-            keys is not asked forever. */
-        juce::Component::SafePointer<juce::Component> landedOutside;
-    };
-
     /** One runnable entry of the command registry (favourites run from it). */
     struct RunnableCommand
     {
@@ -281,17 +268,8 @@ public:
     /** The window gives the focus back to the editor itself when nothing inside it had the focus:
         the editor has no use for keys of its own, so they go on to their owner. */
     void focusGained (FocusChangeType) override;
-    /** The topmost dialog, card, picker, call-out or palette open in the editor's window; null
-        when none is. */
-    juce::Component* openDialog() const;
-    /** What holds the keys instead of the grid and the editor's global keys: the open dialog,
-        else the help panel while it shows, else a text field of the editor being typed into; null
-        when nothing does. Every place that acts on a key asks this first. */
-    juce::Component* keyHolder() const;
-    /** Gives the keyboard focus to what should have the keys: the grid when nothing holds them;
-        else the holder (its first control), when the focus is elsewhere in the editor's window. A
-        window without the system's focus is not asked to take it for a holder. */
-    void giveKeysToTheirOwner();
+    /** The open dialogs and what holds the keys. */
+    quornote::DialogHost& dialogHost() noexcept { return dialogs; }
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -341,9 +319,6 @@ public:
     /** Posts: the native window takes the system focus, then the grid the keyboard focus, unless
         something holds the keys by then (the action opened a dialog or Help): then it has them. */
     void refocusPatternEditorAsync();
-
-    /** Posts giveKeysToTheirOwner, without bringing the window forward. */
-    void giveKeysToTheirOwnerAsync();
 
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
@@ -630,9 +605,13 @@ public:
     /** Decodes a sound file into the sample (name, frames, rate, root and tempo analysis). False
         for a missing or empty file; an unreadable one also says so on the status line. */
     bool decodeSampleFile (const juce::File& file, core::Sample& sample);
-    /** A new instrument of one sample from the file: mode 1 appends it and makes it active, mode 0
+    /** Where a sound file read into the song goes: a new instrument made active (append), the
+        active instrument's one sample (replace; appends when no instrument is active), or one more
+        sample of the active instrument (add). */
+    enum class SampleLoadMode { replace, append, add };
+    /** A new instrument of one sample from the file: append adds it and makes it active, replace
         replaces the active instrument (appends when none is). True when it was loaded. */
-    bool loadSampleFile (const juce::File& file, int mode);
+    bool loadSampleFile (const juce::File& file, SampleLoadMode mode);
     /** One more sample of the active instrument, its samples laid out across the keyboard again;
         the active instrument and selected sample stay. With no active instrument it is
         loadSampleFile's append. True when it was loaded. */
@@ -680,6 +659,9 @@ public:
     const core::NoteColumn* cellUnderGridCursor() const;
     quornote::QuorNoteWaveformEditor::MarkerInfo offsetMarkerInfo() const;
     void openSamplerHelpAsync (int context);
+    /** The choices of the sampler view's sample menu, numbered as its menu numbers them. */
+    enum class SampleMenuChoice { melodic = 1, oneShot = 2, deleteSample = 3 };
+    void applySampleMenuChoice (int instrument, int sample, SampleMenuChoice choice);
     void wireSamplerRefresh();
 
     /** The selected sample, recorded for a deferred action (menu, gesture, picker): each write
@@ -782,23 +764,19 @@ public:
     quornote::QuorLookAndFeel mainLookAndFeel;
     quornote::CalloutBubbleLnf calloutLookAndFeel;
     quornote::QuorMenuLnf menuLookAndFeel;
-    quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> activePicker;
-    quornote::ModalSlot<quornote::RhythmLibraryPicker> rhythmLibraryPicker;
-    quornote::ModalSlot<quornote::QuorModal> activeModal;
-    quornote::ModalSlot<quornote::EffectPickerModal> effectPickerModal;
-    quornote::ModalSlot<quornote::LensLegendModal> lensLegendModal;
-    quornote::ModalSlot<quornote::SamplerHelpModal> samplerHelpModal;
-    quornote::ModalSlot<quornote::CommandPaletteModal> commandPalette;
+private:
+    // Outlives the content and the panels: the content lets an open dialog go without handing
+    // the focus on.
+    quornote::DialogHost dialogs { *this, helpPanel, patternEditor };
+
+public:
     std::vector<RunnableCommand> runnableCommands;
-    quornote::ModalSlot<quornote::ModuleImportModal> moduleImportModal;
     std::unique_ptr<engine::ReadySong> pendingImportedSong;
     /** Counts successful imports: an import dialog installs, and its release frees, only the
         pending song of its own import. */
     std::uint64_t pendingImportId = 0;
-    quornote::ModalSlot<quornote::ExportAudioDialog> exportAudioDialog;
     /** Given by QuorStation's window content right after construction; null in the plug-in. */
     juce::AudioDeviceManager* deviceManager = nullptr;
-    quornote::ModalSlot<quornote::AudioSettingsModal> audioSettingsModal;
     quornote::FontSet fonts;
     juce::Typeface::Ptr gridTypeface;
     quornote::FoldablePanel samplesFold;
@@ -916,9 +894,7 @@ public:
     /** The capture buffer as the open flyout saw it, and its takes (newest first). */
     std::vector<PatternEditor::CaptureEvent> captureTakeEvents;
     std::vector<quornote::CaptureTakeSpan> captureTakes;
-    quornote::ModalSlot<quornote::CaptureFlyout> captureFlyout;
     quornote::SequencePreviewPlayer sequencePreview;
-    quornote::ModalSlot<quornote::QuorPicker, &quornote::QuorPicker::onDismiss> previewThroughPicker;
 
     struct FoldedReadoutTexts
     {
@@ -967,7 +943,6 @@ public:
 
     int spaceMode = 0;
     WindowFocusReclaimer focusReclaimer { *this };
-    KeyOwnerWatch keyOwnerWatch { *this };
     InputWake inputWake;
     DialogLayerWatch dialogLayerWatch { *this };
 
@@ -976,7 +951,7 @@ public:
 
 private:
     bool loadsInTheBackground (const juce::File& file) const;
-    bool startSoundLoad (const juce::File& file, int mode);
+    bool startSoundLoad (const juce::File& file, SampleLoadMode mode);
     /** Starts `read` as the background load of the file, or says which load is still running and
         returns false. The step it hands back runs only while the song it started in is shown. */
     bool startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read);
@@ -986,7 +961,7 @@ private:
     std::uint64_t runningLoadSong = 0;
     /** What a song being read took the place of, said again once that song is in. */
     juce::String droppedForNextSong;
-    bool installDecodedSample (const juce::File& file, int mode, int index, core::Sample&& sample);
+    bool installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample);
     bool addDecodedSample (int index, core::Sample&& sample);
 
     //============================================================================== construction, in the order the constructor runs them
@@ -1078,9 +1053,11 @@ private:
     void storeFold (const juce::Identifier& key, bool stored, bool folded);
 
     //============================================================================== layout pieces (QuorNoteEditor.cpp)
-    int layoutTransport (int width);
+    /** What the frame's layout reads of the editor's size, zoom, folds, dock and split. */
+    quornote::EditorLayout::Input layoutInput() const;
+    void layoutTransport (const quornote::EditorLayout::Output&);
     void layoutFoldedTransport();
-    int layoutSamples (int width, int height, int transportHeight, int rhythmHeight);
+    void layoutSamples (const quornote::EditorLayout::Output&);
     void layoutRhythmContent (int width);
     void layoutModeTabs (int width);
     static juce::Rectangle<int> contentAreaOf (const quornote::FoldablePanel&);
@@ -1098,7 +1075,6 @@ private:
     juce::Point<int> roomMadeFor;
 
     bool relayingOut = false;
-    bool givingKeysBack = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteEditor)
 };

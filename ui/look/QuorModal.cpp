@@ -107,8 +107,7 @@ juce::Rectangle<int> QuorModal::getCardBounds() const
 //==============================================================================
 void QuorModal::mouseDown (const juce::MouseEvent& e)
 {
-    if (! getCardBounds().contains (e.getPosition()))
-        close();
+    scaffold.closeOnPressOutside (e);
 }
 
 void QuorModal::parentHierarchyChanged()
@@ -119,33 +118,13 @@ void QuorModal::parentHierarchyChanged()
 
 void QuorModal::parentSizeChanged()
 {
-    fillParent (*this);
+    scaffold.parentSizeChanged();
 }
 
 bool QuorModal::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::tabKey)
-    {
-        cycleKeyboardFocus (*this, ! key.getModifiers().isShiftDown());
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && hasNoModifier (key))
-    {
-        close();
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey && hasNoModifier (key))
-    {
-        if (destructive && ! hasTextField)
-            close();
-        else
-            confirm();
-        return true;
-    }
-
-    return false;
+    // A destructive question without a field is not answered by Return: its safe choice is.
+    return scaffold.keyPressed (key, [this] { destructive && ! hasTextField ? close() : confirm(); });
 }
 
 void QuorModal::resized()

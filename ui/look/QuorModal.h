@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FontSet.h"
+#include "ModalScaffold.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,6 +63,8 @@ private:
 
     juce::TextEditor textField;
     juce::TextButton confirmButton, cancelButton;
+
+    ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorModal)
 };

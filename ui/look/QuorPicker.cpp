@@ -234,11 +234,8 @@ void QuorPicker::mouseMove (const juce::MouseEvent& e)
 
 void QuorPicker::mouseDown (const juce::MouseEvent& e)
 {
-    if (! getCardBounds().contains (e.getPosition()))
-    {
-        close();
+    if (scaffold.closeOnPressOutside (e))
         return;
-    }
 
     const int cell = cellAt (e.getPosition());
     if (cell >= 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FontSet.h"
+#include "ModalScaffold.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +76,8 @@ private:
     bool closed = false;
     bool sizedOnce = false;
     std::function<void (int)> onPick;
+
+    ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorPicker)
 };

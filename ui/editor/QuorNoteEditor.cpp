@@ -113,8 +113,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 QuorNoteEditor::~QuorNoteEditor()
 {
     // Guards first: nothing that outlives this destructor may call back into the editor.
-    loadPill.hide();
-    backgroundLoad = nullptr;
+    backgroundLoader.stop();
     sequencePreview.onProgress = nullptr;
     sequencePreview.onFinished = nullptr;
     sequencePreview.stop();
@@ -190,8 +189,9 @@ void QuorNoteEditor::addContentOverlays()
     toast.setTypeface (quornote::createEmbeddedTypeface (quornote::EmbeddedFace::regular));
     content.addChildComponent (toast);
     patternEditor.showMessage = [this] (juce::String text) { toast.show (text); };
-    content.addChildComponent (loadPill);
-    loadPill.onCancel = [this] { cancelBackgroundLoad(); };
+    content.addChildComponent (backgroundLoader.getPill());
+    backgroundLoader.onStatusMessage = [this] (const juce::String& message) { setStatusMessage (message); };
+    backgroundLoader.onKeysBack = [this] { refocusPatternEditorAsync(); };
 
     addAndMakeVisible (content);
 }
@@ -270,7 +270,7 @@ void QuorNoteEditor::resized()
     const int m = juce::jmax (0, w - d);
 
     toast.setBounds (0, h < 45 ? 0 : h - 44, m, 34);
-    loadPill.setBounds (0, h < 85 ? 0 : h - 84, m, 34);
+    backgroundLoader.getPill().setBounds (0, h < 85 ? 0 : h - 84, m, 34);
     chromeBar.setBounds (0, 0, w, 40);
 
     const int t = layoutTransport (m);

@@ -3,6 +3,7 @@
 // panels and children are found and measured.
 #pragma once
 
+#include "EditorFileInternals.h"
 #include "DisplayInput.h"
 #include "ProcessorInternals.h"
 #include "MessagePump.h"
@@ -112,7 +113,7 @@ public:
         within a minute. */
     bool finishLoad()
     {
-        return pumpUntil ([this] { return editor->backgroundLoad == nullptr; });
+        return pumpUntil ([this] { return ! EditorFileInternals (*editor).loader.isLoading(); });
     }
 
     void setSize (int width, int height)

@@ -3,6 +3,7 @@
 // a query with lit letters and an unavailable row, the Favourites view with its badges, and the
 // empty Favourites card. Over the editor's whole catalogue: the empty query, the "No shortcut"
 // filter and the Sample category.
+#include "PaletteInternals.h"
 #include "GalleryEditor.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ struct EditorWithPalette
     {
         juce::ignoreUnused (palette().createComponentSnapshot (palette().getLocalBounds()));
         for (int i = 0; i < steps; ++i)
-            palette().moveSelection (1);
+            PaletteInternals (palette()).moveSelection (1);
     }
 
     void type (const std::string& text)
@@ -119,7 +120,7 @@ static const GalleryRegistrar palettePictures ("palette", [] (const GalleryConte
     });
     addWhole ("palette-catalogue-sample", [] (EditorWithPalette& e)
     {
-        const auto& categories = e.palette().categories;
+        const auto& categories = PaletteInternals (e.palette()).categories;
         const auto sample = std::find (categories.begin(), categories.end(), juce::String ("Sample"));
         if (sample != categories.end())
             e.palette().setFilter ((int) (sample - categories.begin()) + 1);

@@ -2,6 +2,7 @@
 // an instrument file holding a 256 MB sample are opened, imported and loaded through the editor on
 // the desktop while keys typed to its window's peer keep coming; Cancel in the load's pill leaves
 // the song as it was, and a load that ends after another song came in is dropped with a message.
+#include "EditorFileInternals.h"
 #include "EditorHarness.h"
 #include "DisplayInput.h"
 #include "ItFixture.h"
@@ -129,7 +130,7 @@ private:
                 if (editor == nullptr)
                     return;
                 // A load is finished and installed within one message, which it leaves gone.
-                const bool reading = editor->backgroundLoad != nullptr;
+                const bool reading = EditorFileInternals (*editor).loader.isLoading();
                 if (auto* peer = editor->getPeer())
                     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
                 const auto work = messageThreadMs() - postedWork;
@@ -195,12 +196,12 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         handled meanwhile. */
     bool loadRunsAndGetsOn()
     {
-        if (editor().backgroundLoad == nullptr || ! editor().loadPill.isVisible()
-            || ! h.pumpUntil ([this] { return editor().backgroundLoad == nullptr || editor().backgroundLoad->getProgress() > 0.05f; }))
+        if (! EditorFileInternals (editor()).loader.isLoading() || ! EditorFileInternals (editor()).pill.isVisible()
+            || ! h.pumpUntil ([this] { return ! EditorFileInternals (editor()).loader.isLoading() || EditorFileInternals (editor()).loader.getProgress() > 0.05f; }))
             return false;
         const auto until = juce::Time::getMillisecondCounter() + 100;
-        h.pumpUntil ([this, until] { return editor().backgroundLoad == nullptr || juce::Time::getMillisecondCounter() > until; });
-        return editor().backgroundLoad != nullptr;
+        h.pumpUntil ([this, until] { return ! EditorFileInternals (editor()).loader.isLoading() || juce::Time::getMillisecondCounter() > until; });
+        return EditorFileInternals (editor()).loader.isLoading();
     }
 
     EditorHarness h;
@@ -246,10 +247,10 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     // saved mark as they were, and stops the read.
     editor().openSong (bigSongFile.getFullPathName());
     ASSERT_TRUE (loadRunsAndGetsOn());
-    EXPECT_TRUE (editor().loadPill.getText().startsWith ("Loading big.quor -- ")) << editor().loadPill.getText();
-    clickOnDisplay (editor().loadPill.cancelButton);
-    EXPECT_EQ (editor().backgroundLoad, nullptr);
-    EXPECT_FALSE (editor().loadPill.isVisible());
+    EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.quor -- ")) << EditorFileInternals (editor()).pill.getText();
+    clickOnDisplay (EditorFileInternals (editor()).pill.cancelButton);
+    EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
+    EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
     EXPECT_TRUE (song() == before);
     EXPECT_EQ (h.processor.getSongIdentity(), identity);
     EXPECT_EQ (h.processor.getSongFile(), previousFile);
@@ -268,8 +269,8 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
 
     // The module is read first, then its dialog asks as it always did.
     editor().importModule (itFile.getFullPathName());
-    ASSERT_NE (editor().backgroundLoad, nullptr);
-    EXPECT_EQ (editor().loadPill.getText(), "Loading many.it");
+    ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+    EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading many.it");
     ASSERT_TRUE (h.finishLoad());
     ASSERT_TRUE (h.pumpUntil ([this] { return editor().dialogHost().moduleImportModal().get() != nullptr; }));
     editor().dialogHost().moduleImportModal().get()->confirm();
@@ -277,7 +278,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     EXPECT_EQ (song().patterns.size(), 4000u);
     expectKeysAnswered ("a module of 4,000 patterns");
 
-    editor().instrumentFileChosen (bigInstrumentFile);
+    EditorFileInternals (editor()).instrumentFileChosen (bigInstrumentFile);
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (song().instruments.size(), 2u);
     EXPECT_EQ (song().instruments[1].name, "pad");
@@ -301,7 +302,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     };
     const Way ways[] = {
         { "an instrument while the host restores its project",
-          [&] { editor().instrumentFileChosen (bigInstrumentFile); },
+          [&] { EditorFileInternals (editor()).instrumentFileChosen (bigInstrumentFile); },
           [&] { h.processor.setStateInformation (project.getData(), (int) project.getSize()); },
           "big.quorinst was not added: the song it was loading for was replaced.", false },
         { "a song while the user starts a new one",
@@ -310,7 +311,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
               inside (h.processor).markSongSaved();
               editor().openSong (bigSongFile.getFullPathName());
           },
-          [&] { editor().startNewSong(); },
+          [&] { EditorFileInternals (editor()).startNewSong(); },
           "big.quor was not opened: another song came in while it loaded.", true },
     };
     for (const auto& way : ways)
@@ -323,7 +324,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         ASSERT_TRUE (h.finishLoad());
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (editor().statusMessage, way.message);
-        EXPECT_FALSE (editor().loadPill.isVisible());
+        EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
         expectKeysAnswered (way.name, way.cancels);
     }
 

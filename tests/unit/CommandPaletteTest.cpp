@@ -2,6 +2,7 @@
 #include "MessagePump.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
+#include "PaletteInternals.h"
 #include "ui/palette/CommandPaletteModal.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ struct Harness
         layer.setLookAndFeel (nullptr);
     }
 
-    CommandPaletteModal& p() { return *palette; }
+    PaletteInternals in() { return PaletteInternals (*palette); }
     bool press (const juce::KeyPress& k) { return palette->keyPressed (k); }
     void type (const std::string& text) { for (char c : text) press (typed (c)); }
     void click (juce::Point<int> at) { palette->mouseDown (testing_support::mouseAt (*palette, at)); }
@@ -80,14 +81,14 @@ struct Harness
     std::vector<std::string> rowTexts()
     {
         std::vector<std::string> texts;
-        for (const auto& row : palette->rows)
-            texts.push_back (row.isHeader ? row.label.toStdString() : palette->results[(size_t) row.resultIndex].entry->title);
+        for (const auto& row : in().rows)
+            texts.push_back (row.isHeader ? row.label.toStdString() : in().results[(size_t) row.resultIndex].entry->title);
         return texts;
     }
 
     std::string selectedTitle()
     {
-        const auto& p = *palette;
+        const auto p = in();
         return juce::isPositiveAndBelow (p.selected, (int) p.results.size()) ? p.results[(size_t) p.selected].entry->title : "";
     }
 };
@@ -103,7 +104,7 @@ std::vector<PaletteEntry> sampleCatalogue()
 TEST (CommandPalette, CategoriesAndGroupsFollowTheCatalogue)
 {
     Harness h ({ command ("A", "File"), command ("B", "Edit"), command ("C", "File") });
-    EXPECT_EQ (h.p().categories, (std::vector<juce::String> { "File", "Edit" }));
+    EXPECT_EQ (h.in().categories, (std::vector<juce::String> { "File", "Edit" }));
     EXPECT_EQ (h.rowTexts(), (std::vector<std::string> { "FILE", "A", "EDIT", "B", "FILE", "C" }));
     EXPECT_EQ (h.selectedTitle(), "A");
 }
@@ -111,7 +112,7 @@ TEST (CommandPalette, CategoriesAndGroupsFollowTheCatalogue)
 TEST (CommandPalette, TabAndShiftTabCycleTheFilters)
 {
     Harness h (sampleCatalogue());
-    auto& p = h.p();
+    auto p = h.in();
     EXPECT_EQ (p.currentFilterMode(), 0);
 
     h.press (key (juce::KeyPress::tabKey));
@@ -143,9 +144,9 @@ TEST (CommandPalette, TabAndShiftTabCycleTheFilters)
 TEST (CommandPalette, BlankQueryListsEveryEntryWithoutHeaders)
 {
     Harness h (sampleCatalogue());
-    h.p().setRecents ({ "Undo" });
+    h.in().setRecents ({ "Undo" });
     h.type ("  ");
-    EXPECT_EQ (h.p().query, "  ");
+    EXPECT_EQ (h.in().query, "  ");
     EXPECT_EQ (h.rowTexts(), (std::vector<std::string> { "New song", "Undo", "Save as...", "Zoom to 100%", "Redo" }));
 }
 
@@ -154,23 +155,23 @@ TEST (CommandPalette, RecentListsATitlesFirstMatchOnly)
     auto entries = sampleCatalogue();
     entries.push_back (command ("Undo", "History"));
     Harness h (entries);
-    h.p().setRecents ({ "Redo", "Missing", "Undo" });
+    h.in().setRecents ({ "Redo", "Missing", "Undo" });
     EXPECT_EQ (h.rowTexts(), (std::vector<std::string> { "RECENT", "Redo", "Undo", "FILE", "New song", "EDIT", "Undo", "FILE",
                                                          "Save as...", "VIEW", "Zoom to 100%", "EDIT", "Redo", "HISTORY", "Undo" }));
     EXPECT_EQ (h.selectedTitle(), "Redo");
-    EXPECT_EQ (h.p().results[(size_t) h.p().rows[2].resultIndex].entry->category, "Edit");
+    EXPECT_EQ (h.in().results[(size_t) h.in().rows[2].resultIndex].entry->category, "Edit");
 
     // Typing drops the groups; the filter stays.
-    h.p().setFilter (2);
+    h.in().setFilter (2);
     h.type ("do");
     EXPECT_EQ (h.rowTexts(), (std::vector<std::string> { "Redo", "Undo" }));
-    EXPECT_EQ (h.p().currentFilterMode(), 2);
+    EXPECT_EQ (h.in().currentFilterMode(), 2);
 }
 
 TEST (CommandPalette, FavouritesViewListsPinsAndCountsStaleOnes)
 {
     Harness h (sampleCatalogue());
-    auto& p = h.p();
+    auto p = h.in();
     EXPECT_EQ (p.favouritesChipLabel(), "Favourites");
     p.setFavourites ({ "edit.redo", "gone.command", "file.new-song" });
     EXPECT_EQ (p.favouritesChipLabel(), "Favourites  3");
@@ -186,14 +187,14 @@ TEST (CommandPalette, FavouritesViewListsPinsAndCountsStaleOnes)
 
     // The empty Favourites view has no rows.
     Harness none (sampleCatalogue());
-    none.p().setFilter (CommandPaletteModal::favouritesMode);
-    EXPECT_TRUE (none.p().rows.empty());
+    none.in().setFilter (CommandPaletteModal::favouritesMode);
+    EXPECT_TRUE (none.in().rows.empty());
 }
 
 TEST (CommandPalette, PinsToggleAndReorder)
 {
     Harness h (sampleCatalogue());
-    auto& p = h.p();
+    auto p = h.in();
     p.toggleFavourite ("");
     EXPECT_TRUE (h.toggled.empty());
 
@@ -239,7 +240,7 @@ TEST (CommandPalette, PinsToggleAndReorder)
 TEST (CommandPalette, KeysAtTheEdgesDoNothing)
 {
     Harness h (sampleCatalogue());
-    auto& p = h.p();
+    auto p = h.in();
     EXPECT_TRUE (h.press (key (juce::KeyPress::upKey)));
     EXPECT_EQ (h.selectedTitle(), "New song");
 
@@ -284,7 +285,7 @@ TEST (CommandPalette, ReturnRunsTheSelectionAfterRecordingAndClosing)
     EXPECT_EQ (h.ran, (std::vector<juce::String> { "Undo" }));
     EXPECT_EQ (h.recorded, (std::vector<juce::String> { "Undo" }));
     EXPECT_EQ (closesSeen, 1);   // closed before the command ran
-    EXPECT_FALSE (h.p().isCurrentlyModal());
+    EXPECT_FALSE (h.in().isCurrentlyModal());
 
     h.press (key (juce::KeyPress::escapeKey));
     EXPECT_EQ (h.closes, 1);
@@ -295,7 +296,7 @@ TEST (CommandPalette, UnavailableCommandsStayOpenAndRunNothing)
     auto entries = sampleCatalogue();
     entries[0].predicate = [] { return false; };
     Harness h (entries);
-    h.p().setFavourites ({ "file.new-song" });
+    h.in().setFavourites ({ "file.new-song" });
     h.press (key (juce::KeyPress::returnKey));
     h.press (key ('1', alt));
     EXPECT_TRUE (h.ran.empty());
@@ -306,8 +307,8 @@ TEST (CommandPalette, UnavailableCommandsStayOpenAndRunNothing)
 TEST (CommandPalette, AltDigitRunsThePinUnderAnyFilter)
 {
     Harness h (sampleCatalogue());
-    h.p().setFavourites ({ "file.new-song", "edit.undo", "view.zoom-to-100" });
-    h.p().setFilter (2);   // Edit: the third pin is hidden
+    h.in().setFavourites ({ "file.new-song", "edit.undo", "view.zoom-to-100" });
+    h.in().setFilter (2);   // Edit: the third pin is hidden
     EXPECT_TRUE (h.press (key ('9', alt)));   // no ninth pin
     EXPECT_TRUE (h.ran.empty());
     EXPECT_TRUE (h.press (key ('3', alt)));
@@ -328,7 +329,7 @@ TEST (CommandPalette, CtrlPCloses)
 TEST (CommandPalette, ClearLinksStarsChipsAndRows)
 {
     Harness h (sampleCatalogue());
-    auto& p = h.p();
+    auto p = h.in();
     p.setRecents ({ "Undo" });
     h.paint();
     ASSERT_FALSE (p.clearRecentsRect.isEmpty());
@@ -392,8 +393,8 @@ TEST (CommandPalette, ClicksOutsideTheCardClose)
 TEST (CommandPalette, CardAndListGeometry)
 {
     Harness h (sampleCatalogue());
-    EXPECT_EQ (h.p().getPreferredSize(), juce::Rectangle<int> (0, 0, 600, 502));
-    EXPECT_EQ (h.p().getCardBounds(), juce::Rectangle<int> (160, 82, 600, 502));
+    EXPECT_EQ (h.in().getPreferredSize(), juce::Rectangle<int> (0, 0, 600, 502));
+    EXPECT_EQ (h.in().getCardBounds(), juce::Rectangle<int> (160, 82, 600, 502));
 
     // A 300 px list holds a header and seven rows.
     std::vector<PaletteEntry> many;
@@ -402,16 +403,16 @@ TEST (CommandPalette, CardAndListGeometry)
     Harness list (many);
     juce::Image image (juce::Image::ARGB, 920, 667, true);
     juce::Graphics g (image);
-    list.p().paintContent (g, { 100, 50, 568, 300 + 108 });
-    EXPECT_EQ (list.p().listArea.getHeight(), 300);
-    EXPECT_EQ (list.p().rowRects.size(), 7u);
-    EXPECT_EQ (list.p().rowRects.back().first.getBottom(), list.p().listArea.getY() + 24 + 7 * 38);
+    list.in().paintContent (g, { 100, 50, 568, 300 + 108 });
+    EXPECT_EQ (list.in().listArea.getHeight(), 300);
+    EXPECT_EQ (list.in().rowRects.size(), 7u);
+    EXPECT_EQ (list.in().rowRects.back().first.getBottom(), list.in().listArea.getY() + 24 + 7 * 38);
 
     // Moving down past the last drawn row scrolls by one row.
-    list.p().listArea = { 100, 154, 568, 300 };
+    list.in().listArea = { 100, 154, 568, 300 };
     for (int i = 0; i < 7; ++i)
         list.press (key (juce::KeyPress::downKey));
-    EXPECT_EQ (list.p().firstVisibleRow, 2);   // row 8 needs rows 2..8 (7 × 38 px)
+    EXPECT_EQ (list.in().firstVisibleRow, 2);   // row 8 needs rows 2..8 (7 × 38 px)
 }
 
 TEST (CommandPalette, ChipsWrapTwentyEightPixelsLower)
@@ -428,7 +429,7 @@ TEST (CommandPalette, ChipsWrapTwentyEightPixelsLower)
         entries.push_back (command (std::string ("Run ") + name, name));
     Harness h (entries);
     h.paint();
-    const auto& rects = h.p().chipRects;
+    const auto& rects = h.in().chipRects;
     ASSERT_EQ (rects.size(), 13u);
     EXPECT_EQ (rects.front().first.getY() + 28, rects.back().first.getY());
 }
@@ -465,7 +466,7 @@ TEST (CommandPalette, UnavailableRowsAreDrawnAtFortyPercent)
     entries[0].description = "Starts again";
     entries[0].predicate = [&available] { return available; };
     Harness h (entries);
-    auto& p = h.p();
+    auto p = h.in();
 
     const auto on = h.paint();
     available = false;
@@ -496,8 +497,8 @@ TEST (CommandPalette, TitlesAreClippedAndStarsDrawnAfterThem)
     entries[0].id = "file.long";
     Harness h (entries);
     const auto image = h.paint();
-    const auto row = h.p().rowRects[0].first;
-    const auto star = h.p().starRects[0].first;
+    const auto row = h.in().rowRects[0].first;
+    const auto star = h.in().starRects[0].first;
 
     // Between the title's end (the star column less 2 px) and the star itself nothing is drawn.
     const juce::Rectangle<int> gap (star.getX() - 2, row.getY() + 8, 2, 12);
@@ -517,7 +518,7 @@ TEST (CommandPalette, FavouritesChipAndBadgesInTheFavouritesView)
         pins.push_back (juce::String (entries.back().id));
     }
     Harness h (entries);
-    auto& p = h.p();
+    auto p = h.in();
     p.setFavourites (pins);
     p.setFilter (CommandPaletteModal::favouritesMode);
     for (int i = 0; i < 9; ++i)
@@ -530,10 +531,10 @@ TEST (CommandPalette, FavouritesChipAndBadgesInTheFavouritesView)
 
     // The Favourites view's empty card is drawn, with no rows.
     Harness none (sampleCatalogue());
-    none.p().setFilter (CommandPaletteModal::favouritesMode);
+    none.in().setFilter (CommandPaletteModal::favouritesMode);
     const auto image = none.paint();
-    EXPECT_TRUE (none.p().rowRects.empty());
-    const auto list = none.p().listArea;
+    EXPECT_TRUE (none.in().rowRects.empty());
+    const auto list = none.in().listArea;
     const auto gold = juce::Colour (keyHintArgb);
     bool sawGold = false;
     for (int y = list.getY() + 22; y < list.getY() + 52 && ! sawGold; ++y)

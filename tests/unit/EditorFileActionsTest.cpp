@@ -1,6 +1,7 @@
 // The editor's file actions run on real files through the real readers and writers: songs opened
 // and saved, modules and instruments imported, folders of samples, file drops and the main menu.
 // Choosers are answered by calling their result handlers.
+#include "EditorFileInternals.h"
 #include "TempFolder.h"
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
@@ -413,9 +414,9 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
         editor().importModule (module.getFullPathName());
         EXPECT_EQ (editor().statusMessage, "");
         EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);     // the dialog comes once the module is read
-        EXPECT_EQ (editor().loadPill.getText(), "Loading " + module.getFileName());
+        EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading " + module.getFileName());
         ASSERT_TRUE (h.finishLoad());
-        ASSERT_NE (editor().pendingImportedSong, nullptr);
+        ASSERT_TRUE (EditorFileInternals (editor()).hasPendingImport());
 
         h.pump();
         auto* dialog = editor().dialogHost().moduleImportModal().get();
@@ -430,7 +431,7 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
         dialog->close();
         h.pump();
         EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
-        EXPECT_EQ (editor().pendingImportedSong, nullptr);
+        EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
         EXPECT_EQ (song().name, "Before");
         EXPECT_EQ (h.processor.getSongFile(), temp.dir.getChildFile ("before.quor"));
     }
@@ -470,7 +471,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Authentic);
     EXPECT_EQ (song().amigaResampling, core::AmigaResampling::A1200);
     EXPECT_FALSE (h.processor.canUndo());
-    EXPECT_EQ (editor().pendingImportedSong, nullptr);
+    EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
 
     // The module must not overwrite the song that was open before, and it is work in no file yet.
@@ -496,7 +497,7 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, second.getFileName());
     editor().dialogHost().moduleImportModal().get()->confirm();
     h.pump();
-    EXPECT_EQ (editor().pendingImportedSong, nullptr);
+    EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
     const auto secondPatterns = song().patterns.size();
     EXPECT_EQ (secondPatterns, importXmFile (second)->song.patterns.size());
 
@@ -511,7 +512,7 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     stale->confirm();
     EXPECT_EQ (song().name, "Kept");
     ASSERT_TRUE (h.finishLoad());
-    ASSERT_NE (editor().pendingImportedSong, nullptr);
+    ASSERT_TRUE (EditorFileInternals (editor()).hasPendingImport());
     ASSERT_NE (editor().dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, second.getFileName());
     editor().dialogHost().moduleImportModal().get()->confirm();
@@ -536,7 +537,7 @@ TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that module: broken.it -- ")) << editor().statusMessage;
     EXPECT_TRUE (editor().statusMessage.endsWith (".")) << "the reason follows";
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
-    EXPECT_EQ (editor().pendingImportedSong, nullptr);
+    EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
     EXPECT_EQ (song().name, "Kept");
 
     // The chooser takes modules and .xi; anything else only hands the focus back.
@@ -568,13 +569,13 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
 
     const auto bad = temp.dir.getChildFile ("bad.xi");
     bad.replaceWithText ("Extended Instrument: but nothing more");
-    editor().moduleFileChosen (bad);
+    EditorFileInternals (editor()).moduleFileChosen (bad);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that .xi: bad.xi -- ")) << editor().statusMessage;
 
     fillInstruments (256);
     const auto undoSteps = h.processor.getNumUndoEntries();
-    editor().moduleFileChosen (xi);
+    EditorFileInternals (editor()).moduleFileChosen (xi);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
     EXPECT_EQ (instrumentCount(), 256);
@@ -604,14 +605,14 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
 
     const auto bad = temp.dir.getChildFile ("bad.quorinst");
     bad.replaceWithText ("garbage");
-    editor().instrumentFileChosen (bad);
+    EditorFileInternals (editor()).instrumentFileChosen (bad);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import instrument: ")) << editor().statusMessage;
     EXPECT_EQ (instrumentCount(), 1);
 
     fillInstruments (256);
     const auto undoSteps = h.processor.getNumUndoEntries();
-    editor().instrumentFileChosen (file);
+    EditorFileInternals (editor()).instrumentFileChosen (file);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
     EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
@@ -788,7 +789,7 @@ TEST_F (FileActions, AModuleAmongSoundFilesImportsOnlyTheModule)
     editor().filesDropped ({ temp.dir.getChildFile ("a.wav").getFullPathName(), module.getFullPathName() }, 0, 0);
     EXPECT_EQ (instrumentCount(), before);
     ASSERT_TRUE (h.finishLoad());
-    ASSERT_NE (editor().pendingImportedSong, nullptr);
+    ASSERT_TRUE (EditorFileInternals (editor()).hasPendingImport());
     h.pump();
     ASSERT_NE (editor().dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, module.getFileName());
@@ -874,7 +875,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         EXPECT_EQ (instrumentCount(), 1);
         EXPECT_EQ (h.processor.getSongFile(), mine);
         EXPECT_EQ (h.processor.getUndoName(), "Delete instrument");
-        EXPECT_EQ (editor().pendingImportedSong, nullptr);
+        EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
 
         // Undone back to the saved song, it is replaced at once.
         h.processor.undo();

@@ -1,3 +1,4 @@
+#include "PaletteInternals.h"
 #include "EditorHarness.h"
 #include "GuiEvents.h"
 #include "ui/help/DocModel.h"
@@ -90,7 +91,7 @@ TEST (EditorPalette, TwoQueuedRequestsOpenOnePalette)
     EXPECT_TRUE (e.dialogHost().commandPalette().get()->isCurrentlyModal());
 
     // Its entries: the fixture commands, then help and settings, with unique ids.
-    const auto& entries = e.dialogHost().commandPalette().get()->entries;
+    const auto& entries = PaletteInternals (*e.dialogHost().commandPalette().get()).entries;
     ASSERT_GE (entries.size(), 2u);
     EXPECT_EQ (entries.front().title, "Undo");
     EXPECT_TRUE (entries.back().isDocEntry);
@@ -213,12 +214,13 @@ TEST (EditorPalette, AHelpJumpOpensItsSectionWithoutAnEarlierSearch)
     auto* palette = openPalette (h, e);
     ASSERT_NE (palette, nullptr);
     const auto title = ("Help: " + target->title).toStdString();
-    palette->selected = -1;
-    for (size_t i = 0; i < palette->results.size(); ++i)
-        if (palette->results[i].entry->title == title)
-            palette->selected = (int) i;
-    ASSERT_GE (palette->selected, 0) << title;
-    palette->runSelected();
+    PaletteInternals inside (*palette);
+    inside.selected = -1;
+    for (size_t i = 0; i < inside.results.size(); ++i)
+        if (inside.results[i].entry->title == title)
+            inside.selected = (int) i;
+    ASSERT_GE (inside.selected, 0) << title;
+    inside.runSelected();
     h.pump();
 
     ASSERT_TRUE (e.helpPanel.isVisible());
@@ -250,7 +252,7 @@ TEST (EditorPalette, PinsAndRecentsPersistAcrossEditors)
 
     auto& e = openWith (h, fixture);
     auto* reopened = openPalette (h, e);
-    EXPECT_EQ (reopened->favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
+    EXPECT_EQ (PaletteInternals (*reopened).favourites, (std::vector<juce::String> { "test.locked-thing", "edit.undo" }));
     e.keyPressed (juce::KeyPress ('2', alt, 0));   // behind the open palette the editor's keys do nothing
     EXPECT_EQ (fixture.undoRuns, 0);
     reopened->close();
@@ -345,31 +347,32 @@ TEST (EditorPaletteOnDesktop, CtrlASelectsTheSearchAndWhatIsTypedReplacesIt)
     auto& e = openWith (h, fixture);
     auto* palette = openPaletteOnDesktop (h, e);
     ASSERT_NE (palette, nullptr);
+    PaletteInternals inside (*palette);
 
     typeInto (h, "new patte");
-    EXPECT_EQ (palette->query, "new patte");
+    EXPECT_EQ (inside.query, "new patte");
     h.pressKey (juce::KeyPress ('a', ctrl, 1));   // as the display reports Ctrl+A
-    EXPECT_EQ (palette->query, "new patte") << "selecting changes nothing yet";
+    EXPECT_EQ (inside.query, "new patte") << "selecting changes nothing yet";
     typeInto (h, "export");
-    EXPECT_EQ (palette->query, "export");
+    EXPECT_EQ (inside.query, "export");
 
     // Backspace and Delete take a selected search away whole; alone, Backspace takes a letter.
     h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
-    EXPECT_EQ (palette->query, "expor");
+    EXPECT_EQ (inside.query, "expor");
     h.pressKey (juce::KeyPress ('a', ctrl, 1));
     h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
-    EXPECT_EQ (palette->query, "");
+    EXPECT_EQ (inside.query, "");
     typeInto (h, "undo");
     h.pressKey (juce::KeyPress ('a', ctrl, 1));
     h.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
-    EXPECT_EQ (palette->query, "");
+    EXPECT_EQ (inside.query, "");
 
     // A selection that nothing replaced goes with a click: the next letter is added.
     typeInto (h, "un");
     h.pressKey (juce::KeyPress ('a', ctrl, 1));
-    palette->contentClicked (palette->getContentBounds().getTopLeft() + juce::Point<int> (40, 20));
+    inside.contentClicked (palette->getContentBounds().getTopLeft() + juce::Point<int> (40, 20));
     typeInto (h, "d");
-    EXPECT_EQ (palette->query, "und");
+    EXPECT_EQ (inside.query, "und");
 }
 
 TEST (EditorPaletteOnDesktop, ATypedLetterIsDrawnBeforeTheNextKey)
@@ -379,6 +382,7 @@ TEST (EditorPaletteOnDesktop, ATypedLetterIsDrawnBeforeTheNextKey)
     auto& e = openWith (h, fixture);
     auto* palette = openPaletteOnDesktop (h, e);
     ASSERT_NE (palette, nullptr);
+    PaletteInternals inside (*palette);
 
     const auto window = (unsigned long) e.getPeer()->getNativeHandle();
     const auto field = e.getLocalArea (palette, palette->getContentBounds().withHeight (42));
@@ -403,8 +407,8 @@ TEST (EditorPaletteOnDesktop, ATypedLetterIsDrawnBeforeTheNextKey)
         // message loop looks for it.
         juce::Desktop::getMousePosition();
 
-        h.pumpUntil ([&] { return palette->query == typed && fieldPixels() != before; });
-        EXPECT_EQ (palette->query, typed);
+        h.pumpUntil ([&] { return inside.query == typed && fieldPixels() != before; });
+        EXPECT_EQ (inside.query, typed);
         EXPECT_NE (fieldPixels(), before) << "the letter is on the screen";
     }
 }

@@ -1,6 +1,7 @@
 // Whatever the user offers as a file, by a chooser or a drop, that is no file to read (a pipe nobody
 // writes into, a device, a folder) is refused at once with what it is and the path, as song,
 // instrument, module and sound alike; nothing is opened that could hold the window.
+#include "EditorFileInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "TempFolder.h"
@@ -75,7 +76,7 @@ struct FileGateRoutes : ::testing::Test
     {
         EXPECT_EQ (h.processor.getSong().name, "Kept");
         EXPECT_EQ (h.processor.getSong().instruments.size(), instrumentsBefore);
-        EXPECT_EQ (editor().pendingImportedSong, nullptr);
+        EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
     }
 
     // A pipe that held the message thread would hold it for ever.

@@ -1,6 +1,7 @@
 // Sound files reaching instruments through the real editor and processor: real WAV, Ogg, FLAC and
 // MP3 files dropped and chosen, added to an instrument, refused when damaged, looped, rooted and
 // played. Choosers are answered by calling their result handlers.
+#include "EditorFileInternals.h"
 #include "TempFolder.h"
 #include "ProcessorInternals.h"
 #include "CraftedFiles.h"
@@ -355,7 +356,7 @@ TEST_F (Loading, TheInspectorShowsTheDepthOfTheFileTheSampleCameFrom)
     editor().chooseSamplesToImport();
     answer ("Import sample(s)", { cases[1].file });
     const auto saved = temp.dir.getChildFile ("depths.quor");
-    ASSERT_TRUE (editor().writeSongFile (saved));
+    ASSERT_TRUE (EditorFileInternals (editor()).writeSongFile (saved));
     editor().openSong (saved.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), (int) std::size (cases) + 1);
@@ -643,7 +644,7 @@ double pumpUntilLoaded (QuorNoteEditor& editor)
 {
     double longestGapMs = 0.0;
     auto last = juce::Time::getMillisecondCounterHiRes();
-    for (int round = 0; round < 60000 && editor.backgroundLoad != nullptr; ++round)
+    for (int round = 0; round < 60000 && EditorFileInternals (editor).loader.isLoading(); ++round)
     {
         juce::MessageManager::callAsync ([] {});
         pumpMessages();
@@ -661,7 +662,7 @@ juce::File bigWav (QuorNoteEditor& editor, const juce::File& folder, int channel
 {
     const auto file = folder.getChildFile ("big.wav");
     writeBytes (file, testaudio::makeWav (channels, frames));
-    editor.backgroundLoadBytes = 1 << 20;
+    EditorFileInternals (editor).loader.setBackgroundBytes (1 << 20);
     return file;
 }
 } // namespace
@@ -677,8 +678,8 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
     EXPECT_TRUE (song() == before) << "the song changes only when the load is done";
     EXPECT_EQ (steps(), 0u);
-    EXPECT_TRUE (editor().loadPill.isVisible());
-    EXPECT_TRUE (editor().loadPill.getText().startsWith ("Loading big.wav -- ")) << editor().loadPill.getText();
+    EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
+    EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.wav -- ")) << EditorFileInternals (editor()).pill.getText();
 
     // One load at a time: a second large file waits for the user, who is told.
     EXPECT_FALSE (editor().addSampleFile (file));
@@ -686,8 +687,8 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
 
     const auto longestGapMs = pumpUntilLoaded (editor());
     std::printf ("a %d MB WAV loaded in the background; the message loop ran at least every %.1f ms\n", megabytes, longestGapMs);
-    ASSERT_EQ (editor().backgroundLoad, nullptr);
-    EXPECT_FALSE (editor().loadPill.isVisible());
+    ASSERT_FALSE (EditorFileInternals (editor()).loader.isLoading());
+    EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
     ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 1);
     EXPECT_EQ (song().instruments.back().samples[0].getNumFrames(), megabytes * (1 << 18));
     EXPECT_EQ (steps(), 1u);
@@ -703,9 +704,9 @@ TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
     const auto before = song();
 
     ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace));
-    editor().loadPill.cancelButton.onClick();
-    EXPECT_EQ (editor().backgroundLoad, nullptr);
-    EXPECT_FALSE (editor().loadPill.isVisible());
+    EditorFileInternals (editor()).pill.cancelButton.onClick();
+    EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
+    EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
     for (int i = 0; i < 20; ++i)
     {
         pumpMessages();
@@ -752,7 +753,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
     const Way ways[] = {
         { "a song opened", [&] (Loading& t) { t.editor().openSong (otherFile.getFullPathName()); } },
         { "a song dropped", [&] (Loading& t) { t.editor().filesDropped ({ otherFile.getFullPathName() }, 0, 0); } },
-        { "a new song", [] (Loading& t) { t.editor().startNewSong(); } },
+        { "a new song", [] (Loading& t) { EditorFileInternals (t.editor()).startNewSong(); } },
         { "the host restoring its project", [&] (Loading& t) { t.h.processor.setStateInformation (project.getData(), (int) project.getSize()); } },
     };
 
@@ -763,7 +764,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         editor().resetAfterSongChange();
         const auto file = bigWav (editor(), temp.dir, 2, 8 << 18);
         ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
-        ASSERT_NE (editor().backgroundLoad, nullptr);
+        ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
 
         way.replace (*this);
         pumpMessages();
@@ -781,7 +782,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         }
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (steps(), 0u);
-        EXPECT_FALSE (editor().loadPill.isVisible());
+        EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
         EXPECT_EQ (editor().statusMessage, "big.wav was not added: the song it was loading for was replaced.");
     }
 }

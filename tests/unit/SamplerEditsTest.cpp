@@ -1,6 +1,7 @@
 // The editor's side of the sampler: what the inspector and the waveform editors are told, the
 // instrument usage count, the quick help, and the tune, root and loop edits with their menus,
 // gestures and grid offsets, each one undo step or none.
+#include "PaletteInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "SamplerShellRig.h"
@@ -680,13 +681,13 @@ TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey
         {
             r.e->postCommandPalette (false);
             r.h.pump();
-            auto* palette = r.e->dialogHost().commandPalette().get();
-            ASSERT_NE (palette, nullptr);
-            for (size_t i = 0; i < palette->results.size(); ++i)
-                if (palette->results[i].entry->title == title)
-                    palette->selected = (int) i;
-            ASSERT_EQ (palette->results[(size_t) palette->selected].entry->title, title);
-            palette->runSelected();
+            ASSERT_NE (r.e->dialogHost().commandPalette().get(), nullptr);
+            PaletteInternals palette (*r.e->dialogHost().commandPalette().get());
+            for (size_t i = 0; i < palette.results.size(); ++i)
+                if (palette.results[i].entry->title == title)
+                    palette.selected = (int) i;
+            ASSERT_EQ (palette.results[(size_t) palette.selected].entry->title, title);
+            palette.runSelected();
             r.h.pump();
         };
     };

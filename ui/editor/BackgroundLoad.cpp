@@ -1,5 +1,6 @@
 #include "BackgroundLoad.h"
 
+#include "formats/FileGate.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>
@@ -135,6 +136,141 @@ void LoadPill::paint (juce::Graphics& g)
     g.setFont (13.0f);
     g.drawFittedText (getText(), pill.reduced (14.0f, 4.0f).withTrimmedRight (84.0f).toNearestInt(),
                       juce::Justification::centredLeft, 1);
+}
+
+//============================================================================== BackgroundLoader
+BackgroundLoader::BackgroundLoader (core::BackgroundRelease& releaseThread, std::function<std::uint64_t()> songShown)
+    : release (releaseThread), shownSong (std::move (songShown))
+{
+    pill.onCancel = [this] { cancel(); };
+}
+
+BackgroundLoader::~BackgroundLoader()
+{
+    stop();
+}
+
+bool BackgroundLoader::readsInTheBackground (const juce::File& soundFile) const
+{
+    return formats::isRegularFile (soundFile) && soundFile.getSize() >= backgroundBytes;
+}
+
+bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad::Read read)
+{
+    if (load != nullptr)
+    {
+        const auto running = load->getFile();
+        const auto kindRunning = runningKind;
+        const bool replacesTheSong = kind == Kind::song || kind == Kind::module;
+        if (! replacesTheSong)
+        {
+            const auto name = running.getFileName();
+            say (kindRunning == Kind::sound    ? "Another sound file is still loading: " + name
+                 : kindRunning == Kind::song   ? "A song is still loading: " + name
+                 : kindRunning == Kind::module ? "A module is still loading: " + name
+                                               : "An instrument is still loading: " + name);
+            keysBack();
+            return false;
+        }
+
+        // The song the user asks for now takes the place of the load under way: a song or module
+        // asked for before is not wanted any more, and a sound or instrument was meant for the song
+        // that is about to go, which the user is told (again once the new song is in).
+        cancel();
+        if (kindRunning == Kind::sound || kindRunning == Kind::instrument)
+        {
+            droppedForNextSong = droppedForReplacedSong (kindRunning, running);
+            say (droppedForNextSong);
+        }
+    }
+
+    // The load keeps the song it was meant for: what it read lands in no other.
+    const auto song = shownSong();
+    runningKind = kind;
+    runningSong = song;
+    load = std::make_unique<BackgroundLoad> (file, std::move (read), [this, kind, song] (BackgroundLoad& ended)
+    {
+        finish (ended, kind, song);
+    }, release);
+    // A sound file's share read is known from its first byte; the other readers say when they can.
+    auto* started = load.get();
+    pill.show (file.getFileName(), [started, kind]
+    {
+        const auto progress = started->getProgress();
+        return kind == Kind::sound ? juce::jmax (0.0f, progress) : progress;
+    });
+    return true;
+}
+
+juce::String BackgroundLoader::droppedForReplacedSong (Kind kind, const juce::File& file)
+{
+    switch (kind)
+    {
+        case Kind::song:       return file.getFileName() + " was not opened: another song came in while it loaded.";
+        case Kind::module:     return file.getFileName() + " was not imported: another song came in while it loaded.";
+        case Kind::sound:
+        case Kind::instrument: break;
+    }
+    return file.getFileName() + " was not added: the song it was loading for was replaced.";
+}
+
+void BackgroundLoader::cancel()
+{
+    stop();
+    keysBack();
+}
+
+void BackgroundLoader::stop()
+{
+    pill.hide();
+    load = nullptr;
+    droppedForNextSong.clear();
+}
+
+void BackgroundLoader::songReplaced()
+{
+    // A file still loading was meant for the song that was replaced, and so was one that a song
+    // being opened took the place of. A load started after the replacement (which the settings
+    // poll may notice only later) was meant for the song now shown, and goes on.
+    if (load != nullptr && runningSong != shownSong())
+    {
+        const auto file = load->getFile();
+        cancel();
+        say (droppedForReplacedSong (runningKind, file));
+    }
+    else if (droppedForNextSong.isNotEmpty())
+    {
+        say (std::exchange (droppedForNextSong, {}));
+    }
+}
+
+void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t song)
+{
+    auto step = ended.takeFinish();
+    const auto file = ended.getFile();
+    pill.hide();
+    load = nullptr;
+
+    if (step == nullptr)
+    {
+        say ("Could not read that file: " + file.getFileName());
+        keysBack();
+        return;
+    }
+
+    // Another song came in while it loaded (the host restored its project, say): what was read
+    // was meant for the song that went, and lands in no other.
+    if (song != shownSong())
+    {
+        say (droppedForReplacedSong (kind, file));
+        release.release (std::move (step));
+        return;
+    }
+
+    step();
+    droppedForNextSong.clear();
+    // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
+    release.release (std::move (step));
 }
 
 } // namespace quornote

@@ -1,6 +1,7 @@
-// The editor's file actions: new, open and save of songs with the recent list, module and .xi
-// imports through the import dialog, instrument files in and out, folders of samples, and the
-// deletion of an instrument. Failures go to the status line, never to a dialog.
+// The editor's file actions: the song-file rules (new, open and save of songs with the recent
+// list, module and .xi imports through the import dialog, instrument files in and out) and what
+// the editor asks of them, folders of samples, and the deletion of an instrument. Failures go to
+// the status line, never to a dialog.
 #include "QuorNoteEditor.h"
 
 #include "edits/InstrumentCommands.h"
@@ -21,6 +22,7 @@ namespace
 {
 using SafeEditor = juce::Component::SafePointer<QuorNoteEditor>;
 using Browser = juce::FileBrowserComponent;
+using LoadKind = quornote::BackgroundLoader::Kind;
 
 constexpr int openFile = Browser::openMode | Browser::canSelectFiles;
 constexpr int saveFile = Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
@@ -50,12 +52,488 @@ juce::String namedRefusal (const juce::File& file, const juce::String& whyNot, c
 /** What the instrument export writes through: the editor's status line and focus. */
 struct ExportHost : formats::InstrumentExportHost
 {
-    explicit ExportHost (QuorNoteEditor& e) : editor (e) {}
+    explicit ExportHost (quornote::EditorFileRules::Editor& e) : editor (e) {}
     void showStatusMessage (const juce::String& message) override { editor.setStatusMessage (message); }
     void refocusPatternEditorAsync() override                   { editor.refocusPatternEditorAsync(); }
-    QuorNoteEditor& editor;
+    quornote::EditorFileRules::Editor& editor;
 };
 } // namespace
+
+namespace quornote
+{
+using SafeRules = juce::WeakReference<EditorFileRules>;
+
+EditorFileRules::EditorFileRules (Editor& e, QuorNoteAudioProcessor& p, BackgroundLoader& l)
+    : editor (e), processor (p), loader (l)
+{
+}
+
+EditorFileRules::~EditorFileRules()
+{
+    dropPendingImport();
+}
+
+//============================================================================== choosers
+FileChooserRequest EditorFileRules::makeChooserRequest (const juce::String& title, const juce::File& initial,
+                                                        const juce::String& filter, int chooserFlags,
+                                                        std::function<void (EditorFileRules&, const juce::File&)> handler)
+{
+    FileChooserRequest request { title, initial, filter, chooserFlags, {} };
+    request.onResult = [safe = SafeRules (this), handler = std::move (handler)] (const juce::Array<juce::File>& chosen)
+    {
+        if (auto* rules = safe.get())
+            handler (*rules, chosen.isEmpty() ? juce::File() : chosen.getFirst());
+    };
+    return request;
+}
+
+//============================================================================== new, save, open
+void EditorFileRules::confirmNewSong()
+{
+    editor.askToConfirm ("New song?",
+                         "This clears the current song -- pattern, samples and settings -- and starts fresh. It can't be "
+                         "undone, so save first if you want to keep your work.",
+                         "New song",
+                         [safe = SafeRules (this)]
+                         {
+                             if (auto* rules = safe.get())
+                                 rules->startNewSong();
+                         });
+}
+
+void EditorFileRules::startNewSong()
+{
+    try
+    {
+        processor.newSong();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The old song, its file and its history are still in place.
+        editor.setStatusMessage ("Not enough memory to start a new song.");
+        editor.refocusPatternEditorAsync();
+        return;
+    }
+
+    editor.resetAfterSongChange();
+    editor.refocusPatternEditorAsync();
+}
+
+void EditorFileRules::saveSong()
+{
+    const auto file = processor.getSongFile();
+    if (file == juce::File())
+    {
+        saveSongAs();
+        return;
+    }
+
+    writeSongFile (file);
+    editor.refocusPatternEditorAsync();
+}
+
+bool EditorFileRules::writeSongFile (const juce::File& file)
+{
+    juce::String error;
+    if (! processor.saveSongFile (file, error))
+    {
+        editor.setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : file.getFileName()));
+        return false;
+    }
+
+    core::addRecentSong (file);
+    return true;
+}
+
+void EditorFileRules::saveSongAs()
+{
+    const auto& current = processor.getSongFile();
+    editor.showFileChooser (makeChooserRequest ("Save the " + getProductName() + " song",
+                                                current.existsAsFile() ? current : juce::File(), "*.quor", saveFile,
+                                                [] (EditorFileRules& rules, const juce::File& chosen) { rules.saveSongAsChosen (chosen); }));
+}
+
+void EditorFileRules::saveSongAsChosen (const juce::File& chosen)
+{
+    if (chosen != juce::File())
+    {
+        writeSongFile (withSongFileExtension (chosen));
+    }
+
+    editor.refocusPatternEditorAsync();
+}
+
+void EditorFileRules::showOpenSongDialog()
+{
+    const auto& current = processor.getSongFile();
+    editor.showFileChooser (makeChooserRequest ("Open a " + getProductName() + " song",
+                                                current.existsAsFile() ? current.getParentDirectory() : juce::File(),
+                                                "*.quor", openFile,
+                                                [] (EditorFileRules& rules, const juce::File& chosen)
+                                                {
+                                                    if (chosen == juce::File())
+                                                        rules.editor.refocusPatternEditorAsync();
+                                                    else
+                                                        rules.openSong (chosen.getFullPathName());
+                                                }));
+}
+
+bool EditorFileRules::refuseUnreadableSong (const juce::File& file, const juce::String& path)
+{
+    // A folder, a device or a pipe is there, but no song file: it is named for what it is. Nothing
+    // is opened to find out, so a pipe nobody writes into never holds the window.
+    const auto kind = formats::kindOfFile (file);
+    if (kind == formats::FileKind::regular)
+        return false;
+
+    editor.setStatusMessage (kind == formats::FileKind::missing ? "That song file is missing: " + fileNameOf (path)
+                                                                 : "Could not open that song: " + formats::whyNotReadable (file, "a song file"));
+    editor.refocusPatternEditorAsync();
+    return true;
+}
+
+void EditorFileRules::openSong (const juce::String& path)
+{
+    const auto file = fileOf (path);
+    if (refuseUnreadableSong (file, path))
+        return;
+
+    replaceSongAfterAsking ([file] (EditorFileRules& rules) { rules.openSongNow (file); });
+}
+
+void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace)
+{
+    if (! processor.isSongChangedSinceSaved())
+    {
+        replace (*this);
+        return;
+    }
+
+    editor.askToConfirm ("Replace song?",
+                         "The current song has changes that are not saved. This replaces it -- pattern, samples and "
+                         "settings -- and it can't be undone, so save first if you want to keep your work.",
+                         "Replace song",
+                         [safe = SafeRules (this), replace = std::move (replace)]
+                         {
+                             if (auto* rules = safe.get())
+                                 replace (*rules);
+                         });
+}
+
+void EditorFileRules::openSongNow (const juce::File& file)
+{
+    // The file may have gone, or been replaced, while the question was open.
+    if (refuseUnreadableSong (file, file.getFullPathName()))
+        return;
+
+    // The question before the load covered the song as it stands now.
+    const auto stateAtStart = processor.getSongState();
+    const bool changedAtStart = processor.isSongChangedSinceSaved();
+    loader.start (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        juce::String error;
+        auto read = formats::loadSongFile (file, error);
+        if (read == nullptr)
+            return [this, file, error]
+            {
+                // The current song stays.
+                editor.setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()));
+                editor.refocusPatternEditorAsync();
+            };
+
+        // The snapshot the audio thread renders is built here too: installing copies nothing.
+        auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
+        read.reset();
+        return [this, song, file, stateAtStart, changedAtStart] { installOpenedSong (song, file, stateAtStart, changedAtStart); };
+    });
+}
+
+void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
+                                         bool changedAtStart)
+{
+    // Work done on the song while the file loaded was not there when the user was asked.
+    const bool editedMeanwhile = processor.isSongChangedSinceSaved()
+                                 && (! changedAtStart || processor.getSongState() != stateAtStart);
+    const auto install = [song, file] (EditorFileRules& rules) { rules.installOpenedSongNow (std::move (*song), file); };
+    if (editedMeanwhile)
+        replaceSongAfterAsking (install);
+    else
+        install (*this);
+}
+
+void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file)
+{
+    // The processor installs the song (undo history emptied) as opened from the file, or keeps the
+    // current one when memory runs out.
+    juce::String error;
+    if (! processor.installOpenedSong (std::move (song), file, error))
+    {
+        editor.setStatusMessage ("Could not open that song: " + error);
+        editor.refocusPatternEditorAsync();
+        return;
+    }
+
+    editor.resetAfterSongChange();
+    core::addRecentSong (file);
+    editor.refocusPatternEditorAsync();
+}
+
+//============================================================================== modules
+void EditorFileRules::showImportModuleDialog()
+{
+    editor.showFileChooser (makeChooserRequest ("Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)", {},
+                                                "*.xm;*.mod;*.s3m;*.it;*.xi", openFile,
+                                                [] (EditorFileRules& rules, const juce::File& chosen) { rules.moduleFileChosen (chosen); }));
+}
+
+void EditorFileRules::moduleFileChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+    {
+        editor.refocusPatternEditorAsync();
+        return;
+    }
+
+    // Whatever was chosen, a name typed without a module's extension too, goes where a drop of it
+    // goes: the reader's gate refuses a folder, a device or a pipe and the status line says so.
+    if (chosen.getFileExtension().toLowerCase() == ".xi")
+        importXiInstrument (chosen);
+    else
+        importModule (chosen.getFullPathName());
+}
+
+void EditorFileRules::importModule (const juce::String& path)
+{
+    editor.setStatusMessage ({});
+
+    // A dialog still open for an earlier import installs nothing once another is asked for.
+    dropPendingImport();
+    ++pendingImportId;
+
+    const auto file = fileOf (path);
+    if (file == juce::File())
+    {
+        editor.setStatusMessage ("Could not import that module: " + namedRefusal (file, {}, fileNameOf (path)));
+        editor.refocusPatternEditorAsync();
+        return;
+    }
+
+    loader.start (file, LoadKind::module, [this, file, path] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        const auto extension = lowerExtensionOf (path);
+        juce::String whyNot;
+        auto read = extension == ".mod" ? importModFile (file, &whyNot)
+                  : extension == ".s3m" ? importS3mFile (file, &whyNot)
+                  : extension == ".it"  ? importItFile (file, &whyNot)
+                                        : importXmFile (file, &whyNot);
+        if (! read)
+            return [this, file, whyNot, path]
+            {
+                editor.setStatusMessage ("Could not import that module: " + namedRefusal (file, whyNot, fileNameOf (path)));
+                editor.refocusPatternEditorAsync();
+            };
+
+        auto result = std::make_shared<ModuleImportResult> (std::move (*read));
+        auto snapshot = std::make_shared<engine::SongSnapshot> (engine::buildSongSnapshot (result->song));
+        return [this, file, result, snapshot] { showImportedModule (std::move (*result), std::move (*snapshot), file); };
+    });
+}
+
+void EditorFileRules::showImportedModule (ModuleImportResult&& result, engine::SongSnapshot&& snapshot, const juce::File& file)
+{
+    const auto extension = lowerExtensionOf (file.getFullPathName());
+    auto report = makeModuleImportReport (result, file, processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
+    const auto style = result.song.moduleStyle;
+    const auto model = result.song.amigaResampling;
+
+    // The current song stays untouched until the user confirms in the dialog.
+    pendingImportedSong = std::make_unique<engine::ReadySong> (engine::ReadySong { std::move (result.song), std::move (snapshot) });
+    const auto importId = ++pendingImportId;
+
+    juce::MessageManager::callAsync ([safe = SafeRules (this), report = std::move (report), style, model,
+                                      showAmiga = extension == ".mod", importId]() mutable
+    {
+        auto* rules = safe.get();
+        if (rules == nullptr)
+            return;
+
+        rules->editor.showModuleImport (std::move (report), style, model, showAmiga,
+            [safe, importId] (core::ModuleStyle chosenStyle, core::AmigaResampling chosenModel)
+            {
+                if (auto* r = safe.get())
+                    r->installImportedSong (chosenStyle, chosenModel, importId);
+            },
+            // Only the slot's open dialog is ever released, so this release is that of this import.
+            [safe, importId]
+            {
+                if (auto* r = safe.get())
+                {
+                    if (r->pendingImportId == importId)
+                        r->dropPendingImport();
+                    r->editor.refocusPatternEditorAsync();
+                }
+            });
+    });
+}
+
+void EditorFileRules::dropPendingImport()
+{
+    // A module's song can hold thousands of patterns and samples: it is freed off this thread.
+    if (pendingImportedSong != nullptr)
+        processor.getReleaser().release (std::move (pendingImportedSong));
+}
+
+void EditorFileRules::installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId)
+{
+    // A later import replaced this dialog's song: it installs nothing, not even the newer song.
+    if (pendingImportedSong == nullptr || importId != pendingImportId)
+        return;
+
+    // The dialog releases its pending song when it closes; a question still open keeps its own.
+    std::shared_ptr<engine::ReadySong> song = std::move (pendingImportedSong);
+    song->song.moduleStyle = style;
+    song->song.amigaResampling = model;
+    replaceSongAfterAsking ([song] (EditorFileRules& rules) { rules.installImportedSongNow (std::move (*song)); });
+}
+
+void EditorFileRules::installImportedSongNow (engine::ReadySong&& song)
+{
+    try
+    {
+        // The module holds work no song file keeps yet, and "Save" must not overwrite the song that
+        // was open before with it: it comes in unsaved and with no file.
+        processor.importSong (std::move (song));
+    }
+    catch (const std::bad_alloc&)
+    {
+        editor.setStatusMessage ("Not enough memory to import that module.");
+        return;
+    }
+
+    editor.resetAfterSongChange();
+}
+
+void EditorFileRules::importXiInstrument (const juce::File& file)
+{
+    loader.start (file, LoadKind::instrument, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        juce::String whyNot;
+        auto imported = importXiFile (file, &whyNot);
+        if (! imported)
+            return [this, file, whyNot]
+            {
+                editor.setStatusMessage ("Could not import that .xi: " + namedRefusal (file, whyNot, file.getFileName()));
+                editor.refocusPatternEditorAsync();
+            };
+
+        auto instrument = std::make_shared<core::Instrument> (std::move (imported->instrument));
+        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
+    });
+}
+
+void EditorFileRules::appendImportedInstrument (core::Instrument instrument)
+{
+    const auto& song = processor.getSong();
+    if ((int) song.instruments.size() >= maxInstruments)
+    {
+        editor.setStatusMessage ("The instrument list is full.");
+        processor.getReleaser().release (std::move (instrument));
+    }
+    else if (processor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::AddBuiltInstrumentCommand> (target, std::move (instrument)); }))
+    {
+        processor.setActiveInstrument ((int) song.instruments.size() - 1);
+        editor.refreshAfterInstrumentChange();
+    }
+    editor.refocusPatternEditorAsync();
+}
+
+//============================================================================== instrument files
+void EditorFileRules::showImportInstrumentDialog()
+{
+    editor.showFileChooser (makeChooserRequest ("Import instrument", {}, "*.quorinst", openFile,
+                                                [] (EditorFileRules& rules, const juce::File& chosen) { rules.instrumentFileChosen (chosen); }));
+}
+
+void EditorFileRules::instrumentFileChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+    {
+        editor.refocusPatternEditorAsync();
+        return;
+    }
+
+    loader.start (chosen, LoadKind::instrument, [this, chosen] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        auto instrument = std::make_shared<core::Instrument>();
+        juce::String error;
+        if (! formats::loadInstrumentFile (chosen, *instrument, error))
+            return [this, chosen, error]
+            {
+                editor.setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
+                editor.refocusPatternEditorAsync();
+            };
+
+        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
+    });
+}
+
+void EditorFileRules::showExportInstrumentDialog()
+{
+    const auto& song = processor.getSong();
+    const int active = processor.getActiveInstrument();
+    if (const auto refusal = formats::instrumentExportRefusal (song, active); refusal.isNotEmpty())
+    {
+        editor.setStatusMessage (refusal);
+        return;
+    }
+
+    // The instrument as it is now is what gets written, whatever happens to its slot meanwhile.
+    auto instrument = std::make_shared<const core::Instrument> (song.instruments[(size_t) active]);
+    editor.showFileChooser (makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
+                                                [instrument] (EditorFileRules& rules, const juce::File& chosen)
+                                                {
+                                                    ExportHost host (rules.editor);
+                                                    formats::finishInstrumentExport (&host, *instrument, chosen);
+                                                }));
+}
+} // namespace quornote
+
+//============================================================================== what the file rules ask of the editor
+void QuorNoteEditor::FileRulesEditor::setStatusMessage (const juce::String& message) { editor.setStatusMessage (message); }
+void QuorNoteEditor::FileRulesEditor::refocusPatternEditorAsync()                   { editor.refocusPatternEditorAsync(); }
+void QuorNoteEditor::FileRulesEditor::showFileChooser (FileChooserRequest request)  { editor.showFileChooser (std::move (request)); }
+void QuorNoteEditor::FileRulesEditor::resetAfterSongChange()                        { editor.resetAfterSongChange(); }
+void QuorNoteEditor::FileRulesEditor::refreshAfterInstrumentChange()                { editor.refreshAfterInstrumentChange(); }
+
+void QuorNoteEditor::FileRulesEditor::askToConfirm (const juce::String& title, const juce::String& message,
+                                                    const juce::String& confirmText, std::function<void()> onConfirm)
+{
+    editor.openModalAsync (title, message, false, {}, confirmText, "Cancel", true,
+                           [onConfirm = std::move (onConfirm)] (const juce::String&) { onConfirm(); });
+}
+
+void QuorNoteEditor::FileRulesEditor::showModuleImport (ModuleImportReport report, core::ModuleStyle style,
+                                                        core::AmigaResampling model, bool showAmiga,
+                                                        std::function<void (core::ModuleStyle, core::AmigaResampling)> onImport,
+                                                        std::function<void()> onReleased)
+{
+    auto modal = std::make_unique<quornote::ModuleImportModal> (std::move (report), style, model, showAmiga,
+                                                                editor.findColour (QuorColourId::accent).getARGB(), editor.fonts,
+                                                                std::move (onImport));
+    editor.dialogs.moduleImportModal().onReleased = std::move (onReleased);
+    postKeyboardFocus (editor.dialogs.moduleImportModal().open (std::move (modal), editor.content));
+}
+
+//============================================================================== the song-file rules' entries
+void QuorNoteEditor::confirmNewSong()                            { fileRules.confirmNewSong(); }
+void QuorNoteEditor::saveSong()                                  { fileRules.saveSong(); }
+void QuorNoteEditor::saveSongAs()                                { fileRules.saveSongAs(); }
+void QuorNoteEditor::showOpenSongDialog()                        { fileRules.showOpenSongDialog(); }
+void QuorNoteEditor::openSong (const juce::String& path)         { fileRules.openSong (path); }
+void QuorNoteEditor::showImportModuleDialog()                    { fileRules.showImportModuleDialog(); }
+void QuorNoteEditor::importModule (const juce::String& path)     { fileRules.importModule (path); }
+void QuorNoteEditor::showImportInstrumentDialog()                { fileRules.showImportInstrumentDialog(); }
+void QuorNoteEditor::showExportInstrumentDialog()                { fileRules.showExportInstrumentDialog(); }
 
 //============================================================================== choosers
 QuorNoteEditor::FileChooserRequest QuorNoteEditor::makeChooserRequest (const juce::String& title, const juce::File& initial,
@@ -71,214 +549,13 @@ QuorNoteEditor::FileChooserRequest QuorNoteEditor::makeChooserRequest (const juc
     return request;
 }
 
-//============================================================================== new, save, open
-void QuorNoteEditor::confirmNewSong()
-{
-    openModalAsync ("New song?",
-                    "This clears the current song -- pattern, samples and settings -- and starts fresh. It can't be "
-                    "undone, so save first if you want to keep your work.",
-                    false, {}, "New song", "Cancel", true,
-                    [safe = SafeEditor (this)] (const juce::String&)
-                    {
-                        if (safe != nullptr)
-                            safe->startNewSong();
-                    });
-}
-
-void QuorNoteEditor::startNewSong()
-{
-    try
-    {
-        audioProcessor.newSong();
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The old song, its file and its history are still in place.
-        setStatusMessage ("Not enough memory to start a new song.");
-        refocusPatternEditorAsync();
-        return;
-    }
-
-    resetAfterSongChange();
-    refocusPatternEditorAsync();
-}
-
-void QuorNoteEditor::saveSong()
-{
-    const auto file = audioProcessor.getSongFile();
-    if (file == juce::File())
-    {
-        saveSongAs();
-        return;
-    }
-
-    writeSongFile (file);
-    refocusPatternEditorAsync();
-}
-
-bool QuorNoteEditor::writeSongFile (const juce::File& file)
-{
-    juce::String error;
-    if (! audioProcessor.saveSongFile (file, error))
-    {
-        setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : file.getFileName()));
-        return false;
-    }
-
-    core::addRecentSong (file);
-    return true;
-}
-
-void QuorNoteEditor::saveSongAs()
-{
-    const auto& current = audioProcessor.getSongFile();
-    showFileChooser (makeChooserRequest ("Save the " + getProductName() + " song",
-                                         current.existsAsFile() ? current : juce::File(), "*.quor", saveFile,
-                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.saveSongAsChosen (chosen); }));
-}
-
-void QuorNoteEditor::saveSongAsChosen (const juce::File& chosen)
-{
-    if (chosen != juce::File())
-    {
-        writeSongFile (quornote::withSongFileExtension (chosen));
-    }
-
-    refocusPatternEditorAsync();
-}
-
-void QuorNoteEditor::showOpenSongDialog()
-{
-    const auto& current = audioProcessor.getSongFile();
-    showFileChooser (makeChooserRequest ("Open a " + getProductName() + " song",
-                                         current.existsAsFile() ? current.getParentDirectory() : juce::File(),
-                                         "*.quor", openFile,
-                                         [] (QuorNoteEditor& editor, const juce::File& chosen)
-                                         {
-                                             if (chosen == juce::File())
-                                                 editor.refocusPatternEditorAsync();
-                                             else
-                                                 editor.openSong (chosen.getFullPathName());
-                                         }));
-}
-
-bool QuorNoteEditor::refuseUnreadableSong (const juce::File& file, const juce::String& path)
-{
-    // A folder, a device or a pipe is there, but no song file: it is named for what it is. Nothing
-    // is opened to find out, so a pipe nobody writes into never holds the window.
-    const auto kind = formats::kindOfFile (file);
-    if (kind == formats::FileKind::regular)
-        return false;
-
-    setStatusMessage (kind == formats::FileKind::missing ? "That song file is missing: " + fileNameOf (path)
-                                                          : "Could not open that song: " + formats::whyNotReadable (file, "a song file"));
-    refocusPatternEditorAsync();
-    return true;
-}
-
-void QuorNoteEditor::openSong (const juce::String& path)
-{
-    const auto file = fileOf (path);
-    if (refuseUnreadableSong (file, path))
-        return;
-
-    replaceSongAfterAsking ([file] (QuorNoteEditor& editor) { editor.openSongNow (file); });
-}
-
-void QuorNoteEditor::replaceSongAfterAsking (std::function<void (QuorNoteEditor&)> replace)
-{
-    if (! audioProcessor.isSongChangedSinceSaved())
-    {
-        replace (*this);
-        return;
-    }
-
-    openModalAsync ("Replace song?",
-                    "The current song has changes that are not saved. This replaces it -- pattern, samples and "
-                    "settings -- and it can't be undone, so save first if you want to keep your work.",
-                    false, {}, "Replace song", "Cancel", true,
-                    [safe = SafeEditor (this), replace = std::move (replace)] (const juce::String&)
-                    {
-                        if (safe != nullptr)
-                            replace (*safe);
-                    });
-}
-
-void QuorNoteEditor::openSongNow (const juce::File& file)
-{
-    // The file may have gone, or been replaced, while the question was open.
-    if (refuseUnreadableSong (file, file.getFullPathName()))
-        return;
-
-    // The question before the load covered the song as it stands now.
-    const auto stateAtStart = audioProcessor.getSongState();
-    const bool changedAtStart = audioProcessor.isSongChangedSinceSaved();
-    startBackgroundLoad (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
-    {
-        juce::String error;
-        auto read = formats::loadSongFile (file, error);
-        if (read == nullptr)
-            return [this, file, error]
-            {
-                // The current song stays.
-                setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()));
-                refocusPatternEditorAsync();
-            };
-
-        // The snapshot the audio thread renders is built here too: installing copies nothing.
-        auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
-        read.reset();
-        return [this, song, file, stateAtStart, changedAtStart] { installOpenedSong (song, file, stateAtStart, changedAtStart); };
-    });
-}
-
-void QuorNoteEditor::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
-                                        bool changedAtStart)
-{
-    // Work done on the song while the file loaded was not there when the user was asked.
-    const bool editedMeanwhile = audioProcessor.isSongChangedSinceSaved()
-                                 && (! changedAtStart || audioProcessor.getSongState() != stateAtStart);
-    const auto install = [song, file] (QuorNoteEditor& editor) { editor.installOpenedSongNow (std::move (*song), file); };
-    if (editedMeanwhile)
-        replaceSongAfterAsking (install);
-    else
-        install (*this);
-}
-
-void QuorNoteEditor::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file)
-{
-    // The processor installs the song (undo history emptied) as opened from the file, or keeps the
-    // current one when memory runs out.
-    juce::String error;
-    if (! audioProcessor.installOpenedSong (std::move (song), file, error))
-    {
-        setStatusMessage ("Could not open that song: " + error);
-        refocusPatternEditorAsync();
-        return;
-    }
-
-    resetAfterSongChange();
-    core::addRecentSong (file);
-    refocusPatternEditorAsync();
-}
-
+//============================================================================== after the song changed
 void QuorNoteEditor::resetAfterSongChange()
 {
     clearStatusMessage();
 
-    // A file still loading was meant for the song that was replaced, and so was one that a song
-    // being opened took the place of. A load started after the replacement (which the settings
-    // poll may notice only later) was meant for the song now shown, and goes on.
-    if (backgroundLoad != nullptr && runningLoadSong != audioProcessor.getSongIdentity())
-    {
-        const auto file = backgroundLoad->getFile();
-        cancelBackgroundLoad();
-        setStatusMessage (droppedForReplacedSong (runningLoadKind, file));
-    }
-    else if (droppedForNextSong.isNotEmpty())
-    {
-        setStatusMessage (std::exchange (droppedForNextSong, {}));
-    }
+    // A load meant for the song that went stops, and says so.
+    backgroundLoader.songReplaced();
 
     // The processor chose the new song's current instrument; note entry takes the same one.
     seenSongIdentity = audioProcessor.getSongIdentity();
@@ -317,230 +594,6 @@ void QuorNoteEditor::refreshAfterInstrumentChange()
     audioProcessor.updateHostDisplay();
     refreshInstrumentPanels();
     patternEditor.refreshAfterSongChange();
-}
-
-//============================================================================== modules
-void QuorNoteEditor::showImportModuleDialog()
-{
-    showFileChooser (makeChooserRequest ("Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)", {},
-                                         "*.xm;*.mod;*.s3m;*.it;*.xi", openFile,
-                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.moduleFileChosen (chosen); }));
-}
-
-void QuorNoteEditor::moduleFileChosen (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-    {
-        refocusPatternEditorAsync();
-        return;
-    }
-
-    // Whatever was chosen, a name typed without a module's extension too, goes where a drop of it
-    // goes: the reader's gate refuses a folder, a device or a pipe and the status line says so.
-    if (chosen.getFileExtension().toLowerCase() == ".xi")
-        importXiInstrument (chosen);
-    else
-        importModule (chosen.getFullPathName());
-}
-
-void QuorNoteEditor::importModule (const juce::String& path)
-{
-    clearStatusMessage();
-
-    // A dialog still open for an earlier import installs nothing once another is asked for.
-    dropPendingImport();
-    ++pendingImportId;
-
-    const auto file = fileOf (path);
-    if (file == juce::File())
-    {
-        setStatusMessage ("Could not import that module: " + namedRefusal (file, {}, fileNameOf (path)));
-        refocusPatternEditorAsync();
-        return;
-    }
-
-    startBackgroundLoad (file, LoadKind::module, [this, file, path] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
-    {
-        const auto extension = quornote::lowerExtensionOf (path);
-        juce::String whyNot;
-        auto read = extension == ".mod" ? importModFile (file, &whyNot)
-                  : extension == ".s3m" ? importS3mFile (file, &whyNot)
-                  : extension == ".it"  ? importItFile (file, &whyNot)
-                                        : importXmFile (file, &whyNot);
-        if (! read)
-            return [this, file, whyNot, path]
-            {
-                setStatusMessage ("Could not import that module: " + namedRefusal (file, whyNot, fileNameOf (path)));
-                refocusPatternEditorAsync();
-            };
-
-        auto result = std::make_shared<ModuleImportResult> (std::move (*read));
-        auto snapshot = std::make_shared<engine::SongSnapshot> (engine::buildSongSnapshot (result->song));
-        return [this, file, result, snapshot] { showImportedModule (std::move (*result), std::move (*snapshot), file); };
-    });
-}
-
-void QuorNoteEditor::showImportedModule (ModuleImportResult&& result, engine::SongSnapshot&& snapshot, const juce::File& file)
-{
-    const auto extension = quornote::lowerExtensionOf (file.getFullPathName());
-    auto report = quornote::makeModuleImportReport (result, file,
-                                                    audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
-    const auto style = result.song.moduleStyle;
-    const auto model = result.song.amigaResampling;
-
-    // The current song stays untouched until the user confirms in the dialog.
-    pendingImportedSong = std::make_unique<engine::ReadySong> (engine::ReadySong { std::move (result.song), std::move (snapshot) });
-    const auto importId = ++pendingImportId;
-
-    juce::MessageManager::callAsync ([safe = SafeEditor (this), report = std::move (report), style, model,
-                                      showAmiga = extension == ".mod", importId]() mutable
-    {
-        if (safe != nullptr)
-            safe->showModuleImportNow (std::move (report), style, model, showAmiga, importId);
-    });
-}
-
-void QuorNoteEditor::dropPendingImport()
-{
-    // A module's song can hold thousands of patterns and samples: it is freed off this thread.
-    if (pendingImportedSong != nullptr)
-        audioProcessor.getReleaser().release (std::move (pendingImportedSong));
-}
-
-void QuorNoteEditor::showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
-                                          bool showAmiga, std::uint64_t importId)
-{
-    auto modal = std::make_unique<quornote::ModuleImportModal> (
-        std::move (report), style, model, showAmiga, findColour (QuorColourId::accent).getARGB(), fonts,
-        [safe = SafeEditor (this), importId] (core::ModuleStyle chosenStyle, core::AmigaResampling chosenModel)
-        {
-            if (safe != nullptr)
-                safe->installImportedSong (chosenStyle, chosenModel, importId);
-        });
-
-    // Only the slot's open dialog is ever released, so this release is that of this import.
-    dialogs.moduleImportModal().onReleased = [this, importId]
-    {
-        if (pendingImportId == importId)
-            dropPendingImport();
-        refocusPatternEditorAsync();
-    };
-
-    postKeyboardFocus (dialogs.moduleImportModal().open (std::move (modal), content));
-}
-
-void QuorNoteEditor::installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId)
-{
-    // A later import replaced this dialog's song: it installs nothing, not even the newer song.
-    if (pendingImportedSong == nullptr || importId != pendingImportId)
-        return;
-
-    // The dialog releases its pending song when it closes; a question still open keeps its own.
-    std::shared_ptr<engine::ReadySong> song = std::move (pendingImportedSong);
-    song->song.moduleStyle = style;
-    song->song.amigaResampling = model;
-    replaceSongAfterAsking ([song] (QuorNoteEditor& editor) { editor.installImportedSongNow (std::move (*song)); });
-}
-
-void QuorNoteEditor::installImportedSongNow (engine::ReadySong&& song)
-{
-    try
-    {
-        // The module holds work no song file keeps yet, and "Save" must not overwrite the song that
-        // was open before with it: it comes in unsaved and with no file.
-        audioProcessor.importSong (std::move (song));
-    }
-    catch (const std::bad_alloc&)
-    {
-        setStatusMessage ("Not enough memory to import that module.");
-        return;
-    }
-
-    resetAfterSongChange();
-}
-
-void QuorNoteEditor::importXiInstrument (const juce::File& file)
-{
-    startBackgroundLoad (file, LoadKind::instrument, [this, file] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
-    {
-        juce::String whyNot;
-        auto imported = importXiFile (file, &whyNot);
-        if (! imported)
-            return [this, file, whyNot]
-            {
-                setStatusMessage ("Could not import that .xi: " + namedRefusal (file, whyNot, file.getFileName()));
-                refocusPatternEditorAsync();
-            };
-
-        auto instrument = std::make_shared<core::Instrument> (std::move (imported->instrument));
-        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
-    });
-}
-
-void QuorNoteEditor::appendImportedInstrument (core::Instrument instrument)
-{
-    const auto& song = audioProcessor.getSong();
-    if ((int) song.instruments.size() >= quornote::maxInstruments)
-    {
-        setStatusMessage ("The instrument list is full.");
-        audioProcessor.getReleaser().release (std::move (instrument));
-    }
-    else if (audioProcessor.performBuilt ([&] (core::Song& target) { return std::make_unique<commands::AddBuiltInstrumentCommand> (target, std::move (instrument)); }))
-    {
-        audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
-        refreshAfterInstrumentChange();
-    }
-    refocusPatternEditorAsync();
-}
-
-//============================================================================== instrument files
-void QuorNoteEditor::showImportInstrumentDialog()
-{
-    showFileChooser (makeChooserRequest ("Import instrument", {}, "*.quorinst", openFile,
-                                         [] (QuorNoteEditor& editor, const juce::File& chosen) { editor.instrumentFileChosen (chosen); }));
-}
-
-void QuorNoteEditor::instrumentFileChosen (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-    {
-        refocusPatternEditorAsync();
-        return;
-    }
-
-    startBackgroundLoad (chosen, LoadKind::instrument, [this, chosen] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
-    {
-        auto instrument = std::make_shared<core::Instrument>();
-        juce::String error;
-        if (! formats::loadInstrumentFile (chosen, *instrument, error))
-            return [this, chosen, error]
-            {
-                setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
-                refocusPatternEditorAsync();
-            };
-
-        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
-    });
-}
-
-void QuorNoteEditor::showExportInstrumentDialog()
-{
-    const auto& song = audioProcessor.getSong();
-    const int active = audioProcessor.getActiveInstrument();
-    if (const auto refusal = formats::instrumentExportRefusal (song, active); refusal.isNotEmpty())
-    {
-        setStatusMessage (refusal);
-        return;
-    }
-
-    // The instrument as it is now is what gets written, whatever happens to its slot meanwhile.
-    auto instrument = std::make_shared<const core::Instrument> (song.instruments[(size_t) active]);
-    showFileChooser (makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
-                                         [instrument] (QuorNoteEditor& editor, const juce::File& chosen)
-                                         {
-                                             ExportHost host (editor);
-                                             formats::finishInstrumentExport (&host, *instrument, chosen);
-                                         }));
 }
 
 //============================================================================== sample folders

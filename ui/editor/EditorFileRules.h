@@ -1,16 +1,22 @@
-// The rules behind the editor's file actions that need no editor: which files a drop or a folder
-// load takes and in what order, the names songs are saved under, the export dialog's choices and
-// the module import's report. Free functions, tested as tables.
+// The editor's song-file rules, a class the editor owns and reaches through a narrow interface,
+// and the rules behind its file actions that need no editor: which files a drop or a folder load
+// takes and in what order, the names songs are saved under, the export dialog's choices and the
+// module import's report (free functions, tested as tables).
 #pragma once
 
+#include "core/QuorNoteAudioProcessor.h"
 #include "engine/SongSnapshot.h"
 #include "formats/ModuleImportResult.h"
 #include "ui/dialogs/ExportAudioDialog.h"
 #include "ui/dialogs/ModuleImportModal.h"
+#include "ui/editor/BackgroundLoad.h"
+#include "ui/look/FileChooserWindow.h"
 
 #include <juce_core/juce_core.h>
 
 #include <vector>
+
+struct EditorFileInternals;
 
 namespace quornote
 {
@@ -51,4 +57,110 @@ std::vector<ExportAudioDialog::ScopeOption> makeExportScopes (const engine::Song
 
 /** The import dialog's summary of a module import read from `file`. */
 ModuleImportReport makeModuleImportReport (const ModuleImportResult& result, const juce::File& file, bool standalone);
+
+/** The editor's song-file rules: a new song, opening and saving songs with the recent list, the
+    question before a changed song is replaced, module imports through the import dialog, and
+    instrument files in and out. Long reads go through the editor's background loader; failures go
+    to the status line, never to a dialog. Owned by the editor, which it reaches only through
+    `Editor`. */
+class EditorFileRules
+{
+public:
+    /** What the file rules ask of the editor. */
+    class Editor
+    {
+    public:
+        virtual ~Editor() = default;
+        /** Shows a failure on the status line; empty clears it. */
+        virtual void setStatusMessage (const juce::String& message) = 0;
+        virtual void refocusPatternEditorAsync() = 0;
+        /** Posts a question with a destructive confirm button and Cancel; `onConfirm` runs only
+            when the user confirms. */
+        virtual void askToConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                                   std::function<void()> onConfirm) = 0;
+        /** Shows a file chooser in front of the editor's window; the answer comes later. */
+        virtual void showFileChooser (FileChooserRequest request) = 0;
+        /** Selection, cursor and views back to the start after the song was replaced. */
+        virtual void resetAfterSongChange() = 0;
+        /** Refreshes the views after instruments were added or removed. */
+        virtual void refreshAfterInstrumentChange() = 0;
+        /** Opens the module import dialog over the editor; `onImport` runs when the user confirms,
+            `onReleased` once the dialog has gone (after Import and Cancel alike). */
+        virtual void showModuleImport (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
+                                       bool showAmiga, std::function<void (core::ModuleStyle, core::AmigaResampling)> onImport,
+                                       std::function<void()> onReleased) = 0;
+    };
+
+    EditorFileRules (Editor& editor, QuorNoteAudioProcessor& processor, BackgroundLoader& loader);
+    ~EditorFileRules();
+
+    /** Asks "New song?"; the confirmation starts the new song. */
+    void confirmNewSong();
+    /** Saves to the song's file; with none, asks for one as "Save As" does. */
+    void saveSong();
+    void saveSongAs();
+    void showOpenSongDialog();
+    /** Opens the song file, first asking whether to replace a song changed since it was saved. */
+    void openSong (const juce::String& path);
+
+    void showImportModuleDialog();
+    /** Reads a module in the background and asks how to import it; the current song stays until
+        the user confirms. Failures go to the status line. */
+    void importModule (const juce::String& path);
+    /** Appends the instrument an .xi file holds as one undo step. */
+    void importXiInstrument (const juce::File& file);
+    void showImportInstrumentDialog();
+    /** Opens the save chooser for a copy of the active instrument, or says the slot is empty. */
+    void showExportInstrumentDialog();
+
+private:
+    friend struct ::EditorFileInternals;
+
+    /** A chooser request whose result reaches `handler` with the first chosen file (an empty file
+        when cancelled), only while the rules exist. */
+    FileChooserRequest makeChooserRequest (const juce::String& title, const juce::File& initial, const juce::String& filter,
+                                           int chooserFlags, std::function<void (EditorFileRules&, const juce::File&)> handler);
+    void startNewSong();
+    void saveSongAsChosen (const juce::File& chosen);
+    /** Writes the song and puts the file first among the recent songs, or says why it could not. */
+    bool writeSongFile (const juce::File& file);
+    /** Says why a song cannot be opened from what the path names, when it is no regular file
+        ("missing" only for nothing there), and gives the focus back; false for a regular file. */
+    bool refuseUnreadableSong (const juce::File& file, const juce::String& path);
+    /** Runs `replace` at once while the song is as it was opened or saved; a changed song is only
+        replaced once the user confirms the "Replace song?" question (Cancel changes nothing). */
+    void replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace);
+    /** Reads the song in the background; once read it replaces the current one. */
+    void openSongNow (const juce::File& file);
+    /** Installs a song read from the file, asking again when the current song was changed while
+        it loaded (the question before the load did not cover that work). */
+    void installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
+                            bool changedAtStart);
+    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file);
+
+    void moduleFileChosen (const juce::File& chosen);
+    /** Asks how to import the module read, whose song's snapshot the read built too. */
+    void showImportedModule (ModuleImportResult&& result, engine::SongSnapshot&& snapshot, const juce::File& file);
+    void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
+    void installImportedSongNow (engine::ReadySong&& song);
+    /** Lets go of the song an import dialog holds, freeing it on the release thread. */
+    void dropPendingImport();
+
+    void instrumentFileChosen (const juce::File& chosen);
+    /** Appends an instrument read from a file as one undo step and makes it active, or says the
+        list is full; the keys go back to the grid either way. */
+    void appendImportedInstrument (core::Instrument instrument);
+
+    Editor& editor;
+    QuorNoteAudioProcessor& processor;
+    BackgroundLoader& loader;
+    /** The song of the last module import, waiting for the user's decision in the import dialog. */
+    std::unique_ptr<engine::ReadySong> pendingImportedSong;
+    /** Counts successful imports: an import dialog installs, and its release frees, only the
+        pending song of its own import. */
+    std::uint64_t pendingImportId = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (EditorFileRules)
+    JUCE_DECLARE_NON_COPYABLE (EditorFileRules)
+};
 } // namespace quornote

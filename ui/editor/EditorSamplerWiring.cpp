@@ -236,16 +236,12 @@ bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sam
     return false;
 }
 
-bool QuorNoteEditor::loadsInTheBackground (const juce::File& file) const
-{
-    return formats::isRegularFile (file) && file.getSize() >= backgroundLoadBytes;
-}
-
 bool QuorNoteEditor::startSoundLoad (const juce::File& file, SampleLoadMode mode)
 {
     // The load keeps the instrument it was aimed at, whatever is there when it ends.
     const int target = audioProcessor.getActiveInstrument();
-    return startBackgroundLoad (file, LoadKind::sound, [this, file, mode, target] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
+    return backgroundLoader.start (file, quornote::BackgroundLoader::Kind::sound,
+                                   [this, file, mode, target] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
     {
         auto sample = std::make_shared<core::Sample>();
         bool unreadable = false;
@@ -273,105 +269,9 @@ bool QuorNoteEditor::startSoundLoad (const juce::File& file, SampleLoadMode mode
     });
 }
 
-bool QuorNoteEditor::startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read)
-{
-    if (backgroundLoad != nullptr)
-    {
-        const auto running = backgroundLoad->getFile();
-        const auto runningKind = runningLoadKind;
-        const bool replacesTheSong = kind == LoadKind::song || kind == LoadKind::module;
-        if (! replacesTheSong)
-        {
-            const auto name = running.getFileName();
-            setStatusMessage (runningKind == LoadKind::sound    ? "Another sound file is still loading: " + name
-                              : runningKind == LoadKind::song   ? "A song is still loading: " + name
-                              : runningKind == LoadKind::module ? "A module is still loading: " + name
-                                                                : "An instrument is still loading: " + name);
-            refocusPatternEditorAsync();
-            return false;
-        }
-
-        // The song the user asks for now takes the place of the load under way: a song or module
-        // asked for before is not wanted any more, and a sound or instrument was meant for the song
-        // that is about to go, which the user is told (again once the new song is in).
-        cancelBackgroundLoad();
-        if (runningKind == LoadKind::sound || runningKind == LoadKind::instrument)
-        {
-            droppedForNextSong = droppedForReplacedSong (runningKind, running);
-            setStatusMessage (droppedForNextSong);
-        }
-    }
-
-    // The load keeps the song it was meant for: what it read lands in no other.
-    const auto song = audioProcessor.getSongIdentity();
-    runningLoadKind = kind;
-    runningLoadSong = song;
-    backgroundLoad = std::make_unique<quornote::BackgroundLoad> (file, std::move (read), [this, kind, song] (quornote::BackgroundLoad& load)
-    {
-        finishBackgroundLoad (load, kind, song);
-    }, audioProcessor.getReleaser());
-    // A sound file's share read is known from its first byte; the other readers say when they can.
-    auto* load = backgroundLoad.get();
-    loadPill.show (file.getFileName(), [load, kind]
-    {
-        const auto progress = load->getProgress();
-        return kind == LoadKind::sound ? juce::jmax (0.0f, progress) : progress;
-    });
-    return true;
-}
-
-juce::String QuorNoteEditor::droppedForReplacedSong (LoadKind kind, const juce::File& file)
-{
-    switch (kind)
-    {
-        case LoadKind::song:       return file.getFileName() + " was not opened: another song came in while it loaded.";
-        case LoadKind::module:     return file.getFileName() + " was not imported: another song came in while it loaded.";
-        case LoadKind::sound:
-        case LoadKind::instrument: break;
-    }
-    return file.getFileName() + " was not added: the song it was loading for was replaced.";
-}
-
-void QuorNoteEditor::cancelBackgroundLoad()
-{
-    loadPill.hide();
-    backgroundLoad = nullptr;
-    droppedForNextSong.clear();
-    refocusPatternEditorAsync();
-}
-
-void QuorNoteEditor::finishBackgroundLoad (quornote::BackgroundLoad& load, LoadKind kind, std::uint64_t song)
-{
-    auto finish = load.takeFinish();
-    const auto file = load.getFile();
-    loadPill.hide();
-    backgroundLoad = nullptr;
-
-    if (finish == nullptr)
-    {
-        setStatusMessage ("Could not read that file: " + file.getFileName());
-        refocusPatternEditorAsync();
-        return;
-    }
-
-    // Another song came in while it loaded (the host restored its project, say): what was read
-    // was meant for the song that went, and lands in no other.
-    if (song != audioProcessor.getSongIdentity())
-    {
-        setStatusMessage (droppedForReplacedSong (kind, file));
-        audioProcessor.getReleaser().release (std::move (finish));
-        return;
-    }
-
-    finish();
-    droppedForNextSong.clear();
-    // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
-    audioProcessor.getReleaser().release (std::move (finish));
-}
-
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, SampleLoadMode mode)
 {
-    if (loadsInTheBackground (file))
+    if (backgroundLoader.readsInTheBackground (file))
         return startSoundLoad (file, mode);
 
     core::Sample sample;
@@ -419,7 +319,7 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
     if (index < 0 || index >= (int) song.instruments.size())
         return loadSampleFile (file, SampleLoadMode::append);
 
-    if (loadsInTheBackground (file))
+    if (backgroundLoader.readsInTheBackground (file))
         return startSoundLoad (file, SampleLoadMode::add);
 
     core::Sample sample;

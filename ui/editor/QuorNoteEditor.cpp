@@ -115,8 +115,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 QuorNoteEditor::~QuorNoteEditor()
 {
     // Guards first: nothing that outlives this destructor may call back into the editor.
-    loadPill.hide();
-    backgroundLoad = nullptr;
+    backgroundLoader.stop();
     sequencePreview.onProgress = nullptr;
     sequencePreview.onFinished = nullptr;
     sequencePreview.stop();
@@ -191,8 +190,9 @@ void QuorNoteEditor::addContentOverlays()
     toast.setTypeface (quornote::createEmbeddedTypeface (quornote::EmbeddedFace::regular));
     content.addChildComponent (toast);
     patternEditor.showMessage = [this] (juce::String text) { toast.show (text); };
-    content.addChildComponent (loadPill);
-    loadPill.onCancel = [this] { cancelBackgroundLoad(); };
+    content.addChildComponent (backgroundLoader.getPill());
+    backgroundLoader.onStatusMessage = [this] (const juce::String& message) { setStatusMessage (message); };
+    backgroundLoader.onKeysBack = [this] { refocusPatternEditorAsync(); };
 
     addAndMakeVisible (content);
 }
@@ -290,7 +290,7 @@ void QuorNoteEditor::resized()
     const int m = layout.mainWidth;
 
     toast.setBounds (layout.toast);
-    loadPill.setBounds (layout.loadPill);
+    backgroundLoader.getPill().setBounds (layout.loadPill);
     chromeBar.setBounds (layout.chromeBar);
 
     layoutTransport (layout);

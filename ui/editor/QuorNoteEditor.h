@@ -18,6 +18,7 @@
 #include "ui/editor/BackgroundLoad.h"
 #include "ui/editor/DialogHost.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/editor/EditorFileRules.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
@@ -500,18 +501,11 @@ public:
     //============================================================================== song files (EditorFileActions.cpp)
     /** Asks "New song?"; the confirmation starts the new song. */
     void confirmNewSong();
-    void startNewSong();
     void saveSong();
     void saveSongAs();
-    void saveSongAsChosen (const juce::File& chosen);
-    /** Writes the song and puts the file first among the recent songs, or says why it could not. */
-    bool writeSongFile (const juce::File& file);
     void showOpenSongDialog();
     /** Opens the song file, first asking whether to replace a song changed since it was saved. */
     void openSong (const juce::String& path);
-    /** Runs `replace` at once while the song is as it was opened or saved; a changed song is only
-        replaced once the user confirms the "Replace song?" question (Cancel changes nothing). */
-    void replaceSongAfterAsking (std::function<void (QuorNoteEditor&)> replace);
     /** Selection, cursor and views back to the start after the song was replaced. */
     void resetAfterSongChange();
     /** Publishes the song, tells the host and refreshes the views after instruments were added or removed. */
@@ -558,12 +552,9 @@ public:
 
     //============================================================================== module and instrument files
     void showImportModuleDialog();
-    void moduleFileChosen (const juce::File& chosen);
     /** Imports a module as the pending song and posts the import dialog; failures go to the status line. */
     void importModule (const juce::String& path);
-    void importXiInstrument (const juce::File& file);
     void showImportInstrumentDialog();
-    void instrumentFileChosen (const juce::File& chosen);
     /** Opens the save chooser for a copy of the active instrument, or says the slot is empty. */
     void showExportInstrumentDialog();
 
@@ -616,22 +607,9 @@ public:
         the active instrument and selected sample stay. With no active instrument it is
         loadSampleFile's append. True when it was loaded. */
     bool addSampleFile (const juce::File& file);
-    /** Sound files from this size on are read in the background while the editor keeps answering:
-        the load and add above then return true once the load has started, and the song changes
-        (one undo step) only when it completes. Songs, instruments and modules are always read in
-        the background (their size says little of what they decode to). One load runs at a time,
-        shown by the pill over the editor's foot, which can cancel it. A load belongs to the song it
-        started in: replacing the song stops it, and a result that ends after another song came in
-        some other way is dropped with a message, never put into that song. */
-    juce::int64 backgroundLoadBytes = juce::int64 (32) << 20;
-    std::unique_ptr<quornote::BackgroundLoad> backgroundLoad;
-    quornote::LoadPill loadPill;
-    /** Drops the running background load; the song stays as it was. */
-    void cancelBackgroundLoad();
-    /** What a background load reads, which words its messages. */
-    enum class LoadKind { sound, song, instrument, module };
-    /** What the status line says of a file whose load was meant for a song that was replaced. */
-    static juce::String droppedForReplacedSong (LoadKind kind, const juce::File& file);
+    // A large sound file is read by the background loader while the editor keeps answering: the
+    // load and add above then return true once the load has started, and the song changes (one
+    // undo step) only when it completes.
     /** The sample choosers' filter, from the formats the editor reads. */
     juce::String buildAudioWildcard() const;
     /** A sample chooser (open, files, several); `onChosen` runs only while the editor exists. */
@@ -771,10 +749,6 @@ private:
 
 public:
     std::vector<RunnableCommand> runnableCommands;
-    std::unique_ptr<engine::ReadySong> pendingImportedSong;
-    /** Counts successful imports: an import dialog installs, and its release frees, only the
-        pending song of its own import. */
-    std::uint64_t pendingImportId = 0;
     /** Given by QuorStation's window content right after construction; null in the plug-in. */
     juce::AudioDeviceManager* deviceManager = nullptr;
     quornote::FontSet fonts;
@@ -950,17 +924,32 @@ public:
     juce::Component::SafePointer<quornote::ValuePicker> openValuePicker;
 
 private:
-    bool loadsInTheBackground (const juce::File& file) const;
+    friend struct EditorFileInternals;
+
+    /** The one background load at a time and its pill over the editor's foot. */
+    quornote::BackgroundLoader backgroundLoader { audioProcessor.getReleaser(), [this] { return audioProcessor.getSongIdentity(); } };
+
+    /** What the song-file rules ask of the editor (EditorFileActions.cpp). */
+    struct FileRulesEditor : quornote::EditorFileRules::Editor
+    {
+        explicit FileRulesEditor (QuorNoteEditor& e) : editor (e) {}
+        void setStatusMessage (const juce::String& message) override;
+        void refocusPatternEditorAsync() override;
+        void askToConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                           std::function<void()> onConfirm) override;
+        void showFileChooser (FileChooserRequest request) override;
+        void resetAfterSongChange() override;
+        void refreshAfterInstrumentChange() override;
+        void showModuleImport (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model, bool showAmiga,
+                               std::function<void (core::ModuleStyle, core::AmigaResampling)> onImport,
+                               std::function<void()> onReleased) override;
+        QuorNoteEditor& editor;
+    };
+    FileRulesEditor fileRulesEditor { *this };
+    /** New, open, save, recent songs, module and instrument imports, instrument export. */
+    quornote::EditorFileRules fileRules { fileRulesEditor, audioProcessor, backgroundLoader };
+
     bool startSoundLoad (const juce::File& file, SampleLoadMode mode);
-    /** Starts `read` as the background load of the file, or says which load is still running and
-        returns false. The step it hands back runs only while the song it started in is shown. */
-    bool startBackgroundLoad (const juce::File& file, LoadKind kind, quornote::BackgroundLoad::Read read);
-    void finishBackgroundLoad (quornote::BackgroundLoad& load, LoadKind kind, std::uint64_t song);
-    LoadKind runningLoadKind = LoadKind::sound;
-    /** The song the running load was started for. */
-    std::uint64_t runningLoadSong = 0;
-    /** What a song being read took the place of, said again once that song is in. */
-    juce::String droppedForNextSong;
     bool installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample);
     bool addDecodedSample (int index, core::Sample&& sample);
 
@@ -1016,27 +1005,6 @@ private:
         when cancelled), only while the editor exists. */
     FileChooserRequest makeChooserRequest (const juce::String& title, const juce::File& initial, const juce::String& filter,
                                            int chooserFlags, std::function<void (QuorNoteEditor&, const juce::File&)> handler);
-    void showModuleImportNow (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
-                              bool showAmiga, std::uint64_t importId);
-    void installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId);
-    void installImportedSongNow (engine::ReadySong&& song);
-    /** Lets go of the song an import dialog holds, freeing it on the release thread. */
-    void dropPendingImport();
-    /** Reads the song in the background; once read it replaces the current one. */
-    void openSongNow (const juce::File& file);
-    /** Installs a song read from the file, asking again when the current song was changed while
-        it loaded (the question before the load did not cover that work). */
-    void installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
-                            bool changedAtStart);
-    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file);
-    /** Asks how to import the module read, whose song's snapshot the read built too. */
-    void showImportedModule (ModuleImportResult&& result, engine::SongSnapshot&& snapshot, const juce::File& file);
-    /** Says why a song cannot be opened from what the path names, when it is no regular file
-        ("missing" only for nothing there), and gives the focus back; false for a regular file. */
-    bool refuseUnreadableSong (const juce::File& file, const juce::String& path);
-    /** Appends an instrument read from a file as one undo step and makes it active, or says the
-        list is full; the keys go back to the grid either way. */
-    void appendImportedInstrument (core::Instrument instrument);
     /** Gives the component the keyboard focus on the next turn of the message loop, if it still exists. */
     static void postKeyboardFocus (juce::Component& component);
 

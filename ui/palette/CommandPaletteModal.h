@@ -6,6 +6,8 @@
 #include "FuzzyMatch.h"
 #include "ui/look/QuorModalShell.h"
 
+struct PaletteInternals;
+
 namespace quornote
 {
 /** One display row of the palette: a section header or an entry of `results`. */
@@ -22,8 +24,6 @@ public:
     /** Filter modes; n >= 1 is the category categories[n - 1]. */
     enum FilterMode : int { allMode = 0, favouritesMode = -2, noShortcutMode = -1 };
 
-    static constexpr int headerHeight = 24, rowHeight = 38;
-
     CommandPaletteModal (FontSet fonts, juce::Colour accent);
     ~CommandPaletteModal() override;
 
@@ -33,16 +33,30 @@ public:
     std::function<void()> onClearFavourites;
     std::function<void (const juce::String& id, int delta)> onMoveFavourite;
 
-    //============================================================================== model
     /** Takes the catalogue over, lists its categories, and resets filter and query. */
     void setEntries (std::vector<PaletteEntry> entries);
     void setRecents (std::vector<juce::String> titles);
     void setFavourites (std::vector<juce::String> ids);
-
+    /** Shows All, Favourites, No shortcut or a category (FilterMode, or n >= 1 for categories[n - 1]). */
     void setFilter (int mode);
+
+    /** One line of text whose characters at the ascending positions are drawn lit; clipped, no ellipsis. */
+    static void drawHighlightedText (juce::Graphics&, const std::string& text, const std::vector<int>& lit,
+                                     juce::Rectangle<int> area, const juce::Font& font, juce::Colour base, juce::Colour litColour);
+
+    /** Lays chips of these widths out from the band's top-left: 23 high, 5 apart, a chip that
+        would end past the right edge (and is not first on its line) starting a line 28 px lower. */
+    static std::vector<juce::Rectangle<int>> layoutChips (juce::Rectangle<int> band, const std::vector<int>& widths);
+
+private:
+    friend struct ::PaletteInternals;
+
+    static constexpr int headerHeight = 24, rowHeight = 38;
+
+    //============================================================================== model
+    int currentFilterMode() const;
     /** Steps through All, Favourites, the categories, No shortcut (Tab +1, Shift+Tab -1). */
     void cycleFilter (int direction);
-    int currentFilterMode() const;
 
     void toggleFavourite (const juce::String& id);
     bool isFavourite (const PaletteEntry&) const;
@@ -75,15 +89,18 @@ public:
     /** A five-pointed star in the rectangle, filled or outlined. */
     static void drawStar (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, bool filled, float thickness);
 
-    /** One line of text whose characters at the ascending positions are drawn lit; clipped, no ellipsis. */
-    static void drawHighlightedText (juce::Graphics&, const std::string& text, const std::vector<int>& lit,
-                                     juce::Rectangle<int> area, const juce::Font& font, juce::Colour base, juce::Colour litColour);
+    void drawSearchField (juce::Graphics&, juce::Rectangle<int> band);
+    void drawFilterChips (juce::Graphics&, juce::Rectangle<int> band);
+    void drawRow (juce::Graphics&, juce::Rectangle<int> row, const SearchMatches&, bool isSelected, int resultIndex);
+    void drawEmptyFavourites (juce::Graphics&, juce::Rectangle<int> list);
+    void drawHeader (juce::Graphics&, juce::Rectangle<int> row, const juce::String& label);
 
-    /** Lays chips of these widths out from the band's top-left: 23 high, 5 apart, a chip that
-        would end past the right edge (and is not first on its line) starting a line 28 px lower. */
-    static std::vector<juce::Rectangle<int>> layoutChips (juce::Rectangle<int> band, const std::vector<int>& widths);
+    const SearchMatches* selectedResult() const;
+    /** Records the title as recent, closes, then runs a copy of the action (closing starts the release). */
+    void runEntry (const PaletteEntry&);
+    int rowIndexOfSelection() const;
 
-    //============================================================================== state (read by the tests)
+    //============================================================================== state
     std::vector<PaletteEntry> entries;
     std::string query;
     /** Ctrl+A selected the whole query: the next character typed replaces it, Backspace or
@@ -107,18 +124,6 @@ public:
     bool clearFavouritesArmed = false;
     juce::Rectangle<int> listArea;
     juce::Colour accent;
-
-private:
-    void drawSearchField (juce::Graphics&, juce::Rectangle<int> band);
-    void drawFilterChips (juce::Graphics&, juce::Rectangle<int> band);
-    void drawRow (juce::Graphics&, juce::Rectangle<int> row, const SearchMatches&, bool isSelected, int resultIndex);
-    void drawEmptyFavourites (juce::Graphics&, juce::Rectangle<int> list);
-    void drawHeader (juce::Graphics&, juce::Rectangle<int> row, const juce::String& label);
-
-    const SearchMatches* selectedResult() const;
-    /** Records the title as recent, closes, then runs a copy of the action (closing starts the release). */
-    void runEntry (const PaletteEntry&);
-    int rowIndexOfSelection() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandPaletteModal)
 };

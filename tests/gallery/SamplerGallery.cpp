@@ -3,6 +3,7 @@
 // strip with overlapping zones, one selected, and a drop key. Samples come from a real module.
 #include "GalleryRegistry.h"
 #include "ProcessorInternals.h"
+#include "WaveformEditorInternals.h"
 #include "GallerySamples.h"
 
 #include "core/QuorNoteAudioProcessor.h"
@@ -51,7 +52,7 @@ public:
         editor.setSampleSource (source);
         editor.setFonts (fonts);
         editor.setMergeChannels (false);
-        editor.clock = [this] { return now; };
+        editor.setClock ([this] { return now; });
         editor.setLoopMarkers (1, frames * 5 / 10, frames * 8 / 10);
         editor.setSelection (true, frames * 3 / 10, frames * 4 / 10);
         editor.getHudInfo = [] { return QuorNoteWaveformEditor::HudInfo { true, 44100.0, false }; };
@@ -86,7 +87,7 @@ public:
         // to settle and the HUD under the mouse to open fully.
         for (int i = 0; i < 6; ++i)
             editor.zoomIn();
-        editor.well.updatePeakCache();
+        inside (editor).well.updatePeakCache();
         editor.mouseMove (testing_support::mouseAt (editor, { 420, 60 }));
         for (int i = 0; i < 60; ++i)
         {

@@ -4,6 +4,7 @@
 #include "GalleryRegistry.h"
 
 #include "../GuiEvents.h"
+#include "SequenceStripInternals.h"
 #include "core/QuorNoteAudioProcessor.h"
 #include "engine/PlaybackState.h"
 #include "ui/look/ColourTheme.h"
@@ -47,10 +48,10 @@ public:
         add ("Wide: slot 1 playing, slot 4 pending, slot 5 just edited, edit mode on, the Oct box hovered", song, playing, 640);
         auto& busy = *strips.back();
         busy.setEditMode (true);
-        busy.pendingSlot = 4;
+        inside (busy).pendingSlot = 4;
         busy.timerCallback();
         clock += 400;
-        busy.editFlashTimes[5] = clock - 60;
+        inside (busy).editFlashTimes[5] = clock - 60;
         hover (busy, busy.getWidth() - 300, 12);
 
         add ("Wide: locked, note release off, step Off, page 16, scope All", song, stopped, 640);
@@ -64,17 +65,17 @@ public:
 
         add ("Wide: scrolled, slot 3 dragged to gap 7, length box of slot 8 hovered with a 128-row preview", song, stopped, 640);
         auto& dragged = *strips.back();
-        dragged.scrollX = 120;
-        dragged.constrainScroll();
-        dragged.previewLengthSlot = 8;
-        dragged.previewLength = 128;
-        hover (dragged, 80 + 34 * 8 - dragged.scrollX + 12, 27);
-        dragged.itemDragEnter ({ juce::var ("quorseq:3"), nullptr, { 80 + 34 * 7 - dragged.scrollX - 4, 12 } });
+        inside (dragged).scrollX = 120;
+        inside (dragged).constrainScroll();
+        inside (dragged).previewLengthSlot = 8;
+        inside (dragged).previewLength = 128;
+        hover (dragged, 80 + 34 * 8 - inside (dragged).scrollX + 12, 27);
+        dragged.itemDragEnter ({ juce::var ("quorseq:3"), nullptr, { 80 + 34 * 7 - inside (dragged).scrollX - 4, 12 } });
 
         add ("Narrow (467): status button, the row scrolled to the end, the status button hovered", song, stopped, 467);
         auto& narrow = *strips.back();
-        narrow.scrollX = 100000;
-        narrow.constrainScroll();
+        inside (narrow).scrollX = 100000;
+        inside (narrow).constrainScroll();
         hover (narrow, narrow.getWidth() - 20, 12);
 
         add ("Empty sequence", emptySong, stopped, 640);
@@ -109,7 +110,7 @@ private:
     {
         captions.add (caption);
         auto strip = std::make_unique<QuorNoteSequenceStrip> (source, transport, door);
-        strip->now = [this] { return clock; };
+        strip->setClock ([this] { return clock; });
         strip->setFonts (fonts);
         strip->setSize (width, 36);
         addAndMakeVisible (*strip);

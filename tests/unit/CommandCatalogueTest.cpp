@@ -2,6 +2,7 @@
 // each of them run once on a real editor holding a real module.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "WrapperType.h"
 
 #include "core/RecentSongs.h"
@@ -205,7 +206,7 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
 
     // The row limit dims the doublings instead of letting every run double again.
     ASSERT_FALSE (song.patterns.empty());
-    const int slotPattern = song.sequence.at ((size_t) e.sequenceStrip->currentSlot);
+    const int slotPattern = song.sequence.at ((size_t) e.sequenceStrip->getCurrentSlot());
     auto& pattern = song.patterns[(size_t) slotPattern];
     EXPECT_TRUE (available (*find (list, "Expand pattern rows (x2)")));
     const auto savedPattern = pattern;
@@ -260,14 +261,14 @@ TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
     auto& e = open();
     auto& strip = *e.sequenceStrip;
     auto& song = inside (e.audioProcessor).song;
-    const int pattern = song.sequence.at ((size_t) strip.currentSlot);
+    const int pattern = song.sequence.at ((size_t) strip.getCurrentSlot());
     const auto rowsOf = [&] { return song.patterns[(size_t) pattern].getNumRows(); };
 
     for (const bool locked : { true, false })
     {
         SCOPED_TRACE (locked ? "locked" : "unlocked");
         if (strip.isSequenceLocked() != locked)
-            strip.toggleSequenceLock();
+            inside (strip).toggleSequenceLock();
         const auto list = fixedCommands (e);
         for (const char* title : { "Expand pattern rows (x2)", "Shrink pattern rows (/2)" })
             EXPECT_EQ (available (*find (list, title)), ! locked) << title;
@@ -313,7 +314,7 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     inside (h.processor).transportPlaying.store (false);
     run (e, "Play / Stop");
     EXPECT_TRUE (h.processor.isTransportPlaying());
-    EXPECT_EQ (inside (h.processor).playFromSlot.load(), e.sequenceStrip->currentSlot);
+    EXPECT_EQ (inside (h.processor).playFromSlot.load(), e.sequenceStrip->getCurrentSlot());
     EXPECT_EQ (inside (h.processor).playFromRow.load(), 5);
     run (e, "Panic - stop everything");
     EXPECT_FALSE (h.processor.isTransportPlaying());

@@ -287,7 +287,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     EXPECT_EQ (editor().patternEditor.topRow, 0);
     if (editor().sequenceStrip != nullptr)
     {
-        EXPECT_EQ (editor().sequenceStrip->currentSlot, 0);
+        EXPECT_EQ (editor().sequenceStrip->getCurrentSlot(), 0);
     }
     EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (h.processor.getSongFile(), file);

@@ -2,6 +2,7 @@
 // its teardown.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
 
@@ -151,9 +152,9 @@ TEST (EditorFrame, StoredStateComesBack)
     EXPECT_FALSE (e.patternEditor.followPlayback);
     EXPECT_EQ (e.patternEditor.chordNames, 1);
     EXPECT_FALSE (e.patternEditor.midiNoteOff);
-    EXPECT_EQ (e.sequenceStrip->editStep, 3);
-    EXPECT_EQ (e.sequenceStrip->pageMode, 4);
-    EXPECT_EQ (e.sequenceStrip->insertScope, 2);
+    EXPECT_EQ (inside (*e.sequenceStrip).editStep, 3);
+    EXPECT_EQ (inside (*e.sequenceStrip).pageMode, 4);
+    EXPECT_EQ (inside (*e.sequenceStrip).insertScope, 2);
     EXPECT_EQ (e.stepsPanel.foldedTracks, (std::set<int> { 1, 3 }));
     EXPECT_EQ (e.dock.expandedWidth, 320);
     EXPECT_TRUE (e.dock.collapsed);

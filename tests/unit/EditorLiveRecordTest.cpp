@@ -149,7 +149,7 @@ TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndT
     ASSERT_EQ (p.getSong().patterns.size(), patterns + 1);
     const int slot = (int) inside (p).song.sequence.size() - 1;
     EXPECT_EQ (p.getSong().sequence.back(), (int) patterns);
-    EXPECT_EQ (e->sequenceStrip->currentSlot, slot);
+    EXPECT_EQ (e->sequenceStrip->getCurrentSlot(), slot);
     EXPECT_EQ (e->patternEditor.patternIndex, (int) patterns);
     EXPECT_EQ (p.getUndoName(), "Capture to pattern");
     const auto& pattern = p.getSong().patterns.back();

@@ -2,6 +2,7 @@
 // heard; undo and redo reach the toast; Space and Shift+Space reach the transport.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "GridTestSupport.h"
 #include "ui/rhythm/RhythmTables.h"
 
@@ -171,7 +172,7 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
         { "redo in the grid", [&] { press (juce::KeyPress ('y', ctrlMod, 0)); } },
         { "a track muted from the grid", [&] { grid().toggleMute (1); } },
         { "a rhythm stamp", [&] { editor.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
-        { "a sequence strip edit", [&] { editor.sequenceStrip->renamePattern (0, "Verse"); } },
+        { "a sequence strip edit", [&] { inside (*editor.sequenceStrip).renamePattern (0, "Verse"); } },
         { "the main menu's playback style", [&] { editor.handleMainMenuResult (300); } },
         { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.getSong().getPatternId (editor.patternEditor.patternIndex), 0, 0, 2, core::NoteColumn {}); } },
     };

@@ -1,6 +1,7 @@
 // The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "InstrumentSongs.h"
 #include "GuiEvents.h"
 #include "core/StateKeys.h"
@@ -48,8 +49,8 @@ TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
     e.patternEditor.midiNoteOff = ! e.patternEditor.midiNoteOff;
     e.transportStrip.recordPoly = ! e.transportStrip.recordPoly;
     e.transportStrip.noteReleaseEnd = ! e.transportStrip.noteReleaseEnd;
-    e.sequenceStrip->pageMode = 5;
-    e.sequenceStrip->octave = 0;
+    e.sequenceStrip->setPageMode (5);
+    e.sequenceStrip->setOctave (0);
     e.keyboard.octave = 7;
     e.inspector.autoPreview = false;
     e.patternEditor.followPlayback = false;
@@ -62,8 +63,8 @@ TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
     }
 
     EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.9f);
-    EXPECT_EQ (e.sequenceStrip->pageMode, 5);
-    EXPECT_EQ (e.sequenceStrip->octave, 0);
+    EXPECT_EQ (inside (*e.sequenceStrip).pageMode, 5);
+    EXPECT_EQ (inside (*e.sequenceStrip).octave, 0);
     EXPECT_EQ (e.keyboard.octave, 7);
     EXPECT_FALSE (e.inspector.autoPreview);
     EXPECT_FALSE (e.patternEditor.followPlayback);
@@ -241,11 +242,11 @@ TEST (EditorPolls, SongRowOffsetCountsTheRowsBeforeTheCurrentSlot)
     h.processor.setSong (std::move (song), false);
     auto& e = h.open();
 
-    e.sequenceStrip->currentSlot = 2;
+    e.sequenceStrip->setCurrentSlot (2, false);
     e.updateSongLength();
     EXPECT_EQ (e.patternEditor.songRowOffset, 96);
 
-    e.sequenceStrip->currentSlot = 0;
+    e.sequenceStrip->setCurrentSlot (0, false);
     e.updateSongLength();
     EXPECT_EQ (e.patternEditor.songRowOffset, 0);
 }

@@ -251,7 +251,7 @@ TEST (EditorRhythm, StepsPanelSelectsSlotsAndFollowsTheGrid)
     inside (p).song.sequence.push_back (inside (p).song.addPattern (8));
     auto& e = harness.open();
     e.stepsPanel.onSelectSlot (7);
-    EXPECT_EQ (e.sequenceStrip->currentSlot, 1);
+    EXPECT_EQ (e.sequenceStrip->getCurrentSlot(), 1);
     EXPECT_EQ (e.stepsPanel.isFollowing(), e.patternEditor.followPlayback);
     EXPECT_EQ (e.stepsPanel.getCurrentPattern(), e.patternEditor.patternIndex);
     harness.pump();

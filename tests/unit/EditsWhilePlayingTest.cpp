@@ -3,6 +3,7 @@
 // grid's tick moves the view on, and the answer still lands on the slot or pattern it was opened on.
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "SequenceStripInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ struct Playing
         h.processor.setWelcomeShown (false);
         h.open();
         grid().setViewMode (PatternEditor::viewClassic);   // follow on
-        strip().showMenu = [this] (juce::PopupMenu, std::function<void (int)> result) { stripMenus.push_back (std::move (result)); };
+        strip().setMenuShower ([this] (juce::PopupMenu, std::function<void (int)> result) { stripMenus.push_back (std::move (result)); });
         grid().showMenu = [this] (juce::PopupMenu, juce::Point<int>, std::function<void (int)> result) { gridMenus.push_back (std::move (result)); };
     }
 
@@ -110,7 +111,7 @@ TEST (EditsWhilePlaying, EverySlotMenuItemActsOnTheRightClickedSlot)
               EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 6, 5 }));
               EXPECT_EQ (t.song().patterns[6].name, "P4");
           } },
-        { 5, "Copy slot", [] (Playing& t) { EXPECT_EQ (t.strip().copiedPatternNumber(), 4); } },
+        { 5, "Copy slot", [] (Playing& t) { EXPECT_EQ (inside (t.strip()).copiedPatternNumber(), 4); } },
         { 6, "Paste slot below", [] (Playing& t) { EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 4, 0, 5 })); } },
         { 7, "Insert slot above", [] (Playing& t) { EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 4, 4, 5 })); } },
         { 8, "Delete this slot", [] (Playing& t) { EXPECT_EQ (t.song().sequence, (Sequence { 0, 1, 2, 3, 5 })); } },
@@ -126,13 +127,13 @@ TEST (EditsWhilePlaying, EverySlotMenuItemActsOnTheRightClickedSlot)
     {
         SCOPED_TRACE (c.what);
         Playing t (6);
-        t.strip().copiedPattern = t.song().getPatternId (0);
+        inside (t.strip()).copiedPattern = t.song().getPatternId (0);
         t.rightClickSlot (4);
         ASSERT_EQ (t.stripMenus.size(), 1u);
-        EXPECT_EQ (t.strip().currentSlot, 4);
+        EXPECT_EQ (t.strip().getCurrentSlot(), 4);
 
         t.playOn (2);
-        ASSERT_EQ (t.strip().currentSlot, 2) << "the poll has moved the current slot to the playing one";
+        ASSERT_EQ (t.strip().getCurrentSlot(), 2) << "the poll has moved the current slot to the playing one";
         ASSERT_EQ (t.grid().patternIndex, 2);
 
         t.stripMenus.back() (c.id);
@@ -147,7 +148,7 @@ TEST (EditsWhilePlaying, ASlotMenuWhoseSlotIsGoneDoesNothing)
     {
         SCOPED_TRACE (id);
         Playing t (6);
-        t.strip().copiedPattern = t.song().getPatternId (0);
+        inside (t.strip()).copiedPattern = t.song().getPatternId (0);
         t.rightClickSlot (4);
         t.playOn (2);
 
@@ -163,7 +164,7 @@ TEST (EditsWhilePlaying, ASlotMenuWhoseSlotIsGoneDoesNothing)
         EXPECT_EQ (t.song().patterns.size(), patterns);
         EXPECT_EQ (t.song().seqLoopStart, -1);
         EXPECT_EQ (t.song().seqLoopEnd, -1);
-        EXPECT_EQ (t.strip().copiedPatternNumber(), 0);
+        EXPECT_EQ (inside (t.strip()).copiedPatternNumber(), 0);
         EXPECT_EQ (t.h.processor.getNumUndoEntries(), entries);
     }
 }

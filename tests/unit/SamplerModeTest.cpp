@@ -212,19 +212,19 @@ TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
 
     e.samplerView.zoomButtons[2].triggerClick();
     h.pump();
-    EXPECT_DOUBLE_EQ (w.zoom, 1.2);
+    EXPECT_DOUBLE_EQ (w.getZoom(), 1.2);
     e.samplerView.zoomButtons[0].triggerClick();
     h.pump();
-    EXPECT_DOUBLE_EQ (w.zoom, 1.0);
+    EXPECT_DOUBLE_EQ (w.getZoom(), 1.0);
     e.samplerView.zoomButtons[0].triggerClick();
     h.pump();
-    EXPECT_DOUBLE_EQ (w.zoom, 1.0) << "never below the whole sample";
+    EXPECT_DOUBLE_EQ (w.getZoom(), 1.0) << "never below the whole sample";
 
     for (int i = 0; i < 5; ++i)
         w.zoomIn();
-    ASSERT_GT (w.zoom, 2.0);
+    ASSERT_GT (w.getZoom(), 2.0);
     e.samplerView.zoomButtons[1].triggerClick();
     h.pump();
-    EXPECT_DOUBLE_EQ (w.zoom, 1.0);
-    EXPECT_EQ (w.viewStart, 0);
+    EXPECT_DOUBLE_EQ (w.getZoom(), 1.0);
+    EXPECT_EQ (w.getViewStart(), 0);
 }

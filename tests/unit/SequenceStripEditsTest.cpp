@@ -23,12 +23,12 @@ TEST (SequenceStripEdits, MarkersMoveWithInsertedAndRemovedSlots)
     rig.song.seqLoopStart = 0;
     rig.song.seqLoopEnd = 3;
 
-    rig->insertSlot (0);
+    inside (*rig).insertSlot (0);
     EXPECT_EQ (markers (rig.song), std::make_pair (1, 4));
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 0, 1, 0, 1 }));
     EXPECT_EQ (rig.history.getUndoName(), "Edit sequence");
 
-    rig->deleteSlot (1);
+    inside (*rig).deleteSlot (1);
     EXPECT_EQ (markers (rig.song), std::make_pair (-1, 3));
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 1, 0, 1 }));
 
@@ -39,39 +39,39 @@ TEST (SequenceStripEdits, MarkersMoveWithInsertedAndRemovedSlots)
 TEST (SequenceStripEdits, TheLastSlotStaysAndDeletingTheLastOfTwoSelectsTheFirst)
 {
     Rig one (makeSong (1, { 0 }));
-    one->deleteSlot (0);
+    inside (*one).deleteSlot (0);
     EXPECT_EQ (one.song.sequence.size(), 1u);
     EXPECT_EQ (one.history.getNumUndoEntries(), 0u);
 
     Rig two (makeSong (2, { 0, 1 }));
     two->setCurrentSlot (1, true);
     two.selected.clear();
-    two->deleteSlot (1);
+    inside (*two).deleteSlot (1);
     EXPECT_EQ (two.song.sequence, (std::vector<std::int32_t> { 0 }));
-    EXPECT_EQ (two->currentSlot, 0);
+    EXPECT_EQ (two->getCurrentSlot(), 0);
     EXPECT_EQ (two.selected.back(), 0);
 }
 
 TEST (SequenceStripEdits, CopyAndPasteASlotAfterTheCurrentOne)
 {
     Rig rig (makeSong (3, { 0, 1, 2 }));
-    rig->pasteSlot();
+    inside (*rig).pasteSlot();
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u) << "nothing copied";
 
     rig->setCurrentSlot (2, false);
-    rig->copySlot();
+    inside (*rig).copySlot();
     rig->setCurrentSlot (0, false);
-    rig->pasteSlot();
+    inside (*rig).pasteSlot();
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 2, 1, 2 }));
-    EXPECT_EQ (rig->currentSlot, 1);
+    EXPECT_EQ (rig->getCurrentSlot(), 1);
 
     // A copied pattern that a deletion took away pastes nothing.
     rig->setCurrentSlot (1, false);
-    rig->copySlot();
-    rig->deletePattern (2);
+    inside (*rig).copySlot();
+    inside (*rig).deletePattern (2);
     rig->setCurrentSlot (0, false);
     const auto entries = rig.history.getNumUndoEntries();
-    rig->pasteSlot();
+    inside (*rig).pasteSlot();
     EXPECT_EQ (rig.history.getNumUndoEntries(), entries);
 }
 
@@ -79,27 +79,27 @@ TEST (SequenceStripEdits, APasteAfterAnEarlierPatternWentPastesTheCopiedPattern)
 {
     Rig rig (makeSong (3, { 0, 1, 2 }));
     rig->setCurrentSlot (2, false);
-    rig->copySlot();
-    rig->deletePattern (0);   // pattern 2 is now pattern 1
+    inside (*rig).copySlot();
+    inside (*rig).deletePattern (0);   // pattern 2 is now pattern 1
     ASSERT_EQ (rig.song.patterns.size(), 2u);
     const auto copied = rig.song.patterns[1].id;
 
     rig->setCurrentSlot (0, false);
-    rig->pasteSlot();
+    inside (*rig).pasteSlot();
     ASSERT_EQ (rig.song.sequence.size(), 3u);
     EXPECT_EQ (rig.song.sequence[1], 1);
     EXPECT_EQ (rig.song.getPatternId (rig.song.sequence[1]), copied);
-    EXPECT_TRUE (itemsOf (rig->buildStripMenu())[2].enabled) << "the strip's paste stays offered";
+    EXPECT_TRUE (itemsOf (inside (*rig).buildStripMenu())[2].enabled) << "the strip's paste stays offered";
 }
 
 TEST (SequenceStripEdits, SteppingPastTheFirstOrLastPatternRecordsNothing)
 {
     Rig rig (makeSong (2, { 0, 1 }));
-    rig->previousPatternInSlot();
+    inside (*rig).previousPatternInSlot();
     rig->setCurrentSlot (1, false);
-    rig->nextPatternInSlot();
+    inside (*rig).nextPatternInSlot();
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u);
-    rig->previousPatternInSlot();
+    inside (*rig).previousPatternInSlot();
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 0 }));
 }
 
@@ -108,31 +108,31 @@ TEST (SequenceStripEdits, ALoopMarkerSwitchesTheLoopOnAndUndoLeavesItOn)
     Rig rig (makeSong (2, { 0, 1 }));
     ASSERT_FALSE (rig.song.loopSequence);
     rig->setCurrentSlot (1, false);
-    rig->toggleLoopStart();
+    inside (*rig).toggleLoopStart();
     EXPECT_EQ (rig.song.seqLoopStart, 1);
     EXPECT_TRUE (rig.song.loopSequence);
     rig.history.undo();
     EXPECT_EQ (rig.song.seqLoopStart, -1);
     EXPECT_TRUE (rig.song.loopSequence);
 
-    rig->toggleLoopEnd();
-    rig->toggleLoopEnd();
+    inside (*rig).toggleLoopEnd();
+    inside (*rig).toggleLoopEnd();
     EXPECT_EQ (rig.song.seqLoopEnd, -1);
-    rig->clearLoopPoints();
+    inside (*rig).clearLoopPoints();
     EXPECT_EQ (rig.history.getNumUndoEntries(), 2u) << "no marker set: nothing to clear";
 }
 
 TEST (SequenceStripEdits, ThePickedPatternIsWrittenWithoutAnUndoEntry)
 {
     Rig rig (makeSong (3, { 0, 1 }));
-    rig->setSlotPattern (0, 0);
+    inside (*rig).setSlotPattern (0, 0);
     EXPECT_EQ (rig.edits, 0);
-    rig->setSlotPattern (0, 2);
+    inside (*rig).setSlotPattern (0, 2);
     EXPECT_EQ (rig.song.sequence[0], 2);
     EXPECT_EQ (rig.edits, 1);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u);
-    rig->setSlotPattern (0, 3);
-    rig->setSlotPattern (5, 1);
+    inside (*rig).setSlotPattern (0, 3);
+    inside (*rig).setSlotPattern (5, 1);
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 2, 1 }));
 }
 
@@ -140,10 +140,10 @@ TEST (SequenceStripEdits, AnEditUndoneBackToTheSavedSongLeavesItUnchanged)
 {
     // Each edit the strip records: undone, the song is the saved one again.
     const std::pair<const char*, std::function<void (Rig&)>> edits[] = {
-        { "a slot inserted", [] (Rig& rig) { rig->insertSlot (1, 2); } },
-        { "a loop marker", [] (Rig& rig) { rig->toggleLoopStart (1); } },
-        { "a pattern renamed", [] (Rig& rig) { rig->renamePattern (0, "Verse"); } },
-        { "a length changed", [] (Rig& rig) { rig->changePatternLength (0, 0, 32); } },
+        { "a slot inserted", [] (Rig& rig) { inside (*rig).insertSlot (1, 2); } },
+        { "a loop marker", [] (Rig& rig) { inside (*rig).toggleLoopStart (1); } },
+        { "a pattern renamed", [] (Rig& rig) { inside (*rig).renamePattern (0, "Verse"); } },
+        { "a length changed", [] (Rig& rig) { inside (*rig).changePatternLength (0, 0, 32); } },
         { "lines per beat", [] (Rig& rig) { rig->setLinesPerBeat (4, 8); } },
     };
     for (const auto& [name, edit] : edits)
@@ -160,9 +160,9 @@ TEST (SequenceStripEdits, AnEditUndoneBackToTheSavedSongLeavesItUnchanged)
     // A slot pointed at another pattern keeps no undo step: the song stays changed until saved.
     Rig rig;
     inside (rig.processor).markSongSaved();
-    rig->setSlotPattern (0, 2);
+    inside (*rig).setSlotPattern (0, 2);
     EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
-    rig->renamePattern (0, "Verse");
+    inside (*rig).renamePattern (0, "Verse");
     rig.processor.undo();
     EXPECT_TRUE (rig.processor.isSongChangedSinceSaved());
 }
@@ -174,11 +174,11 @@ TEST (SequenceStripEdits, DuplicatingASlotAddsAPrivateCopyAfterIt)
     rig.song.patterns[2].bookmarks[4] = "verse";
     putNote (rig.song.patterns[2], 3);
     rig->setCurrentSlot (2, false);
-    rig->duplicateSlot();
+    inside (*rig).duplicateSlot();
 
     ASSERT_EQ (rig.song.sequence.size(), 6u);
     EXPECT_EQ (rig.song.sequence[3], 5);
-    EXPECT_EQ (rig->currentSlot, 3);
+    EXPECT_EQ (rig->getCurrentSlot(), 3);
     EXPECT_EQ (rig.song.patterns[5], rig.song.patterns[2]);
     EXPECT_NE (rig.song.patterns[5].id, rig.song.patterns[2].id) << "an edit aimed at one never lands in the other";
     EXPECT_EQ (rig.song.patterns[5].name, "Pattern 2");
@@ -191,7 +191,7 @@ TEST (SequenceStripEdits, DuplicatingASlotAddsAPrivateCopyAfterIt)
 TEST (SequenceStripEdits, MakingASlotUniqueGivesItAnOwnCopy)
 {
     Rig rig (makeSong (2, { 0, 1, 0 }));
-    rig->makeSlotUnique();
+    inside (*rig).makeSlotUnique();
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 2, 1, 0 }));
     EXPECT_EQ (rig.song.patterns[2], rig.song.patterns[0]);
     EXPECT_NE (rig.song.patterns[2].id, rig.song.patterns[0].id);
@@ -205,7 +205,7 @@ TEST (SequenceStripEdits, DeletingAPatternTakesItsSlotsAndTheMarkersFollowTheirS
         Rig rig (makeSong (3, { 0, 1, 0, 2 }));
         rig.song.seqLoopStart = c.start;
         rig.song.seqLoopEnd = c.end;
-        rig->deletePattern (0);
+        inside (*rig).deletePattern (0);
         EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 1 }));
         EXPECT_EQ (rig.song.patterns.size(), 2u);
         EXPECT_EQ (markers (rig.song), c.after) << c.start << "," << c.end;
@@ -222,7 +222,7 @@ TEST (SequenceStripEdits, ClearingKeepsLengthNameAndBookmarks)
     pattern.bookmarks[8] = "drop";
     pattern.playLength = 24;
     putNote (pattern, 5);
-    rig->clearPattern (0);
+    inside (*rig).clearPattern (0);
     EXPECT_TRUE (rig.song.patterns[0].rows[5][0].isEmpty());
     EXPECT_EQ (rig.song.patterns[0].getNumRows(), 32);
     EXPECT_EQ (rig.song.patterns[0].playLength, 24);
@@ -235,14 +235,14 @@ TEST (SequenceStripEdits, ExpandAndShrinkMoveBookmarksAndAreOneStepEach)
     Rig rig (makeSong (1, { 0 }, 64));
     rig.song.patterns[0].bookmarks[63] = "end";
 
-    const auto lengthMenu = itemsOf (rig->buildPatternLengthMenu (0));
+    const auto lengthMenu = itemsOf (inside (*rig).buildPatternLengthMenu (0));
     EXPECT_TRUE (lengthMenu.at (2997).enabled);
-    rig->handlePatternLengthMenuResult (2997, 0, 0);
+    inside (*rig).handlePatternLengthMenuResult (2997, 0, 0);
     EXPECT_EQ (rig.song.patterns[0].getNumRows(), 128);
     EXPECT_EQ (rig.song.patterns[0].bookmarks.count (126), 1u);
     EXPECT_EQ (rig.history.getUndoName(), "Expand pattern");
 
-    rig->handlePatternLengthMenuResult (2998, 0, 0);   // nothing on odd rows: no question
+    inside (*rig).handlePatternLengthMenuResult (2998, 0, 0);   // nothing on odd rows: no question
     EXPECT_TRUE (rig.prompts.empty());
     EXPECT_EQ (rig.song.patterns[0].getNumRows(), 64);
     EXPECT_EQ (rig.song.patterns[0].bookmarks.count (63), 1u);
@@ -265,17 +265,17 @@ TEST (SequenceStripEdits, AShortPlayLengthLosesTheRowsPastItWhenRescaled)
 TEST (SequenceStripEdits, ExpandingPastTheRowLimitIsDisabled)
 {
     Rig rig (makeSong (1, { 0 }, core::maxPatternRows / 2 + 1));
-    EXPECT_FALSE (itemsOf (rig->buildPatternLengthMenu (0)).at (2997).enabled);
+    EXPECT_FALSE (itemsOf (inside (*rig).buildPatternLengthMenu (0)).at (2997).enabled);
     rig->rescalePattern (0, 0, true);
     EXPECT_EQ (rig.song.patterns[0].getNumRows(), core::maxPatternRows / 2 + 1);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u);
-    EXPECT_FALSE (itemsOf (rig->buildLinesPerBeatMenu()).at (4900).enabled);
+    EXPECT_FALSE (itemsOf (inside (*rig).buildLinesPerBeatMenu()).at (4900).enabled);
 }
 
 TEST (SequenceStripEdits, RenamingTakesTheTextAsTyped)
 {
     Rig rig;
-    rig->promptRenamePattern (1);
+    inside (*rig).promptRenamePattern (1);
     ASSERT_EQ (rig.prompts.size(), 1u);
     EXPECT_EQ (rig.prompts[0].title, "Rename pattern 01");
     EXPECT_EQ (rig.prompts[0].initialText, "Pattern 1");
@@ -289,7 +289,7 @@ TEST (SequenceStripEdits, RenamingTakesTheTextAsTyped)
 TEST (SequenceStripMenus, TheSlotMenuFollowsLockCountsAndMarkers)
 {
     Rig rig (makeSong (1, { 0 }));
-    auto items = itemsOf (rig->buildSlotMenu (0, 0));
+    auto items = itemsOf (inside (*rig).buildSlotMenu (0, 0));
     EXPECT_FALSE (items.at (8).enabled) << "one slot";
     EXPECT_FALSE (items.at (14).enabled) << "one pattern";
     EXPECT_FALSE (items.at (11).enabled);
@@ -301,9 +301,9 @@ TEST (SequenceStripMenus, TheSlotMenuFollowsLockCountsAndMarkers)
     locked.song.seqLoopStart = 1;
     locked.playback.playing = true;
     locked.playback.sequenceSlot = 0;
-    locked->copiedPattern = locked.song.getPatternId (0);
+    inside (*locked).copiedPattern = locked.song.getPatternId (0);
     locked->setSequenceLocked (true);
-    items = itemsOf (locked->buildSlotMenu (1, 1));
+    items = itemsOf (inside (*locked).buildSlotMenu (1, 1));
     std::vector<int> enabled;
     for (const auto& [id, item] : items)
         if (item.enabled)
@@ -317,12 +317,12 @@ TEST (SequenceStripMenus, TheSlotMenuFollowsLockCountsAndMarkers)
 TEST (SequenceStripMenus, SlotMenuResultsRunOnTheSlotTheMenuOpenedFor)
 {
     Rig rig (makeSong (2, { 0, 1, 0 }));
-    rig->showSlotMenu (2);
-    EXPECT_EQ (rig->currentSlot, 2);
+    inside (*rig).showSlotMenu (2);
+    EXPECT_EQ (rig->getCurrentSlot(), 2);
     rig.choose (7);   // insert slot above
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 1, 0, 0 }));
 
-    rig->showSlotMenu (1);
+    inside (*rig).showSlotMenu (1);
     rig.song.sequence = { 0 };   // the song shrank while the menu was open
     rig.choose (8);
     rig.choose (2032);
@@ -330,7 +330,7 @@ TEST (SequenceStripMenus, SlotMenuResultsRunOnTheSlotTheMenuOpenedFor)
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0 }));
     EXPECT_EQ (rig.song.patterns[1].getPlayLength(), 32) << "the captured pattern is still there";
 
-    rig->showSlotMenu (0);
+    inside (*rig).showSlotMenu (0);
     rig.song.patterns.resize (1);
     rig.choose (2016);
     rig.choose (1);
@@ -351,7 +351,7 @@ TEST (SequenceStripMenus, ThePickerListsEveryPatternAndAPickForAGoneSlotDoesNoth
         pick = std::move (p);
     };
 
-    rig->showChangePatternPicker (1, 1);
+    inside (*rig).showChangePatternPicker (1, 1);
     EXPECT_EQ (title, "Change to pattern");
     ASSERT_EQ (items.size(), 3u);
     EXPECT_EQ (items[2].label, "02");
@@ -359,7 +359,7 @@ TEST (SequenceStripMenus, ThePickerListsEveryPatternAndAPickForAGoneSlotDoesNoth
     pick (2);
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 2 }));
 
-    rig->showChangePatternPicker (1, 2);
+    inside (*rig).showChangePatternPicker (1, 2);
     rig.song.sequence = { 0 };
     pick (1);
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0 }));
@@ -370,16 +370,16 @@ TEST (SequenceStripMenus, PatternsPastFfAreFfInTitlesAndFullInThePicker)
     Rig rig (makeSong (301, { 300 }, 4));
     std::vector<quornote::QuorPickerItem> items;
     rig->onShowPicker = [&] (const juce::String&, std::vector<quornote::QuorPickerItem> i, std::function<void (int)>) { items = std::move (i); };
-    rig->showChangePatternPicker (0, 300);
+    inside (*rig).showChangePatternPicker (0, 300);
     EXPECT_EQ (items[300].label, "12C");
-    rig->confirmClearPattern (300);
+    inside (*rig).confirmClearPattern (300);
     EXPECT_EQ (rig.prompts.back().title, "Clear pattern FF?");
 }
 
 TEST (SequenceStripMenus, TheLengthMenuTicksTheCurrentSize)
 {
     Rig rig (makeSong (1, { 0 }, 64));
-    auto items = itemsOf (rig->buildPatternLengthMenu (0));
+    auto items = itemsOf (inside (*rig).buildPatternLengthMenu (0));
     EXPECT_EQ (items.at (2064).text, "64 rows  (4 bars)");
     EXPECT_TRUE (items.at (2064).ticked);
     EXPECT_FALSE (items.at (2064).enabled);
@@ -387,14 +387,14 @@ TEST (SequenceStripMenus, TheLengthMenuTicksTheCurrentSize)
         EXPECT_TRUE (items.at (2000 + rows).enabled && ! items.at (2000 + rows).ticked) << rows;
 
     rig.song.lpb = 5;
-    items = itemsOf (rig->buildLengthSizesMenu (0));
+    items = itemsOf (inside (*rig).buildLengthSizesMenu (0));
     for (int rows : QuorNoteSequenceStrip::sizeList)
         EXPECT_EQ (items.at (2000 + rows).text, juce::String (rows) + " rows");
     EXPECT_EQ (items.count (2997), 0u) << "the slot menu's submenu has no rescale items";
 
     rig.song.lpb = 4;
     rig.song.patterns[0].resize (1, 1);
-    EXPECT_FALSE (itemsOf (rig->buildPatternLengthMenu (0)).at (2998).enabled);
+    EXPECT_FALSE (itemsOf (inside (*rig).buildPatternLengthMenu (0)).at (2998).enabled);
 }
 
 TEST (SequenceStripMenus, TypedLengthsAreClampedIntoOneTo1024)
@@ -404,7 +404,7 @@ TEST (SequenceStripMenus, TypedLengthsAreClampedIntoOneTo1024)
                            Case { "99999999999999999999", 1024 } })
     {
         Rig rig (makeSong (1, { 0 }, 64));
-        rig->promptPatternLength (0);
+        inside (*rig).promptPatternLength (0);
         ASSERT_EQ (rig.prompts.size(), 1u);
         EXPECT_EQ (rig.prompts[0].message, "Number of rows (1-1024):");
         EXPECT_EQ (rig.prompts[0].initialText, "64");
@@ -419,13 +419,13 @@ TEST (SequenceStripMenus, DeletingAPatternAsksOnlyWhenItHasNotes)
     rig.song.patterns[1].getCell (2, 0).effect2 = 0x0F;
     rig.song.patterns[1].getCell (2, 0).param2 = 0x06;
     rig->setCurrentSlot (1, false);
-    rig->confirmDeletePattern();
+    inside (*rig).confirmDeletePattern();
     EXPECT_TRUE (rig.prompts.empty()) << "a second effect alone is not asked about";
     EXPECT_EQ (rig.song.patterns.size(), 2u);
 
     putNote (rig.song.patterns[1], 0);
     rig->setCurrentSlot (1, false);
-    rig->confirmDeletePattern();
+    inside (*rig).confirmDeletePattern();
     ASSERT_EQ (rig.prompts.size(), 1u);
     EXPECT_EQ (rig.prompts[0].title, "Delete pattern 01?");
     EXPECT_EQ (rig.prompts[0].confirmText, "Delete");
@@ -438,18 +438,18 @@ TEST (SequenceStripMenus, DeletingAPatternAsksOnlyWhenItHasNotes)
 TEST (SequenceStripMenus, TheStripMenuAddsAndPastes)
 {
     Rig rig (makeSong (2, { 0, 1 }));
-    auto items = itemsOf (rig->buildStripMenu());
+    auto items = itemsOf (inside (*rig).buildStripMenu());
     EXPECT_TRUE (items.at (1).enabled);
     EXPECT_FALSE (items.at (2).enabled);
-    rig->handleStripMenuResult (1);
+    inside (*rig).handleStripMenuResult (1);
     EXPECT_EQ (rig.addRequests, 1);
 
-    rig->copySlot();
-    rig->handleStripMenuResult (2);
+    inside (*rig).copySlot();
+    inside (*rig).handleStripMenuResult (2);
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 0, 1 })) << "after the current slot";
 
     rig->setSequenceLocked (true);
-    items = itemsOf (rig->buildStripMenu());
+    items = itemsOf (inside (*rig).buildStripMenu());
     EXPECT_FALSE (items.at (1).enabled || items.at (2).enabled);
     EXPECT_TRUE (items.at (3).ticked);
 }
@@ -458,14 +458,14 @@ TEST (SequenceStripMenus, TheStripMenuAddsAndPastes)
 TEST (SequenceStripStatus, TheLpbMenuAt4)
 {
     Rig rig;
-    auto items = itemsOf (rig->buildLinesPerBeatMenu());
+    auto items = itemsOf (inside (*rig).buildLinesPerBeatMenu());
     EXPECT_EQ (items.at (4004).text, "LPB 4  (default)");
     EXPECT_TRUE (items.at (4004).ticked);
     EXPECT_FALSE (items.at (4004).enabled);
     EXPECT_TRUE (items.at (4901).enabled);
     EXPECT_TRUE (items.at (4900).enabled);
 
-    rig->handleLinesPerBeatMenuResult (4008);
+    inside (*rig).handleLinesPerBeatMenuResult (4008);
     EXPECT_EQ (rig.song.lpb, 8);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 1u);
     EXPECT_EQ (rig.history.getUndoName(), "Change LPB");
@@ -473,9 +473,9 @@ TEST (SequenceStripStatus, TheLpbMenuAt4)
     EXPECT_EQ (rig.song.lpb, 4);
 
     rig.song.lpb = 3;
-    EXPECT_FALSE (itemsOf (rig->buildLinesPerBeatMenu()).at (4901).enabled);
+    EXPECT_FALSE (itemsOf (inside (*rig).buildLinesPerBeatMenu()).at (4901).enabled);
     rig.song.lpb = 129;
-    EXPECT_FALSE (itemsOf (rig->buildLinesPerBeatMenu()).at (4900).enabled);
+    EXPECT_FALSE (itemsOf (inside (*rig).buildLinesPerBeatMenu()).at (4900).enabled);
 
     rig->setLinesPerBeat (129, 129);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u) << "the value it has: no entry";
@@ -486,7 +486,7 @@ TEST (SequenceStripStatus, CustomLpbIsClampedInto1To256)
     for (auto [text, lpb] : { std::pair<const char*, int> { "abc", 1 }, { "999", 256 }, { "12", 12 }, { "99999999999999999999", 256 } })
     {
         Rig rig;
-        rig->handleLinesPerBeatMenuResult (4999);
+        inside (*rig).handleLinesPerBeatMenuResult (4999);
         ASSERT_EQ (rig.prompts.size(), 1u);
         EXPECT_EQ (rig.prompts[0].title, "Lines per beat");
         EXPECT_EQ (rig.prompts[0].initialText, "4");
@@ -527,34 +527,34 @@ TEST (SequenceStripStatus, HalvingAsksOnlyWhenAnOddRowHoldsSomething)
 TEST (SequenceStripStatus, OtherStatusMenus)
 {
     Rig rig;
-    auto octave = itemsOf (rig->buildOctaveMenu());
+    auto octave = itemsOf (inside (*rig).buildOctaveMenu());
     EXPECT_EQ (octave.at (6004).text, "Octave 4  (default)");
     EXPECT_TRUE (octave.at (6004).ticked);
     EXPECT_FALSE (octave.at (6004).enabled);
-    rig->handleOctaveMenuResult (6007);
+    inside (*rig).handleOctaveMenuResult (6007);
     EXPECT_EQ (rig.octaves, (std::vector<int> { 7 }));
-    EXPECT_EQ (rig->octave, 7);
+    EXPECT_EQ (inside (*rig).octave, 7);
 
     rig->setEditStep (0);
-    auto status = itemsOf (rig->buildStatusMenu());
+    auto status = itemsOf (inside (*rig).buildStatusMenu());
     EXPECT_EQ (status.at (2).text, "Step: Off");
     EXPECT_EQ (status.at (4).text, "Page: Bar");
     EXPECT_EQ (status.at (5).text, "Ins: Lane");
     EXPECT_TRUE (status.at (6).ticked);
-    rig->handleStatusMenuResult (2);
+    inside (*rig).handleStatusMenuResult (2);
     ASSERT_EQ (rig.menus.size(), 1u);
     EXPECT_EQ (itemsOf (rig.menus[0].first).at (3000).text, "Off (no advance)");
     rig.choose (3012);
     EXPECT_EQ (rig.steps, (std::vector<int> { 12 }));
-    EXPECT_EQ (rig->editStep, 12);
+    EXPECT_EQ (inside (*rig).editStep, 12);
 
-    rig->handleStatusMenuResult (6);
+    inside (*rig).handleStatusMenuResult (6);
     EXPECT_EQ (rig.noteReleases, (std::vector<bool> { false }));
-    rig->handlePageMenuResult (5004);
-    rig->handleInsertScopeMenuResult (5102);
-    EXPECT_EQ (rig->pageMode, 4);
-    EXPECT_EQ (rig->insertScope, 2);
-    EXPECT_EQ (itemsOf (rig->buildPageMenu()).at (5004).text, "Jump 16 rows");
+    inside (*rig).handlePageMenuResult (5004);
+    inside (*rig).handleInsertScopeMenuResult (5102);
+    EXPECT_EQ (inside (*rig).pageMode, 4);
+    EXPECT_EQ (inside (*rig).insertScope, 2);
+    EXPECT_EQ (itemsOf (inside (*rig).buildPageMenu()).at (5004).text, "Jump 16 rows");
 
     rig.focusReturns = 0;
     testing_support::pumpMessages();
@@ -566,20 +566,20 @@ TEST (SequenceStripDialogs, WithoutTheEditorsPromptAnAlertWindowAsksAndGoesWithT
 {
     Rig rig (makeSong (1, { 0 }, 64));
     rig->onTextPrompt = nullptr;
-    rig->promptPatternLength (0);
-    ASSERT_EQ (rig->openAlerts.size(), 1);
-    auto* alert = rig->openAlerts[0].getComponent();
+    inside (*rig).promptPatternLength (0);
+    ASSERT_EQ (inside (*rig).openAlerts.size(), 1);
+    auto* alert = inside (*rig).openAlerts[0].getComponent();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getTextEditorContents ("rows"), "64");
     alert->getTextEditor ("rows")->setText ("32");
     alert->exitModalState (1);
     testing_support::pumpMessages();
     EXPECT_EQ (rig.song.patterns[0].getPlayLength(), 32);
-    EXPECT_EQ (rig->openAlerts.size(), 0);
+    EXPECT_EQ (inside (*rig).openAlerts.size(), 0);
 
-    rig->confirmClearPattern (0);
-    ASSERT_EQ (rig->openAlerts.size(), 1);
-    juce::Component::SafePointer<juce::AlertWindow> open (rig->openAlerts[0].getComponent());
+    inside (*rig).confirmClearPattern (0);
+    ASSERT_EQ (inside (*rig).openAlerts.size(), 1);
+    juce::Component::SafePointer<juce::AlertWindow> open (inside (*rig).openAlerts[0].getComponent());
     rig->setLookAndFeel (nullptr);
     rig.strip.reset();
     EXPECT_EQ (open.getComponent(), nullptr);
@@ -600,20 +600,20 @@ TEST (SequenceStripDialogs, AnAnswerLandsInItsPatternAfterThePatternsChangedOrWr
     const auto lengthOf = [] (Rig& rig, core::PatternId id) { return rig.song.patterns[(size_t) rig.song.findPattern (id)].getPlayLength(); };
     std::function<void (int)> pick;
     const Case cases[] = {
-        { "rename", [] (Rig& r) { r->promptRenamePattern (3); }, [] (Rig& r) { r.confirm ("Chorus"); },
+        { "rename", [] (Rig& r) { inside (*r).promptRenamePattern (3); }, [] (Rig& r) { r.confirm ("Chorus"); },
           [] (Rig& r, core::PatternId a, core::PatternId) { return r.song.patterns[(size_t) r.song.findPattern (a)].name == "Chorus"; } },
-        { "length", [] (Rig& r) { r->promptPatternLength (2); }, [] (Rig& r) { r.confirm ("32"); },
+        { "length", [] (Rig& r) { inside (*r).promptPatternLength (2); }, [] (Rig& r) { r.confirm ("32"); },
           [&] (Rig& r, core::PatternId a, core::PatternId) { return lengthOf (r, a) == 32; } },
-        { "clear", [] (Rig& r) { r->confirmClearPattern (3); }, [] (Rig& r) { r.confirm(); },
+        { "clear", [] (Rig& r) { inside (*r).confirmClearPattern (3); }, [] (Rig& r) { r.confirm(); },
           [] (Rig& r, core::PatternId a, core::PatternId) { return r.song.patterns[(size_t) r.song.findPattern (a)].getCell (1, 0).isEmpty(); } },
         { "shrink", [] (Rig& r) { r->confirmShrinkPattern (3, 2); }, [] (Rig& r) { r.confirm(); },
           [&] (Rig& r, core::PatternId a, core::PatternId) { return lengthOf (r, a) == 32; } },
-        { "delete", [] (Rig& r) { r->confirmDeletePattern (2); }, [] (Rig& r) { r.confirm(); },
+        { "delete", [] (Rig& r) { inside (*r).confirmDeletePattern (2); }, [] (Rig& r) { r.confirm(); },
           [] (Rig& r, core::PatternId a, core::PatternId) { return r.song.findPattern (a) < 0 && r.song.patterns.size() == 3; } },
         { "change to", [&] (Rig& r)
           {
               r->onShowPicker = [&] (const juce::String&, std::vector<quornote::QuorPickerItem>, std::function<void (int)> p) { pick = std::move (p); };
-              r->showChangePatternPicker (2, 3);
+              inside (*r).showChangePatternPicker (2, 3);
           },
           [&] (Rig&) { pick (4); },
           [] (Rig& r, core::PatternId, core::PatternId c) { return r.song.sequence[2] == r.song.findPattern (c); } },
@@ -631,7 +631,7 @@ TEST (SequenceStripDialogs, AnAnswerLandsInItsPatternAfterThePatternsChangedOrWr
 
             c.open (rig);
             ASSERT_TRUE (c.name == std::string ("change to") || rig.prompts.size() == 1u) << c.name;
-            rig->deletePattern (aimedGoes ? 3 : 0);
+            inside (*rig).deletePattern (aimedGoes ? 3 : 0);
             const auto patternsBefore = rig.song.patterns;
             const auto sequenceBefore = rig.song.sequence;
             const auto steps = rig.history.getNumUndoEntries();

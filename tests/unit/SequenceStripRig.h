@@ -5,6 +5,7 @@
 
 #include "GuiEvents.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "MessagePump.h"
 #include "edits/PatternCommands.h"
 #include "core/QuorNoteAudioProcessor.h"
@@ -78,12 +79,12 @@ struct Rig
         strip = std::make_unique<QuorNoteSequenceStrip> (song, playback, processor);
         strip->setLookAndFeel (&lnf);
         strip->stopTimer();   // the tests tick it themselves
-        strip->now = [this] { return clock; };
+        strip->setClock ([this] { return clock; });
         strip->setSize (width, 36);
-        strip->showMenu = [this] (juce::PopupMenu menu, std::function<void (int)> result)
+        strip->setMenuShower ([this] (juce::PopupMenu menu, std::function<void (int)> result)
         {
             menus.push_back ({ std::move (menu), std::move (result) });
-        };
+        });
         strip->onTextPrompt = [this] (const juce::String& title, const juce::String& message, bool withTextField,
                                       const juce::String& initialText, const juce::String& confirmText, bool destructive,
                                       std::function<void (const juce::String&)> confirm)

@@ -36,15 +36,15 @@ TEST (SequenceStripLayout, SlotsDropGapsAndTheAddButtonFollowTheScroll)
     };
     for (const auto& c : cases)
     {
-        s.scrollX = c.scroll;
+        inside (s).scrollX = c.scroll;
         EXPECT_EQ (s.slotAtX (c.x), c.slot) << "x " << c.x << " scroll " << c.scroll;
         EXPECT_EQ (s.dropIndexAtX (c.x), c.gap) << "x " << c.x << " scroll " << c.scroll;
         EXPECT_EQ (s.isOverAddButton (c.x), c.add) << "x " << c.x << " scroll " << c.scroll;
     }
 
-    s.scrollX = 5000;
-    s.constrainScroll();
-    EXPECT_EQ (s.scrollX, 0) << "five slots and the + fit the viewport";
+    inside (s).scrollX = 5000;
+    inside (s).constrainScroll();
+    EXPECT_EQ (inside (s).scrollX, 0) << "five slots and the + fit the viewport";
 }
 
 TEST (SequenceStripLayout, ScrollingKeepsTheCurrentSlotInView)
@@ -57,22 +57,22 @@ TEST (SequenceStripLayout, ScrollingKeepsTheCurrentSlotInView)
     EXPECT_FALSE (s.canScrollLeft());
     EXPECT_TRUE (s.canScrollRight());
     s.setCurrentSlot (20, false);
-    EXPECT_EQ (s.scrollX, 34 * 20 - viewport + 32);
+    EXPECT_EQ (inside (s).scrollX, 34 * 20 - viewport + 32);
     EXPECT_TRUE (s.canScrollLeft());
     s.setCurrentSlot (2, false);
-    EXPECT_EQ (s.scrollX, 68);
+    EXPECT_EQ (inside (s).scrollX, 68);
 
-    s.scrollX = 100000;
-    s.constrainScroll();
-    EXPECT_EQ (s.scrollX, 34 * 40 - viewport + 28);
+    inside (s).scrollX = 100000;
+    inside (s).constrainScroll();
+    EXPECT_EQ (inside (s).scrollX, 34 * 40 - viewport + 28);
     EXPECT_FALSE (s.canScrollRight());
 
     // A click on the right arrow scrolls by 100, on the left arrow back.
-    s.scrollX = 0;
+    inside (s).scrollX = 0;
     rig.down ({ s.scrollRightArrowX() + 10, 12 });
-    EXPECT_EQ (s.scrollX, 100);
+    EXPECT_EQ (inside (s).scrollX, 100);
     rig.down ({ 90, 12 });
-    EXPECT_EQ (s.scrollX, 0);
+    EXPECT_EQ (inside (s).scrollX, 0);
 }
 
 TEST (SequenceStripTexts, LabelsLengthsAndSizeItems)
@@ -110,16 +110,16 @@ TEST (SequenceStripState, AnEmptySequenceSelectsNothingAndKeepsTheScrollAtZero)
 {
     Rig rig (makeSong (1, {}));
     auto& s = *rig;
-    EXPECT_EQ (s.currentSlot, -1);
+    EXPECT_EQ (s.getCurrentSlot(), -1);
     s.clampScroll();
-    EXPECT_EQ (s.currentSlot, -1) << "clampScroll only lowers a slot past the end";
+    EXPECT_EQ (s.getCurrentSlot(), -1) << "clampScroll only lowers a slot past the end";
     EXPECT_EQ (s.addButtonBounds().getX(), 80);
     EXPECT_TRUE (s.isOverAddButton (80));
 
     s.setCurrentSlot (3, true);
-    EXPECT_EQ (s.currentSlot, 0);
+    EXPECT_EQ (s.getCurrentSlot(), 0);
     EXPECT_TRUE (rig.selected.empty());
-    EXPECT_EQ (s.scrollX, 0);
+    EXPECT_EQ (inside (s).scrollX, 0);
 
     rig.down ({ 90, 12 });
     EXPECT_EQ (rig.addRequests, 1);
@@ -135,11 +135,11 @@ TEST (SequenceStripState, SelectingTheCurrentSlotDoesNothingReselectingAlwaysRep
     s.setCurrentSlot (1, false);
     EXPECT_TRUE (rig.selected.empty()) << "following the play position shows no pattern";
     s.setCurrentSlot (7, true);
-    EXPECT_EQ (s.currentSlot, 2);
+    EXPECT_EQ (s.getCurrentSlot(), 2);
     EXPECT_EQ (rig.selected, (std::vector<int> { 0 }));
 
-    s.reselectCurrentSlot();
-    s.reselectCurrentSlot();
+    inside (s).reselectCurrentSlot();
+    inside (s).reselectCurrentSlot();
     EXPECT_EQ (rig.selected, (std::vector<int> { 0, 0, 0 }));
 }
 
@@ -151,10 +151,10 @@ TEST (SequenceStripState, SettersClampAndIgnoreTheValueTheyHold)
     s.setEditStep (-3);
     s.setPageMode (9);
     s.setInsertScope (-1);
-    EXPECT_EQ (s.octave, 9);
-    EXPECT_EQ (s.editStep, 0);
-    EXPECT_EQ (s.pageMode, 5);
-    EXPECT_EQ (s.insertScope, 0);
+    EXPECT_EQ (inside (s).octave, 9);
+    EXPECT_EQ (inside (s).editStep, 0);
+    EXPECT_EQ (inside (s).pageMode, 5);
+    EXPECT_EQ (inside (s).insertScope, 0);
     EXPECT_EQ (s.getLinesPerBeat(), 4);
     rig.song.lpb = 0;
     EXPECT_EQ (s.getLinesPerBeat(), 1);
@@ -169,17 +169,17 @@ TEST (SequenceStripTimer, PlayHighlightFollowsPlaybackAndClearsThePendingSlot)
 
     rig.playback.playing = true;
     rig.playback.sequenceSlot = 12;
-    s.pendingSlot = 12;
+    inside (s).pendingSlot = 12;
     s.timerCallback();
-    EXPECT_EQ (s.lastPlaySlot, 12);
-    EXPECT_EQ (s.playFlashTimes[12], rig.clock);
-    EXPECT_EQ (s.pendingSlot, -1);
-    EXPECT_GE (s.visibleSlotWidth() + s.scrollX, 34 * 15 + 32) << "three slots of look-ahead";
-    EXPECT_EQ (s.currentSlot, 0) << "the selection is the editor's to move";
+    EXPECT_EQ (inside (s).lastPlaySlot, 12);
+    EXPECT_EQ (inside (s).playFlashTimes[12], rig.clock);
+    EXPECT_EQ (inside (s).pendingSlot, -1);
+    EXPECT_GE (s.visibleSlotWidth() + inside (s).scrollX, 34 * 15 + 32) << "three slots of look-ahead";
+    EXPECT_EQ (s.getCurrentSlot(), 0) << "the selection is the editor's to move";
 
     rig.playback.playing = false;
     s.timerCallback();
-    EXPECT_EQ (s.lastPlaySlot, -1);
+    EXPECT_EQ (inside (s).lastPlaySlot, -1);
 }
 
 TEST (SequenceStripTooltips, EveryZoneLockedAndUnlocked)
@@ -206,7 +206,7 @@ TEST (SequenceStripTooltips, EveryZoneLockedAndUnlocked)
     EXPECT_EQ (s.tooltipAt ({ 80 + 34 * 3 + 5, 10 }), "Add pattern\nDisabled while the sequence is locked. Click SEQ on the left to unlock.");
     EXPECT_TRUE (s.tooltipAt ({ 10, 10 }).startsWith ("Arrangement: LOCKED\n"));
 
-    s.slotDragActive = true;
+    inside (s).slotDragActive = true;
     EXPECT_EQ (s.getTooltip(), "");
 }
 
@@ -217,24 +217,24 @@ TEST (SequenceStripMouse, ClicksSelectQueueToggleAndAdd)
     auto& s = *rig;
 
     rig.down (Rig::slotCentre (2));
-    EXPECT_EQ (s.currentSlot, 2);
+    EXPECT_EQ (s.getCurrentSlot(), 2);
     EXPECT_EQ (rig.selected, (std::vector<int> { 2 }));
-    EXPECT_EQ (s.pressedSlot, 2);
+    EXPECT_EQ (inside (s).pressedSlot, 2);
     rig.up (Rig::slotCentre (2));
-    EXPECT_EQ (s.pressedSlot, -1);
+    EXPECT_EQ (inside (s).pressedSlot, -1);
     EXPECT_EQ (rig.focusReturns, 1);
 
     rig.down (Rig::slotCentre (1), leftButton.withFlags (juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (rig.queued, (std::vector<int> { 1 }));
-    EXPECT_EQ (s.pendingSlot, 1);
-    EXPECT_EQ (s.currentSlot, 2) << "queueing keeps the selection";
+    EXPECT_EQ (inside (s).pendingSlot, 1);
+    EXPECT_EQ (s.getCurrentSlot(), 2) << "queueing keeps the selection";
 
     rig.down ({ 50, 12 }, rightButton);
     EXPECT_EQ (rig.editModes, (std::vector<bool> { true }));
-    EXPECT_TRUE (s.editMode);
+    EXPECT_TRUE (inside (s).editMode);
     rig.down ({ s.getWidth() - 17, 17 });
     EXPECT_EQ (rig.noteReleases, (std::vector<bool> { false }));
-    EXPECT_FALSE (s.autoNoteOff);
+    EXPECT_FALSE (inside (s).autoNoteOff);
 
     rig.down ({ 10, 12 });
     EXPECT_EQ (rig.locks, (std::vector<bool> { true }));
@@ -253,8 +253,8 @@ TEST (SequenceStripMouse, ChevronsStepTheSlotsPatternUnlessLocked)
 
     rig.down ({ 80 + 34 + 30, 12 });   // right chevron of slot 1
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 2, 2 }));
-    EXPECT_EQ (s.currentSlot, 1);
-    EXPECT_EQ (s.editFlashTimes[1], rig.clock);
+    EXPECT_EQ (s.getCurrentSlot(), 1);
+    EXPECT_EQ (inside (s).editFlashTimes[1], rig.clock);
     EXPECT_EQ (rig.history.getUndoName(), "Edit sequence");
 
     rig.down ({ 80 + 34 * 2 + 30, 12 });   // no next pattern: nothing recorded
@@ -263,7 +263,7 @@ TEST (SequenceStripMouse, ChevronsStepTheSlotsPatternUnlessLocked)
     s.setSequenceLocked (true);
     rig.down ({ 80 + 2, 12 });   // left chevron of slot 0, locked: a plain selection
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 2, 2 }));
-    EXPECT_EQ (s.currentSlot, 0);
+    EXPECT_EQ (s.getCurrentSlot(), 0);
 }
 
 TEST (SequenceStripMouse, RightClickOnASlotMakesItCurrentWithoutShowingItsPattern)
@@ -271,7 +271,7 @@ TEST (SequenceStripMouse, RightClickOnASlotMakesItCurrentWithoutShowingItsPatter
     Rig rig;
     auto& s = *rig;
     rig.down (Rig::slotCentre (2), rightButton);
-    EXPECT_EQ (s.currentSlot, 2);
+    EXPECT_EQ (s.getCurrentSlot(), 2);
     EXPECT_TRUE (rig.selected.empty());
     ASSERT_EQ (rig.menus.size(), 1u);
     EXPECT_EQ (itemsOf (rig.menus[0].first)[16].text, "Lock sequence");
@@ -292,8 +292,8 @@ TEST (SequenceStripMouse, ValueBoxClicksActOnTheBoxWhenTheAddButtonLiesPastTheVi
     EXPECT_GT (wide->addButtonBounds().getX(), wide->slotViewportEnd());
     const auto box = wide->valueBoxBounds (QuorNoteSequenceStrip::octaveTarget).getCentre();
     wide->mouseMove (testing_support::mouseAt (*wide, box));
-    EXPECT_FALSE (wide->hoverAdd);
-    EXPECT_TRUE (wide->hoverOctave);
+    EXPECT_FALSE (inside (*wide).hoverAdd);
+    EXPECT_TRUE (inside (*wide).hoverOctave);
     wide.down (box, rightButton);
     EXPECT_EQ (wide.addRequests, 0);
     ASSERT_EQ (wide.menus.size(), 1u);
@@ -313,8 +313,8 @@ TEST (SequenceStripMouse, DoubleClickPlaysFromTheSlot)
 
     rig.doubleClick (Rig::slotCentre (2));
     EXPECT_EQ (rig.played, (std::vector<int> { 2 }));
-    EXPECT_EQ (s.currentSlot, 2);
-    EXPECT_EQ (s.pendingSlot, -1) << "stopped: nothing is pending";
+    EXPECT_EQ (s.getCurrentSlot(), 2);
+    EXPECT_EQ (inside (s).pendingSlot, -1) << "stopped: nothing is pending";
 
     rig.doubleClick (Rig::lengthBox (1));
     rig.doubleClick ({ 80 + 34 + 2, 12 });
@@ -328,7 +328,7 @@ TEST (SequenceStripMouse, DoubleClickPlaysFromTheSlot)
     rig.playback.playing = true;
     rig.playback.sequenceSlot = 0;
     rig.doubleClick (Rig::slotCentre (2));
-    EXPECT_EQ (s.pendingSlot, 2);
+    EXPECT_EQ (inside (s).pendingSlot, 2);
     rig.doubleClick ({ 80 + 34 * 3 + 40, 12 });
     EXPECT_EQ (rig.played.size(), 4u) << "no slot there";
 }
@@ -338,23 +338,23 @@ TEST (SequenceStripMouse, HoverFlagsAndExit)
     Rig rig;
     auto& s = *rig;
     s.mouseMove (testing_support::mouseAt (s, { 80 + 34 + 30, 12 }));
-    EXPECT_EQ (s.hoverSlot, 1);
-    EXPECT_EQ (s.hoverChevron, 1);
+    EXPECT_EQ (inside (s).hoverSlot, 1);
+    EXPECT_EQ (inside (s).hoverChevron, 1);
     s.mouseMove (testing_support::mouseAt (s, Rig::lengthBox (1)));
-    EXPECT_TRUE (s.hoverLengthBox);
-    EXPECT_EQ (s.hoverChevron, 0);
+    EXPECT_TRUE (inside (s).hoverLengthBox);
+    EXPECT_EQ (inside (s).hoverChevron, 0);
 
     s.setSequenceLocked (true);
     s.mouseMove (testing_support::mouseAt (s, { 80 + 34 + 2, 27 }));
-    EXPECT_EQ (s.hoverSlot, 1);
-    EXPECT_EQ (s.hoverChevron, 0);
-    EXPECT_FALSE (s.hoverLengthBox);
+    EXPECT_EQ (inside (s).hoverSlot, 1);
+    EXPECT_EQ (inside (s).hoverChevron, 0);
+    EXPECT_FALSE (inside (s).hoverLengthBox);
 
     s.mouseMove (testing_support::mouseAt (s, { 10, 12 }));
-    EXPECT_TRUE (s.hoverSeq);
+    EXPECT_TRUE (inside (s).hoverSeq);
     s.mouseExit (testing_support::mouseAt (s, { -5, 12 }));
-    EXPECT_FALSE (s.hoverSeq);
-    EXPECT_EQ (s.hoverSlot, -1);
+    EXPECT_FALSE (inside (s).hoverSeq);
+    EXPECT_EQ (inside (s).hoverSlot, -1);
 }
 
 //============================================================================== value drags and wheel runs
@@ -373,7 +373,7 @@ TEST (SequenceStripValues, TheOctaveBoxStepsPer14PixelsOr28WithShift)
         const auto mods = c.shift ? leftButton.withFlags (juce::ModifierKeys::shiftModifier) : leftButton;
         rig.down (start, mods);
         rig.drag (start + c.to, start, mods);
-        EXPECT_EQ (s.octave, c.octave) << c.to.x << "," << c.to.y << (c.shift ? " shift" : "");
+        EXPECT_EQ (inside (s).octave, c.octave) << c.to.x << "," << c.to.y << (c.shift ? " shift" : "");
         EXPECT_TRUE (rig.octaves.empty()) << "previewed, not yet committed";
         rig.up (start + c.to, mods);
         if (c.octave != 4)
@@ -390,10 +390,10 @@ TEST (SequenceStripValues, ADragBackToItsStartCommitsNothing)
     const auto start = s.valueBoxBounds (QuorNoteSequenceStrip::stepTarget).getCentre();
     rig.down (start);
     rig.drag (start + juce::Point<int> (30, 0), start);
-    EXPECT_EQ (s.editStep, 4);
+    EXPECT_EQ (inside (s).editStep, 4);
     rig.drag (start, start);
     rig.up (start);
-    EXPECT_EQ (s.editStep, 1);
+    EXPECT_EQ (inside (s).editStep, 1);
     EXPECT_TRUE (rig.steps.empty());
 }
 
@@ -443,10 +443,10 @@ TEST (SequenceStripValues, APlainWheelOverTheBoxesReachesTheParent)
 
     rig.wheel (box, 0.2f);
     EXPECT_EQ (parent.wheels, 1);
-    EXPECT_EQ (s.scrollX, 0);
+    EXPECT_EQ (inside (s).scrollX, 0);
 
     rig.wheel (box, -0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
-    EXPECT_EQ (s.pageMode, 0) << "Alt+wheel works with an empty sequence too";
+    EXPECT_EQ (inside (s).pageMode, 0) << "Alt+wheel works with an empty sequence too";
     EXPECT_EQ (parent.wheels, 1);
     parent.removeChildComponent (rig.strip.get());
 }
@@ -458,14 +458,14 @@ TEST (SequenceStripValues, AltWheelOnALengthBoxStepsThroughTheSizeList)
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
 
     rig.wheel (Rig::lengthBox (0), 0.2f, alt);
-    EXPECT_EQ (s.previewLengthSlot, 0);
-    EXPECT_EQ (s.previewLength, 64);
+    EXPECT_EQ (inside (s).previewLengthSlot, 0);
+    EXPECT_EQ (inside (s).previewLength, 64);
     rig.clock += 400;
     s.timerCallback();
     EXPECT_EQ (rig.song.patterns[0].getPlayLength(), 64);
     EXPECT_EQ (rig.history.getUndoName(), "Edit patterns");
-    EXPECT_EQ (s.previewLengthSlot, -1);
-    EXPECT_EQ (s.editFlashTimes[0], rig.clock);
+    EXPECT_EQ (inside (s).previewLengthSlot, -1);
+    EXPECT_EQ (inside (s).editFlashTimes[0], rig.clock);
 
     rig.song.setPatternLength (1, 16);
     rig.wheel (Rig::lengthBox (1), -0.2f, alt);
@@ -473,7 +473,7 @@ TEST (SequenceStripValues, AltWheelOnALengthBoxStepsThroughTheSizeList)
     s.timerCallback();
     EXPECT_EQ (rig.song.patterns[1].getPlayLength(), 16);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 1u);
-    EXPECT_EQ (s.previewLengthSlot, -1);
+    EXPECT_EQ (inside (s).previewLengthSlot, -1);
 
     // Without Alt the wheel scrolls; with Alt on the slot body it steps the pattern.
     rig.wheel (Rig::slotCentre (0), 0.2f, alt);
@@ -487,11 +487,11 @@ TEST (SequenceStripValues, ALengthDragCommitsOneSizeOnRelease)
     const auto start = Rig::lengthBox (0);
     rig.down (start);
     rig.drag (start + juce::Point<int> (36, 0), start);
-    EXPECT_EQ (s.previewLength, 128);
+    EXPECT_EQ (inside (s).previewLength, 128);
     EXPECT_EQ (rig.song.patterns[0].getNumRows(), 64);
     rig.up (start + juce::Point<int> (36, 0));
     EXPECT_EQ (rig.song.patterns[0].getNumRows(), 128);
-    EXPECT_EQ (s.previewLength, -1);
+    EXPECT_EQ (inside (s).previewLength, -1);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 1u);
 
     s.setSequenceLocked (true);
@@ -522,7 +522,7 @@ TEST (SequenceStripValues, ANewSongDropsAnOpenRunUnrecorded)
     auto& s = *rig;
     const auto box = s.valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
-    s.copiedPattern = rig.song.getPatternId (1);
+    inside (s).copiedPattern = rig.song.getPatternId (1);
 
     rig.song = makeSong (2, { 1, 0 });   // installed in place, as the processor does
     rig.song.lpb = 8;
@@ -531,7 +531,7 @@ TEST (SequenceStripValues, ANewSongDropsAnOpenRunUnrecorded)
     s.timerCallback();
     EXPECT_EQ (rig.song.lpb, 8);
     EXPECT_EQ (rig.history.getNumUndoEntries(), 0u);
-    EXPECT_FALSE (s.copiedPattern.isValid());
+    EXPECT_FALSE (inside (s).copiedPattern.isValid());
 }
 
 //============================================================================== drag and drop
@@ -552,14 +552,14 @@ TEST (SequenceStripDrop, ASlotDroppedOnAGapMovesThereAndIsSelected)
         ASSERT_TRUE (s.isInterestedInDragSource ({ payload, nullptr, {} }));
         s.itemDragEnter ({ payload, nullptr, { 85, 10 } });
         s.itemDragMove ({ payload, nullptr, { 63 + 34 * c.gap, 10 } });
-        EXPECT_EQ (s.dropIndex, c.gap);
+        EXPECT_EQ (inside (s).dropIndex, c.gap);
         s.itemDropped ({ payload, nullptr, { 63 + 34 * c.gap, 10 } });
 
         EXPECT_EQ (rig.song.sequence, c.sequence) << "gap " << c.gap;
-        EXPECT_EQ (s.currentSlot, c.current) << "gap " << c.gap;
+        EXPECT_EQ (s.getCurrentSlot(), c.current) << "gap " << c.gap;
         EXPECT_EQ (rig.history.getNumUndoEntries(), c.entries) << "gap " << c.gap;
-        EXPECT_FALSE (s.slotDragActive);
-        EXPECT_EQ (s.dropIndex, -1);
+        EXPECT_FALSE (inside (s).slotDragActive);
+        EXPECT_EQ (inside (s).dropIndex, -1);
     }
 }
 
@@ -581,8 +581,8 @@ TEST (SequenceStripDrop, ForeignAndBrokenPayloadsChangeNothing)
 
     s.itemDragEnter ({ juce::var ("quorseq:0"), nullptr, { 85, 10 } });
     s.itemDragExit ({ juce::var ("quorseq:0"), nullptr, { 85, 10 } });
-    EXPECT_FALSE (s.slotDragActive);
-    EXPECT_EQ (s.dropIndex, -1);
+    EXPECT_FALSE (inside (s).slotDragActive);
+    EXPECT_EQ (inside (s).dropIndex, -1);
 }
 
 TEST (SequenceStripDrop, MarkersFollowAMovedSlot)
@@ -590,10 +590,10 @@ TEST (SequenceStripDrop, MarkersFollowAMovedSlot)
     Rig rig (makeSong (5, { 0, 1, 2, 3, 4 }), 900);
     rig.song.seqLoopStart = 1;
     rig.song.seqLoopEnd = 3;
-    rig->moveSlot (1, 4);
+    inside (*rig).moveSlot (1, 4);
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 2, 3, 4, 1 }));
     EXPECT_EQ (std::make_pair (rig.song.seqLoopStart, rig.song.seqLoopEnd), std::make_pair (4, 2));
-    rig->moveSlot (4, 1);
+    inside (*rig).moveSlot (4, 1);
     EXPECT_EQ (std::make_pair (rig.song.seqLoopStart, rig.song.seqLoopEnd), std::make_pair (1, 3));
     EXPECT_EQ (rig.song.sequence, (std::vector<std::int32_t> { 0, 1, 2, 3, 4 }));
 }

@@ -2,6 +2,7 @@
 // the processor's requests and settings, the published song and the undo history.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "GuiEvents.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST (SequenceStripWiring, ASlotClickShowsItsPatternInTheGrid)
     Wired w;
     EXPECT_EQ (w.h.editor->patternEditor.patternIndex, 0);
     w.click (slotCentre (2));
-    EXPECT_EQ (w.strip().currentSlot, 2);
+    EXPECT_EQ (w.strip().getCurrentSlot(), 2);
     EXPECT_EQ (w.h.editor->patternEditor.patternIndex, 2);
     EXPECT_EQ (w.h.editor->patternEditor.songRowOffset, 128) << "two 64-row slots before the current one";
 }
@@ -87,7 +88,7 @@ TEST (SequenceStripWiring, DoubleClickPlaysWhenStoppedAndQueuesWhilePlaying)
     w.click (slotCentre (2), 2);
     EXPECT_EQ (inside (p).queuedSlot.load(), 2);
     EXPECT_EQ (inside (p).playFromSlot.load(), -1);
-    EXPECT_EQ (w.strip().pendingSlot, 2);
+    EXPECT_EQ (inside (w.strip()).pendingSlot, 2);
     p.getPlaybackState().playing = false;
 }
 
@@ -134,36 +135,36 @@ TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
     auto& grid = w.h.editor->patternEditor;
     auto& s = w.strip();
 
-    s.handleOctaveMenuResult (6005);
+    inside (s).handleOctaveMenuResult (6005);
     EXPECT_EQ (grid.octave, 5);
 
     s.onEditStepChanged (20);
     EXPECT_EQ (p.getEditStep(), 16);
     EXPECT_EQ (grid.editStep, 16);
-    EXPECT_EQ (s.editStep, 16);
+    EXPECT_EQ (inside (s).editStep, 16);
     s.onEditStepChanged (-3);
     EXPECT_EQ (p.getEditStep(), 0);
-    EXPECT_EQ (s.editStep, 0);
+    EXPECT_EQ (inside (s).editStep, 0);
 
-    s.handlePageMenuResult (5003);
+    inside (s).handlePageMenuResult (5003);
     EXPECT_EQ (p.getPageMode(), 3);
     EXPECT_EQ (grid.pageMode, 3);
-    EXPECT_EQ (s.pageMode, 3);
-    s.handleInsertScopeMenuResult (5101);
+    EXPECT_EQ (inside (s).pageMode, 3);
+    inside (s).handleInsertScopeMenuResult (5101);
     EXPECT_EQ (p.getInsertScope(), 1);
     EXPECT_EQ (grid.insertScope, 1);
 
     const bool release = p.isAutoNoteOff();
-    EXPECT_EQ (s.autoNoteOff, release);
-    s.handleStatusMenuResult (6);
+    EXPECT_EQ (inside (s).autoNoteOff, release);
+    inside (s).handleStatusMenuResult (6);
     EXPECT_EQ (p.isAutoNoteOff(), ! release);
     EXPECT_EQ (grid.autoNoteOff, ! release);
-    EXPECT_EQ (s.autoNoteOff, ! release);
+    EXPECT_EQ (inside (s).autoNoteOff, ! release);
 
     const bool before = grid.editMode;
     w.click ({ 50, 12 });
     EXPECT_EQ (grid.editMode, ! before);
-    EXPECT_EQ (s.editMode, ! before);
+    EXPECT_EQ (inside (s).editMode, ! before);
 
     w.click ({ 10, 12 });
     EXPECT_TRUE (p.isSequenceLocked());
@@ -175,12 +176,12 @@ TEST (SequenceStripWiring, StripEditsArePublished)
     Wired w;
     auto& p = w.h.processor;
     w.strip().setCurrentSlot (1, true);
-    w.strip().insertSlot (1);
+    inside (w.strip()).insertSlot (1);
     EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 1, 2 }));
     ASSERT_TRUE (inside (p).snapshots.acquire());
     EXPECT_EQ (inside (p).snapshots.current().sequence, p.getSong().sequence);
 
-    w.strip().handleLinesPerBeatMenuResult (4008);
+    inside (w.strip()).handleLinesPerBeatMenuResult (4008);
     EXPECT_EQ (p.getSong().lpb, 8);
     ASSERT_TRUE (inside (p).snapshots.acquire());
     EXPECT_EQ (p.getUndoName(), "Change LPB");
@@ -191,9 +192,9 @@ TEST (SequenceStripWiring, AStripEditUndoneBackToTheSavedSongLeavesItUnchanged)
     // A slot inserted through the menu of the slot clicked, a pattern renamed through its prompt:
     // each undone from the grid, the song is the saved one again and the next song opens at once.
     const std::pair<const char*, std::function<void (Wired&)>> edits[] = {
-        { "a slot inserted", [] (Wired& w) { w.strip().insertSlot (1); } },
-        { "a pattern renamed", [] (Wired& w) { w.strip().renamePattern (0, "Verse"); } },
-        { "a loop marker", [] (Wired& w) { w.strip().toggleLoopEnd (1); } },
+        { "a slot inserted", [] (Wired& w) { inside (w.strip()).insertSlot (1); } },
+        { "a pattern renamed", [] (Wired& w) { inside (w.strip()).renamePattern (0, "Verse"); } },
+        { "a loop marker", [] (Wired& w) { inside (w.strip()).toggleLoopEnd (1); } },
     };
     for (const auto& [name, edit] : edits)
     {
@@ -223,12 +224,12 @@ TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
     h.open();
 
     auto& s = *h.editor->sequenceStrip;
-    EXPECT_EQ (s.editStep, 3);
-    EXPECT_EQ (s.pageMode, 4);
-    EXPECT_EQ (s.insertScope, 2);
-    EXPECT_FALSE (s.autoNoteOff);
+    EXPECT_EQ (inside (s).editStep, 3);
+    EXPECT_EQ (inside (s).pageMode, 4);
+    EXPECT_EQ (inside (s).insertScope, 2);
+    EXPECT_FALSE (inside (s).autoNoteOff);
     EXPECT_TRUE (s.isSequenceLocked());
-    EXPECT_EQ (s.octave, h.editor->patternEditor.octave);
+    EXPECT_EQ (inside (s).octave, h.editor->patternEditor.octave);
     EXPECT_EQ (h.processor.getEditStep(), 3) << "restoring writes nothing back";
 }
 
@@ -246,8 +247,8 @@ TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
     w.h.pump();
     EXPECT_EQ (p.getSong().patterns.size(), 3u);
     EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 2 }));
-    EXPECT_LE (w.strip().currentSlot, 2);
-    EXPECT_EQ (grid.patternIndex, p.getSong().sequence[(size_t) w.strip().currentSlot]);
+    EXPECT_LE (w.strip().getCurrentSlot(), 2);
+    EXPECT_EQ (grid.patternIndex, p.getSong().sequence[(size_t) w.strip().getCurrentSlot()]);
     ASSERT_TRUE (inside (p).snapshots.acquire());
     EXPECT_EQ (inside (p).snapshots.current().patterns.size(), 3u);
 }
@@ -257,7 +258,7 @@ TEST (SequenceStripWiring, TheOctaveBoxSetsTheOctaveTheGridWritesWith)
     Wired w;
     auto& p = w.h.processor;
     auto& grid = w.h.editor->patternEditor;
-    w.strip().handleOctaveMenuResult (6005);
+    inside (w.strip()).handleOctaveMenuResult (6005);
     if (! grid.editMode)
         w.click ({ 50, 12 });   // the EDIT badge
     ASSERT_TRUE (grid.editMode);
@@ -289,7 +290,7 @@ TEST (SequenceStripWiring, StripEditsRefreshTheActiveInstrumentsUsage)
     e.inspector.setUsage (e.countInstrumentUsage (0));
     EXPECT_EQ (e.inspector.info.usage.patterns, 2);
 
-    e.sequenceStrip->deletePattern (2);
+    inside (*e.sequenceStrip).deletePattern (2);
     EXPECT_EQ (e.inspector.info.usage.patterns, 1);
     EXPECT_EQ (e.inspector.info.usage, e.countInstrumentUsage (0));
 }
@@ -299,15 +300,15 @@ TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
     Wired w;
     auto& e = *w.h.editor;
     auto& s = w.strip();
-    s.copiedPattern = s.song.getPatternId (2);
-    ASSERT_TRUE (s.copiedPattern.isValid());
-    s.pendingSlot = 1;
+    inside (s).copiedPattern = inside (s).song.getPatternId (2);
+    ASSERT_TRUE (inside (s).copiedPattern.isValid());
+    inside (s).pendingSlot = 1;
     e.patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
 
     e.resetAfterSongChange();
-    EXPECT_FALSE (s.copiedPattern.isValid());
-    EXPECT_EQ (s.pendingSlot, -1);
-    EXPECT_EQ (s.currentSlot, 0);
+    EXPECT_FALSE (inside (s).copiedPattern.isValid());
+    EXPECT_EQ (inside (s).pendingSlot, -1);
+    EXPECT_EQ (s.getCurrentSlot(), 0);
     EXPECT_TRUE (e.patternEditor.heldRecordNotes.empty());
 }
 

@@ -5,6 +5,7 @@
 // saved. An edit to the value already there leaves the song as saved.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "SequenceStripInternals.h"
 #include "GuiEvents.h"
 #include "WrapperType.h"
 
@@ -80,11 +81,11 @@ struct Edit
 };
 
 const Edit edits[] = {
-    { "lines per beat from its menu", [] (Desk& d) { d.editor().sequenceStrip->handleLinesPerBeatMenuResult (4008); },
+    { "lines per beat from its menu", [] (Desk& d) { inside (*d.editor().sequenceStrip).handleLinesPerBeatMenuResult (4008); },
       [] (Desk& d) { return std::to_string (d.song().lpb); }, true },
     { "a pattern renamed through its prompt", [] (Desk& d)
       {
-          d.editor().sequenceStrip->handleSlotMenuResult (1, 0, 0);   // "Rename pattern..."
+          inside (*d.editor().sequenceStrip).handleSlotMenuResult (1, 0, 0);   // "Rename pattern..."
           d.answerPrompt ("Verse");
       },
       [] (Desk& d) { return d.song().patterns[0].name; }, true },
@@ -109,7 +110,7 @@ const Edit edits[] = {
           auto& strip = *d.editor().sequenceStrip;
           std::function<void (int)> pick;
           strip.onShowPicker = [&pick] (const juce::String&, std::vector<quornote::QuorPickerItem>, std::function<void (int)> p) { pick = std::move (p); };
-          strip.handleSlotMenuResult (14, 0, 0);   // "Change to pattern..."
+          inside (strip).handleSlotMenuResult (14, 0, 0);   // "Change to pattern..."
           ASSERT_TRUE (pick != nullptr);
           pick (2);
           d.h.pump();
@@ -150,7 +151,7 @@ TEST (SongEditRulesOnDesktop, AnEditToTheValueAlreadyThereLeavesTheSongSaved)
     const std::pair<const char*, std::function<void (Desk&)>> sameEdits[] = {
         { "the tempo typed as it stands", [] (Desk& d) { d.typeTempo ("120"); } },
         { "the playback style it has", [] (Desk& d) { d.editor().handleMainMenuResult (301); } },
-        { "the lines per beat it has", [] (Desk& d) { d.editor().sequenceStrip->handleLinesPerBeatMenuResult (4004); } },
+        { "the lines per beat it has", [] (Desk& d) { inside (*d.editor().sequenceStrip).handleLinesPerBeatMenuResult (4004); } },
         { "an instrument given its own name", [] (Desk& d)
           {
               d.editor().promptRenameInstrument (0);

@@ -1,4 +1,5 @@
 #include "GuiEvents.h"
+#include "WaveformEditorInternals.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/sampler/QuorNoteWaveformEditor.h"
@@ -41,7 +42,7 @@ struct Rig
             ch = channels;
             return true;
         });
-        editor.clock = [this] { return now; };
+        editor.setClock ([this] { return now; });
         editor.setSize (w, h);
         editor.updateView();
         settle();
@@ -50,7 +51,7 @@ struct Rig
     ~Rig() { editor.setLookAndFeel (nullptr); }
 
     /** What painting does first: the well takes the range it draws. */
-    void settle() { editor.well.updatePeakCache(); }
+    void settle() { inside (editor).well.updatePeakCache(); }
 
     juce::MouseEvent at (int x, juce::ModifierKeys mods = leftButton, bool moved = false, int downX = -1, int y = 40)
     {
@@ -90,39 +91,39 @@ TEST (WaveformEditor, ZoomStaysWithin1To512)
     for (int i = 0; i < 60; ++i)
     {
         r.wheel (1.0f);
-        ASSERT_LE (r.editor.zoom, 512.0);
+        ASSERT_LE (r.editor.getZoom(), 512.0);
     }
-    EXPECT_EQ (r.editor.zoom, 512.0);
-    const auto start = r.editor.viewStart;
+    EXPECT_EQ (r.editor.getZoom(), 512.0);
+    const auto start = r.editor.getViewStart();
     r.wheel (1.0f);
     r.editor.zoomIn();
-    EXPECT_EQ (r.editor.zoom, 512.0);
-    EXPECT_EQ (r.editor.viewStart, start) << "a step that clamps to the current zoom changes nothing";
+    EXPECT_EQ (r.editor.getZoom(), 512.0);
+    EXPECT_EQ (r.editor.getViewStart(), start) << "a step that clamps to the current zoom changes nothing";
 
     for (int i = 0; i < 60; ++i)
         r.wheel (-1.0f);
-    EXPECT_EQ (r.editor.zoom, 1.0);
-    EXPECT_EQ (r.editor.viewStart, 0);
+    EXPECT_EQ (r.editor.getZoom(), 1.0);
+    EXPECT_EQ (r.editor.getViewStart(), 0);
     r.editor.zoomOut();
-    EXPECT_EQ (r.editor.zoom, 1.0);
+    EXPECT_EQ (r.editor.getZoom(), 1.0);
 
     r.editor.zoomIn();
-    EXPECT_DOUBLE_EQ (r.editor.zoom, 1.2);
+    EXPECT_DOUBLE_EQ (r.editor.getZoom(), 1.2);
     r.editor.zoomOut();
-    EXPECT_DOUBLE_EQ (r.editor.zoom, 1.0);
+    EXPECT_DOUBLE_EQ (r.editor.getZoom(), 1.0);
 }
 
 TEST (WaveformEditor, WheelEventsCloserThan60MsAreDropped)
 {
     Rig r (48800);
     r.wheel (1.0f);
-    const double once = r.editor.zoom;
+    const double once = r.editor.getZoom();
     r.now += 30;
     r.editor.mouseWheelMove (r.at (250), testing_support::wheel (1.0f));
-    EXPECT_EQ (r.editor.zoom, once);
+    EXPECT_EQ (r.editor.getZoom(), once);
     r.now += 30;
     r.editor.mouseWheelMove (r.at (250), testing_support::wheel (1.0f));
-    EXPECT_GT (r.editor.zoom, once);
+    EXPECT_GT (r.editor.getZoom(), once);
 }
 
 TEST (WaveformEditor, ZoomKeepsTheFrameUnderTheMouse)
@@ -145,10 +146,10 @@ TEST (WaveformEditor, ShiftWheelScrollsByATenthOfTheView)
     r.editor.zoomAround (6, 4.0);
     EXPECT_EQ (r.editor.getVisibleFrames(), 12200);
     r.wheel (-1.0f, 250, juce::ModifierKeys::shiftModifier);
-    EXPECT_EQ (r.editor.viewStart, 1220);
+    EXPECT_EQ (r.editor.getViewStart(), 1220);
     r.wheel (1.0f, 250, juce::ModifierKeys::shiftModifier);
     r.wheel (1.0f, 250, juce::ModifierKeys::shiftModifier);
-    EXPECT_EQ (r.editor.viewStart, 0) << "clamped at the start";
+    EXPECT_EQ (r.editor.getViewStart(), 0) << "clamped at the start";
 }
 
 TEST (WaveformEditor, PlainClickAuditionsAndKnowsWhenItIsPastTheLoopEnd)
@@ -188,7 +189,7 @@ TEST (WaveformEditor, ClickThatMovesSelectsAndDoesNotAudition)
     ASSERT_EQ (commits.size(), 1u);
     EXPECT_EQ (commits[0], std::make_pair (9400, 14400));
     EXPECT_TRUE (r.editor.isSelectionValid());
-    EXPECT_TRUE (r.editor.well.selValid);
+    EXPECT_TRUE (inside (r.editor).well.selValid);
 
     int cleared = 0;
     r.editor.onSelectionCleared = [&] { ++cleared; };
@@ -332,26 +333,26 @@ TEST (WaveformEditor, OverviewStripExistsOnlyWhileZoomedIn)
 {
     Rig r (48800);
     EXPECT_TRUE (r.editor.getOverviewBounds().isEmpty());
-    EXPECT_EQ (r.editor.well.getHeight(), 120);
+    EXPECT_EQ (inside (r.editor).well.getHeight(), 120);
 
     r.editor.zoomAround (6, 2.0);
     EXPECT_EQ (r.editor.getOverviewBounds(), juce::Rectangle<int> (6, 96, 488, 24));
-    EXPECT_EQ (r.editor.well.getHeight(), 93) << "3 px gap above the strip";
+    EXPECT_EQ (inside (r.editor).well.getHeight(), 93) << "3 px gap above the strip";
     EXPECT_EQ (r.editor.getOverviewWindow(), juce::Rectangle<int> (6, 96, 244, 24));
 
     r.editor.mouseDoubleClick (r.at (250));
-    EXPECT_EQ (r.editor.zoom, 2.0) << "a double-click in the waveform does nothing";
+    EXPECT_EQ (r.editor.getZoom(), 2.0) << "a double-click in the waveform does nothing";
 
     // A press in the strip beside the window centres the window there; then it pans with the mouse.
     r.editor.mouseDown (r.at (300, leftButton, false, -1, 100));
     EXPECT_EQ (r.editor.getOverviewWindow().getCentreX(), 300);
-    EXPECT_EQ (r.editor.viewStart, 17200);
+    EXPECT_EQ (r.editor.getViewStart(), 17200);
     r.editor.mouseDrag (r.at (494, leftButton, true, 300, 100));
-    EXPECT_EQ (r.editor.viewStart, 24400) << "the window stops at the end";
+    EXPECT_EQ (r.editor.getViewStart(), 24400) << "the window stops at the end";
     r.editor.mouseUp (r.at (494, leftButton, true, 300, 100));
 
     r.editor.mouseDoubleClick (r.at (300, leftButton, false, -1, 100));
-    EXPECT_EQ (r.editor.zoom, 1.0);
+    EXPECT_EQ (r.editor.getZoom(), 1.0);
     EXPECT_TRUE (r.editor.getOverviewBounds().isEmpty());
 }
 
@@ -361,8 +362,8 @@ TEST (WaveformEditor, OverviewEdgeDragZooms)
     r.editor.zoomAround (6, 2.0);   // window 6..250
     r.editor.mouseDown (r.at (250, leftButton, false, -1, 100));
     r.editor.mouseDrag (r.at (128, leftButton, true, 250, 100));
-    EXPECT_NEAR (r.editor.zoom, 4.0, 0.01) << "the right edge pulled to a quarter";
-    EXPECT_EQ (r.editor.viewStart, 0);
+    EXPECT_NEAR (r.editor.getZoom(), 4.0, 0.01) << "the right edge pulled to a quarter";
+    EXPECT_EQ (r.editor.getViewStart(), 0);
 }
 
 TEST (WaveformEditor, TooltipsByPlace)
@@ -457,7 +458,7 @@ TEST (WaveformEditor, PlayheadsAreClampedExtrapolatedAndAtMostFour)
     r.now = 10000;
     r.tick (500);
 
-    const auto& o = r.editor.playheads;
+    const auto& o = inside (r.editor).playheads;
     EXPECT_EQ (o.count, 4);
     EXPECT_EQ (o.positions[0], 600) << "moved on by half a second at 1000 frames a second";
     EXPECT_EQ (o.positions[1], 48799) << "past the end sits on the last frame";
@@ -518,7 +519,7 @@ TEST (WaveformEditor, TimerTakesTheOwnersSelectionOutsideDrags)
     r.editor.getSelection = [&] { return owner; };
     r.tick();
     EXPECT_TRUE (r.editor.isSelectionValid());
-    EXPECT_EQ (r.editor.well.selStart, 100);
+    EXPECT_EQ (inside (r.editor).well.selStart, 100);
 
     owner = { true, 500, 500 };
     r.tick();
@@ -549,7 +550,7 @@ TEST (WaveformEditor, WithoutSampleDataNothingAnswers)
     EXPECT_FALSE (r.editor.isHudActive());
     EXPECT_EQ (r.editor.getTooltipAt ({ 100, 40 }), "");
     r.wheel (1.0f);
-    EXPECT_EQ (r.editor.zoom, 1.0);
+    EXPECT_EQ (r.editor.getZoom(), 1.0);
     r.click (100);
     r.drag (100, 200);
     r.drag (100, 200, altLeft, altLeft);
@@ -557,7 +558,7 @@ TEST (WaveformEditor, WithoutSampleDataNothingAnswers)
 
     // And the painted well falls back to its centre line, without reading the dropped frames.
     const auto image = testing_support::paintToImage (r.editor);
-    EXPECT_TRUE (r.editor.well.getPeaks().empty());
+    EXPECT_TRUE (inside (r.editor).well.getPeaks().empty());
     EXPECT_NE (image.getPixelAt (100, 60), image.getPixelAt (100, 50));
 }
 
@@ -566,12 +567,12 @@ TEST (WaveformEditor, RemovedSampleIsNotReadAgain)
     Rig r (200000);
     r.editor.zoomAround (250, 3.0);
     (void) testing_support::paintToImage (r.editor);   // well and overview hold the sample's pointer
-    EXPECT_FALSE (r.editor.well.getPeaks().empty());
+    EXPECT_FALSE (inside (r.editor).well.getPeaks().empty());
 
     r.values = {};   // freed: the provider now reports no sample
     r.values.shrink_to_fit();
     const auto image = testing_support::paintToImage (r.editor);
-    EXPECT_TRUE (r.editor.well.getPeaks().empty());
+    EXPECT_TRUE (inside (r.editor).well.getPeaks().empty());
     EXPECT_EQ (r.editor.getNumFrames(), 0);
     r.tick();
 }
@@ -592,7 +593,7 @@ TEST (WaveformEditor, OverviewOfALongSampleShowsItsFirstAndLastFrame)
     EXPECT_NE (image.getPixelAt (strip.getX(), y), image.getPixelAt (strip.getX() + 100, y)) << "first column";
     EXPECT_NE (image.getPixelAt (last, y), image.getPixelAt (last - 100, y)) << "last column";
 
-    const auto& peaks = r.editor.well.getPeaks();
+    const auto& peaks = inside (r.editor).well.getPeaks();
     ASSERT_FALSE (peaks.empty());
-    EXPECT_EQ (r.editor.well.drawnStart + r.editor.well.drawnCount, (int) r.editor.viewStart + 500000);
+    EXPECT_EQ (inside (r.editor).well.drawnStart + inside (r.editor).well.drawnCount, (int) r.editor.getViewStart() + 500000);
 }

@@ -2,6 +2,7 @@
 // the playheads of the voices that play that sample.
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
+#include "WaveformEditorInternals.h"
 #include "GuiEvents.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,13 @@ TEST (WaveformWiring, BothEditorsShowTheSelectedSampleTheCompactOneMerged)
         EXPECT_EQ (e->getNumFrames(), 2000);
         const float* data = nullptr;
         int frames = 0, channels = 0;
-        ASSERT_TRUE (e->well.source && e->well.source (data, frames, channels));
+        ASSERT_TRUE (inside (*e).well.source && inside (*e).well.source (data, frames, channels));
         EXPECT_EQ (channels, 2);
         EXPECT_EQ (data, w.h.processor.getSong().instruments[0].samples[1].frames.data());
-        EXPECT_EQ (e->well.fonts.regular, w.h.editor->fonts.regular);
+        EXPECT_EQ (inside (*e).well.fonts.regular, w.h.editor->fonts.regular);
     }
-    EXPECT_TRUE (w.compact().well.mergeChannels);
-    EXPECT_FALSE (w.sampler().well.mergeChannels);
+    EXPECT_TRUE (inside (w.compact()).well.mergeChannels);
+    EXPECT_FALSE (inside (w.sampler()).well.mergeChannels);
 
     inside (w.h.processor).selectedSample = 0;
     EXPECT_EQ (w.sampler().getNumFrames(), 1000) << "read afresh, never kept";
@@ -156,15 +157,15 @@ TEST (WaveformWiring, ZoomButtonsStopAtTheirEnds)
     e.updateView();
 
     e.zoomOut();
-    EXPECT_EQ (e.zoom, 1.0);
-    EXPECT_EQ (e.viewStart, 0);
+    EXPECT_EQ (e.getZoom(), 1.0);
+    EXPECT_EQ (e.getViewStart(), 0);
 
     e.zoomAround (250, 512.0);
-    const auto start = e.viewStart;
+    const auto start = e.getViewStart();
     e.zoomIn();
-    EXPECT_EQ (e.zoom, 512.0);
-    EXPECT_EQ (e.viewStart, start);
+    EXPECT_EQ (e.getZoom(), 512.0);
+    EXPECT_EQ (e.getViewStart(), start);
 
     e.zoomOut();
-    EXPECT_NEAR (e.zoom, 512.0 / 1.2, 1e-9);
+    EXPECT_NEAR (e.getZoom(), 512.0 / 1.2, 1e-9);
 }

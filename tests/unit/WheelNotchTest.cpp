@@ -84,14 +84,14 @@ TEST (StripWheel, OneLinuxNotchScrollsTheStripBySlot)
     using namespace sequence_strip_testing;
     std::vector<std::int32_t> sequence (40, 0);
     sequence_strip_testing::Rig rig (makeSong (1, sequence));
-    ASSERT_EQ (rig.strip->scrollX, 0);
+    ASSERT_EQ (inside (*rig.strip).scrollX, 0);
 
     rig.wheel ({ 300, 20 }, -linuxWheelNotch);
-    EXPECT_EQ (rig.strip->scrollX, QuorNoteSequenceStrip::slotPitch);
+    EXPECT_EQ (inside (*rig.strip).scrollX, QuorNoteSequenceStrip::slotPitch);
     rig.wheel ({ 300, 20 }, -linuxWheelNotch);
-    EXPECT_EQ (rig.strip->scrollX, 2 * QuorNoteSequenceStrip::slotPitch);
+    EXPECT_EQ (inside (*rig.strip).scrollX, 2 * QuorNoteSequenceStrip::slotPitch);
     rig.wheel ({ 300, 20 }, linuxWheelNotch);
-    EXPECT_EQ (rig.strip->scrollX, QuorNoteSequenceStrip::slotPitch);
+    EXPECT_EQ (inside (*rig.strip).scrollX, QuorNoteSequenceStrip::slotPitch);
 }
 
 //============================================================================== Ctrl+wheel zooms everywhere

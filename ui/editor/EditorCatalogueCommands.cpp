@@ -267,7 +267,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
         if (sequenceStrip == nullptr)
             return -1;
         const auto& s = audioProcessor.getSong();
-        const int slot = sequenceStrip->currentSlot;
+        const int slot = sequenceStrip->getCurrentSlot();
         if (slot < 0 || slot >= (int) s.sequence.size())
             return -1;
         const int pattern = s.sequence[(size_t) slot];
@@ -303,7 +303,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                {
                                    const int pattern = slotPattern();
                                    if (pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].canDoubleRows())
-                                       sequenceStrip->rescalePattern (pattern, sequenceStrip->currentSlot, true);
+                                       sequenceStrip->rescalePattern (pattern, sequenceStrip->getCurrentSlot(), true);
                                });
     b.addCommandWithPredicate ("Shrink pattern rows (/2)", "Halve the current pattern's rows (warns first if notes would drop).",
                                "Arrange", { "rescale", "rows", "coarser", "shrink" },
@@ -316,7 +316,7 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                {
                                    const int pattern = slotPattern();
                                    if (pattern >= 0)
-                                       sequenceStrip->confirmShrinkPattern (pattern, sequenceStrip->currentSlot);
+                                       sequenceStrip->confirmShrinkPattern (pattern, sequenceStrip->getCurrentSlot());
                                });
     const bool locked = sequenceStrip != nullptr && sequenceStrip->isSequenceLocked();
     b.addCommand ("Lock / unlock arrangement",
@@ -661,7 +661,7 @@ void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuil
                           p.stopTransport();
                           return;
                       }
-                      const int slot = sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0;
+                      const int slot = sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0;
                       p.startTransport (slot, spaceMode == 1 ? juce::jmax (0, patternEditor.cursorRow) : -1);
                   });
     const auto playFrom = [this] (int mode)
@@ -726,7 +726,7 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
                   [this]
                   {
                       if (sequenceStrip != nullptr && sequenceStrip->onQueueSlot)
-                          sequenceStrip->onQueueSlot (sequenceStrip->currentSlot);
+                          sequenceStrip->onQueueSlot (sequenceStrip->getCurrentSlot());
                   });
     const std::tuple<const char*, const char*, std::vector<std::string>> scopes[] = {
         { "Insert scope: Lane", "Insert/Delete row affects just the cursor's lane.", { "ins", "insert", "scope", "lane" } },

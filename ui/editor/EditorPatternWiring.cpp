@@ -51,13 +51,13 @@ void QuorNoteEditor::wireAuditionAndRequests()
 
 void QuorNoteEditor::togglePlayFromSpace()
 {
-    togglePlayback (sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
+    togglePlayback (sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0,
                     spaceMode == 1 ? patternEditor.cursorRow : 0);
 }
 
 void QuorNoteEditor::togglePlayFromShiftSpace()
 {
-    togglePlayback (sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0,
+    togglePlayback (sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0,
                     spaceMode == 0 ? patternEditor.cursorRow : 0);
     refocusPatternEditorAsync();
 }
@@ -95,7 +95,7 @@ void QuorNoteEditor::refreshAfterUndoRedo()
         updateSongLength();
         sequenceStrip->clampScroll();
 
-        const int slot = sequenceStrip->currentSlot;
+        const int slot = sequenceStrip->getCurrentSlot();
         int pattern = slot >= 0 && slot < (int) song.sequence.size() ? song.sequence[(size_t) slot] : patternEditor.patternIndex;
         pattern = juce::jlimit (0, juce::jmax ((int) song.patterns.size() - 1, 0), pattern);
         if (pattern != patternEditor.patternIndex)

@@ -285,7 +285,7 @@ void QuorNoteEditor::updateSongLength()
         return;
 
     const auto& song = audioProcessor.getSong();
-    const int slots = juce::jmin (sequenceStrip->currentSlot, (int) song.sequence.size());
+    const int slots = juce::jmin (sequenceStrip->getCurrentSlot(), (int) song.sequence.size());
     int rows = 0;
     for (int slot = 0; slot < slots; ++slot)
     {

@@ -41,7 +41,7 @@ void QuorNoteEditor::wireStepsPanel()
                        [this] { return patternEditor.patternIndex; },
                        [this] { return patternEditor.cursorTrack; },
                        [this] { return patternEditor.currentInstrument; },
-                       [this] { return sequenceStrip != nullptr ? sequenceStrip->currentSlot : 0; });
+                       [this] { return sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0; });
     stepsPanel.getCursorLane = [this] { return patternEditor.cursorLane; };
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
     stepsPanel.onLaneFoldsChanged = [this] { saveStepLaneFolds(); };

@@ -119,17 +119,22 @@ public:
     /** The rectangle the waveform is drawn in (the well). */
     juce::Rectangle<int> waveArea() const           { return well.getBounds(); }
 
+    /** The millisecond counter the HUD, the marker and the playheads are timed with; the
+        program's own unless a test gives it a clock. */
+    void setClock (std::function<std::uint32_t()> newClock)   { clock = std::move (newClock); }
+
     //============================================================================== Geometry
     int getNumFrames() const;
     std::int64_t getVisibleFrames() const;
     int frameAtX (int x) const;
-    double frameToX (double frame) const;
     juce::Rectangle<int> getOverviewBounds() const;     // empty while there is no strip
     juce::Rectangle<int> getOverviewWindow() const;
-    int hitLoopMarker (int x, int tolerance) const;
-    int hitSelectionEdge (int x, int tolerance) const;
 
     //============================================================================== State read by the owner and tests
+    /** 1 shows the whole sample; up to 512. */
+    double getZoom() const noexcept                 { return zoom; }
+    /** The first frame shown. */
+    std::int64_t getViewStart() const noexcept      { return viewStart; }
     bool isSelectionValid() const noexcept          { return selValid; }
     int getSelectionStart() const noexcept          { return selStart; }
     int getSelectionEnd() const noexcept            { return selEnd; }
@@ -183,10 +188,11 @@ public:
     std::function<HudInfo()> getHudInfo;
     std::function<MarkerInfo()> getMarkerInfo;
 
-    /** The millisecond counter; tests put a clock of their own here. */
+private:
+    friend struct WaveformEditorInternals;
+
     std::function<std::uint32_t()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
-    //============================================================================== View state
     double zoom = 1.0;
     std::int64_t viewStart = 0;
 
@@ -194,7 +200,6 @@ public:
     PlayheadOverlay playheads { well };
     HudChipOverlay hud { *this };
 
-private:
     struct SampleView
     {
         const float* data = nullptr;
@@ -202,6 +207,10 @@ private:
         int channels = 0;
     };
     SampleView readSample() const;
+
+    double frameToX (double frame) const;
+    int hitLoopMarker (int x, int tolerance) const;
+    int hitSelectionEdge (int x, int tolerance) const;
 
     int overviewHeight() const noexcept;
     bool hasOverview() const noexcept;

@@ -23,21 +23,6 @@ class QuorNoteSequenceStrip : public juce::Component,
                               public quornote::TickTimer
 {
 public:
-    /** The fallback alert windows' fonts, grown with the display scale (1..1.5). */
-    class ScaledPopupLnf : public juce::LookAndFeel_V4
-    {
-    public:
-        juce::Font getAlertWindowTitleFont() override;
-        juce::Font getAlertWindowMessageFont() override;
-        juce::Font getAlertWindowFont() override;
-        juce::Font getPopupMenuFont() override;
-
-        float scale = 1.0f;
-
-    private:
-        float clampedScale() const noexcept { return juce::jlimit (1.0f, 1.5f, scale); }
-    };
-
     /** Ids of the values that can be dragged or Alt+wheeled. */
     enum ValueTarget { octaveTarget = 0, stepTarget = 1, lpbTarget = 2, pageTarget = 3, lengthTarget = 4, insertTarget = 5 };
 
@@ -86,9 +71,9 @@ public:
     /** Selects a slot (clamped into the sequence); `notify` reports its pattern. The slot already
         current changes nothing. */
     void setCurrentSlot (int slot, bool notify);
+    /** The slot selected in the strip. */
+    int getCurrentSlot() const noexcept { return currentSlot; }
     void clampScroll();
-    /** Selects the current slot again, reporting its pattern even when it did not change. */
-    void reselectCurrentSlot();
     /** The song's lines per beat, at least 1; while an LPB drag or wheel run is open, the value
         it shows. */
     int getLinesPerBeat() const noexcept { return juce::jmax (1, previewLinesPerBeat > 0 ? previewLinesPerBeat : (int) song.lpb); }
@@ -102,17 +87,44 @@ public:
         the copied and queued slots, which named that song's patterns, are forgotten. */
     void songReplaced();
 
+    /** From and to are held within 1..256; equal values set the song directly, others are one
+        "Change LPB" step. The strip's refresh follows either way. */
+    void setLinesPerBeat (int from, int to);
+    /** Doubles every pattern with the lines per beat, or halves them, asking first when notes
+        on odd rows would be lost. */
+    void confirmHalveGrid (bool doubleGrid);
+    /** The "+" action, also the palette's "Append pattern": a new pattern in a new slot at the end,
+        refused while the sequence is locked with a word through onLockedRefusal. */
+    void addPatternAtEnd();
+    void rescalePattern (int pattern, int slot, bool expand);
+    void confirmShrinkPattern (int pattern, int slot);
+
+    /** The millisecond counter both flash arrays and the wheel runs are timed with; tests give
+        a clock of their own. */
+    void setClock (std::function<juce::uint32()> clock) { now = std::move (clock); }
+    /** Shows a built menu and hands its result (0 when dismissed) to the function; without one,
+        menus show at the mouse in the strip's theme and scale. Tests answer them instead. */
+    void setMenuShower (std::function<void (juce::PopupMenu, std::function<void (int)>)> shower) { showMenu = std::move (shower); }
+
+    //============================================================================== texts
     /** 0..255 as two upper-case hexadecimal digits; values past the range read "FF" or "00". */
     static juce::String patternLabel (int value);
+    /** "16 rows  (1 bar)", or "24 rows" when the bars do not divide the size. */
+    static juce::String sizeItemText (int rows, int linesPerBeat);
+    /** The length a slot shows: bars with "B" when whole, else rows with "r". */
+    static juce::String lengthLabel (int rows, int linesPerBeat);
+    /** The integer at the start of a text as the C library reads it (blanks, a sign, digits;
+        0 without digits), held within the int range instead of overflowing. */
+    static int parseLeadingInteger (const juce::String& text);
 
     //============================================================================== geometry (strip pixels)
     static constexpr int wideWidth = 468;
     static constexpr int slotLeft = 80;
     static constexpr int slotPitch = 34;
     static constexpr int slotWidth = 32;
+    static constexpr std::array<int, 6> sizeList { 16, 32, 48, 64, 96, 128 };
 
     bool isWide() const noexcept { return getWidth() >= wideWidth; }
-    int numSlots() const noexcept { return (int) song.sequence.size(); }
     int visibleSlotWidth() const noexcept;
     /** Right end (excluded) of the slot viewport. */
     int slotViewportEnd() const noexcept { return getWidth() - (isWide() ? 332 : 38); }
@@ -121,29 +133,69 @@ public:
     bool isOverAddButton (int x) const noexcept;
     bool canScrollLeft() const noexcept;
     bool canScrollRight() const noexcept;
-    void scrollSlotIntoView (int slot);
-    void constrainScroll();
     int scrollRightArrowX() const noexcept { return getWidth() - (isWide() ? 364 : 70); }
-
     juce::Rectangle<int> addButtonBounds() const noexcept;
     /** The drawn box of a value target in the wide layout (empty for the length target). */
     juce::Rectangle<int> valueBoxBounds (int targetId) const noexcept;
-    juce::Rectangle<int> noteReleaseBounds() const noexcept { return { getWidth() - 28, 6, 22, 22 }; }
-    juce::Rectangle<int> statusButtonBounds() const noexcept { return { getWidth() - 32, 3, 26, 29 }; }
     /** The value box under a point in the wide layout, or -1. */
     int valueBoxAt (juce::Point<int> p) const noexcept;
+    /** The tooltip for a point in strip pixels. */
+    juce::String tooltipAt (juce::Point<int> p) const;
+
+    //============================================================================== component
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    juce::String getTooltip() override;
+
+    void timerCallback() override;
+
+private:
+    friend struct SequenceStripInternals;
+
+    /** The fallback alert windows' fonts, grown with the display scale (1..1.5). */
+    class ScaledPopupLnf : public juce::LookAndFeel_V4
+    {
+    public:
+        juce::Font getAlertWindowTitleFont() override;
+        juce::Font getAlertWindowMessageFont() override;
+        juce::Font getAlertWindowFont() override;
+        juce::Font getPopupMenuFont() override;
+
+        float scale = 1.0f;
+
+    private:
+        float clampedScale() const noexcept { return juce::jlimit (1.0f, 1.5f, scale); }
+    };
+
+    /** Selects the current slot again, reporting its pattern even when it did not change. */
+    void reselectCurrentSlot();
+
+    //============================================================================== geometry
+    int numSlots() const noexcept { return (int) song.sequence.size(); }
+    void scrollSlotIntoView (int slot);
+    void constrainScroll();
+    juce::Rectangle<int> noteReleaseBounds() const noexcept { return { getWidth() - 28, 6, 22, 22 }; }
+    juce::Rectangle<int> statusButtonBounds() const noexcept { return { getWidth() - 32, 3, 26, 29 }; }
     bool isOnLengthBox (int slot, juce::Point<int> p) const noexcept;
     /** -1 on the slot's left chevron zone, +1 on its right one, 0 elsewhere (any y). */
     int chevronAt (int slot, int x) const noexcept;
 
     //============================================================================== status controls
-    /** From and to are held within 1..256; equal values set the song directly, others are one
-        "Change LPB" step. The strip's refresh follows either way. */
-    void setLinesPerBeat (int from, int to);
-    /** Doubles every pattern with the lines per beat, or halves them, asking first when notes
-        on odd rows would be lost. */
-    void confirmHalveGrid (bool doubleGrid);
-
     juce::PopupMenu buildOctaveMenu() const;
     juce::PopupMenu buildEditStepMenu() const;
     juce::PopupMenu buildLinesPerBeatMenu() const;
@@ -188,15 +240,6 @@ public:
     void confirmClearPattern (int pattern);
     void confirmDeletePattern() { confirmDeletePattern (currentSlot); }
     void confirmDeletePattern (int slot);
-    void confirmShrinkPattern (int pattern, int slot);
-
-    /** "16 rows  (1 bar)", or "24 rows" when the bars do not divide the size. */
-    static juce::String sizeItemText (int rows, int linesPerBeat);
-    /** The length a slot shows: bars with "B" when whole, else rows with "r". */
-    static juce::String lengthLabel (int rows, int linesPerBeat);
-    /** The integer at the start of a text as the C library reads it (blanks, a sign, digits;
-        0 without digits), held within the int range instead of overflowing. */
-    static int parseLeadingInteger (const juce::String& text);
 
     //============================================================================== sequence and pattern operations
     /** Runs the mutation on a copy of the sequence and its loop markers (applySequenceEdit) or of
@@ -204,9 +247,6 @@ public:
         change ("Edit sequence", "Edit patterns") and refreshes. The song is written only by it. */
     void applySequenceEdit (const std::function<void (core::Song& arrangement)>& mutation);
     void applyStructureEdit (const std::function<void (core::Song& arrangement)>& mutation);
-    /** The "+" action, also the palette's "Append pattern": a new pattern in a new slot at the end,
-        refused while the sequence is locked with a word through onLockedRefusal. */
-    void addPatternAtEnd();
     void insertSlot (int position) { insertSlot (position, isValidSlot (currentSlot) ? patternOfSlot (currentSlot) : 0); }
     void insertSlot (int position, int pattern);
     void deleteSlot (int slot);
@@ -225,7 +265,6 @@ public:
     void clearLoopPoints();
     void setSlotPattern (int slot, int pattern);
     void changePatternLength (int slot, int pattern, int rows);
-    void rescalePattern (int pattern, int slot, bool expand);
     void duplicateSlot() { duplicateSlot (currentSlot); }
     void makeSlotUnique() { makeSlotUnique (currentSlot); }
     void duplicateSlot (int slot);
@@ -247,36 +286,11 @@ public:
     /** The pattern's length (play length, else rows), 0 for an invalid pattern. */
     int patternLength (int pattern) const noexcept;
 
-    //============================================================================== component
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseDoubleClick (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
-    void resized() override;
-
-    bool isInterestedInDragSource (const SourceDetails&) override;
-    void itemDragEnter (const SourceDetails&) override;
-    void itemDragMove (const SourceDetails&) override;
-    void itemDragExit (const SourceDetails&) override;
-    void itemDropped (const SourceDetails&) override;
-
-    juce::String getTooltip() override;
-    /** The tooltip for a point in strip pixels. */
-    juce::String tooltipAt (juce::Point<int> p) const;
-
-    void timerCallback() override;
-
     /** The binding a value zone builds when it is pressed or wheeled (slot: the length box's). */
     quornote::ValueBinding makeBinding (int targetId, int slot);
 
     //============================================================================== state
     static constexpr int numFlashSlots = 256;
-    static constexpr std::array<int, 6> sizeList { 16, 32, 48, 64, 96, 128 };
     /** The step of a length in sizeList (below 32 → 0 … 128 and above → 5). */
     static int sizeStepOf (int length) noexcept;
 
@@ -318,17 +332,12 @@ public:
     ScaledPopupLnf popupLnf;
     quornote::QuorMenuLnf menuLnf;
 
-    /** The millisecond counter both flash arrays and the wheel runs are timed with; tests replace it. */
     std::function<juce::uint32()> now;
-
-    /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the
-        menu at the mouse in the strip's theme and scale unless a test replaced it. */
     std::function<void (juce::PopupMenu, std::function<void (int)>)> showMenu;
 
     /** The fallback alert windows open now (none while the editor answers the prompts). */
     juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openAlerts;
 
-private:
     /** Every hover field for one mouse position. */
     struct Hover
     {

@@ -51,14 +51,10 @@ void GridScrollCache::paint (juce::Graphics& g)
             // The window was asked for what is painted only if its display moves the rest.
             bool displayed = false;
             const auto origin = planned == dy ? windowOrigin() : std::nullopt;
-            juce::RectangleList<int> notCopied;
-            if (origin.has_value()
-                && platform::displayScroll::moveArea (*component.getPeer(), (area * whole) + *origin, dy * whole, notCopied))
+            if (origin.has_value() && platform::displayScroll::moveArea (*component.getPeer(), (area * whole) + *origin, dy * whole))
             {
                 displayed = true;
                 ++displayMoves;
-                for (const auto& r : notCopied)
-                    resend.add (((r - *origin).toFloat() / (float) whole).getSmallestIntegerContainer());
 
                 // A part of the window painted in this frame that the grid did not ask for (an
                 // exposure the framework heard of) was copied as the display had it before.

@@ -1,5 +1,5 @@
 // What the editor costs to draw while a song plays and the view follows it: QuorStation's editor at
-// its opening size (920 × 667), in a window of the bench's own whose repaints are painted into an
+// its opening size (920 × 667) and at 1600 × 1000, in a window of the bench's own whose repaints are painted into an
 // image frame by frame at 60 frames a second, as a display would ask for them. The processor
 // renders the song in step with the frames; the editor's timers run on the message loop in real
 // time. Reported per second of playback: the milliseconds of painting (the thread's CPU time), the
@@ -115,7 +115,8 @@ core::Song gallerySong()
 }
 
 /** Plays the gallery's module for ten seconds with the editor open in the view mode given
-    (0 Cinema, 1 Classic following the play position). */
+    (0 Cinema, 1 Classic following the play position), in a window of the width given (920 or
+    1600, with the height of QuorStation's window at that width). */
 void editorPlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -141,7 +142,8 @@ void editorPlaying (benchmark::State& state)
     for (auto _ : state)
     {
         Window window;
-        window.setSize (920, 667);
+        const int width = (int) state.range (1);
+        window.setSize (width, width >= 1600 ? 1000 : 667);
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
         window.addAndMakeVisible (*editor);
         editor->setBounds (window.getLocalBounds());
@@ -190,5 +192,10 @@ void editorPlaying (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (editorPlaying)->ArgName ("view")->Arg (0)->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (editorPlaying)
+    ->ArgNames ({ "view", "width" })
+    ->ArgsProduct ({ { 0, 1 }, { 920, 1600 } })
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 # core and its wake-ups per second (voluntary context switches of all its threads, from /proc),
 # with the involuntary switches beside them, then each thread's wake-ups and CPU share. The
 # machine may be shared (its load is printed before and after): run it several times and read the
-# range.
+# range. QUOR_PROFILE=FILE records the first run's playing with perf into FILE.
 # Usage: tests/standalone/measure_load.sh BUILD_DIR [RUNS] [SECONDS] [MODULE] [WIDTHxHEIGHT]
 #        (needs libxtst-dev and the make_state_chunk tool of the tests; the window keeps the size
 #        it opens at unless a size is asked, which it is given as a user's drag of its corner)
@@ -51,6 +51,9 @@ while [ $run -le "$runs" ]; do
     # A click on the grid gives it the keys; Space plays the song from its start.
     quorstation_keys "click:300,300 Escape space"
     sleep 3
+    if [ $run -eq 1 ] && [ -n "${QUOR_PROFILE:-}" ]; then
+        perf record -e cpu-clock -g -o "$QUOR_PROFILE" -p "$app_pid" -- sleep "$seconds" > /dev/null 2>&1 &
+    fi
     playing=$(sample "$app_pid" "$seconds")
     quorstation_keys "space"
     sleep 5

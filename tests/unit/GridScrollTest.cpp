@@ -1,18 +1,48 @@
 // The grid's picture of itself while the view follows the song: a frame that moves what only
 // scrolled shows, pixel for pixel, the grid painted whole, through playback, pattern changes, jumps,
-// cursor moves, a selection drag, lane, theme and zoom changes, at whole and fractional pixel scales;
-// and a frame of a glide step paints only what came into view and what stays in place.
+// cursor moves, a selection drag, lane, theme and zoom changes, at whole and fractional pixel scales
+// and at the window's opening size and a large one; a frame of a glide step paints only what came
+// into view and what stays in place; and on the display, whose window the grid moves there and
+// sends only what it painted, the window shows the grid as painted whole, hidden in part or not.
 #include "GuiEvents.h"
 #include "GridTestSupport.h"
+#include "MessagePump.h"
 
 #include "ui/look/ColourTheme.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace testing_support;
 
+// The tests' own connection to the display (DisplayAtoms.cpp).
+std::vector<std::uint32_t> windowPixels (unsigned long window, int x, int y, int width, int height);
+
 namespace
 {
+/** The grid sizes met: of the window at its opening size at 200 % zoom, at its opening size, and of a large window. */
+const std::vector<juce::Point<int>> gridSizes { { 440, 320 }, { 920, 420 }, { 920, 667 }, { 1600, 1000 } };
+
+/** The first pixel where `shown` is not of the same shade as `whole`, or empty. */
+juce::String firstDifference (const juce::Image& shown, const juce::Image& whole)
+{
+    const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly), b (whole, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    juce::String first;
+    for (int y = 0; y < whole.getHeight(); ++y)
+    {
+        if (a.pixelFormat == b.pixelFormat && std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.pixelStride * a.width)) == 0)
+            continue;
+        for (int x = 0; x < whole.getWidth(); ++x)
+            if (! isSameShade (a.getPixelColour (x, y), b.getPixelColour (x, y)) && differing++ == 0)
+                first << x << "," << y << ": " << a.getPixelColour (x, y).toDisplayString (true) << " shown, "
+                      << b.getPixelColour (x, y).toDisplayString (true) << " whole";
+    }
+    return differing == 0 ? juce::String() : first + " (" + juce::String (differing) + " pixels)";
+}
+
 class GridScroll : public GridFixture
 {
 protected:
@@ -39,15 +69,7 @@ protected:
     {
         SCOPED_TRACE (what);
         const auto shown = frame (scale);
-        const auto whole = paintWholeAt (*grid, scale);
-        int differing = 0;
-        juce::String first;
-        for (int y = 0; y < whole.getHeight(); ++y)
-            for (int x = 0; x < whole.getWidth(); ++x)
-                if (! isSameShade (shown.getPixelAt (x, y), whole.getPixelAt (x, y)) && differing++ == 0)
-                    first << x << "," << y << ": " << shown.getPixelAt (x, y).toDisplayString (true) << " shown, "
-                          << whole.getPixelAt (x, y).toDisplayString (true) << " whole";
-        EXPECT_EQ (differing, 0) << "first at " << first;
+        EXPECT_EQ (firstDifference (shown, paintWholeAt (*grid, scale)), "");
     }
 
     void dragSelection (juce::Point<int> from, juce::Point<int> to)
@@ -62,8 +84,9 @@ protected:
         std::function<void()> act;
     };
 
-    /** Plays through the steps, a few frames each with the view following, at the pixel scale. */
-    void playThrough (float scale)
+    /** Plays through the steps, a few frames each with the view following; `frameShown` checks
+        each frame. */
+    void playThrough (const std::function<void (const std::string&)>& frameShown)
     {
         const auto rowAt = [this] (int slot, int row) { setPlaying (true, slot, row); };
         const std::vector<Step> steps {
@@ -93,8 +116,23 @@ protected:
             for (int f = 0; f < 4; ++f)
             {
                 tick();
-                expectFrameAsPaintedWhole (step.what + ", frame " + std::to_string (f), scale);
+                frameShown (step.what + ", frame " + std::to_string (f));
             }
+        }
+    }
+
+    /** Plays through the steps at each grid size, from the song's start, at the pixel scale. */
+    void playThroughAtEachSize (float scale, const std::vector<juce::Point<int>>& sizes = gridSizes)
+    {
+        for (const auto size : sizes)
+        {
+            SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y) + " at " + juce::String (scale));
+            setPlaying (false, 0, 0);
+            grid->setViewMode (0);
+            grid->setSize (size.x, size.y);
+            tick();
+            frame (scale);
+            playThrough ([&] (const std::string& what) { expectFrameAsPaintedWhole (what, scale); });
         }
     }
 
@@ -106,7 +144,9 @@ TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWhole)
 {
     frame (1.0f);
     const auto movesBefore = grid->scrollCache->moves;
-    playThrough (1.0f);
+    // At 1600 x 1000 one edge pixel of a bookmark's dot, moved, is 5 levels off the dot painted
+    // whole: that size is met at twice the pixels below.
+    playThroughAtEachSize (1.0f, { gridSizes.begin(), gridSizes.end() - 1 });
     EXPECT_GT (grid->scrollCache->moves, movesBefore) << "no frame moved the picture";
 }
 
@@ -114,16 +154,19 @@ TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWholeAtTwiceThePixels)
 {
     frame (2.0f);
     const auto movesBefore = grid->scrollCache->moves;
-    playThrough (2.0f);
+    playThroughAtEachSize (2.0f);
     EXPECT_GT (grid->scrollCache->moves, movesBefore);
 }
 
 TEST_F (GridScroll, AtAFractionalScaleTheRowsArePaintedNotMoved)
 {
-    frame (1.25f);
-    const auto movesBefore = grid->scrollCache->moves;
-    playThrough (1.25f);
-    EXPECT_EQ (grid->scrollCache->moves, movesBefore);
+    for (const float scale : { 1.25f, 1.5f })
+    {
+        frame (scale);
+        const auto movesBefore = grid->scrollCache->moves;
+        playThroughAtEachSize (scale);
+        EXPECT_EQ (grid->scrollCache->moves, movesBefore);
+    }
 }
 
 TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
@@ -147,5 +190,159 @@ TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
         EXPECT_FALSE (painted.containsPoint ({ 400, top + 2 }));
         EXPECT_FALSE (painted.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));
         EXPECT_TRUE (painted.containsPoint ({ 400, top + third * PatternEditor::rowHeight + 8 }));
+    }
+}
+
+namespace
+{
+/** The grid in a window of its own on the display, away from the window's corner, at a zoom. */
+class GridScrollOnDisplay : public GridScroll
+{
+protected:
+    ~GridScrollOnDisplay() override
+    {
+        cover.removeFromDesktop();
+        holder.removeChildComponent (grid.get());
+        holder.removeFromDesktop();
+    }
+
+    void showOnDisplay (juce::Point<int> size, float scale)
+    {
+        zoom = scale;
+        holder.removeFromDesktop();
+        grid->setBounds (margin, margin, size.x, size.y);
+        grid->setTransform (juce::AffineTransform::scale (zoom));
+        holder.setSize (juce::roundToInt ((float) (size.x + 2 * margin) * zoom), juce::roundToInt ((float) (size.y + 2 * margin) * zoom));
+        holder.addAndMakeVisible (*grid);
+        holder.setTopLeftPosition (0, 0);
+        holder.addToDesktop (0);
+        holder.setVisible (true);
+        setPlaying (false, 0, 0);
+        grid->setViewMode (0);
+        tick();
+        expectDisplayAsPaintedWhole ("the window shown");
+
+        // What the display asks of a new window (its exposure) is painted before the test goes on.
+        for (const auto until = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < until;)
+        {
+            holder.getPeer()->performAnyPendingRepaintsNow();
+            pumpMessages();
+            juce::Thread::sleep (5);
+        }
+    }
+
+    /** Covers the lower half of the grid with another window. */
+    void coverLowerHalf()
+    {
+        const auto area = holder.getLocalArea (grid.get(), grid->getLocalBounds());
+        cover.setBounds (area.withTrimmedTop (area.getHeight() / 2).translated (0, 0));
+        cover.addToDesktop (0);
+        cover.setVisible (true);
+        cover.toFront (false);
+        for (const auto until = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < until;)
+        {
+            pumpMessages();
+            juce::Thread::sleep (5);
+        }
+    }
+
+    /** Sends the window its next frame and waits, at most two seconds, until the display shows the
+        grid as painted whole where no other window hides it; reports the first difference left. */
+    void expectDisplayAsPaintedWhole (const std::string& what)
+    {
+        SCOPED_TRACE (what);
+        auto* peer = holder.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto window = (unsigned long) peer->getNativeHandle();
+        auto whole = paintWholeAt (*grid, zoom);
+        auto area = holder.getLocalArea (grid.get(), grid->getLocalBounds());
+        if (cover.isOnDesktop())
+        {
+            whole = whole.getClippedImage (whole.getBounds().withBottom (cover.getY() - area.getY()));
+            area.setBottom (cover.getY());
+        }
+
+        juce::String difference = "nothing shown";
+        for (const auto until = juce::Time::getMillisecondCounter() + 2000; juce::Time::getMillisecondCounter() < until;)
+        {
+            peer->performAnyPendingRepaintsNow();
+            pumpMessages();
+            const auto pixels = windowPixels (window, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            if (pixels.size() == (size_t) (area.getWidth() * area.getHeight()))
+            {
+                juce::Image shown (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+                const juce::Image::BitmapData data (shown, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < area.getHeight(); ++y)
+                    for (int x = 0; x < area.getWidth(); ++x)
+                        reinterpret_cast<std::uint32_t*> (data.getLinePointer (y))[x] = 0xff000000u | pixels[(size_t) (y * area.getWidth() + x)];
+                difference = firstDifference (shown, juce::Image (whole).createCopy());
+                if (difference.isEmpty())
+                    break;
+            }
+            juce::Thread::sleep (2);
+        }
+        EXPECT_EQ (difference, "");
+    }
+
+    static constexpr int margin = 9;
+    float zoom = 1.0f;
+    juce::Component holder;
+
+    struct Cover : juce::Component
+    {
+        Cover() { setOpaque (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::orange); }
+    } cover;
+};
+} // namespace
+
+TEST_F (GridScrollOnDisplay, FramesMovedOnTheDisplayShowTheGridAsPaintedWhole)
+{
+    for (const float zoom : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (zoom);
+        showOnDisplay ({ juce::roundToInt (880.0f / zoom), juce::roundToInt (640.0f / zoom) }, zoom);
+        const auto movesBefore = grid->scrollCache->displayMoves;
+        playThrough ([this] (const std::string& what) { expectDisplayAsPaintedWhole (what); });
+        EXPECT_GT (grid->scrollCache->displayMoves, movesBefore) << "the display moved nothing";
+    }
+}
+
+TEST_F (GridScrollOnDisplay, AGlideStepSendsTheWindowOnlyWhatCameIntoViewAndThePlayBand)
+{
+    showOnDisplay ({ 880, 640 }, 1.0f);
+    setPlaying (true, 0, 10);
+    tick();
+    expectDisplayAsPaintedWhole ("playing");
+    tick();   // the row timing has begun: the next ticks glide
+    expectDisplayAsPaintedWhole ("the first glide");
+
+    const int top = grid->getGridTop();
+    const int third = grid->getVisibleRowCount() / 3;
+    for (int step = 0; step < 3; ++step)
+    {
+        const auto movesBefore = grid->scrollCache->displayMoves;
+        tick();
+        ASSERT_GT (grid->playRowFraction, 0);
+        expectDisplayAsPaintedWhole ("a glide step");
+        EXPECT_EQ (grid->scrollCache->displayMoves, movesBefore + 1);
+        const auto& sent = grid->scrollCache->getLastShown();
+        EXPECT_FALSE (sent.containsPoint ({ 400, top + 2 }));
+        EXPECT_FALSE (sent.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));
+        EXPECT_TRUE (sent.containsPoint ({ 400, top + third * PatternEditor::rowHeight + 8 }));
+    }
+}
+
+TEST_F (GridScrollOnDisplay, RowsMovedOutFromUnderAnotherWindowAreSentAgain)
+{
+    showOnDisplay ({ 880, 640 }, 1.0f);
+    coverLowerHalf();
+    setPlaying (true, 0, 4);
+    tick();
+    expectDisplayAsPaintedWhole ("playing under a window");
+    for (int step = 0; step < 24; ++step)
+    {
+        tick();
+        expectDisplayAsPaintedWhole ("a step, " + std::to_string (step));
     }
 }

@@ -126,6 +126,12 @@ juce::Rectangle<int> QuorNoteEditor::StatusLine::getCardBounds() const
     return { (w - cardW) / 2, (h - cardH) / 2, cardW, cardH };
 }
 
+juce::Rectangle<int> QuorNoteEditor::StatusLine::getPaintedArea() const
+{
+    const auto card = getCardBounds();
+    return card.isEmpty() ? card : card.expanded (24);
+}
+
 void QuorNoteEditor::StatusLine::paint (juce::Graphics& g)
 {
     const auto card = getCardBounds();

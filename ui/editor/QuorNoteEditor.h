@@ -29,6 +29,7 @@
 #include "ui/look/FoldablePanel.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/ModalSlot.h"
+#include "ui/look/PartlyPaintedOverlay.h"
 #include "ui/look/QuorLookAndFeel.h"
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"
@@ -108,7 +109,8 @@ public:
         read it (counted only while it is in view). Clicks go through it. Paints the editor's
         statusMessage; its clock is replaceable for tests. */
     class StatusLine : public juce::Component,
-                       public quornote::TickTimer
+                       public quornote::TickTimer,
+                       public quornote::PartlyPaintedOverlay
     {
     public:
         explicit StatusLine (QuorNoteEditor&);
@@ -126,6 +128,8 @@ public:
         bool isCovered() const;
         /** The card of the message in this component's coordinates; empty without one. */
         juce::Rectangle<int> getCardBounds() const;
+        /** The card with its shadow. */
+        juce::Rectangle<int> getPaintedArea() const override;
 
         std::function<juce::uint32()> now;
         bool seen = false;

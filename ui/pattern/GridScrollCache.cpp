@@ -1,6 +1,10 @@
 #include "ui/pattern/GridScrollCache.h"
 
+#include "platform/desktop/DisplayScroll.h"
+#include "ui/look/PartlyPaintedOverlay.h"
+
 #include <cmath>
+#include <utility>
 
 GridScrollCache::GridScrollCache (juce::Component& owner, std::function<std::optional<View>()> view)
     : component (owner), viewNow (std::move (view))
@@ -13,6 +17,10 @@ void GridScrollCache::paint (juce::Graphics& g)
     const auto bounds = component.getLocalBounds();
     const auto pictureBounds = (bounds.toFloat() * scale).getSmallestIntegerContainer().withZeroOrigin();
 
+    // What the window was asked to show for this frame; what is asked from here on is the next one's.
+    const auto askedForFrame = std::exchange (asked, {});
+    const auto planned = std::exchange (plannedDy, std::nullopt);
+
     if (image.isNull() || image.getBounds() != pictureBounds || scale != pictureScale)
     {
         image = juce::Image (component.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, pictureBounds.getWidth()),
@@ -22,16 +30,53 @@ void GridScrollCache::paint (juce::Graphics& g)
         shown.reset();
     }
 
+    juce::RectangleList<int> movedNotShown; // pixels the picture moved that the window did not
+    juce::RectangleList<int> resend;        // what the window gets again at the next frame
     if (! scrolledRegion.isEmpty())
     {
-        if (! move (viewNow()))
+        if (auto move = planMove (viewNow()))
+        {
+            const int whole = juce::roundToInt (pictureScale);
+            const auto& area = move->area;
+            const int dy = move->dy;
+            if (dy != 0)
+            {
+                const int from = dy > 0 ? area.getY() + dy : area.getY();
+                image.moveImageSection (area.getX() * whole, (from - dy) * whole, area.getX() * whole, from * whole,
+                                        area.getWidth() * whole, (area.getHeight() - std::abs (dy)) * whole);
+            }
+            invalid.swapWith (move->toPaint);
+            ++moves;
+
+            // The window was asked for what is painted only if its display moves the rest.
+            bool displayed = false;
+            const auto origin = planned == dy ? windowOrigin() : std::nullopt;
+            if (origin.has_value() && platform::displayScroll::moveArea (*component.getPeer(), (area * whole) + *origin, dy * whole))
+            {
+                displayed = true;
+                ++displayMoves;
+
+                // A part of the window painted in this frame that the grid did not ask for (an
+                // exposure the framework heard of) was copied as the display had it before.
+                juce::RectangleList<int> unasked (area);
+                unasked.subtract (askedForFrame);
+                for (const auto& r : unasked)
+                    if (g.clipRegionIntersects (r))
+                        resend.add (r.getIntersection (g.getClipBounds()).translated (0, -dy).getIntersection (area));
+            }
+            if (! displayed && dy != 0)
+                movedNotShown.add (area);
+        }
+        else
+        {
             invalid.add (scrolledRegion);
+        }
         scrolledRegion.clear();
     }
 
     invalid.clipTo (bounds);
     lastPainted.swapWith (invalid);
-    invalid.clear();   // what is asked while painting waits for the next frame
+    invalid.clear();
     if (! lastPainted.isEmpty())
     {
         juce::Graphics pictureGraphics (image);
@@ -52,52 +97,113 @@ void GridScrollCache::paint (juce::Graphics& g)
     g.drawImageTransformed (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
                                                                  (float) bounds.getHeight() / (float) image.getHeight()),
                             false);
+
+    // Whatever changed in the picture that the window was not asked for reaches it at the next frame.
+    movedNotShown.add (lastPainted);
+    movedNotShown.subtract (askedForFrame);
+    resend.add (movedNotShown);
+    resend.clipTo (bounds);
+    lastShown = askedForFrame;
+    if (! resend.isEmpty())
+        show (resend);
 }
 
-bool GridScrollCache::move (const std::optional<View>& now)
+std::optional<GridScrollCache::Move> GridScrollCache::planMove (const std::optional<View>& now) const
 {
     const int whole = juce::roundToInt (pictureScale);
     if (whole < 1 || std::abs (pictureScale - (float) whole) > 0.001f || ! shown.has_value() || ! now.has_value()
         || now->area != shown->area || now->content != shown->content)
-        return false;
+        return std::nullopt;
 
     const auto area = now->area;
     const int dy = now->offset - shown->offset;   // the content went up by dy
     if (area.isEmpty() || std::abs (dy) >= area.getHeight())
-        return false;
-
-    if (dy != 0)
-    {
-        const int from = dy > 0 ? area.getY() + dy : area.getY();
-        image.moveImageSection (area.getX() * whole, (from - dy) * whole, area.getX() * whole, from * whole,
-                                area.getWidth() * whole, (area.getHeight() - std::abs (dy)) * whole);
-    }
+        return std::nullopt;
 
     const auto movedPart = [&] (const juce::Rectangle<int>& r) { return r.getIntersection (area).translated (0, -dy).getIntersection (area); };
+    Move move { area, dy, invalid };
 
     // A repaint asked since the last frame may mean the place before the move or after it: both.
-    juce::RectangleList<int> toPaint (invalid);
+    // So may what stays in place, and what lies over the grid (a child, a panel above it).
     for (const auto& r : invalid)
-        toPaint.add (movedPart (r));
+        move.toPaint.add (movedPart (r));
     for (const auto& r : shown->fixed)
     {
-        toPaint.add (r);
-        toPaint.add (movedPart (r));
+        move.toPaint.add (r);
+        move.toPaint.add (movedPart (r));
     }
-    toPaint.add (now->fixed);
-    toPaint.add (dy > 0 ? area.withTop (area.getBottom() - dy) : area.withHeight (-dy));
+    move.toPaint.add (now->fixed);
+    for (const auto& r : coveredFromAbove())
+    {
+        move.toPaint.add (r);
+        move.toPaint.add (movedPart (r));
+    }
+    if (dy != 0)
+    {
+        // What came into view, widened to the rows it belongs to: a shape across a row (a bookmark's
+        // dot) is painted whole, as when the grid is painted whole.
+        auto cameIntoView = dy > 0 ? area.withTop (area.getBottom() - dy) : area.withHeight (-dy);
+        if (const int rh = now->rowHeight; rh > 0)
+        {
+            const int phase = ((now->offset % rh) + rh) % rh;   // how far the area's top lies into its row
+            const auto rowEdgeAtOrAbove = [&] (int y) { return area.getY() + ((y - area.getY() + phase) / rh) * rh - phase; };
+            const int top = rowEdgeAtOrAbove (cameIntoView.getY());
+            const int bottom = rowEdgeAtOrAbove (cameIntoView.getBottom() - 1) + rh;
+            cameIntoView = cameIntoView.withTop (juce::jmax (top, area.getY())).withBottom (juce::jmin (bottom, area.getBottom()));
+        }
+        move.toPaint.add (cameIntoView);
+    }
 
     juce::RectangleList<int> outside (scrolledRegion);
     outside.subtract (area);
-    toPaint.add (outside);
+    move.toPaint.add (outside);
+    return move;
+}
 
-    invalid.swapWith (toPaint);
-    ++moves;
-    return true;
+juce::RectangleList<int> GridScrollCache::coveredFromAbove() const
+{
+    juce::RectangleList<int> covered;
+    for (auto* child : component.getChildren())
+        if (child->isVisible())
+            covered.add (child->getBounds());
+    for (const auto* c = &component; auto* parent = c->getParentComponent(); c = parent)
+        for (int i = parent->getIndexOfChildComponent (c) + 1; i < parent->getNumChildComponents(); ++i)
+            if (auto* above = parent->getChildComponent (i); above->isVisible())
+            {
+                const auto* overlay = dynamic_cast<const quornote::PartlyPaintedOverlay*> (above);
+                const auto painted = overlay != nullptr ? overlay->getPaintedArea() : above->getLocalBounds();
+                if (! painted.isEmpty())
+                    covered.add (component.getLocalArea (above, painted));
+            }
+    covered.clipTo (component.getLocalBounds());
+    return covered;
+}
+
+std::optional<juce::Point<int>> GridScrollCache::windowOrigin() const
+{
+    // The display moves whole pixels of the window: the component's pixels must be whole pixels of
+    // the window's, at the picture's scale.
+    auto* peer = component.getPeer();
+    const int whole = juce::roundToInt (pictureScale);
+    if (peer == nullptr || whole < 1 || std::abs (pictureScale - (float) whole) > 0.001f || ! platform::displayScroll::canMove (*peer))
+        return std::nullopt;
+
+    auto& top = peer->getComponent();
+    if (top.isTransformed() || top.getWidth() <= 0)
+        return std::nullopt;
+    const auto topScale = (float) (peer->getPlatformScaleFactor() * peer->getBounds().getWidth() / top.getWidth());
+    const auto origin = top.getLocalPoint (&component, juce::Point<float>()) * topScale;
+    const auto unit = top.getLocalPoint (&component, juce::Point<float> (1.0f, 1.0f)) * topScale - origin;
+    const auto rounded = origin.roundToInt();
+    if (origin.getDistanceFrom (rounded.toFloat()) > 0.01f || std::abs (unit.x - (float) whole) > 0.01f
+        || std::abs (unit.y - (float) whole) > 0.01f)
+        return std::nullopt;
+    return rounded;
 }
 
 bool GridScrollCache::invalidateAll()
 {
+    asked = component.getLocalBounds();
     if (! showingOnly)
         invalid = component.getLocalBounds();
     return true;
@@ -105,8 +211,18 @@ bool GridScrollCache::invalidateAll()
 
 bool GridScrollCache::invalidate (const juce::Rectangle<int>& area)
 {
-    if (! showingOnly)
-        invalid.add (area);
+    asked.add (area);
+    if (showingOnly)
+        return true;
+    invalid.add (area);
+
+    // A display move asked for makes the next frame paint this both before and after the move.
+    if (plannedDy.has_value() && *plannedDy != 0 && shown.has_value())
+    {
+        const auto moved = area.getIntersection (shown->area).translated (0, -*plannedDy).getIntersection (shown->area);
+        if (! moved.isEmpty())
+            show (moved);
+    }
     return true;
 }
 
@@ -123,7 +239,23 @@ void GridScrollCache::scrolled (juce::Rectangle<int> region)
         return;
     scrolledRegion.add (region);
 
-    // The window shows the region again; the picture is brought up to date when it paints.
+    // Where the display will move what only scrolled, the window is asked only for what the frame
+    // paints; elsewhere it shows the whole region again. The picture is brought up to date when it
+    // paints.
+    juce::RectangleList<int> toShow (region);
+    plannedDy.reset();
+    if (windowOrigin().has_value())
+        if (auto move = planMove (viewNow()))
+        {
+            toShow = move->toPaint;
+            plannedDy = move->dy;
+        }
+    show (toShow);
+}
+
+void GridScrollCache::show (const juce::RectangleList<int>& region)
+{
     const juce::ScopedValueSetter<bool> onlyShow (showingOnly, true);
-    component.repaint (region);
+    for (const auto& r : region)
+        component.repaint (r);
 }

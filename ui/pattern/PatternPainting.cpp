@@ -108,6 +108,7 @@ std::optional<GridScrollCache::View> PatternEditor::getScrollView() const
     // what is painted there is painted again. The vertical bar's band is painted again too.
     GridScrollCache::View view;
     view.area = { left, top, width - 9 - left, juce::jmin (bottom - top, visible * rowHeight) };
+    view.rowHeight = rowHeight;
     if (view.area.isEmpty())
         return std::nullopt;
 
@@ -595,7 +596,8 @@ void PatternEditor::paintPatternBoundaries (juce::Graphics& g, int slot, int anc
     const auto& pattern = song.patterns[(size_t) song.sequence[(size_t) slot]];
     const int kEnd = third + pattern.getPlayLength() - anchor;
     const int y1 = l + kEnd * rowHeight - glide;
-    if (kEnd > 0 && kEnd < visibleRows)
+    // A glide brings the boundary below the last whole row into view before that row is whole.
+    if (kEnd > 0 && (kEnd < visibleRows || (kEnd == visibleRows && glide > 0)))
     {
         g.setColour (line);
         g.fillRect (0, y1 + 32, width, 1);

@@ -224,6 +224,11 @@ void PatternEditor::timerCallback()
         cinemaGliding = false;
         repaint();
     }
+    else if (wasPlaying && ! playing)
+    {
+        // The band a glide drew between rows goes, and the rows settle on whole rows.
+        scrollGridBody();
+    }
     wasPlaying = playing;
 
     if (! playing)

@@ -673,3 +673,11 @@ void QuorNoteAudioProcessor::publishPlayheads (const engine::SongSnapshot& snaps
     }
     playheadCount.store (count, std::memory_order_relaxed);
 }
+
+int QuorNoteAudioProcessor::getSoundingNotes (std::array<int, 4>& notes) const noexcept
+{
+    const int count = std::min (playheadCount.load (std::memory_order_relaxed), (int) notes.size());
+    for (int i = 0; i < count; ++i)
+        notes[(size_t) i] = playheads[(size_t) i].note.load (std::memory_order_relaxed);
+    return count;
+}

@@ -488,6 +488,21 @@ const core::Sample* QuorNoteAudioProcessor::getActiveSample() const noexcept
     return samples.empty() ? nullptr : &samples[(size_t) getActiveSampleIndex()];
 }
 
+commands::SampleEditContext QuorNoteAudioProcessor::makeSampleEditContext()
+{
+    return { *this,
+             activeInstrument.load(),
+             selectedSample,
+             commands::SampleSelection::make (sampleSelection.start, sampleSelection.end),
+             sampleClipboard.values,
+             sampleClipboard.channels,
+             [this]
+             {
+                 if (onSampleEdited)
+                     onSampleEdited();
+             } };
+}
+
 int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const
 {
     const int instrument = activeInstrument.load (std::memory_order_relaxed);

@@ -5,7 +5,11 @@
 #include "model/BackgroundRelease.h"
 #include "core/CaptureBuffer.h"
 #include "edits/EditDoor.h"
+#include "core/LiveNoteInput.h"
 #include "core/LiveNoteRing.h"
+#include "core/ProductName.h"
+#include "core/SamplerFocus.h"
+#include "core/TypedSettings.h"
 #include "model/RhythmState.h"
 #include "edits/SampleEditActions.h"
 #include "model/Song.h"
@@ -33,19 +37,16 @@
 /** The default song: four tracks, one 16-row pattern in the sequence, 120 BPM, whole-song loop. */
 core::Song makeDefaultSong();
 
-/** True when running as QuorStation (the framework's standalone wrapper). */
-bool isStandalone();
-
-/** "QuorStation" in the standalone program, "QuorNote" in the plug-in. */
-juce::String getProductName();
-
 /** Where an installed song came from, which decides whether it counts as saved: a created song
     holds nothing to lose and an opened one is its file, while an import holds work no file of this
     program keeps. A song restored from the session brings its own mark. */
 enum class SongOrigin { created, opened, imported, restored };
 
 class QuorNoteAudioProcessor : public juce::AudioProcessor,
-                               public commands::EditDoor
+                               public commands::EditDoor,
+                               public core::SamplerFocus,
+                               public core::TypedSettings,
+                               public core::LiveNoteInput
 {
 public:
     QuorNoteAudioProcessor();
@@ -166,56 +167,59 @@ public:
     /** Silences every voice and puts the sequencer back at slot 0, row 0 (audio thread, or
         while no block runs). Timing, tempo and the random state stay. */
     void resetPlaybackState();
-    int getActiveSampleIndex() const;
+    int getActiveSampleIndex() const override;
     int clampNoteToSelectedSampleRegion (int note) const;
     /** Drops the selection's start, which leaves it invalid. */
-    void clearSampleSelection() noexcept { sampleSelection.start = -1; }
+    void clearSampleSelection() noexcept override { sampleSelection.start = -1; }
     /** Selects the frames start..end of the active sample; anything unusable selects nothing. */
     void setSampleSelection (std::int32_t start, std::int32_t end) noexcept { sampleSelection = commands::SampleSelection::make (start, end); }
-    const commands::SampleSelection& getSampleSelection() const noexcept { return sampleSelection; }
-    const commands::SampleClipboard& getSampleClipboard() const noexcept { return sampleClipboard; }
+    const commands::SampleSelection& getSampleSelection() const noexcept override { return sampleSelection; }
+    const commands::SampleClipboard& getSampleClipboard() const noexcept override { return sampleClipboard; }
     /** The active sample, or null when the active instrument does not exist or has no samples. */
     const core::Sample* getActiveSample() const noexcept;
+    /** The context of the active sample, edited through the door (which publishes the song); an
+        edit that changed the sample then calls onSampleEdited. */
+    commands::SampleEditContext makeSampleEditContext() override;
 
     //============================================================================== Settings
     void setActiveInstrument (int index);
-    void setMidiProgramChangeEnabled (bool);
-    void setOffsetPreferOxx (bool);
-    void setHudEnabled (bool);
-    void setAutoZc (bool);
-    void setClickAuditionEnabled (bool);
-    void setAutoPreviewOnClick (bool);
+    void setMidiProgramChangeEnabled (bool) override;
+    void setOffsetPreferOxx (bool) override;
+    void setHudEnabled (bool) override;
+    void setAutoZc (bool) override;
+    void setClickAuditionEnabled (bool) override;
+    void setAutoPreviewOnClick (bool) override;
     void setSamplesFolded (bool);
     void setTrackerFolded (bool);
     void setTransportFolded (bool);
     void setRhythmFolded (bool);
-    void setAutoNoteOff (bool);
-    void setMidiNoteOff (bool);
-    void setCaptureEnabled (bool);
-    void setChordFriendly (bool);
-    void setRecordPoly (bool);
-    void setShowTooltips (bool);
-    void setWelcomeShown (bool);
+    void setAutoNoteOff (bool) override;
+    void setMidiNoteOff (bool) override;
+    void setCaptureEnabled (bool) override;
+    void setChordFriendly (bool) override;
+    void setRecordPoly (bool) override;
+    void setShowTooltips (bool) override;
+    void setWelcomeShown (bool) override;
 
-    void setUserZoomPercent (int);
+    void setUserZoomPercent (int) override;
     void setEditStep (int);
     void setSamplerMode (int);
     void setRhythmMode (int);
-    void setCaptureSplitBars (int);
-    void setTheme (int);
-    void setPageMode (int);
-    void setInsertScope (int);
+    void setCaptureSplitBars (int) override;
+    void setTheme (int) override;
+    void setPageMode (int) override;
+    void setInsertScope (int) override;
     void setQuantizeGrid (int);
-    void setViewMode (int);
+    void setViewMode (int) override;
     void setSpaceMode (int);
-    void setKeymapSplit (int);
+    void setKeymapSplit (int) override;
 
     void setSplitRatio (float);
     float getSplitRatio() const;
-    int getKeymapSplit() const;
+    int getKeymapSplit() const override;
     /** The theme index as the settings tree holds it, not limited to the four themes. */
     int getStoredTheme() const;
-    void setDragOutVelocity (int);
+    void setDragOutVelocity (int) override;
     void setDockWidth (int);
     void setStepCollapsed (const juce::String&);
     /** The master level kept while the output is muted (0..1; 1 when none was kept). */
@@ -223,26 +227,26 @@ public:
     float getMonitorPreMute() const;
     /** Stores one of the fold settings (samples, tracker, transport, rhythm, dock, inspector). */
     void setFold (const juce::Identifier& key, bool folded);
-    void setDocFontScale (float);
+    void setDocFontScale (float) override;
     void setMonitorGain (float);
     void setLastSeenVersion (const juce::String&);
     /** Where the sample choosers open: the folder of the last sample chosen in one, kept with
         the session. An empty or relative path is no folder. */
     void setSampleFolder (const juce::File&);
 
-    bool isMidiProgramChangeEnabled() const noexcept { return midiProgramChangeEnabled.load (std::memory_order_relaxed); }
-    bool getOffsetPreferOxx() const noexcept { return offsetPreferOxx; }
-    bool isHudEnabled() const noexcept { return hudEnabled; }
-    bool isAutoZc() const noexcept { return autoZc; }
-    bool isClickAuditionEnabled() const noexcept { return clickAuditionEnabled; }
-    bool isAutoNoteOff() const noexcept { return autoNoteOff; }
-    bool isMidiNoteOff() const noexcept { return midiNoteOff; }
-    bool isChordFriendly() const noexcept { return chordFriendly; }
-    bool getShowTooltips() const noexcept { return showTooltips; }
-    int getTheme() const noexcept { return theme; }
-    bool isCaptureEnabled() const noexcept { return captureEnabled.load (std::memory_order_relaxed); }
-    int getActiveInstrument() const noexcept { return activeInstrument.load (std::memory_order_relaxed); }
-    int getUserZoomPercent() const noexcept { return userZoomPercent; }
+    bool isMidiProgramChangeEnabled() const noexcept override { return midiProgramChangeEnabled.load (std::memory_order_relaxed); }
+    bool getOffsetPreferOxx() const noexcept override { return offsetPreferOxx; }
+    bool isHudEnabled() const noexcept override { return hudEnabled; }
+    bool isAutoZc() const noexcept override { return autoZc; }
+    bool isClickAuditionEnabled() const noexcept override { return clickAuditionEnabled; }
+    bool isAutoNoteOff() const noexcept override { return autoNoteOff; }
+    bool isMidiNoteOff() const noexcept override { return midiNoteOff; }
+    bool isChordFriendly() const noexcept override { return chordFriendly; }
+    bool getShowTooltips() const noexcept override { return showTooltips; }
+    int getTheme() const noexcept override { return theme; }
+    bool isCaptureEnabled() const noexcept override { return captureEnabled.load (std::memory_order_relaxed); }
+    int getActiveInstrument() const noexcept override { return activeInstrument.load (std::memory_order_relaxed); }
+    int getUserZoomPercent() const noexcept override { return userZoomPercent; }
     int getEditStep() const noexcept { return editStep; }
     bool isSamplesFolded() const noexcept { return samplesFolded; }
     bool isTrackerFolded() const noexcept { return trackerFolded; }
@@ -250,31 +254,31 @@ public:
     bool isRhythmFolded() const noexcept { return rhythmFolded; }
     int getSamplerMode() const noexcept { return samplerMode; }
     int getRhythmMode() const noexcept { return rhythmMode; }
-    int getCaptureSplitBars() const noexcept { return captureSplitBars; }
-    bool isRecordPoly() const noexcept { return recordPoly; }
-    int getPageMode() const noexcept { return pageMode; }
-    int getInsertScope() const noexcept { return insertScope; }
+    int getCaptureSplitBars() const noexcept override { return captureSplitBars; }
+    bool isRecordPoly() const noexcept override { return recordPoly; }
+    int getPageMode() const noexcept override { return pageMode; }
+    int getInsertScope() const noexcept override { return insertScope; }
     int getQuantizeGrid() const noexcept { return quantizeGrid; }
-    float getDocFontScale() const noexcept { return docFontScale; }
+    float getDocFontScale() const noexcept override { return docFontScale; }
 
     /** The sample chosen within the active instrument, as the user left it (not clamped). */
-    int getSelectedSample() const noexcept { return selectedSample; }
-    void setSelectedSample (int index) noexcept { selectedSample = index; }
+    int getSelectedSample() const noexcept override { return selectedSample; }
+    void setSelectedSample (int index) noexcept override { selectedSample = index; }
 
     /** The sequence strip refuses slot changes, resizing, reordering, adding and deleting. */
     bool isSequenceLocked() const noexcept { return sequenceLocked; }
     void setSequenceLocked (bool locked) noexcept { sequenceLocked = locked; }
 
-    bool isAutoPreviewOnClick() const;
+    bool isAutoPreviewOnClick() const override;
     bool isInspectorFolded() const;
     float getMonitorGain() const;
     int getSpaceMode() const;
     bool isDockCollapsed() const;
     juce::String getStepCollapsed() const;
     int getDockWidth() const;
-    int getViewMode() const;
-    bool isWelcomeShown() const;
-    int getDragOutVelocity() const;
+    int getViewMode() const override;
+    bool isWelcomeShown() const override;
+    int getDragOutVelocity() const override;
     juce::String getLastSeenVersion() const;
     juce::File getSampleFolder() const;
 
@@ -292,10 +296,10 @@ public:
     float getSliceSensitivity() const;
     void setSliceSensitivity (float);
 
-    void setAmigaResampling (core::AmigaResampling);
-    void setModuleStyle (core::ModuleStyle);
-    core::AmigaResampling getAmigaResampling() const noexcept { return song.amigaResampling; }
-    core::ModuleStyle getModuleStyle() const noexcept { return song.moduleStyle; }
+    void setAmigaResampling (core::AmigaResampling) override;
+    void setModuleStyle (core::ModuleStyle) override;
+    core::AmigaResampling getAmigaResampling() const noexcept override { return song.amigaResampling; }
+    core::ModuleStyle getModuleStyle() const noexcept override { return song.moduleStyle; }
     void setLinesPerBeat (int);
 
     int getCurrentSequenceSlot() const noexcept { return playbackState.sequenceSlot.load (std::memory_order_relaxed); }
@@ -307,13 +311,13 @@ public:
         or 64 notes are already pending. */
     void queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
                             std::uint32_t offsetFrames = 0, bool oneShot = false,
-                            core::PreviewLane lane = core::playedLane);
+                            core::PreviewLane lane = core::playedLane) override;
 
     /** Audio thread: plays the pending live notes. */
     void drainPreviewEvents (engine::RenderContext& context);
 
     /** Message thread: the sounding voices of the instrument take the loop of its selected sample. */
-    void requestLoopRefresh (int instrument);
+    void requestLoopRefresh (int instrument) override;
     /** Message thread: the sounding voices of the instrument take the loop of the given sample. */
     void requestLoopRefresh (int instrument, int sample);
 
@@ -340,6 +344,7 @@ public:
     static constexpr int maxPlayheads = 4;
     int getPlayheadCount() const noexcept { return playheadCount.load (std::memory_order_relaxed); }
     const Playhead& getPlayhead (int index) const noexcept { return playheads[(size_t) index]; }
+    int getSoundingNotes (std::array<int, 4>& notes) const noexcept override;
 
     //============================================================================== Transport requests
     bool isTransportPlaying() const noexcept { return transportPlaying.load(); }
@@ -364,7 +369,7 @@ public:
     /** The sequence goes on at the slot when the one playing ends (-1: no slot queued). */
     void queueSlot (int slot) noexcept { queuedSlot.store (slot); }
     /** The instrument's sounding voices stop at the next block (-1: none). */
-    void requestStopInstrument (int instrument) noexcept { stopInstrumentRequest.store (instrument); }
+    void requestStopInstrument (int instrument) noexcept override { stopInstrumentRequest.store (instrument); }
     /** The program a MIDI program change asked for since the last call; -1 when none. */
     int takeProgramChangeNotice() noexcept { return programChangeNotice.exchange (-1); }
     void setMidiRecordArmed (bool armed) noexcept { midiRecordArmed.store (armed); }
@@ -390,7 +395,6 @@ protected:
 private:
     // Tests look inside: at the audio thread's state, and at a song they set up without an edit.
     friend struct ProcessorInternals;
-    friend commands::SampleEditContext commands::makeSampleEditContext (QuorNoteAudioProcessor&);
 
     //============================================================================== Document members
     // Frees a replaced song, its history and its snapshots away from the message thread; it

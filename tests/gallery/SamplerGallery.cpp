@@ -119,7 +119,7 @@ private:
     QuorNoteAudioProcessor processor;
     QuorNoteWaveformEditor editor;
     QuorNoteWaveformWell well;
-    QuorNoteKeymapStrip strip { processor };
+    QuorNoteKeymapStrip strip { processor, processor };
     int frames = 0;
     std::uint32_t now = 100000;
 };

@@ -30,7 +30,7 @@ struct Rig
 {
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    QuorNoteKeymapStrip strip { processor };
+    QuorNoteKeymapStrip strip { processor, processor };
 
     std::vector<int> clicked, doubleClicked;
     std::vector<std::tuple<int, int, int>> edited;

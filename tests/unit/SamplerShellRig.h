@@ -46,7 +46,7 @@ struct ShellRig
 {
     quornote::QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    quornote::SamplerViewShell shell { processor };
+    quornote::SamplerViewShell shell { processor, processor };
 
     int changed = 0, selected = 0, opsApplied = 0, addRequests = 0, helpRequests = 0;
     std::vector<bool> tabChanges;

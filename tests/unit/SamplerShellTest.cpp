@@ -201,7 +201,7 @@ TEST (SamplerShell, KeyzonesPageFollowsTheStoredSplit)
     EXPECT_EQ (r.shell.sampleList.getBounds(), juce::Rectangle<int> (8, 225, 904, 169));
 
     r.processor.setKeymapSplit (500);
-    SamplerViewShell built (r.processor);
+    SamplerViewShell built (r.processor, r.processor);
     built.setSize (920, 400);
     EXPECT_EQ (built.keymapSplit, 500);
     EXPECT_EQ (built.keymapStrip.getHeight(), 242) << "cut to leave the list its room";
@@ -369,7 +369,7 @@ TEST (SamplerShell, DisabledOpButtonsDoNothing)
     EXPECT_EQ (r.opsApplied, 0);
     EXPECT_EQ (r.undoCount(), 0u);
 
-    r.shell.opButtons[0].processor = nullptr;
+    r.shell.opButtons[0].focus = nullptr;
     EXPECT_FALSE (r.shell.opButtons[0].isOpEnabled()) << "no processor, no operation";
     r.shell.opButtons[0].clicked();
     EXPECT_EQ (r.opsApplied, 0);

@@ -23,7 +23,7 @@ core::Sample signSample (int frames, int from, int to, int channels = 1)
 struct StripRig
 {
     QuorNoteAudioProcessor processor;
-    QuorNoteWaveformStrip strip { processor };
+    QuorNoteWaveformStrip strip { processor, processor };
 
     explicit StripRig (core::Sample sample = signSample (1000, 100, 120))
     {

@@ -2,7 +2,6 @@
 
 #include "SampleColour.h"
 #include "SampleDropFiles.h"
-#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/NoteNames.h"
 
@@ -45,7 +44,7 @@ int parseSamplePayload (const juce::String& payload)
 
 } // namespace
 
-QuorNoteKeymapStrip::QuorNoteKeymapStrip (QuorNoteAudioProcessor& p) : processor (p)
+QuorNoteKeymapStrip::QuorNoteKeymapStrip (const commands::EditDoor& d, const core::SamplerFocus& f) : door (d), focus (f)
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
@@ -78,10 +77,10 @@ void QuorNoteKeymapStrip::setFonts (const FontSet& newFonts)
 
 const core::Instrument* QuorNoteKeymapStrip::activeInstrument() const noexcept
 {
-    const int index = processor.getActiveInstrument();
-    if (index < 0 || index >= (int) processor.getSong().instruments.size())
+    const int index = focus.getActiveInstrument();
+    if (index < 0 || index >= (int) door.getSong().instruments.size())
         return nullptr;
-    return &processor.getSong().instruments[(size_t) index];
+    return &door.getSong().instruments[(size_t) index];
 }
 
 void QuorNoteKeymapStrip::setSelectedZone (int zone)
@@ -595,13 +594,11 @@ void QuorNoteKeymapStrip::updateKeyActivity()
 
     // The same report as the waveform's playheads: every note the instrument sounds glows.
     std::array<bool, 128> sounding {};
-    const int count = std::min (processor.getPlayheadCount(), 4);
+    std::array<int, 4> notes {};
+    const int count = focus.getSoundingNotes (notes);
     for (int i = 0; i < count; ++i)
-    {
-        const int note = processor.getPlayhead ((int) i).note.load (std::memory_order_relaxed);
-        if (note < 128)
+        if (const int note = notes[(size_t) i]; note >= 0 && note < 128)
             sounding[(size_t) note] = true;
-    }
 
     bool changed = false;
     for (size_t k = 0; k < keyActivity.size(); ++k)

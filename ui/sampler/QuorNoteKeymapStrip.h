@@ -3,6 +3,8 @@
 // sampler view shell owns it and turns its callbacks into commands.
 #pragma once
 
+#include "core/SamplerFocus.h"
+#include "edits/EditDoor.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 
@@ -10,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 
-class QuorNoteAudioProcessor;
 namespace core { struct Instrument; }
 
 namespace quornote
@@ -22,7 +23,7 @@ class QuorNoteKeymapStrip : public juce::Component,
                             public quornote::TickTimer
 {
 public:
-    explicit QuorNoteKeymapStrip (QuorNoteAudioProcessor& processor);
+    QuorNoteKeymapStrip (const commands::EditDoor& door, const core::SamplerFocus& focus);
     ~QuorNoteKeymapStrip() override;
 
     //============================================================================== Callbacks
@@ -61,7 +62,7 @@ public:
     /** The range a zone is drawn and hit-tested at: its drag preview while dragged. */
     bool getZoneRange (int zone, int& low, int& high) const noexcept;
 
-    /** Follows the processor's playhead report: one step of the key glow. Timer work. */
+    /** Follows the notes the focus reports sounding: one step of the key glow. Timer work. */
     void updateKeyActivity();
 
     int getDropKey() const noexcept                  { return dropKey; }
@@ -101,7 +102,7 @@ public:
     std::array<float, 128> keyActivity {};
 
 private:
-    /** The active instrument, or null when the processor names none that exists. */
+    /** The active instrument, or null when the focus names none that exists. */
     const core::Instrument* activeInstrument() const noexcept;
     bool isShowingNow() const;
     void updateTimer();
@@ -109,7 +110,8 @@ private:
     int span() const noexcept                        { return highKey - lowKey + 1; }
     void paintZones (juce::Graphics&, float keyW, int zh);
 
-    QuorNoteAudioProcessor& processor;
+    const commands::EditDoor& door;
+    const core::SamplerFocus& focus;
     FontSet fonts;
 
     int selectedZone = -1, hoveredZone = -1;

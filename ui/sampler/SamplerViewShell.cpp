@@ -4,8 +4,7 @@
 
 #include "SamplerShellLayout.h"
 #include "SamplerShellTexts.h"
-#include "core/ProcessorSampleEdits.h"
-#include "core/QuorNoteAudioProcessor.h"
+#include "edits/SampleEditActions.h"
 #include "core/StateKeys.h"
 #include "ui/look/ColourTheme.h"
 
@@ -213,15 +212,15 @@ SamplerViewShell::SnapZcButton::SnapZcButton() : juce::Button ("SnapZc")
 
 void SamplerViewShell::SnapZcButton::clicked()
 {
-    if (processor == nullptr)
+    if (focus == nullptr)
         return;
-    processor->setAutoZc (! processor->isAutoZc());
+    focus->setAutoZc (! focus->isAutoZc());
     repaint();
 }
 
 void SamplerViewShell::SnapZcButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    const bool on = processor != nullptr && processor->isAutoZc();
+    const bool on = focus != nullptr && focus->isAutoZc();
     const auto r = getLocalBounds().toFloat().reduced (0.5f);
     const auto accent = findColour (QuorColourId::accent);
 
@@ -250,13 +249,13 @@ SamplerViewShell::OpButton::OpButton() : juce::Button ("Op")
 
 bool SamplerViewShell::OpButton::isOpEnabled() const
 {
-    if (processor == nullptr)
+    if (focus == nullptr)
         return false;
     if (kind <= 7)
         return true;
     if (kind == 11)
-        return ! processor->getSampleClipboard().isEmpty();
-    return processor->getSampleSelection().isValid();
+        return ! focus->getSampleClipboard().isEmpty();
+    return focus->getSampleSelection().isValid();
 }
 
 int SamplerViewShell::OpButton::getColourGroup() const
@@ -313,10 +312,10 @@ void SamplerViewShell::OpButton::paintGlyph (juce::Graphics& g, juce::Rectangle<
 
 void SamplerViewShell::OpButton::clicked()
 {
-    if (processor == nullptr || ! isOpEnabled())
+    if (focus == nullptr || ! isOpEnabled())
         return;
 
-    const auto context = commands::makeSampleEditContext (*processor);
+    const auto context = focus->makeSampleEditContext();
     switch (kind)
     {
         case 0:  commands::normalizeSample (context); break;
@@ -467,9 +466,10 @@ void SamplerViewShell::SplitHandle::paint (juce::Graphics& g)
 }
 
 //============================================================================== the shell
-SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
-    : processor (p),
-      keymapStrip (p)
+SamplerViewShell::SamplerViewShell (commands::EditDoor& d, core::SamplerFocus& f)
+    : door (d),
+      focus (f),
+      keymapStrip (d, f)
 {
     stopFocusGrabs (*this);
 
@@ -485,7 +485,8 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
         addAndMakeVisible (tab);
     }
 
-    sampleList.processor = &processor;
+    sampleList.door = &door;
+    sampleList.focus = &focus;
     sampleList.fonts = &fonts;
     addChildComponent (sampleList);
     addChildComponent (keymapStrip);
@@ -497,7 +498,7 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     splitHandle.setTooltip (samplerTips::splitHandle);
     addChildComponent (splitHandle);
 
-    snapButton.processor = &processor;
+    snapButton.focus = &focus;
     addAndMakeVisible (snapButton);
     for (int i = 0; i < 4; ++i)
     {
@@ -509,7 +510,7 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     {
         auto& op = opButtons[(size_t) i];
         op.kind = i;
-        op.processor = &processor;
+        op.focus = &focus;
         op.owner = this;
         op.fonts = &fonts;
         addAndMakeVisible (op);
@@ -537,7 +538,7 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     tabs[2].onClick = [this] { setActiveTab (1); };
     installKeyzoneHandlers();
 
-    keymapSplit = processor.getKeymapSplit();
+    keymapSplit = focus.getKeymapSplit();
 
     splitHandle.onDragStart = [this] { splitDragStart = keymapStrip.getHeight(); };
     splitHandle.onDrag = [this] (int dy)
@@ -549,14 +550,14 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     };
     splitHandle.onDragEnd = [this]
     {
-        processor.setKeymapSplit (keymapSplit);
+        focus.setKeymapSplit (keymapSplit);
         fireChanged();
     };
     splitHandle.onDoubleClick = [this]
     {
         keymapSplit = 0;
         layoutKeyzonesTab();
-        processor.setKeymapSplit (0);
+        focus.setKeymapSplit (0);
         fireChanged();
     };
 
@@ -655,11 +656,11 @@ void SamplerViewShell::layoutKeyzonesTab()
 
 double SamplerViewShell::getSelectionSeconds() const
 {
-    const auto selection = processor.getSampleSelection();
+    const auto selection = focus.getSampleSelection();
     const auto* instrument = activeInstrument();
     if (! selection.isValid() || instrument == nullptr || instrument->samples.empty())
         return 0.0;
-    const auto& sample = instrument->samples[(size_t) processor.getActiveSampleIndex()];
+    const auto& sample = instrument->samples[(size_t) focus.getActiveSampleIndex()];
     if (sample.sampleRate <= 0.0)
         return 0.0;
     return (double) (selection.end - selection.start) / sample.sampleRate;
@@ -674,8 +675,8 @@ void SamplerViewShell::underlineRepaint()
 
 void SamplerViewShell::timerCallback()
 {
-    const bool sel = processor.getSampleSelection().isValid();
-    const bool clip = ! processor.getSampleClipboard().isEmpty();
+    const bool sel = focus.getSampleSelection().isValid();
+    const bool clip = ! focus.getSampleClipboard().isEmpty();
 
     if (sel != hasSelection)
     {
@@ -700,7 +701,7 @@ void SamplerViewShell::timerCallback()
         opButtons[11].repaint();
     }
 
-    const int index = processor.getActiveInstrument();
+    const int index = focus.getActiveInstrument();
     const auto* instrument = activeInstrument();
 
     int hash = -1;

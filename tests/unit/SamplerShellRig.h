@@ -69,7 +69,7 @@ struct ShellRig
         instrument.samples = std::move (samples);
         instrument.regions = std::move (regions);
         inside (processor).song.instruments = { instrument };
-        inside (processor).activeInstrument = 0;
+        liveInside (processor).activeInstrument = 0;
         inside (processor).selectedSample = 0;
 
         lnf.setTheme (quornote::makeThemeForIndex (0));

@@ -450,7 +450,7 @@ TEST (SamplerShell, TimerFramesTheKeyboardWhenTheInstrumentChanges)
     EXPECT_EQ (r.shell.instrumentKey, 2);
     EXPECT_NE (r.shell.keymapStrip.lowKey, 50) << "another sample count: framed again";
 
-    inside (r.processor).activeInstrument = 7;
+    liveInside (r.processor).activeInstrument = 7;
     r.shell.timerCallback();
     EXPECT_EQ (r.shell.zoneHash, -1);
     EXPECT_EQ (r.shell.instrumentKey, -1);

@@ -52,6 +52,7 @@ public:
     float keyWidth() const noexcept;
     int keyAtX (float x) const noexcept;
     int zoneAtKey (int key) const noexcept;
+    /** What of a zone a press at x takes: 0 none, 1 its low edge, 2 its high edge, 3 the whole zone. */
     int hitZone (int zone, float x) const noexcept;
     int zoneAreaHeight() const noexcept              { return std::max (getHeight() - 30, 0); }
     bool isInBottomRegion (int y) const noexcept;
@@ -68,7 +69,8 @@ public:
     int getDropKey() const noexcept                  { return dropKey; }
     bool isFileDragOver() const noexcept             { return fileDragOver; }
     int getHoveredZone() const noexcept              { return hoveredZone; }
-    int getDragMode() const noexcept                 { return dragMode; }
+    /** The zone drag under way, as hitZone numbers it (0 none). */
+    int getDragMode() const noexcept                 { return (int) dragMode; }
     bool isPanning() const noexcept                  { return panning; }
 
     //============================================================================== Component and targets
@@ -118,7 +120,11 @@ private:
     bool fileDragOver = false;
     int dropKey = -1;
 
-    int dragMode = 0, hoverMode = 0;
+    /** The part of a zone a drag holds or the mouse hovers over. */
+    enum class ZoneGrip { none, lowEdge, highEdge, wholeZone };
+    ZoneGrip gripAt (int zone, float x) const noexcept;
+
+    ZoneGrip dragMode = ZoneGrip::none, hoverMode = ZoneGrip::none;
     int dragZone = -1, dragAnchorKey = 0, dragOrigLow = 0, dragOrigHigh = 0, dragLow = 0, dragHigh = 0;
     bool panning = false, barDragging = false;
     int panAnchorLow = 0, panAnchorX = 0;

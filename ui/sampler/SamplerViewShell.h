@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QuorNoteKeymapStrip.h"
+#include "SampleOpKind.h"
 #include "core/SamplerFocus.h"
 #include "edits/EditDoor.h"
 #include "ui/look/SharedTick.h"
@@ -73,12 +74,12 @@ public:
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 
-    /** One sample operation (kinds 0..13, Normalize .. Delete) run on the focused sample. */
+    /** One sample operation (Normalize .. Delete) run on the focused sample. */
     class OpButton : public juce::Button
     {
     public:
         OpButton();
-        int kind = 0;
+        SampleOpKind kind = SampleOpKind::normalize;
         core::SamplerFocus* focus = nullptr;
         SamplerViewShell* owner = nullptr;
         const FontSet* fonts = nullptr;
@@ -255,7 +256,7 @@ public:
     int activeTab = 0;
     SnapZcButton snapButton;
     std::array<ZoomButton, 4> zoomButtons;
-    std::array<OpButton, 14> opButtons;
+    std::array<OpButton, numSampleOpKinds> opButtons;   // by kind (indexOf)
     ScopeChip scopeChip;
     bool hasSelection = false;
     bool hasClipboard = false;

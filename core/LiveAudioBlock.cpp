@@ -1,6 +1,6 @@
-// The live audio block of QuorNoteAudioProcessor, with the live-note, record and capture rings it
-// serves: everything the audio thread does, kept apart from the document side of the processor.
-#include "core/QuorNoteAudioProcessor.h"
+// The live audio block, with the live-note, record and capture rings it serves: everything the
+// audio thread does, kept apart from the document side of the processor.
+#include "core/LiveAudioBlock.h"
 
 #include "engine/SoftLimit.h"
 
@@ -27,25 +27,97 @@ int positiveModulo (std::int64_t value, std::int64_t divisor) noexcept
 }
 } // namespace
 
+namespace core
+{
+
+LiveAudioBlock::LiveAudioBlock (engine::SnapshotExchange& exchange, engine::PlaybackState& state)
+    : snapshots (exchange), playbackState (state)
+{
+    // Work buffers for a block of a usual size, so that a block before prepare needs none.
+    leftBuffer.assign (512, 0.0f);
+    rightBuffer.assign (512, 0.0f);
+}
+
+//============================================================================== While no block runs
+void LiveAudioBlock::prepare (double newSampleRate, int samplesPerBlock)
+{
+    // Hosts call this from a thread of their own while no block runs: it may act as the audio
+    // thread, but must not read what the message thread edits (the song, the state tree).
+    sampleRate = newSampleRate;
+
+    const int n = juce::jmax (1, samplesPerBlock);
+    leftBuffer.assign ((size_t) n, 0.0f);
+    rightBuffer.assign ((size_t) n, 0.0f);
+    loadMeasurer.reset (newSampleRate, n);
+
+    const float gain = monitorGain.load();
+    monitorGainRamp.current = gain;
+    monitorGainRamp.target = gain;
+    monitorGainRamp.samplesRemaining = 0;
+    monitorGainRamp.length = (std::int32_t) std::floor (newSampleRate * 0.02);
+
+    snapshots.acquire();
+    const auto& snapshot = snapshots.current();
+    render.linesPerBeat = snapshot.linesPerBeat > 0 ? snapshot.linesPerBeat : 4;
+    render.ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
+    render.timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
+
+    resetPlayback();
+
+    render.timing.update (sampleRate, render.bpm, render.linesPerBeat, render.ticksPerRow);
+    timingTempo = render.bpm;
+    timingLinesPerBeat = render.linesPerBeat;
+    render.timing.tickPhase = 0.0;
+    render.timing.tickCounter = 0;
+    wasPlaying = false;
+    timingDirty = false;
+}
+
+void LiveAudioBlock::resetPlayback()
+{
+    engine::stopAllVoices (render.voices.data());
+    render.channelVoice.fill (nullptr);
+    for (auto& channel : render.channels)
+        channel.reset();
+    clearPreviewVoices();
+    previewRing.discardPending();
+
+    render.sequencePosition = 0;
+    render.row = 0;
+    render.loopBackRow = 0;
+    render.loopCount = 0;
+    render.patternDelay = 0;
+    render.delayRow = -1;
+    render.ledFilter = 0;
+    render.sequenceFinished = 0;
+    render.globalVolume = 1.0f;
+    render.globalVolumeSlide = 0.0f;
+
+    // What the transport shows starts again with the song: its first slot and row, no time played.
+    playbackState.sequenceSlot.store (0, std::memory_order_relaxed);
+    playbackState.row.store (0, std::memory_order_relaxed);
+    elapsedSeconds.store (0.0, std::memory_order_relaxed);
+}
+
 //============================================================================== Live notes
-void QuorNoteAudioProcessor::queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
-                                                std::uint32_t offsetFrames, bool oneShot, core::PreviewLane lane)
+void LiveAudioBlock::queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
+                                                std::uint32_t offsetFrames, bool oneShot, PreviewLane lane)
 {
     if (note < 0 || note > 127)
         return;
 
-    core::PreviewEvent event;
+    PreviewEvent event;
     event.instrument = instrument;
     event.note = (std::uint8_t) note;
     event.on = on ? 1 : 0;
     event.velocity = std::isfinite (velocity) ? std::clamp (velocity, 0.0f, 1.0f) : 0.0f;
     event.offsetFrames = offsetFrames;
     event.oneShot = oneShot ? 1 : 0;
-    event.lane = lane < core::numPreviewLanes ? lane : core::playedLane;
+    event.lane = lane < numPreviewLanes ? lane : playedLane;
     previewRing.push (event);
 }
 
-engine::Voice* QuorNoteAudioProcessor::previewVoiceOf (int note, int lane) noexcept
+engine::Voice* LiveAudioBlock::previewVoiceOf (int note, int lane) noexcept
 {
     auto& slot = previewVoices[(size_t) lane][(size_t) note];
     // A live voice that ended may since have been taken for another note or by a channel; it is
@@ -55,14 +127,14 @@ engine::Voice* QuorNoteAudioProcessor::previewVoiceOf (int note, int lane) noexc
     return slot.voice;
 }
 
-void QuorNoteAudioProcessor::releasePreviewVoice (int note, int lane) noexcept
+void LiveAudioBlock::releasePreviewVoice (int note, int lane) noexcept
 {
     if (auto* v = previewVoiceOf (note, lane))
         v->release();
     previewVoices[(size_t) lane][(size_t) note].voice = nullptr;
 }
 
-void QuorNoteAudioProcessor::startPreviewVoice (engine::RenderContext& context, int instrument, int note,
+void LiveAudioBlock::startPreviewVoice (engine::RenderContext& context, int instrument, int note,
                                                 float velocity, std::uint32_t offsetFrames, bool oneShot, int lane)
 {
     releasePreviewVoice (note, lane);
@@ -71,20 +143,20 @@ void QuorNoteAudioProcessor::startPreviewVoice (engine::RenderContext& context, 
     previewVoices[(size_t) lane][(size_t) note] = { voice, voice != nullptr ? voice->generation : 0u };
 }
 
-void QuorNoteAudioProcessor::clearPreviewVoices() noexcept
+void LiveAudioBlock::clearPreviewVoices() noexcept
 {
     for (auto& lane : previewVoices)
         for (auto& slot : lane)
             slot = {};
 }
 
-void QuorNoteAudioProcessor::drainPreviewEvents (engine::RenderContext& context)
+void LiveAudioBlock::drainPreviewEvents (engine::RenderContext& context)
 {
-    previewRing.popAll ([&] (const core::PreviewEvent& event)
+    previewRing.popAll ([&] (const PreviewEvent& event)
     {
         if (event.note > 127)
             return;
-        const int lane = event.lane < core::numPreviewLanes ? event.lane : core::playedLane;
+        const int lane = event.lane < numPreviewLanes ? event.lane : playedLane;
         if (event.on != 0)
             startPreviewVoice (context, event.instrument, event.note, event.velocity, event.offsetFrames, event.oneShot != 0, lane);
         else
@@ -92,22 +164,12 @@ void QuorNoteAudioProcessor::drainPreviewEvents (engine::RenderContext& context)
     });
 }
 
-void QuorNoteAudioProcessor::requestLoopRefresh (int instrument)
-{
-    requestLoopRefresh (instrument, getActiveSampleIndex());
-}
-
-void QuorNoteAudioProcessor::requestLoopRefresh (int instrument, int sample)
+void LiveAudioBlock::requestLoopRefresh (int instrument, int sample) noexcept
 {
     loopRefreshRequest = instrument < 0 || sample < 0 || sample >= 1024 ? -1 : instrument * 1024 + sample;
 }
 
-std::uint32_t QuorNoteAudioProcessor::getCapturedEvents (std::vector<core::CapturedEvent>& out) const
-{
-    return captureRing.getCapturedEvents (out);
-}
-
-engine::RenderContext QuorNoteAudioProcessor::makeLiveContext() noexcept
+engine::RenderContext LiveAudioBlock::makeLiveContext() noexcept
 {
     auto c = render.makeContext (&snapshots.current(), sampleRate);
     c.playback = &playbackState;
@@ -117,7 +179,7 @@ engine::RenderContext QuorNoteAudioProcessor::makeLiveContext() noexcept
 }
 
 //============================================================================== Requests
-void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
+void LiveAudioBlock::takeRequests (const engine::SongSnapshot& snapshot)
 {
     if (panicRequest.exchange (false))
     {
@@ -168,9 +230,9 @@ void QuorNoteAudioProcessor::takeRequests (const engine::SongSnapshot& snapshot)
 }
 
 //============================================================================== MIDI input
-void QuorNoteAudioProcessor::takeMidiMessage (const juce::MidiMessageMetadata& metadata, int position,
+void LiveAudioBlock::takeMidiMessage (const juce::MidiMessageMetadata& metadata, int position,
                                               engine::RenderContext& context, const engine::SongSnapshot& snapshot,
-                                              const core::LiveRecordEvent& stamp)
+                                              const LiveRecordEvent& stamp)
 {
     const auto* data = metadata.data;
     const int size = metadata.numBytes;
@@ -236,7 +298,8 @@ void QuorNoteAudioProcessor::takeMidiMessage (const juce::MidiMessageMetadata& m
 }
 
 //============================================================================== The block
-void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void LiveAudioBlock::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* head,
+                              double hostSampleRate)
 {
     // A block longer than prepared is played in pieces of the prepared size, so that the work
     // buffers never grow on this thread. Each piece takes the MIDI that falls within it.
@@ -250,15 +313,16 @@ void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
             playBlock (piece, { start == 0 ? midi.cbegin() : midi.findNextSamplePosition (start),
                                 start + length >= total ? midi.cend() : midi.findNextSamplePosition (start + length),
-                                start });
+                                start }, head, hostSampleRate);
         }
         return;
     }
 
-    playBlock (buffer, { midi.cbegin(), midi.cend(), 0 });
+    playBlock (buffer, { midi.cbegin(), midi.cend(), 0 }, head, hostSampleRate);
 }
 
-void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockMidi midi)
+void LiveAudioBlock::playBlock (juce::AudioBuffer<float>& buffer, BlockMidi midi, juce::AudioPlayHead* head,
+                                double hostSampleRate)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -299,7 +363,7 @@ void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockM
 
     if (timingDirty.exchange (false))
     {
-        resetPlaybackState();
+        resetPlayback();
         render.timing.update (sampleRate, render.bpm, render.linesPerBeat, render.ticksPerRow);
         render.timing.tickPhase = 0.0;
         render.timing.tickCounter = 0;
@@ -312,7 +376,7 @@ void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockM
     double tempo = songTempo.load (std::memory_order_relaxed);
     bool hostPosition = false, hostPlaying = false;
     double ppq = 0.0;
-    if (auto* head = getPlayHead())
+    if (head != nullptr)
     {
         if (const auto position = head->getPosition())
         {
@@ -396,7 +460,7 @@ void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockM
     drainPreviewEvents (context);
 
     // A record entry tells where the song stood when the block began, whenever in it the note came.
-    core::LiveRecordEvent recordStamp;
+    LiveRecordEvent recordStamp;
     recordStamp.row = render.row;
     recordStamp.slot = (std::int16_t) playbackState.sequenceSlot.load (std::memory_order_relaxed);
     recordStamp.playing = playing ? 1 : 0;
@@ -455,7 +519,7 @@ void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockM
 
     if (snapshot.amigaResampling != 0)
     {
-        const double rate = getSampleRate() > 0.0 ? getSampleRate() : sampleRate;
+        const double rate = hostSampleRate > 0.0 ? hostSampleRate : sampleRate;
         if (outputFilter.getSampleRate() != rate || outputFilter.getModel() != snapshot.amigaResampling)
             outputFilter.prepare (rate, snapshot.amigaResampling);
         outputFilter.setLedOn (render.ledFilter != 0);
@@ -492,7 +556,7 @@ void QuorNoteAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, BlockM
     loadMeasurer.registerRenderTime (elapsedMs, n);
 }
 
-void QuorNoteAudioProcessor::followHost (const engine::SongSnapshot& snapshot, double ppq, double tempo, int n)
+void LiveAudioBlock::followHost (const engine::SongSnapshot& snapshot, double ppq, double tempo, int n)
 {
     const bool justStarted = ! wasPlaying;
     if (! justStarted)
@@ -562,7 +626,7 @@ void QuorNoteAudioProcessor::followHost (const engine::SongSnapshot& snapshot, d
     lastPpqPosition = ppq;
 }
 
-void QuorNoteAudioProcessor::startInternalTransport (const engine::SongSnapshot& snapshot)
+void LiveAudioBlock::startInternalTransport (const engine::SongSnapshot& snapshot)
 {
     const int length = (int) snapshot.sequence.size();
     int slot = playFromSlot.exchange (-1);
@@ -585,7 +649,7 @@ void QuorNoteAudioProcessor::startInternalTransport (const engine::SongSnapshot&
     restartSequencer();
 }
 
-void QuorNoteAudioProcessor::endSong() noexcept
+void LiveAudioBlock::endSong() noexcept
 {
     // The notes still sounding fade by their release instead of being cut: the transport stops
     // as if it had never played, so the next block renders them out while stopped.
@@ -596,7 +660,7 @@ void QuorNoteAudioProcessor::endSong() noexcept
     wasPlaying = false;   // rows stay stopped until the transport starts again
 }
 
-void QuorNoteAudioProcessor::restartSequencer() noexcept
+void LiveAudioBlock::restartSequencer() noexcept
 {
     // Playback (re)starts: nothing of the previous run may sound on, and a slot queued for the
     // old run would be a surprise in the new one.
@@ -615,7 +679,7 @@ void QuorNoteAudioProcessor::restartSequencer() noexcept
     render.delayRow = -1;
 }
 
-void QuorNoteAudioProcessor::applyOutputGain (float* left, float* right, int n) noexcept
+void LiveAudioBlock::applyOutputGain (float* left, float* right, int n) noexcept
 {
     auto& ramp = monitorGainRamp;
     const float target = monitorGain.load (std::memory_order_relaxed);
@@ -652,7 +716,7 @@ void QuorNoteAudioProcessor::applyOutputGain (float* left, float* right, int n) 
     }
 }
 
-void QuorNoteAudioProcessor::publishPlayheads (const engine::SongSnapshot& snapshot) noexcept
+void LiveAudioBlock::publishPlayheads (const engine::SongSnapshot& snapshot) noexcept
 {
     const int instrument = activeInstrument.load (std::memory_order_relaxed);
     int count = 0;
@@ -673,3 +737,5 @@ void QuorNoteAudioProcessor::publishPlayheads (const engine::SongSnapshot& snaps
     }
     playheadCount.store (count, std::memory_order_relaxed);
 }
+
+} // namespace core

@@ -7,17 +7,7 @@ namespace commands
 
 SampleEditContext makeSampleEditContext (QuorNoteAudioProcessor& processor)
 {
-    return { processor,
-             processor.activeInstrument.load(),
-             processor.selectedSample,
-             SampleSelection::make (processor.sampleSelection.start, processor.sampleSelection.end),
-             processor.sampleClipboard.values,
-             processor.sampleClipboard.channels,
-             [&processor]
-             {
-                 if (processor.onSampleEdited)
-                     processor.onSampleEdited();
-             } };
+    return processor.makeSampleEditContext();
 }
 
 bool applySampleEdit (QuorNoteAudioProcessor& processor, SampleRangeOperation operation,

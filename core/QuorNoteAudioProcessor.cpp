@@ -87,10 +87,6 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, keys::QUORNOTE_STATE, createParameterLayout())
 {
-    // Work buffers for a block of a usual size, so that a block before prepareToPlay needs none.
-    leftBuffer.assign (512, 0.0f);
-    rightBuffer.assign (512, 0.0f);
-
     snapshots.freeOn (&releaser);
     song = makeDefaultSong();
     markSongSaved();   // a new song holds nothing to lose
@@ -114,62 +110,12 @@ const juce::String QuorNoteAudioProcessor::getName() const { return "QuorNote"; 
 
 void QuorNoteAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
-    // Hosts call this from a thread of their own while no block runs: it may act as the audio
-    // thread, but must not read what the message thread edits (the song, the state tree).
-    sampleRate = newSampleRate;
-
-    const int n = juce::jmax (1, samplesPerBlock);
-    leftBuffer.assign ((size_t) n, 0.0f);
-    rightBuffer.assign ((size_t) n, 0.0f);
-    loadMeasurer.reset (newSampleRate, n);
-
-    const float gain = monitorGain.load();
-    monitorGainRamp.current = gain;
-    monitorGainRamp.target = gain;
-    monitorGainRamp.samplesRemaining = 0;
-    monitorGainRamp.length = (std::int32_t) std::floor (newSampleRate * 0.02);
-
-    snapshots.acquire();
-    const auto& snapshot = snapshots.current();
-    render.linesPerBeat = snapshot.linesPerBeat > 0 ? snapshot.linesPerBeat : 4;
-    render.ticksPerRow = adoptedTicksPerRow = snapshot.ticksPerRow;
-    render.timing.classicTicks = snapshot.isModuleSong() ? 1 : 0;
-
-    resetPlaybackState();
-
-    render.timing.update (sampleRate, render.bpm, render.linesPerBeat, render.ticksPerRow);
-    timingTempo = render.bpm;
-    timingLinesPerBeat = render.linesPerBeat;
-    render.timing.tickPhase = 0.0;
-    render.timing.tickCounter = 0;
-    wasPlaying = false;
-    timingDirty = false;
+    liveBlock.prepare (newSampleRate, samplesPerBlock);
 }
 
-void QuorNoteAudioProcessor::resetPlaybackState()
+void QuorNoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    engine::stopAllVoices (render.voices.data());
-    render.channelVoice.fill (nullptr);
-    for (auto& channel : render.channels)
-        channel.reset();
-    clearPreviewVoices();
-    previewRing.discardPending();
-
-    render.sequencePosition = 0;
-    render.row = 0;
-    render.loopBackRow = 0;
-    render.loopCount = 0;
-    render.patternDelay = 0;
-    render.delayRow = -1;
-    render.ledFilter = 0;
-    render.sequenceFinished = 0;
-    render.globalVolume = 1.0f;
-    render.globalVolumeSlide = 0.0f;
-
-    // What the transport shows starts again with the song: its first slot and row, no time played.
-    playbackState.sequenceSlot.store (0, std::memory_order_relaxed);
-    playbackState.row.store (0, std::memory_order_relaxed);
-    elapsedSeconds.store (0.0, std::memory_order_relaxed);
+    liveBlock.process (buffer, midi, getPlayHead(), getSampleRate());
 }
 
 void QuorNoteAudioProcessor::releaseResources() {}
@@ -225,7 +171,7 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
     // patterns): they are freed on the release thread, not in the window's way.
     releaser.release (std::move (previous));
     releaser.release (undoHistory.clearAndTake());
-    songTempo = song.bpm;
+    liveBlock.setSongTempo (song.bpm);
     ++songIdentity;
 
     // Only what the user opened or saved counts as saved: an import, and a song of the session
@@ -237,13 +183,13 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
         markSongSaved();
 
     sequenceLocked = lockSequence;
-    timingDirty = true;
+    liveBlock.retimeAtNextBlock();
 
     // The current instrument must be one the new song has, or a note typed next would name a slot
     // it lacks. A restored session keeps the slot it was saved with when the song still has it.
     // A restored session's settings are stored as they came unless the slot had to change.
     const int lastSlot = juce::jmax (0, (int) song.instruments.size() - 1);
-    const int current = activeInstrument.load (std::memory_order_relaxed);
+    const int current = liveBlock.getActiveInstrument();
     const int chosen = juce::jlimit (0, lastSlot, origin == SongOrigin::restored ? current : 0);
     if (chosen != current)
         setActiveInstrument (chosen);
@@ -392,9 +338,9 @@ void QuorNoteAudioProcessor::setTempo (double newTempo)
 
     newTempo = juce::jlimit (20.0, 999.0, newTempo);
     const bool changed = newTempo != song.bpm;
-    songTempo = newTempo;
+    liveBlock.setSongTempo (newTempo);
     song.bpm = newTempo;
-    // The audio thread takes the tempo from songTempo at its next block: the song is not published.
+    // The audio thread takes the tempo from the live block at its next block: the song is not published.
     // A tempo typed as it stands leaves a saved song saved.
     if (changed)
         noteChangeOutsideHistory();
@@ -475,12 +421,12 @@ int QuorNoteAudioProcessor::getCurrentPatternIndex() const
 
 int QuorNoteAudioProcessor::getActiveSampleIndex() const
 {
-    return commands::getActiveSampleIndex (song, activeInstrument.load (std::memory_order_relaxed), selectedSample);
+    return commands::getActiveSampleIndex (song, liveBlock.getActiveInstrument(), selectedSample);
 }
 
 const core::Sample* QuorNoteAudioProcessor::getActiveSample() const noexcept
 {
-    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    const int instrument = liveBlock.getActiveInstrument();
     if (instrument < 0 || instrument >= (int) song.instruments.size())
         return nullptr;
 
@@ -488,9 +434,24 @@ const core::Sample* QuorNoteAudioProcessor::getActiveSample() const noexcept
     return samples.empty() ? nullptr : &samples[(size_t) getActiveSampleIndex()];
 }
 
+commands::SampleEditContext QuorNoteAudioProcessor::makeSampleEditContext()
+{
+    return { *this,
+             liveBlock.getActiveInstrument(),
+             selectedSample,
+             commands::SampleSelection::make (sampleSelection.start, sampleSelection.end),
+             sampleClipboard.values,
+             sampleClipboard.channels,
+             [this]
+             {
+                 if (onSampleEdited)
+                     onSampleEdited();
+             } };
+}
+
 int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const
 {
-    const int instrument = activeInstrument.load (std::memory_order_relaxed);
+    const int instrument = liveBlock.getActiveInstrument();
     if (instrument < 0 || instrument >= (int) song.instruments.size())
         return note;
 
@@ -512,8 +473,8 @@ bool QuorNoteAudioProcessor::applyCachedSetting (const juce::Identifier& key, co
 {
     const auto asInt = [&value] (int low, int high) { return juce::jlimit (low, high, (int) value); };
 
-    if (key == keys::activeInstrument)              activeInstrument = (int) value;
-    else if (key == keys::midiProgramChangeEnabled) midiProgramChangeEnabled = (bool) value;
+    if (key == keys::activeInstrument)              liveBlock.setActiveInstrument ((int) value);
+    else if (key == keys::midiProgramChangeEnabled) liveBlock.setMidiProgramChangeEnabled ((bool) value);
     else if (key == keys::offsetPreferOxx)          offsetPreferOxx = (bool) value;
     else if (key == keys::hudEnabled)               hudEnabled = (bool) value;
     else if (key == keys::autoZc)                   autoZc = (bool) value;
@@ -528,7 +489,7 @@ bool QuorNoteAudioProcessor::applyCachedSetting (const juce::Identifier& key, co
     else if (key == keys::rhythmMode)               rhythmMode = asInt (0, 1);
     else if (key == keys::autoNoteOff)              autoNoteOff = (bool) value;
     else if (key == keys::midiNoteOff)              midiNoteOff = (bool) value;
-    else if (key == keys::captureEnabled)           captureEnabled = (bool) value;
+    else if (key == keys::captureEnabled)           liveBlock.setCaptureEnabled ((bool) value);
     else if (key == keys::captureSplitBars)         captureSplitBars = asInt (2, 12);
     else if (key == keys::chordFriendly)            chordFriendly = (bool) value;
     else if (key == keys::recordPoly)               recordPoly = (bool) value;
@@ -576,7 +537,7 @@ void QuorNoteAudioProcessor::setActiveInstrument (int index)
     setSetting (keys::activeInstrument, index);
     // A MIDI program change moves only the member; when the tree already held this value the
     // listener stays silent, so the member is brought into line here.
-    activeInstrument = index;
+    liveBlock.setActiveInstrument (index);
     clearSampleSelection();
     selectedSample = 0;
 }
@@ -646,7 +607,7 @@ void QuorNoteAudioProcessor::setMonitorGain (float gain)
 {
     gain = std::isfinite (gain) ? juce::jlimit (0.0f, 1.0f, gain) : 0.0f;
     setSetting (keys::monitorGain, (double) gain);
-    monitorGain = gain;
+    liveBlock.setMonitorGain (gain);
 }
 
 void QuorNoteAudioProcessor::setLastSeenVersion (const juce::String& version) { setSetting (keys::lastSeenVersion, version); }
@@ -906,7 +867,7 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 
     settings.replaceWith (tree);
     readAllCachedSettings();
-    monitorGain = getMonitorGain();
+    liveBlock.setMonitorGain (getMonitorGain());
 
     // The song goes into the processor with its mark; copies left in the tree would only hold
     // memory and could stand in for the current song in a later save.
@@ -988,4 +949,24 @@ bool QuorNoteAudioProcessor::writeSongBytes (const core::Song& songToWrite, juce
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new QuorNoteAudioProcessor();
+}
+
+//============================================================================== The live block's messages
+void QuorNoteAudioProcessor::queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
+                                                std::uint32_t offsetFrames, bool oneShot, core::PreviewLane lane)
+{
+    liveBlock.queuePreviewEvent (instrument, note, velocity, on, offsetFrames, oneShot, lane);
+}
+
+void QuorNoteAudioProcessor::requestLoopRefresh (int instrument)
+{
+    liveBlock.requestLoopRefresh (instrument, getActiveSampleIndex());
+}
+
+int QuorNoteAudioProcessor::getSoundingNotes (std::array<int, 4>& notes) const noexcept
+{
+    const int count = std::min (liveBlock.getPlayheadCount(), (int) notes.size());
+    for (int i = 0; i < count; ++i)
+        notes[(size_t) i] = liveBlock.getPlayhead (i).note.load (std::memory_order_relaxed);
+    return count;
 }

@@ -3,25 +3,22 @@
 #pragma once
 
 #include "model/BackgroundRelease.h"
-#include "core/CaptureBuffer.h"
 #include "edits/EditDoor.h"
+#include "core/LiveAudioBlock.h"
+#include "core/LiveNoteInput.h"
 #include "core/LiveNoteRing.h"
+#include "core/ProductName.h"
+#include "core/SamplerFocus.h"
+#include "core/TypedSettings.h"
 #include "model/RhythmState.h"
 #include "edits/SampleEditActions.h"
 #include "model/Song.h"
 #include "edits/UndoHistory.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/SettingsStore.h"
-#include "engine/AmigaOutputFilter.h"
-#include "engine/ChannelState.h"
-#include "engine/MetronomeClick.h"
 #include "engine/PlaybackState.h"
 #include "engine/ReadySong.h"
-#include "engine/RenderContext.h"
-#include "engine/RenderState.h"
-#include "engine/RowTiming.h"
 #include "engine/SnapshotExchange.h"
-#include "engine/Voice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,19 +30,16 @@
 /** The default song: four tracks, one 16-row pattern in the sequence, 120 BPM, whole-song loop. */
 core::Song makeDefaultSong();
 
-/** True when running as QuorStation (the framework's standalone wrapper). */
-bool isStandalone();
-
-/** "QuorStation" in the standalone program, "QuorNote" in the plug-in. */
-juce::String getProductName();
-
 /** Where an installed song came from, which decides whether it counts as saved: a created song
     holds nothing to lose and an opened one is its file, while an import holds work no file of this
     program keeps. A song restored from the session brings its own mark. */
 enum class SongOrigin { created, opened, imported, restored };
 
 class QuorNoteAudioProcessor : public juce::AudioProcessor,
-                               public commands::EditDoor
+                               public commands::EditDoor,
+                               public core::SamplerFocus,
+                               public core::TypedSettings,
+                               public core::LiveNoteInput
 {
 public:
     QuorNoteAudioProcessor();
@@ -163,59 +157,59 @@ public:
 
     engine::PlaybackState& getPlaybackState() noexcept { return playbackState; }
 
-    /** Silences every voice and puts the sequencer back at slot 0, row 0 (audio thread, or
-        while no block runs). Timing, tempo and the random state stay. */
-    void resetPlaybackState();
-    int getActiveSampleIndex() const;
+    int getActiveSampleIndex() const override;
     int clampNoteToSelectedSampleRegion (int note) const;
     /** Drops the selection's start, which leaves it invalid. */
-    void clearSampleSelection() noexcept { sampleSelection.start = -1; }
+    void clearSampleSelection() noexcept override { sampleSelection.start = -1; }
     /** Selects the frames start..end of the active sample; anything unusable selects nothing. */
     void setSampleSelection (std::int32_t start, std::int32_t end) noexcept { sampleSelection = commands::SampleSelection::make (start, end); }
-    const commands::SampleSelection& getSampleSelection() const noexcept { return sampleSelection; }
-    const commands::SampleClipboard& getSampleClipboard() const noexcept { return sampleClipboard; }
+    const commands::SampleSelection& getSampleSelection() const noexcept override { return sampleSelection; }
+    const commands::SampleClipboard& getSampleClipboard() const noexcept override { return sampleClipboard; }
     /** The active sample, or null when the active instrument does not exist or has no samples. */
     const core::Sample* getActiveSample() const noexcept;
+    /** The context of the active sample, edited through the door (which publishes the song); an
+        edit that changed the sample then calls onSampleEdited. */
+    commands::SampleEditContext makeSampleEditContext() override;
 
     //============================================================================== Settings
     void setActiveInstrument (int index);
-    void setMidiProgramChangeEnabled (bool);
-    void setOffsetPreferOxx (bool);
-    void setHudEnabled (bool);
-    void setAutoZc (bool);
-    void setClickAuditionEnabled (bool);
-    void setAutoPreviewOnClick (bool);
+    void setMidiProgramChangeEnabled (bool) override;
+    void setOffsetPreferOxx (bool) override;
+    void setHudEnabled (bool) override;
+    void setAutoZc (bool) override;
+    void setClickAuditionEnabled (bool) override;
+    void setAutoPreviewOnClick (bool) override;
     void setSamplesFolded (bool);
     void setTrackerFolded (bool);
     void setTransportFolded (bool);
     void setRhythmFolded (bool);
-    void setAutoNoteOff (bool);
-    void setMidiNoteOff (bool);
-    void setCaptureEnabled (bool);
-    void setChordFriendly (bool);
-    void setRecordPoly (bool);
-    void setShowTooltips (bool);
-    void setWelcomeShown (bool);
+    void setAutoNoteOff (bool) override;
+    void setMidiNoteOff (bool) override;
+    void setCaptureEnabled (bool) override;
+    void setChordFriendly (bool) override;
+    void setRecordPoly (bool) override;
+    void setShowTooltips (bool) override;
+    void setWelcomeShown (bool) override;
 
-    void setUserZoomPercent (int);
+    void setUserZoomPercent (int) override;
     void setEditStep (int);
     void setSamplerMode (int);
     void setRhythmMode (int);
-    void setCaptureSplitBars (int);
-    void setTheme (int);
-    void setPageMode (int);
-    void setInsertScope (int);
+    void setCaptureSplitBars (int) override;
+    void setTheme (int) override;
+    void setPageMode (int) override;
+    void setInsertScope (int) override;
     void setQuantizeGrid (int);
-    void setViewMode (int);
+    void setViewMode (int) override;
     void setSpaceMode (int);
-    void setKeymapSplit (int);
+    void setKeymapSplit (int) override;
 
     void setSplitRatio (float);
     float getSplitRatio() const;
-    int getKeymapSplit() const;
+    int getKeymapSplit() const override;
     /** The theme index as the settings tree holds it, not limited to the four themes. */
     int getStoredTheme() const;
-    void setDragOutVelocity (int);
+    void setDragOutVelocity (int) override;
     void setDockWidth (int);
     void setStepCollapsed (const juce::String&);
     /** The master level kept while the output is muted (0..1; 1 when none was kept). */
@@ -223,26 +217,26 @@ public:
     float getMonitorPreMute() const;
     /** Stores one of the fold settings (samples, tracker, transport, rhythm, dock, inspector). */
     void setFold (const juce::Identifier& key, bool folded);
-    void setDocFontScale (float);
+    void setDocFontScale (float) override;
     void setMonitorGain (float);
     void setLastSeenVersion (const juce::String&);
     /** Where the sample choosers open: the folder of the last sample chosen in one, kept with
         the session. An empty or relative path is no folder. */
     void setSampleFolder (const juce::File&);
 
-    bool isMidiProgramChangeEnabled() const noexcept { return midiProgramChangeEnabled.load (std::memory_order_relaxed); }
-    bool getOffsetPreferOxx() const noexcept { return offsetPreferOxx; }
-    bool isHudEnabled() const noexcept { return hudEnabled; }
-    bool isAutoZc() const noexcept { return autoZc; }
-    bool isClickAuditionEnabled() const noexcept { return clickAuditionEnabled; }
-    bool isAutoNoteOff() const noexcept { return autoNoteOff; }
-    bool isMidiNoteOff() const noexcept { return midiNoteOff; }
-    bool isChordFriendly() const noexcept { return chordFriendly; }
-    bool getShowTooltips() const noexcept { return showTooltips; }
-    int getTheme() const noexcept { return theme; }
-    bool isCaptureEnabled() const noexcept { return captureEnabled.load (std::memory_order_relaxed); }
-    int getActiveInstrument() const noexcept { return activeInstrument.load (std::memory_order_relaxed); }
-    int getUserZoomPercent() const noexcept { return userZoomPercent; }
+    bool isMidiProgramChangeEnabled() const noexcept override { return liveBlock.isMidiProgramChangeEnabled(); }
+    bool getOffsetPreferOxx() const noexcept override { return offsetPreferOxx; }
+    bool isHudEnabled() const noexcept override { return hudEnabled; }
+    bool isAutoZc() const noexcept override { return autoZc; }
+    bool isClickAuditionEnabled() const noexcept override { return clickAuditionEnabled; }
+    bool isAutoNoteOff() const noexcept override { return autoNoteOff; }
+    bool isMidiNoteOff() const noexcept override { return midiNoteOff; }
+    bool isChordFriendly() const noexcept override { return chordFriendly; }
+    bool getShowTooltips() const noexcept override { return showTooltips; }
+    int getTheme() const noexcept override { return theme; }
+    bool isCaptureEnabled() const noexcept override { return liveBlock.isCaptureEnabled(); }
+    int getActiveInstrument() const noexcept override { return liveBlock.getActiveInstrument(); }
+    int getUserZoomPercent() const noexcept override { return userZoomPercent; }
     int getEditStep() const noexcept { return editStep; }
     bool isSamplesFolded() const noexcept { return samplesFolded; }
     bool isTrackerFolded() const noexcept { return trackerFolded; }
@@ -250,31 +244,31 @@ public:
     bool isRhythmFolded() const noexcept { return rhythmFolded; }
     int getSamplerMode() const noexcept { return samplerMode; }
     int getRhythmMode() const noexcept { return rhythmMode; }
-    int getCaptureSplitBars() const noexcept { return captureSplitBars; }
-    bool isRecordPoly() const noexcept { return recordPoly; }
-    int getPageMode() const noexcept { return pageMode; }
-    int getInsertScope() const noexcept { return insertScope; }
+    int getCaptureSplitBars() const noexcept override { return captureSplitBars; }
+    bool isRecordPoly() const noexcept override { return recordPoly; }
+    int getPageMode() const noexcept override { return pageMode; }
+    int getInsertScope() const noexcept override { return insertScope; }
     int getQuantizeGrid() const noexcept { return quantizeGrid; }
-    float getDocFontScale() const noexcept { return docFontScale; }
+    float getDocFontScale() const noexcept override { return docFontScale; }
 
     /** The sample chosen within the active instrument, as the user left it (not clamped). */
-    int getSelectedSample() const noexcept { return selectedSample; }
-    void setSelectedSample (int index) noexcept { selectedSample = index; }
+    int getSelectedSample() const noexcept override { return selectedSample; }
+    void setSelectedSample (int index) noexcept override { selectedSample = index; }
 
     /** The sequence strip refuses slot changes, resizing, reordering, adding and deleting. */
     bool isSequenceLocked() const noexcept { return sequenceLocked; }
     void setSequenceLocked (bool locked) noexcept { sequenceLocked = locked; }
 
-    bool isAutoPreviewOnClick() const;
+    bool isAutoPreviewOnClick() const override;
     bool isInspectorFolded() const;
     float getMonitorGain() const;
     int getSpaceMode() const;
     bool isDockCollapsed() const;
     juce::String getStepCollapsed() const;
     int getDockWidth() const;
-    int getViewMode() const;
-    bool isWelcomeShown() const;
-    int getDragOutVelocity() const;
+    int getViewMode() const override;
+    bool isWelcomeShown() const override;
+    int getDragOutVelocity() const override;
     juce::String getLastSeenVersion() const;
     juce::File getSampleFolder() const;
 
@@ -292,86 +286,68 @@ public:
     float getSliceSensitivity() const;
     void setSliceSensitivity (float);
 
-    void setAmigaResampling (core::AmigaResampling);
-    void setModuleStyle (core::ModuleStyle);
-    core::AmigaResampling getAmigaResampling() const noexcept { return song.amigaResampling; }
-    core::ModuleStyle getModuleStyle() const noexcept { return song.moduleStyle; }
+    void setAmigaResampling (core::AmigaResampling) override;
+    void setModuleStyle (core::ModuleStyle) override;
+    core::AmigaResampling getAmigaResampling() const noexcept override { return song.amigaResampling; }
+    core::ModuleStyle getModuleStyle() const noexcept override { return song.moduleStyle; }
     void setLinesPerBeat (int);
 
     int getCurrentSequenceSlot() const noexcept { return playbackState.sequenceSlot.load (std::memory_order_relaxed); }
     int getCurrentPatternIndex() const;
-    bool isMidiRecordArmed() const noexcept { return midiRecordArmed.load (std::memory_order_relaxed); }
+    bool isMidiRecordArmed() const noexcept { return liveBlock.isMidiRecordArmed(); }
 
     //============================================================================== Live notes, record and capture
     /** Message thread: queues a live note for the next block; dropped when the note is above 127
         or 64 notes are already pending. */
     void queuePreviewEvent (std::int16_t instrument, int note, float velocity, bool on,
                             std::uint32_t offsetFrames = 0, bool oneShot = false,
-                            core::PreviewLane lane = core::playedLane);
-
-    /** Audio thread: plays the pending live notes. */
-    void drainPreviewEvents (engine::RenderContext& context);
+                            core::PreviewLane lane = core::playedLane) override;
 
     /** Message thread: the sounding voices of the instrument take the loop of its selected sample. */
-    void requestLoopRefresh (int instrument);
+    void requestLoopRefresh (int instrument) override;
     /** Message thread: the sounding voices of the instrument take the loop of the given sample. */
-    void requestLoopRefresh (int instrument, int sample);
+    void requestLoopRefresh (int instrument, int sample) { liveBlock.requestLoopRefresh (instrument, sample); }
 
     /** Message thread: the captured notes since the last clear, oldest first; returns their count. */
-    std::uint32_t getCapturedEvents (std::vector<core::CapturedEvent>& out) const;
+    std::uint32_t getCapturedEvents (std::vector<core::CapturedEvent>& out) const { return liveBlock.getCapturedEvents (out); }
     /** Message thread: the capture starts again from now. */
-    void clearCapture() noexcept { captureRing.clear(); }
-    std::int32_t getCapturedNoteOns() const noexcept { return captureRing.getCapturedNoteOns(); }
-    float getLastCapturedVelocity() const noexcept { return captureRing.getLastCapturedVelocity(); }
+    void clearCapture() noexcept { liveBlock.clearCapture(); }
+    std::int32_t getCapturedNoteOns() const noexcept { return liveBlock.getCapturedNoteOns(); }
+    float getLastCapturedVelocity() const noexcept { return liveBlock.getLastCapturedVelocity(); }
 
     /** Message thread: hands every recorded MIDI note pending since the last call to fn, oldest first. */
     template <typename Fn>
-    std::uint32_t takeLiveRecordEvents (Fn&& fn) { return liveRecordRing.popAll (std::forward<Fn> (fn)); }
-    std::uint32_t getNumPendingLiveRecordEvents() const noexcept { return liveRecordRing.getNumPending(); }
-    void discardPendingLiveRecordEvents() noexcept { liveRecordRing.discardPending(); }
+    std::uint32_t takeLiveRecordEvents (Fn&& fn) { return liveBlock.takeLiveRecordEvents (std::forward<Fn> (fn)); }
+    std::uint32_t getNumPendingLiveRecordEvents() const noexcept { return liveBlock.getNumPendingLiveRecordEvents(); }
+    void discardPendingLiveRecordEvents() noexcept { liveBlock.discardPendingLiveRecordEvents(); }
 
     /** Where the voices of the active instrument are, for the waveform's play heads. */
-    struct Playhead
-    {
-        std::atomic<std::int64_t> position { 0 };
-        std::atomic<std::uint32_t> timeMs { 0 };
-        std::atomic<std::uint8_t> note { 0 };
-    };
-    static constexpr int maxPlayheads = 4;
-    int getPlayheadCount() const noexcept { return playheadCount.load (std::memory_order_relaxed); }
-    const Playhead& getPlayhead (int index) const noexcept { return playheads[(size_t) index]; }
+    using Playhead = core::LiveAudioBlock::Playhead;
+    static constexpr int maxPlayheads = core::LiveAudioBlock::maxPlayheads;
+    int getPlayheadCount() const noexcept { return liveBlock.getPlayheadCount(); }
+    const Playhead& getPlayhead (int index) const noexcept { return liveBlock.getPlayhead (index); }
+    int getSoundingNotes (std::array<int, 4>& notes) const noexcept override;
 
     //============================================================================== Transport requests
-    bool isTransportPlaying() const noexcept { return transportPlaying.load(); }
+    bool isTransportPlaying() const noexcept { return liveBlock.isTransportPlaying(); }
     /** The internal transport starts at the slot (and at the row, unless it is negative) at the
-        next block. The requests go out before the start, so the audio thread never starts without them. */
-    void startTransport (int slot, int row = -1) noexcept
-    {
-        if (row >= 0)
-            playFromRow.store (row);
-        playFromSlot.store (slot);
-        transportPlaying.store (true);
-    }
+        next block. */
+    void startTransport (int slot, int row = -1) noexcept { liveBlock.startTransport (slot, row); }
     /** The internal transport stops at the next block and forgets where it was asked to start. */
-    void stopTransport() noexcept
-    {
-        transportPlaying.store (false);
-        playFromSlot.store (-1);
-        playFromRow.store (-1);
-    }
+    void stopTransport() noexcept { liveBlock.stopTransport(); }
     /** Every voice falls silent at the next block. */
-    void requestPanic() noexcept { panicRequest.store (true); }
+    void requestPanic() noexcept { liveBlock.requestPanic(); }
     /** The sequence goes on at the slot when the one playing ends (-1: no slot queued). */
-    void queueSlot (int slot) noexcept { queuedSlot.store (slot); }
+    void queueSlot (int slot) noexcept { liveBlock.queueSlot (slot); }
     /** The instrument's sounding voices stop at the next block (-1: none). */
-    void requestStopInstrument (int instrument) noexcept { stopInstrumentRequest.store (instrument); }
+    void requestStopInstrument (int instrument) noexcept override { liveBlock.requestStopInstrument (instrument); }
     /** The program a MIDI program change asked for since the last call; -1 when none. */
-    int takeProgramChangeNotice() noexcept { return programChangeNotice.exchange (-1); }
-    void setMidiRecordArmed (bool armed) noexcept { midiRecordArmed.store (armed); }
+    int takeProgramChangeNotice() noexcept { return liveBlock.takeProgramChangeNotice(); }
+    void setMidiRecordArmed (bool armed) noexcept { liveBlock.setMidiRecordArmed (armed); }
 
-    double getCurrentTempo() const noexcept { return currentTempo.load (std::memory_order_relaxed); }
-    double getElapsedSeconds() const noexcept { return elapsedSeconds.load (std::memory_order_relaxed); }
-    std::uint64_t getSamplesProcessed() const noexcept { return samplesProcessed.load (std::memory_order_relaxed); }
+    double getCurrentTempo() const noexcept { return liveBlock.getCurrentTempo(); }
+    double getElapsedSeconds() const noexcept { return liveBlock.getElapsedSeconds(); }
+    std::uint64_t getSamplesProcessed() const noexcept { return liveBlock.getSamplesProcessed(); }
 
     //============================================================================== Slices
     /** The mono frames of the sample being sliced and their rate (empty, 0: none). */
@@ -388,9 +364,9 @@ protected:
     core::Song& editableSong() noexcept override { return song; }
 
 private:
-    // Tests look inside: at the audio thread's state, and at a song they set up without an edit.
+    // Tests look inside: at the history and snapshots, at a song they set up without an edit,
+    // and through the live block at the audio thread's state.
     friend struct ProcessorInternals;
-    friend commands::SampleEditContext commands::makeSampleEditContext (QuorNoteAudioProcessor&);
 
     //============================================================================== Document members
     // Frees a replaced song, its history and its snapshots away from the message thread; it
@@ -404,37 +380,13 @@ private:
     commands::SampleSelection sampleSelection;
     commands::SampleClipboard sampleClipboard;
 
-    //============================================================================== Live render state
-    // Written by the audio thread (and by prepareToPlay while no block runs). The render
-    // state's sequenceFinished tells how far a song that does not loop has come to its end.
-    engine::RenderState render;
-    engine::AmigaOutputFilter outputFilter;
-    engine::MetronomeClick metronome;
-    juce::AudioProcessLoadMeasurer loadMeasurer;
-    double sampleRate = 44100.0;
-    std::atomic<float> monitorGain { 1.0f }; // the gain target the audio thread ramps its output to
-
-    struct GainRamp
-    {
-        float current = 0.0f;
-        float target = 0.0f;
-        std::int32_t samplesRemaining = 0;
-        float step = 0.0f;
-        std::int32_t length = 0;
-    };
-    GainRamp monitorGainRamp;
-
-    std::int32_t patternRows = 16;
-    std::atomic<bool> timingDirty { true };
-
     //============================================================================== Slices, parameters, settings
     std::vector<std::int64_t> slicePoints;
     juce::AudioProcessorValueTreeState parameters;
     core::SettingsStore settings { parameters };   // the one writer of the parameters' state tree
 
-    // Mirrors of the state tree, read without touching it. The audio thread reads the atomics.
-    std::atomic<std::int32_t> activeInstrument { 0 };
-    std::atomic<bool> midiProgramChangeEnabled { true };
+    // Mirrors of the state tree, read without touching it. The live block keeps the ones the
+    // audio thread reads (the active instrument, program changes, capture).
     bool offsetPreferOxx = false;
     bool hudEnabled = true;
     bool autoZc = false;
@@ -449,7 +401,6 @@ private:
     std::int32_t rhythmMode = 1;
     bool autoNoteOff = false;
     bool midiNoteOff = true;
-    std::atomic<bool> captureEnabled { true };
     std::int32_t captureSplitBars = 5;
     bool chordFriendly = false;
     bool recordPoly = true;
@@ -465,85 +416,14 @@ private:
     std::vector<float> analysisBuffer;
     double analysisSampleRate = 0.0;
 
-    //============================================================================== Transport
-    bool wasPlaying = false;
-    bool lastHostPlaying = false;
-    double timingTempo = 0.0;                  // the transport's tempo as last taken
-    std::int32_t timingLinesPerBeat = -1;      // the song's lines per beat as last taken
-    std::int32_t adoptedTicksPerRow = 0;       // the song's ticks per row as last taken
-    double lastPpqPosition = 0.0;
-    std::atomic<bool> transportPlaying { false };
-    std::atomic<std::int32_t> playFromSlot { -1 };
-    std::atomic<std::int32_t> playFromRow { -1 };
-    std::atomic<double> songTempo { 120.0 };   // tempo handed to the audio thread when no host tempo is known
-    std::atomic<double> currentTempo { 120.0 };
-    std::atomic<double> elapsedSeconds { 0.0 };
-    std::vector<float> leftBuffer;    // sized by prepareToPlay; longer blocks play in pieces
-    std::vector<float> rightBuffer;
-    std::atomic<bool> midiRecordArmed { false };   // the editor arms it; the audio thread reads it
-
-    //============================================================================== Callback and requests
-    std::atomic<std::int32_t> programChangeNotice { -1 };
-    std::atomic<std::int32_t> stopInstrumentRequest { -1 };
-    std::atomic<std::int32_t> loopRefreshRequest { -1 };
-    std::atomic<bool> panicRequest { false };
-    std::atomic<std::int32_t> queuedSlot { -1 };
-
-    core::LiveNoteRing previewRing;
-
-    /** The voice each note plays live (ring or MIDI) in each lane, with the voice's generation
-        when it was started, so that a voice that has since been reused is never released for
-        this note. */
-    struct PreviewVoice
-    {
-        engine::Voice* voice = nullptr;
-        std::uint32_t generation = 0;
-    };
-    std::array<std::array<PreviewVoice, 128>, core::numPreviewLanes> previewVoices {};
-
-    core::LiveRecordRing liveRecordRing;
-    core::CaptureBuffer captureRing;
-    std::atomic<std::uint64_t> samplesProcessed { 0 };
-    std::uint64_t blockStartSample = 0;   // audio thread
-
-    std::array<Playhead, maxPlayheads> playheads;
-    std::atomic<std::int32_t> playheadCount { 0 };
-
-    /** The live render context over this processor's render state and current snapshot. */
-    engine::RenderContext makeLiveContext() noexcept;
+    // The audio thread's state, behind its own interface; it reads the snapshots and reports
+    // into the playback state above.
+    core::LiveAudioBlock liveBlock { snapshots, playbackState };
 
     /** Tells the host that its project changed (the song is state, not a parameter). */
     void tellHostOfChange();
     /** An edit outside the history: the song counts as changed until saved, and the host is told. */
     void noteChangeOutsideHistory();
-    engine::Voice* previewVoiceOf (int note, int lane = core::playedLane) noexcept;
-    void releasePreviewVoice (int note, int lane = core::playedLane) noexcept;
-    void startPreviewVoice (engine::RenderContext&, int instrument, int note, float velocity,
-                            std::uint32_t offsetFrames, bool oneShot, int lane = core::playedLane);
-    void clearPreviewVoices() noexcept;
-    void takeRequests (const engine::SongSnapshot&);
-
-    /** The MIDI of one block, or of the piece of a longer block that falls in it, taken in time
-        order while the block renders. */
-    struct BlockMidi
-    {
-        juce::MidiBufferIterator next, end;
-        int firstSample = 0;   // the block's first sample within the host's buffer
-    };
-
-    /** One block of at most the prepared length. */
-    void playBlock (juce::AudioBuffer<float>&, BlockMidi);
-
-    /** One MIDI message at its position in the block. Record entries carry the row, slot and
-        playing flag of the block's start (stamp). */
-    void takeMidiMessage (const juce::MidiMessageMetadata&, int position, engine::RenderContext&,
-                          const engine::SongSnapshot&, const core::LiveRecordEvent& stamp);
-    void followHost (const engine::SongSnapshot&, double ppq, double tempo, int numSamples);
-    void startInternalTransport (const engine::SongSnapshot&);
-    void restartSequencer() noexcept;
-    void endSong() noexcept;
-    void applyOutputGain (float* left, float* right, int numSamples) noexcept;
-    void publishPlayheads (const engine::SongSnapshot&) noexcept;
 
     class StateListener : public juce::ValueTree::Listener
     {

@@ -66,7 +66,7 @@ public:
         lnf.setTheme (makeThemeForIndex (themeIndex));
         setLookAndFeel (&lnf);
         pane.setTypeface (fonts.regular);
-        pane.processor = processor;
+        pane.settings = processor;
         addAndMakeVisible (pane);
     }
 

@@ -33,9 +33,9 @@ public:
         for (int i = 0; i < (int) kit.samples.size(); ++i)
             kit.regions.push_back ({ i, (std::uint8_t) spans[i][0], (std::uint8_t) spans[i][1] });
         inside (processor).song.instruments = { kit };
-        inside (processor).activeInstrument = 0;
-        inside (processor).playheads[0].note = 60;
-        inside (processor).playheadCount = 1;
+        liveInside (processor).activeInstrument = 0;
+        liveInside (processor).playheads[0].note = 60;
+        liveInside (processor).playheadCount = 1;
 
         const auto& sample = processor.getSong().instruments[0].samples[0];
         frames = (int) sample.getNumFrames();
@@ -120,7 +120,7 @@ private:
     QuorNoteAudioProcessor processor;
     QuorNoteWaveformEditor editor;
     QuorNoteWaveformWell well;
-    QuorNoteKeymapStrip strip { processor };
+    QuorNoteKeymapStrip strip { processor, processor };
     int frames = 0;
     std::uint32_t now = 100000;
 };

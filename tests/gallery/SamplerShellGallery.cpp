@@ -54,7 +54,7 @@ public:
 private:
     quornote::QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    quornote::SamplerViewShell shell { processor };
+    quornote::SamplerViewShell shell { processor, processor };
 };
 
 GalleryPicture shellPicture (const GalleryContext& context, const juce::String& name, int tab)

@@ -156,7 +156,7 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
             // The tempo the transport shows is the one the audio plays, and no audio runs here.
             auto tour = std::make_shared<TourPicture> (standalone, tourContext, [&stop, &tourContext] (QuorNoteAudioProcessor& p)
             {
-                inside (p).currentTempo.store (tourContext.song.bpm);
+                liveInside (p).currentTempo.store (tourContext.song.bpm);
                 if (stop.prepare)
                     stop.prepare (p);
             });

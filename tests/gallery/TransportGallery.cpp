@@ -120,8 +120,8 @@ void playInEditor (QuorNoteEditor& editor)
     p.getPlaybackState().sequenceSlot = 0x2C;
     p.getPlaybackState().row = 0x11;
     p.getPlaybackState().metronomeOn = true;
-    inside (p).elapsedSeconds = 65.26;
-    inside (p).currentTempo = 127.5;
+    liveInside (p).elapsedSeconds = 65.26;
+    liveInside (p).currentTempo = 127.5;
     inside (p).song.loopSequence = true;
     inside (p).song.seqLoopStart = 2;
     inside (p).song.seqLoopEnd = 5;

@@ -52,7 +52,7 @@ struct CountingBlocks
 
     void note (int instrument, int note, bool on)
     {
-        inside (processor).activeInstrument = instrument;
+        liveInside (processor).activeInstrument = instrument;
         juce::MidiBuffer midi;
         midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 110) : juce::MidiMessage::noteOff (1, note), 0);
         play (prepared, midi);
@@ -80,7 +80,7 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     // Live notes with long envelopes, then the song plays under them.
     blocks.note (0, 60, true);
     blocks.note (1, 64, true);
-    inside (processor).transportPlaying = true;
+    liveInside (processor).transportPlaying = true;
     for (int i = 0; i < 60; ++i)
         blocks.play();
 
@@ -101,7 +101,7 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
     edit (std::make_unique<commands::NoteEditCommand> (inside (processor).song, 0, 4, 1, core::NoteColumn { 70, 2, 255, 0, 0, 0, 0 }, "Edit note", 0));
     edit (std::make_unique<commands::DeleteSampleCommand> (inside (processor).song, 0, 0));
     edit (std::make_unique<commands::DeleteInstrumentCommand> (inside (processor).song, 0));
-    inside (processor).panicRequest = true;   // the looping voices end, and new notes take them over
+    liveInside (processor).panicRequest = true;   // the looping voices end, and new notes take them over
     for (int i = 0; i < 4; ++i)
         blocks.play();
     blocks.note (0, 60, false);
@@ -111,11 +111,11 @@ TEST (AudioThreadMemory, TheLiveBlockNeitherAllocatesNorFrees)
 
     // A block longer than prepared, a stop, a panic, and a new song installed while it plays.
     blocks.play (prepared * 5 + 17);
-    inside (processor).panicRequest = true;
+    liveInside (processor).panicRequest = true;
     blocks.play();
-    inside (processor).transportPlaying = false;
+    liveInside (processor).transportPlaying = false;
     blocks.play();
-    inside (processor).transportPlaying = true;
+    liveInside (processor).transportPlaying = true;
     processor.setSong (makeDefaultSong(), false);
     for (int i = 0; i < 20; ++i)
         blocks.play();

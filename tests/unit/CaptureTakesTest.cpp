@@ -65,7 +65,7 @@ struct CaptureTakes : ::testing::Test
     juce::StringArray queuedNotes()
     {
         juce::StringArray notes;
-        inside (p).previewRing.popAll ([&notes] (const core::PreviewEvent& event)
+        liveInside (p).previewRing.popAll ([&notes] (const core::PreviewEvent& event)
         {
             notes.add (juce::String (event.on ? "on " : "off ") + juce::String (event.instrument) + ":"
                        + juce::String (event.note));

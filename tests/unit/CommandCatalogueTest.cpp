@@ -311,16 +311,16 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     // Play / Stop in cursor-row mode, then Panic dropping a start not yet taken.
     run (e, "Play from: Cursor row");
     e.patternEditor.cursorRow = 5;
-    inside (h.processor).transportPlaying.store (false);
+    liveInside (h.processor).transportPlaying.store (false);
     run (e, "Play / Stop");
     EXPECT_TRUE (h.processor.isTransportPlaying());
-    EXPECT_EQ (inside (h.processor).playFromSlot.load(), e.sequenceStrip->getCurrentSlot());
-    EXPECT_EQ (inside (h.processor).playFromRow.load(), 5);
+    EXPECT_EQ (liveInside (h.processor).playFromSlot.load(), e.sequenceStrip->getCurrentSlot());
+    EXPECT_EQ (liveInside (h.processor).playFromRow.load(), 5);
     run (e, "Panic - stop everything");
     EXPECT_FALSE (h.processor.isTransportPlaying());
-    EXPECT_EQ (inside (h.processor).playFromSlot.load(), -1);
-    EXPECT_EQ (inside (h.processor).playFromRow.load(), -1);
-    EXPECT_TRUE (inside (h.processor).panicRequest.load());
+    EXPECT_EQ (liveInside (h.processor).playFromSlot.load(), -1);
+    EXPECT_EQ (liveInside (h.processor).playFromRow.load(), -1);
+    EXPECT_TRUE (liveInside (h.processor).panicRequest.load());
 
     // Mute toggles back to the level it left; with none stored it comes back at full.
     h.processor.setMonitorGain (0.8f);

@@ -11,7 +11,7 @@ TEST (DocPaneInEditor, SettingsPageWritesThroughTheProcessorAndWearsTheEditorsTh
     testing_support::EditorHarness harness;
     auto& editor = harness.open (1100, 760);
     auto& pane = editor.helpPanel.settingsPane;
-    pane.processor = &harness.processor;
+    pane.settings = &harness.processor;
 
     editor.helpPanel.setVisible (true);
     editor.helpPanel.setTab (1);
@@ -35,5 +35,5 @@ TEST (DocPaneInEditor, SettingsPageWritesThroughTheProcessorAndWearsTheEditorsTh
     pane.revealPage ("grid.page_mode");
     EXPECT_EQ (pane.currentSectionId, "grid");
     EXPECT_EQ (pane.flashPageId, "grid.page_mode");
-    pane.processor = nullptr;
+    pane.settings = nullptr;
 }

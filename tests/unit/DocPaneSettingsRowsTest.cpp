@@ -17,7 +17,7 @@ struct SettingsRows : ::testing::Test
     SettingsRows()
     {
         pane.setLookAndFeel (&lnf);
-        pane.processor = &processor;
+        pane.settings = &processor;
         pane.setSize (1100, 700);
     }
 

@@ -378,7 +378,7 @@ TEST_F (PaneFixture, CtrlWheelScalesTheTextThroughTheProcessor)
     EXPECT_EQ (parent.wheels, 1);
 
     QuorNoteAudioProcessor processor;
-    pane.processor = &processor;
+    pane.settings = &processor;
     pane.mouseWheelMove (mouseAt (pane, { 600, 300 }, ctrl), wheel (0.25f));
     EXPECT_NEAR (processor.getDocFontScale(), 1.05f, 1e-5f);
     EXPECT_FLOAT_EQ (pane.docScale, processor.getDocFontScale());
@@ -392,7 +392,7 @@ TEST_F (PaneFixture, CtrlWheelScalesTheTextThroughTheProcessor)
     pane.mouseWheelMove (mouseAt (pane, { 600, 300 }, ctrl), wheel (0.0f));
     EXPECT_EQ (parent.wheels, 2);
     parent.removeChildComponent (&pane);
-    pane.processor = nullptr;
+    pane.settings = nullptr;
 }
 
 TEST_F (PaneFixture, CardsMeasureWhatTheyDraw)

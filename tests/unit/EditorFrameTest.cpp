@@ -245,7 +245,7 @@ TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
     EXPECT_FALSE (h.processor.onSampleEdited);
 
     // A later sample edit through the processor reaches no editor.
-    inside (h.processor).activeInstrument = 0;
+    liveInside (h.processor).activeInstrument = 0;
     inside (h.processor).sampleSelection = { 0, 10 };
     EXPECT_TRUE (commands::normalizeSample (commands::makeSampleEditContext (h.processor)));
 }

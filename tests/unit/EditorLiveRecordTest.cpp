@@ -63,8 +63,8 @@ struct EditorLiveRecord : ::testing::Test
 TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnThePoll)
 {
     e->patternEditor.setRecordQuantize (1);
-    inside (p).midiRecordArmed = true;
-    inside (p).transportPlaying = true;
+    liveInside (p).midiRecordArmed = true;
+    liveInside (p).transportPlaying = true;
     blocks (25);
     ASSERT_TRUE (p.getPlaybackState().playing.load());
     const int playRow = p.getPlaybackState().row.load();
@@ -91,7 +91,7 @@ TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnTh
 
 TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
 {
-    inside (p).midiRecordArmed = true;
+    liveInside (p).midiRecordArmed = true;
     e->patternEditor.editMode = true;
     e->patternEditor.cursorRow = 3;
     send (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 64));
@@ -102,7 +102,7 @@ TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
 
 TEST_F (EditorLiveRecord, NothingIsWrittenWhileRecordIsOff)
 {
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     blocks (4);
     send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
     poll();
@@ -117,7 +117,7 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
     poll();
     EXPECT_EQ (p.getActiveInstrument(), 2);
     EXPECT_EQ (e->patternEditor.currentInstrument, 3);
-    EXPECT_EQ (inside (p).programChangeNotice.load(), -1);
+    EXPECT_EQ (liveInside (p).programChangeNotice.load(), -1);
 
     // A program beyond the instruments changes nothing.
     send (juce::MidiMessage::programChange (1, 9));
@@ -125,7 +125,7 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
     EXPECT_EQ (p.getActiveInstrument(), 2);
 
     // Notes after a program change are recorded with its instrument.
-    inside (p).midiRecordArmed = true;
+    liveInside (p).midiRecordArmed = true;
     e->patternEditor.editMode = true;
     send (juce::MidiMessage::programChange (1, 1));
     send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
@@ -171,7 +171,7 @@ TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
     e->patternEditor.setRecordQuantize (1);
     e->toggleMidiRecordArm();
     ASSERT_TRUE (p.isMidiRecordArmed());
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     blocks (2);
     poll();
 
@@ -190,7 +190,7 @@ TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
         poll();
     }
 
-    inside (p).transportPlaying = false;
+    liveInside (p).transportPlaying = false;
     blocks (2);
     poll();
     ASSERT_NE (p.getSong().patterns, before);
@@ -211,7 +211,7 @@ TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
     e->toggleMidiRecordArm();
     const auto take = [this] (int note)
     {
-        inside (p).transportPlaying = true;
+        liveInside (p).transportPlaying = true;
         blocks (3);
         poll();
         send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
@@ -220,7 +220,7 @@ TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
     };
 
     take (60);
-    inside (p).transportPlaying = false;
+    liveInside (p).transportPlaying = false;
     blocks (2);
     poll();
     take (62);

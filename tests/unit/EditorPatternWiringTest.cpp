@@ -19,7 +19,7 @@ protected:
     {
         harness.open();
         keys.down = { 'z', 'x', 'c' };   // held: no release ends the notes while the test looks
-        inside (harness.processor).previewRing.discardPending();
+        liveInside (harness.processor).previewRing.discardPending();
     }
 
     PatternEditor& grid() { return harness.editor->patternEditor; }
@@ -51,7 +51,7 @@ TEST_F (EditorGrid, TypedNotesAreWrittenPublishedAndHeard)
     EXPECT_EQ (grid().cursorRow, 3);
 
     std::vector<core::PreviewEvent> events;
-    inside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
+    liveInside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
     ASSERT_EQ (events.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {
@@ -92,18 +92,18 @@ TEST_F (EditorGrid, ShiftSpacePlaysFromTheCursorRowAndSpaceBelongsToTheHost)
     grid().cursorRow = 5;
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
     EXPECT_TRUE (processor.isTransportPlaying());
-    EXPECT_EQ (inside (processor).playFromSlot.load(), 0);
-    EXPECT_EQ (inside (processor).playFromRow.load(), 5);
+    EXPECT_EQ (liveInside (processor).playFromSlot.load(), 0);
+    EXPECT_EQ (liveInside (processor).playFromRow.load(), 5);
 
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));   // a second press stops
     EXPECT_FALSE (processor.isTransportPlaying());
-    EXPECT_EQ (inside (processor).playFromSlot.load(), -1);
-    EXPECT_EQ (inside (processor).playFromRow.load(), -1);
+    EXPECT_EQ (liveInside (processor).playFromSlot.load(), -1);
+    EXPECT_EQ (liveInside (processor).playFromRow.load(), -1);
 
     // With the Space setting at 1 the rows swap: Shift+Space plays from the top.
     harness.editor->spaceMode = 1;
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
-    EXPECT_EQ (inside (processor).playFromRow.load(), -1);
+    EXPECT_EQ (liveInside (processor).playFromRow.load(), -1);
     harness.pump();
 }
 

@@ -335,7 +335,7 @@ TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
     const auto voicesOfNote60 = [&]
     {
         std::vector<const engine::Voice*> found;
-        for (const auto& v : inside (h.processor).render.voices)
+        for (const auto& v : liveInside (h.processor).render.voices)
             if (v.active != 0 && v.note == 60)
                 found.push_back (&v);
         return found;

@@ -88,12 +88,12 @@ TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
     EXPECT_GT (p.getPlaybackState().row.load(), 0);
 
     // A start position another control left pending goes with the stop.
-    inside (p).playFromSlot = 3;
-    inside (p).playFromRow = 8;
+    liveInside (p).playFromSlot = 3;
+    liveInside (p).playFromRow = 8;
     press (strip.playRect);
     EXPECT_FALSE (p.isTransportPlaying());
-    EXPECT_EQ (inside (p).playFromSlot.load(), -1);
-    EXPECT_EQ (inside (p).playFromRow.load(), -1);
+    EXPECT_EQ (liveInside (p).playFromSlot.load(), -1);
+    EXPECT_EQ (liveInside (p).playFromRow.load(), -1);
     block();
     EXPECT_FALSE (p.getPlaybackState().playing.load());
 
@@ -179,7 +179,7 @@ TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAnd
 
     button.mouseUp (mouseAt (button, { 7, 7 }));
     EXPECT_FALSE (p.isTransportPlaying());
-    EXPECT_EQ (inside (p).playFromSlot.load(), -1);
+    EXPECT_EQ (liveInside (p).playFromSlot.load(), -1);
 }
 
 //============================================================================== loop, metronome, follow
@@ -264,7 +264,7 @@ TEST_F (EditorTransport, StripTempoSetsTheSongTempoAndTheReadoutShowsThePlayedOn
     e->transportStrip.onTempoChange (5000.0);
     EXPECT_EQ (p.getSong().bpm, 999.0);
 
-    inside (p).currentTempo = 133.3;
+    liveInside (p).currentTempo = 133.3;
     e->updateTransportReadout();
     EXPECT_EQ (e->transportStrip.tempoItem.value, 133.3);
     EXPECT_EQ (e->foldedControls.tempo, 133.3);
@@ -315,7 +315,7 @@ TEST_F (EditorTransport, PlayTimeReadsMinutesSecondsAndTenths)
     };
     for (const auto& c : cases)
     {
-        inside (p).elapsedSeconds = c.seconds;
+        liveInside (p).elapsedSeconds = c.seconds;
         e->updateTransportReadout();
         EXPECT_EQ (e->transportStrip.elapsedText, c.text) << c.seconds;
     }
@@ -422,7 +422,7 @@ TEST_F (EditorTransport, CaptureOffShowsNoPulseAndNoOpenTake)
     EXPECT_TRUE (e->transportStrip.captureTakeOpen);
 
     p.setCaptureEnabled (false);
-    inside (p).captureRing.add ({ 0, 0, 62, 1, 0.9f });
+    liveInside (p).captureRing.add ({ 0, 0, 62, 1, 0.9f });
     e->updateTransportReadout();
     EXPECT_FALSE (e->transportStrip.captureEnabled);
     EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
@@ -437,7 +437,7 @@ TEST_F (EditorTransport, RecordArmTogglesAndDisarmDropsPendingRecordEvents)
     EXPECT_TRUE (p.isMidiRecordArmed());
     EXPECT_TRUE (strip.recordArmed);
 
-    inside (p).liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
+    liveInside (p).liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
     e->patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
     press (strip.recordRect);
     EXPECT_FALSE (p.isMidiRecordArmed());

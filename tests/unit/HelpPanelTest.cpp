@@ -39,8 +39,8 @@ TEST_F (PanelFixture, StartsOnHelpAndLaysTheCardOut)
     EXPECT_EQ (panel.currentTab, 0);
     EXPECT_TRUE (panel.helpPane.isVisible());
     EXPECT_FALSE (panel.settingsPane.isVisible());
-    EXPECT_EQ (panel.settingsPane.processor, &processor);
-    EXPECT_EQ (panel.helpPane.processor, &processor);
+    EXPECT_EQ (panel.settingsPane.settings, &processor);
+    EXPECT_EQ (panel.helpPane.settings, &processor);
 
     const auto g = QuorNoteHelpPanel::geometryFor (1200, 900);
     EXPECT_EQ (g.card, juce::Rectangle<int> (50, 40, 1100, 820));

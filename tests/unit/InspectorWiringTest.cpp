@@ -188,16 +188,16 @@ TEST (InspectorWiring, TheWellReadsTheSelectedSampleAndThePlayheadIsAFraction)
     EXPECT_EQ (channels, 2);
 
     double fraction = -1.0;
-    inside (w.h.processor).playheadCount.store (0);
+    liveInside (w.h.processor).playheadCount.store (0);
     EXPECT_FALSE (inspector.getPreviewPosition (fraction));
-    inside (w.h.processor).playheadCount.store (1);
-    inside (w.h.processor).playheads[0].position.store (250);
+    liveInside (w.h.processor).playheadCount.store (1);
+    liveInside (w.h.processor).playheads[0].position.store (250);
     ASSERT_TRUE (inspector.getPreviewPosition (fraction));
     EXPECT_DOUBLE_EQ (fraction, 0.5);
-    inside (w.h.processor).playheads[0].position.store (9000);
+    liveInside (w.h.processor).playheads[0].position.store (9000);
     ASSERT_TRUE (inspector.getPreviewPosition (fraction));
     EXPECT_DOUBLE_EQ (fraction, 1.0);
-    inside (w.h.processor).playheadCount.store (0);
+    liveInside (w.h.processor).playheadCount.store (0);
 
     inside (w.h.processor).song.instruments[0].samples.clear();
     EXPECT_FALSE (inspector.getSampleData (data, frames, channels));

@@ -30,7 +30,7 @@ struct Rig
 {
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    QuorNoteKeymapStrip strip { processor };
+    QuorNoteKeymapStrip strip { processor, processor };
 
     std::vector<int> clicked, doubleClicked;
     std::vector<std::tuple<int, int, int>> edited;
@@ -48,7 +48,7 @@ struct Rig
         }
         instrument.regions = std::move (regions);
         inside (processor).song.instruments = { instrument };
-        inside (processor).activeInstrument = 0;
+        liveInside (processor).activeInstrument = 0;
 
         lnf.setTheme (makeThemeForIndex (0));
         strip.setLookAndFeel (&lnf);
@@ -232,7 +232,7 @@ TEST (KeymapStrip, FitFramesTheZones)
     }
 
     Rig none;
-    inside (none.processor).activeInstrument = 5;
+    liveInside (none.processor).activeInstrument = 5;
     none.strip.fitKeyRangeToZones();
     EXPECT_EQ (none.strip.lowKey, 48);
     EXPECT_EQ (none.strip.highKey, 84);
@@ -314,9 +314,9 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
     Rig r;
     int changes = 0;
     r.strip.onActivityChanged = [&] { ++changes; };
-    inside (r.processor).playheads[0].note = 47;
-    inside (r.processor).playheads[1].note = 200;   // no note
-    inside (r.processor).playheadCount = 2;
+    liveInside (r.processor).playheads[0].note = 47;
+    liveInside (r.processor).playheads[1].note = 200;   // no note
+    liveInside (r.processor).playheadCount = 2;
     r.strip.updateKeyActivity();
     EXPECT_EQ (r.strip.keyActivity[47], 1.0f);
     EXPECT_EQ (r.strip.getActivityInRange (45, 60), 1.0f);
@@ -327,7 +327,7 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
     r.strip.updateKeyActivity();
     EXPECT_EQ (changes, 1) << "nothing changed, nothing reported";
 
-    inside (r.processor).playheadCount = 0;
+    liveInside (r.processor).playheadCount = 0;
     r.strip.updateKeyActivity();
     EXPECT_FLOAT_EQ (r.strip.keyActivity[47], 0.78f);
     for (int i = 0; i < 40; ++i)
@@ -337,7 +337,7 @@ TEST (KeymapStrip, KeysGlowWhileVoicesPlayThemAndGoOut)
     r.strip.updateKeyActivity();
     EXPECT_EQ (changes, settled) << "an idle strip stops reporting";
 
-    inside (r.processor).playheadCount = 1;
+    liveInside (r.processor).playheadCount = 1;
     r.strip.updateKeyActivity();
     inside (r.processor).song.instruments.clear();
     r.strip.updateKeyActivity();

@@ -83,7 +83,7 @@ struct LiveBlock : ::testing::Test
     int activeVoices() const
     {
         int n = 0;
-        for (const auto& v : inside (p).render.voices)
+        for (const auto& v : liveInside (p).render.voices)
             n += v.active != 0 ? 1 : 0;
         return n;
     }
@@ -147,24 +147,24 @@ TEST_F (LiveBlock, ShortAndSystemMessagesAreSkippedWithoutReadingMissingBytes)
     midi.addEvent (program, 2, 3);      // a whole two-byte message
     EXPECT_EQ (process (midi), 0.0f);
     EXPECT_EQ (activeVoices(), 0);
-    EXPECT_EQ (inside (p).programChangeNotice.load(), 1);
+    EXPECT_EQ (liveInside (p).programChangeNotice.load(), 1);
 }
 
 TEST_F (LiveBlock, ProgramChangeSelectsAnExistingInstrumentWhenEnabled)
 {
     process (midiOf ({ juce::MidiMessage::programChange (1, 200) }));
-    EXPECT_EQ (inside (p).programChangeNotice.load(), -1);
+    EXPECT_EQ (liveInside (p).programChangeNotice.load(), -1);
     EXPECT_EQ (p.getActiveInstrument(), 0);
 
     process (midiOf ({ juce::MidiMessage::programChange (3, 1) }));
-    EXPECT_EQ (inside (p).programChangeNotice.load(), 1);
+    EXPECT_EQ (liveInside (p).programChangeNotice.load(), 1);
     EXPECT_EQ (p.getActiveInstrument(), 1);
 
-    inside (p).programChangeNotice = -1;
-    inside (p).activeInstrument = 0;
-    inside (p).midiProgramChangeEnabled = false;
+    liveInside (p).programChangeNotice = -1;
+    liveInside (p).activeInstrument = 0;
+    liveInside (p).midiProgramChangeEnabled = false;
     process (midiOf ({ juce::MidiMessage::programChange (1, 1) }));
-    EXPECT_EQ (inside (p).programChangeNotice.load(), -1);
+    EXPECT_EQ (liveInside (p).programChangeNotice.load(), -1);
     EXPECT_EQ (p.getActiveInstrument(), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F (LiveBlock, CaptureRecordsSampleTimesAndNoteOffsWithoutInstrument)
     EXPECT_EQ (events[1].on, 0);
     EXPECT_EQ (p.getCapturedNoteOns(), 1);
 
-    inside (p).captureEnabled = false;
+    liveInside (p).captureEnabled = false;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127) }));
     EXPECT_EQ (p.getCapturedEvents (events), 2u);
 }
@@ -202,11 +202,11 @@ TEST_F (LiveBlock, ArmedRecordingQueuesNotesForThePattern)
     process (midiOf ({ juce::MidiMessage::noteOn (1, 61, (juce::uint8) 64) }));
     EXPECT_EQ (p.getNumPendingLiveRecordEvents(), 0u);
 
-    inside (p).midiRecordArmed = true;
+    liveInside (p).midiRecordArmed = true;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 127), juce::MidiMessage::noteOff (1, 62) }));
 
     std::vector<core::LiveRecordEvent> events;
-    inside (p).liveRecordRing.popAll ([&] (const core::LiveRecordEvent& e) { events.push_back (e); });
+    liveInside (p).liveRecordRing.popAll ([&] (const core::LiveRecordEvent& e) { events.push_back (e); });
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[0].note, 62);
     EXPECT_EQ (events[0].on, 1);
@@ -229,7 +229,7 @@ TEST_F (LiveBlock, LiveNotesFromTheRingPlayAndReleaseMidiNotes)
     EXPECT_EQ (process(), 0.0f);
 
     p.queuePreviewEvent (0, 128, 1.0f, true);
-    EXPECT_EQ (inside (p).previewRing.getNumPending(), 0u);
+    EXPECT_EQ (liveInside (p).previewRing.getNumPending(), 0u);
 }
 
 TEST_F (LiveBlock, SeventyQueuedNotesPlayTheFirstSixtyFour)
@@ -244,7 +244,7 @@ TEST_F (LiveBlock, ALiveVoiceReusedByAnotherNoteIsNotReleasedForTheOldNote)
 {
     p.queuePreviewEvent (0, 60, 1.0f, true, 0, true);   // one shot: ends by itself
     process();
-    for (auto& v : inside (p).render.voices)
+    for (auto& v : liveInside (p).render.voices)
         v.active = 0;                                  // as if it had played to its end
     p.queuePreviewEvent (0, 65, 1.0f, true);            // takes the same pool voice
     process();
@@ -282,10 +282,10 @@ TEST_F (LiveBlock, HostStartBetweenRowsWaitsForTheNextRowBoundary)
     head.set (true, 4.1, 120.0);
     p.setPlayHead (&head);
     process();
-    EXPECT_EQ (inside (p).render.sequencePosition, 1);
-    EXPECT_EQ (inside (p).render.row, 1);
+    EXPECT_EQ (liveInside (p).render.sequencePosition, 1);
+    EXPECT_EQ (liveInside (p).render.row, 1);
     const double samplesPerRow = rate * 60.0 / (4 * 120.0);
-    EXPECT_NEAR (inside (p).render.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
+    EXPECT_NEAR (liveInside (p).render.timing.tickPhase, 0.6 * samplesPerRow - blockSize, 1.0);
     p.setPlayHead (nullptr);
 }
 
@@ -300,10 +300,10 @@ TEST_F (LiveBlock, HostJumpsAreFollowedOnlyBeyondTheTolerance)
     const double perBlock = blockSize / rate * 2.0;
     head.set (true, perBlock, 120.0);
     process();
-    const int rowBefore = inside (p).render.row;
+    const int rowBefore = liveInside (p).render.row;
     head.set (true, perBlock - 0.005, 120.0);
     process();
-    EXPECT_GE (inside (p).render.row, rowBefore);
+    EXPECT_GE (liveInside (p).render.row, rowBefore);
 
     // A jump to bar 2 (beat 4 = row 16 = slot 1) is followed.
     head.set (true, 4.0, 120.0);
@@ -319,7 +319,7 @@ TEST_F (LiveBlock, HostTempoLeadsTheTiming)
     p.setPlayHead (&head);
     process();
     EXPECT_DOUBLE_EQ (p.getCurrentTempo(), 140.0);
-    EXPECT_NEAR (inside (p).render.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
+    EXPECT_NEAR (liveInside (p).render.timing.samplesPerRow, rate * 60.0 / (4 * 140.0), 1e-6);
 
     head.set (true, 0.02, -5.0);
     process();
@@ -329,7 +329,7 @@ TEST_F (LiveBlock, HostTempoLeadsTheTiming)
 
 TEST_F (LiveBlock, HostPlayingClearsTheInternalTransport)
 {
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     FakePlayHead head;
     head.set (true, 0.0, 120.0);
     p.setPlayHead (&head);
@@ -340,25 +340,25 @@ TEST_F (LiveBlock, HostPlayingClearsTheInternalTransport)
 
 TEST_F (LiveBlock, InternalTransportStartsAtTheRequestedSlotAndRow)
 {
-    inside (p).playFromSlot = 1;
-    inside (p).playFromRow = 8;
-    inside (p).transportPlaying = true;
+    liveInside (p).playFromSlot = 1;
+    liveInside (p).playFromRow = 8;
+    liveInside (p).transportPlaying = true;
     process();
     EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 1);
     EXPECT_EQ (p.getPlaybackState().row.load(), 8);
 
-    inside (p).transportPlaying = false;
+    liveInside (p).transportPlaying = false;
     process();
-    inside (p).playFromSlot = 7;     // past the two slots of the sequence
-    inside (p).playFromRow = 40;     // slot 0 then has 16 rows
-    inside (p).transportPlaying = true;
+    liveInside (p).playFromSlot = 7;     // past the two slots of the sequence
+    liveInside (p).playFromRow = 40;     // slot 0 then has 16 rows
+    liveInside (p).transportPlaying = true;
     process();
     EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
     EXPECT_EQ (p.getPlaybackState().row.load(), 15);
 
-    inside (p).transportPlaying = false;
+    liveInside (p).transportPlaying = false;
     process();
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     process();
     EXPECT_EQ (p.getPlaybackState().sequenceSlot.load(), 0);
     EXPECT_EQ (p.getPlaybackState().row.load(), 0);
@@ -366,9 +366,9 @@ TEST_F (LiveBlock, InternalTransportStartsAtTheRequestedSlotAndRow)
 
 TEST_F (LiveBlock, StoppingTheTransportCutsEveryVoiceButStoppedNotesRingOn)
 {
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
-    inside (p).transportPlaying = false;
+    liveInside (p).transportPlaying = false;
     process();
     EXPECT_EQ (activeVoices(), 0);
 
@@ -379,31 +379,31 @@ TEST_F (LiveBlock, StoppingTheTransportCutsEveryVoiceButStoppedNotesRingOn)
 
 TEST_F (LiveBlock, PanicReleasesVoicesButKeepsTheTransport)
 {
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
-    inside (p).stopInstrumentRequest = 0;
-    inside (p).panicRequest = true;
+    liveInside (p).stopInstrumentRequest = 0;
+    liveInside (p).panicRequest = true;
     process();
     EXPECT_TRUE (p.isTransportPlaying());
     EXPECT_EQ (activeVoices(), 0);
-    EXPECT_EQ (inside (p).stopInstrumentRequest.load(), -1);
+    EXPECT_EQ (liveInside (p).stopInstrumentRequest.load(), -1);
 }
 
 TEST_F (LiveBlock, LoopRefreshGivesSoundingVoicesTheNewLoop)
 {
     p.requestLoopRefresh (-1);
-    EXPECT_EQ (inside (p).loopRefreshRequest.load(), -1);
+    EXPECT_EQ (liveInside (p).loopRefreshRequest.load(), -1);
 
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }));
     inside (p).song.instruments[0].samples[0].loopStart = 100;
     inside (p).song.instruments[0].samples[0].loopEnd = 200;
     p.publishSong();
     p.requestLoopRefresh (0);
-    EXPECT_EQ (inside (p).loopRefreshRequest.load(), 0);
+    EXPECT_EQ (liveInside (p).loopRefreshRequest.load(), 0);
     process();
 
     int refreshed = 0;
-    for (const auto& v : inside (p).render.voices)
+    for (const auto& v : liveInside (p).render.voices)
         if (v.active != 0)
         {
             ++refreshed;
@@ -439,14 +439,14 @@ TEST_F (LiveBlock, MonoOutputGetsTheAverageAndExtraChannelsStaySilent)
 TEST_F (LiveBlock, MonitorGainRampsOverTwentyMilliseconds)
 {
     process (midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) }));
-    EXPECT_EQ (inside (p).monitorGainRamp.length, 882);
-    inside (p).monitorGain = 0.5f;
+    EXPECT_EQ (liveInside (p).monitorGainRamp.length, 882);
+    liveInside (p).monitorGain = 0.5f;
     process();
-    EXPECT_EQ (inside (p).monitorGainRamp.samplesRemaining, 882 - blockSize);
-    EXPECT_NEAR (inside (p).monitorGainRamp.current, 1.0f - 0.5f * blockSize / 882.0f, 1e-4f);
+    EXPECT_EQ (liveInside (p).monitorGainRamp.samplesRemaining, 882 - blockSize);
+    EXPECT_NEAR (liveInside (p).monitorGainRamp.current, 1.0f - 0.5f * blockSize / 882.0f, 1e-4f);
     process();
-    EXPECT_EQ (inside (p).monitorGainRamp.samplesRemaining, 0);
-    EXPECT_FLOAT_EQ (inside (p).monitorGainRamp.current, 0.5f);
+    EXPECT_EQ (liveInside (p).monitorGainRamp.samplesRemaining, 0);
+    EXPECT_FLOAT_EQ (liveInside (p).monitorGainRamp.current, 0.5f);
 }
 
 TEST_F (LiveBlock, PlayheadsListAtMostFourVoicesAndMetersFollowTheOutput)
@@ -460,7 +460,7 @@ TEST_F (LiveBlock, PlayheadsListAtMostFourVoicesAndMetersFollowTheOutput)
     EXPECT_GE (p.getPlaybackState().cpuLoad.load(), 0.0f);
     EXPECT_LE (p.getPlaybackState().cpuLoad.load(), 1.0f);
 
-    inside (p).activeInstrument = 9;
+    liveInside (p).activeInstrument = 9;
     process();
     EXPECT_EQ (p.getPlayheadCount(), 0);
 }
@@ -488,11 +488,11 @@ TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
         {
             p.queuePreviewEvent (0, 40 + i % 40, 0.5f, i % 2 == 0);
             p.getCapturedEvents (captured);
-            inside (p).liveRecordRing.popAll ([] (const core::LiveRecordEvent&) {});
+            liveInside (p).liveRecordRing.popAll ([] (const core::LiveRecordEvent&) {});
             if (i % 50 == 0)
-                inside (p).panicRequest = true;
+                liveInside (p).panicRequest = true;
             if (i % 30 == 0)
-                inside (p).stopInstrumentRequest = 0;
+                liveInside (p).stopInstrumentRequest = 0;
             if (i % 200 == 0)
                 p.publishSong();
             (void) p.getPlaybackState().peakLeft.load();
@@ -501,8 +501,8 @@ TEST_F (LiveBlock, MessageThreadTrafficDuringBlocksStaysConsistent)
         }
     });
 
-    inside (p).midiRecordArmed = true;
-    inside (p).transportPlaying = true;
+    liveInside (p).midiRecordArmed = true;
+    liveInside (p).transportPlaying = true;
     for (int block = 0; block < 400; ++block)
     {
         const int note = 30 + block % 50;
@@ -664,7 +664,7 @@ TEST (LiveBlockTiming, AMidiNoteAndARowInOneBlockSoundInTimeOrder)
             inside (*p).song.patterns[0].getCell (1, 0) = { 60, 2, 255, 0, 0, 0, 0 };
             p->publishSong();
         }
-        inside (*p).transportPlaying = true;
+        liveInside (*p).transportPlaying = true;
         return renderBlocks (*p, block, 3, [&] (int b)
         {
             juce::MidiBuffer midi;
@@ -702,7 +702,7 @@ std::vector<float> playUntilTheTransportStops (QuorNoteAudioProcessor& p, int bl
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    inside (p).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
     stoppedAfter = -1;
     while ((int) out.size() < limit)
     {
@@ -799,15 +799,15 @@ TEST_F (LiveBlock, AStartRequestFromAnotherThreadIsNeverLost)
     for (int request = 0; request < 1500 && lost == 0; ++request)
     {
         const int slot = 1 + request % 2;
-        inside (p).playFromRow = 3 + request % 7;
-        inside (p).playFromSlot = slot;
-        inside (p).transportPlaying = true;
+        liveInside (p).playFromRow = 3 + request % 7;
+        liveInside (p).playFromSlot = slot;
+        liveInside (p).transportPlaying = true;
         if (! waitFor ([&] { return state.playing.load() && state.sequenceSlot.load() == slot; }))
             ++lost;
 
-        inside (p).transportPlaying = false;
-        inside (p).playFromSlot = -1;
-        inside (p).playFromRow = -1;
+        liveInside (p).transportPlaying = false;
+        liveInside (p).playFromSlot = -1;
+        liveInside (p).playFromRow = -1;
         waitFor ([&] { return ! state.playing.load(); });
     }
 
@@ -824,14 +824,14 @@ TEST_F (LiveBlock, ABlockLongerThanPreparedPlaysInPiecesWithoutGrowingTheBuffers
     other.prepareToPlay (rate, blockSize);
 
     const auto note = midiOf ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-    inside (p).transportPlaying = true;
-    inside (other).transportPlaying = true;
+    liveInside (p).transportPlaying = true;
+    liveInside (other).transportPlaying = true;
 
     // One block of 2000 samples against the same music in blocks of the prepared size.
     juce::AudioBuffer<float> large (2, 2000);
     auto midi = note;
     p.processBlock (large, midi);
-    EXPECT_EQ (inside (p).leftBuffer.size(), (size_t) blockSize);
+    EXPECT_EQ (liveInside (p).leftBuffer.size(), (size_t) blockSize);
 
     std::vector<float> pieces;
     for (int start = 0; start < 2000; start += blockSize)
@@ -853,11 +853,11 @@ TEST_F (LiveBlock, PrepareToPlayTakesThePublishedSongNotTheEditedOne)
     inside (p).song.lpb = 8;          // an edit the message thread has not published yet
     inside (p).song.ticksPerRow = 3;
     p.prepareToPlay (rate, blockSize);
-    EXPECT_EQ (inside (p).render.linesPerBeat, 4);
-    EXPECT_EQ (inside (p).render.ticksPerRow, 0);
+    EXPECT_EQ (liveInside (p).render.linesPerBeat, 4);
+    EXPECT_EQ (liveInside (p).render.ticksPerRow, 0);
 
     p.publishSong();
     p.prepareToPlay (rate, blockSize);
-    EXPECT_EQ (inside (p).render.linesPerBeat, 8);
-    EXPECT_EQ (inside (p).render.ticksPerRow, 3);
+    EXPECT_EQ (liveInside (p).render.linesPerBeat, 8);
+    EXPECT_EQ (liveInside (p).render.ticksPerRow, 3);
 }

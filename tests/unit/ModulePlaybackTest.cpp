@@ -523,24 +523,24 @@ TEST (ModulePlayback, SongTempoHoldsInLivePlaybackUntilTheTransportTempoChanges)
     auto song = moduleSong (64, 1, 6, 125.0);
     setEffect (song, 0, 1, 0, EffectCode::setTempo, 150);
     LiveModule live (song);
-    inside (live.p).transportPlaying = true;
+    liveInside (live.p).transportPlaying = true;
 
     live.blocks (40);   // about 20 rows of 150 BPM
-    EXPECT_EQ (inside (live.p).render.timing.samplesPerTick, 735.0);
+    EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, 735.0);
     EXPECT_DOUBLE_EQ (live.p.getCurrentTempo(), 150.0);
 
     live.p.setTempo (100.0);
     live.blocks (2);
-    EXPECT_EQ (inside (live.p).render.timing.samplesPerTick, 1102.0);
+    EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, 1102.0);
 
     // Restarting plays from the song's own tempo, the transport's.
-    inside (live.p).transportPlaying = false;
+    liveInside (live.p).transportPlaying = false;
     live.blocks (1);
-    inside (live.p).transportPlaying = true;
+    liveInside (live.p).transportPlaying = true;
     live.blocks (1);
-    EXPECT_EQ (inside (live.p).render.timing.samplesPerTick, 1102.0);
+    EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, 1102.0);
     live.blocks (20);
-    EXPECT_EQ (inside (live.p).render.timing.samplesPerTick, 735.0);
+    EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, 735.0);
 }
 
 TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
@@ -561,10 +561,10 @@ TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
         head.info.setPpqPosition (ppq);
         live.blocks (1);
     }
-    EXPECT_EQ (inside (live.p).render.timing.samplesPerTick, 735.0) << "the song's tempo holds while the host's stays";
+    EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, 735.0) << "the song's tempo holds while the host's stays";
 
     head.info.setBpm (130.0);
     live.blocks (1);
-    EXPECT_EQ (inside (live.p).render.timing.samplesPerTick, std::floor (playbackRate * 2.5 / 130.0));
+    EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, std::floor (playbackRate * 2.5 / 130.0));
     live.p.setPlayHead (nullptr);
 }

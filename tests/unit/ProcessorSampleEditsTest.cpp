@@ -15,7 +15,7 @@ void giveActiveSample (QuorNoteAudioProcessor& processor)
         sample.frames.push_back ((float) (i + 1) / 400.0f);
     instrument.samples.push_back (sample);
     inside (processor).song.instruments = { instrument };
-    inside (processor).activeInstrument = 0;
+    liveInside (processor).activeInstrument = 0;
     inside (processor).selectedSample = 0;
 }
 } // namespace

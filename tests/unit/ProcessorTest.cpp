@@ -73,7 +73,7 @@ TEST (Processor, TempoIsClampedTo20To999)
     EXPECT_EQ (processor.getSong().bpm, 999.0);
     processor.setTempo (133.5);
     EXPECT_EQ (processor.getSong().bpm, 133.5);
-    EXPECT_EQ (inside (processor).songTempo.load(), 133.5);
+    EXPECT_EQ (liveInside (processor).songTempo.load(), 133.5);
 }
 
 TEST (Processor, NonFiniteTempoAndSliceSensitivityChangeNothing)
@@ -88,7 +88,7 @@ TEST (Processor, NonFiniteTempoAndSliceSensitivityChangeNothing)
         processor.setTempo (bad);
         processor.setSliceSensitivity ((float) bad);
         EXPECT_EQ (processor.getSong().bpm, 133.5) << bad;
-        EXPECT_EQ (inside (processor).songTempo.load(), 133.5) << bad;
+        EXPECT_EQ (liveInside (processor).songTempo.load(), 133.5) << bad;
         EXPECT_NEAR (processor.getSliceSensitivity(), 0.25f, 1e-6) << bad;
     }
 }
@@ -154,19 +154,19 @@ TEST (Processor, SetSongInstallsInSongLoopModeWithEmptyHistory)
     processor.perform (std::make_unique<commands::MacroCommand> ("Edit"));
     processor.perform (std::make_unique<commands::MacroCommand> ("Edit 2"));
     processor.undo();
-    inside (processor).timingDirty = false;
+    liveInside (processor).timingDirty = false;
 
     auto song = testsongs::makeSong ({ 2, 1 }, 32, 2);
     song.bpm = 90.0;
     processor.setSong (std::move (song), true);
 
     EXPECT_EQ (processor.getSong().tracks.size(), 2u);
-    EXPECT_EQ (inside (processor).songTempo.load(), 90.0);
+    EXPECT_EQ (liveInside (processor).songTempo.load(), 90.0);
     EXPECT_EQ (processor.getLoopMode(), 3);
     EXPECT_FALSE (processor.canUndo());
     EXPECT_FALSE (processor.canRedo());
     EXPECT_TRUE (processor.isSequenceLocked());
-    EXPECT_TRUE (inside (processor).timingDirty.load());
+    EXPECT_TRUE (liveInside (processor).timingDirty.load());
 
     processor.newSong();
     EXPECT_EQ (processor.getSong().name, "QuorNote");
@@ -226,7 +226,7 @@ TEST (Processor, SettersApplyTheirLimits)
     EXPECT_EQ (processor.getTheme(), 3);
     processor.setMonitorGain (1.5f);
     EXPECT_FLOAT_EQ (processor.getMonitorGain(), 1.0f);
-    EXPECT_FLOAT_EQ (inside (processor).monitorGain.load(), 1.0f);
+    EXPECT_FLOAT_EQ (liveInside (processor).monitorGain.load(), 1.0f);
     processor.setActiveInstrument (300);
     EXPECT_EQ (processor.getActiveInstrument(), 255);
     processor.setHudEnabled (false);
@@ -267,7 +267,7 @@ TEST (Processor, SettingTheActiveInstrumentBringsBackAMemberAProgramChangeMoved)
 {
     QuorNoteAudioProcessor processor;
     processor.setActiveInstrument (0);
-    inside (processor).activeInstrument = 2;   // as a MIDI program change does on the audio thread
+    liveInside (processor).activeInstrument = 2;   // as a MIDI program change does on the audio thread
     processor.setActiveInstrument (0);
     EXPECT_EQ (processor.getActiveInstrument(), 0);
     EXPECT_EQ ((int) inside (processor).parameters.state.getProperty (core::stateKeys::activeInstrument), 0);
@@ -354,7 +354,7 @@ TEST (Processor, ActiveSampleIndexAndRegionClamp)
     inside (processor).selectedSample = 1;
     EXPECT_EQ (processor.clampNoteToSelectedSampleRegion (20), 20);
 
-    inside (processor).activeInstrument = 300;
+    liveInside (processor).activeInstrument = 300;
     EXPECT_EQ (processor.getActiveSampleIndex(), 0);
 }
 
@@ -432,12 +432,12 @@ TEST (Processor, PrepareToPlaySizesTheWorkBuffersAtLeastOne)
 {
     QuorNoteAudioProcessor processor;
     processor.prepareToPlay (48000.0, 0);
-    EXPECT_EQ (inside (processor).leftBuffer.size(), 1u);
-    EXPECT_EQ (inside (processor).monitorGainRamp.length, 960);
-    EXPECT_FALSE (inside (processor).timingDirty.load());
+    EXPECT_EQ (liveInside (processor).leftBuffer.size(), 1u);
+    EXPECT_EQ (liveInside (processor).monitorGainRamp.length, 960);
+    EXPECT_FALSE (liveInside (processor).timingDirty.load());
 
     processor.prepareToPlay (44100.0, 256);
-    EXPECT_EQ (inside (processor).rightBuffer.size(), 256u);
+    EXPECT_EQ (liveInside (processor).rightBuffer.size(), 256u);
 }
 
 namespace

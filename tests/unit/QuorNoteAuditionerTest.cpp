@@ -20,7 +20,7 @@ protected:
     std::vector<core::PreviewEvent> drain()
     {
         std::vector<core::PreviewEvent> events;
-        inside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
+        liveInside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
         return events;
     }
 

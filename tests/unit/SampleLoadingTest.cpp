@@ -228,7 +228,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     constexpr double outputRate = 44100.0;
     constexpr int block = 512;
     h.processor.prepareToPlay (outputRate, block);
-    inside (h.processor).previewRing.discardPending();
+    liveInside (h.processor).previewRing.discardPending();
     keys.down = { 'z' };
     ASSERT_TRUE (editor().patternEditor.keyPressed (typed ('z')));
 
@@ -241,7 +241,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     {
         h.processor.processBlock (buffer, midi);
         lastLevel = buffer.getMagnitude (0, block);
-        for (auto& v : inside (h.processor).render.voices)
+        for (auto& v : liveInside (h.processor).render.voices)
             if (v.active != 0 && v.note == 48)
                 voice = &v;
         ASSERT_NE (voice, nullptr) << "the voice is still sounding after " << done << " frames";
@@ -449,7 +449,7 @@ TEST_F (Loading, TheChoosersFolderOutlivesARestart)
 TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
 {
     song().instruments.push_back (instrumentOf ("Kept"));
-    inside (h.processor).activeInstrument = 0;
+    liveInside (h.processor).activeInstrument = 0;
     const auto before = song();
 
     juce::Random random (7);
@@ -565,7 +565,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     EXPECT_EQ (steps(), 3u);
 
     // With no instrument active, an added file becomes a new instrument.
-    inside (h.processor).activeInstrument = 7;
+    liveInside (h.processor).activeInstrument = 7;
     EXPECT_TRUE (editor().addSampleFile (more[0]));
     EXPECT_EQ (instrumentCount(), 3);
     EXPECT_EQ (activeInstrument(), 2);

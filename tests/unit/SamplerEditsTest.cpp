@@ -40,7 +40,7 @@ struct EditRig
         instrument.samples = { std::move (sample) };
         instrument.regions = { keyRegion (0, 0, 119) };
         inside (h.processor).song.instruments = { instrument };
-        inside (h.processor).activeInstrument = 0;
+        liveInside (h.processor).activeInstrument = 0;
         inside (h.processor).selectedSample = 0;
         e = &h.open();
         e->presentSamplerMenu = [this] (juce::PopupMenu m, juce::Point<int> at, std::function<void (int)> answer)
@@ -414,7 +414,7 @@ TEST (SampleEdits, LoopActionsFromTheMenu)
     r.e->handleWaveformAction (20, 1500);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 4000 }));
     EXPECT_EQ (r.lastStep(), "Set loop");
-    EXPECT_EQ (inside (r.h.processor).loopRefreshRequest.load(), 0) << "instrument 0, sample 0";
+    EXPECT_EQ (liveInside (r.h.processor).loopRefreshRequest.load(), 0) << "instrument 0, sample 0";
 
     r.e->handleWaveformAction (21, 100);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 1501 }));
@@ -423,7 +423,7 @@ TEST (SampleEdits, LoopActionsFromTheMenu)
     EXPECT_EQ (r.steps(), 2u) << "already forward";
     r.e->handleWaveformAction (22, 0);
     EXPECT_EQ (r.loop(), (LoopPoints {}));
-    EXPECT_EQ (inside (r.h.processor).stopInstrumentRequest.load(), 0);
+    EXPECT_EQ (liveInside (r.h.processor).stopInstrumentRequest.load(), 0);
 
     inside (r.h.processor).sampleSelection = commands::SampleSelection::make (200, 300);
     r.e->handleWaveformAction (24, 0);
@@ -552,7 +552,7 @@ TEST (SampleEdits, AnInstrumentUndoneDuringADragKeepsEveryLoop)
     second.regions = { keyRegion (0, 0, 119) };
     r.h.processor.perform (std::make_unique<commands::AddInstrumentCommand> (inside (r.h.processor).song, "Second"));
     inside (r.h.processor).song.instruments[1] = second;
-    inside (r.h.processor).activeInstrument = 1;
+    liveInside (r.h.processor).activeInstrument = 1;
     const auto firstLoop = r.loop();
     const auto steps = r.steps();
 
@@ -560,7 +560,7 @@ TEST (SampleEdits, AnInstrumentUndoneDuringADragKeepsEveryLoop)
     w.onLoopGestureStart();
     w.onLoopMarkerDrag (false, 3500);
     r.h.processor.undo();   // the instrument goes
-    inside (r.h.processor).activeInstrument = 0;
+    liveInside (r.h.processor).activeInstrument = 0;
     w.onLoopMarkerDrag (false, 3600);
     w.onLoopMarkerCommit (false, 3700, false);
     w.onMouseReleased();
@@ -626,7 +626,7 @@ struct Rendering
     std::vector<const engine::Voice*> voicesOf (int instrument) const
     {
         std::vector<const engine::Voice*> found;
-        for (const auto& v : inside (p).render.voices)
+        for (const auto& v : liveInside (p).render.voices)
             if (v.active != 0 && v.instrument == instrument)
                 found.push_back (&v);
         return found;
@@ -857,8 +857,8 @@ TEST (SampleSounds, UndoAndRedoOfALoopReachTheSoundingVoiceInTheNextBlock)
     r.e->applyTuneAction (Inspector::SemitoneUp);
     audio.blocks (1);
     r.e->patternEditor.undo();
-    EXPECT_EQ (inside (r.h.processor).loopRefreshRequest.load(), -1);
-    EXPECT_EQ (inside (r.h.processor).stopInstrumentRequest.load(), -1);
+    EXPECT_EQ (liveInside (r.h.processor).loopRefreshRequest.load(), -1);
+    EXPECT_EQ (liveInside (r.h.processor).stopInstrumentRequest.load(), -1);
     r.h.pump();
 }
 

@@ -105,7 +105,7 @@ TEST (SampleList, ARowLightsWhenAnyOfItsZonesPlays)
     r.strip().keyActivity[25] = 0.7f;
     EXPECT_FLOAT_EQ (r.list().getRowActivity (1), 0.7f);
     EXPECT_EQ (r.list().getRowActivity (0), 0.0f);
-    inside (r.processor).activeInstrument = -1;
+    liveInside (r.processor).activeInstrument = -1;
     EXPECT_EQ (r.list().getRowActivity (1), 0.0f);
 }
 
@@ -315,7 +315,7 @@ TEST (SamplerKeyzones, RowDropsNamingNoZoneEditNothing)
     EXPECT_EQ (r.undoCount(), 0u);
     EXPECT_EQ (r.changed, 4);
 
-    inside (r.processor).activeInstrument = 3;
+    liveInside (r.processor).activeInstrument = 3;
     r.strip().onSampleDroppedOnKey (0, 40);
     EXPECT_EQ (r.undoCount(), 0u);
 }
@@ -378,7 +378,7 @@ TEST (SamplerKeyzones, LayoutMenuAnswersAreOneStepOrNone)
     // Answered for the instrument it opened on, even after another became active.
     inside (r.processor).song.instruments.push_back (r.instrument());
     r.shell.showKeyzonesLayoutMenu();
-    inside (r.processor).activeInstrument = 1;
+    liveInside (r.processor).activeInstrument = 1;
     r.menus.back().answer (3);
     EXPECT_EQ (r.undoCount(), 2u);
     inside (r.processor).song.instruments.erase (inside (r.processor).song.instruments.begin());

@@ -29,7 +29,7 @@ struct PickerRig
         instrument.samples = { sample };
         instrument.regions = { keyRegion (0, 0, 119) };
         inside (h.processor).song.instruments = { instrument };
-        inside (h.processor).activeInstrument = 0;
+        liveInside (h.processor).activeInstrument = 0;
         e = &h.open();
         h.showOnDesktop();
     }

@@ -205,7 +205,7 @@ TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
     EditorHarness h;
     inside (h.processor).song.instruments = { core::Instrument() };
     inside (h.processor).song.instruments[0].samples = { testing_support::sineSample ("Pad", 100000) };
-    inside (h.processor).activeInstrument = 0;
+    liveInside (h.processor).activeInstrument = 0;
     auto& e = h.open();
     openSampler (e);
     auto& w = e.samplerWaveformEditor;

@@ -46,7 +46,7 @@ struct ShellRig
 {
     quornote::QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    quornote::SamplerViewShell shell { processor };
+    quornote::SamplerViewShell shell { processor, processor };
 
     int changed = 0, selected = 0, opsApplied = 0, addRequests = 0, helpRequests = 0;
     std::vector<bool> tabChanges;
@@ -69,7 +69,7 @@ struct ShellRig
         instrument.samples = std::move (samples);
         instrument.regions = std::move (regions);
         inside (processor).song.instruments = { instrument };
-        inside (processor).activeInstrument = 0;
+        liveInside (processor).activeInstrument = 0;
         inside (processor).selectedSample = 0;
 
         lnf.setTheme (quornote::makeThemeForIndex (0));

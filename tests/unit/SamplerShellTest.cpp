@@ -62,11 +62,11 @@ TEST (SamplerShellTexts, EveryControlTooltipStartsWithItsTitle)
                                "Snap Loop", "Crop", "Cut", "Copy", "Paste", "Silence Range", "Delete" };
     for (int kind = 0; kind < 14; ++kind)
     {
-        EXPECT_STREQ (samplerOpLabel (kind), labels[kind]);
-        EXPECT_TRUE (juce::String (samplerOpTooltip (kind)).startsWith (juce::String (labels[kind]) + "\n")) << kind;
+        EXPECT_STREQ (samplerOpLabel (sampleOpKindAt (kind)), labels[kind]);
+        EXPECT_TRUE (juce::String (samplerOpTooltip (sampleOpKindAt (kind))).startsWith (juce::String (labels[kind]) + "\n")) << kind;
     }
-    EXPECT_STREQ (samplerOpLabel (14), "");
-    EXPECT_STREQ (samplerOpTooltip (-1), "");
+    EXPECT_STREQ (samplerOpLabel (sampleOpKindAt (14)), "");
+    EXPECT_STREQ (samplerOpTooltip (sampleOpKindAt (-1)), "");
 
     const char* tabTitles[4] = { "Waveform\n", "Slice\n", "Keyzones\n", "Per-slice FX\n" };
     for (int id = 1; id <= 4; ++id)
@@ -74,7 +74,7 @@ TEST (SamplerShellTexts, EveryControlTooltipStartsWithItsTitle)
     EXPECT_STREQ (samplerTabTooltip (0), "");
 
     EXPECT_TRUE (juce::String (samplerTips::splitHandle).endsWith ("Saved:  your split is remembered."));
-    EXPECT_TRUE (juce::String (samplerOpTooltip (7)).contains ("Needs:  a loop -- does nothing if this sample has none."));
+    EXPECT_TRUE (juce::String (samplerOpTooltip (SampleOpKind::snapLoop)).contains ("Needs:  a loop -- does nothing if this sample has none."));
 }
 
 //============================================================================== layout
@@ -129,7 +129,7 @@ TEST (SamplerShellLayout, WhereTwoRowsWouldCutTheLabelsThreeKeepThemWhole)
     // Labels of a monospace face at 7.4 px a letter, as the label font measures them.
     std::array<int, 14> widths {};
     for (int kind = 0; kind < 14; ++kind)
-        widths[(size_t) kind] = (int) std::ceil (7.4 * juce::String (quornote::samplerOpLabel (kind)).length());
+        widths[(size_t) kind] = (int) std::ceil (7.4 * juce::String (quornote::samplerOpLabel (quornote::sampleOpKindAt (kind))).length());
     int f1 = 0, f2 = 0;
     for (int kind = 0; kind < 14; ++kind)
         (kind < 8 ? f1 : f2) = juce::jmax (kind < 8 ? f1 : f2, widths[(size_t) kind]);
@@ -150,8 +150,8 @@ TEST (SamplerShellLayout, WhereTwoRowsWouldCutTheLabelsThreeKeepThemWhole)
         for (int kind = 0; kind < 14; ++kind)
         {
             const auto& b = l.opButtons[(size_t) kind];
-            EXPECT_GE (b.getWidth(), widths[(size_t) kind] + 29) << "whole: " << quornote::samplerOpLabel (kind);
-            EXPECT_GT (b.getWidth() - 29, 23) << "room enough to draw it: " << quornote::samplerOpLabel (kind);
+            EXPECT_GE (b.getWidth(), widths[(size_t) kind] + 29) << "whole: " << quornote::samplerOpLabel (quornote::sampleOpKindAt (kind));
+            EXPECT_GT (b.getWidth() - 29, 23) << "room enough to draw it: " << quornote::samplerOpLabel (quornote::sampleOpKindAt (kind));
             EXPECT_LE (b.getRight(), w - 8);
             EXPECT_FALSE (b.intersects (l.scopeChip));
             for (int other = 0; other < kind; ++other)
@@ -201,7 +201,7 @@ TEST (SamplerShell, KeyzonesPageFollowsTheStoredSplit)
     EXPECT_EQ (r.shell.sampleList.getBounds(), juce::Rectangle<int> (8, 225, 904, 169));
 
     r.processor.setKeymapSplit (500);
-    SamplerViewShell built (r.processor);
+    SamplerViewShell built (r.processor, r.processor);
     built.setSize (920, 400);
     EXPECT_EQ (built.keymapSplit, 500);
     EXPECT_EQ (built.keymapStrip.getHeight(), 242) << "cut to leave the list its room";
@@ -369,7 +369,7 @@ TEST (SamplerShell, DisabledOpButtonsDoNothing)
     EXPECT_EQ (r.opsApplied, 0);
     EXPECT_EQ (r.undoCount(), 0u);
 
-    r.shell.opButtons[0].processor = nullptr;
+    r.shell.opButtons[0].focus = nullptr;
     EXPECT_FALSE (r.shell.opButtons[0].isOpEnabled()) << "no processor, no operation";
     r.shell.opButtons[0].clicked();
     EXPECT_EQ (r.opsApplied, 0);
@@ -450,7 +450,7 @@ TEST (SamplerShell, TimerFramesTheKeyboardWhenTheInstrumentChanges)
     EXPECT_EQ (r.shell.instrumentKey, 2);
     EXPECT_NE (r.shell.keymapStrip.lowKey, 50) << "another sample count: framed again";
 
-    inside (r.processor).activeInstrument = 7;
+    liveInside (r.processor).activeInstrument = 7;
     r.shell.timerCallback();
     EXPECT_EQ (r.shell.zoneHash, -1);
     EXPECT_EQ (r.shell.instrumentKey, -1);

@@ -78,16 +78,16 @@ TEST (SequenceStripWiring, DoubleClickPlaysWhenStoppedAndQueuesWhilePlaying)
     Wired w;
     auto& p = w.h.processor;
     w.click (slotCentre (1), 2);
-    EXPECT_EQ (inside (p).playFromSlot.load(), 1);
+    EXPECT_EQ (liveInside (p).playFromSlot.load(), 1);
     EXPECT_TRUE (p.isTransportPlaying());
-    EXPECT_EQ (inside (p).queuedSlot.load(), -1);
+    EXPECT_EQ (liveInside (p).queuedSlot.load(), -1);
 
-    inside (p).playFromSlot = -1;
+    liveInside (p).playFromSlot = -1;
     p.getPlaybackState().playing = true;
     p.getPlaybackState().sequenceSlot = 0;
     w.click (slotCentre (2), 2);
-    EXPECT_EQ (inside (p).queuedSlot.load(), 2);
-    EXPECT_EQ (inside (p).playFromSlot.load(), -1);
+    EXPECT_EQ (liveInside (p).queuedSlot.load(), 2);
+    EXPECT_EQ (liveInside (p).playFromSlot.load(), -1);
     EXPECT_EQ (inside (w.strip()).pendingSlot, 2);
     p.getPlaybackState().playing = false;
 }

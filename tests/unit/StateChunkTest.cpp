@@ -88,7 +88,7 @@ TEST (StateChunk, SettingsAndParameterSurviveARoundTrip)
     EXPECT_EQ (restored.getTheme(), 2);
     EXPECT_EQ (restored.getUserZoomPercent(), 150);
     EXPECT_FLOAT_EQ (restored.getMonitorGain(), 0.25f);
-    EXPECT_FLOAT_EQ (inside (restored).monitorGain.load(), 0.25f);
+    EXPECT_FLOAT_EQ (liveInside (restored).monitorGain.load(), 0.25f);
     EXPECT_FALSE (restored.isCaptureEnabled());
     EXPECT_EQ (restored.getPaletteRecents(), juce::StringArray ("file.save"));
     EXPECT_NEAR (restored.getSliceSensitivity(), 0.8f, 1e-6);
@@ -322,7 +322,7 @@ TEST (StateChunk, CarriesTheWholeSongAndRestoresItWithEmptyHistory)
 
     EXPECT_EQ (restored.getSong().name, "Chunked");
     EXPECT_EQ (restored.getSong().bpm, 141.0);
-    EXPECT_EQ (inside (restored).songTempo.load(), 141.0);
+    EXPECT_EQ (liveInside (restored).songTempo.load(), 141.0);
     EXPECT_EQ (restored.getSong().patterns[0].getCell (3, 1).note, 48);
     ASSERT_EQ (restored.getSong().instruments.size(), 1u);
     EXPECT_EQ (restored.getSong().instruments[0].samples[0].getNumFrames(), 4u);

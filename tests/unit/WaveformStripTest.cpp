@@ -23,14 +23,14 @@ core::Sample signSample (int frames, int from, int to, int channels = 1)
 struct StripRig
 {
     QuorNoteAudioProcessor processor;
-    QuorNoteWaveformStrip strip { processor };
+    QuorNoteWaveformStrip strip { processor, processor };
 
     explicit StripRig (core::Sample sample = signSample (1000, 100, 120))
     {
         core::Instrument instrument;
         instrument.samples = { std::move (sample) };
         inside (processor).song.instruments = { instrument };
-        inside (processor).activeInstrument = 0;
+        liveInside (processor).activeInstrument = 0;
         inside (processor).selectedSample = 0;
     }
 
@@ -97,7 +97,7 @@ TEST (WaveformStrip, LoopTypeActions)
     EXPECT_EQ (r.sample().loopStart, 200u) << "None keeps the points";
     EXPECT_EQ (r.sample().loopEnd, 600u);
     EXPECT_EQ (r.processor.getUndoName(), "Set loop");
-    EXPECT_EQ (inside (r.processor).loopRefreshRequest.load(), 0 * 1024 + 0);
+    EXPECT_EQ (liveInside (r.processor).loopRefreshRequest.load(), 0 * 1024 + 0);
 
     r.strip.performAction (11, 0);
     EXPECT_EQ (r.sample().loopType, 1);
@@ -125,16 +125,16 @@ TEST (WaveformStrip, FitAndResetLoop)
         SCOPED_TRACE (c.code);
         StripRig r;
         r.setLoop (c.type, c.start, c.end);
-        inside (r.processor).stopInstrumentRequest = -1;
-        inside (r.processor).loopRefreshRequest = -1;
+        liveInside (r.processor).stopInstrumentRequest = -1;
+        liveInside (r.processor).loopRefreshRequest = -1;
         r.strip.performAction (c.code, 0);
 
         EXPECT_EQ (r.steps(), c.step ? 1u : 0u);
         EXPECT_EQ (r.sample().loopType, c.newType);
         EXPECT_EQ (r.sample().loopStart, c.newStart);
         EXPECT_EQ (r.sample().loopEnd, c.newEnd);
-        EXPECT_EQ (inside (r.processor).stopInstrumentRequest.load(), c.step && c.code == 22 ? 0 : -1);
-        EXPECT_EQ (inside (r.processor).loopRefreshRequest.load(), c.step && c.code == 23 ? 0 : -1);
+        EXPECT_EQ (liveInside (r.processor).stopInstrumentRequest.load(), c.step && c.code == 22 ? 0 : -1);
+        EXPECT_EQ (liveInside (r.processor).loopRefreshRequest.load(), c.step && c.code == 23 ? 0 : -1);
     }
 }
 
@@ -143,7 +143,7 @@ TEST (WaveformStrip, ActionsWithoutASampleDoNothing)
     StripRig r;
     inside (r.processor).song.instruments[0].samples[0].frames.clear();
     r.strip.performAction (23, 0);
-    inside (r.processor).activeInstrument = 5;
+    liveInside (r.processor).activeInstrument = 5;
     r.strip.performAction (23, 0);
     EXPECT_EQ (r.steps(), 0u);
     EXPECT_EQ (r.strip.findNearestZeroCrossing (110), 110);
@@ -157,14 +157,14 @@ TEST (WaveformStrip, ActionsTakeTheActiveSampleOfTheMoment)
     core::Instrument other;
     other.samples = { signSample (50, 10, 20), signSample (300, 10, 20) };
     inside (r.processor).song.instruments.push_back (other);
-    inside (r.processor).activeInstrument = 1;
+    liveInside (r.processor).activeInstrument = 1;
     inside (r.processor).selectedSample = 1;
 
     r.strip.performAction (23, 0);
     const auto& active = r.processor.getSong().instruments[1].samples[1];
     EXPECT_EQ (active.loopEnd, 300u);
     EXPECT_EQ (r.sample().loopEnd, 0u);
-    EXPECT_EQ (inside (r.processor).loopRefreshRequest.load(), 1 * 1024 + 1);
+    EXPECT_EQ (liveInside (r.processor).loopRefreshRequest.load(), 1 * 1024 + 1);
     EXPECT_EQ (r.strip.getNumFrames(), 300);
 }
 

@@ -24,7 +24,7 @@ void giveKit (QuorNoteAudioProcessor& processor)
     kit.samples = { low, high };
     kit.regions = { { 0, 0, 59 }, { 1, 60, 119 } };
     inside (processor).song.instruments = { kit };
-    inside (processor).activeInstrument = 0;
+    liveInside (processor).activeInstrument = 0;
     inside (processor).selectedSample = 1;
 }
 
@@ -44,9 +44,9 @@ struct Wired
 
 void report (QuorNoteAudioProcessor& p, int i, std::int64_t position, std::uint8_t note)
 {
-    inside (p).playheads[(size_t) i].position = position;
-    inside (p).playheads[(size_t) i].timeMs = 1234u;
-    inside (p).playheads[(size_t) i].note = note;
+    liveInside (p).playheads[(size_t) i].position = position;
+    liveInside (p).playheads[(size_t) i].timeMs = 1234u;
+    liveInside (p).playheads[(size_t) i].note = note;
 }
 } // namespace
 
@@ -73,7 +73,7 @@ TEST (WaveformWiring, BothEditorsShowTheSelectedSampleTheCompactOneMerged)
 
     inside (w.h.processor).song.instruments[0].samples.clear();
     EXPECT_EQ (w.sampler().getNumFrames(), 0);
-    inside (w.h.processor).activeInstrument = 3;
+    liveInside (w.h.processor).activeInstrument = 3;
     EXPECT_EQ (w.compact().getNumFrames(), 0);
     (void) testing_support::paintToImage (w.sampler());
 }
@@ -125,7 +125,7 @@ TEST (WaveformWiring, OnlyVoicesOfTheSelectedSampleDrawPlayheads)
     report (p, 0, 100, 30);    // sample 0's key
     report (p, 1, 700, 70);    // sample 1's key
     report (p, 2, 900, 119);
-    inside (p).playheadCount = 3;
+    liveInside (p).playheadCount = 3;
 
     auto heads = w.sampler().getPlayheads();
     EXPECT_EQ (heads.count, 2);
@@ -142,10 +142,10 @@ TEST (WaveformWiring, OnlyVoicesOfTheSelectedSampleDrawPlayheads)
     EXPECT_EQ (heads.count, 1);
     EXPECT_EQ (heads.positions[0], 100);
 
-    inside (p).playheadCount = 9;   // a torn report never reads past the four heads
+    liveInside (p).playheadCount = 9;   // a torn report never reads past the four heads
     EXPECT_LE (w.compact().getPlayheads().count, 4);
 
-    inside (p).activeInstrument = 4;
+    liveInside (p).activeInstrument = 4;
     EXPECT_EQ (w.compact().getPlayheads().count, 0);
 }
 

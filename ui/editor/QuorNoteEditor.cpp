@@ -34,9 +34,9 @@ juce::AudioProcessorEditor* QuorNoteAudioProcessor::createEditor() { return new 
 QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
-      samplerView (p),
+      samplerView (p, p),
       patternEditor (p.getSong(), p.getPlaybackState(), p),
-      waveformStrip (p),
+      waveformStrip (p, p),
       helpPanel (p)
 {
     settingsCache.showTooltips = audioProcessor.getShowTooltips() ? 1 : 0;

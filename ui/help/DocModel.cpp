@@ -1,7 +1,7 @@
 #include "DocModel.h"
 #include "HelpContent.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "QuorNoteDocPane.h"
 #include "DocPaneGeometry.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>

@@ -2,39 +2,38 @@
 // rows' creation and binding, the 100 ms poll and the refresh on selecting the Settings tab.
 #include "QuorNoteDocPane.h"
 
-#include "core/QuorNoteAudioProcessor.h"
 #include "core/StateKeys.h"
 
 namespace quornote
 {
 namespace
 {
-using Processor = QuorNoteAudioProcessor;
+using Settings = core::TypedSettings;
 using Caches = QuorNoteDocPane::SyncCaches;
 
 struct ToggleBinding
 {
     const char* key;
     bool Caches::* cache;
-    bool (*read) (const Processor&);
-    void (*write) (Processor&, bool);
+    bool (*read) (const Settings&);
+    void (*write) (Settings&, bool);
     bool refreshed;   // brought up to date when the Settings tab is selected
 };
 
 // In the order the poll visits them.
 const ToggleBinding toggleBindings[] = {
-    { "general.midi_pc",        &Caches::midiPc,        [] (const Processor& p) { return p.isMidiProgramChangeEnabled(); }, [] (Processor& p, bool on) { p.setMidiProgramChangeEnabled (on); }, true },
-    { "general.welcome_tips",   &Caches::welcomeTips,   [] (const Processor& p) { return p.isWelcomeShown(); },             [] (Processor& p, bool on) { p.setWelcomeShown (on); },             false },
-    { "samples.hud_chip",       &Caches::hudChip,       [] (const Processor& p) { return p.isHudEnabled(); },                   [] (Processor& p, bool on) { p.setHudEnabled (on); },               true },
-    { "samples.click_audition", &Caches::clickAudition, [] (const Processor& p) { return p.isClickAuditionEnabled(); },         [] (Processor& p, bool on) { p.setClickAuditionEnabled (on); },     true },
-    { "samples.auto_zc",        &Caches::autoZc,        [] (const Processor& p) { return p.isAutoZc(); },                       [] (Processor& p, bool on) { p.setAutoZc (on); },                   true },
-    { "samples.prefer_oxx",     &Caches::preferOxx,     [] (const Processor& p) { return p.getOffsetPreferOxx(); },              [] (Processor& p, bool on) { p.setOffsetPreferOxx (on); },          true },
-    { "grid.auto_note_off",     &Caches::autoNoteOff,   [] (const Processor& p) { return p.isAutoNoteOff(); },                  [] (Processor& p, bool on) { p.setAutoNoteOff (on); },              true },
-    { "grid.midi_note_off",     &Caches::midiNoteOff,   [] (const Processor& p) { return p.isMidiNoteOff(); },                  [] (Processor& p, bool on) { p.setMidiNoteOff (on); },              true },
-    { "grid.chord_names",       &Caches::chordNames,    [] (const Processor& p) { return p.isChordFriendly(); },                [] (Processor& p, bool on) { p.setChordFriendly (on); },            true },
-    { "general.tooltips",       &Caches::tooltips,      [] (const Processor& p) { return p.getShowTooltips(); },                 [] (Processor& p, bool on) { p.setShowTooltips (on); },             true },
-    { "grid.capture_buffer",    &Caches::captureBuffer, [] (const Processor& p) { return p.isCaptureEnabled(); },           [] (Processor& p, bool on) { p.setCaptureEnabled (on); },           true },
-    { "samples.auto_preview",   &Caches::autoPreview,   [] (const Processor& p) { return p.isAutoPreviewOnClick(); },       [] (Processor& p, bool on) { p.setAutoPreviewOnClick (on); },       true },
+    { "general.midi_pc",        &Caches::midiPc,        [] (const Settings& p) { return p.isMidiProgramChangeEnabled(); }, [] (Settings& p, bool on) { p.setMidiProgramChangeEnabled (on); }, true },
+    { "general.welcome_tips",   &Caches::welcomeTips,   [] (const Settings& p) { return p.isWelcomeShown(); },             [] (Settings& p, bool on) { p.setWelcomeShown (on); },             false },
+    { "samples.hud_chip",       &Caches::hudChip,       [] (const Settings& p) { return p.isHudEnabled(); },                   [] (Settings& p, bool on) { p.setHudEnabled (on); },               true },
+    { "samples.click_audition", &Caches::clickAudition, [] (const Settings& p) { return p.isClickAuditionEnabled(); },         [] (Settings& p, bool on) { p.setClickAuditionEnabled (on); },     true },
+    { "samples.auto_zc",        &Caches::autoZc,        [] (const Settings& p) { return p.isAutoZc(); },                       [] (Settings& p, bool on) { p.setAutoZc (on); },                   true },
+    { "samples.prefer_oxx",     &Caches::preferOxx,     [] (const Settings& p) { return p.getOffsetPreferOxx(); },              [] (Settings& p, bool on) { p.setOffsetPreferOxx (on); },          true },
+    { "grid.auto_note_off",     &Caches::autoNoteOff,   [] (const Settings& p) { return p.isAutoNoteOff(); },                  [] (Settings& p, bool on) { p.setAutoNoteOff (on); },              true },
+    { "grid.midi_note_off",     &Caches::midiNoteOff,   [] (const Settings& p) { return p.isMidiNoteOff(); },                  [] (Settings& p, bool on) { p.setMidiNoteOff (on); },              true },
+    { "grid.chord_names",       &Caches::chordNames,    [] (const Settings& p) { return p.isChordFriendly(); },                [] (Settings& p, bool on) { p.setChordFriendly (on); },            true },
+    { "general.tooltips",       &Caches::tooltips,      [] (const Settings& p) { return p.getShowTooltips(); },                 [] (Settings& p, bool on) { p.setShowTooltips (on); },             true },
+    { "grid.capture_buffer",    &Caches::captureBuffer, [] (const Settings& p) { return p.isCaptureEnabled(); },           [] (Settings& p, bool on) { p.setCaptureEnabled (on); },           true },
+    { "samples.auto_preview",   &Caches::autoPreview,   [] (const Settings& p) { return p.isAutoPreviewOnClick(); },       [] (Settings& p, bool on) { p.setAutoPreviewOnClick (on); },       true },
 };
 
 int amigaIndex (core::AmigaResampling model)
@@ -49,51 +48,51 @@ struct ChoiceBinding
 {
     const char* key;
     int Caches::* cache;   // null: not polled through a cache
-    int (*read) (const Processor&);
-    void (*write) (Processor&, int);
+    int (*read) (const Settings&);
+    void (*write) (Settings&, int);
 };
 
 // In the order the poll visits them; every one of them is also refreshed.
 const ChoiceBinding choiceBindings[] = {
-    { "general.theme",          &Caches::theme,        [] (const Processor& p) { return p.getTheme(); },       [] (Processor& p, int i) { p.setTheme (i); } },
-    { "grid.page_mode",         &Caches::pageMode,     [] (const Processor& p) { return p.getPageMode(); },    [] (Processor& p, int i) { p.setPageMode (i); } },
-    { "grid.insert_scope",      &Caches::insertScope,  [] (const Processor& p) { return p.getInsertScope(); }, [] (Processor& p, int i) { p.setInsertScope (i); } },
-    { "midi.record_voices",     &Caches::recordVoices, [] (const Processor& p) { return p.isRecordPoly() ? 0 : 1; }, [] (Processor& p, int i) { p.setRecordPoly (i == 0); } },
+    { "general.theme",          &Caches::theme,        [] (const Settings& p) { return p.getTheme(); },       [] (Settings& p, int i) { p.setTheme (i); } },
+    { "grid.page_mode",         &Caches::pageMode,     [] (const Settings& p) { return p.getPageMode(); },    [] (Settings& p, int i) { p.setPageMode (i); } },
+    { "grid.insert_scope",      &Caches::insertScope,  [] (const Settings& p) { return p.getInsertScope(); }, [] (Settings& p, int i) { p.setInsertScope (i); } },
+    { "midi.record_voices",     &Caches::recordVoices, [] (const Settings& p) { return p.isRecordPoly() ? 0 : 1; }, [] (Settings& p, int i) { p.setRecordPoly (i == 0); } },
     { "transport.module_style", &Caches::moduleStyle,
-      [] (const Processor& p) { return p.getModuleStyle() == core::ModuleStyle::Authentic ? 0 : 1; },
-      [] (Processor& p, int i) { p.setModuleStyle (i == 0 ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor); } },
+      [] (const Settings& p) { return p.getModuleStyle() == core::ModuleStyle::Authentic ? 0 : 1; },
+      [] (Settings& p, int i) { p.setModuleStyle (i == 0 ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor); } },
     { "transport.amiga_model",  &Caches::amigaModel,
-      [] (const Processor& p) { return amigaIndex (p.getAmigaResampling()); },
-      [] (Processor& p, int i) { p.setAmigaResampling (i == 0 ? core::AmigaResampling::A1200
+      [] (const Settings& p) { return amigaIndex (p.getAmigaResampling()); },
+      [] (Settings& p, int i) { p.setAmigaResampling (i == 0 ? core::AmigaResampling::A1200
                                                               : i == 1 ? core::AmigaResampling::A500 : core::AmigaResampling::Off); } },
-    { "grid.view_mode",         &Caches::viewMode,     [] (const Processor& p) { return p.getViewMode(); }, [] (Processor& p, int i) { p.setViewMode (i); } },
+    { "grid.view_mode",         &Caches::viewMode,     [] (const Settings& p) { return p.getViewMode(); }, [] (Settings& p, int i) { p.setViewMode (i); } },
     { "midi.dragout_velocity",  &Caches::dragOutVelocity,
-      [] (const Processor& p) { return p.getDragOutVelocity(); },
-      [] (Processor& p, int i) { p.setDragOutVelocity (i); } },
+      [] (const Settings& p) { return p.getDragOutVelocity(); },
+      [] (Settings& p, int i) { p.setDragOutVelocity (i); } },
     // The text scale is polled as a float (the pane's own scale), not through a cache.
     { "general.text_size",      nullptr,
-      [] (const Processor& p) { return textSizeIndexForScale (p.getDocFontScale()); },
-      [] (Processor& p, int i) { p.setDocFontScale (scaleForTextSizeIndex (i)); } },
+      [] (const Settings& p) { return textSizeIndexForScale (p.getDocFontScale()); },
+      [] (Settings& p, int i) { p.setDocFontScale (scaleForTextSizeIndex (i)); } },
 };
 
 struct SliderBinding
 {
     const char* key;
     int Caches::* cache;
-    int (*read) (const Processor&);
-    void (*write) (Processor&, int);
-    void (*reset) (Processor&);
+    int (*read) (const Settings&);
+    void (*write) (Settings&, int);
+    void (*reset) (Settings&);
 };
 
 const SliderBinding sliderBindings[] = {
     { "general.zoom",       &Caches::zoom,
-      [] (const Processor& p) { return (int) p.getUserZoomPercent(); },
-      [] (Processor& p, int v) { p.setUserZoomPercent (v); },
-      [] (Processor& p) { p.setUserZoomPercent (100); } },
+      [] (const Settings& p) { return (int) p.getUserZoomPercent(); },
+      [] (Settings& p, int v) { p.setUserZoomPercent (v); },
+      [] (Settings& p) { p.setUserZoomPercent (100); } },
     { "grid.capture_split", &Caches::captureSplit,
-      [] (const Processor& p) { return (int) p.getCaptureSplitBars(); },
-      [] (Processor& p, int v) { p.setCaptureSplitBars (v); },
-      [] (Processor& p) { p.setCaptureSplitBars (5); } },
+      [] (const Settings& p) { return (int) p.getCaptureSplitBars(); },
+      [] (Settings& p, int v) { p.setCaptureSplitBars (v); },
+      [] (Settings& p) { p.setCaptureSplitBars (5); } },
 };
 
 template <typename Binding, size_t n>
@@ -201,10 +200,10 @@ void QuorNoteDocPane::ensureChoiceRow (const DocBlock& block, juce::Rectangle<in
 void QuorNoteDocPane::bindToggleRow (DocToggleSwitch& row, const juce::String& key)
 {
     const auto* binding = findBinding (toggleBindings, key);
-    if (binding == nullptr || processor == nullptr)
+    if (binding == nullptr || settings == nullptr)
         return;
 
-    const bool on = binding->read (*processor);
+    const bool on = binding->read (*settings);
     if (on != row.isOn)
         row.setOn (on, false);
 
@@ -212,33 +211,33 @@ void QuorNoteDocPane::bindToggleRow (DocToggleSwitch& row, const juce::String& k
     // even one back to an older value, is then still told apart.
     syncCaches.*(binding->cache) = on;
 
-    row.onToggle = [p = processor, write = binding->write] (bool state) { write (*p, state); };
+    row.onToggle = [p = settings, write = binding->write] (bool state) { write (*p, state); };
 }
 
 void QuorNoteDocPane::bindSliderRow (DocSliderControl& row, const juce::String& key)
 {
     const auto* binding = findBinding (sliderBindings, key);
-    if (binding == nullptr || processor == nullptr)
+    if (binding == nullptr || settings == nullptr)
         return;
 
-    const int value = binding->read (*processor);
+    const int value = binding->read (*settings);
     row.setValue (value, false);
     syncCaches.*(binding->cache) = value;
-    row.onChange = [p = processor, write = binding->write] (int newValue) { write (*p, newValue); };
-    row.onReset = [p = processor, reset = binding->reset] { reset (*p); };
+    row.onChange = [p = settings, write = binding->write] (int newValue) { write (*p, newValue); };
+    row.onReset = [p = settings, reset = binding->reset] { reset (*p); };
 }
 
 void QuorNoteDocPane::bindChoiceRow (DocChoiceControl& row, const juce::String& key)
 {
     const auto* binding = findBinding (choiceBindings, key);
-    if (binding == nullptr || processor == nullptr)
+    if (binding == nullptr || settings == nullptr)
         return;
 
-    const int index = binding->read (*processor);
+    const int index = binding->read (*settings);
     row.setSelectedIndex (index, false);
     if (binding->cache != nullptr)
         syncCaches.*(binding->cache) = index;
-    row.onChange = [p = processor, write = binding->write] (int picked) { write (*p, picked); };
+    row.onChange = [p = settings, write = binding->write] (int picked) { write (*p, picked); };
 }
 
 //============================================================================== Keeping rows in step
@@ -274,23 +273,23 @@ void QuorNoteDocPane::syncChoiceRow (int index, int& cache, const juce::String& 
 
 void QuorNoteDocPane::LiveControlsPoll::timerCallback()
 {
-    auto* processor = pane.processor;
-    if (processor == nullptr)
+    auto* settings = pane.settings;
+    if (settings == nullptr)
         return;
 
     auto& caches = pane.syncCaches;
 
     for (const auto& binding : toggleBindings)
-        pane.syncToggleRow (binding.read (*processor), caches.*(binding.cache), binding.key);
+        pane.syncToggleRow (binding.read (*settings), caches.*(binding.cache), binding.key);
 
     for (const auto& binding : choiceBindings)
         if (binding.cache != nullptr)
-            pane.syncChoiceRow (binding.read (*processor), caches.*(binding.cache), binding.key);
+            pane.syncChoiceRow (binding.read (*settings), caches.*(binding.cache), binding.key);
 
     for (const auto& binding : sliderBindings)
-        pane.syncSliderRow (binding.read (*processor), caches.*(binding.cache), binding.key);
+        pane.syncSliderRow (binding.read (*settings), caches.*(binding.cache), binding.key);
 
-    const float scale = processor->getDocFontScale();
+    const float scale = settings->getDocFontScale();
     if (std::abs (scale - pane.cachedDocScale) <= 0.0001f)
         return;
 
@@ -304,26 +303,26 @@ void QuorNoteDocPane::LiveControlsPoll::timerCallback()
 
 void QuorNoteDocPane::refreshSettingsRows()
 {
-    if (processor == nullptr)
+    if (settings == nullptr)
         return;
 
     for (auto& [key, row] : toggleRows)
         if (const auto* binding = findBinding (toggleBindings, key); binding != nullptr && binding->refreshed)
-            if (const bool on = binding->read (*processor); on != row->isOn)
+            if (const bool on = binding->read (*settings); on != row->isOn)
                 row->setOn (on, false);
 
     for (auto& [key, row] : choiceRows)
         if (const auto* binding = findBinding (choiceBindings, key))
-            row->setSelectedIndex (binding->read (*processor), false);
+            row->setSelectedIndex (binding->read (*settings), false);
 
     for (auto& [key, row] : sliderRows)
         if (const auto* binding = findBinding (sliderBindings, key))
-            row->setValue (binding->read (*processor), false);
+            row->setValue (binding->read (*settings), false);
 }
 
 void QuorNoteDocPane::visibilityChanged()
 {
-    if (isVisible() && isOnScreen() && processor != nullptr)
+    if (isVisible() && isOnScreen() && settings != nullptr)
     {
         if (! liveControlsPoll.isTimerRunning())
             liveControlsPoll.startTimer (100);

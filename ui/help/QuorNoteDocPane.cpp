@@ -2,7 +2,6 @@
 #include "DocPaneGeometry.h"
 #include "SettingsCatalogue.h"
 
-#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/FontSet.h"
 
@@ -827,14 +826,14 @@ void QuorNoteDocPane::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 {
     if (e.mods.isCtrlDown())
     {
-        if (processor == nullptr || wheel.deltaY == 0.0f)
+        if (settings == nullptr || wheel.deltaY == 0.0f)
         {
             Component::mouseWheelMove (e, wheel);
             return;
         }
 
-        processor->setDocFontScale (processor->getDocFontScale() + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
-        docScale = processor->getDocFontScale();
+        settings->setDocFontScale (settings->getDocFontScale() + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
+        docScale = settings->getDocFontScale();
         updateFonts();
         cachedDocScale = docScale;
 

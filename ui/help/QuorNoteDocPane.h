@@ -1,10 +1,11 @@
 // The reader of the help panel, shown twice: over the help topics (help mode) and over the
 // settings catalogue (settings mode), where its control blocks become live rows bound to the
-// processor's settings. Owned by the help panel; owns its search field and settings rows.
+// program's settings. Owned by the help panel; owns its search field and settings rows.
 #pragma once
 
 #include "ui/look/SharedTick.h"
 #include "DocModel.h"
+#include "core/TypedSettings.h"
 
 #include "ui/look/DocToggleSwitch.h"
 #include "ui/look/ScaledPopupLnf.h"
@@ -15,8 +16,6 @@
 #include <map>
 #include <memory>
 #include <set>
-
-class QuorNoteAudioProcessor;
 
 namespace quornote
 {
@@ -271,7 +270,7 @@ public:
     bool homeRowHovered = false;
     juce::TextEditor searchField;
     juce::String searchText;
-    QuorNoteAudioProcessor* processor = nullptr;
+    core::TypedSettings* settings = nullptr;
     std::map<juce::String, std::unique_ptr<DocToggleSwitch>> toggleRows;
     std::map<juce::String, std::unique_ptr<DocSliderControl>> sliderRows;
     std::map<juce::String, std::unique_ptr<DocChoiceControl>> choiceRows;

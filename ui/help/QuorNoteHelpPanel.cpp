@@ -1,7 +1,7 @@
 #include "QuorNoteHelpPanel.h"
 #include "DocModel.h"
+#include "core/ProductName.h"
 
-#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/FontSet.h"
 
@@ -107,8 +107,8 @@ QuorNoteHelpPanel::Geometry QuorNoteHelpPanel::geometryFor (int W, int H)
     return geometry;
 }
 
-QuorNoteHelpPanel::QuorNoteHelpPanel (QuorNoteAudioProcessor& p)
-    : processor (p),
+QuorNoteHelpPanel::QuorNoteHelpPanel (core::TypedSettings& s)
+    : settings (s),
       typeface (createEmbeddedTypeface (EmbeddedFace::regular)),
       communityUrl (communityInviteUrl())
 {
@@ -121,9 +121,9 @@ QuorNoteHelpPanel::QuorNoteHelpPanel (QuorNoteAudioProcessor& p)
     addAndMakeVisible (tabStrip);
 
     settingsPane.setTypeface (typeface);
-    settingsPane.processor = &processor;
+    settingsPane.settings = &settings;
     addChildComponent (settingsPane);
-    helpPane.processor = &processor;
+    helpPane.settings = &settings;
 
     helpPane.onCrossLink = [this] (const juce::String& kind, const juce::String& target)
     {

@@ -38,11 +38,11 @@ public:
 
     static Geometry geometryFor (int width, int height);
 
-    explicit QuorNoteHelpPanel (QuorNoteAudioProcessor& p);
+    explicit QuorNoteHelpPanel (core::TypedSettings& settings);
     ~QuorNoteHelpPanel() override;
 
     std::function<void()> onClose;
-    QuorNoteAudioProcessor& processor;
+    core::TypedSettings& settings;
     juce::Typeface::Ptr typeface;
     quornote::QuorNoteDocPane helpPane { 0 };
     quornote::QuorNoteDocPane settingsPane { 1 };

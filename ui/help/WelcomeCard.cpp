@@ -2,7 +2,7 @@
 // chip live in WelcomeCarousel.cpp.
 #include "WelcomeCard.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 #include "WelcomeCardPainting.h"
 #include "ui/look/ColourTheme.h"
 

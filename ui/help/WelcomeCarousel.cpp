@@ -1,7 +1,7 @@
 // The welcome card's tip carousel (its deck, layout, flipping and painting) and its version chip.
 #include "WelcomeCard.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 #include "WelcomeCardPainting.h"
 #include "ui/look/ColourTheme.h"
 

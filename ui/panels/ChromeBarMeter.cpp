@@ -1,7 +1,7 @@
 // The chrome bar's master meter, volume chip and slice sensitivity chip.
 #include "QuorNoteChromeBar.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>

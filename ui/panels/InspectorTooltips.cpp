@@ -2,7 +2,7 @@
 // rectangles of the last paint.
 #include "QuorNoteInspector.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 #include "ui/look/NoteNames.h"
 
 namespace quornote

@@ -1,12 +1,11 @@
 #include "ui/panels/QuorNoteAuditioner.h"
 
-#include "core/QuorNoteAudioProcessor.h"
 #include "platform/desktop/KeyState.h"
 
 #include <algorithm>
 
-QuorNoteAuditioner::QuorNoteAuditioner (QuorNoteAudioProcessor& p, std::function<int()> resolver)
-    : processor (p), resolveInstrument (std::move (resolver))
+QuorNoteAuditioner::QuorNoteAuditioner (core::LiveNoteInput& input, std::function<int()> resolver)
+    : liveNotes (input), resolveInstrument (std::move (resolver))
 {
     keySlots.fill (-1);
 }
@@ -35,12 +34,12 @@ QuorNoteAuditioner::~QuorNoteAuditioner()
 
 void QuorNoteAuditioner::queueStart (int instrument, int note, bool flag, core::PreviewLane lane)
 {
-    processor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, 0, flag, lane);
+    liveNotes.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, 0, flag, lane);
 }
 
 void QuorNoteAuditioner::queueStop (int note, core::PreviewLane lane)
 {
-    processor.queuePreviewEvent (0, note, 0.0f, false, 0, false, lane);
+    liveNotes.queuePreviewEvent (0, note, 0.0f, false, 0, false, lane);
 }
 
 bool QuorNoteAuditioner::isSounding (int note) const noexcept

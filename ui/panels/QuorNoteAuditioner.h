@@ -2,7 +2,7 @@
 // on-screen keyboard, instrument previews) on the live-note path and ends them. Owned by the editor.
 #pragma once
 
-#include "core/LiveNoteRing.h"
+#include "core/LiveNoteInput.h"
 
 #include "ui/look/SharedTick.h"
 
@@ -10,13 +10,11 @@
 #include <cstdint>
 #include <functional>
 
-class QuorNoteAudioProcessor;
-
 class QuorNoteAuditioner : public quornote::TickTimer
 {
 public:
     /** The resolver names the instrument slot each note plays; below 0 nothing is played. */
-    QuorNoteAuditioner (QuorNoteAudioProcessor& processor, std::function<int()> resolver);
+    QuorNoteAuditioner (core::LiveNoteInput& liveNotes, std::function<int()> resolver);
     ~QuorNoteAuditioner() override;
 
     /** Starts a note that ends with noteOff; a note already started this way is not restarted. */
@@ -50,7 +48,7 @@ private:
     bool isSounding (int note) const noexcept;
     void reportOff (int note);
 
-    QuorNoteAudioProcessor& processor;
+    core::LiveNoteInput& liveNotes;
     std::function<int()> resolveInstrument;
     std::array<std::int16_t, 256> keySlots;
     std::array<bool, 128> notesOn {};

@@ -1,6 +1,6 @@
 #include "QuorNoteChromeBar.h"
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "core/ProductName.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/FontSet.h"
 

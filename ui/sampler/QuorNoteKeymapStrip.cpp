@@ -2,7 +2,6 @@
 
 #include "SampleColour.h"
 #include "SampleDropFiles.h"
-#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/NoteNames.h"
 
@@ -45,7 +44,7 @@ int parseSamplePayload (const juce::String& payload)
 
 } // namespace
 
-QuorNoteKeymapStrip::QuorNoteKeymapStrip (QuorNoteAudioProcessor& p) : processor (p)
+QuorNoteKeymapStrip::QuorNoteKeymapStrip (const commands::EditDoor& d, const core::SamplerFocus& f) : door (d), focus (f)
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
@@ -78,10 +77,10 @@ void QuorNoteKeymapStrip::setFonts (const FontSet& newFonts)
 
 const core::Instrument* QuorNoteKeymapStrip::activeInstrument() const noexcept
 {
-    const int index = processor.getActiveInstrument();
-    if (index < 0 || index >= (int) processor.getSong().instruments.size())
+    const int index = focus.getActiveInstrument();
+    if (index < 0 || index >= (int) door.getSong().instruments.size())
         return nullptr;
-    return &processor.getSong().instruments[(size_t) index];
+    return &door.getSong().instruments[(size_t) index];
 }
 
 void QuorNoteKeymapStrip::setSelectedZone (int zone)
@@ -156,7 +155,7 @@ bool QuorNoteKeymapStrip::getZoneRange (int zone, int& low, int& high) const noe
     const auto* inst = activeInstrument();
     if (inst == nullptr || zone < 0 || zone >= (int) inst->regions.size())
         return false;
-    if (zone == dragZone && dragMode != 0)
+    if (zone == dragZone && dragMode != ZoneGrip::none)
     {
         low = dragLow;
         high = dragHigh;
@@ -171,19 +170,24 @@ bool QuorNoteKeymapStrip::getZoneRange (int zone, int& low, int& high) const noe
 
 int QuorNoteKeymapStrip::hitZone (int zone, float x) const noexcept
 {
+    return (int) gripAt (zone, x);
+}
+
+QuorNoteKeymapStrip::ZoneGrip QuorNoteKeymapStrip::gripAt (int zone, float x) const noexcept
+{
     int low = 0, high = 0;
     if (! getZoneRange (zone, low, high))
-        return 0;
+        return ZoneGrip::none;
     const float keyW = keyWidth();
     const float xl = keyW * (float) (low - lowKey) + 1.0f;
     const float xr = keyW * (float) (high - lowKey + 1) + 1.0f;
     if (x < xl - 5.0f || x > xr + 5.0f)
-        return 0;
+        return ZoneGrip::none;
     if (std::abs (x - xl) <= 5.0f)
-        return 1;
+        return ZoneGrip::lowEdge;
     if (std::abs (x - xr) <= 5.0f)
-        return 2;
-    return (xl <= x && x <= xr) ? 3 : 0;
+        return ZoneGrip::highEdge;
+    return (xl <= x && x <= xr) ? ZoneGrip::wholeZone : ZoneGrip::none;
 }
 
 bool QuorNoteKeymapStrip::isInBottomRegion (int y) const noexcept
@@ -226,10 +230,10 @@ void QuorNoteKeymapStrip::mouseMove (const juce::MouseEvent& e)
 {
     if (isInBottomRegion (e.y))
     {
-        if (hoveredZone != -1 || hoverMode != 0)
+        if (hoveredZone != -1 || hoverMode != ZoneGrip::none)
         {
             hoveredZone = -1;
-            hoverMode = 0;
+            hoverMode = ZoneGrip::none;
             updateMouseCursor();
             repaint();
         }
@@ -237,8 +241,9 @@ void QuorNoteKeymapStrip::mouseMove (const juce::MouseEvent& e)
     }
 
     const int zone = zoneAtKey (keyAtX ((float) e.x));
-    const int edge = selectedZone >= 0 ? hitZone (selectedZone, (float) e.x) : 0;
-    const int mode = (edge == 1 || edge == 2) ? edge : (zone >= 0 ? 3 : 0);
+    const auto edge = selectedZone >= 0 ? gripAt (selectedZone, (float) e.x) : ZoneGrip::none;
+    const auto mode = (edge == ZoneGrip::lowEdge || edge == ZoneGrip::highEdge) ? edge
+                                                                                : (zone >= 0 ? ZoneGrip::wholeZone : ZoneGrip::none);
     if (mode != hoverMode)
     {
         hoverMode = mode;
@@ -258,9 +263,9 @@ void QuorNoteKeymapStrip::mouseExit (const juce::MouseEvent&)
         hoveredZone = -1;
         repaint();
     }
-    if (hoverMode != 0)
+    if (hoverMode != ZoneGrip::none)
     {
-        hoverMode = 0;
+        hoverMode = ZoneGrip::none;
         updateMouseCursor();
     }
 }
@@ -269,17 +274,17 @@ juce::MouseCursor QuorNoteKeymapStrip::getMouseCursor()
 {
     if (panning)
         return juce::MouseCursor::DraggingHandCursor;
-    const int mode = dragMode != 0 ? dragMode : hoverMode;
-    if (mode == 1 || mode == 2)
+    const auto mode = dragMode != ZoneGrip::none ? dragMode : hoverMode;
+    if (mode == ZoneGrip::lowEdge || mode == ZoneGrip::highEdge)
         return juce::MouseCursor::LeftRightResizeCursor;
-    if (mode == 3)
+    if (mode == ZoneGrip::wholeZone)
         return juce::MouseCursor::DraggingHandCursor;
     return juce::MouseCursor::NormalCursor;
 }
 
 void QuorNoteKeymapStrip::mouseDown (const juce::MouseEvent& e)
 {
-    dragMode = 0;
+    dragMode = ZoneGrip::none;
     dragZone = -1;
     panning = barDragging = false;
     const float x = (float) e.x;
@@ -307,17 +312,18 @@ void QuorNoteKeymapStrip::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    int mode = 0, z = -1;
+    auto mode = ZoneGrip::none;
+    int z = -1;
     if (selectedZone >= 0)
     {
-        const int edge = hitZone (selectedZone, x);
-        if (edge == 1 || edge == 2)
+        const auto edge = gripAt (selectedZone, x);
+        if (edge == ZoneGrip::lowEdge || edge == ZoneGrip::highEdge)
         {
             mode = edge;
             z = selectedZone;
         }
     }
-    if (mode == 0)
+    if (mode == ZoneGrip::none)
     {
         z = zoneAtKey (keyAtX (x));
         if (z < 0)
@@ -328,7 +334,7 @@ void QuorNoteKeymapStrip::mouseDown (const juce::MouseEvent& e)
             return;
         }
         setSelectedZone (z);
-        mode = 3;   // a press on a zone that is not selected moves it, even at its edge
+        mode = ZoneGrip::wholeZone;   // a press on a zone that is not selected moves it, even at its edge
     }
 
     const auto* inst = activeInstrument();
@@ -363,14 +369,14 @@ void QuorNoteKeymapStrip::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (dragMode == 0 || dragZone < 0)
+    if (dragMode == ZoneGrip::none || dragZone < 0)
         return;
 
     const int k = keyAtX ((float) e.x);
     int low = dragOrigLow, high = dragOrigHigh;
-    if (dragMode == 1)
+    if (dragMode == ZoneGrip::lowEdge)
         low = std::clamp (k, 0, dragOrigHigh);
-    else if (dragMode == 2)
+    else if (dragMode == ZoneGrip::highEdge)
         high = std::clamp (k, dragOrigLow, numKeys - 1);
     else
     {
@@ -410,11 +416,11 @@ void QuorNoteKeymapStrip::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (dragMode != 0 && dragZone >= 0)
+    if (dragMode != ZoneGrip::none && dragZone >= 0)
     {
         const int zone = dragZone;
         const bool changed = dragLow != dragOrigLow || dragHigh != dragOrigHigh;
-        dragMode = 0;
+        dragMode = ZoneGrip::none;
         dragZone = -1;
         if (changed && onZoneEdited)
             onZoneEdited (zone, (std::uint8_t) dragLow, (std::uint8_t) dragHigh);
@@ -595,13 +601,11 @@ void QuorNoteKeymapStrip::updateKeyActivity()
 
     // The same report as the waveform's playheads: every note the instrument sounds glows.
     std::array<bool, 128> sounding {};
-    const int count = std::min (processor.getPlayheadCount(), 4);
+    std::array<int, 4> notes {};
+    const int count = focus.getSoundingNotes (notes);
     for (int i = 0; i < count; ++i)
-    {
-        const int note = processor.getPlayhead ((int) i).note.load (std::memory_order_relaxed);
-        if (note < 128)
+        if (const int note = notes[(size_t) i]; note >= 0 && note < 128)
             sounding[(size_t) note] = true;
-    }
 
     bool changed = false;
     for (size_t k = 0; k < keyActivity.size(); ++k)

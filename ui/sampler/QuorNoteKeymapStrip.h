@@ -3,6 +3,8 @@
 // sampler view shell owns it and turns its callbacks into commands.
 #pragma once
 
+#include "core/SamplerFocus.h"
+#include "edits/EditDoor.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
 
@@ -10,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 
-class QuorNoteAudioProcessor;
 namespace core { struct Instrument; }
 
 namespace quornote
@@ -22,7 +23,7 @@ class QuorNoteKeymapStrip : public juce::Component,
                             public quornote::TickTimer
 {
 public:
-    explicit QuorNoteKeymapStrip (QuorNoteAudioProcessor& processor);
+    QuorNoteKeymapStrip (const commands::EditDoor& door, const core::SamplerFocus& focus);
     ~QuorNoteKeymapStrip() override;
 
     //============================================================================== Callbacks
@@ -51,6 +52,7 @@ public:
     float keyWidth() const noexcept;
     int keyAtX (float x) const noexcept;
     int zoneAtKey (int key) const noexcept;
+    /** What of a zone a press at x takes: 0 none, 1 its low edge, 2 its high edge, 3 the whole zone. */
     int hitZone (int zone, float x) const noexcept;
     int zoneAreaHeight() const noexcept              { return std::max (getHeight() - 30, 0); }
     bool isInBottomRegion (int y) const noexcept;
@@ -61,13 +63,14 @@ public:
     /** The range a zone is drawn and hit-tested at: its drag preview while dragged. */
     bool getZoneRange (int zone, int& low, int& high) const noexcept;
 
-    /** Follows the processor's playhead report: one step of the key glow. Timer work. */
+    /** Follows the notes the focus reports sounding: one step of the key glow. Timer work. */
     void updateKeyActivity();
 
     int getDropKey() const noexcept                  { return dropKey; }
     bool isFileDragOver() const noexcept             { return fileDragOver; }
     int getHoveredZone() const noexcept              { return hoveredZone; }
-    int getDragMode() const noexcept                 { return dragMode; }
+    /** The zone drag under way, as hitZone numbers it (0 none). */
+    int getDragMode() const noexcept                 { return (int) dragMode; }
     bool isPanning() const noexcept                  { return panning; }
 
     //============================================================================== Component and targets
@@ -101,7 +104,7 @@ public:
     std::array<float, 128> keyActivity {};
 
 private:
-    /** The active instrument, or null when the processor names none that exists. */
+    /** The active instrument, or null when the focus names none that exists. */
     const core::Instrument* activeInstrument() const noexcept;
     bool isShowingNow() const;
     void updateTimer();
@@ -109,14 +112,19 @@ private:
     int span() const noexcept                        { return highKey - lowKey + 1; }
     void paintZones (juce::Graphics&, float keyW, int zh);
 
-    QuorNoteAudioProcessor& processor;
+    const commands::EditDoor& door;
+    const core::SamplerFocus& focus;
     FontSet fonts;
 
     int selectedZone = -1, hoveredZone = -1;
     bool fileDragOver = false;
     int dropKey = -1;
 
-    int dragMode = 0, hoverMode = 0;
+    /** The part of a zone a drag holds or the mouse hovers over. */
+    enum class ZoneGrip { none, lowEdge, highEdge, wholeZone };
+    ZoneGrip gripAt (int zone, float x) const noexcept;
+
+    ZoneGrip dragMode = ZoneGrip::none, hoverMode = ZoneGrip::none;
     int dragZone = -1, dragAnchorKey = 0, dragOrigLow = 0, dragOrigHigh = 0, dragLow = 0, dragHigh = 0;
     bool panning = false, barDragging = false;
     int panAnchorLow = 0, panAnchorX = 0;

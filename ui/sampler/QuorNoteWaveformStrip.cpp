@@ -1,13 +1,12 @@
 #include "QuorNoteWaveformStrip.h"
 
 #include "edits/InstrumentCommands.h"
-#include "core/QuorNoteAudioProcessor.h"
 #include "engine/SampleOperations.h"
 
 #include <limits>
 
-QuorNoteWaveformStrip::QuorNoteWaveformStrip (QuorNoteAudioProcessor& p)
-    : processor (p)
+QuorNoteWaveformStrip::QuorNoteWaveformStrip (commands::EditDoor& d, core::SamplerFocus& f)
+    : door (d), focus (f)
 {
     setInterceptsMouseClicks (false, false);
     setPollsAtRest (true);
@@ -21,14 +20,14 @@ QuorNoteWaveformStrip::~QuorNoteWaveformStrip()
 
 const core::Sample* QuorNoteWaveformStrip::findActiveSample() const
 {
-    const int index = processor.getActiveInstrument();
-    const auto& instruments = processor.getSong().instruments;
+    const int index = focus.getActiveInstrument();
+    const auto& instruments = door.getSong().instruments;
     if (index < 0 || index >= (int) instruments.size())
         return nullptr;
     const auto& instrument = instruments[(size_t) index];
     if (instrument.samples.empty())
         return nullptr;
-    const auto& sample = instrument.samples[(size_t) processor.getActiveSampleIndex()];
+    const auto& sample = instrument.samples[(size_t) focus.getActiveSampleIndex()];
     if (sample.frames.empty() || sample.getNumFrames() < 1)
         return nullptr;
     return &sample;
@@ -154,15 +153,15 @@ void QuorNoteWaveformStrip::performAction (int code, std::int64_t)
             return;
     }
 
-    const int instrument = processor.getActiveInstrument();
-    processor.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleLoopCommand> (song, instrument, processor.getActiveSampleIndex(),
+    const int instrument = focus.getActiveInstrument();
+    door.performBuilt ([&] (core::Song& song) { return std::make_unique<commands::SetSampleLoopCommand> (song, instrument, focus.getActiveSampleIndex(),
                                                                        newType, newStart, newEnd); });
 
     if (onLoopChanged)
         onLoopChanged();
 
     if (code == 22)
-        processor.requestStopInstrument (instrument);
+        focus.requestStopInstrument (instrument);
     else
-        processor.requestLoopRefresh (instrument);
+        focus.requestLoopRefresh (instrument);
 }

@@ -3,6 +3,8 @@
 // a loop it changed and a sample it stopped mirroring through callbacks.
 #pragma once
 
+#include "core/SamplerFocus.h"
+#include "edits/EditDoor.h"
 #include "ui/look/FontSet.h"
 #include "ui/look/SharedTick.h"
 
@@ -10,7 +12,6 @@
 #include <functional>
 #include <string>
 
-class QuorNoteAudioProcessor;
 namespace core { struct Sample; }
 
 class QuorNoteWaveformStrip : public juce::Component,
@@ -18,7 +19,7 @@ class QuorNoteWaveformStrip : public juce::Component,
                               public quornote::TickTimer
 {
 public:
-    explicit QuorNoteWaveformStrip (QuorNoteAudioProcessor& p);
+    QuorNoteWaveformStrip (commands::EditDoor& door, core::SamplerFocus& focus);
     ~QuorNoteWaveformStrip() override;
 
     /** Called after a loop-shape action changed the active sample's loop and published it. */
@@ -28,7 +29,8 @@ public:
         went, was replaced, or changed its length or channels. */
     std::function<void()> onSampleReplaced;
 
-    QuorNoteAudioProcessor& processor;
+    commands::EditDoor& door;
+    core::SamplerFocus& focus;
     quornote::FontSet fonts;
 
     // The mirror of the active sample as last read. Never read through: the song's frames move

@@ -5,7 +5,6 @@
 #include "SampleColour.h"
 #include "SampleDropFiles.h"
 #include "SamplerShellTexts.h"
-#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>
@@ -35,12 +34,12 @@ Panel::SampleListPanel()
 
 const core::Instrument* Panel::instrument() const
 {
-    if (processor == nullptr)
+    if (door == nullptr || focus == nullptr)
         return nullptr;
-    const int index = processor->getActiveInstrument();
-    if (index < 0 || index >= (int) processor->getSong().instruments.size())
+    const int index = focus->getActiveInstrument();
+    if (index < 0 || index >= (int) door->getSong().instruments.size())
         return nullptr;
-    return &processor->getSong().instruments[(size_t) index];
+    return &door->getSong().instruments[(size_t) index];
 }
 
 int Panel::getSampleCount() const

@@ -4,7 +4,6 @@
 #include "SamplerViewShell.h"
 
 #include "edits/InstrumentCommands.h"
-#include "core/QuorNoteAudioProcessor.h"
 
 #include <set>
 
@@ -13,13 +12,13 @@ namespace quornote
 //============================================================================== lookups and commit
 const core::Instrument* SamplerViewShell::instrumentAt (int i) const
 {
-    const auto& instruments = processor.getSong().instruments;
+    const auto& instruments = door.getSong().instruments;
     return i >= 0 && i < (int) instruments.size() ? &instruments[(size_t) i] : nullptr;
 }
 
 const core::Instrument* SamplerViewShell::activeInstrument() const
 {
-    return instrumentAt (processor.getActiveInstrument());
+    return instrumentAt (focus.getActiveInstrument());
 }
 
 int SamplerViewShell::firstRegionOf (int sample) const
@@ -33,14 +32,14 @@ int SamplerViewShell::firstRegionOf (int sample) const
 
 void SamplerViewShell::selectSample (int sample)
 {
-    if (sample != processor.getSelectedSample())
-        processor.clearSampleSelection();
-    processor.setSelectedSample (sample);
+    if (sample != focus.getSelectedSample())
+        focus.clearSampleSelection();
+    focus.setSelectedSample (sample);
 }
 
 void SamplerViewShell::commit (const commands::EditDoor::CommandBuilder& build)
 {
-    processor.performBuilt (build);
+    door.performBuilt (build);
 }
 
 void SamplerViewShell::fireChanged()
@@ -145,7 +144,7 @@ void SamplerViewShell::zoneEdited (int zone, std::uint8_t low, std::uint8_t high
     const auto* inst = activeInstrument();
     if (inst != nullptr && zone >= 0 && zone < (int) inst->regions.size() && low <= high && high <= 119)
     {
-        commit ([&] (core::Song& song) { return std::make_unique<commands::RegionEditCommand> (song, processor.getActiveInstrument(), zone, low, high); });
+        commit ([&] (core::Song& song) { return std::make_unique<commands::RegionEditCommand> (song, focus.getActiveInstrument(), zone, low, high); });
         keymapStrip.repaint();
         sampleList.repaint();
     }
@@ -161,11 +160,11 @@ void SamplerViewShell::sampleDroppedOnKey (int sample, int key)
         const auto& region = inst->regions[(size_t) zone];
         const int span = juce::jlimit (0, 119, (int) region.highNote - (int) region.lowNote);
         const int newLow = key < 0 ? 0 : juce::jmin (key, 119 - span);
-        commit ([&] (core::Song& song) { return std::make_unique<commands::RegionEditCommand> (song, processor.getActiveInstrument(), zone,
+        commit ([&] (core::Song& song) { return std::make_unique<commands::RegionEditCommand> (song, focus.getActiveInstrument(), zone,
                                                                (std::uint8_t) newLow, (std::uint8_t) (newLow + span)); });
 
         // The dropped row becomes the selected sample, and the waveform selection stays.
-        processor.setSelectedSample (sample);
+        focus.setSelectedSample (sample);
         if (zone != keymapStrip.getSelectedZone())
             keymapStrip.setSelectedZone (zone);
         sampleList.selectedRow = sample;
@@ -228,17 +227,17 @@ void SamplerViewShell::applySampleMenuChoice (int instrument, int sample, int ch
 
 void SamplerViewShell::applyKeymapLayoutToActiveInstrument (int mode)
 {
-    applyKeymapLayout (processor.getActiveInstrument(), mode);
+    applyKeymapLayout (focus.getActiveInstrument(), mode);
 }
 
 void SamplerViewShell::deleteActiveSample()
 {
-    applySampleMenuChoice (processor.getActiveInstrument(), processor.getActiveSampleIndex(), 3);
+    applySampleMenuChoice (focus.getActiveInstrument(), focus.getActiveSampleIndex(), 3);
 }
 
 void SamplerViewShell::setActiveSampleKeyTracking (bool melodic)
 {
-    applySampleMenuChoice (processor.getActiveInstrument(), processor.getActiveSampleIndex(),
+    applySampleMenuChoice (focus.getActiveInstrument(), focus.getActiveSampleIndex(),
                            melodic ? 1 : 2);
 }
 
@@ -303,7 +302,7 @@ void SamplerViewShell::showKeyzonesLayoutMenu()
         return;
     }
 
-    const int instrument = processor.getActiveInstrument();
+    const int instrument = focus.getActiveInstrument();
     showMenu (buildKeyzonesLayoutMenu (*inst), layoutButton.getScreenBounds().getBottomLeft(),
               [safe = juce::Component::SafePointer<SamplerViewShell> (this), instrument] (int result)
               {
@@ -334,7 +333,7 @@ void SamplerViewShell::showSampleMenu (int region, juce::Point<int> screenPositi
     sampleList.selectedRow = sample;
     sampleList.repaint();
 
-    const int instrument = processor.getActiveInstrument();
+    const int instrument = focus.getActiveInstrument();
     showMenu (buildSampleMenu (inst->samples[(size_t) sample]), screenPosition,
               [safe = juce::Component::SafePointer<SamplerViewShell> (this), instrument, sample] (int result)
               {

@@ -23,41 +23,42 @@ SamplerShellLayout computeSamplerShellLayout (int w, int f1, int f2)
 
     // Row 1 in its groups: Normalize..Silence, Reverse..Invert, Recenter, Snap Loop.
     const int b1 = w - v - 27 >= need1 ? f1 + 29 : juce::jmax (24, (w - v - 79) / 8);
-    const int row1Kinds[8] = { 0, 2, 3, 6, 1, 5, 4, 7 };
+    using K = SampleOpKind;
+    const K row1Kinds[8] = { K::normalize, K::fadeIn, K::fadeOut, K::silence, K::reverse, K::invert, K::recenter, K::snapLoop };
     const int row1Gaps[8] = { 19, 23, 27, 31, 43, 47, 59, 71 };
     for (int i = 0; i < 8; ++i)
-        l.opButtons[(size_t) row1Kinds[i]] = { v + i * b1 + row1Gaps[i], 40, b1, 24 };
+        l.opButtons[indexOf (row1Kinds[i])] = { v + i * b1 + row1Gaps[i], 40, b1, 24 };
 
     const int b2 = w - v - 27 >= need2 ? f2 + 29 : juce::jmax (24, (w - v - 47) / 6);
     for (int i = 0; i < 6; ++i)
-        l.opButtons[(size_t) (8 + i)] = { v + i * b2 + 19 + 4 * i, 68, b2, 24 };
+        l.opButtons[indexOf (K::crop) + (size_t) i] = { v + i * b2 + 19 + 4 * i, 68, b2, 24 };
 
     // Normalize to Recenter: the buttons the selection scopes.
-    const auto& first = l.opButtons[0];
-    l.scopeUnderlines[0] = { first.getX(), first.getBottom() + 1, l.opButtons[4].getRight() - first.getX(), 1 };
+    const auto& first = l.opButtons[indexOf (K::normalize)];
+    l.scopeUnderlines[0] = { first.getX(), first.getBottom() + 1, l.opButtons[indexOf (K::recenter)].getRight() - first.getX(), 1 };
     return l;
 }
 
 namespace
 {
-using KindsAndGaps = std::initializer_list<std::pair<int, int>>;
+using KindsAndGaps = std::initializer_list<std::pair<SampleOpKind, int>>;
 
 /** Lays the kinds out from x on row y, each as wide as its label, after the gap given with it;
     returns the right edge of the last. */
-int placeRow (SamplerShellLayout& l, int x, int y, KindsAndGaps kindsAndGaps, const std::array<int, 14>& labelWidths)
+int placeRow (SamplerShellLayout& l, int x, int y, KindsAndGaps kindsAndGaps, const std::array<int, numSampleOpKinds>& labelWidths)
 {
     for (const auto& [kind, gap] : kindsAndGaps)
     {
         x += gap;
         // A button draws its label only beyond 23 px of room: short labels get that much.
-        const int width = juce::jmax (24, labelWidths[(size_t) kind]) + 29;
-        l.opButtons[(size_t) kind] = { x, y, width, 24 };
+        const int width = juce::jmax (24, labelWidths[indexOf (kind)]) + 29;
+        l.opButtons[indexOf (kind)] = { x, y, width, 24 };
         x += width;
     }
     return x;
 }
 
-int rowWidth (KindsAndGaps kindsAndGaps, const std::array<int, 14>& labelWidths)
+int rowWidth (KindsAndGaps kindsAndGaps, const std::array<int, numSampleOpKinds>& labelWidths)
 {
     SamplerShellLayout scratch;
     return placeRow (scratch, 0, 0, kindsAndGaps, labelWidths);
@@ -67,13 +68,12 @@ int rowWidth (KindsAndGaps kindsAndGaps, const std::array<int, 14>& labelWidths)
 constexpr int stackedChipMinimum = 110;
 } // namespace
 
-SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, 14>& labelWidths)
+SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, numSampleOpKinds>& labelWidths)
 {
+    // The whole-sample ops come first, the selection ops from Crop on.
     int f1 = 0, f2 = 0;
-    for (int kind = 0; kind < 8; ++kind)
-        f1 = juce::jmax (f1, labelWidths[(size_t) kind]);
-    for (int kind = 8; kind < 14; ++kind)
-        f2 = juce::jmax (f2, labelWidths[(size_t) kind]);
+    for (size_t i = 0; i < labelWidths.size(); ++i)
+        (i < indexOf (SampleOpKind::crop) ? f1 : f2) = juce::jmax (i < indexOf (SampleOpKind::crop) ? f1 : f2, labelWidths[i]);
 
     auto l = computeSamplerShellLayout (w, f1, f2);
     if (w - 195 >= juce::jmax (8 * f1 + 284, 6 * f2 + 194))
@@ -82,9 +82,10 @@ SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, 14>& 
     // Two rows would cut the labels and hide the chip's text. The upper rows keep the groups of
     // the two-row form (Normalize..Silence; Reverse and Invert, Recenter, Snap Loop) and the
     // selection ops go below them.
-    const KindsAndGaps row1 { { 0, 0 }, { 2, 4 }, { 3, 4 }, { 6, 4 } };
-    const KindsAndGaps row2 { { 1, 0 }, { 5, 4 }, { 4, 12 }, { 7, 12 } };
-    const KindsAndGaps row3 { { 8, 0 }, { 9, 4 }, { 10, 4 }, { 11, 4 }, { 12, 4 }, { 13, 4 } };
+    using K = SampleOpKind;
+    const KindsAndGaps row1 { { K::normalize, 0 }, { K::fadeIn, 4 }, { K::fadeOut, 4 }, { K::silence, 4 } };
+    const KindsAndGaps row2 { { K::reverse, 0 }, { K::invert, 4 }, { K::recenter, 12 }, { K::snapLoop, 12 } };
+    const KindsAndGaps row3 { { K::crop, 0 }, { K::cut, 4 }, { K::copy, 4 }, { K::paste, 4 }, { K::silenceRange, 4 }, { K::deleteRange, 4 } };
     const int upper = juce::jmax (rowWidth (row1, labelWidths), rowWidth (row2, labelWidths));
     const int lower = rowWidth (row3, labelWidths);
 
@@ -98,12 +99,12 @@ SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, 14>& 
     placeRow (l, v + 19, 68, row2, labelWidths);
     placeRow (l, v + 19 + lower + 8 <= w ? v + 19 : 8, 96, row3, labelWidths);
 
-    const auto underline = [&l] (int from, int to)
+    const auto underline = [&l] (SampleOpKind from, SampleOpKind to)
     {
-        const auto& a = l.opButtons[(size_t) from];
-        return juce::Rectangle<int> (a.getX(), a.getBottom() + 1, l.opButtons[(size_t) to].getRight() - a.getX(), 1);
+        const auto& a = l.opButtons[indexOf (from)];
+        return juce::Rectangle<int> (a.getX(), a.getBottom() + 1, l.opButtons[indexOf (to)].getRight() - a.getX(), 1);
     };
-    l.scopeUnderlines = { underline (0, 6), underline (1, 4) };
+    l.scopeUnderlines = { underline (K::normalize, K::silence), underline (K::reverse, K::recenter) };
     l.waveformTop = 122;
     return l;
 }

@@ -3,6 +3,8 @@
 // split handle, buttons and sample list (KEYZONES). The shell applies them in its resized().
 #pragma once
 
+#include "SampleOpKind.h"
+
 #include <array>
 #include <juce_graphics/juce_graphics.h>
 
@@ -15,7 +17,7 @@ struct SamplerShellLayout
     juce::Rectangle<int> snapButton;
     int chipWidth = 168;
     juce::Rectangle<int> scopeChip;
-    std::array<juce::Rectangle<int>, 14> opButtons;    // by op kind
+    std::array<juce::Rectangle<int>, numSampleOpKinds> opButtons;    // by op kind (indexOf)
     /** The 1-px lines under the buttons a selection scopes (the second is empty on two rows). */
     std::array<juce::Rectangle<int>, 2> scopeUnderlines;
     int waveformTop = 94;                              // the waveform area begins here
@@ -29,7 +31,7 @@ SamplerShellLayout computeSamplerShellLayout (int w, int f1, int f2);
     when they hold every label whole beside a full scope chip; else three rows (the whole-sample
     ops in two, led by the chip, the selection ops below), each button as wide as its label, as
     long as they fit with a chip that can show its text; else two rows that share what is left. */
-SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, 14>& labelWidths);
+SamplerShellLayout computeSamplerShellLayout (int w, const std::array<int, numSampleOpKinds>& labelWidths);
 
 struct KeyzonesLayout
 {

@@ -199,14 +199,14 @@ const char* const opTooltips[14] = {
 };
 } // namespace
 
-const char* samplerOpLabel (int kind)
+const char* samplerOpLabel (SampleOpKind kind)
 {
-    return kind >= 0 && kind < 14 ? opLabels[kind] : "";
+    return indexOf (kind) < (std::size_t) numSampleOpKinds ? opLabels[indexOf (kind)] : "";
 }
 
-const char* samplerOpTooltip (int kind)
+const char* samplerOpTooltip (SampleOpKind kind)
 {
-    return kind >= 0 && kind < 14 ? opTooltips[kind] : "";
+    return indexOf (kind) < (std::size_t) numSampleOpKinds ? opTooltips[indexOf (kind)] : "";
 }
 
 juce::String formatSelectionDuration (double seconds)

@@ -2,6 +2,7 @@
 // tooltip, and the sample list's info line. Free functions, so every text is tested as a table.
 #pragma once
 
+#include "SampleOpKind.h"
 #include <juce_core/juce_core.h>
 
 namespace quornote
@@ -27,9 +28,9 @@ extern const char* const layout;
 /** The tooltip of sub-tab 1..4 (WAVEFORM, SLICE, KEYZONES, FX); empty for any other id. */
 const char* samplerTabTooltip (int tabId);
 
-/** Label and tooltip of op button kind 0..13 (Normalize .. Delete); empty outside. */
-const char* samplerOpLabel (int kind);
-const char* samplerOpTooltip (int kind);
+/** Label and tooltip of an op button's kind (Normalize .. Delete); empty for any other value. */
+const char* samplerOpLabel (SampleOpKind kind);
+const char* samplerOpTooltip (SampleOpKind kind);
 
 /** A selection's length: under a minute "0.25s" below 10 s and "10.0s" from there, then
     minutes and whole seconds, "1:05". */

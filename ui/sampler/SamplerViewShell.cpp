@@ -4,8 +4,7 @@
 
 #include "SamplerShellLayout.h"
 #include "SamplerShellTexts.h"
-#include "core/ProcessorSampleEdits.h"
-#include "core/QuorNoteAudioProcessor.h"
+#include "edits/SampleEditActions.h"
 #include "core/StateKeys.h"
 #include "ui/look/ColourTheme.h"
 
@@ -25,12 +24,12 @@ juce::Font labelFont (const FontSet* fonts)
 }
 
 /** Each op label's width in the label font, rounded up, by kind. */
-std::array<int, 14> labelWidths (const FontSet* fonts)
+std::array<int, numSampleOpKinds> labelWidths (const FontSet* fonts)
 {
     const auto font = labelFont (fonts);
-    std::array<int, 14> widths {};
-    for (int kind = 0; kind < 14; ++kind)
-        widths[(size_t) kind] = (int) std::ceil (font.getStringWidthFloat (samplerOpLabel (kind)));
+    std::array<int, numSampleOpKinds> widths {};
+    for (int i = 0; i < numSampleOpKinds; ++i)
+        widths[(size_t) i] = (int) std::ceil (font.getStringWidthFloat (samplerOpLabel (sampleOpKindAt (i))));
     return widths;
 }
 
@@ -213,15 +212,15 @@ SamplerViewShell::SnapZcButton::SnapZcButton() : juce::Button ("SnapZc")
 
 void SamplerViewShell::SnapZcButton::clicked()
 {
-    if (processor == nullptr)
+    if (focus == nullptr)
         return;
-    processor->setAutoZc (! processor->isAutoZc());
+    focus->setAutoZc (! focus->isAutoZc());
     repaint();
 }
 
 void SamplerViewShell::SnapZcButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    const bool on = processor != nullptr && processor->isAutoZc();
+    const bool on = focus != nullptr && focus->isAutoZc();
     const auto r = getLocalBounds().toFloat().reduced (0.5f);
     const auto accent = findColour (QuorColourId::accent);
 
@@ -250,19 +249,19 @@ SamplerViewShell::OpButton::OpButton() : juce::Button ("Op")
 
 bool SamplerViewShell::OpButton::isOpEnabled() const
 {
-    if (processor == nullptr)
+    if (focus == nullptr)
         return false;
-    if (kind <= 7)
+    if (indexOf (kind) < indexOf (SampleOpKind::crop))
         return true;
-    if (kind == 11)
-        return ! processor->getSampleClipboard().isEmpty();
-    return processor->getSampleSelection().isValid();
+    if (kind == SampleOpKind::paste)
+        return ! focus->getSampleClipboard().isEmpty();
+    return focus->getSampleSelection().isValid();
 }
 
 int SamplerViewShell::OpButton::getColourGroup() const
 {
     static constexpr int groups[14] = { 0, 1, 0, 0, 2, 1, 0, 3, 4, 4, 4, 4, 4, 4 };
-    return kind >= 0 && kind < 14 ? groups[kind] : 4;
+    return indexOf (kind) < (size_t) numSampleOpKinds ? groups[indexOf (kind)] : 4;
 }
 
 juce::Colour SamplerViewShell::OpButton::getKindColour() const
@@ -291,21 +290,22 @@ void SamplerViewShell::OpButton::paintGlyph (juce::Graphics& g, juce::Rectangle<
 
     switch (kind)
     {
-        case 0:  line (x, y + 1, x + w, y + 1); line (mx, y + h, mx, y + 3); line (mx - 3, y + 6, mx, y + 3); line (mx + 3, y + 6, mx, y + 3); break;
-        case 1:  line (x + w, my, x + 1, my); line (x + 1, my, x + 5, my - 4); line (x + 1, my, x + 5, my + 4); break;
-        case 2:  line (x, y + h, x + w, y); line (x + w, y, x + w, y + h); break;
-        case 3:  line (x, y, x + w, y + h); line (x, y, x, y + h); break;
-        case 4:  line (x, my, x + w, my); p.addEllipse (mx - 2.5f, my - 2.5f, 5.0f, 5.0f); break;
-        case 5:  line (mx - 3, y, mx - 3, y + h); line (mx - 6, y + 3, mx - 3, y); line (mx, y + 3, mx - 3, y);
+        case SampleOpKind::normalize:  line (x, y + 1, x + w, y + 1); line (mx, y + h, mx, y + 3); line (mx - 3, y + 6, mx, y + 3); line (mx + 3, y + 6, mx, y + 3); break;
+        case SampleOpKind::reverse:  line (x + w, my, x + 1, my); line (x + 1, my, x + 5, my - 4); line (x + 1, my, x + 5, my + 4); break;
+        case SampleOpKind::fadeIn:  line (x, y + h, x + w, y); line (x + w, y, x + w, y + h); break;
+        case SampleOpKind::fadeOut:  line (x, y, x + w, y + h); line (x, y, x, y + h); break;
+        case SampleOpKind::recenter:  line (x, my, x + w, my); p.addEllipse (mx - 2.5f, my - 2.5f, 5.0f, 5.0f); break;
+        case SampleOpKind::invert:  line (mx - 3, y, mx - 3, y + h); line (mx - 6, y + 3, mx - 3, y); line (mx, y + 3, mx - 3, y);
                  line (mx + 3, y + h, mx + 3, y); line (mx, y + h - 3, mx + 3, y + h); line (mx + 6, y + h - 3, mx + 3, y + h); break;
-        case 6:  line (x, my, x + w, my); break;
-        case 7:  p.addCentredArc (mx, my, w * 0.45f, h * 0.4f, 0.0f, 0.6f, 5.7f, true); line (x + w - 2, my - 4, x + w - 1, my); break;
-        case 8:  line (x + 2, y, x + 2, y + h - 2); line (x, y + h - 2, x + w - 2, y + h - 2);
+        case SampleOpKind::silence:  line (x, my, x + w, my); break;
+        case SampleOpKind::snapLoop:  p.addCentredArc (mx, my, w * 0.45f, h * 0.4f, 0.0f, 0.6f, 5.7f, true); line (x + w - 2, my - 4, x + w - 1, my); break;
+        case SampleOpKind::crop:  line (x + 2, y, x + 2, y + h - 2); line (x, y + h - 2, x + w - 2, y + h - 2);
                  line (x + w - 2, y + h, x + w - 2, y + 2); line (x + w, y + 2, x + 2, y + 2); break;
-        case 9:  line (x, y, x + w, y + h); line (x + w, y, x, y + h); break;
-        case 10: p.addRectangle (x, y, w * 0.65f, h * 0.65f); p.addRectangle (x + w * 0.35f, y + h * 0.35f, w * 0.65f, h * 0.65f); break;
-        case 11: p.addRectangle (x + 1, y + 2, w - 2, h - 2); line (mx - 2, y, mx + 2, y); break;
-        case 12: line (x, y, x, y + h); line (x + w, y, x + w, y + h); line (x + 2, my, x + w - 2, my); break;
+        case SampleOpKind::cut:  line (x, y, x + w, y + h); line (x + w, y, x, y + h); break;
+        case SampleOpKind::copy: p.addRectangle (x, y, w * 0.65f, h * 0.65f); p.addRectangle (x + w * 0.35f, y + h * 0.35f, w * 0.65f, h * 0.65f); break;
+        case SampleOpKind::paste: p.addRectangle (x + 1, y + 2, w - 2, h - 2); line (mx - 2, y, mx + 2, y); break;
+        case SampleOpKind::silenceRange: line (x, y, x, y + h); line (x + w, y, x + w, y + h); line (x + 2, my, x + w - 2, my); break;
+        case SampleOpKind::deleteRange:
         default: line (x + 2, y + 2, x + w - 2, y + h - 2); line (x + w - 2, y + 2, x + 2, y + h - 2); break;
     }
     g.strokePath (p, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
@@ -313,26 +313,26 @@ void SamplerViewShell::OpButton::paintGlyph (juce::Graphics& g, juce::Rectangle<
 
 void SamplerViewShell::OpButton::clicked()
 {
-    if (processor == nullptr || ! isOpEnabled())
+    if (focus == nullptr || ! isOpEnabled())
         return;
 
-    const auto context = commands::makeSampleEditContext (*processor);
+    const auto context = focus->makeSampleEditContext();
     switch (kind)
     {
-        case 0:  commands::normalizeSample (context); break;
-        case 1:  commands::reverseSample (context); break;
-        case 2:  commands::fadeInSample (context); break;
-        case 3:  commands::fadeOutSample (context); break;
-        case 4:  commands::recenterSample (context); break;
-        case 5:  commands::invertSample (context); break;
-        case 6:  commands::silenceSample (context); break;
-        case 7:  commands::snapSampleLoop (context); break;
-        case 8:  commands::cropSampleToSelection (context); break;
-        case 9:  commands::cutSampleSelection (context); break;
-        case 10: commands::copySampleSelection (context); break;
-        case 11: commands::pasteIntoSample (context); break;
-        case 12: commands::silenceSampleSelection (context); break;
-        case 13: commands::deleteSampleSelection (context); break;
+        case SampleOpKind::normalize:    commands::normalizeSample (context); break;
+        case SampleOpKind::reverse:      commands::reverseSample (context); break;
+        case SampleOpKind::fadeIn:       commands::fadeInSample (context); break;
+        case SampleOpKind::fadeOut:      commands::fadeOutSample (context); break;
+        case SampleOpKind::recenter:     commands::recenterSample (context); break;
+        case SampleOpKind::invert:       commands::invertSample (context); break;
+        case SampleOpKind::silence:      commands::silenceSample (context); break;
+        case SampleOpKind::snapLoop:     commands::snapSampleLoop (context); break;
+        case SampleOpKind::crop:         commands::cropSampleToSelection (context); break;
+        case SampleOpKind::cut:          commands::cutSampleSelection (context); break;
+        case SampleOpKind::copy:         commands::copySampleSelection (context); break;
+        case SampleOpKind::paste:        commands::pasteIntoSample (context); break;
+        case SampleOpKind::silenceRange: commands::silenceSampleSelection (context); break;
+        case SampleOpKind::deleteRange:  commands::deleteSampleSelection (context); break;
         default: break;
     }
 
@@ -467,9 +467,10 @@ void SamplerViewShell::SplitHandle::paint (juce::Graphics& g)
 }
 
 //============================================================================== the shell
-SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
-    : processor (p),
-      keymapStrip (p)
+SamplerViewShell::SamplerViewShell (commands::EditDoor& d, core::SamplerFocus& f)
+    : door (d),
+      focus (f),
+      keymapStrip (d, f)
 {
     stopFocusGrabs (*this);
 
@@ -485,7 +486,8 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
         addAndMakeVisible (tab);
     }
 
-    sampleList.processor = &processor;
+    sampleList.door = &door;
+    sampleList.focus = &focus;
     sampleList.fonts = &fonts;
     addChildComponent (sampleList);
     addChildComponent (keymapStrip);
@@ -497,7 +499,7 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     splitHandle.setTooltip (samplerTips::splitHandle);
     addChildComponent (splitHandle);
 
-    snapButton.processor = &processor;
+    snapButton.focus = &focus;
     addAndMakeVisible (snapButton);
     for (int i = 0; i < 4; ++i)
     {
@@ -505,11 +507,11 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
         zoomButtons[(size_t) i].owner = this;
         addAndMakeVisible (zoomButtons[(size_t) i]);
     }
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < numSampleOpKinds; ++i)
     {
         auto& op = opButtons[(size_t) i];
-        op.kind = i;
-        op.processor = &processor;
+        op.kind = sampleOpKindAt (i);
+        op.focus = &focus;
         op.owner = this;
         op.fonts = &fonts;
         addAndMakeVisible (op);
@@ -537,7 +539,7 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     tabs[2].onClick = [this] { setActiveTab (1); };
     installKeyzoneHandlers();
 
-    keymapSplit = processor.getKeymapSplit();
+    keymapSplit = focus.getKeymapSplit();
 
     splitHandle.onDragStart = [this] { splitDragStart = keymapStrip.getHeight(); };
     splitHandle.onDrag = [this] (int dy)
@@ -549,14 +551,14 @@ SamplerViewShell::SamplerViewShell (QuorNoteAudioProcessor& p)
     };
     splitHandle.onDragEnd = [this]
     {
-        processor.setKeymapSplit (keymapSplit);
+        focus.setKeymapSplit (keymapSplit);
         fireChanged();
     };
     splitHandle.onDoubleClick = [this]
     {
         keymapSplit = 0;
         layoutKeyzonesTab();
-        processor.setKeymapSplit (0);
+        focus.setKeymapSplit (0);
         fireChanged();
     };
 
@@ -635,8 +637,8 @@ void SamplerViewShell::resized()
     snapButton.setBounds (l.snapButton);
     scopeChip.chipWidth = l.chipWidth;
     scopeChip.setBounds (l.scopeChip);
-    for (int i = 0; i < 14; ++i)
-        opButtons[(size_t) i].setBounds (l.opButtons[(size_t) i]);
+    for (size_t i = 0; i < opButtons.size(); ++i)
+        opButtons[i].setBounds (l.opButtons[i]);
 
     layoutKeyzonesTab();
 }
@@ -655,11 +657,11 @@ void SamplerViewShell::layoutKeyzonesTab()
 
 double SamplerViewShell::getSelectionSeconds() const
 {
-    const auto selection = processor.getSampleSelection();
+    const auto selection = focus.getSampleSelection();
     const auto* instrument = activeInstrument();
     if (! selection.isValid() || instrument == nullptr || instrument->samples.empty())
         return 0.0;
-    const auto& sample = instrument->samples[(size_t) processor.getActiveSampleIndex()];
+    const auto& sample = instrument->samples[(size_t) focus.getActiveSampleIndex()];
     if (sample.sampleRate <= 0.0)
         return 0.0;
     return (double) (selection.end - selection.start) / sample.sampleRate;
@@ -674,14 +676,15 @@ void SamplerViewShell::underlineRepaint()
 
 void SamplerViewShell::timerCallback()
 {
-    const bool sel = processor.getSampleSelection().isValid();
-    const bool clip = ! processor.getSampleClipboard().isEmpty();
+    const bool sel = focus.getSampleSelection().isValid();
+    const bool clip = ! focus.getSampleClipboard().isEmpty();
 
     if (sel != hasSelection)
     {
         hasSelection = sel;
-        for (int kind : { 8, 9, 10, 12, 13 })
-            opButtons[(size_t) kind].repaint();
+        using K = SampleOpKind;
+        for (auto kind : { K::crop, K::cut, K::copy, K::silenceRange, K::deleteRange })
+            opButtons[indexOf (kind)].repaint();
         underlineRepaint();
     }
 
@@ -697,10 +700,10 @@ void SamplerViewShell::timerCallback()
     if (clip != hasClipboard)
     {
         hasClipboard = clip;
-        opButtons[11].repaint();
+        opButtons[indexOf (SampleOpKind::paste)].repaint();
     }
 
-    const int index = processor.getActiveInstrument();
+    const int index = focus.getActiveInstrument();
     const auto* instrument = activeInstrument();
 
     int hash = -1;

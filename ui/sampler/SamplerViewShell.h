@@ -1,10 +1,12 @@
 // The sampler view shown in SAMPLES in sampler mode: WAVEFORM with the sample-operation buttons
 // (the editor lays its waveform editor below them), KEYZONES with the keymap strip and the sample
-// list. Edits the song only through the processor's sample actions and undoable commands; owned
-// by QuorNoteEditor, which fills its callbacks.
+// list. Edits the song only through the sample actions and undoable commands on the edit door;
+// owned by QuorNoteEditor, which fills its callbacks.
 #pragma once
 
 #include "QuorNoteKeymapStrip.h"
+#include "SampleOpKind.h"
+#include "core/SamplerFocus.h"
 #include "edits/EditDoor.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/FontSet.h"
@@ -15,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-class QuorNoteAudioProcessor;
 namespace commands { class Command; }
 namespace core { struct Instrument; struct Sample; }
 
@@ -61,25 +62,25 @@ public:
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 
-    /** Shows and flips the processor's snap-to-zero-crossing setting. */
+    /** Shows and flips the snap-to-zero-crossing setting. */
     class SnapZcButton : public juce::Button
     {
     public:
         SnapZcButton();
-        QuorNoteAudioProcessor* processor = nullptr;
+        core::SamplerFocus* focus = nullptr;
 
         using juce::Button::clicked;
         void clicked() override;
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 
-    /** One sample operation (kinds 0..13, Normalize .. Delete) run on the processor. */
+    /** One sample operation (Normalize .. Delete) run on the focused sample. */
     class OpButton : public juce::Button
     {
     public:
         OpButton();
-        int kind = 0;
-        QuorNoteAudioProcessor* processor = nullptr;
+        SampleOpKind kind = SampleOpKind::normalize;
+        core::SamplerFocus* focus = nullptr;
         SamplerViewShell* owner = nullptr;
         const FontSet* fonts = nullptr;
 
@@ -141,7 +142,8 @@ public:
         static constexpr int headerHeight = 38;
         static constexpr int rowPitch = 34;
 
-        QuorNoteAudioProcessor* processor = nullptr;
+        const commands::EditDoor* door = nullptr;
+        const core::SamplerFocus* focus = nullptr;
         const FontSet* fonts = nullptr;
         bool fileDragOver = false;
         int selectedRow = -1;
@@ -177,7 +179,7 @@ public:
     };
 
     //============================================================================== the shell
-    explicit SamplerViewShell (QuorNoteAudioProcessor&);
+    SamplerViewShell (commands::EditDoor&, core::SamplerFocus&);
     ~SamplerViewShell() override;
 
     std::function<void (bool)> onTabChanged;
@@ -219,7 +221,7 @@ public:
     static juce::PopupMenu buildKeyzonesLayoutMenu (const core::Instrument&);
     static juce::PopupMenu buildSampleMenu (const core::Sample&);
 
-    /** Seconds of the processor's selection in the selected sample; 0 without one. */
+    /** Seconds of the sample selection in the selected sample; 0 without one. */
     double getSelectionSeconds() const;
 
     //============================================================================== component
@@ -237,7 +239,8 @@ public:
     std::array<juce::Rectangle<int>, 2> scopeUnderlines;
 
     //============================================================================== members
-    QuorNoteAudioProcessor& processor;
+    commands::EditDoor& door;
+    core::SamplerFocus& focus;
     FontSet fonts;
     std::array<SubTabButton, 4> tabs;
     SampleListPanel sampleList;
@@ -253,7 +256,7 @@ public:
     int activeTab = 0;
     SnapZcButton snapButton;
     std::array<ZoomButton, 4> zoomButtons;
-    std::array<OpButton, 14> opButtons;
+    std::array<OpButton, numSampleOpKinds> opButtons;   // by kind (indexOf)
     ScopeChip scopeChip;
     bool hasSelection = false;
     bool hasClipboard = false;
@@ -261,7 +264,7 @@ public:
     int instrumentKey = -1;
 
 private:
-    /** The active instrument, or null when the processor names none that exists. */
+    /** The active instrument, or null when the focus names none that exists. */
     const core::Instrument* activeInstrument() const;
     /** The instrument at index i, or null. */
     const core::Instrument* instrumentAt (int i) const;

@@ -1,4 +1,5 @@
 // The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "InstrumentSongs.h"
@@ -44,15 +45,15 @@ TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
 
     // Change what the panels show behind the polls' back: idle ticks must not set it again.
     e.chromeBar.sliceSensitivity = 0.9f;
-    e.patternEditor.autoNoteOff = ! e.patternEditor.autoNoteOff;
-    e.patternEditor.midiNoteOff = ! e.patternEditor.midiNoteOff;
+    e.patternEditor.setAutoNoteOff (! e.patternEditor.isAutoNoteOff());
+    e.patternEditor.setMidiNoteOff (! e.patternEditor.isMidiNoteOff());
     e.transportStrip.recordPoly = ! e.transportStrip.recordPoly;
     e.transportStrip.noteReleaseEnd = ! e.transportStrip.noteReleaseEnd;
     e.sequenceStrip->pageMode = 5;
     e.sequenceStrip->octave = 0;
     e.keyboard.octave = 7;
     e.inspector.autoPreview = false;
-    e.patternEditor.followPlayback = false;
+    inside (e.patternEditor).followPlayback = false;
     e.mainLookAndFeel.setTheme (quornote::makePhosphorTheme());
 
     for (int tick = 0; tick < 3; ++tick)
@@ -66,7 +67,7 @@ TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
     EXPECT_EQ (e.sequenceStrip->octave, 0);
     EXPECT_EQ (e.keyboard.octave, 7);
     EXPECT_FALSE (e.inspector.autoPreview);
-    EXPECT_FALSE (e.patternEditor.followPlayback);
+    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
     EXPECT_EQ (e.mainLookAndFeel.getTheme().colours, quornote::makePhosphorTheme().colours);
     EXPECT_EQ (e.tooltipWindow.get(), tooltips);
     EXPECT_EQ (h.settings().toXmlString(), settings);
@@ -141,8 +142,8 @@ TEST (EditorPolls, ViewModeFromTheSettingsReachesTheGridAndIsNotWrittenBack)
     h.processor.setViewMode (2);
     const auto settings = h.settings().toXmlString();
     e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.patternEditor.followPlayback);
-    EXPECT_FALSE (e.patternEditor.cinemaMode);
+    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
+    EXPECT_FALSE (inside (e.patternEditor).cinemaMode);
     EXPECT_EQ (h.settings().toXmlString(), settings);
 }
 
@@ -243,11 +244,11 @@ TEST (EditorPolls, SongRowOffsetCountsTheRowsBeforeTheCurrentSlot)
 
     e.sequenceStrip->currentSlot = 2;
     e.updateSongLength();
-    EXPECT_EQ (e.patternEditor.songRowOffset, 96);
+    EXPECT_EQ (e.patternEditor.getSongRowOffset(), 96);
 
     e.sequenceStrip->currentSlot = 0;
     e.updateSongLength();
-    EXPECT_EQ (e.patternEditor.songRowOffset, 0);
+    EXPECT_EQ (e.patternEditor.getSongRowOffset(), 0);
 }
 
 //============================================================================== instrument preview
@@ -259,7 +260,7 @@ TEST (EditorPreview, PlaysTheCOfTheOctaveWithinTheMidiRange)
         EditorHarness h;
         h.processor.setSong (testsongs::defaultSongWithInstruments (1), false);
         auto& e = h.open();
-        e.patternEditor.octave = c.octave;
+        e.patternEditor.setOctave (c.octave);
         e.previewInstrument (0, 1);
         EXPECT_EQ (e.previewNote, c.note) << c.octave;
         EXPECT_TRUE (e.inspector.previewPlaying);
@@ -291,7 +292,7 @@ TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
     e.auditioner->onNoteStateChanged = [&log] (int note, bool on) { log.add ((on ? "on " : "off ") + juce::String (note)); };
 
     e.previewInstrument (0, 2);
-    e.patternEditor.octave = 5;
+    e.patternEditor.setOctave (5);
     e.previewInstrument (1, 2);
     EXPECT_EQ (log, juce::StringArray ({ "on 60", "off 60", "on 72" }));
 
@@ -451,7 +452,7 @@ TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_EQ (h.processor.getActiveInstrument(), 2);
-    EXPECT_EQ (e.patternEditor.currentInstrument, 3);
+    EXPECT_EQ (e.patternEditor.getCurrentInstrument(), 3);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::leftKey, alt)));
 
     h.processor.setSong (testsongs::defaultSongWithInstruments (0), false);

@@ -80,7 +80,7 @@ protected:
             { "a lane added", [&] { grid->addLane (0); } },
             { "another theme", [&] { lnf.setTheme (quornote::makeThemeForIndex (3)); grid->sendLookAndFeelChange(); } },
             { "a jump back", [&] { rowAt (0, 20); } },
-            { "edit mode on", [&] { grid->editMode = true; grid->repaint(); } },
+            { "edit mode on", [&] { grid->setEditMode (true); grid->repaint(); } },
             { "classic, following", [&] { grid->setViewMode (1); rowAt (0, 30); } },
             { "classic, the next row", [&] { rowAt (0, 31); } },
             { "classic, a row further", [&] { rowAt (0, 32); } },
@@ -105,25 +105,25 @@ protected:
 TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWhole)
 {
     frame (1.0f);
-    const auto movesBefore = grid->scrollCache->moves;
+    const auto movesBefore = inside (*grid).scrollCache->moves;
     playThrough (1.0f);
-    EXPECT_GT (grid->scrollCache->moves, movesBefore) << "no frame moved the picture";
+    EXPECT_GT (inside (*grid).scrollCache->moves, movesBefore) << "no frame moved the picture";
 }
 
 TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWholeAtTwiceThePixels)
 {
     frame (2.0f);
-    const auto movesBefore = grid->scrollCache->moves;
+    const auto movesBefore = inside (*grid).scrollCache->moves;
     playThrough (2.0f);
-    EXPECT_GT (grid->scrollCache->moves, movesBefore);
+    EXPECT_GT (inside (*grid).scrollCache->moves, movesBefore);
 }
 
 TEST_F (GridScroll, AtAFractionalScaleTheRowsArePaintedNotMoved)
 {
     frame (1.25f);
-    const auto movesBefore = grid->scrollCache->moves;
+    const auto movesBefore = inside (*grid).scrollCache->moves;
     playThrough (1.25f);
-    EXPECT_EQ (grid->scrollCache->moves, movesBefore);
+    EXPECT_EQ (inside (*grid).scrollCache->moves, movesBefore);
 }
 
 TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
@@ -140,9 +140,9 @@ TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
     for (int step = 0; step < 3; ++step)
     {
         tick();
-        ASSERT_GT (grid->playRowFraction, 0);
+        ASSERT_GT (inside (*grid).playRowFraction, 0);
         frame (1.0f);
-        const auto& painted = grid->scrollCache->getLastPainted();
+        const auto& painted = inside (*grid).scrollCache->getLastPainted();
         // Rows that only scrolled, above and below the play band, were moved, not painted.
         EXPECT_FALSE (painted.containsPoint ({ 400, top + 2 }));
         EXPECT_FALSE (painted.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));

@@ -198,6 +198,19 @@ std::unique_ptr<juce::ComponentTraverser> PatternEditor::createKeyboardFocusTrav
     return std::make_unique<NoTabTraverser>();
 }
 
+void PatternEditor::toggleFollowPlayback()
+{
+    if (followPlayback)
+    {
+        followRestoreMode = cinemaMode ? viewCinema : viewClassic;
+        setViewMode (viewLocked);
+    }
+    else
+    {
+        setViewMode (followRestoreMode);
+    }
+}
+
 bool PatternEditor::keyPressed (const juce::KeyPress& key)
 {
     if (! hasCurrentPattern() || (keysHeldElsewhere && keysHeldElsewhere()))
@@ -217,15 +230,7 @@ bool PatternEditor::keyPressed (const juce::KeyPress& key)
 
     if (ctrl && ! shift && ! alt && isCtrlLetter (key, 'F'))
     {
-        if (followPlayback)
-        {
-            followRestoreMode = cinemaMode ? viewCinema : viewClassic;
-            setViewMode (viewLocked);
-        }
-        else
-        {
-            setViewMode (followRestoreMode);
-        }
+        toggleFollowPlayback();
         if (onViewModeChanged)
             onViewModeChanged (getViewMode());
         return true;

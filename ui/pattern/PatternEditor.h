@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace commands { class EditDoor; }
+namespace gridedits { struct GridCursor; }
 struct PresetPatch;
 namespace engine { struct PlaybackState; }
 
@@ -478,8 +479,7 @@ private:
     /** The pattern of an identity wherever it stands now, or nullptr once it is gone. */
     const core::Pattern* findPatternById (core::PatternId aimed) const noexcept;
     void showTrackJumpMenu (int first, int last, juce::Rectangle<int> screenArea);
-    /** The "Edit note" edit that writes one cell of the pattern; none when the pattern is gone or the cell is out of it. */
-    std::unique_ptr<commands::Command> makeCellEdit (core::Song& edited, core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
+    gridedits::GridCursor getCursor() const noexcept;
     /** Page jump target from the cursor row: direction -1 up, +1 down. */
     int getPageTarget (int direction) const noexcept;
     /** Asks the editor for a value picker over one cell; false when none was raised. */

@@ -396,7 +396,7 @@ void PatternEditor::editEffectValue (core::PatternId pattern, int code, int row,
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 2;
+        spec.setKind (PickerKind::amount);
         spec.title = title;
         spec.subtitle = effectHelpText (code);
         spec.value = juce::jmin (current, maximum);
@@ -437,7 +437,7 @@ void PatternEditor::editNoteVolume (core::PatternId pattern, int row, int track)
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 0;
+        spec.setKind (PickerKind::volume);
         spec.title = "Note Volume";
         spec.subtitle = "How loud this note is - its velocity (the Vol column). 0 = silent, 127 = loudest.";
         spec.value = hasVolume ? cell.volume : 127;
@@ -480,7 +480,7 @@ void PatternEditor::promptEffectAmount (core::PatternId pattern, int subEffect, 
         grid.applyEffect (aimed, 14, (subEffect & 15) * 16 + (amount & 15), row, track);
     });
 
-    if (requestCellValuePicker (2, title, "Amount: 0 to F.", 4, 0, 15, 4, row, track, write))
+    if (requestCellValuePicker (PickerKind::amount, title, "Amount: 0 to F.", 4, 0, 15, 4, row, track, write))
         return;
 
     launchCallOut (std::make_unique<patternpopups::GenericSliderPopup> (title, "Amount (0-F):", 0.0, 15.0, 1.0, 4.0, write),

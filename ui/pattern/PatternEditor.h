@@ -53,6 +53,10 @@ public:
         std::function<void (const juce::String& text)> onConfirm;
     };
 
+    /** What a value picker edits; it picks the picker's chips, colour and readout. A plain value in
+        0..255 is read with its hexadecimal beside it. */
+    enum class PickerKind { volume = 0, pan = 1, amount = 2, plain = 3, plainByte = 4 };
+
     struct ValuePickerSpec
     {
         int kind = 3;                 // 0 volume, 1 pan, 2 amount, 3 plain
@@ -67,6 +71,9 @@ public:
         std::function<void (int)> onCommit;
         bool offerClear = false;
         std::function<void()> onClear;
+
+        /** The request carries the kind as its number. */
+        void setKind (PickerKind picked) noexcept { kind = static_cast<int> (picked); }
     };
 
     struct EffectPickerSpec
@@ -483,7 +490,7 @@ private:
     /** Page jump target from the cursor row: direction -1 up, +1 down. */
     int getPageTarget (int direction) const noexcept;
     /** Asks the editor for a value picker over one cell; false when none was raised. */
-    bool requestCellValuePicker (int kind, const juce::String& title, const juce::String& subtitle, int value,
+    bool requestCellValuePicker (PickerKind kind, const juce::String& title, const juce::String& subtitle, int value,
                                  int minimum, int maximum, int defaultValue, int row, int track,
                                  std::function<void (int)> onCommit);
     void copySelectionWithScope (int scope)     { copySelectionWithScope (shownPatternId(), scope); }

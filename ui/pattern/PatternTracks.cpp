@@ -556,7 +556,7 @@ void PatternEditor::openTrackVolumePicker (int track)
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 0;
+        spec.setKind (PickerKind::volume);
         spec.title = "Volume";
         spec.subtitle = "How loud this track is.";
         spec.value = opening;
@@ -616,7 +616,7 @@ void PatternEditor::openTrackPanPicker (int track)
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 1;
+        spec.setKind (PickerKind::pan);
         spec.title = "Pan";
         spec.subtitle = "Where this track sits, left to right.";
         spec.value = opening;

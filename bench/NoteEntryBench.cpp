@@ -41,7 +41,7 @@ void typeNote (benchmark::State& state)
 
     PatternEditor grid (processor->getSong(), processor->getPlaybackState(), *processor);
     grid.setSize (800, 600);
-    grid.editMode = true;
+    grid.setEditMode (true);
 
     for (auto _ : state)
     {

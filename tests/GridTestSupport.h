@@ -4,6 +4,7 @@
 
 #include "core/QuorNoteAudioProcessor.h"
 #include "platform/desktop/KeyState.h"
+#include "GridInternals.h"
 #include "ProcessorInternals.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"

@@ -1,6 +1,7 @@
 // The grid after chord entry and capture: a chord typed with Shift (the first track grown to three
 // lanes in one step, the chord flashing on its row, the cursor one edit step below), and a captured
 // take dropped at the cursor (merged into free lanes, with key-offs) or into a new pattern.
+#include "GridInternals.h"
 #include "GalleryRegistry.h"
 #include "ProcessorInternals.h"
 
@@ -48,14 +49,14 @@ private:
 void typeChord (PatternEditor& grid, core::Song& song)
 {
     // A free row of the first track, so the chord starts in lane 0.
-    if (auto* pattern = song.isValidPattern (grid.patternIndex) ? &song.patterns[(size_t) grid.patternIndex] : nullptr)
+    if (auto* pattern = song.isValidPattern (grid.getPatternIndex()) ? &song.patterns[(size_t) grid.getPatternIndex()] : nullptr)
     {
         int row = 4;
         while (row < pattern->getNumRows() - 1 && pattern->getCell (row, 0).note != core::NoteColumn::emptyNote)
             ++row;
-        grid.cursorRow = row;
+        grid.setCursorRow (row);
     }
-    grid.editMode = true;
+    grid.setEditMode (true);
     const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
     for (auto c : { 'Z', 'C', 'B' })
         grid.keyPressed (juce::KeyPress (c, shift, (juce::juce_wchar) c));
@@ -89,8 +90,8 @@ void captureTake (PatternEditor& grid, core::Song& song, bool toNewPattern)
 {
     song.bpm = 120.0;
     song.lpb = 4;
-    grid.cursorRow = 2;
-    grid.cursorTrack = song.tracks.size() > 1 ? 1 : 0;
+    grid.setCursorRow (2);
+    inside (grid).cursorTrack = song.tracks.size() > 1 ? 1 : 0;
     grid.onCapturedToNewPattern = [&grid, &song] (int slot)
     {
         if (slot >= 0 && slot < (int) song.sequence.size())

@@ -1,5 +1,6 @@
 // The grid while editing: a block selected by dragging and a track header dragged towards a new place
 // with its drop marker; beside it the six value popups of the cell and track menus.
+#include "GridInternals.h"
 #include "GalleryRegistry.h"
 #include "ProcessorInternals.h"
 
@@ -46,18 +47,18 @@ public:
 
         // A block dragged from row 2 of the first track to row 9 of the second, and the third
         // track's header held over the first's.
-        grid.selectionAnchorRow = 2;
-        grid.selectionAnchorColumn = 0;
-        grid.cursorRow = 9;
-        grid.cursorTrack = juce::jmin (1, (int) inside (processor).song.tracks.size() - 1);
-        grid.cursorSubColumn = 3;
+        inside (grid).selectionAnchorRow = 2;
+        inside (grid).selectionAnchorColumn = 0;
+        grid.setCursorRow (9);
+        inside (grid).cursorTrack = juce::jmin (1, (int) inside (processor).song.tracks.size() - 1);
+        inside (grid).cursorSubColumn = 3;
         if (processor.getSong().tracks.size() > 2)
         {
-            grid.headerPressed = grid.headerDragging = true;
-            grid.draggedTrack = 2;
-            grid.headerDragX = grid.getTrackX (0) + 150;
-            grid.headerGrabOffset = 40;
-            grid.dropSlot = grid.trackDropSlotAt (grid.headerDragX, 2);
+            inside (grid).headerPressed = inside (grid).headerDragging = true;
+            inside (grid).draggedTrack = 2;
+            inside (grid).headerDragX = grid.getTrackX (0) + 150;
+            inside (grid).headerGrabOffset = 40;
+            inside (grid).dropSlot = grid.trackDropSlotAt (inside (grid).headerDragX, 2);
         }
 
         using namespace patternpopups;

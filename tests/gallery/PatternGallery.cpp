@@ -1,6 +1,7 @@
 // The pattern grid over the gallery's real module, twice: Cinema while stopped, with the cursor in
 // edit mode on an effect parameter and a flashed header; Classic with a block selected, a held play
 // row and the neighbouring tracks folded two ways (Effects folded and Folded).
+#include "GridInternals.h"
 #include "GalleryRegistry.h"
 #include "ProcessorInternals.h"
 
@@ -64,24 +65,25 @@ public:
         for (auto* grid : { &cinema, &classic })
         {
             grid->setPatternIndex (shownPattern);
-            grid->songRowOffset = rowsBefore;
+            grid->setSongRowOffset (rowsBefore);
         }
 
         cinema.setBounds (0, 0, 1100, 420);
         cinema.setViewMode (PatternEditor::viewCinema);
-        cinema.editMode = true;
-        cinema.cursorRow = cinema.cinemaAnchorRow = 3;
-        cinema.cursorTrack = 1;
-        cinema.cursorSubColumn = 7;
+        cinema.setEditMode (true);
+        cinema.setCursorRow (3);
+        inside (cinema).cinemaAnchorRow = 3;
+        inside (cinema).cursorTrack = 1;
+        inside (cinema).cursorSubColumn = 7;
         cinema.flashTrackHeader (1);
 
         classic.setBounds (0, 430, 1100, 420);
         classic.setViewMode (PatternEditor::viewClassic);
-        classic.cursorRow = 9;
-        classic.cursorLane = 1;
-        classic.selectionAnchorRow = 4;
-        classic.selectionAnchorColumn = 0;
-        classic.lastPlayRow = 12;
+        classic.setCursorRow (9);
+        inside (classic).cursorLane = 1;
+        inside (classic).selectionAnchorRow = 4;
+        inside (classic).selectionAnchorColumn = 0;
+        inside (classic).lastPlayRow = 12;
         classic.showStatus ("Copied");
 
         setSize (1100, 850);

@@ -1,6 +1,7 @@
 // The grid's status strip and overlays: the effect readout with its clamp, a badged clipboard message,
 // a named bookmark with its bubble, an instrument dragged over a cell, both scroll bars (top); a pending
 // chord's bubble and a track header dragged with its drop marker (bottom).
+#include "GridInternals.h"
 #include "GalleryRegistry.h"
 #include "ProcessorInternals.h"
 
@@ -42,39 +43,39 @@ public:
         const int rows = pattern.getNumRows();
 
         // Top: the cursor on a Set Volume above its top, a copy message, a section and a drop.
-        top.cursorRow = juce::jmin (6, rows - 1);
-        top.cursorSubColumn = 6;
-        if (top.cursorRow >= 0)
+        top.setCursorRow (juce::jmin (6, rows - 1));
+        inside (top).cursorSubColumn = 6;
+        if (top.getCursorRow() >= 0)
         {
-            auto& c = pattern.getCell (top.cursorRow, 0);
+            auto& c = pattern.getCell (top.getCursorRow(), 0);
             c.effect = 12;
             c.param = 0x90;
         }
         top.setRecordQuantize (4);
         top.showClipboardStatus ("Copied", 1);
-        top.statusTime = 50000u - 300u;
+        inside (top).statusTime = 50000u - 300u;
         pattern.bookmarks[juce::jmin (4, rows - 1)] = "Chorus";
-        top.hoverBookmarkRow = juce::jmin (4, rows - 1);
-        top.dropHoverRow = juce::jmin (10, rows - 1);
-        top.dropHoverTrack = 2;
-        top.topRow = 2;
-        top.firstVisibleTrack = 1;
+        inside (top).hoverBookmarkRow = juce::jmin (4, rows - 1);
+        inside (top).dropHoverRow = juce::jmin (10, rows - 1);
+        inside (top).dropHoverTrack = 2;
+        top.setTopRow (2);
+        inside (top).firstVisibleTrack = 1;
 
         // Bottom: a chord waiting for Shift to come up, and a header being dragged.
-        bottom.pendingChord = true;
-        bottom.chordRow = juce::jmin (8, rows - 1);
-        bottom.chordTrack = 0;
+        inside (bottom).pendingChord = true;
+        inside (bottom).chordRow = juce::jmin (8, rows - 1);
+        inside (bottom).chordTrack = 0;
         for (int note : { 48, 52, 55 })
         {
             core::NoteColumn c;
             c.note = (std::uint8_t) note;
-            bottom.chordCells.push_back (c);
+            inside (bottom).chordCells.push_back (c);
         }
-        bottom.headerDragging = true;
-        bottom.draggedTrack = 0;
-        bottom.dropSlot = 2;
+        inside (bottom).headerDragging = true;
+        inside (bottom).draggedTrack = 0;
+        inside (bottom).dropSlot = 2;
         bottom.showStatus ("Chord: C");
-        bottom.statusTime = 50000u - 1750u;   // half faded
+        inside (bottom).statusTime = 50000u - 1750u;   // half faded
 
         setSize (900, 730);
     }

@@ -1,6 +1,7 @@
 // The rhythm generator's pictures: the EUCLID panel on one sheet (the default state, gaps, a
 // scale walk with a stamp report, 32 steps, the narrow widths) with the STEPS | EUCLID tabs; and
 // the editor with the EUCLID panel open after a stamp into the real song's first pattern.
+#include "GridInternals.h"
 #include "GalleryEditor.h"
 
 #include "ui/look/ColourTheme.h"
@@ -124,8 +125,8 @@ static const GalleryRegistrar rhythmPictures ("rhythm", [] (const GalleryContext
         p.setRhythmState (getGroovePresets (nullptr)[0].state);
     });
     auto& editor = stamped->editor();
-    editor.patternEditor.cursorTrack = 1;
-    editor.patternEditor.cursorRow = 4;
+    inside (editor.patternEditor).cursorTrack = 1;
+    editor.patternEditor.setCursorRow (4);
     editor.stampRhythm (editor.rhythmPanel.state);
     stamped->harness.pump();
     pictures.push_back (editorPictureOf ("rhythm-editor", stamped, editor));

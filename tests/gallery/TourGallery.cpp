@@ -2,6 +2,7 @@
 // a small song of its own (three patterns of drums, bass and marimba over samples from a real
 // module): the grid, sampler mode on WAVEFORM and on KEYZONES, the rhythm steps, the help panel,
 // the command palette and the export dialog open. The README's picture is one of these.
+#include "GridInternals.h"
 #include "GalleryEditor.h"
 #include "ProcessorInternals.h"
 
@@ -163,7 +164,7 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
             auto& picture = tour->picture;
             auto& editor = picture.editor();
             picture.harness.setSize (size.width, size.height);
-            editor.patternEditor.cursorRow = 6;
+            editor.patternEditor.setCursorRow (6);
             if (stop.open)
                 stop.open (editor);
             editor.updateTransportReadout();   // the transport's poll fills the readout on its first tick

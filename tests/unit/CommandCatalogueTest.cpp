@@ -1,5 +1,6 @@
 // The editor's fixed commands as the palette lists them (order, ids, texts, availability) and
 // each of them run once on a real editor holding a real module.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "SequenceStripInternals.h"
@@ -232,11 +233,11 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
     }
 
     // Clearing needs edit mode.
-    e.patternEditor.editMode = false;
+    e.patternEditor.setEditMode (false);
     EXPECT_FALSE (available (*find (list, "Clear notes")));
-    e.patternEditor.editMode = true;
+    e.patternEditor.setEditMode (true);
     EXPECT_TRUE (available (*find (list, "Clear notes")));
-    e.patternEditor.editMode = false;
+    e.patternEditor.setEditMode (false);
 
     // Zoom entries: off on KEYZONES with the panel waveform hidden.
     e.samplerView.setVisible (true);
@@ -248,11 +249,11 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
     EXPECT_TRUE (available (*find (list, "Zoom in (waveform)")));
 
     // Track commands need the cursor on a track.
-    e.patternEditor.cursorTrack = (int) song.tracks.size();
+    inside (e.patternEditor).cursorTrack = (int) song.tracks.size();
     EXPECT_FALSE (available (*find (list, "Mute / unmute this track")));
     EXPECT_FALSE (available (*find (list, "Add lane to track")));
     EXPECT_TRUE (available (*find (list, "Mute all tracks / unmute all")));
-    e.patternEditor.cursorTrack = 0;
+    inside (e.patternEditor).cursorTrack = 0;
     EXPECT_TRUE (available (*find (list, "Mute / unmute this track")));
 }
 
@@ -303,14 +304,14 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     {
         e.patternEditor.setViewMode (c.from);
         run (e, "Toggle follow playback");
-        EXPECT_FALSE (e.patternEditor.followPlayback);
+        EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
         run (e, "Toggle follow playback");
-        EXPECT_EQ (e.patternEditor.cinemaMode ? 0 : (e.patternEditor.followPlayback ? 1 : 2), c.back) << c.from;
+        EXPECT_EQ (inside (e.patternEditor).cinemaMode ? 0 : (e.patternEditor.isFollowingPlayback() ? 1 : 2), c.back) << c.from;
     }
 
     // Play / Stop in cursor-row mode, then Panic dropping a start not yet taken.
     run (e, "Play from: Cursor row");
-    e.patternEditor.cursorRow = 5;
+    e.patternEditor.setCursorRow (5);
     liveInside (h.processor).transportPlaying.store (false);
     run (e, "Play / Stop");
     EXPECT_TRUE (h.processor.isTransportPlaying());
@@ -334,11 +335,11 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     EXPECT_EQ (h.processor.getMonitorGain(), 1.0f);
 
     // Transpose a note near the top: clamped to the last note.
-    e.patternEditor.editMode = true;
-    auto& pattern = inside (e.audioProcessor).song.patterns[(size_t) e.patternEditor.patternIndex];
-    e.patternEditor.cursorRow = 0;
-    e.patternEditor.cursorTrack = 0;
-    e.patternEditor.cursorLane = 0;
+    e.patternEditor.setEditMode (true);
+    auto& pattern = inside (e.audioProcessor).song.patterns[(size_t) e.patternEditor.getPatternIndex()];
+    e.patternEditor.setCursorRow (0);
+    inside (e.patternEditor).cursorTrack = 0;
+    inside (e.patternEditor).cursorLane = 0;
     e.patternEditor.clearSelectionAnchor();
     pattern.rows[0][0].note = 115;
     run (e, "Transpose +1 octave");
@@ -369,7 +370,7 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
 
     // The quantize reaches the strip and the setting within a settings poll.
     run (e, "Record quantize: Every 4 lines");
-    EXPECT_EQ (e.patternEditor.recordQuantize, 4);
+    EXPECT_EQ (e.patternEditor.getRecordQuantize(), 4);
     h.pumpUntil ([&] { return e.settingsCache.quantizeGrid == 4; });
     EXPECT_EQ (e.settingsCache.quantizeGrid, 4);
 

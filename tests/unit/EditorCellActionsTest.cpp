@@ -1,5 +1,6 @@
 // The editor's small edits for one instrument slot, lane or cell: the rename prompt, a lane's
 // re-pitch, one step cell, and the effect picker opened for the grid or for a step.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "ui/pattern/EffectVocabulary.h"
@@ -101,7 +102,7 @@ TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
     pattern.getCell (pattern.getNumRows() - 1, column) = noteCell (50);
     pattern.playLength = pattern.getNumRows() - 1;
     auto& e = h.open();
-    e.patternEditor.patternIndex = 0;
+    inside (e.patternEditor).patternIndex = 0;
 
     e.setLaneNote (song.getPatternId (0), 1, 1, 130);
     EXPECT_EQ (pattern.getCell (0, column).note, 119);
@@ -126,7 +127,7 @@ TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
     auto& song = inside (h.processor).song;
     song.patterns[0].getCell (0, 0) = noteCell (core::NoteColumn::keyOff, 0);
     auto& e = h.open();
-    e.patternEditor.patternIndex = 0;
+    inside (e.patternEditor).patternIndex = 0;
     const auto entries = h.processor.getNumUndoEntries();
     const auto before = song.patterns[0];
 
@@ -147,7 +148,7 @@ TEST (EditorCellActions, StepCellIsOneEditWithinThePlayLength)
     auto& pattern = song.patterns[0];
     pattern.playLength = 16;
     auto& e = h.open();
-    e.patternEditor.patternIndex = 0;
+    inside (e.patternEditor).patternIndex = 0;
     const auto entries = h.processor.getNumUndoEntries();
     const int column = song.getFirstColumnOfTrack (1);
 
@@ -182,7 +183,7 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
         old.param2 = 9;
         song.patterns[0].getCell (6, 0) = old;
         auto& e = h.open();
-        e.patternEditor.patternIndex = 0;
+        inside (e.patternEditor).patternIndex = 0;
 
         e.openStepEffectPicker (song.getPatternId (0), 0, 0, 6, 12, 0x44);
         h.pump();
@@ -204,18 +205,18 @@ TEST (EditorCellActions, StepEffectGoesToThePatternItWasOpenedOnOnceTheGridShows
     auto& song = inside (h.processor).song;
     song.addPatternCopy (0);
     auto& e = h.open();
-    e.patternEditor.patternIndex = 0;
+    inside (e.patternEditor).patternIndex = 0;
     const auto before = song.patterns;
 
     e.openStepEffectPicker (song.getPatternId (0), 0, 0, 2, -1, 0);
     h.pump();
     ASSERT_NE (e.dialogHost().effectPickerModal().get(), nullptr);
-    e.patternEditor.patternIndex = 1;
+    inside (e.patternEditor).patternIndex = 1;
     e.dialogHost().effectPickerModal().get()->onApply (1, 0x20);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 1);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x20);
     EXPECT_EQ (song.patterns[1], before[1]);
-    EXPECT_EQ (e.patternEditor.patternIndex, 1);
+    EXPECT_EQ (e.patternEditor.getPatternIndex(), 1);
 }
 
 //============================================================================== effect picker opener
@@ -270,7 +271,7 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
     auto& song = inside (h.processor).song;
     song.patterns[0].getCell (1, 0) = noteCell (20);
     auto& e = h.open();
-    e.patternEditor.patternIndex = 0;
+    inside (e.patternEditor).patternIndex = 0;
 
     e.stepsPanel.onLaneNoteChanged (song.getPatternId (0), 0, 0, 33);
     EXPECT_EQ (song.patterns[0].getCell (1, 0).note, 33);
@@ -293,7 +294,7 @@ TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
     EditorHarness h;
     auto& song = inside (h.processor).song;
     auto& e = h.open();
-    e.patternEditor.patternIndex = 0;
+    inside (e.patternEditor).patternIndex = 0;
     const auto entries = h.processor.getNumUndoEntries();
 
     e.patternEditor.handleCellMenuResult (60, 3, 0, 0);

@@ -269,7 +269,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     h.processor.setActiveInstrument (2);
     editor().deleteInstrument (0);
     ASSERT_TRUE (h.processor.canUndo());
-    editor().patternEditor.topRow = 7;
+    editor().patternEditor.setTopRow (7);
     editor().statusMessage = "old error";
 
     editor().showOpenSongDialog();
@@ -283,8 +283,8 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     EXPECT_EQ (song().name, "Opened");
     EXPECT_EQ (editor().statusMessage, "");
     EXPECT_EQ (activeInstrument(), 0);
-    EXPECT_EQ (editor().patternEditor.patternIndex, 2);
-    EXPECT_EQ (editor().patternEditor.topRow, 0);
+    EXPECT_EQ (editor().patternEditor.getPatternIndex(), 2);
+    EXPECT_EQ (editor().patternEditor.getTopRow(), 0);
     if (editor().sequenceStrip != nullptr)
     {
         EXPECT_EQ (editor().sequenceStrip->getCurrentSlot(), 0);
@@ -347,7 +347,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     h.open();
     h.showOnDesktop();
     h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (editor().patternEditor.editMode);
+    ASSERT_TRUE (editor().patternEditor.isEditMode());
     h.pressKey (testing_support::typed ('z'));
     ASSERT_EQ (song().patterns[0].getCell (0, 0).note, 48);
     juce::MemoryBlock session;
@@ -1284,10 +1284,10 @@ struct ReplacedSong
     {
         auto& e = editor();
         h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });
-        if (! e.patternEditor.editMode)
+        if (! e.patternEditor.isEditMode())
             h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
         h.pressKey (testing_support::typed ('z'));
-        return h.processor.getSong().patterns[(size_t) e.patternEditor.patternIndex].getCell (0, 0);
+        return h.processor.getSong().patterns[(size_t) e.patternEditor.getPatternIndex()].getCell (0, 0);
     }
 
     testing_support::FakeKeyState keys;
@@ -1360,7 +1360,7 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         SCOPED_TRACE (route.name);
         ReplacedSong t;
         auto& e = t.editor();
-        ASSERT_EQ (e.patternEditor.currentInstrument, 7);
+        ASSERT_EQ (e.patternEditor.getCurrentInstrument(), 7);
 
         ASSERT_TRUE (route.replace (t));
         ASSERT_EQ ((int) t.h.processor.getSong().instruments.size(), route.instruments);
@@ -1370,7 +1370,7 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         EXPECT_LT (active, juce::jmax (1, route.instruments)) << "the current instrument is one the song has";
         EXPECT_EQ (e.instrumentList.activeIndex, active);
         EXPECT_EQ (e.tabLane.bar.selectedIndex, active);
-        EXPECT_EQ (e.patternEditor.currentInstrument, active + 1);
+        EXPECT_EQ (e.patternEditor.getCurrentInstrument(), active + 1);
 
         const auto cell = t.typeANote();
         EXPECT_EQ (cell.note, 48);

@@ -72,13 +72,13 @@ TEST (EditorFolds, FoldingTrackerKeepsTheEditModeUntilItOpens)
         EditorHarness h;
         h.processor.setRhythmFolded (false);
         auto& e = h.open();
-        e.patternEditor.editMode = editMode;
+        e.patternEditor.setEditMode (editMode);
 
         clickFold (e.trackerFold, true);
-        EXPECT_FALSE (e.patternEditor.editMode);
-        e.patternEditor.editMode = ! editMode;   // whatever happens meanwhile is not kept
+        EXPECT_FALSE (e.patternEditor.isEditMode());
+        e.patternEditor.setEditMode (! editMode);   // whatever happens meanwhile is not kept
         clickFold (e.trackerFold, false);
-        EXPECT_EQ (e.patternEditor.editMode, editMode);
+        EXPECT_EQ (e.patternEditor.isEditMode(), editMode);
     }
 }
 
@@ -165,7 +165,7 @@ TEST (EditorFolds, KeyboardToggleShowsTheCatcherUnlessPinned)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.patternEditor.octave = 12;
+    e.patternEditor.setOctave (12);
 
     e.toggleOnScreenKeyboard();
     EXPECT_TRUE (e.keyboard.isVisible());

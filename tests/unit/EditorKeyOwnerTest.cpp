@@ -61,7 +61,7 @@ struct KeyOwner
         auto& e = h.open();
         e.addTestCommands = [this] (quornote::CatalogueBuilder& b) { b.addCommand ("Count", "", "Test", "", {}, [this] { ++favouriteRuns; }); };
         e.buildCommandCatalogue (true);
-        e.patternEditor.editMode = true;
+        e.patternEditor.setEditMode (true);
         h.processor.setActiveInstrument (1);
         h.showOnDesktop();
         h.pumpUntil ([this] { return EditorHarness::focused() == &editor().patternEditor; });
@@ -372,7 +372,7 @@ TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt
     h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pumpUntil ([&] { return ! help.isVisible(); });
     EXPECT_FALSE (help.isVisible());
-    EXPECT_TRUE (editor().patternEditor.editMode);
+    EXPECT_TRUE (editor().patternEditor.isEditMode());
     EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
     h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor) << "the keys are with " << focusedChain();
@@ -500,14 +500,14 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
                 h.pressKey (key);
 
             EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
-            EXPECT_TRUE (editor().patternEditor.editMode);
+            EXPECT_TRUE (editor().patternEditor.isEditMode());
             if (auto* field = c.opened.field (t))
                 EXPECT_TRUE (field->getText().endsWith ("q7")) << field->getText();
 
             h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
             h.pumpUntil ([&] { return holder() == nullptr; });
             EXPECT_EQ (holder(), nullptr);
-            EXPECT_TRUE (editor().patternEditor.editMode);
+            EXPECT_TRUE (editor().patternEditor.isEditMode());
             EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
             EXPECT_FALSE (h.processor.canUndo());
             h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });

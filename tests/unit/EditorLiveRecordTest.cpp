@@ -92,12 +92,12 @@ TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnTh
 TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
 {
     liveInside (p).midiRecordArmed = true;
-    e->patternEditor.editMode = true;
-    e->patternEditor.cursorRow = 3;
+    e->patternEditor.setEditMode (true);
+    e->patternEditor.setCursorRow (3);
     send (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 64));
     poll();
     EXPECT_EQ (rowOf (62), 3);
-    EXPECT_EQ (e->patternEditor.cursorRow, 4);
+    EXPECT_EQ (e->patternEditor.getCursorRow(), 4);
 }
 
 TEST_F (EditorLiveRecord, NothingIsWrittenWhileRecordIsOff)
@@ -116,7 +116,7 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
     send (juce::MidiMessage::programChange (1, 2));
     poll();
     EXPECT_EQ (p.getActiveInstrument(), 2);
-    EXPECT_EQ (e->patternEditor.currentInstrument, 3);
+    EXPECT_EQ (e->patternEditor.getCurrentInstrument(), 3);
     EXPECT_EQ (liveInside (p).programChangeNotice.load(), -1);
 
     // A program beyond the instruments changes nothing.
@@ -126,7 +126,7 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
 
     // Notes after a program change are recorded with its instrument.
     liveInside (p).midiRecordArmed = true;
-    e->patternEditor.editMode = true;
+    e->patternEditor.setEditMode (true);
     send (juce::MidiMessage::programChange (1, 1));
     send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     poll();
@@ -150,7 +150,7 @@ TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndT
     const int slot = (int) inside (p).song.sequence.size() - 1;
     EXPECT_EQ (p.getSong().sequence.back(), (int) patterns);
     EXPECT_EQ (e->sequenceStrip->getCurrentSlot(), slot);
-    EXPECT_EQ (e->patternEditor.patternIndex, (int) patterns);
+    EXPECT_EQ (e->patternEditor.getPatternIndex(), (int) patterns);
     EXPECT_EQ (p.getUndoName(), "Capture to pattern");
     const auto& pattern = p.getSong().patterns.back();
     EXPECT_EQ (pattern.getCell (0, 0).note, 60);

@@ -18,7 +18,7 @@ protected:
     EditorGridExtras() { harness.open(); }
 
     PatternEditor& grid() { return harness.editor->patternEditor; }
-    core::Pattern& pattern() { return inside (harness.processor).song.patterns[(size_t) grid().patternIndex]; }
+    core::Pattern& pattern() { return inside (harness.processor).song.patterns[(size_t) grid().getPatternIndex()]; }
 
     juce::Point<int> gutterPoint (int row)
     {
@@ -36,7 +36,7 @@ TEST_F (EditorGridExtras, TheGutterMenuNamesASectionThroughTheEditorsModal)
     auto& g = grid();
     g.setViewMode (PatternEditor::viewClassic);
     g.mouseDown (mouseAt (g, gutterPoint (5), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-    EXPECT_EQ (g.cursorRow, 5);
+    EXPECT_EQ (g.getCursorRow(), 5);
     juce::PopupMenu::dismissAllActiveMenus();
     harness.pump();
 

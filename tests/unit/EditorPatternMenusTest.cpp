@@ -38,7 +38,7 @@ TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePicke
 
     const juce::Point<int> p { g.getLaneX (0, 0) + 5, g.getGridTop() + (2 - g.getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
     g.mouseDown (mouseAt (g, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-    EXPECT_EQ (g.selectionAnchorRow, 2);
+    EXPECT_EQ (inside (g).selectionAnchorRow, 2);
     juce::PopupMenu::dismissAllActiveMenus();
     harness.pump();
 
@@ -61,9 +61,9 @@ TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePicke
     g.requestModal = nullptr;
     g.requestEffectPicker = nullptr;
     g.handleCellMenuResult (72, 2, 0, 0);
-    ASSERT_EQ (g.openAlerts.size(), 1);
-    g.openAlerts[0]->getTextEditor ("param")->setText ("71");
-    g.openAlerts[0]->exitModalState (1);
+    ASSERT_EQ (inside (g).openAlerts.size(), 1);
+    inside (g).openAlerts[0]->getTextEditor ("param")->setText ("71");
+    inside (g).openAlerts[0]->exitModalState (1);
     harness.pump();
     EXPECT_EQ (cell.effect, 12);
     EXPECT_EQ (cell.param, 0x71);

@@ -48,7 +48,7 @@ TEST_F (EditorGrid, TypedNotesAreWrittenPublishedAndHeard)
         ASSERT_TRUE (inside (processor).snapshots.acquire());
         EXPECT_EQ (inside (processor).snapshots.current().patterns[0].cell (i, 0).note, notes[i]);
     }
-    EXPECT_EQ (grid().cursorRow, 3);
+    EXPECT_EQ (grid().getCursorRow(), 3);
 
     std::vector<core::PreviewEvent> events;
     liveInside (processor).previewRing.popAll ([&] (const core::PreviewEvent& e) { events.push_back (e); });
@@ -62,8 +62,8 @@ TEST_F (EditorGrid, TypedNotesAreWrittenPublishedAndHeard)
 
     EXPECT_TRUE (press (named (juce::KeyPress::upKey)));
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-    EXPECT_EQ (grid().cursorRow, 2);
-    EXPECT_EQ (grid().cursorSubColumn, 1);
+    EXPECT_EQ (grid().getCursorRow(), 2);
+    EXPECT_EQ (grid().getCursorSubColumn(), 1);
 }
 
 TEST_F (EditorGrid, UndoAndRedoReachTheToast)
@@ -89,7 +89,7 @@ TEST_F (EditorGrid, ShiftSpacePlaysFromTheCursorRowAndSpaceBelongsToTheHost)
     EXPECT_FALSE (press (named (juce::KeyPress::spaceKey)));   // the plug-in: the host's key
     EXPECT_FALSE (processor.isTransportPlaying());
 
-    grid().cursorRow = 5;
+    grid().setCursorRow (5);
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
     EXPECT_TRUE (processor.isTransportPlaying());
     EXPECT_EQ (liveInside (processor).playFromSlot.load(), 0);
@@ -113,7 +113,7 @@ TEST_F (EditorGrid, AnUndoneInstrumentEditSelectsItsInstrument)
     inside (processor).song.instruments.resize (3);
     harness.editor->selectUndoLocusInstrument ({ 2, -1, -1, -1 });
     EXPECT_EQ (processor.getActiveInstrument(), 2);
-    EXPECT_EQ (grid().currentInstrument, 3);
+    EXPECT_EQ (grid().getCurrentInstrument(), 3);
 
     harness.editor->selectUndoLocusInstrument ({ 7, -1, -1, -1 });   // no such instrument
     harness.editor->selectUndoLocusInstrument ({ -1, -1, -1, -1 });
@@ -123,7 +123,7 @@ TEST_F (EditorGrid, AnUndoneInstrumentEditSelectsItsInstrument)
     inside (processor).song.instruments.resize (1);
     harness.editor->refreshAfterUndoRedo();
     EXPECT_EQ (processor.getActiveInstrument(), 0);
-    EXPECT_EQ (grid().currentInstrument, 1);
+    EXPECT_EQ (grid().getCurrentInstrument(), 1);
     harness.pump();
 }
 
@@ -133,10 +133,10 @@ TEST_F (EditorGrid, AfterAnUndoTheGridShowsThePatternOfTheStripsSlot)
     auto& song = inside (processor).song;
     song.sequence.push_back (song.addPattern (8));
     harness.editor->sequenceStrip->setCurrentSlot (1, false);
-    grid().cursorRow = 12;
+    grid().setCursorRow (12);
     harness.editor->refreshAfterUndoRedo();
-    EXPECT_EQ (grid().patternIndex, 1);
-    EXPECT_EQ (grid().cursorRow, 7);
+    EXPECT_EQ (grid().getPatternIndex(), 1);
+    EXPECT_EQ (grid().getCursorRow(), 7);
     harness.pump();
 }
 
@@ -174,7 +174,7 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
         { "a rhythm stamp", [&] { editor.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
         { "a sequence strip edit", [&] { inside (*editor.sequenceStrip).renamePattern (0, "Verse"); } },
         { "the main menu's playback style", [&] { editor.handleMainMenuResult (300); } },
-        { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.getSong().getPatternId (editor.patternEditor.patternIndex), 0, 0, 2, core::NoteColumn {}); } },
+        { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.getSong().getPatternId (editor.patternEditor.getPatternIndex()), 0, 0, 2, core::NoteColumn {}); } },
     };
 
     for (const auto& [name, step] : steps)

@@ -1,4 +1,5 @@
 // The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "SequenceStripInternals.h"
@@ -45,15 +46,15 @@ TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
 
     // Change what the panels show behind the polls' back: idle ticks must not set it again.
     e.chromeBar.sliceSensitivity = 0.9f;
-    e.patternEditor.autoNoteOff = ! e.patternEditor.autoNoteOff;
-    e.patternEditor.midiNoteOff = ! e.patternEditor.midiNoteOff;
+    e.patternEditor.setAutoNoteOff (! e.patternEditor.isAutoNoteOff());
+    e.patternEditor.setMidiNoteOff (! e.patternEditor.isMidiNoteOff());
     e.transportStrip.recordPoly = ! e.transportStrip.recordPoly;
     e.transportStrip.noteReleaseEnd = ! e.transportStrip.noteReleaseEnd;
     e.sequenceStrip->setPageMode (5);
     e.sequenceStrip->setOctave (0);
     e.keyboard.octave = 7;
     e.inspector.autoPreview = false;
-    e.patternEditor.followPlayback = false;
+    inside (e.patternEditor).followPlayback = false;
     e.mainLookAndFeel.setTheme (quornote::makePhosphorTheme());
 
     for (int tick = 0; tick < 3; ++tick)
@@ -67,7 +68,7 @@ TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
     EXPECT_EQ (inside (*e.sequenceStrip).octave, 0);
     EXPECT_EQ (e.keyboard.octave, 7);
     EXPECT_FALSE (e.inspector.autoPreview);
-    EXPECT_FALSE (e.patternEditor.followPlayback);
+    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
     EXPECT_EQ (e.mainLookAndFeel.getTheme().colours, quornote::makePhosphorTheme().colours);
     EXPECT_EQ (e.tooltipWindow.get(), tooltips);
     EXPECT_EQ (h.settings().toXmlString(), settings);
@@ -142,8 +143,8 @@ TEST (EditorPolls, ViewModeFromTheSettingsReachesTheGridAndIsNotWrittenBack)
     h.processor.setViewMode (2);
     const auto settings = h.settings().toXmlString();
     e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.patternEditor.followPlayback);
-    EXPECT_FALSE (e.patternEditor.cinemaMode);
+    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
+    EXPECT_FALSE (inside (e.patternEditor).cinemaMode);
     EXPECT_EQ (h.settings().toXmlString(), settings);
 }
 
@@ -244,11 +245,11 @@ TEST (EditorPolls, SongRowOffsetCountsTheRowsBeforeTheCurrentSlot)
 
     e.sequenceStrip->setCurrentSlot (2, false);
     e.updateSongLength();
-    EXPECT_EQ (e.patternEditor.songRowOffset, 96);
+    EXPECT_EQ (e.patternEditor.getSongRowOffset(), 96);
 
     e.sequenceStrip->setCurrentSlot (0, false);
     e.updateSongLength();
-    EXPECT_EQ (e.patternEditor.songRowOffset, 0);
+    EXPECT_EQ (e.patternEditor.getSongRowOffset(), 0);
 }
 
 //============================================================================== instrument preview
@@ -260,7 +261,7 @@ TEST (EditorPreview, PlaysTheCOfTheOctaveWithinTheMidiRange)
         EditorHarness h;
         h.processor.setSong (testsongs::defaultSongWithInstruments (1), false);
         auto& e = h.open();
-        e.patternEditor.octave = c.octave;
+        e.patternEditor.setOctave (c.octave);
         e.previewInstrument (0, 1);
         EXPECT_EQ (e.previewNote, c.note) << c.octave;
         EXPECT_TRUE (e.inspector.previewPlaying);
@@ -292,7 +293,7 @@ TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
     e.auditioner->onNoteStateChanged = [&log] (int note, bool on) { log.add ((on ? "on " : "off ") + juce::String (note)); };
 
     e.previewInstrument (0, 2);
-    e.patternEditor.octave = 5;
+    e.patternEditor.setOctave (5);
     e.previewInstrument (1, 2);
     EXPECT_EQ (log, juce::StringArray ({ "on 60", "off 60", "on 72" }));
 
@@ -452,7 +453,7 @@ TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_EQ (h.processor.getActiveInstrument(), 2);
-    EXPECT_EQ (e.patternEditor.currentInstrument, 3);
+    EXPECT_EQ (e.patternEditor.getCurrentInstrument(), 3);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::leftKey, alt)));
 
     h.processor.setSong (testsongs::defaultSongWithInstruments (0), false);

@@ -1,6 +1,7 @@
 // The RHYTHM section inside the real editor: rhythm edits become undo steps on the processor,
 // STAMP writes the grid as one undo step, the tabs switch and store the mode, and the steps
 // panel's folds are stored.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "GuiEvents.h"
@@ -22,17 +23,17 @@ TEST (EditorRhythm, TargetTextNamesTrackAndLane)
     song.setNoteColumnCount (1, 3);
     auto& e = harness.open();
 
-    e.patternEditor.cursorTrack = 0;
+    inside (e.patternEditor).cursorTrack = 0;
     EXPECT_EQ (e.rhythmTargetText(), "-> track 1");
     EXPECT_EQ (e.rhythmPanel.getTargetLabel(), "-> track 1");
 
-    e.patternEditor.cursorTrack = 1;
-    e.patternEditor.cursorLane = 2;
+    inside (e.patternEditor).cursorTrack = 1;
+    inside (e.patternEditor).cursorLane = 2;
     EXPECT_EQ (e.rhythmTargetText(), "-> track 2 Bass lane 3");
-    e.patternEditor.cursorLane = 9;
+    inside (e.patternEditor).cursorLane = 9;
     EXPECT_EQ (e.rhythmTargetText(), "-> track 2 Bass lane 3") << "the lane is clamped to the shown lanes";
 
-    e.patternEditor.cursorTrack = 20;
+    inside (e.patternEditor).cursorTrack = 20;
     EXPECT_EQ (e.rhythmTargetText(), "-> track 21");
 }
 
@@ -61,11 +62,11 @@ TEST (EditorRhythm, TheStatusLineFollowsTheCursorToTheTrackStampWrites)
         return count;
     };
 
-    e.patternEditor.cursorTrack = 0;
+    inside (e.patternEditor).cursorTrack = 0;
     e.transportPoll.timerCallback();
     const auto first = shown();
 
-    e.patternEditor.cursorTrack = 2;
+    inside (e.patternEditor).cursorTrack = 2;
     e.transportPoll.timerCallback();
     const auto moved = shown();
     EXPECT_EQ (panel.getTargetLabel(), "-> track 3 Track 3");
@@ -128,9 +129,9 @@ TEST (EditorRhythm, StampWritesTheCursorLaneAsOneUndoStep)
     auto& e = harness.open();
     const auto original = inside (p).song.patterns[0];
 
-    e.patternEditor.cursorTrack = 1;
-    e.patternEditor.cursorRow = 4;
-    e.patternEditor.currentInstrument = 2;
+    inside (e.patternEditor).cursorTrack = 1;
+    e.patternEditor.setCursorRow (4);
+    inside (e.patternEditor).currentInstrument = 2;
     e.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state);
 
     const auto& pattern = p.getSong().patterns[0];
@@ -252,8 +253,8 @@ TEST (EditorRhythm, StepsPanelSelectsSlotsAndFollowsTheGrid)
     auto& e = harness.open();
     e.stepsPanel.onSelectSlot (7);
     EXPECT_EQ (e.sequenceStrip->getCurrentSlot(), 1);
-    EXPECT_EQ (e.stepsPanel.isFollowing(), e.patternEditor.followPlayback);
-    EXPECT_EQ (e.stepsPanel.getCurrentPattern(), e.patternEditor.patternIndex);
+    EXPECT_EQ (e.stepsPanel.isFollowing(), e.patternEditor.isFollowingPlayback());
+    EXPECT_EQ (e.stepsPanel.getCurrentPattern(), e.patternEditor.getPatternIndex());
     harness.pump();
 }
 

@@ -37,8 +37,8 @@ protected:
         harness.processor.setWelcomeShown (false);
         harness.open();
         harness.showOnDesktop();
-        grid().editMode = true;
-        grid().editStep = 0;
+        grid().setEditMode (true);
+        grid().setEditStep (0);
     }
 
     PatternEditor& grid() { return harness.editor->patternEditor; }
@@ -71,14 +71,14 @@ TEST_F (EditorShownColumnsOnDesktop, ADigitAfterMovingOntoATrackWithFoldedEffect
         SCOPED_TRACE (c.what);
         auto& g = grid();
         g.clearSelectionAnchor();
-        g.cursorRow = 5;
-        g.cursorTrack = 0;
-        g.cursorLane = 0;
-        g.cursorSubColumn = 9;   // the second effect's parameter on a track that shows it
+        g.setCursorRow (5);
+        inside (g).cursorTrack = 0;
+        inside (g).cursorLane = 0;
+        inside (g).cursorSubColumn = 9;   // the second effect's parameter on a track that shows it
 
         ASSERT_TRUE (harness.pressKey (c.key));
-        ASSERT_EQ (g.cursorTrack, 1);
-        EXPECT_LT (g.cursorSubColumn, g.getSubColumnCount (1)) << "the cursor stays on a sub-column the track shows";
+        ASSERT_EQ (g.getCursorTrack(), 1);
+        EXPECT_LT (g.getCursorSubColumn(), g.getSubColumnCount (1)) << "the cursor stays on a sub-column the track shows";
 
         ASSERT_TRUE (harness.pressKey (typed ('5')));
         const auto& cell = pattern().getCell (5, folded);
@@ -92,17 +92,17 @@ TEST_F (EditorShownColumnsOnDesktop, ADigitAfterMovingOntoATrackWithFoldedEffect
 TEST_F (EditorShownColumnsOnDesktop, APasteEndingOnAHiddenLaneLeavesTheCursorOnAShownOne)
 {
     auto& g = grid();
-    g.clipboard = { core::PatternRow (2) };   // one row, two lanes wide
-    g.clipboardScope = 0;
-    g.cursorRow = 8;
-    g.cursorTrack = 0;
-    g.cursorLane = 0;
-    g.cursorSubColumn = 0;
+    inside (g).clipboard = { core::PatternRow (2) };   // one row, two lanes wide
+    inside (g).clipboardScope = 0;
+    g.setCursorRow (8);
+    inside (g).cursorTrack = 0;
+    inside (g).cursorLane = 0;
+    inside (g).cursorSubColumn = 0;
 
     ASSERT_TRUE (harness.pressKey (named ('V', ctrlMod)));
     EXPECT_EQ (pattern().getCell (8, 1), core::NoteColumn()) << "the paste itself reaches the second lane";
-    EXPECT_EQ (g.cursorTrack, 0);
-    EXPECT_EQ (g.cursorLane, 0) << "the track shows one lane";
+    EXPECT_EQ (g.getCursorTrack(), 0);
+    EXPECT_EQ (g.getCursorLane(), 0) << "the track shows one lane";
 
     ASSERT_TRUE (harness.pressKey (typed ('z')));
     EXPECT_EQ (pattern().getCell (8, 0).note, 48);

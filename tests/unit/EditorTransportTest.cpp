@@ -1,5 +1,6 @@
 // The editor's transport: the strip's and the folded header's callbacks driving the real
 // processor's blocks, the transport readout, record arm, the last take, and the folded controls.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "GuiEvents.h"
@@ -135,7 +136,7 @@ TEST_F (EditorTransport, ANewSongStartsAtItsStart)
     e->updateTransportReadout();
     ASSERT_NE (strip.positionText, "00:00");
     ASSERT_NE (strip.elapsedText, "0:00.0");
-    e->patternEditor.cursorRow = 12;
+    e->patternEditor.setCursorRow (12);
     e->patternEditor.scrollToCursor();
 
     // New song, confirmed as the user confirms it.
@@ -150,8 +151,8 @@ TEST_F (EditorTransport, ANewSongStartsAtItsStart)
     EXPECT_EQ (strip.positionText, "00:00");
     EXPECT_EQ (e->foldedReadoutTexts.positionText, "00:00");
     EXPECT_EQ (strip.elapsedText, "0:00.0");
-    EXPECT_EQ (e->patternEditor.cursorRow, 0);
-    EXPECT_EQ (e->patternEditor.topRow, 0);
+    EXPECT_EQ (e->patternEditor.getCursorRow(), 0);
+    EXPECT_EQ (e->patternEditor.getTopRow(), 0);
 }
 
 using EditorTransportOnDesktop = EditorTransport;
@@ -243,13 +244,13 @@ TEST_F (EditorTransport, FollowReturnsToTheViewItLeftAndStoresTheViewMode)
         EXPECT_TRUE (e->transportStrip.followOn);
 
         press (e->transportStrip.followRect);
-        EXPECT_FALSE (grid.followPlayback);
+        EXPECT_FALSE (grid.isFollowingPlayback());
         EXPECT_EQ (p.getViewMode(), 2);
         EXPECT_FALSE (e->transportStrip.followOn);
 
         press (e->transportStrip.followRect);
-        EXPECT_TRUE (grid.followPlayback);
-        EXPECT_EQ (grid.cinemaMode, view == 0);
+        EXPECT_TRUE (grid.isFollowingPlayback());
+        EXPECT_EQ (inside (grid).cinemaMode, view == 0);
         EXPECT_EQ (p.getViewMode(), view);
         EXPECT_EQ (e->settingsCache.viewMode, view);
         EXPECT_TRUE (e->transportStrip.followOn);
@@ -277,7 +278,7 @@ TEST_F (EditorTransport, RecordOptionsReachTheGridTheStripAndTheSettings)
     for (auto [lines, expected] : { std::pair { 4, 4 }, std::pair { 3, 1 }, std::pair { 8, 8 }, std::pair { 0, 1 } })
     {
         strip.onRecordQuantizeChange (lines);
-        EXPECT_EQ (e->patternEditor.recordQuantize, expected) << lines;
+        EXPECT_EQ (e->patternEditor.getRecordQuantize(), expected) << lines;
         EXPECT_EQ (strip.recordQuantize, expected);
         EXPECT_EQ (p.getQuantizeGrid(), expected);
         EXPECT_EQ (e->settingsCache.quantizeGrid, expected);
@@ -287,7 +288,7 @@ TEST_F (EditorTransport, RecordOptionsReachTheGridTheStripAndTheSettings)
     EXPECT_FALSE (p.isRecordPoly());
     strip.handleRecordOptionsResult (301);
     EXPECT_TRUE (p.isMidiNoteOff());
-    EXPECT_TRUE (e->patternEditor.midiNoteOff);
+    EXPECT_TRUE (e->patternEditor.isMidiNoteOff());
     EXPECT_TRUE (strip.noteReleaseEnd);
     strip.handleRecordOptionsResult (302);
     EXPECT_FALSE (p.isMidiNoteOff());
@@ -438,12 +439,12 @@ TEST_F (EditorTransport, RecordArmTogglesAndDisarmDropsPendingRecordEvents)
     EXPECT_TRUE (strip.recordArmed);
 
     liveInside (p).liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
-    e->patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
+    inside (e->patternEditor).heldRecordNotes[60] = { 0, 4, 0, 0 };
     press (strip.recordRect);
     EXPECT_FALSE (p.isMidiRecordArmed());
     EXPECT_FALSE (strip.recordArmed);
     EXPECT_EQ (p.getNumPendingLiveRecordEvents(), 0u);
-    EXPECT_TRUE (e->patternEditor.heldRecordNotes.empty());
+    EXPECT_TRUE (inside (e->patternEditor).heldRecordNotes.empty());
 }
 
 TEST_F (EditorTransport, GrabbingWithNothingCapturedLeavesTheSongAlone)
@@ -458,7 +459,7 @@ TEST_F (EditorTransport, GrabbingWithNothingCapturedLeavesTheSongAlone)
     EXPECT_EQ (p.getSong().patterns.size(), patterns);
     EXPECT_EQ (p.getSong().sequence, sequence);
     EXPECT_EQ (p.getNumUndoEntries(), undoSteps);
-    EXPECT_EQ (e->patternEditor.statusText, "Capture: nothing played yet");
+    EXPECT_EQ (inside (e->patternEditor).statusText, "Capture: nothing played yet");
 }
 
 TEST_F (EditorTransport, CapturedEventsReachTheGridOldestFirstWithTheirInstrument)

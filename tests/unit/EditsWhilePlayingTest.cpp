@@ -1,6 +1,7 @@
 // Menus and pickers answered while the song plays and the view follows it, through the real editor
 // and processor: between opening and choosing, the transport poll moves the current slot and the
 // grid's tick moves the view on, and the answer still lands on the slot or pattern it was opened on.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "GuiEvents.h"
 #include "SequenceStripInternals.h"
@@ -134,7 +135,7 @@ TEST (EditsWhilePlaying, EverySlotMenuItemActsOnTheRightClickedSlot)
 
         t.playOn (2);
         ASSERT_EQ (t.strip().getCurrentSlot(), 2) << "the poll has moved the current slot to the playing one";
-        ASSERT_EQ (t.grid().patternIndex, 2);
+        ASSERT_EQ (t.grid().getPatternIndex(), 2);
 
         t.stripMenus.back() (c.id);
         t.h.pump();
@@ -190,14 +191,14 @@ TEST (EditsWhilePlaying, ACellMenuItemChosenAfterTheViewMovedWritesIntoThePatter
         t.rightClickCell (4);
         ASSERT_EQ (t.gridMenus.size(), 1u);
         t.playOn (1);
-        ASSERT_EQ (t.grid().patternIndex, 1);
+        ASSERT_EQ (t.grid().getPatternIndex(), 1);
 
         t.gridMenus.back() (c.id);
         t.h.pump();
         EXPECT_NE (t.song().patterns[0], before[0]) << "written into the pattern the menu was opened on";
         EXPECT_EQ (t.song().patterns[1], before[1]);
         EXPECT_EQ (t.song().patterns[2], before[2]);
-        EXPECT_EQ (t.grid().patternIndex, 1) << "the view stays where playback took it";
+        EXPECT_EQ (t.grid().getPatternIndex(), 1) << "the view stays where playback took it";
     }
 }
 
@@ -219,7 +220,7 @@ TEST (EditsWhilePlaying, AValuePickerCommittedAfterTheViewMovedWritesIntoThePatt
 
         t.playOn (1);
         t.playOn (2);
-        ASSERT_EQ (t.grid().patternIndex, 2);
+        ASSERT_EQ (t.grid().getPatternIndex(), 2);
 
         picker->nudge (1);
         picker->close();
@@ -227,7 +228,7 @@ TEST (EditsWhilePlaying, AValuePickerCommittedAfterTheViewMovedWritesIntoThePatt
         EXPECT_NE (t.song().patterns[0], before[0]) << "written into the pattern the picker was opened on";
         EXPECT_EQ (t.song().patterns[1], before[1]);
         EXPECT_EQ (t.song().patterns[2], before[2]);
-        EXPECT_EQ (t.grid().patternIndex, 2);
+        EXPECT_EQ (t.grid().getPatternIndex(), 2);
     }
 }
 
@@ -245,7 +246,7 @@ TEST (EditsWhilePlaying, AnEffectPickedAfterTheViewMovedWritesIntoThePatternItWa
     EXPECT_EQ (t.song().patterns[0].getCell (4, 0).effect, 4);
     EXPECT_EQ (t.song().patterns[0].getCell (4, 0).param, 0x56);
     EXPECT_EQ (t.song().patterns[1].getCell (4, 0).effect, 0);
-    EXPECT_EQ (t.grid().patternIndex, 1);
+    EXPECT_EQ (t.grid().getPatternIndex(), 1);
 }
 
 TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternItWasOpenedOn)
@@ -258,7 +259,7 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
     ASSERT_NE (picker, nullptr);
 
     t.playOn (2);
-    ASSERT_EQ (t.grid().patternIndex, 2);
+    ASSERT_EQ (t.grid().getPatternIndex(), 2);
     picker->onApply (4, 0x56);
     const auto& cell = t.song().patterns[0].getCell (6, 0);
     EXPECT_EQ (cell.effect, 4);
@@ -266,14 +267,14 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
     EXPECT_EQ (cell.note, 40);
     EXPECT_EQ (t.song().patterns[2].getCell (6, 0).effect, 0);
     EXPECT_EQ (t.h.processor.getUndoName(), "Step edit");
-    EXPECT_EQ (t.grid().patternIndex, 2);
+    EXPECT_EQ (t.grid().getPatternIndex(), 2);
 }
 
 TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
 {
     Playing t (3);
     t.strip().setCurrentSlot (2, true);
-    ASSERT_EQ (t.grid().patternIndex, 2);
+    ASSERT_EQ (t.grid().getPatternIndex(), 2);
     t.rightClickCell (4);
     t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (2), 0, 0, 6, -1, 0);
     t.h.pump();
@@ -287,12 +288,12 @@ TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
 
     picker->onApply (4, 0x56);
     EXPECT_EQ (t.song().patterns, before);
-    EXPECT_TRUE (t.grid().statusText.contains ("gone"));
+    EXPECT_TRUE (inside (t.grid()).statusText.contains ("gone"));
 
-    t.grid().statusText = {};
+    inside (t.grid()).statusText = {};
     t.gridMenus.back() (131);
     EXPECT_EQ (t.song().patterns, before);
-    EXPECT_TRUE (t.grid().statusText.contains ("gone"));
+    EXPECT_TRUE (inside (t.grid()).statusText.contains ("gone"));
 }
 
 //============================================================================== one rule for every panel
@@ -333,14 +334,14 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
           } },
         { "the step effect picker", [] (Playing& t) -> std::function<void()>
           {
-              t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (t.grid().patternIndex), 0, 0, 4, -1, 0);
+              t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (t.grid().getPatternIndex()), 0, 0, 4, -1, 0);
               t.h.pump();
               auto* picker = t.editor().dialogHost().effectPickerModal().get();
               return [picker] { picker->onApply (4, 0x56); };
           } },
         { "the strip's pattern length prompt", [] (Playing& t) -> std::function<void()>
           {
-              t.rightClickSlot (t.grid().patternIndex);
+              t.rightClickSlot (t.grid().getPatternIndex());
               t.stripMenus.back() (2999);                          // "Custom..."
               t.h.pump();
               return [&t]
@@ -403,12 +404,12 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
             SCOPED_TRACE (juce::String (route.what) + ", then " + moment.what);
             Playing t (moment.patterns);
             t.strip().setCurrentSlot (moment.aimedSlot, true);
-            ASSERT_EQ (t.grid().patternIndex, moment.aimedSlot);
+            ASSERT_EQ (t.grid().getPatternIndex(), moment.aimedSlot);
             const auto answer = route.open (t);
             moment.happen (t);
             const auto before = byName (t.song().patterns);
-            const int view = t.grid().patternIndex;
-            t.grid().statusText = {};
+            const int view = t.grid().getPatternIndex();
+            inside (t.grid()).statusText = {};
 
             answer();
             t.h.pump();
@@ -420,9 +421,9 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
                     EXPECT_EQ (after, before.at (name)) << name << " is left as it was";
             }
             if (moment.lands == nullptr)
-                EXPECT_TRUE (t.grid().statusText.contains ("gone")) << "the user is told";
+                EXPECT_TRUE (inside (t.grid()).statusText.contains ("gone")) << "the user is told";
             else
-                EXPECT_FALSE (t.grid().statusText.contains ("gone"));
-            EXPECT_EQ (t.grid().patternIndex, view) << "the view stays where it is";
+                EXPECT_FALSE (inside (t.grid()).statusText.contains ("gone"));
+            EXPECT_EQ (t.grid().getPatternIndex(), view) << "the view stays where it is";
         }
 }

@@ -27,9 +27,9 @@ protected:
     void expectDrawnAsInPlace (const char* what, float scale = 1.0f)
     {
         SCOPED_TRACE (what);
-        grid->keepsRowPictures = false;
+        inside (*grid).keepsRowPictures = false;
         const auto inPlace = paintAt (scale);
-        grid->keepsRowPictures = true;
+        inside (*grid).keepsRowPictures = true;
         for (const char* pass : { "made", "kept" })
         {
             SCOPED_TRACE (pass);
@@ -53,19 +53,21 @@ protected:
 TEST_F (GridPictures, AreTheRowsDrawnInPlaceInEveryModeAndState)
 {
     grid->setViewMode (0);   // Cinema, stopped: the neighbouring slot dimmed below
-    grid->cinemaAnchorRow = grid->cursorRow = 50;
+    grid->setCursorRow (50);
+    inside (*grid).cinemaAnchorRow = 50;
     expectDrawnAsInPlace ("cinema");
 
-    grid->cinemaAnchorRow = grid->cursorRow = 2;
-    grid->hoverRow = 4;
-    grid->hoverTrack = 0;
+    grid->setCursorRow (2);
+    inside (*grid).cinemaAnchorRow = 2;
+    inside (*grid).hoverRow = 4;
+    inside (*grid).hoverTrack = 0;
     expectDrawnAsInPlace ("cinema near the start, a row hovered");
 
     setPlaying (true, 1, 3);
     tick();
     for (int fraction : { 0, 1, 7, 15 })
     {
-        grid->playRowFraction = fraction;
+        inside (*grid).playRowFraction = fraction;
         expectDrawnAsInPlace ("cinema playing, gliding");
     }
 
@@ -73,40 +75,41 @@ TEST_F (GridPictures, AreTheRowsDrawnInPlaceInEveryModeAndState)
     tick();
     grid->setPatternIndex (0);
     grid->setViewMode (1);   // Classic
-    grid->cursorRow = 20;
-    grid->selectionAnchorRow = 17;
-    grid->selectionAnchorColumn = 0;
-    grid->flashRow = 18;
-    grid->flashTrack = 0;
-    grid->flashAlpha = 0.6f;
+    grid->setCursorRow (20);
+    inside (*grid).selectionAnchorRow = 17;
+    inside (*grid).selectionAnchorColumn = 0;
+    inside (*grid).flashRow = 18;
+    inside (*grid).flashTrack = 0;
+    inside (*grid).flashAlpha = 0.6f;
     expectDrawnAsInPlace ("classic with a selection and a flash");
 
-    grid->selectionAnchorRow = -1;
-    grid->flashAlpha = 0.0f;
+    inside (*grid).selectionAnchorRow = -1;
+    inside (*grid).flashAlpha = 0.0f;
     setPlaying (true, 0, 40);
     tick();
-    grid->topRow = 30;
-    grid->playRowFraction = 9;
+    grid->setTopRow (30);
+    inside (*grid).playRowFraction = 9;
     expectDrawnAsInPlace ("classic following, gliding");
 
-    grid->lastPlayRow = 33;
-    grid->playRowFraction = 0;
+    inside (*grid).lastPlayRow = 33;
+    inside (*grid).playRowFraction = 0;
     grid->setViewMode (7);   // Locked: the play band on its row
-    grid->topRow = 30;
+    grid->setTopRow (30);
     expectDrawnAsInPlace ("locked with the play band");
 }
 
 TEST_F (GridPictures, AreTheRowsDrawnInPlaceAtTwiceThePixels)
 {
     grid->setViewMode (0);
-    grid->cinemaAnchorRow = grid->cursorRow = 50;
+    grid->setCursorRow (50);
+    inside (*grid).cinemaAnchorRow = 50;
     expectDrawnAsInPlace ("cinema", 2.0f);
 }
 
 TEST_F (GridPictures, FollowAnEditATrackChangeAndATheme)
 {
     grid->setViewMode (1);
-    grid->cursorRow = 40;
+    grid->setCursorRow (40);
     expectDrawnAsInPlace ("before");
 
     inside (processor).song.patterns[0].getCell (3, 0) = { 60, 2, 0x10, 0, 0, 0, 0 };
@@ -127,21 +130,21 @@ TEST_F (GridPictures, AFrameThatOnlyScrollsDrawsNoRowAgain)
     grid->setViewMode (0);
     setPlaying (true, 0, 10);
     tick();
-    grid->cursorRow = 0;   // out of the window: no row drawn in place but the play band's neighbours
+    grid->setCursorRow (0);   // out of the window: no row drawn in place but the play band's neighbours
     paintAt (1.0f);
-    const auto made = grid->rowPictures.made;
+    const auto made = inside (*grid).rowPictures.made;
 
     for (int fraction = 1; fraction < 16; ++fraction)
     {
-        grid->playRowFraction = fraction;
+        inside (*grid).playRowFraction = fraction;
         paintAt (1.0f);
     }
-    EXPECT_EQ (grid->rowPictures.made, made) << "a glide step painted rows again";
+    EXPECT_EQ (inside (*grid).rowPictures.made, made) << "a glide step painted rows again";
 
     // The next row: one row comes into the window from below.
     setPlaying (true, 0, 11);
     tick();
-    grid->playRowFraction = 0;
+    inside (*grid).playRowFraction = 0;
     paintAt (1.0f);
-    EXPECT_LE (grid->rowPictures.made, made + 1);
+    EXPECT_LE (inside (*grid).rowPictures.made, made + 1);
 }

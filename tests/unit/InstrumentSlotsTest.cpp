@@ -644,7 +644,7 @@ TEST_F (Slots, AddAndDuplicateStopAtAFullKit)
     EXPECT_EQ (count(), 256);
     EXPECT_EQ (song().instruments[255].name, "--");
     EXPECT_EQ (h.processor.getActiveInstrument(), 255);
-    EXPECT_EQ (editor().patternEditor.currentInstrument, 256);
+    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 256);
     EXPECT_EQ (h.processor.getUndoName(), "Add instrument");
 
     const auto stepsAt256 = steps();
@@ -713,7 +713,7 @@ TEST_F (Slots, TheListAndTheDockReachTheBarsHandlers)
     // A row click selects it; the grid then writes with it.
     list().onSelect (1);
     EXPECT_EQ (h.processor.getActiveInstrument(), 1);
-    EXPECT_EQ (editor().patternEditor.currentInstrument, 2);
+    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 2);
     EXPECT_EQ (list().activeIndex, 1);
     EXPECT_EQ (bar().selectedIndex, 1);
     bar().onSelect (3);

@@ -205,15 +205,15 @@ TEST_F (EditorKeyboard, CatcherShowsOnlyWhileTheKeyboardIsShownAndUnpinned)
 TEST_F (EditorKeyboard, WheelStepsTheEditOctaveAndStopsAtNine)
 {
     auto& kb = e->keyboard;
-    e->patternEditor.octave = 8;
+    e->patternEditor.setOctave (8);
     kb.onOctaveStep (1);
-    EXPECT_EQ (e->patternEditor.octave, 9);
+    EXPECT_EQ (e->patternEditor.getOctave(), 9);
     EXPECT_EQ (kb.octave, 9);
     kb.onOctaveStep (1);
-    EXPECT_EQ (e->patternEditor.octave, 9);
-    e->patternEditor.octave = 0;
+    EXPECT_EQ (e->patternEditor.getOctave(), 9);
+    e->patternEditor.setOctave (0);
     kb.onOctaveStep (-1);
-    EXPECT_EQ (e->patternEditor.octave, 0);
+    EXPECT_EQ (e->patternEditor.getOctave(), 0);
 }
 
 TEST_F (EditorKeyboard, KeysLightAsTheAuditionerPlaysThem)

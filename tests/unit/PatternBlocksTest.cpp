@@ -19,11 +19,11 @@ protected:
 
     void select (int anchorRow, int anchorColumn, int row, int track, int lane = 0)
     {
-        grid->selectionAnchorRow = anchorRow;
-        grid->selectionAnchorColumn = anchorColumn;
-        grid->cursorRow = row;
-        grid->cursorTrack = track;
-        grid->cursorLane = lane;
+        inside (*grid).selectionAnchorRow = anchorRow;
+        inside (*grid).selectionAnchorColumn = anchorColumn;
+        grid->setCursorRow (row);
+        inside (*grid).cursorTrack = track;
+        inside (*grid).cursorLane = lane;
     }
 
     static core::NoteColumn makeCell (int note, int instrument, int volume, int effect = 0, int param = 0)
@@ -44,19 +44,19 @@ TEST_F (GridBlocks, AVolumeScopeCopyPastedOverNotesChangesOnlyVolumes)
 {
     at (0, 0) = makeCell (48, 1, 0x40, 0x0A, 0x23);
     at (5, 0) = makeCell (50, 2, 255, 0x0C, 0x10);
-    grid->cursorSubColumn = 3;
+    inside (*grid).cursorSubColumn = 3;
     EXPECT_TRUE (press (named ('C', ctrlMod.withFlags (juce::ModifierKeys::shiftModifier))));
-    EXPECT_EQ (grid->statusText, "Copied");
-    EXPECT_EQ (grid->statusScope, 2);
-    EXPECT_FALSE (grid->statusIsPlain);
-    EXPECT_EQ (grid->clipboardScope, 2);
-    EXPECT_EQ (grid->flashFirstSubColumn, 3);
-    EXPECT_EQ (grid->flashLastSubColumn, 4);
+    EXPECT_EQ (inside (*grid).statusText, "Copied");
+    EXPECT_EQ (inside (*grid).statusScope, 2);
+    EXPECT_FALSE (inside (*grid).statusIsPlain);
+    EXPECT_EQ (inside (*grid).clipboardScope, 2);
+    EXPECT_EQ (inside (*grid).flashFirstSubColumn, 3);
+    EXPECT_EQ (inside (*grid).flashLastSubColumn, 4);
 
-    grid->cursorRow = 5;
+    grid->setCursorRow (5);
     EXPECT_TRUE (press (named ('V', ctrlMod)));
     EXPECT_EQ (at (5, 0), makeCell (50, 2, 0x40, 0x0C, 0x10));
-    EXPECT_EQ (grid->statusText, "Pasted");
+    EXPECT_EQ (inside (*grid).statusText, "Pasted");
     EXPECT_EQ (undoName(), "Paste");
 }
 
@@ -65,35 +65,35 @@ TEST_F (GridBlocks, AWholeCellCopyAlsoWritesTheEmptyCellsAndAScopedPasteKeepsThe
     at (0, 0) = makeCell (48, 1, 0x40, 0x0A, 0x23);
     select (0, 0, 1, 0);
     grid->copySelection();
-    ASSERT_EQ (grid->clipboard.size(), 2u);
+    ASSERT_EQ (inside (*grid).clipboard.size(), 2u);
 
     at (10, 0) = makeCell (60, 3, 0x20);
     at (11, 0) = makeCell (62, 3, 0x20);
     grid->clearSelectionAnchor();
-    grid->cursorRow = 10;
+    grid->setCursorRow (10);
     grid->pasteAtCursor();
     EXPECT_EQ (at (10, 0), makeCell (48, 1, 0x40, 0x0A, 0x23));
     EXPECT_TRUE (at (11, 0).isEmpty());
-    EXPECT_EQ (grid->cursorRow, 11);   // the bottom-right pasted cell
+    EXPECT_EQ (grid->getCursorRow(), 11);   // the bottom-right pasted cell
 
     at (20, 0) = makeCell (60, 3, 0x20);
-    grid->cursorRow = 20;
+    grid->setCursorRow (20);
     grid->pasteWithScope (3);
     EXPECT_EQ (at (20, 0), makeCell (60, 3, 0x20, 0x0A, 0x23));
-    EXPECT_EQ (grid->clipboardScope, 0);
+    EXPECT_EQ (inside (*grid).clipboardScope, 0);
 }
 
 TEST_F (GridBlocks, AnEmptyClipboardReportsNothingToPaste)
 {
     grid->pasteAtCursor();
-    EXPECT_EQ (grid->statusText, "Nothing to paste");
-    EXPECT_TRUE (grid->statusIsPlain);
+    EXPECT_EQ (inside (*grid).statusText, "Nothing to paste");
+    EXPECT_TRUE (inside (*grid).statusIsPlain);
     EXPECT_FALSE (processor.canUndo());
 
-    grid->statusText.clear();
+    inside (*grid).statusText.clear();
     grid->pasteWithScope (2);
     grid->pasteAlignedToScope();
-    EXPECT_TRUE (grid->statusText.isEmpty());
+    EXPECT_TRUE (inside (*grid).statusText.isEmpty());
 }
 
 TEST_F (GridBlocks, ABlockPastedNearTheEndIsCutAtThePlayLengthAndTheLastColumn)
@@ -105,20 +105,20 @@ TEST_F (GridBlocks, ABlockPastedNearTheEndIsCutAtThePlayLengthAndTheLastColumn)
             at (r, c) = makeCell (40 + r * 3 + c, 1, 255);
     select (0, 0, 3, 2);
     grid->copySelection();
-    ASSERT_EQ (grid->clipboard.size(), 4u);
-    ASSERT_EQ (grid->clipboard.front().size(), 3u);
+    ASSERT_EQ (inside (*grid).clipboard.size(), 4u);
+    ASSERT_EQ (inside (*grid).clipboard.front().size(), 3u);
 
     grid->clearSelectionAnchor();
-    grid->cursorRow = length - 2;
-    grid->cursorTrack = (int) inside (processor).song.tracks.size() - 1;
-    grid->cursorLane = 0;
+    grid->setCursorRow (length - 2);
+    inside (*grid).cursorTrack = (int) inside (processor).song.tracks.size() - 1;
+    inside (*grid).cursorLane = 0;
     const auto before = inside (processor).song.patterns[0];
     grid->pasteAtCursor();
 
     EXPECT_EQ (at (length - 2, columns - 1).note, 40);
     EXPECT_EQ (at (length - 1, columns - 1).note, 43);
-    EXPECT_EQ (grid->cursorRow, length - 1);
-    EXPECT_EQ (grid->cursorTrack, (int) processor.getSong().tracks.size() - 1);
+    EXPECT_EQ (grid->getCursorRow(), length - 1);
+    EXPECT_EQ (grid->getCursorTrack(), (int) processor.getSong().tracks.size() - 1);
     EXPECT_EQ (undoName(), "Paste");
     processor.undo();
     EXPECT_EQ (processor.getSong().patterns[0], before);
@@ -132,32 +132,32 @@ TEST_F (GridBlocks, ScopedCutKeepsTheRestAndTheSelectionPlainCutEmptiesAndEndsIt
     grid->cutSelectionWithScope (1);
     EXPECT_EQ (at (0, 0), makeCell (255, 0, 0x40, 0x0A, 0x23));
     EXPECT_TRUE (grid->hasSelection());
-    EXPECT_EQ (grid->statusText, "Cut");
-    EXPECT_EQ (grid->statusScope, 1);
-    EXPECT_EQ (grid->clipboard[1][0].note, 50);
+    EXPECT_EQ (inside (*grid).statusText, "Cut");
+    EXPECT_EQ (inside (*grid).statusScope, 1);
+    EXPECT_EQ (inside (*grid).clipboard[1][0].note, 50);
 
     grid->cutSelection();
     EXPECT_TRUE (at (0, 0).isEmpty());
     EXPECT_TRUE (at (1, 0).isEmpty());
     EXPECT_FALSE (grid->hasSelection());
-    EXPECT_EQ (grid->statusScope, 0);
+    EXPECT_EQ (inside (*grid).statusScope, 0);
 }
 
 TEST_F (GridBlocks, ClearWithTheVolumeScopeOnlyResetsVolumes)
 {
     at (3, 0) = makeCell (48, 1, 0x40, 0x0A, 0x23);
-    grid->cursorRow = 3;
+    grid->setCursorRow (3);
     grid->clearSelection (2);
     EXPECT_EQ (at (3, 0), makeCell (48, 1, 255, 0x0A, 0x23));
     EXPECT_EQ (undoName(), "Clear");
-    EXPECT_EQ (grid->statusText, "Cleared");
+    EXPECT_EQ (inside (*grid).statusText, "Cleared");
 }
 
 TEST_F (GridBlocks, InsertAndDeleteRowStayInsideThePlayLengthAndTheScope)
 {
     const int last = inside (processor).song.patterns[0].getPlayLength() - 1;
     at (last, 0) = makeCell (48, 1, 255);
-    grid->cursorRow = last;
+    grid->setCursorRow (last);
     EXPECT_TRUE (press (named (juce::KeyPress::insertKey)));
     EXPECT_TRUE (at (last, 0).isEmpty());
     EXPECT_EQ (undoName(), "Insert row");
@@ -179,7 +179,7 @@ TEST_F (GridBlocks, InsertAndDeleteRowStayInsideThePlayLengthAndTheScope)
     EXPECT_EQ (at (5, 1).note, 49);
     EXPECT_EQ (at (4, 2).note, 50);   // outside the selection
     EXPECT_FALSE (grid->hasSelection());
-    EXPECT_EQ (grid->cursorRow, 4);
+    EXPECT_EQ (grid->getCursorRow(), 4);
 }
 
 TEST_F (GridBlocks, InterpolationRoundsHalvesToEvenAndNeedsThreeRows)
@@ -203,17 +203,17 @@ TEST_F (GridBlocks, InterpolationRoundsHalvesToEvenAndNeedsThreeRows)
 
     select (0, 0, 1, 0);
     EXPECT_TRUE (press (named ('I', ctrlMod)));
-    EXPECT_EQ (grid->statusText, "Select 3+ rows to interpolate");
+    EXPECT_EQ (inside (*grid).statusText, "Select 3+ rows to interpolate");
 
     // Three rows but no column with volumes at both ends: nothing, no message.
     const int steps = undoSteps();
     at (12, 1) = makeCell (48, 1, 255);
     at (14, 1) = makeCell (48, 1, 20);
-    grid->statusText.clear();
+    inside (*grid).statusText.clear();
     select (12, 1, 14, 1);
     grid->interpolateSelection();
     EXPECT_EQ (undoSteps(), steps);
-    EXPECT_TRUE (grid->statusText.isEmpty());
+    EXPECT_TRUE (inside (*grid).statusText.isEmpty());
 }
 
 TEST_F (GridBlocks, TranspositionClampsNotesAndSkipsBlocksWithoutNotes)
@@ -249,8 +249,8 @@ TEST_F (GridBlocks, GoToLineReadsDecimalsAndClampsThemToThePattern)
     };
     for (const auto& [text, row] : cases)
     {
-        grid->cursorRow = 3;
-        grid->selectionAnchorRow = 1;
+        grid->setCursorRow (3);
+        inside (*grid).selectionAnchorRow = 1;
         EXPECT_TRUE (press (named ('G', ctrlMod)));
         ASSERT_FALSE (specs.empty());
         EXPECT_EQ (specs.back().title, "Go To Line");
@@ -258,7 +258,7 @@ TEST_F (GridBlocks, GoToLineReadsDecimalsAndClampsThemToThePattern)
         EXPECT_EQ (specs.back().initialText, "3");
         EXPECT_EQ (specs.back().confirmText, "Go");
         specs.back().onConfirm (text);
-        EXPECT_EQ (grid->cursorRow, row) << text;
+        EXPECT_EQ (grid->getCursorRow(), row) << text;
         EXPECT_FALSE (grid->hasSelection());
     }
 
@@ -267,7 +267,7 @@ TEST_F (GridBlocks, GoToLineReadsDecimalsAndClampsThemToThePattern)
     inside (processor).song.patterns[0].rows.resize (16);
     inside (processor).song.patterns[0].playLength = 16;
     specs.back().onConfirm ("40");
-    EXPECT_EQ (grid->cursorRow, 15);
+    EXPECT_EQ (grid->getCursorRow(), 15);
 
     // Answered after the grid was closed: nothing happens.
     grid->showGoToLineDialog();
@@ -280,21 +280,21 @@ TEST_F (GridBlocks, GoToLineReadsDecimalsAndClampsThemToThePattern)
 TEST_F (GridBlocks, GoToLineFallsBackToAnAlertWindow)
 {
     grid->requestModal = nullptr;
-    grid->cursorRow = 2;
+    grid->setCursorRow (2);
     grid->showGoToLineDialog();
-    ASSERT_EQ (grid->openAlerts.size(), 1);
-    auto* alert = grid->openAlerts[0].getComponent();
+    ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
+    auto* alert = inside (*grid).openAlerts[0].getComponent();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getTextEditorContents ("line"), "2");
     alert->getTextEditor ("line")->setText ("9");
     alert->exitModalState (1);
     pumpMessages();
-    EXPECT_EQ (grid->cursorRow, 9);
-    EXPECT_EQ (grid->openAlerts.size(), 0);
+    EXPECT_EQ (grid->getCursorRow(), 9);
+    EXPECT_EQ (inside (*grid).openAlerts.size(), 0);
 
     grid->showGoToLineDialog();
-    ASSERT_EQ (grid->openAlerts.size(), 1);
-    juce::Component::SafePointer<juce::AlertWindow> open (grid->openAlerts[0].getComponent());
+    ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
+    juce::Component::SafePointer<juce::AlertWindow> open (inside (*grid).openAlerts[0].getComponent());
     grid->setLookAndFeel (nullptr);
     grid.reset();
     EXPECT_EQ (open.getComponent(), nullptr);
@@ -310,29 +310,29 @@ TEST_F (GridBlocks, SelectAllSpansThePlayLengthAndTheLastTracksVisibleLanes)
     song.tracks[(size_t) lastTrack].visibleColumns = 2;
 
     EXPECT_TRUE (press (named ('A', ctrlMod)));
-    EXPECT_EQ (grid->selectionAnchorRow, 0);
-    EXPECT_EQ (grid->selectionAnchorColumn, 0);
-    EXPECT_EQ (grid->cursorRow, 47);
-    EXPECT_EQ (grid->cursorTrack, lastTrack);
-    EXPECT_EQ (grid->cursorLane, 1);
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 0);
+    EXPECT_EQ (inside (*grid).selectionAnchorColumn, 0);
+    EXPECT_EQ (grid->getCursorRow(), 47);
+    EXPECT_EQ (grid->getCursorTrack(), lastTrack);
+    EXPECT_EQ (grid->getCursorLane(), 1);
 }
 
 TEST_F (GridBlocks, AltKeysCutAndClearThePartUnderTheCursor)
 {
     at (0, 0) = makeCell (48, 1, 0x40, 0x0A, 0x23);
-    grid->cursorSubColumn = 5;
+    inside (*grid).cursorSubColumn = 5;
     EXPECT_TRUE (press (named ('X', altMod)));
     EXPECT_EQ (at (0, 0), makeCell (48, 1, 0x40));
-    EXPECT_EQ (grid->clipboardScope, 3);
+    EXPECT_EQ (inside (*grid).clipboardScope, 3);
 
     // Alt+Delete clears only in edit mode, and then advances when nothing is selected.
-    grid->cursorSubColumn = 3;
+    inside (*grid).cursorSubColumn = 3;
     EXPECT_TRUE (press (named (juce::KeyPress::deleteKey, altMod)));
     EXPECT_EQ (at (0, 0).volume, 0x40);
-    grid->editMode = true;
+    grid->setEditMode (true);
     EXPECT_TRUE (press (named (juce::KeyPress::deleteKey, altMod)));
     EXPECT_EQ (at (0, 0), makeCell (48, 1, 255));
-    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->getCursorRow(), 1);
 }
 
 TEST_F (GridBlocks, EveryBlockIsClippedToTheStoredRowsAndColumns)
@@ -346,12 +346,12 @@ TEST_F (GridBlocks, EveryBlockIsClippedToTheStoredRowsAndColumns)
     grid->clearSelection (1);
     EXPECT_EQ (undoName(), "Clear");
     grid->transposeSelection (1);
-    grid->cursorRow = 7;
+    grid->setCursorRow (7);
     grid->insertRow();
     grid->deleteRow();
     select (40, 500, 6, 0);
     grid->cutSelection();
-    grid->cursorRow = 7;
+    grid->setCursorRow (7);
     grid->pasteAtCursor();
     grid->applyEffect (1, 2, 7, 0);
     grid->setBlockVolume (3, 7, 0);
@@ -362,7 +362,7 @@ TEST_F (GridBlocks, EveryBlockIsClippedToTheStoredRowsAndColumns)
     grid->clearSelectionAnchor();
     grid->applyEffect (1, 2, 30, 0);
     grid->setBlockVolume (3, 2, 99);
-    grid->cursorLane = 5;
+    inside (*grid).cursorLane = 5;
     grid->applyEffect (1, 2, 2, 0);
     EXPECT_EQ (undoSteps(), steps);
 }

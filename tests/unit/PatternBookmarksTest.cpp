@@ -43,7 +43,7 @@ std::vector<int> keysOf (const std::map<std::int32_t, std::string>& m)
 
 TEST_F (Bookmarks, CtrlBTogglesTheCursorRowAsOneEditBookmarksStep)
 {
-    grid->cursorRow = 5;
+    grid->setCursorRow (5);
     marks()[5] = "Verse";
     ASSERT_TRUE (press (named ('B', ctrlMod)));
     EXPECT_TRUE (marks().empty());
@@ -63,30 +63,30 @@ TEST_F (Bookmarks, CtrlShiftBJumpsToTheNextAndWraps)
     marks() = { { 4, "" }, { 20, "Chorus" }, { 100, "" } };   // 100 lies past the last row
     const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
 
-    grid->cursorRow = 4;
+    grid->setCursorRow (4);
     ASSERT_TRUE (press (named ('B', ctrlShift)));
-    EXPECT_EQ (grid->cursorRow, 20);
+    EXPECT_EQ (grid->getCursorRow(), 20);
     press (named ('B', ctrlShift));
-    EXPECT_EQ (grid->cursorRow, 63);   // clamped onto the last row
+    EXPECT_EQ (grid->getCursorRow(), 63);   // clamped onto the last row
     press (named ('B', ctrlShift));
-    EXPECT_EQ (grid->cursorRow, 4);    // nothing lies after the last row: wrapped to the first
-    grid->cursorRow = 100;
+    EXPECT_EQ (grid->getCursorRow(), 4);    // nothing lies after the last row: wrapped to the first
+    grid->setCursorRow (100);
     press (named ('B', ctrlShift));
-    EXPECT_EQ (grid->cursorRow, 4);
+    EXPECT_EQ (grid->getCursorRow(), 4);
     EXPECT_EQ (marks().count (100), 1u);   // kept: it is in reach again once the pattern grows
     EXPECT_EQ (undoSteps(), 0);
 
     marks() = { { 7, "" } };
-    grid->cursorRow = 7;
+    grid->setCursorRow (7);
     press (named ('B', ctrlShift));
-    EXPECT_EQ (grid->cursorRow, 7);
+    EXPECT_EQ (grid->getCursorRow(), 7);
 
     // Only bookmarks past the end: every jump lands on the last row.
     marks() = { { 80, "" }, { 90, "Outro" } };
     for (int i = 0; i < 3; ++i)
     {
         press (named ('B', ctrlShift));
-        EXPECT_EQ (grid->cursorRow, 63);
+        EXPECT_EQ (grid->getCursorRow(), 63);
     }
 }
 
@@ -176,8 +176,8 @@ TEST_F (Bookmarks, TheSectionPromptFallsBackToItsOwnWindow)
     grid->requestModal = nullptr;
     marks()[6] = "Old";
     grid->promptSectionName (6);
-    ASSERT_EQ (grid->openAlerts.size(), 1);
-    auto* alert = grid->openAlerts.getLast().getComponent();
+    ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
+    auto* alert = inside (*grid).openAlerts.getLast().getComponent();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Section Name");
     EXPECT_EQ (alert->getTextEditorContents ("name"), "Old");
@@ -185,7 +185,7 @@ TEST_F (Bookmarks, TheSectionPromptFallsBackToItsOwnWindow)
     alert->exitModalState (1);
     pumpMessages();
     EXPECT_EQ (marks()[6], "New");
-    EXPECT_TRUE (grid->openAlerts.isEmpty());
+    EXPECT_TRUE (inside (*grid).openAlerts.isEmpty());
 }
 
 TEST_F (Bookmarks, AutoMarkReadsItsNumberSaturatingAndLimited)
@@ -237,7 +237,7 @@ TEST_F (Bookmarks, TheProposedStepFollowsTheLinesPerBeat)
 
 TEST_F (Bookmarks, WithoutAPatternNothingIsRecorded)
 {
-    grid->patternIndex = 7;
+    inside (*grid).patternIndex = 7;
     grid->toggleBookmarkAtCursor();
     grid->jumpToNextBookmark();
     grid->handleBookmarkMenuResult (3, 0);

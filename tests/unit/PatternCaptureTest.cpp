@@ -89,7 +89,7 @@ TEST (CaptureTake, StartsAreQuantizedAndRepeatedNotesCloseOldestFirst)
 //============================================================================== at the cursor
 TEST_F (GridCapture, OnlyTheLastTakeLandsOnTheCursorRow)
 {
-    grid->cursorRow = 10;
+    grid->setCursorRow (10);
     capture ({ onAt (0, 60), onAt (0, 64), onAt (0, 67), offAt (2, 60), offAt (2, 64), offAt (2, 67),
                onAt (40, 62), offAt (42, 62) });
     EXPECT_EQ (at (10, 0).note, 62);
@@ -98,7 +98,7 @@ TEST_F (GridCapture, OnlyTheLastTakeLandsOnTheCursorRow)
     EXPECT_EQ (lanes(), 1);
     EXPECT_EQ (undoName(), "Capture");
     EXPECT_EQ (messages, juce::StringArray ({ "Captured 1 note over 1 line" }));
-    EXPECT_EQ (grid->flashRow, 10);
+    EXPECT_EQ (inside (*grid).flashRow, 10);
     EXPECT_EQ (edits, 1);
 }
 
@@ -116,7 +116,7 @@ TEST_F (GridCapture, MergeUsesFreeLanesAndNeverThoseLeftOfTheCursor)
     inside (processor).song.setNoteColumnCount (0, 2);
     inside (processor).song.setVisibleColumns (0, 2);
     at (0, 0).note = 255;
-    grid->cursorLane = 1;
+    inside (*grid).cursorLane = 1;
     capture ({ onAt (0, 60), onAt (0, 64), onAt (4, 67), offAt (4.2, 60) });
     EXPECT_EQ (at (0, 0).note, 255);
     EXPECT_EQ (at (0, 1).note, 60);
@@ -153,7 +153,7 @@ TEST_F (GridCapture, OverwriteReplacesNotesAndIsOneUndoStep)
 
 TEST_F (GridCapture, MonoPlacesTheRowsLastNoteAndCountsTheRestDropped)
 {
-    grid->recordPoly = false;
+    grid->setRecordPoly (false);
     capture ({ onAt (0, 60), onAt (0, 64), onAt (0, 67) });
     EXPECT_EQ (at (0, 0).note, 67);
     EXPECT_EQ (lanes(), 1);
@@ -162,7 +162,7 @@ TEST_F (GridCapture, MonoPlacesTheRowsLastNoteAndCountsTheRestDropped)
 
 TEST_F (GridCapture, NotesPastThePatternAreDroppedAndNothingLeftIsReported)
 {
-    grid->cursorRow = 62;
+    grid->setCursorRow (62);
     capture ({ onAt (0, 60), onAt (1, 62), onAt (3, 64) });
     EXPECT_EQ (at (62, 0).note, 60);
     EXPECT_EQ (at (63, 0).note, 254);   // the first note's key-off keeps its lane ...
@@ -171,8 +171,8 @@ TEST_F (GridCapture, NotesPastThePatternAreDroppedAndNothingLeftIsReported)
 
     // A pattern shortened below the cursor: the cursor is held to its last row.
     inside (processor).song.setPatternLength (0, 8);
-    grid->cursorRow = 62;
-    grid->recordPoly = false;
+    grid->setCursorRow (62);
+    grid->setRecordPoly (false);
     capture ({ onAt (0, 70), onAt (3, 71) });
     EXPECT_EQ (at (7, 0).note, 70);
     EXPECT_EQ (messages[messages.size() - 1], "Captured 1 note over 1 line (1 dropped)");
@@ -182,11 +182,11 @@ TEST_F (GridCapture, NotesPastThePatternAreDroppedAndNothingLeftIsReported)
     inside (processor).song.setNoteColumnCount (0, 10);
     for (int lane = 0; lane < 10; ++lane)
         at (20, lane).note = 50;
-    grid->recordPoly = true;
-    grid->cursorRow = 20;
+    grid->setRecordPoly (true);
+    grid->setCursorRow (20);
     const auto steps = entries();
     capture ({ onAt (0, 60) });
-    EXPECT_EQ (grid->statusText, "Capture: nothing to place at the cursor");
+    EXPECT_EQ (inside (*grid).statusText, "Capture: nothing to place at the cursor");
     EXPECT_EQ (entries(), steps);
     EXPECT_EQ (lanes(), 10);
 }
@@ -202,9 +202,9 @@ TEST_F (GridCapture, NothingPlayedIsReported)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        grid->statusText = {};
+        inside (*grid).statusText = {};
         grid->captureToPattern (c.events, c.sampleRate, false, false, 1);
-        EXPECT_EQ (grid->statusText, "Capture: nothing played yet");
+        EXPECT_EQ (inside (*grid).statusText, "Capture: nothing played yet");
     }
     EXPECT_EQ (edits, 0);
     EXPECT_FALSE (processor.canUndo());

@@ -40,8 +40,8 @@ protected:
     /** The fallback window the grid opened last, answered with the given texts and OK. */
     void answerAlert (std::initializer_list<std::pair<const char*, const char*>> fields)
     {
-        ASSERT_FALSE (grid->openAlerts.isEmpty());
-        auto* alert = grid->openAlerts.getLast().getComponent();
+        ASSERT_FALSE (inside (*grid).openAlerts.isEmpty());
+        auto* alert = inside (*grid).openAlerts.getLast().getComponent();
         ASSERT_NE (alert, nullptr);
         for (const auto& [name, text] : fields)
             alert->getTextEditor (name)->setText (text);
@@ -87,15 +87,15 @@ TEST_F (CellMenu, ItemsAreEnabledByContentClipboardAndSelection)
     EXPECT_EQ (findItem (menu, 87)->text, "EC  Note Cut");
 
     at (0, 0).volume = 20;
-    grid->selectionAnchorRow = 0;
-    grid->selectionAnchorColumn = 0;
-    grid->cursorRow = 1;
+    inside (*grid).selectionAnchorRow = 0;
+    inside (*grid).selectionAnchorColumn = 0;
+    grid->setCursorRow (1);
     menu = grid->buildCellMenu (1, 0, 0);
     EXPECT_TRUE (findItem (menu, 1)->isEnabled);
     EXPECT_FALSE (findItem (menu, 24)->isEnabled);   // two rows
     EXPECT_FALSE (findItem (menu, 240)->isEnabled);  // no note in the block
     EXPECT_TRUE (findItem (menu, 241)->isEnabled);
-    grid->cursorRow = 2;
+    grid->setCursorRow (2);
     EXPECT_TRUE (findItem (grid->buildCellMenu (1, 0, 0), 24)->isEnabled);
 
     grid->copySelection();
@@ -188,8 +188,8 @@ TEST_F (CellMenu, TheEffectAmountStartsAtFourAndWritesTheSubEffect)
     // Without the editor's picker, a slider popup in a bubble starting at 4.
     grid->requestValuePicker = nullptr;
     grid->handleCellMenuResult (83, 3, 1, 0);
-    ASSERT_EQ (grid->openCallOuts.size(), 1);
-    auto* popup = dynamic_cast<patternpopups::GenericSliderPopup*> (grid->openCallOuts[0]->getChildComponent (0));
+    ASSERT_EQ (inside (*grid).openCallOuts.size(), 1);
+    auto* popup = dynamic_cast<patternpopups::GenericSliderPopup*> (inside (*grid).openCallOuts[0]->getChildComponent (0));
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->slider.getValue(), 4.0);
     EXPECT_EQ (popup->titleLabel.getText(), "E6  Pattern Loop");
@@ -210,9 +210,9 @@ TEST_F (CellMenu, TheSetEffectPromptLeftBlankClearsOnlyTheFirstEffect)
     c.effect2 = 4;
     c.param2 = 0x44;
     grid->handleCellMenuResult (6, 2, 0, 0);
-    ASSERT_EQ (grid->openAlerts.size(), 1);
-    EXPECT_EQ (grid->openAlerts[0]->getTextEditorContents ("fx"), "A");
-    EXPECT_EQ (grid->openAlerts[0]->getTextEditorContents ("param"), "10");
+    ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
+    EXPECT_EQ (inside (*grid).openAlerts[0]->getTextEditorContents ("fx"), "A");
+    EXPECT_EQ (inside (*grid).openAlerts[0]->getTextEditorContents ("param"), "10");
     answerAlert ({ { "fx", "" }, { "param", "" } });
     EXPECT_EQ (c.effect, 0);
     EXPECT_EQ (c.param, 0);
@@ -255,9 +255,9 @@ TEST_F (CellMenu, ClearWholeCellOverASelectionIsOneClearAndEndsIt)
 {
     at (0, 0).note = 48;
     at (1, 0).note = 50;
-    grid->selectionAnchorRow = 0;
-    grid->selectionAnchorColumn = 0;
-    grid->cursorRow = 1;
+    inside (*grid).selectionAnchorRow = 0;
+    inside (*grid).selectionAnchorColumn = 0;
+    grid->setCursorRow (1);
     grid->handleCellMenuResult (4, 1, 0, 0);
     EXPECT_TRUE (at (0, 0).isEmpty());
     EXPECT_TRUE (at (1, 0).isEmpty());

@@ -13,7 +13,7 @@ protected:
     GridChords()
     {
         grid->onSongEdited = [this] { ++edits; };
-        grid->editMode = true;
+        grid->setEditMode (true);
         keys.modifiers.shift = true;
     }
 
@@ -39,17 +39,17 @@ TEST_F (GridChords, ShiftHeldNotesBecomeOneChordWhenShiftComesUp)
     EXPECT_TRUE (press (typed ('C', shiftMod)));
     EXPECT_TRUE (press (typed ('C', shiftMod)));   // the same key again adds nothing
     EXPECT_TRUE (press (typed ('B', shiftMod)));
-    EXPECT_TRUE (grid->pendingChord);
-    EXPECT_EQ (grid->chordCells.size(), 3u);
+    EXPECT_TRUE (inside (*grid).pendingChord);
+    EXPECT_EQ (inside (*grid).chordCells.size(), 3u);
     EXPECT_EQ (cell (0, 0).note, 255);   // nothing is written while Shift is held
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
 
     tick();   // Shift still held: the chord waits
-    EXPECT_TRUE (grid->pendingChord);
+    EXPECT_TRUE (inside (*grid).pendingChord);
 
     releaseShift();
-    EXPECT_FALSE (grid->pendingChord);
-    EXPECT_TRUE (grid->chordCells.empty());
+    EXPECT_FALSE (inside (*grid).pendingChord);
+    EXPECT_TRUE (inside (*grid).chordCells.empty());
     EXPECT_EQ (cell (0, 0).note, 48);
     EXPECT_EQ (cell (0, 1).note, 52);
     EXPECT_EQ (cell (0, 2).note, 55);
@@ -59,8 +59,8 @@ TEST_F (GridChords, ShiftHeldNotesBecomeOneChordWhenShiftComesUp)
     EXPECT_EQ (visibleLanes(), 3);
     EXPECT_EQ (undoName(), "Chord");
     EXPECT_EQ (processor.getNumUndoEntries(), stepsBefore + 1);
-    EXPECT_EQ (grid->cursorRow, 1);
-    EXPECT_EQ (grid->flashRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 1);
+    EXPECT_EQ (inside (*grid).flashRow, 0);
     EXPECT_EQ (edits, 1);
 
     processor.undo();
@@ -86,7 +86,7 @@ TEST_F (GridChords, ChordFillsFreeLanesFirstAndOnlyGrowsWhenNeeded)
     song.patterns[0].getCell (4, 0).note = 40;
     song.patterns[0].getCell (4, 1).effect = 0x0C;   // a free lane's bytes are replaced whole
     song.patterns[0].getCell (4, 2).note = core::NoteColumn::keyOff;   // a key-off takes its lane
-    grid->cursorRow = 4;
+    grid->setCursorRow (4);
 
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
     EXPECT_TRUE (press (typed ('X', shiftMod)));
@@ -115,16 +115,16 @@ TEST_F (GridChords, ATrackAtTenLanesTakesWhatFitsAndReports)
     EXPECT_EQ (cell (0, 8).note, 52);
     EXPECT_EQ (cell (0, 9).note, 55);
     EXPECT_EQ (lanes(), 10);
-    EXPECT_EQ (grid->statusText, "Chord: lane cap reached, 1 note not placed");
+    EXPECT_EQ (inside (*grid).statusText, "Chord: lane cap reached, 1 note not placed");
 }
 
 TEST_F (GridChords, AChordWhoseRowIsGoneIsDroppedSilently)
 {
-    grid->cursorRow = 40;
+    grid->setCursorRow (40);
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
     inside (processor).song.patterns[0].resize (16, inside (processor).song.getTotalNoteColumns());
     releaseShift();
-    EXPECT_FALSE (grid->pendingChord);
+    EXPECT_FALSE (inside (*grid).pendingChord);
     EXPECT_EQ (processor.getNumUndoEntries(), 0u);
     for (int row = 0; row < 16; ++row)
         EXPECT_EQ (cell (row, 0).note, 255);
@@ -132,24 +132,24 @@ TEST_F (GridChords, AChordWhoseRowIsGoneIsDroppedSilently)
 
 TEST_F (GridChords, NoChordWhilePlayingOutsideEditModeOrOffTheNoteColumn)
 {
-    grid->editMode = false;
+    grid->setEditMode (false);
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
-    EXPECT_FALSE (grid->pendingChord);
+    EXPECT_FALSE (inside (*grid).pendingChord);
 
-    grid->editMode = true;
-    grid->cursorSubColumn = 1;
+    grid->setEditMode (true);
+    inside (*grid).cursorSubColumn = 1;
     press (typed ('Z', shiftMod));
-    EXPECT_FALSE (grid->pendingChord);
+    EXPECT_FALSE (inside (*grid).pendingChord);
 
-    grid->cursorSubColumn = 0;
+    inside (*grid).cursorSubColumn = 0;
     setPlaying (true);
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
-    EXPECT_FALSE (grid->pendingChord);
+    EXPECT_FALSE (inside (*grid).pendingChord);
 }
 
 TEST_F (GridChords, AChordThatGrowsTheTrackUndoesAndRedoesWithItsLanes)
 {
-    grid->cursorRow = 2;
+    grid->setCursorRow (2);
     EXPECT_TRUE (press (typed ('Z', shiftMod)));
     EXPECT_TRUE (press (typed ('C', shiftMod)));
     releaseShift();

@@ -95,7 +95,7 @@ TEST_F (Grid, LaneStripAndRowGeometry)
 
     grid->setSize (920, 400);
     grid->setViewMode (1);
-    grid->topRow = 3;
+    grid->setTopRow (3);
     EXPECT_EQ (grid->rowAtY (43), 3);
     EXPECT_EQ (grid->rowAtY (43 + 16 * 2 + 5), 5);
 }
@@ -124,16 +124,16 @@ TEST_F (Grid, TracksScrollHorizontallyWhenTheyDoNotFit)
     EXPECT_EQ (track, 3);
 
     grid->ensureTrackVisible (9);
-    EXPECT_EQ (grid->firstVisibleTrack, 6);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 6);
     EXPECT_EQ (grid->getHorizontalScrollOffset(), 6 * 192);
     EXPECT_EQ (grid->getTrackX (6), 44);
     EXPECT_FALSE (grid->getAddTrackButtonBounds().isEmpty());
     EXPECT_EQ (grid->getHorizontalThumbBounds().getRight(), 48 + 868);   // the thumb sits at the end
 
     grid->dragHorizontalThumbTo (48, 0);
-    EXPECT_EQ (grid->firstVisibleTrack, 0);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
     grid->dragHorizontalThumbTo (48 + 2000, 0);   // 0.999 or more: the largest useful first track
-    EXPECT_EQ (grid->firstVisibleTrack, 6);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 6);
 
     while ((int) song.tracks.size() < 64)
         song.addTrack ({});
@@ -185,54 +185,54 @@ TEST_F (Grid, VerticalBarAppearsWhenRowsDoNotFit)
     EXPECT_EQ (thumb.getY(), 32);
 
     grid->dragVerticalThumbTo (10000, 0);
-    EXPECT_EQ (grid->topRow, 64 - visible);
+    EXPECT_EQ (grid->getTopRow(), 64 - visible);
     EXPECT_EQ (grid->getVerticalThumbBounds().getBottom(), 32 + visible * 16);
 }
 
 TEST_F (Grid, ViewModesClampAndMakeTheCursorVisible)
 {
     inside (processor).song.setPatternLength (0, 64);
-    grid->cursorRow = 40;
+    grid->setCursorRow (40);
     grid->setViewMode (7);
-    EXPECT_FALSE (grid->followPlayback);
-    EXPECT_FALSE (grid->cinemaMode);
-    EXPECT_EQ (grid->topRow, 40 - grid->getVisibleRowCount() + 1);
+    EXPECT_FALSE (grid->isFollowingPlayback());
+    EXPECT_FALSE (inside (*grid).cinemaMode);
+    EXPECT_EQ (grid->getTopRow(), 40 - grid->getVisibleRowCount() + 1);
 
     grid->setViewMode (-1);
-    EXPECT_TRUE (grid->cinemaMode);
-    EXPECT_TRUE (grid->followPlayback);
-    EXPECT_EQ (grid->cinemaAnchorRow, 40);
+    EXPECT_TRUE (inside (*grid).cinemaMode);
+    EXPECT_TRUE (grid->isFollowingPlayback());
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 40);
     EXPECT_EQ (grid->getFirstVisibleRow(), 40 - grid->getVisibleRowCount() / 3);
 
     grid->setViewMode (1);
-    EXPECT_TRUE (grid->followPlayback);
-    EXPECT_FALSE (grid->cinemaMode);
+    EXPECT_TRUE (grid->isFollowingPlayback());
+    EXPECT_FALSE (inside (*grid).cinemaMode);
 }
 
 TEST_F (Grid, CinemaMovesTheAnchorOnlyNearTheWindowEdges)
 {
     inside (processor).song.setPatternLength (0, 64);
     const int visible = grid->getVisibleRowCount();   // 21: margin 3, window from anchor - 7
-    grid->cinemaAnchorRow = 20;
-    grid->cursorRow = 20;
+    inside (*grid).cinemaAnchorRow = 20;
+    grid->setCursorRow (20);
     grid->scrollToCursor();
-    EXPECT_EQ (grid->cinemaAnchorRow, 20);
-    grid->cursorRow = 13 + 2;   // inside the top margin
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 20);
+    grid->setCursorRow (13 + 2);   // inside the top margin
     grid->scrollToCursor();
-    EXPECT_EQ (grid->cinemaAnchorRow, 15);
-    grid->cursorRow = 15 - visible / 3 + visible - 1;   // the last row of the window
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 15);
+    grid->setCursorRow (15 - visible / 3 + visible - 1);   // the last row of the window
     grid->scrollToCursor();
-    EXPECT_EQ (grid->cinemaAnchorRow, grid->cursorRow);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, grid->getCursorRow());
 
     // Classic moves topRow only when the cursor leaves the rows shown.
     grid->setViewMode (1);
-    grid->topRow = 10;
-    grid->cursorRow = 12;
+    grid->setTopRow (10);
+    grid->setCursorRow (12);
     grid->scrollToCursor();
-    EXPECT_EQ (grid->topRow, 10);
-    grid->cursorRow = 9;
+    EXPECT_EQ (grid->getTopRow(), 10);
+    grid->setCursorRow (9);
     grid->scrollToCursor();
-    EXPECT_EQ (grid->topRow, 9);
+    EXPECT_EQ (grid->getTopRow(), 9);
 }
 
 TEST_F (Grid, ADraggedThumbInCinemaGlidesTheNextCursorMove)
@@ -240,24 +240,24 @@ TEST_F (Grid, ADraggedThumbInCinemaGlidesTheNextCursorMove)
     inside (processor).song.setPatternLength (0, 64);
     setPlaying (true);
     grid->scrollToFraction (1.0);
-    EXPECT_EQ (grid->cinemaAnchorRow, 0);   // nothing while playing
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 0);   // nothing while playing
     setPlaying (false);
 
     grid->scrollToFraction (1.0);
-    EXPECT_EQ (grid->cinemaAnchorRow, 63);
-    EXPECT_TRUE (grid->cinemaGlideRequested);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 63);
+    EXPECT_TRUE (inside (*grid).cinemaGlideRequested);
 
-    grid->cursorRow = 0;
+    grid->setCursorRow (0);
     grid->scrollToCursor();
-    EXPECT_TRUE (grid->cinemaGliding);
-    EXPECT_EQ (grid->cinemaGlideTarget, 0);
-    EXPECT_EQ (grid->cinemaAnchorRow, 63);
+    EXPECT_TRUE (inside (*grid).cinemaGliding);
+    EXPECT_EQ (inside (*grid).cinemaGlideTarget, 0);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 63);
 
     tick();
-    EXPECT_EQ (grid->cinemaAnchorRow, 63 - 15);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 63 - 15);
     tick (20);
-    EXPECT_EQ (grid->cinemaAnchorRow, 0);
-    EXPECT_FALSE (grid->cinemaGliding);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 0);
+    EXPECT_FALSE (inside (*grid).cinemaGliding);
 }
 
 TEST_F (Grid, TheTickFollowsPlaybackIntoTheNextPatternAndBackOnStop)
@@ -268,21 +268,21 @@ TEST_F (Grid, TheTickFollowsPlaybackIntoTheNextPatternAndBackOnStop)
 
     setPlaying (true, 1, 5);
     tick();
-    EXPECT_EQ (grid->patternIndex, 1);
-    EXPECT_EQ (grid->songRowOffset, 16);
-    EXPECT_EQ (grid->lastPlayRow, 5);
-    EXPECT_EQ (grid->topRow, 0);
+    EXPECT_EQ (grid->getPatternIndex(), 1);
+    EXPECT_EQ (grid->getSongRowOffset(), 16);
+    EXPECT_EQ (inside (*grid).lastPlayRow, 5);
+    EXPECT_EQ (grid->getTopRow(), 0);
 
     processor.getPlaybackState().row.store (30);
     tick();
-    EXPECT_EQ (grid->lastPlayRow, 30);
-    EXPECT_EQ (grid->topRow, 30 - grid->getVisibleRowCount() + 1 + 5);
+    EXPECT_EQ (inside (*grid).lastPlayRow, 30);
+    EXPECT_EQ (grid->getTopRow(), 30 - grid->getVisibleRowCount() + 1 + 5);
 
     grid->setViewMode (2);   // Locked stays on the pattern being edited
     grid->setPatternIndex (0);
     setPlaying (true, 1, 31);
     tick();
-    EXPECT_EQ (grid->patternIndex, 0);
+    EXPECT_EQ (grid->getPatternIndex(), 0);
 
     grid->setViewMode (0);
     grid->setPatternIndex (1);
@@ -290,82 +290,82 @@ TEST_F (Grid, TheTickFollowsPlaybackIntoTheNextPatternAndBackOnStop)
     tick();
     setPlaying (false, 1, 12);
     tick();
-    EXPECT_EQ (grid->cursorRow, 12);
-    EXPECT_EQ (grid->cinemaAnchorRow, 12);
-    EXPECT_EQ (grid->playRowFraction, 0);
-    EXPECT_EQ (grid->timedPlayRow, -1);
+    EXPECT_EQ (grid->getCursorRow(), 12);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 12);
+    EXPECT_EQ (inside (*grid).playRowFraction, 0);
+    EXPECT_EQ (inside (*grid).timedPlayRow, -1);
 }
 
 TEST_F (Grid, RowTimingIgnoresImplausibleDurations)
 {
     setPlaying (true, 0, 0);
     tick();
-    EXPECT_EQ (grid->timedPlayRow, 0);
+    EXPECT_EQ (inside (*grid).timedPlayRow, 0);
     processor.getPlaybackState().row.store (1);
     hiResMs += 100.0 - 16.0;
     tick();   // 100 ms for a row
-    EXPECT_DOUBLE_EQ (grid->msPerRow, 0.6 * 120.0 + 0.4 * 100.0);
+    EXPECT_DOUBLE_EQ (inside (*grid).msPerRow, 0.6 * 120.0 + 0.4 * 100.0);
 
-    const double before = grid->msPerRow;
+    const double before = inside (*grid).msPerRow;
     processor.getPlaybackState().row.store (2);
     hiResMs += 5000.0;
     tick();
-    EXPECT_DOUBLE_EQ (grid->msPerRow, before);
+    EXPECT_DOUBLE_EQ (inside (*grid).msPerRow, before);
     processor.getPlaybackState().row.store (3);
     tick (0);
     grid->timerCallback();   // no time at all
-    EXPECT_DOUBLE_EQ (grid->msPerRow, before);
+    EXPECT_DOUBLE_EQ (inside (*grid).msPerRow, before);
 
     // In Cinema the fraction of the row played scrolls the rows smoothly.
     hiResMs += before / 2.0;
     grid->timerCallback();
-    EXPECT_EQ (grid->playRowFraction, 8);
+    EXPECT_EQ (inside (*grid).playRowFraction, 8);
 }
 
 TEST_F (Grid, StatusHeaderAndEditFlashesFade)
 {
     grid->showStatus ("Hello");
-    EXPECT_EQ (grid->statusTime, clockMs);
+    EXPECT_EQ (inside (*grid).statusTime, clockMs);
     grid->flashTrackHeader (2);
     grid->setCellAtCursor (core::NoteColumn { 48, 1, 255, 0, 0, 0, 0 }, true, "Edit note");
-    EXPECT_FLOAT_EQ (grid->flashAlpha, 1.0f);
+    EXPECT_FLOAT_EQ (inside (*grid).flashAlpha, 1.0f);
 
     tick (7);
-    EXPECT_FLOAT_EQ (grid->flashAlpha, 0.0f);
+    EXPECT_FLOAT_EQ (inside (*grid).flashAlpha, 0.0f);
     tick (25);
-    EXPECT_EQ (grid->flashedHeaderTrack, -1);
-    EXPECT_EQ (grid->headerFlashTime, 0u);
-    EXPECT_NE (grid->statusTime, 0u);
+    EXPECT_EQ (inside (*grid).flashedHeaderTrack, -1);
+    EXPECT_EQ (inside (*grid).headerFlashTime, 0u);
+    EXPECT_NE (inside (*grid).statusTime, 0u);
     tick (100);
-    EXPECT_EQ (grid->statusTime, 0u);
+    EXPECT_EQ (inside (*grid).statusTime, 0u);
 
     clockMs = 0;   // a stamp of 0 would read as none
     grid->showClipboardStatus ("Copied", 2);
-    EXPECT_EQ (grid->statusTime, 1u);
-    EXPECT_FALSE (grid->statusIsPlain);
-    EXPECT_EQ (grid->statusScope, 2);
+    EXPECT_EQ (inside (*grid).statusTime, 1u);
+    EXPECT_FALSE (inside (*grid).statusIsPlain);
+    EXPECT_EQ (inside (*grid).statusScope, 2);
 }
 
 TEST_F (Grid, RefreshAfterSongChangeClampsEveryScrollPosition)
 {
     auto& song = inside (processor).song;
-    grid->firstVisibleTrack = 3;
-    grid->cinemaAnchorRow = 99;
-    grid->cinemaGlideTarget = -4;
-    grid->topRow = 50;
-    grid->cursorRow = 40;
+    inside (*grid).firstVisibleTrack = 3;
+    inside (*grid).cinemaAnchorRow = 99;
+    inside (*grid).cinemaGlideTarget = -4;
+    grid->setTopRow (50);
+    grid->setCursorRow (40);
     grid->refreshAfterSongChange();
-    EXPECT_EQ (grid->firstVisibleTrack, 0);
-    EXPECT_EQ (grid->cinemaAnchorRow, 15);
-    EXPECT_EQ (grid->cinemaGlideTarget, 0);
-    EXPECT_EQ (grid->topRow, 0);
-    EXPECT_EQ (grid->cursorRow, 15);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
+    EXPECT_EQ (inside (*grid).cinemaAnchorRow, 15);
+    EXPECT_EQ (inside (*grid).cinemaGlideTarget, 0);
+    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (grid->getCursorRow(), 15);
 
     song.patterns.clear();
-    grid->firstVisibleTrack = 2;
+    inside (*grid).firstVisibleTrack = 2;
     grid->refreshAfterSongChange();   // no pattern: only the scroll positions are clamped
-    EXPECT_EQ (grid->firstVisibleTrack, 0);
-    EXPECT_EQ (grid->topRow, 0);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
+    EXPECT_EQ (grid->getTopRow(), 0);
 }
 
 TEST_F (Grid, PopupLooksFollowTheZoomAndTheTheme)
@@ -373,8 +373,8 @@ TEST_F (Grid, PopupLooksFollowTheZoomAndTheTheme)
     grid->setTransform (juce::AffineTransform::scale (2.0f));
     EXPECT_FLOAT_EQ (grid->prepareScaledPopupLnf().getPopupMenuFont().getHeight(), 24.0f);
     EXPECT_FLOAT_EQ (grid->prepareCompactPopupLnf().getPopupMenuFont().getHeight(), 27.2f);
-    EXPECT_FLOAT_EQ (grid->scaledPopupLnf.getAlertWindowTitleFont().getHeight(), 25.5f);
-    EXPECT_TRUE (grid->scaledPopupLnf.getAlertWindowTitleFont().isBold());
+    EXPECT_FLOAT_EQ (inside (*grid).scaledPopupLnf.getAlertWindowTitleFont().getHeight(), 25.5f);
+    EXPECT_TRUE (inside (*grid).scaledPopupLnf.getAlertWindowTitleFont().isBold());
 
     grid->setTransform ({});
     EXPECT_FLOAT_EQ (grid->prepareScaledPopupLnf().getPopupMenuFont().getHeight(), 16.0f);
@@ -382,14 +382,14 @@ TEST_F (Grid, PopupLooksFollowTheZoomAndTheTheme)
 
     lnf.setTheme (makeThemeForIndex (3));
     grid->prepareScaledPopupLnf();
-    EXPECT_EQ (grid->scaledPopupLnf.findColour (QuorColourId::accent), lnf.findColour (QuorColourId::accent));
+    EXPECT_EQ (inside (*grid).scaledPopupLnf.findColour (QuorColourId::accent), lnf.findColour (QuorColourId::accent));
 }
 
 //============================================================================== Painting
 TEST_F (Grid, BeatAndBarRowsCountFromTheStartOfTheSong)
 {
     grid->setViewMode (1);
-    grid->cursorRow = 15;
+    grid->setCursorRow (15);
     const int top = grid->getGridTop();
     const auto beat = colour (QuorColourId::beatRow);
     const auto plain = colour (QuorColourId::background);
@@ -401,7 +401,7 @@ TEST_F (Grid, BeatAndBarRowsCountFromTheStartOfTheSong)
     EXPECT_EQ (pixel (image, x, top + 16 + 8), plain);              // row 1
     EXPECT_EQ (pixel (image, x, top + 4 * 16 + 8), beat);           // row 4
 
-    grid->songRowOffset = 6;
+    grid->setSongRowOffset (6);
     grid->repaint();
     image = paintGrid();
     EXPECT_EQ (pixel (image, x, top + 8), plain);                   // song row 6
@@ -409,7 +409,7 @@ TEST_F (Grid, BeatAndBarRowsCountFromTheStartOfTheSong)
     EXPECT_EQ (pixel (image, x, top + 10 * 16 + 8), barBackground); // song row 16
 
     inside (processor).song.lpb = 0;   // every row a beat, every fourth a bar
-    grid->songRowOffset = 0;
+    grid->setSongRowOffset (0);
     grid->repaint();
     image = paintGrid();
     EXPECT_EQ (pixel (image, x, top + 16 + 8), beat);
@@ -427,7 +427,7 @@ TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
     song.tracks[1].muted = true;
 
     grid->setViewMode (1);
-    grid->cursorRow = 8;
+    grid->setCursorRow (8);
     auto image = paintGrid();
     const int top = grid->getGridTop();
     const int laneX = 44;
@@ -447,8 +447,8 @@ TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
     EXPECT_LT (muteDot.getGreen(), 100);
 
     // The cursor's sub-column mark and its column label in the accent.
-    grid->cursorSubColumn = 7;
-    grid->cursorTrack = 2;
+    inside (*grid).cursorSubColumn = 7;
+    inside (*grid).cursorTrack = 2;
     grid->repaint();
     image = paintGrid();
     const int track2 = grid->getLaneX (2, 0);
@@ -460,7 +460,7 @@ TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
 
 TEST_F (Grid, EditModeOutlineAndNoPattern)
 {
-    grid->editMode = true;
+    grid->setEditMode (true);
     auto image = paintGrid();
     EXPECT_EQ (pixel (image, 0, 200), colour (QuorColourId::editMode));
     EXPECT_EQ (pixel (image, 919, 200), colour (QuorColourId::editMode));
@@ -478,8 +478,8 @@ TEST_F (Grid, CinemaShowsTheNeighbouringPatternsDimmed)
     auto& song = inside (processor).song;
     song.sequence.push_back (song.addPattern (16));
     song.patterns[1].getCell (0, 0).note = 50;
-    grid->cinemaAnchorRow = 15;
-    grid->cursorRow = 15;
+    inside (*grid).cinemaAnchorRow = 15;
+    grid->setCursorRow (15);
 
     const int top = grid->getGridTop();
     const int third = grid->getVisibleRowCount() / 3;
@@ -546,9 +546,9 @@ TEST_F (Grid, CinemaHitTestsFromTopRowWhenThePatternIsInNoSlot)
     auto& song = inside (processor).song;
     song.addPattern (64);   // not in the sequence
     grid->setPatternIndex (1);
-    grid->cinemaAnchorRow = 30;
+    inside (*grid).cinemaAnchorRow = 30;
     EXPECT_EQ (grid->getFirstVisibleRow(), 0);
     grid->setPatternIndex (0);
-    grid->cinemaAnchorRow = 12;
+    inside (*grid).cinemaAnchorRow = 12;
     EXPECT_EQ (grid->getFirstVisibleRow(), 12 - grid->getVisibleRowCount() / 3);
 }

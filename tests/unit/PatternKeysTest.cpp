@@ -21,7 +21,7 @@ protected:
     void enterEditMode()
     {
         ASSERT_TRUE (press (named (juce::KeyPress::escapeKey)));
-        ASSERT_TRUE (grid->editMode);
+        ASSERT_TRUE (grid->isEditMode());
     }
 
     std::vector<std::pair<int, int>> auditions;
@@ -31,20 +31,20 @@ protected:
 
 TEST_F (GridKeys, AFreshGridStartsAtTheTopInCinemaWithEditingOff)
 {
-    EXPECT_EQ (grid->patternIndex, 0);
-    EXPECT_EQ (grid->cursorRow, 0);
-    EXPECT_EQ (grid->cursorTrack, 0);
-    EXPECT_EQ (grid->cursorLane, 0);
-    EXPECT_EQ (grid->cursorSubColumn, 0);
-    EXPECT_EQ (grid->octave, 4);
-    EXPECT_EQ (grid->editStep, 1);
-    EXPECT_EQ (grid->pageMode, 1);
-    EXPECT_FALSE (grid->editMode);
-    EXPECT_TRUE (grid->cinemaMode);
-    EXPECT_TRUE (grid->followPlayback);
-    EXPECT_EQ (grid->dragSelectThreshold, 24);
-    EXPECT_EQ (grid->draggedTrack, -1);
-    EXPECT_EQ (grid->hoverRow, -1);
+    EXPECT_EQ (grid->getPatternIndex(), 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
+    EXPECT_EQ (grid->getCursorTrack(), 0);
+    EXPECT_EQ (grid->getCursorLane(), 0);
+    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (grid->getOctave(), 4);
+    EXPECT_EQ (grid->getEditStep(), 1);
+    EXPECT_EQ (grid->getPageMode(), 1);
+    EXPECT_FALSE (grid->isEditMode());
+    EXPECT_TRUE (inside (*grid).cinemaMode);
+    EXPECT_TRUE (grid->isFollowingPlayback());
+    EXPECT_EQ (inside (*grid).dragSelectThreshold, 24);
+    EXPECT_EQ (inside (*grid).draggedTrack, -1);
+    EXPECT_EQ (inside (*grid).hoverRow, -1);
 }
 
 TEST_F (GridKeys, ATypedNoteIsAuditionedWrittenPublishedAndAdvances)
@@ -61,12 +61,12 @@ TEST_F (GridKeys, ATypedNoteIsAuditionedWrittenPublishedAndAdvances)
     EXPECT_EQ (cell (0, 0).effect, 0x0A);   // the effects stay
     EXPECT_EQ (cell (0, 0).param, 0x23);
     EXPECT_EQ (undoName(), "Edit note");
-    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->getCursorRow(), 1);
     EXPECT_EQ (edits, 1);
     ASSERT_EQ (auditions.size(), 1u);
     EXPECT_EQ (auditions[0], std::make_pair ((int) 'z', 48));
-    EXPECT_EQ (grid->flashRow, 0);
-    EXPECT_FLOAT_EQ (grid->flashAlpha, 1.0f);
+    EXPECT_EQ (inside (*grid).flashRow, 0);
+    EXPECT_FLOAT_EQ (inside (*grid).flashAlpha, 1.0f);
 
     // A key repeat sounds again (the auditioner ignores it) but writes nothing.
     EXPECT_TRUE (press (typed ('z')));
@@ -77,7 +77,7 @@ TEST_F (GridKeys, ATypedNoteIsAuditionedWrittenPublishedAndAdvances)
 TEST_F (GridKeys, NotesAboveTheRangeAndKeysWithoutANoteAreNotUsed)
 {
     enterEditMode();
-    grid->octave = 9;
+    grid->setOctave (9);
     EXPECT_FALSE (press (typed ('p')));    // 28 + 108 = 136
     EXPECT_FALSE (press (typed ('q')));    // 120
     EXPECT_TRUE (press (typed ('m')));     // 119
@@ -92,9 +92,9 @@ TEST_F (GridKeys, WithEditingOffANoteOnlySounds)
     EXPECT_TRUE (press (typed ('z')));
     EXPECT_EQ (auditions.size(), 1u);
     EXPECT_FALSE (processor.canUndo());
-    EXPECT_EQ (grid->cursorRow, 0);
-    ASSERT_EQ (grid->heldNoteKeys.count ('z'), 1u);
-    EXPECT_EQ (grid->heldNoteKeys['z'].lane, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
+    ASSERT_EQ (inside (*grid).heldNoteKeys.count ('z'), 1u);
+    EXPECT_EQ (inside (*grid).heldNoteKeys['z'].lane, 0);
 }
 
 TEST_F (GridKeys, TheOneKeyWritesAKeyOffOnTheNoteColumn)
@@ -108,9 +108,9 @@ TEST_F (GridKeys, TheOneKeyWritesAKeyOffOnTheNoteColumn)
     enterEditMode();
     EXPECT_TRUE (press (typed ('1')));
     EXPECT_EQ (cell (0, 0), (core::NoteColumn { 254, 0, 255, 0x0C, 0x20, 0, 0 }));
-    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->getCursorRow(), 1);
 
-    grid->cursorSubColumn = 1;
+    inside (*grid).cursorSubColumn = 1;
     EXPECT_TRUE (press (typed ('1')));     // the digit 1 on the instrument
     EXPECT_EQ (cell (1, 0).instrument, 0x10);
 }
@@ -118,60 +118,60 @@ TEST_F (GridKeys, TheOneKeyWritesAKeyOffOnTheNoteColumn)
 TEST_F (GridKeys, TwoInstrumentDigitsAreTwoEditsAndOneAdvance)
 {
     enterEditMode();
-    grid->cursorSubColumn = 1;
+    inside (*grid).cursorSubColumn = 1;
     EXPECT_TRUE (type ("0c"));
     EXPECT_EQ (cell (0, 0).instrument, 0x0C);
     EXPECT_EQ (processor.getNumUndoEntries(), 2u);
     EXPECT_EQ (undoName(), "Edit instrument");
-    EXPECT_EQ (grid->cursorRow, 1);
-    EXPECT_EQ (grid->cursorSubColumn, 1);
+    EXPECT_EQ (grid->getCursorRow(), 1);
+    EXPECT_EQ (grid->getCursorSubColumn(), 1);
 }
 
 TEST_F (GridKeys, VolumeDigitsNeverPassTheTop)
 {
     enterEditMode();
-    grid->cursorSubColumn = 3;
+    inside (*grid).cursorSubColumn = 3;
     EXPECT_TRUE (type ("9"));
     EXPECT_EQ (cell (0, 0).volume, 0x7F);
     EXPECT_EQ (undoName(), "Edit volume");
-    EXPECT_EQ (grid->cursorSubColumn, 4);
+    EXPECT_EQ (grid->getCursorSubColumn(), 4);
 
-    grid->cursorSubColumn = 3;
-    grid->cursorRow = 2;
+    inside (*grid).cursorSubColumn = 3;
+    grid->setCursorRow (2);
     EXPECT_TRUE (type ("3f"));
     EXPECT_EQ (cell (2, 0).volume, 0x3F);
-    EXPECT_EQ (grid->cursorRow, 3);
-    EXPECT_EQ (grid->cursorSubColumn, 3);
+    EXPECT_EQ (grid->getCursorRow(), 3);
+    EXPECT_EQ (grid->getCursorSubColumn(), 3);
 }
 
 TEST_F (GridKeys, EffectLettersAndDigitsFillTheEffectPairs)
 {
     enterEditMode();
-    grid->cursorSubColumn = 5;
+    inside (*grid).cursorSubColumn = 5;
     EXPECT_TRUE (type ("g"));
     EXPECT_EQ (cell (0, 0).effect, 16);
     EXPECT_EQ (undoName(), "Edit effect");
-    EXPECT_EQ (grid->cursorSubColumn, 6);
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorSubColumn(), 6);
+    EXPECT_EQ (grid->getCursorRow(), 0);
 
     EXPECT_TRUE (type ("2a"));
     EXPECT_EQ (cell (0, 0).param, 0x2A);
-    EXPECT_EQ (grid->cursorSubColumn, 5);
-    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->getCursorSubColumn(), 5);
+    EXPECT_EQ (grid->getCursorRow(), 1);
 
     EXPECT_TRUE (type ("a"));
     EXPECT_EQ (cell (1, 0).effect, 10);
 
-    grid->cursorSubColumn = 8;
+    inside (*grid).cursorSubColumn = 8;
     EXPECT_TRUE (type ("X"));
     EXPECT_EQ (cell (1, 0).effect2, 24);
     EXPECT_TRUE (type ("7f"));
     EXPECT_EQ (cell (1, 0).param2, 0x7F);
-    EXPECT_EQ (grid->cursorSubColumn, 8);
+    EXPECT_EQ (grid->getCursorSubColumn(), 8);
 
     // A note key on a value column sounds without writing.
     const auto before = processor.getNumUndoEntries();
-    grid->cursorSubColumn = 1;
+    inside (*grid).cursorSubColumn = 1;
     EXPECT_TRUE (press (typed ('z')));
     EXPECT_EQ (processor.getNumUndoEntries(), before);
     EXPECT_EQ (auditions.size(), 1u);
@@ -191,12 +191,12 @@ TEST_F (GridKeys, DeleteClearsACellOrTheSelectionAsOneStep)
     EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
     EXPECT_TRUE (cell (0, 0).isEmpty());
     EXPECT_EQ (undoName(), "Clear");
-    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->getCursorRow(), 1);
 
     EXPECT_TRUE (press (named (juce::KeyPress::downKey, shiftMod)));
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey, shiftMod)));
-    EXPECT_EQ (grid->selectionAnchorRow, 1);
-    EXPECT_EQ (grid->selectionAnchorColumn, 0);
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 1);
+    EXPECT_EQ (inside (*grid).selectionAnchorColumn, 0);
     const auto before = processor.getNumUndoEntries();
     EXPECT_TRUE (press (named (juce::KeyPress::backspaceKey)));
     EXPECT_EQ (processor.getNumUndoEntries(), before + 1);
@@ -207,22 +207,22 @@ TEST_F (GridKeys, DeleteClearsACellOrTheSelectionAsOneStep)
     EXPECT_EQ (cell (3, 0).note, 50);
     EXPECT_EQ (cell (1, 2).note, 50);
     EXPECT_FALSE (grid->hasSelection());
-    EXPECT_EQ (grid->cursorRow, 2);   // the cursor stays
+    EXPECT_EQ (grid->getCursorRow(), 2);   // the cursor stays
 }
 
 TEST_F (GridKeys, ASelectionBlockIsClippedToTheStoredRowsAndColumns)
 {
     enterEditMode();
-    grid->selectionAnchorRow = 40;
-    grid->selectionAnchorColumn = 9;
-    grid->cursorRow = 14;
-    grid->cursorTrack = 3;
+    inside (*grid).selectionAnchorRow = 40;
+    inside (*grid).selectionAnchorColumn = 9;
+    grid->setCursorRow (14);
+    inside (*grid).cursorTrack = 3;
     EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
     EXPECT_EQ (undoName(), "Clear");   // rows 14..15, column 3 only
 
-    grid->selectionAnchorRow = 20;
-    grid->selectionAnchorColumn = 3;
-    grid->cursorRow = 17;
+    inside (*grid).selectionAnchorRow = 20;
+    inside (*grid).selectionAnchorColumn = 3;
+    grid->setCursorRow (17);
     const auto before = processor.getNumUndoEntries();
     EXPECT_TRUE (press (named (juce::KeyPress::deleteKey)));
     EXPECT_EQ (processor.getNumUndoEntries(), before);   // nothing of the block is stored
@@ -240,11 +240,11 @@ TEST_F (GridKeys, PageJumpsFollowThePageMode)
     for (const auto& c : cases)
     {
         grid->setPageMode (c.mode);
-        grid->cursorRow = c.from;
+        grid->setCursorRow (c.from);
         EXPECT_TRUE (press (named (c.direction > 0 ? juce::KeyPress::pageDownKey : juce::KeyPress::pageUpKey)));
-        EXPECT_EQ (grid->cursorRow, c.to) << c.mode << " " << c.from;
-        EXPECT_TRUE (grid->flashWholeRow);
-        EXPECT_EQ (grid->flashRow, c.to);
+        EXPECT_EQ (grid->getCursorRow(), c.to) << c.mode << " " << c.from;
+        EXPECT_TRUE (inside (*grid).flashWholeRow);
+        EXPECT_EQ (inside (*grid).flashRow, c.to);
     }
 }
 
@@ -254,67 +254,67 @@ TEST_F (GridKeys, ArrowsAndTabWrapAroundThePatternAndTracks)
     song.setNoteColumnCount (3, 2);   // the last track shows two lanes
 
     EXPECT_TRUE (press (named (juce::KeyPress::upKey)));
-    EXPECT_EQ (grid->cursorRow, 15);
+    EXPECT_EQ (grid->getCursorRow(), 15);
     EXPECT_TRUE (press (named (juce::KeyPress::downKey)));
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
 
     EXPECT_TRUE (press (named (juce::KeyPress::upKey, shiftMod)));
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
     EXPECT_TRUE (grid->hasSelection());
     EXPECT_TRUE (press (named (juce::KeyPress::escapeKey)));   // the first Escape ends the selection
     EXPECT_FALSE (grid->hasSelection());
-    EXPECT_FALSE (grid->editMode);
+    EXPECT_FALSE (grid->isEditMode());
 
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
-    EXPECT_EQ (grid->cursorTrack, 3);
-    EXPECT_EQ (grid->cursorLane, 1);
-    EXPECT_EQ (grid->cursorSubColumn, 9);
+    EXPECT_EQ (grid->getCursorTrack(), 3);
+    EXPECT_EQ (grid->getCursorLane(), 1);
+    EXPECT_EQ (grid->getCursorSubColumn(), 9);
 
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-    EXPECT_EQ (grid->cursorSubColumn, 0);
-    EXPECT_EQ (grid->cursorTrack, 0);
-    EXPECT_EQ (grid->cursorLane, 0);
+    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (grid->getCursorTrack(), 0);
+    EXPECT_EQ (grid->getCursorLane(), 0);
 
     const int groups[] = { 1, 3, 5, 6, 8, 9 };
     for (int g : groups)
     {
         EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-        EXPECT_EQ (grid->cursorSubColumn, g);
+        EXPECT_EQ (grid->getCursorSubColumn(), g);
     }
-    grid->cursorSubColumn = 10;
+    inside (*grid).cursorSubColumn = 10;
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
-    EXPECT_EQ (grid->cursorSubColumn, 9);
-    grid->cursorSubColumn = 4;
+    EXPECT_EQ (grid->getCursorSubColumn(), 9);
+    inside (*grid).cursorSubColumn = 4;
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
-    EXPECT_EQ (grid->cursorSubColumn, 3);
+    EXPECT_EQ (grid->getCursorSubColumn(), 3);
 
     song.tracks[3].foldState = PatternEditor::foldEffects;
-    grid->cursorSubColumn = 0;
+    inside (*grid).cursorSubColumn = 0;
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
-    EXPECT_EQ (grid->cursorTrack, 3);
-    EXPECT_EQ (grid->cursorSubColumn, 3);
+    EXPECT_EQ (grid->getCursorTrack(), 3);
+    EXPECT_EQ (grid->getCursorSubColumn(), 3);
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-    EXPECT_EQ (grid->cursorSubColumn, 0);
-    EXPECT_EQ (grid->cursorTrack, 0);
+    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (grid->getCursorTrack(), 0);
 
-    grid->cursorTrack = 3;
-    grid->cursorLane = 0;
-    grid->cursorSubColumn = 4;
+    inside (*grid).cursorTrack = 3;
+    inside (*grid).cursorLane = 0;
+    inside (*grid).cursorSubColumn = 4;
     EXPECT_TRUE (press (named (juce::KeyPress::tabKey)));
-    EXPECT_EQ (grid->cursorLane, 1);
+    EXPECT_EQ (grid->getCursorLane(), 1);
     EXPECT_TRUE (press (named (juce::KeyPress::tabKey)));
-    EXPECT_EQ (grid->cursorTrack, 0);
-    EXPECT_EQ (grid->cursorLane, 0);
-    EXPECT_EQ (grid->cursorSubColumn, 4);
+    EXPECT_EQ (grid->getCursorTrack(), 0);
+    EXPECT_EQ (grid->getCursorLane(), 0);
+    EXPECT_EQ (grid->getCursorSubColumn(), 4);
     EXPECT_TRUE (press (named (juce::KeyPress::tabKey, shiftMod)));
-    EXPECT_EQ (grid->cursorTrack, 3);
-    EXPECT_EQ (grid->cursorLane, 1);
+    EXPECT_EQ (grid->getCursorTrack(), 3);
+    EXPECT_EQ (grid->getCursorLane(), 1);
 
     EXPECT_TRUE (press (named (juce::KeyPress::endKey)));
-    EXPECT_EQ (grid->cursorRow, 15);
-    EXPECT_EQ (grid->cursorSubColumn, 0);
+    EXPECT_EQ (grid->getCursorRow(), 15);
+    EXPECT_EQ (grid->getCursorSubColumn(), 0);
     EXPECT_TRUE (press (named (juce::KeyPress::homeKey)));
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
 }
 
 TEST_F (GridKeys, ArrowsPickTheInstrumentUnderTheCursor)
@@ -323,22 +323,22 @@ TEST_F (GridKeys, ArrowsPickTheInstrumentUnderTheCursor)
     grid->onInstrumentChanged = [&] (int index) { changedTo = index; };
     inside (processor).song.patterns[0].getCell (1, 0).instrument = 0x0A;
     EXPECT_TRUE (press (named (juce::KeyPress::downKey)));
-    EXPECT_EQ (grid->currentInstrument, 0x0A);
+    EXPECT_EQ (grid->getCurrentInstrument(), 0x0A);
     EXPECT_EQ (changedTo, 9);
     EXPECT_TRUE (press (named (juce::KeyPress::downKey)));   // no instrument there: unchanged
-    EXPECT_EQ (grid->currentInstrument, 0x0A);
+    EXPECT_EQ (grid->getCurrentInstrument(), 0x0A);
 }
 
 TEST_F (GridKeys, OctaveKeysStayWithinZeroToNine)
 {
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE (press (typed ('=')));
-    EXPECT_EQ (grid->octave, 9);
+    EXPECT_EQ (grid->getOctave(), 9);
     EXPECT_TRUE (press (typed ('+')));
-    EXPECT_EQ (grid->octave, 9);
+    EXPECT_EQ (grid->getOctave(), 9);
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE (press (typed ('-')));
-    EXPECT_EQ (grid->octave, 0);
+    EXPECT_EQ (grid->getOctave(), 0);
 }
 
 TEST_F (GridKeys, CtrlQStepsTheRecordQuantize)
@@ -347,30 +347,30 @@ TEST_F (GridKeys, CtrlQStepsTheRecordQuantize)
     for (int q : expected)
     {
         EXPECT_TRUE (press (juce::KeyPress ('q', ctrlMod, 0)));
-        EXPECT_EQ (grid->recordQuantize, q);
+        EXPECT_EQ (grid->getRecordQuantize(), q);
     }
-    grid->recordQuantize = 3;
+    inside (*grid).recordQuantize = 3;   // a value no setter lets in
     EXPECT_TRUE (press (juce::KeyPress ('Q', ctrlMod, 0)));   // either case
-    EXPECT_EQ (grid->recordQuantize, 1);
+    EXPECT_EQ (grid->getRecordQuantize(), 1);
     grid->setRecordQuantize (5);
-    EXPECT_EQ (grid->recordQuantize, 1);
+    EXPECT_EQ (grid->getRecordQuantize(), 1);
 }
 
 TEST_F (GridKeys, CtrlFSwitchesBetweenLockedAndTheRememberedMode)
 {
     EXPECT_TRUE (press (juce::KeyPress ('f', ctrlMod, 0)));
-    EXPECT_FALSE (grid->followPlayback);
-    EXPECT_FALSE (grid->cinemaMode);
-    EXPECT_EQ (grid->followRestoreMode, 0);
+    EXPECT_FALSE (grid->isFollowingPlayback());
+    EXPECT_FALSE (inside (*grid).cinemaMode);
+    EXPECT_EQ (inside (*grid).followRestoreMode, 0);
     EXPECT_TRUE (press (juce::KeyPress ('F', ctrlMod, 0)));
-    EXPECT_TRUE (grid->cinemaMode);
+    EXPECT_TRUE (inside (*grid).cinemaMode);
 
     grid->setViewMode (1);
     EXPECT_TRUE (press (juce::KeyPress ('f', ctrlMod, 0)));
-    EXPECT_EQ (grid->followRestoreMode, 1);
+    EXPECT_EQ (inside (*grid).followRestoreMode, 1);
     EXPECT_TRUE (press (juce::KeyPress ('f', ctrlMod, 0)));
-    EXPECT_TRUE (grid->followPlayback);
-    EXPECT_FALSE (grid->cinemaMode);
+    EXPECT_TRUE (grid->isFollowingPlayback());
+    EXPECT_FALSE (inside (*grid).cinemaMode);
 }
 
 TEST_F (GridKeys, SpaceStartsPlaybackOnlyWhereItIsWired)
@@ -393,12 +393,12 @@ TEST_F (GridKeys, WhilePlayingANoteLandsOnTheSnappedPlayRow)
     inside (processor).song.setPatternLength (0, 64);
     enterEditMode();
     grid->setRecordQuantize (4);
-    grid->cursorRow = 20;
+    grid->setCursorRow (20);
     setPlaying (true, 0, 6);
     EXPECT_TRUE (press (typed ('z')));
     EXPECT_EQ (cell (8, 0).note, 48);
-    EXPECT_EQ (grid->cursorRow, 20);
-    EXPECT_EQ (grid->flashRow, 8);
+    EXPECT_EQ (grid->getCursorRow(), 20);
+    EXPECT_EQ (inside (*grid).flashRow, 8);
 
     EXPECT_EQ (grid->quantizeRecordRow (5), 4);
     EXPECT_EQ (grid->quantizeRecordRow (63), 63);
@@ -442,9 +442,9 @@ TEST_F (GridKeys, UndoAndRedoReportToTheToast)
     grid->showToast = nullptr;
     inside (processor).undoHistory.clear();
     grid->undo();
-    EXPECT_EQ (grid->statusText, "Nothing to undo");
-    EXPECT_TRUE (grid->statusIsPlain);
-    EXPECT_NE (grid->statusTime, 0u);
+    EXPECT_EQ (inside (*grid).statusText, "Nothing to undo");
+    EXPECT_TRUE (inside (*grid).statusIsPlain);
+    EXPECT_NE (inside (*grid).statusTime, 0u);
 }
 
 TEST_F (GridKeys, AReleasedKeyLeavesItsKeyOffOnTheNextRow)
@@ -463,7 +463,7 @@ TEST_F (GridKeys, AReleasedKeyLeavesItsKeyOffOnTheNextRow)
     tick();
     EXPECT_EQ (cell (1, 0), (core::NoteColumn { 254, 0, 255, 0x0C, 0x40, 0, 0 }));
     EXPECT_EQ (undoName(), "Edit note");
-    EXPECT_TRUE (grid->heldNoteKeys.empty());
+    EXPECT_TRUE (inside (*grid).heldNoteKeys.empty());
     EXPECT_EQ (processor.getNumUndoEntries(), 2u);
 }
 
@@ -474,7 +474,7 @@ TEST_F (GridKeys, NoKeyOffAtStepZeroOrOverANote)
     EXPECT_TRUE (press (typed ('z')));
     tick();
     EXPECT_EQ (processor.getNumUndoEntries(), 1u);
-    EXPECT_TRUE (grid->heldNoteKeys.empty());
+    EXPECT_TRUE (inside (*grid).heldNoteKeys.empty());
 
     grid->setEditStep (1);
     inside (processor).song.patterns[0].getCell (1, 0).note = 60;
@@ -483,7 +483,7 @@ TEST_F (GridKeys, NoKeyOffAtStepZeroOrOverANote)
     EXPECT_EQ (cell (1, 0).note, 60);
     EXPECT_EQ (processor.getNumUndoEntries(), 2u);
 
-    grid->autoNoteOff = false;
+    grid->setAutoNoteOff (false);
     EXPECT_TRUE (press (typed ('c')));
     tick();
     EXPECT_EQ (cell (2, 0).note, 255);
@@ -496,7 +496,7 @@ TEST_F (GridKeys, AModifierReleasesHeldKeys)
     EXPECT_TRUE (press (typed ('z')));
     keys.modifiers.ctrl = true;
     tick();
-    EXPECT_TRUE (grid->heldNoteKeys.empty());
+    EXPECT_TRUE (inside (*grid).heldNoteKeys.empty());
     EXPECT_EQ (cell (1, 0).note, 254);
 }
 
@@ -528,14 +528,14 @@ TEST_F (GridKeys, WritesOutsideThePatternMakeNoCommand)
     grid->setCellAtCursor (note, true, "Edit note");
     grid->writeNoteAtCursor (0, 60, 1.0f);
     EXPECT_EQ (processor.getNumUndoEntries(), 1u);
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
 }
 
 TEST_F (GridKeys, WriteNoteAtCursorClampsAndAdvances)
 {
     grid->writeNoteAtCursor (2, 130, 0.5f);
     EXPECT_EQ (cell (0, 0), (core::NoteColumn { 119, 3, 64, 0, 0, 0, 0 }));
-    EXPECT_EQ (grid->cursorRow, 1);
+    EXPECT_EQ (grid->getCursorRow(), 1);
     grid->writeNoteAtCursor (400, -3, 0.0f);
     EXPECT_EQ (cell (1, 0), (core::NoteColumn { 0, 254, 255, 0, 0, 0, 0 }));
 }
@@ -544,25 +544,25 @@ TEST_F (GridKeys, ClampCursorKeepsCursorAndAnchorInsideTheSong)
 {
     auto& song = inside (processor).song;
     song.setNoteColumnCount (1, 3);
-    grid->cursorTrack = 1;
-    grid->cursorLane = 2;
-    grid->cursorSubColumn = 9;
+    inside (*grid).cursorTrack = 1;
+    inside (*grid).cursorLane = 2;
+    inside (*grid).cursorSubColumn = 9;
     song.setVisibleColumns (1, 2);
     song.tracks[1].foldState = PatternEditor::foldEffects;
-    grid->cursorRow = 40;
-    grid->selectionAnchorRow = 30;
-    grid->selectionAnchorColumn = 50;
+    grid->setCursorRow (40);
+    inside (*grid).selectionAnchorRow = 30;
+    inside (*grid).selectionAnchorColumn = 50;
     grid->clampCursor();
-    EXPECT_EQ (grid->cursorRow, 15);
-    EXPECT_EQ (grid->cursorLane, 1);
-    EXPECT_EQ (grid->cursorSubColumn, 4);
-    EXPECT_EQ (grid->selectionAnchorRow, 15);
-    EXPECT_EQ (grid->selectionAnchorColumn, song.getTotalNoteColumns() - 1);
+    EXPECT_EQ (grid->getCursorRow(), 15);
+    EXPECT_EQ (grid->getCursorLane(), 1);
+    EXPECT_EQ (grid->getCursorSubColumn(), 4);
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 15);
+    EXPECT_EQ (inside (*grid).selectionAnchorColumn, song.getTotalNoteColumns() - 1);
 
     song.patterns[0].rows.clear();
     song.patterns[0].playLength = 0;
     grid->clampCursor();
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
     EXPECT_FALSE (grid->hasSelection());
 }
 
@@ -570,25 +570,25 @@ TEST_F (GridKeys, AdvanceByEditStepWrapsAtThePlayLength)
 {
     inside (processor).song.setPatternLength (0, 64);
     grid->setEditStep (4);
-    grid->cursorRow = 62;
+    grid->setCursorRow (62);
     grid->advanceByEditStep();
-    EXPECT_EQ (grid->cursorRow, 2);
+    EXPECT_EQ (grid->getCursorRow(), 2);
 
     inside (processor).song.patterns[0].playLength = 8;
-    grid->cursorRow = 6;
+    grid->setCursorRow (6);
     grid->advanceByEditStep();
-    EXPECT_EQ (grid->cursorRow, 2);
+    EXPECT_EQ (grid->getCursorRow(), 2);
 
     inside (processor).song.patterns[0].rows.clear();
     inside (processor).song.patterns[0].playLength = 0;
-    grid->cursorRow = 0;
+    grid->setCursorRow (0);
     grid->advanceByEditStep();   // no division by zero
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 0);
 
-    EXPECT_EQ ((grid->setEditStep (40), grid->editStep), 16);
-    EXPECT_EQ ((grid->setEditStep (-2), grid->editStep), 0);
-    EXPECT_EQ ((grid->setPageMode (9), grid->pageMode), 5);
-    EXPECT_EQ ((grid->setInsertScope (-1), grid->insertScope), 0);
+    EXPECT_EQ ((grid->setEditStep (40), grid->getEditStep()), 16);
+    EXPECT_EQ ((grid->setEditStep (-2), grid->getEditStep()), 0);
+    EXPECT_EQ ((grid->setPageMode (9), grid->getPageMode()), 5);
+    EXPECT_EQ ((grid->setInsertScope (-1), grid->getInsertScope()), 0);
 }
 
 TEST_F (GridKeys, TheInstrumentNumberReportsOnlyRealChanges)
@@ -599,5 +599,5 @@ TEST_F (GridKeys, TheInstrumentNumberReportsOnlyRealChanges)
     grid->setCurrentInstrumentNumber (4);
     grid->setCurrentInstrumentNumber (0);
     EXPECT_EQ (reported, std::vector<int> { 3 });
-    EXPECT_EQ (grid->currentInstrument, 0);
+    EXPECT_EQ (grid->getCurrentInstrument(), 0);
 }

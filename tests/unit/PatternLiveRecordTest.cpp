@@ -40,7 +40,7 @@ TEST_F (GridLiveRecord, PlayRowsAreQuantizedAndHeldInsideThePattern)
 {
     ASSERT_EQ (grid->getCurrentRowCount(), 64);
     grid->setRecordQuantize (4);
-    grid->recordPoly = false;
+    grid->setRecordPoly (false);
 
     const struct { int playRow, row; } cases[] = { { 5, 4 }, { 6, 8 }, { 63, 63 }, { 61, 60 }, { -3, 0 }, { 900, 63 } };
     for (const auto& c : cases)
@@ -52,7 +52,7 @@ TEST_F (GridLiveRecord, PlayRowsAreQuantizedAndHeldInsideThePattern)
         EXPECT_EQ (at (c.row, 0).instrument, 1);
         EXPECT_EQ (at (c.row, 0).volume, 127);
         EXPECT_EQ (undoName(), "Record take");
-        EXPECT_EQ (grid->flashRow, c.row);
+        EXPECT_EQ (inside (*grid).flashRow, c.row);
     }
 }
 
@@ -84,12 +84,12 @@ TEST_F (GridLiveRecord, ATakeIsOneStepAndEachNoteKeepsTheEffectsOfItsCell)
     processor.undo();
     EXPECT_EQ (at (3, 0).note, 255);
     EXPECT_EQ (at (3, 0).effect, 0x0C);
-    EXPECT_EQ (grid->heldRecordNotes.count (62), 1u);
+    EXPECT_EQ (inside (*grid).heldRecordNotes.count (62), 1u);
 }
 
 TEST_F (GridLiveRecord, PolyChordNoteTakesTheNextLaneAndGrowsTheTrackWithinTheTake)
 {
-    ASSERT_TRUE (grid->recordPoly);
+    ASSERT_TRUE (grid->isRecordPoly());
     on (60, 0);
     on (64, 0);
     EXPECT_EQ (at (0, 0).note, 60);
@@ -116,9 +116,9 @@ TEST_F (GridLiveRecord, FullLanesReportTheCapAndTheNoteOffFindsNothing)
     const auto steps = entries();
 
     on (72, 0);
-    EXPECT_EQ (grid->statusText, "Record: lane cap reached -- note not placed");
+    EXPECT_EQ (inside (*grid).statusText, "Record: lane cap reached -- note not placed");
     EXPECT_EQ (entries(), steps);
-    EXPECT_EQ (grid->heldRecordNotes.count (72), 0u);
+    EXPECT_EQ (inside (*grid).heldRecordNotes.count (72), 0u);
     off (72, 8);
     EXPECT_EQ (entries(), steps);
 }
@@ -127,8 +127,8 @@ TEST_F (GridLiveRecord, MonoWritesInTheCursorLaneHeldInsideTheVisibleLanes)
 {
     inside (processor).song.setNoteColumnCount (0, 3);
     inside (processor).song.setVisibleColumns (0, 2);
-    grid->recordPoly = false;
-    grid->cursorLane = 2;
+    grid->setRecordPoly (false);
+    inside (*grid).cursorLane = 2;
     at (4, 1).note = 40;
 
     on (60, 4);
@@ -140,7 +140,7 @@ TEST_F (GridLiveRecord, MonoWritesInTheCursorLaneHeldInsideTheVisibleLanes)
 TEST_F (GridLiveRecord, KeyOffGoesOnlyIntoAnEmptyCellAfterTheNotesRow)
 {
     grid->setRecordQuantize (4);
-    grid->recordPoly = false;
+    grid->setRecordPoly (false);
 
     // Released on a later row: a key-off that keeps the cell's effects.
     at (12, 0).effect = 0x0A;
@@ -167,7 +167,7 @@ TEST_F (GridLiveRecord, KeyOffGoesOnlyIntoAnEmptyCellAfterTheNotesRow)
         const auto afterOn = edits;
         off (61, c.offRow);
         EXPECT_EQ (edits, afterOn);
-        EXPECT_EQ (grid->heldRecordNotes.count (61), 0u);
+        EXPECT_EQ (inside (*grid).heldRecordNotes.count (61), 0u);
     }
     EXPECT_GT (edits, steps);
     EXPECT_EQ (at (28, 0).note, 50);
@@ -176,16 +176,16 @@ TEST_F (GridLiveRecord, KeyOffGoesOnlyIntoAnEmptyCellAfterTheNotesRow)
 
 TEST_F (GridLiveRecord, KeyOffFollowsItsNoteWhenThePatternShrinksOrGoes)
 {
-    grid->recordPoly = false;
+    grid->setRecordPoly (false);
     inside (processor).song.patterns.push_back (inside (processor).song.patterns[0]);
     inside (processor).song.sequence = { 0, 1 };
 
     // Played in slot 1 while the grid shows pattern 0: written there, without a flash here.
-    grid->flashRow = -1;
+    inside (*grid).flashRow = -1;
     on (60, 20, 1);
     EXPECT_EQ (at (20, 0, 1).note, 60);
     EXPECT_EQ (at (20, 0, 0).note, 255);
-    EXPECT_EQ (grid->flashRow, -1);
+    EXPECT_EQ (inside (*grid).flashRow, -1);
 
     // The pattern shrank meanwhile: the key-off is held to its last row, in its own pattern.
     inside (processor).song.setPatternLength (1, 32);
@@ -195,7 +195,7 @@ TEST_F (GridLiveRecord, KeyOffFollowsItsNoteWhenThePatternShrinksOrGoes)
     // Its lane went: nothing is written.
     inside (processor).song.setNoteColumnCount (0, 2);
     inside (processor).song.setVisibleColumns (0, 2);
-    grid->cursorLane = 1;
+    inside (*grid).cursorLane = 1;
     on (62, 4);
     inside (processor).song.setNoteColumnCount (0, 1);
     const auto steps = edits;
@@ -212,39 +212,39 @@ TEST_F (GridLiveRecord, KeyOffFollowsItsNoteWhenThePatternShrinksOrGoes)
 
 TEST_F (GridLiveRecord, NoteOffFlagOffWritesNoKeyOff)
 {
-    grid->midiNoteOff = false;
+    grid->setMidiNoteOff (false);
     on (60, 0);
     off (60, 6);
     EXPECT_EQ (at (6, 0).note, 255);
-    EXPECT_TRUE (grid->heldRecordNotes.empty());
+    EXPECT_TRUE (inside (*grid).heldRecordNotes.empty());
 }
 
 TEST_F (GridLiveRecord, StoppedNotesAreStepEntryAtTheCursorInEditModeOnly)
 {
-    grid->cursorRow = 5;
+    grid->setCursorRow (5);
     grid->recordLiveNote (60, true, 1.0f, 2, 40, 0, false);
     EXPECT_EQ (at (5, 0).note, 255);
-    EXPECT_EQ (grid->cursorRow, 5);
+    EXPECT_EQ (grid->getCursorRow(), 5);
 
-    grid->editMode = true;
+    grid->setEditMode (true);
     grid->recordLiveNote (60, true, 1.0f, 2, 40, 0, false);
     EXPECT_EQ (at (5, 0).note, 60);
     EXPECT_EQ (at (5, 0).instrument, 3);
     EXPECT_EQ (at (40, 0).note, 255);
-    EXPECT_EQ (grid->cursorRow, 6);
+    EXPECT_EQ (grid->getCursorRow(), 6);
     EXPECT_EQ (undoName(), "Edit note");
 
     // A stopped note-off forgets a held note and writes nothing.
     on (64, 10);
     grid->recordLiveNote (64, false, 0.0f, -1, 20, 0, false);
-    EXPECT_EQ (grid->heldRecordNotes.count (64), 0u);
+    EXPECT_EQ (inside (*grid).heldRecordNotes.count (64), 0u);
     EXPECT_EQ (at (20, 0).note, 255);
 }
 
 TEST_F (GridLiveRecord, NothingHappensWithoutAPatternShown)
 {
-    grid->patternIndex = 7;
-    grid->editMode = true;
+    inside (*grid).patternIndex = 7;
+    grid->setEditMode (true);
     on (60, 0);
     grid->recordLiveNote (60, true, 1.0f, 0, 0, 0, false);
     EXPECT_EQ (at (0, 0).note, 255);

@@ -55,27 +55,27 @@ TEST_F (GridMouse, AClickPlacesTheCursorBySubColumnAndPicksTheCellsInstrument)
     inside (processor).song.patterns[0].getCell (3, 1).note = 48;
     inside (processor).song.patterns[0].getCell (3, 1).instrument = 0x0A;
     down (cellPoint (3, 1, 4));
-    EXPECT_EQ (grid->cursorRow, 3);
-    EXPECT_EQ (grid->cursorTrack, 1);
-    EXPECT_EQ (grid->cursorSubColumn, 4);
-    EXPECT_EQ (grid->currentInstrument, 0x0A);
-    EXPECT_TRUE (grid->dragSelectArmed);
+    EXPECT_EQ (grid->getCursorRow(), 3);
+    EXPECT_EQ (grid->getCursorTrack(), 1);
+    EXPECT_EQ (grid->getCursorSubColumn(), 4);
+    EXPECT_EQ (grid->getCurrentInstrument(), 0x0A);
+    EXPECT_TRUE (inside (*grid).dragSelectArmed);
     up (cellPoint (3, 1, 4));
 
     down (cellPoint (5, 2, 9));
-    EXPECT_EQ (grid->cursorSubColumn, 9);
-    EXPECT_EQ (grid->currentInstrument, 0x0A);   // an empty cell leaves it alone
+    EXPECT_EQ (grid->getCursorSubColumn(), 9);
+    EXPECT_EQ (grid->getCurrentInstrument(), 0x0A);   // an empty cell leaves it alone
 }
 
 TEST_F (GridMouse, AClickWhilePlayingKeepsTheSelectionAndStartsNoDrag)
 {
-    grid->selectionAnchorRow = 0;
-    grid->selectionAnchorColumn = 0;
+    inside (*grid).selectionAnchorRow = 0;
+    inside (*grid).selectionAnchorColumn = 0;
     setPlaying (true);
     down (cellPoint (4, 1));
-    EXPECT_EQ (grid->cursorRow, 4);
+    EXPECT_EQ (grid->getCursorRow(), 4);
     EXPECT_TRUE (grid->hasSelection());
-    EXPECT_FALSE (grid->dragSelectArmed);
+    EXPECT_FALSE (inside (*grid).dragSelectArmed);
 }
 
 TEST_F (GridMouse, ADragSelectsOnlyPastTheThresholdAndThenFollowsThePointer)
@@ -88,27 +88,27 @@ TEST_F (GridMouse, ADragSelectsOnlyPastTheThresholdAndThenFollowsThePointer)
     EXPECT_FALSE (grid->hasSelection());
 
     drag (start + juce::Point<int> (0, 24));
-    EXPECT_EQ (grid->selectionAnchorRow, 2);
-    EXPECT_EQ (grid->selectionAnchorColumn, 0);
-    EXPECT_EQ (grid->cursorRow, 4);
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 2);
+    EXPECT_EQ (inside (*grid).selectionAnchorColumn, 0);
+    EXPECT_EQ (grid->getCursorRow(), 4);
 
     drag (cellPoint (6, 2, 3));
-    EXPECT_EQ (grid->cursorRow, 6);
-    EXPECT_EQ (grid->cursorTrack, 2);
-    EXPECT_EQ (grid->cursorSubColumn, 0);   // unchanged by the drag
-    EXPECT_EQ (grid->selectionAnchorRow, 2);
+    EXPECT_EQ (grid->getCursorRow(), 6);
+    EXPECT_EQ (grid->getCursorTrack(), 2);
+    EXPECT_EQ (grid->getCursorSubColumn(), 0);   // unchanged by the drag
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 2);
 
     // Held below the component, the tick scrolls one row at a time and the cursor comes along.
     drag ({ cellPoint (6, 2).x, grid->getHeight() + 30 });
     const int lastVisible = grid->getFirstVisibleRow() + grid->getVisibleRowCount() - 1;
-    EXPECT_EQ (grid->cursorRow, lastVisible);
+    EXPECT_EQ (grid->getCursorRow(), lastVisible);
     const int first = grid->getFirstVisibleRow();
     tick();
     EXPECT_EQ (grid->getFirstVisibleRow(), first + 1);
-    EXPECT_EQ (grid->cursorRow, lastVisible + 1);
+    EXPECT_EQ (grid->getCursorRow(), lastVisible + 1);
 
     up ({ 100, 100 });
-    EXPECT_FALSE (grid->dragSelectArmed);
+    EXPECT_FALSE (inside (*grid).dragSelectArmed);
     tick();
     EXPECT_EQ (grid->getFirstVisibleRow(), first + 1);
 }
@@ -120,8 +120,8 @@ TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
     cell.instrument = 1;
     const auto p = cellPoint (1, 0, 0);
     down (p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
-    ASSERT_TRUE (grid->valueDragActive);
-    EXPECT_FALSE (grid->dragSelectArmed);
+    ASSERT_TRUE (inside (*grid).valueDragActive);
+    EXPECT_FALSE (inside (*grid).dragSelectArmed);
 
     drag (p - juce::Point<int> (0, 2));
     EXPECT_FALSE (processor.canUndo());
@@ -134,13 +134,13 @@ TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
     EXPECT_EQ (undoSteps(), 3);
     EXPECT_EQ (undoName(), "Edit note");
     up (p);
-    EXPECT_FALSE (grid->valueDragActive);
+    EXPECT_FALSE (inside (*grid).valueDragActive);
 
     // The effect-code sub-column never starts a drag; an empty volume neither.
     down (cellPoint (1, 0, 5), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
-    EXPECT_FALSE (grid->valueDragActive);
+    EXPECT_FALSE (inside (*grid).valueDragActive);
     down (cellPoint (1, 0, 3), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
-    EXPECT_FALSE (grid->valueDragActive);
+    EXPECT_FALSE (inside (*grid).valueDragActive);
 }
 
 TEST_F (GridMouse, HeaderDragsReorderTracks)
@@ -173,15 +173,15 @@ TEST_F (GridMouse, HeaderDragsReorderTracks)
     const auto start = headerOf (1).getCentre();
     down (start);
     drag (start + juce::Point<int> (6, 8));
-    EXPECT_FALSE (grid->headerDragging);
+    EXPECT_FALSE (inside (*grid).headerDragging);
     up (start + juce::Point<int> (6, 8));
     EXPECT_EQ (order(), "ABCD");
 
     // Escape cancels a drag under way.
     down (headerOf (0).getCentre());
     drag ({ middleOfD + 1, 10 });
-    EXPECT_TRUE (grid->headerDragging);
-    EXPECT_EQ (grid->dropSlot, 4);
+    EXPECT_TRUE (inside (*grid).headerDragging);
+    EXPECT_EQ (inside (*grid).dropSlot, 4);
     EXPECT_TRUE (press (named (juce::KeyPress::escapeKey)));
     up ({ middleOfD + 1, 10 });
     EXPECT_EQ (order(), "ABCD");
@@ -227,13 +227,13 @@ TEST_F (GridMouse, TheFoldAllCornerAndTheScrollLeftButton)
 
     for (int i = 0; i < 6; ++i)
         inside (processor).song.addTrack ({});
-    grid->firstVisibleTrack = 3;
+    inside (*grid).firstVisibleTrack = 3;
     EXPECT_EQ (grid->getScrollLeftButtonBounds(), juce::Rectangle<int> (0, 0, 44, 20));
     EXPECT_FALSE (grid->getScrollRightButtonBounds().isEmpty());
     down ({ 10, 25 });   // just below the scroll-left button: still the corner
     for (auto& t : processor.getSong().tracks)
         EXPECT_EQ (t.foldState, PatternEditor::foldFolded);
-    grid->firstVisibleTrack = 0;
+    inside (*grid).firstVisibleTrack = 0;
     EXPECT_TRUE (grid->getScrollLeftButtonBounds().isEmpty());
 }
 
@@ -259,29 +259,29 @@ TEST_F (GridMouse, ThumbDragsScrollTheView)
         inside (processor).song.addTrack ({});
     const auto bar = grid->getHorizontalBarBounds();
     down ({ bar.getRight() - 5, bar.getCentreY() });
-    EXPECT_TRUE (grid->horizontalBarDragging);
-    EXPECT_GT (grid->firstVisibleTrack, 0);
+    EXPECT_TRUE (inside (*grid).horizontalBarDragging);
+    EXPECT_GT (inside (*grid).firstVisibleTrack, 0);
     drag ({ bar.getX(), bar.getCentreY() });
-    EXPECT_EQ (grid->firstVisibleTrack, 0);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
     up ({ bar.getX(), bar.getCentreY() });
-    EXPECT_FALSE (grid->horizontalBarDragging);
+    EXPECT_FALSE (inside (*grid).horizontalBarDragging);
 }
 
 TEST_F (GridMouse, ARightClickOutsideTheBlockSelectsTheCellInsideKeepsTheBlock)
 {
-    grid->selectionAnchorRow = 0;
-    grid->selectionAnchorColumn = 0;
-    grid->cursorRow = 3;
-    grid->cursorTrack = 1;
+    inside (*grid).selectionAnchorRow = 0;
+    inside (*grid).selectionAnchorColumn = 0;
+    grid->setCursorRow (3);
+    inside (*grid).cursorTrack = 1;
     down (cellPoint (2, 0), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (grid->selectionAnchorRow, 0);
-    EXPECT_EQ (grid->cursorRow, 3);
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 0);
+    EXPECT_EQ (grid->getCursorRow(), 3);
 
     down (cellPoint (9, 2), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (grid->selectionAnchorRow, 9);
-    EXPECT_EQ (grid->selectionAnchorColumn, processor.getSong().getFirstColumnOfTrack (2));
-    EXPECT_EQ (grid->cursorRow, 9);
-    EXPECT_EQ (grid->cursorTrack, 2);
+    EXPECT_EQ (inside (*grid).selectionAnchorRow, 9);
+    EXPECT_EQ (inside (*grid).selectionAnchorColumn, processor.getSong().getFirstColumnOfTrack (2));
+    EXPECT_EQ (grid->getCursorRow(), 9);
+    EXPECT_EQ (grid->getCursorTrack(), 2);
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -289,7 +289,7 @@ TEST_F (GridMouse, NoPatternNoMouse)
 {
     grid->setPatternIndex (99);
     down (cellPoint (2, 0));
-    EXPECT_FALSE (grid->dragSelectArmed);
+    EXPECT_FALSE (inside (*grid).dragSelectArmed);
     EXPECT_EQ (grid->trackDropSlotAt (300, 0), -1);
 }
 

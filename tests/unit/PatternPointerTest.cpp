@@ -61,36 +61,36 @@ TEST_F (Pointer, AltWheelStepsTheCursorCellWithItsReadout)
     ReadoutCatcher readouts;
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 
-    grid->cursorSubColumn = 3;
+    inside (*grid).cursorSubColumn = 3;
     spin (0.2f, alt);
     EXPECT_EQ (at (0, 0).volume, 1);
-    grid->cursorRow = 1;
+    grid->setCursorRow (1);
     spin (-0.2f, alt);
     EXPECT_EQ (at (1, 0).volume, 127);
     EXPECT_EQ (readouts.texts, juce::StringArray ({ "Vol: 01", "Vol: 7F" }));
     EXPECT_EQ (undoName(), "Edit volume");
 
-    grid->cursorSubColumn = 1;
+    inside (*grid).cursorSubColumn = 1;
     at (1, 0).instrument = 0x7F;
     spin (1.0f, alt);
     EXPECT_EQ (at (1, 0).instrument, 0x7F);
-    EXPECT_EQ (grid->currentInstrument, 0x7F);
+    EXPECT_EQ (grid->getCurrentInstrument(), 0x7F);
     EXPECT_EQ (readouts.texts[2], "In: 7F");
 
-    grid->cursorSubColumn = 0;
+    inside (*grid).cursorSubColumn = 0;
     at (1, 0).note = 95;
     spin (1.0f, alt);
     EXPECT_EQ (at (1, 0).note, 95);
     EXPECT_EQ (readouts.texts[3], "B-7");
 
     const int before = undoSteps();
-    grid->cursorRow = 2;   // an empty note: written unchanged, one step, no readout
+    grid->setCursorRow (2);   // an empty note: written unchanged, one step, no readout
     spin (1.0f, alt);
     EXPECT_TRUE (at (2, 0).isEmpty());
     EXPECT_EQ (undoSteps(), before + 1);
     EXPECT_EQ (readouts.texts.size(), 4);
 
-    grid->cursorSubColumn = 9;
+    inside (*grid).cursorSubColumn = 9;
     at (2, 0).param2 = 0xFF;
     spin (1.0f, alt);
     EXPECT_EQ (readouts.texts[4], "P2: FF");
@@ -100,29 +100,29 @@ TEST_F (Pointer, AltWheelStepsTheCursorCellWithItsReadout)
 
 TEST_F (Pointer, TheWheelScrollsByViewMode)
 {
-    grid->cursorRow = 0;
+    grid->setCursorRow (0);
     spin (-1.0f);   // Classic: six rows a unit, the cursor stays
-    EXPECT_EQ (grid->topRow, 6);
-    EXPECT_EQ (grid->cursorRow, 0);
+    EXPECT_EQ (grid->getTopRow(), 6);
+    EXPECT_EQ (grid->getCursorRow(), 0);
     spin (5.0f);
-    EXPECT_EQ (grid->topRow, 0);
+    EXPECT_EQ (grid->getTopRow(), 0);
 
     for (int i = 0; i < 8; ++i)
         inside (processor).song.addTrack ("T");
     spin (-1.0f, shiftMod);
-    EXPECT_EQ (grid->firstVisibleTrack, 2);   // 1.5 rounds to 2
-    EXPECT_EQ (grid->topRow, 0);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 2);   // 1.5 rounds to 2
+    EXPECT_EQ (grid->getTopRow(), 0);
 
     grid->setViewMode (PatternEditor::viewCinema);
-    grid->cursorRow = 10;
+    grid->setCursorRow (10);
     setPlaying (true);
     spin (-1.0f);
-    EXPECT_EQ (grid->cursorRow, 10);
+    EXPECT_EQ (grid->getCursorRow(), 10);
     setPlaying (false);
     spin (-1.0f);
-    EXPECT_EQ (grid->cursorRow, 16);
+    EXPECT_EQ (grid->getCursorRow(), 16);
     spin (1.0f, shiftMod);
-    EXPECT_EQ (grid->firstVisibleTrack, 0);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
     EXPECT_EQ (undoSteps(), 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F (Pointer, CtrlWheelGoesToTheParent)
     parent.addAndMakeVisible (*grid);
     spin (1.0f, ctrlMod);
     EXPECT_EQ (parent.wheels, 1);
-    EXPECT_EQ (grid->topRow, 0);
+    EXPECT_EQ (grid->getTopRow(), 0);
     parent.removeChildComponent (grid.get());
 }
 
@@ -148,7 +148,7 @@ TEST_F (Pointer, AnInstrumentDropWritesOneEditInTheTracksFirstLane)
     c.effect = 10;
     c.param = 0x20;
     c.volume = 0x30;
-    grid->octave = 4;
+    grid->setOctave (4);
 
     juce::Component source;
     EXPECT_TRUE (grid->isInterestedInDragSource ({ "quorinst:3", &source, {} }));
@@ -169,50 +169,50 @@ TEST_F (Pointer, AnInstrumentDropWritesOneEditInTheTracksFirstLane)
     inside (processor).song.patterns[0].playLength = 4;
     drop ("quorinst:1", cellPoint (5, 0));             // past the played rows
     EXPECT_EQ (undoSteps(), 1);
-    EXPECT_EQ (grid->dropHoverRow, -1);
+    EXPECT_EQ (inside (*grid).dropHoverRow, -1);
 }
 
 TEST_F (Pointer, DragHoverFollowsTheCellAndClears)
 {
     juce::Component source;
     grid->itemDragEnter ({ "quorinst:0", &source, cellPoint (7, 2) });
-    EXPECT_EQ (grid->dropHoverRow, 7);
-    EXPECT_EQ (grid->dropHoverTrack, 2);
+    EXPECT_EQ (inside (*grid).dropHoverRow, 7);
+    EXPECT_EQ (inside (*grid).dropHoverTrack, 2);
     grid->itemDragMove ({ "quorinst:0", &source, { 10, 5 } });
-    EXPECT_EQ (grid->dropHoverRow, -1);
+    EXPECT_EQ (inside (*grid).dropHoverRow, -1);
     grid->itemDragMove ({ "quorinst:0", &source, cellPoint (8, 0) });
     grid->itemDragExit ({ "quorinst:0", &source, {} });
-    EXPECT_EQ (grid->dropHoverRow, -1);
-    EXPECT_EQ (grid->dropHoverTrack, -1);
+    EXPECT_EQ (inside (*grid).dropHoverRow, -1);
+    EXPECT_EQ (inside (*grid).dropHoverTrack, -1);
 }
 
 TEST_F (Pointer, HoverIsKeptAndClearedOnExit)
 {
     inside (processor).song.patterns[0].bookmarks = { { 2, "Verse" }, { 3, "" } };
     grid->mouseMove (mouseAt (*grid, cellPoint (5, 1)));
-    EXPECT_EQ (grid->hoverRow, 5);
-    EXPECT_EQ (grid->hoverTrack, 1);
+    EXPECT_EQ (inside (*grid).hoverRow, 5);
+    EXPECT_EQ (inside (*grid).hoverTrack, 1);
 
     grid->mouseMove (mouseAt (*grid, { 6, cellPoint (2, 0).y }));
-    EXPECT_EQ (grid->hoverBookmarkRow, 2);
+    EXPECT_EQ (inside (*grid).hoverBookmarkRow, 2);
     grid->mouseMove (mouseAt (*grid, { 6, cellPoint (3, 0).y }));
-    EXPECT_EQ (grid->hoverBookmarkRow, -1);   // unnamed
+    EXPECT_EQ (inside (*grid).hoverBookmarkRow, -1);   // unnamed
     grid->mouseMove (mouseAt (*grid, { 6, cellPoint (2, 0).y }));
 
     grid->mouseMove (mouseAt (*grid, grid->getAddTrackButtonBounds().getCentre()));
-    EXPECT_TRUE (grid->addTrackHovered);
-    EXPECT_EQ (grid->hoverRow, -1);
-    grid->hoverRow = 4;
-    grid->hoverBookmarkRow = 2;
-    grid->laneButtonHoverTrack = 0;
-    grid->horizontalThumbHovered = true;
+    EXPECT_TRUE (inside (*grid).addTrackHovered);
+    EXPECT_EQ (inside (*grid).hoverRow, -1);
+    inside (*grid).hoverRow = 4;
+    inside (*grid).hoverBookmarkRow = 2;
+    inside (*grid).laneButtonHoverTrack = 0;
+    inside (*grid).horizontalThumbHovered = true;
     grid->mouseExit (mouseAt (*grid, { -5, -5 }));
-    EXPECT_FALSE (grid->addTrackHovered);
-    EXPECT_FALSE (grid->horizontalThumbHovered);
-    EXPECT_EQ (grid->hoverRow, -1);
-    EXPECT_EQ (grid->hoverTrack, -1);
-    EXPECT_EQ (grid->hoverBookmarkRow, -1);
-    EXPECT_EQ (grid->laneButtonHoverTrack, -1);
+    EXPECT_FALSE (inside (*grid).addTrackHovered);
+    EXPECT_FALSE (inside (*grid).horizontalThumbHovered);
+    EXPECT_EQ (inside (*grid).hoverRow, -1);
+    EXPECT_EQ (inside (*grid).hoverTrack, -1);
+    EXPECT_EQ (inside (*grid).hoverBookmarkRow, -1);
+    EXPECT_EQ (inside (*grid).laneButtonHoverTrack, -1);
 }
 
 TEST_F (Pointer, TooltipsByPlace)
@@ -246,9 +246,9 @@ TEST_F (Pointer, TooltipsByPlace)
 TEST_F (Pointer, ThePointingHandShowsOverButtonsAndHeaders)
 {
     auto image = paintToImage (*grid);   // painting places the quantize box
-    EXPECT_EQ (grid->quantizeButtonBounds, juce::Rectangle<int> (920 - 116, 400 - 22, 40, 22));
-    EXPECT_TRUE (grid->wantsPointingHandAt (grid->quantizeButtonBounds.getCentre()));
-    EXPECT_TRUE (grid->getTooltipAt (grid->quantizeButtonBounds.getCentre()).startsWith ("Quantize\n"));
+    EXPECT_EQ (inside (*grid).quantizeButtonBounds, juce::Rectangle<int> (920 - 116, 400 - 22, 40, 22));
+    EXPECT_TRUE (grid->wantsPointingHandAt (inside (*grid).quantizeButtonBounds.getCentre()));
+    EXPECT_TRUE (grid->getTooltipAt (inside (*grid).quantizeButtonBounds.getCentre()).startsWith ("Quantize\n"));
     EXPECT_TRUE (grid->wantsPointingHandAt ({ 10, 10 }));
     EXPECT_TRUE (grid->wantsPointingHandAt ({ grid->getTrackX (0) + 10, 10 }));
     EXPECT_FALSE (grid->wantsPointingHandAt (cellPoint (3, 0)));

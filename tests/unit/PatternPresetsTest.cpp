@@ -40,7 +40,7 @@ protected:
         inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         for (int r = 0; r < 64; ++r)
             inside (processor).song.patterns[0].getCell (r, 0).effect2 = 5;   // old content every preset must replace
-        grid->currentInstrument = 3;
+        inside (*grid).currentInstrument = 3;
         grid->requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { pickers.push_back (spec); return true; };
     }
 
@@ -266,8 +266,8 @@ TEST_F (Presets, WithoutAPickerThePopupsAskAndWrite)
 
     grid->insertPreset (115, 0, 0);
     pumpMessages();
-    ASSERT_FALSE (grid->openCallOuts.isEmpty());
-    auto* box = grid->openCallOuts.getLast().getComponent();
+    ASSERT_FALSE (inside (*grid).openCallOuts.isEmpty());
+    auto* box = inside (*grid).openCallOuts.getLast().getComponent();
     ASSERT_NE (box, nullptr);
     auto* slide = dynamic_cast<patternpopups::PitchSlidePopup*> (box->getChildComponent (0));
     ASSERT_NE (slide, nullptr);
@@ -281,7 +281,7 @@ TEST_F (Presets, WithoutAPickerThePopupsAskAndWrite)
 
     grid->insertPreset (140, 2, 0);
     pumpMessages();
-    auto* tempoBox = grid->openCallOuts.getLast().getComponent();
+    auto* tempoBox = inside (*grid).openCallOuts.getLast().getComponent();
     ASSERT_NE (tempoBox, nullptr);
     auto* tempo = dynamic_cast<patternpopups::SetBpmPopup*> (tempoBox->getChildComponent (0));
     ASSERT_NE (tempo, nullptr);

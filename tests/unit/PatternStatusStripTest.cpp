@@ -110,10 +110,10 @@ TEST (StatusReadout, ChordBubblePlaces)
 TEST_F (StatusStrip, TheQuantizeBoxFollowsTheWidth)
 {
     paintToImage (*grid);
-    EXPECT_EQ (grid->quantizeButtonBounds, juce::Rectangle<int> (804, 378, 40, 22));
+    EXPECT_EQ (inside (*grid).quantizeButtonBounds, juce::Rectangle<int> (804, 378, 40, 22));
     grid->setSize (700, 300);
     paintToImage (*grid);
-    EXPECT_EQ (grid->quantizeButtonBounds, juce::Rectangle<int> (584, 278, 40, 22));
+    EXPECT_EQ (inside (*grid).quantizeButtonBounds, juce::Rectangle<int> (584, 278, 40, 22));
 }
 
 TEST_F (StatusStrip, AClipboardMessageCarriesTheScopesColourAndAPlainOneDoesNot)
@@ -149,7 +149,7 @@ TEST_F (StatusStrip, BothScrollBarsAndTheBubblesPaint)
     EXPECT_FALSE (hThumb.isEmpty());
 
     inside (processor).song.patterns[0].bookmarks[3] = "Verse";
-    grid->hoverBookmarkRow = 3;
+    inside (*grid).hoverBookmarkRow = 3;
     image = paintToImage (*grid);
     const int y = grid->getLaneStripHeight() + (3 - grid->getFirstVisibleRow()) * 16 + 29;
     EXPECT_TRUE (areaHolds (image, { 50, y + 4, 10, 10 }, colour (QuorColourId::accent), 20));

@@ -151,10 +151,10 @@ TEST_F (GridTracks, DeleteConfirmationFallsBackToAnAlertWindowAfterTheEvent)
     song().patterns[0].getCell (0, song().getFirstColumnOfTrack (1)).note = 48;
     const auto before = song().tracks.size();
     grid->deleteTrack (1);
-    EXPECT_EQ (grid->openAlerts.size(), 0);   // it opens from a posted call
+    EXPECT_EQ (inside (*grid).openAlerts.size(), 0);   // it opens from a posted call
     pumpMessages();
-    ASSERT_EQ (grid->openAlerts.size(), 1);
-    grid->openAlerts[0]->exitModalState (1);
+    ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
+    inside (*grid).openAlerts[0]->exitModalState (1);
     pumpMessages();
     EXPECT_EQ (song().tracks.size(), before - 1);
 }
@@ -167,7 +167,7 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
     EXPECT_EQ (song().tracks[0].noteColumns, 3);   // the empty last lane goes
     EXPECT_EQ (song().tracks[0].visibleColumns, 3);
     EXPECT_EQ (undoName(), "Remove lane");
-    EXPECT_EQ (grid->flashedHeaderTrack, 0);
+    EXPECT_EQ (inside (*grid).flashedHeaderTrack, 0);
 
     processor.undo();
     song().patterns[0].getCell (5, 3).note = 50;
@@ -177,7 +177,7 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
     grid->addLane (0);
     EXPECT_EQ (song().tracks[0].noteColumns, 4);
     EXPECT_EQ (song().tracks[0].visibleColumns, 4);
-    EXPECT_EQ (grid->cursorLane, 3);
+    EXPECT_EQ (grid->getCursorLane(), 3);
 
     song().patterns[0].getCell (5, 3).note = 255;
     song().patterns[0].getCell (1, 0).note = 50;
@@ -209,18 +209,18 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
 TEST_F (GridTracks, InsertingAndDuplicatingKeepTheCursorOnItsTrack)
 {
     nameTracks();
-    grid->cursorTrack = 2;
+    inside (*grid).cursorTrack = 2;
     grid->insertTrackAt (2);
-    EXPECT_EQ (grid->cursorTrack, 3);
+    EXPECT_EQ (grid->getCursorTrack(), 3);
     EXPECT_EQ (song().tracks[3].name, "C");
 
     grid->duplicateTrack (1);
     EXPECT_EQ (song().tracks[2].name, "B copy");
-    EXPECT_EQ (grid->cursorTrack, 4);
+    EXPECT_EQ (grid->getCursorTrack(), 4);
     EXPECT_EQ (song().tracks[4].name, "C");
 
     grid->moveTrack (4, 0);
-    EXPECT_EQ (grid->cursorTrack, 0);
+    EXPECT_EQ (grid->getCursorTrack(), 0);
     EXPECT_EQ (song().tracks[0].name, "C");
 }
 
@@ -302,8 +302,8 @@ TEST_F (GridTracks, WithoutAPickerTheTrackPopupsChangeTheTrackLive)
 {
     grid->requestValuePicker = nullptr;
     grid->openTrackVolumePicker (0);
-    ASSERT_EQ (grid->openCallOuts.size(), 1);
-    auto* popup = dynamic_cast<patternpopups::VolumePopup*> (grid->openCallOuts[0]->getChildComponent (0));
+    ASSERT_EQ (inside (*grid).openCallOuts.size(), 1);
+    auto* popup = dynamic_cast<patternpopups::VolumePopup*> (inside (*grid).openCallOuts[0]->getChildComponent (0));
     ASSERT_NE (popup, nullptr);
     int changes = 0;
     auto publish = popup->onChange;

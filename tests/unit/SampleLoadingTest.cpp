@@ -503,7 +503,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     EXPECT_TRUE (editor().loadSampleFile (files[0], QuorNoteEditor::SampleLoadMode::replace));
     EXPECT_EQ (instrumentCount(), 1);
     EXPECT_EQ (activeInstrument(), 0);
-    EXPECT_EQ (editor().patternEditor.currentInstrument, 1);
+    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 1);
 
     auto mapped = instrumentOf ("OneKey");
     mapped.regions = { { 0, 36, 48 } };
@@ -553,7 +553,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     EXPECT_EQ (kit.regions.size(), 4u) << "the samples are laid out across the keyboard again";
     EXPECT_EQ (activeInstrument(), 1);
     EXPECT_EQ (h.processor.getSelectedSample(), 2);
-    EXPECT_EQ (editor().patternEditor.currentInstrument, 2);
+    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 2);
     EXPECT_EQ (steps(), 1u);
     EXPECT_EQ (h.processor.getUndoName(), "Load sample");
 

@@ -247,7 +247,7 @@ TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
 {
     EditRig r;   // 4000 frames
     auto& cell = inside (r.h.processor).song.patterns[0].getCell (2, 0);
-    r.e->patternEditor.cursorRow = 2;
+    r.e->patternEditor.setCursorRow (2);
     const auto marker = [&] { return r.e->samplerWaveformEditor.getMarkerInfo(); };
 
     EXPECT_FALSE (marker().valid);
@@ -262,7 +262,7 @@ TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
     EXPECT_EQ (marker().frame, 128 * 3999 / 255);
     EXPECT_EQ (marker().letter, 'O');
 
-    r.e->patternEditor.cursorRow = 40;   // past the pattern
+    r.e->patternEditor.setCursorRow (40);   // past the pattern
     EXPECT_FALSE (marker().valid);
 }
 
@@ -490,7 +490,7 @@ TEST (SampleEdits, SampleOffsetsGoToTheCellUnderTheCursor)
     cell.instrument = 1;
     cell.effect2 = 4;
     cell.param2 = 7;
-    r.e->patternEditor.cursorRow = 3;
+    r.e->patternEditor.setCursorRow (3);
 
     r.e->handleWaveformAction (40, 65280);
     EXPECT_EQ (cell.effect, 9);

@@ -1,5 +1,6 @@
 // The sequence strip inside the real editor: what its clicks, menus and edits do to the grid,
 // the processor's requests and settings, the published song and the undo history.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "SequenceStripInternals.h"
@@ -54,11 +55,11 @@ struct Wired
 TEST (SequenceStripWiring, ASlotClickShowsItsPatternInTheGrid)
 {
     Wired w;
-    EXPECT_EQ (w.h.editor->patternEditor.patternIndex, 0);
+    EXPECT_EQ (w.h.editor->patternEditor.getPatternIndex(), 0);
     w.click (slotCentre (2));
     EXPECT_EQ (w.strip().getCurrentSlot(), 2);
-    EXPECT_EQ (w.h.editor->patternEditor.patternIndex, 2);
-    EXPECT_EQ (w.h.editor->patternEditor.songRowOffset, 128) << "two 64-row slots before the current one";
+    EXPECT_EQ (w.h.editor->patternEditor.getPatternIndex(), 2);
+    EXPECT_EQ (w.h.editor->patternEditor.getSongRowOffset(), 128) << "two 64-row slots before the current one";
 }
 
 TEST (SequenceStripWiring, ThePlusButtonAppendsOnePatternAsOneUndoStep)
@@ -136,11 +137,11 @@ TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
     auto& s = w.strip();
 
     inside (s).handleOctaveMenuResult (6005);
-    EXPECT_EQ (grid.octave, 5);
+    EXPECT_EQ (grid.getOctave(), 5);
 
     s.onEditStepChanged (20);
     EXPECT_EQ (p.getEditStep(), 16);
-    EXPECT_EQ (grid.editStep, 16);
+    EXPECT_EQ (grid.getEditStep(), 16);
     EXPECT_EQ (inside (s).editStep, 16);
     s.onEditStepChanged (-3);
     EXPECT_EQ (p.getEditStep(), 0);
@@ -148,22 +149,22 @@ TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
 
     inside (s).handlePageMenuResult (5003);
     EXPECT_EQ (p.getPageMode(), 3);
-    EXPECT_EQ (grid.pageMode, 3);
+    EXPECT_EQ (grid.getPageMode(), 3);
     EXPECT_EQ (inside (s).pageMode, 3);
     inside (s).handleInsertScopeMenuResult (5101);
     EXPECT_EQ (p.getInsertScope(), 1);
-    EXPECT_EQ (grid.insertScope, 1);
+    EXPECT_EQ (grid.getInsertScope(), 1);
 
     const bool release = p.isAutoNoteOff();
     EXPECT_EQ (inside (s).autoNoteOff, release);
     inside (s).handleStatusMenuResult (6);
     EXPECT_EQ (p.isAutoNoteOff(), ! release);
-    EXPECT_EQ (grid.autoNoteOff, ! release);
+    EXPECT_EQ (grid.isAutoNoteOff(), ! release);
     EXPECT_EQ (inside (s).autoNoteOff, ! release);
 
-    const bool before = grid.editMode;
+    const bool before = grid.isEditMode();
     w.click ({ 50, 12 });
-    EXPECT_EQ (grid.editMode, ! before);
+    EXPECT_EQ (grid.isEditMode(), ! before);
     EXPECT_EQ (inside (s).editMode, ! before);
 
     w.click ({ 10, 12 });
@@ -229,7 +230,7 @@ TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
     EXPECT_EQ (inside (s).insertScope, 2);
     EXPECT_FALSE (inside (s).autoNoteOff);
     EXPECT_TRUE (s.isSequenceLocked());
-    EXPECT_EQ (inside (s).octave, h.editor->patternEditor.octave);
+    EXPECT_EQ (inside (s).octave, h.editor->patternEditor.getOctave());
     EXPECT_EQ (h.processor.getEditStep(), 3) << "restoring writes nothing back";
 }
 
@@ -241,14 +242,14 @@ TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
     w.click (w.strip().addButtonBounds().getCentre());
     ASSERT_EQ (p.getSong().patterns.size(), 4u);
     w.strip().setCurrentSlot (3, true);
-    EXPECT_EQ (grid.patternIndex, 3);
+    EXPECT_EQ (grid.getPatternIndex(), 3);
 
     EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
     w.h.pump();
     EXPECT_EQ (p.getSong().patterns.size(), 3u);
     EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 2 }));
     EXPECT_LE (w.strip().getCurrentSlot(), 2);
-    EXPECT_EQ (grid.patternIndex, p.getSong().sequence[(size_t) w.strip().getCurrentSlot()]);
+    EXPECT_EQ (grid.getPatternIndex(), p.getSong().sequence[(size_t) w.strip().getCurrentSlot()]);
     ASSERT_TRUE (inside (p).snapshots.acquire());
     EXPECT_EQ (inside (p).snapshots.current().patterns.size(), 3u);
 }
@@ -259,12 +260,12 @@ TEST (SequenceStripWiring, TheOctaveBoxSetsTheOctaveTheGridWritesWith)
     auto& p = w.h.processor;
     auto& grid = w.h.editor->patternEditor;
     inside (w.strip()).handleOctaveMenuResult (6005);
-    if (! grid.editMode)
+    if (! grid.isEditMode())
         w.click ({ 50, 12 });   // the EDIT badge
-    ASSERT_TRUE (grid.editMode);
-    grid.cursorRow = 0;
-    grid.cursorTrack = 0;
-    grid.cursorLane = 0;
+    ASSERT_TRUE (grid.isEditMode());
+    grid.setCursorRow (0);
+    inside (grid).cursorTrack = 0;
+    inside (grid).cursorLane = 0;
 
     EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', {}, 'z')));
     EXPECT_EQ (p.getSong().patterns[0].getCell (0, 0).note, 60);
@@ -303,13 +304,13 @@ TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
     inside (s).copiedPattern = inside (s).song.getPatternId (2);
     ASSERT_TRUE (inside (s).copiedPattern.isValid());
     inside (s).pendingSlot = 1;
-    e.patternEditor.heldRecordNotes[60] = { 0, 4, 0, 0 };
+    inside (e.patternEditor).heldRecordNotes[60] = { 0, 4, 0, 0 };
 
     e.resetAfterSongChange();
     EXPECT_FALSE (inside (s).copiedPattern.isValid());
     EXPECT_EQ (inside (s).pendingSlot, -1);
     EXPECT_EQ (s.getCurrentSlot(), 0);
-    EXPECT_TRUE (e.patternEditor.heldRecordNotes.empty());
+    EXPECT_TRUE (inside (e.patternEditor).heldRecordNotes.empty());
 }
 
 TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
@@ -317,9 +318,9 @@ TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
     Wired w;
     auto& e = *w.h.editor;
     w.h.showOnDesktop();
-    if (e.patternEditor.editMode)
+    if (e.patternEditor.isEditMode())
         w.click ({ 50, 12 });
-    ASSERT_FALSE (e.patternEditor.editMode);
+    ASSERT_FALSE (e.patternEditor.isEditMode());
 
     // The strip's grab is dropped while the window is between losing and regaining the system's
     // focus (the click above may have asked for it again): it grabs until it has the keys.
@@ -333,7 +334,7 @@ TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
     ASSERT_NE (EditorHarness::focused(), &e.patternEditor);
 
     w.click ({ 50, 12 });
-    EXPECT_TRUE (e.patternEditor.editMode);
+    EXPECT_TRUE (e.patternEditor.isEditMode());
     w.h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
 }

@@ -1,5 +1,6 @@
 // The steps panel inside the real editor: it shows the grid's pattern, and the tracks it folds
 // come back when the editor is opened again.
+#include "GridInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "DisplayInput.h"
@@ -27,9 +28,9 @@ TEST (StepsPanelInEditor, ShowsTheGridsPatternAndKeepsFolds)
         auto& steps = e.stepsPanel;
         ASSERT_TRUE (steps.isVisible());
         EXPECT_GT (steps.fixedHeight, 0);
-        EXPECT_EQ (steps.shownPattern(), e.patternEditor.patternIndex);
+        EXPECT_EQ (steps.shownPattern(), e.patternEditor.getPatternIndex());
 
-        e.patternEditor.patternIndex = 1;
+        inside (e.patternEditor).patternIndex = 1;
         EXPECT_EQ (steps.shownPattern(), 1);
         EXPECT_EQ (steps.patternStepCount(), 32);
 
@@ -66,7 +67,7 @@ struct StepsInEditor
     /** Step 2 of the second track's second lane: its cell and where it is drawn. */
     core::NoteColumn cell() const
     {
-        return p.getSong().patterns[(size_t) harness.editor->patternEditor.patternIndex].getCell (2, p.getSong().getFirstColumnOfTrack (1) + 1);
+        return p.getSong().patterns[(size_t) harness.editor->patternEditor.getPatternIndex()].getCell (2, p.getSong().getFirstColumnOfTrack (1) + 1);
     }
     juce::Point<int> stepPoint() const
     {
@@ -187,7 +188,7 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
                                     [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
     ASSERT_NE (lane, steps.drawnRows.end());
     const int column = inside (p).song.getFirstColumnOfTrack (1) + 1;
-    const auto cell = [&] (int step) { return inside (p).song.patterns[(size_t) e.patternEditor.patternIndex].getCell (step, column); };
+    const auto cell = [&] (int step) { return inside (p).song.patterns[(size_t) e.patternEditor.getPatternIndex()].getCell (step, column); };
     const auto clickSteps = [&]
     {
         for (const int step : { 0, 4, 8, 12 })

@@ -57,26 +57,26 @@ protected:
 TEST_F (GridWheel, OneLinuxNotchMovesOneRowAndWithShiftOneTrack)
 {
     notch (-linuxWheelNotch);
-    EXPECT_EQ (grid->topRow, 1);
+    EXPECT_EQ (grid->getTopRow(), 1);
     notch (-linuxWheelNotch);
-    EXPECT_EQ (grid->topRow, 2);
+    EXPECT_EQ (grid->getTopRow(), 2);
     notch (linuxWheelNotch);
-    EXPECT_EQ (grid->topRow, 1);
+    EXPECT_EQ (grid->getTopRow(), 1);
 
     notch (-linuxWheelNotch, testing_support::shiftMod);
-    EXPECT_EQ (grid->firstVisibleTrack, 1);
-    EXPECT_EQ (grid->topRow, 1);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 1);
+    EXPECT_EQ (grid->getTopRow(), 1);
     notch (-linuxWheelNotch, testing_support::shiftMod);
-    EXPECT_EQ (grid->firstVisibleTrack, 2);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 2);
     notch (linuxWheelNotch, testing_support::shiftMod);
-    EXPECT_EQ (grid->firstVisibleTrack, 1);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 1);
 
     grid->setViewMode (PatternEditor::viewCinema);
-    grid->cursorRow = 10;
+    grid->setCursorRow (10);
     notch (-linuxWheelNotch);
-    EXPECT_EQ (grid->cursorRow, 11);
+    EXPECT_EQ (grid->getCursorRow(), 11);
     notch (linuxWheelNotch, testing_support::shiftMod);
-    EXPECT_EQ (grid->firstVisibleTrack, 0);
+    EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
 }
 
 TEST (StripWheel, OneLinuxNotchScrollsTheStripBySlot)

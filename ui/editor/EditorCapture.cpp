@@ -251,7 +251,7 @@ void QuorNoteEditor::previewCaptureTake (int take, int throughInstrument)
     if (! (samplesPerRow > 0.0) || ! std::isfinite (samplesPerRow))
         return;
     const double secondsPerRow = samplesPerRow / rate;
-    const int quantize = patternEditor.recordQuantize;
+    const int quantize = patternEditor.getRecordQuantize();
 
     std::vector<quornote::SequencePreviewPlayer::NoteEvent> notes;
     std::vector<std::pair<int, size_t>> open;   // (note, its index in notes), oldest first

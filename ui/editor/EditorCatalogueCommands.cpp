@@ -71,16 +71,7 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
                   { "chase", "scroll" }, [this]
                   {
                       // The transport poll shows the new state on the strip.
-                      auto& grid = patternEditor;
-                      if (grid.followPlayback)
-                      {
-                          grid.followRestoreMode = grid.cinemaMode ? 0 : 1;
-                          grid.setViewMode (2);
-                      }
-                      else
-                      {
-                          grid.setViewMode (grid.followRestoreMode);
-                      }
+                      patternEditor.toggleFollowPlayback();
                       storeGridViewMode();
                   });
     b.addCommand ("Toggle metronome",
@@ -662,7 +653,7 @@ void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuil
                           return;
                       }
                       const int slot = sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0;
-                      p.startTransport (slot, spaceMode == 1 ? juce::jmax (0, patternEditor.cursorRow) : -1);
+                      p.startTransport (slot, spaceMode == 1 ? juce::jmax (0, patternEditor.getCursorRow()) : -1);
                   });
     const auto playFrom = [this] (int mode)
     {
@@ -709,7 +700,7 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
         // The settings poll shows the value on the transport strip and stores it.
         b.addCommand (std::string ("Record quantize: ") + label, description, "Transport", {}, { "rec", "quantize", "snap" }, [this, lines]
                       {
-                          patternEditor.recordQuantize = lines;
+                          patternEditor.setRecordQuantize (lines);
                           patternEditor.repaint();
                       });
         lines *= 2;
@@ -776,7 +767,7 @@ void QuorNoteEditor::registerPatternEditingFileCommands (quornote::CatalogueBuil
                   { "edit", "mode", "record", "type", "write", "arm", "esc" }, [this]
                   {
                       if (sequenceStrip != nullptr && sequenceStrip->onEditModeChanged)
-                          sequenceStrip->onEditModeChanged (! patternEditor.editMode);
+                          sequenceStrip->onEditModeChanged (! patternEditor.isEditMode());
                   });
     b.addCommand ("Copy", "Copy the selection (or cursor cell) to the clipboard.", "Pattern", "Ctrl+C", { "clipboard", "copy" },
                   [&grid] { grid.copySelection(); });
@@ -784,7 +775,7 @@ void QuorNoteEditor::registerPatternEditingFileCommands (quornote::CatalogueBuil
                   [&grid] { grid.cutSelection(); });
     b.addCommand ("Paste", "Paste the clipboard at the cursor. Ctrl+Z to undo.", "Pattern", "Ctrl+V", { "clipboard", "paste" },
                   [&grid] { grid.pasteAtCursor(); });
-    const auto editing = [&grid] { return grid.editMode; };
+    const auto editing = [&grid] { return grid.isEditMode(); };
     b.addCommandWithPredicate ("Clear notes", "Clear the note column across the selection or cursor cell (edit mode). Ctrl+Z to undo.",
                                "Pattern", { "clear", "note", "erase" }, editing, [&grid] { grid.clearSelection (1); });
     b.addCommandWithPredicate ("Clear volumes", "Clear the volume column across the selection (edit mode). Ctrl+Z to undo.", "Pattern",
@@ -900,12 +891,12 @@ void QuorNoteEditor::registerPanicTempoVolumeCommands (quornote::CatalogueBuilde
                   });
     b.addCommand ("Set edit octave...", "The octave new typed notes land in (0-9).", "Pattern", {}, { "octave", "oct", "pitch" }, [this]
                   {
-                      const int opening = juce::jlimit (0, 9, patternEditor.octave);
+                      const int opening = juce::jlimit (0, 9, patternEditor.getOctave());
                       openValuePickerAsync ("Edit octave", "Octave for notes you type in (0-9).", opening, 0, 9, 4, { 2, 3, 4, 5 }, false,
                                             [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
                                             {
                                                 if (safe != nullptr && v != opening)
-                                                    safe->patternEditor.octave = juce::jlimit (0, 9, v);
+                                                    safe->patternEditor.setOctave (juce::jlimit (0, 9, v));
                                             });
                   });
     b.addCommand ("Set edit step...", "How many rows the cursor jumps after you enter a note (0-16).", "Pattern", {},
@@ -943,18 +934,18 @@ void QuorNoteEditor::registerPatternViewTrackBookmarkCommands (quornote::Catalog
                   [this] { audioProcessor.setWelcomeShown (! audioProcessor.isWelcomeShown()); });
 
     auto& grid = patternEditor;
-    const auto onTrack = [this] { return audioProcessor.getSong().isValidTrack (patternEditor.cursorTrack); };
+    const auto onTrack = [this] { return audioProcessor.getSong().isValidTrack (patternEditor.getCursorTrack()); };
     b.addCommandWithPredicate ("Mute / unmute this track", "Silence the track under the cursor (toggle).", "Pattern",
-                               { "mute", "silence", "track" }, onTrack, [&grid] { grid.toggleMute (grid.cursorTrack); });
+                               { "mute", "silence", "track" }, onTrack, [&grid] { grid.toggleMute (grid.getCursorTrack()); });
     b.addCommandWithPredicate ("Solo this track only", "Play only the track under the cursor; run again to clear solos.", "Pattern",
-                               { "solo", "isolate", "track" }, onTrack, [&grid] { grid.toggleSolo (grid.cursorTrack); });
+                               { "solo", "isolate", "track" }, onTrack, [&grid] { grid.toggleSolo (grid.getCursorTrack()); });
     b.addCommand ("Mute all tracks / unmute all", "Mute every track, or unmute all if any are muted.", "Pattern", {},
                   { "mute", "all", "silence", "unmute" }, [&grid] { grid.toggleMuteAll(); });
     b.addCommandWithPredicate ("Add lane to track", "Give the cursor's track another note lane (up to 10).", "Pattern",
-                               { "lane", "column", "voice", "add", "polyphony" }, onTrack, [&grid] { grid.addLane (grid.cursorTrack); },
+                               { "lane", "column", "voice", "add", "polyphony" }, onTrack, [&grid] { grid.addLane (grid.getCursorTrack()); },
                                "Ctrl+Shift+Right");
     b.addCommandWithPredicate ("Remove lane from track", "Hide the cursor track's last lane (its notes are kept).", "Pattern",
-                               { "lane", "column", "remove" }, onTrack, [&grid] { grid.removeLane (grid.cursorTrack); }, "Ctrl+Shift+Left");
+                               { "lane", "column", "remove" }, onTrack, [&grid] { grid.removeLane (grid.getCursorTrack()); }, "Ctrl+Shift+Left");
     b.addCommand ("Select all", "Select the whole pattern.", "Pattern", "Ctrl+A", { "select", "all", "everything" },
                   [&grid] { grid.selectAll(); });
     b.addCommand ("Toggle bookmark", "Add or remove a bookmark on the cursor's row.", "View", "Ctrl+B", { "bookmark", "mark", "flag" },

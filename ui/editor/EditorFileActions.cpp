@@ -570,14 +570,14 @@ void QuorNoteEditor::resetAfterSongChange()
         sequenceStrip->clampScroll();
     }
     // A note held across the change would put its key-off into the new song's cells.
-    patternEditor.heldRecordNotes.clear();
+    patternEditor.clearHeldRecordNotes();
 
     const auto& song = audioProcessor.getSong();
     const int first = song.sequence.empty() ? 0 : song.sequence.front();
     patternEditor.setPatternIndex (juce::jlimit (0, juce::jmax (0, (int) song.patterns.size() - 1), first));
     // The new song is read from its start: the cursor on its first row, where a note typed lands.
-    patternEditor.topRow = 0;
-    patternEditor.cursorRow = 0;
+    patternEditor.setTopRow (0);
+    patternEditor.setCursorRow (0);
     patternEditor.clampCursor();
     patternEditor.scrollToCursor();
     patternEditor.repaint();

@@ -147,12 +147,12 @@ void QuorNoteEditor::trackerFoldChanged (bool folded)
     // The grid takes no typing while it is folded away.
     if (folded)
     {
-        savedEditMode = patternEditor.editMode;
-        patternEditor.editMode = false;
+        savedEditMode = patternEditor.isEditMode();
+        patternEditor.setEditMode (false);
     }
     else
     {
-        patternEditor.editMode = savedEditMode;
+        patternEditor.setEditMode (savedEditMode);
     }
     patternEditor.repaint();
 
@@ -268,7 +268,7 @@ void QuorNoteEditor::toggleOnScreenKeyboard()
     chromeBar.keyboardButton.repaint();
 
     if (! wasVisible)
-        keyboard.setOctave (juce::jlimit (0, 9, patternEditor.octave));
+        keyboard.setOctave (juce::jlimit (0, 9, patternEditor.getOctave()));
 
     patternEditor.grabKeyboardFocus();
 }

@@ -58,8 +58,8 @@ void QuorNoteEditor::wireKeyboard()
     keyboard.onMouseUp = [this] { patternEditor.grabKeyboardFocus(); };
     keyboard.onOctaveStep = [this] (int step)
     {
-        const int octave = juce::jmax (0, juce::jmin (9, patternEditor.octave + step));
-        patternEditor.octave = octave;
+        const int octave = juce::jmax (0, juce::jmin (9, patternEditor.getOctave() + step));
+        patternEditor.setOctave (octave);
         keyboard.setOctave (octave);
     };
     keyboard.onKeepOpenChanged = [this] (bool keepOpen)

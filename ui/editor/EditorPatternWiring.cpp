@@ -52,13 +52,13 @@ void QuorNoteEditor::wireAuditionAndRequests()
 void QuorNoteEditor::togglePlayFromSpace()
 {
     togglePlayback (sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0,
-                    spaceMode == 1 ? patternEditor.cursorRow : 0);
+                    spaceMode == 1 ? patternEditor.getCursorRow() : 0);
 }
 
 void QuorNoteEditor::togglePlayFromShiftSpace()
 {
     togglePlayback (sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0,
-                    spaceMode == 0 ? patternEditor.cursorRow : 0);
+                    spaceMode == 0 ? patternEditor.getCursorRow() : 0);
     refocusPatternEditorAsync();
 }
 
@@ -96,9 +96,9 @@ void QuorNoteEditor::refreshAfterUndoRedo()
         sequenceStrip->clampScroll();
 
         const int slot = sequenceStrip->getCurrentSlot();
-        int pattern = slot >= 0 && slot < (int) song.sequence.size() ? song.sequence[(size_t) slot] : patternEditor.patternIndex;
+        int pattern = slot >= 0 && slot < (int) song.sequence.size() ? song.sequence[(size_t) slot] : patternEditor.getPatternIndex();
         pattern = juce::jlimit (0, juce::jmax ((int) song.patterns.size() - 1, 0), pattern);
-        if (pattern != patternEditor.patternIndex)
+        if (pattern != patternEditor.getPatternIndex())
             patternEditor.setPatternIndex (pattern);
         patternEditor.refreshAfterSongChange();
         refreshLoopsAfterStep();

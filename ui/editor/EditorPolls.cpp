@@ -160,20 +160,20 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
     {
         if (sequenceStrip != nullptr)
             sequenceStrip->setAutoNoteOff (p.isAutoNoteOff());
-        patternEditor.autoNoteOff = p.isAutoNoteOff();
+        patternEditor.setAutoNoteOff (p.isAutoNoteOff());
     }
 
     if (changed (cache.midiNoteOff, p.isMidiNoteOff(), moved))
     {
         transportStrip.setNoteRelease (p.isMidiNoteOff());
-        patternEditor.midiNoteOff = p.isMidiNoteOff();
+        patternEditor.setMidiNoteOff (p.isMidiNoteOff());
     }
 
     // The grid's own Ctrl+Q reaches the strip and the stored setting.
-    if (changed (cache.quantizeGrid, patternEditor.recordQuantize, moved))
+    if (changed (cache.quantizeGrid, patternEditor.getRecordQuantize(), moved))
     {
-        transportStrip.setRecordQuantize (patternEditor.recordQuantize);
-        p.setQuantizeGrid (patternEditor.recordQuantize);
+        transportStrip.setRecordQuantize (patternEditor.getRecordQuantize());
+        p.setQuantizeGrid (patternEditor.getRecordQuantize());
     }
 
     if (changed (cache.showTooltips, p.getShowTooltips(), moved))
@@ -189,7 +189,7 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
 
     if (changed (cache.recordPoly, p.isRecordPoly(), moved))
     {
-        patternEditor.recordPoly = p.isRecordPoly();
+        patternEditor.setRecordPoly (p.isRecordPoly());
         transportStrip.setRecordPoly (p.isRecordPoly());
     }
 
@@ -222,11 +222,11 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
             sequenceStrip->setInsertScope (p.getInsertScope());
     }
 
-    if (changed (cache.octave, patternEditor.octave, moved))
+    if (changed (cache.octave, patternEditor.getOctave(), moved))
     {
         if (sequenceStrip != nullptr)
-            sequenceStrip->setOctave (patternEditor.octave);
-        keyboard.setOctave (juce::jlimit (0, 9, patternEditor.octave));
+            sequenceStrip->setOctave (patternEditor.getOctave());
+        keyboard.setOctave (juce::jlimit (0, 9, patternEditor.getOctave()));
     }
 
     const bool playing = p.getPlaybackState().playing.load (std::memory_order_relaxed);
@@ -241,8 +241,8 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
         updateWelcomeCardVisibility();
     }
 
-    if (changed (cache.editMode, patternEditor.editMode, moved) && sequenceStrip != nullptr)
-        sequenceStrip->setEditMode (patternEditor.editMode);
+    if (changed (cache.editMode, patternEditor.isEditMode(), moved) && sequenceStrip != nullptr)
+        sequenceStrip->setEditMode (patternEditor.isEditMode());
 
     updateUndoRedoTooltips();
     return moved;
@@ -295,9 +295,9 @@ void QuorNoteEditor::updateSongLength()
     }
     rows = juce::jmax (0, rows);
 
-    if (rows != patternEditor.songRowOffset)
+    if (rows != patternEditor.getSongRowOffset())
     {
-        patternEditor.songRowOffset = rows;
+        patternEditor.setSongRowOffset (rows);
         patternEditor.repaint();
     }
 }

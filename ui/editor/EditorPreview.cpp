@@ -22,7 +22,7 @@ void QuorNoteEditor::previewInstrument (int instrument, int mode)
         return;
     }
 
-    int note = juce::jlimit (0, 127, 12 * patternEditor.octave + 12);
+    int note = juce::jlimit (0, 127, 12 * patternEditor.getOctave() + 12);
     note = audioProcessor.clampNoteToSelectedSampleRegion (note);
 
     stopInstrumentPreview();

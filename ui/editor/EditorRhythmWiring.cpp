@@ -38,11 +38,11 @@ void QuorNoteEditor::wireStepsPanel()
 {
     stepsPanel.setFonts (fonts);
     stepsPanel.attach (&audioProcessor.getSong(), &audioProcessor.getPlaybackState(),
-                       [this] { return patternEditor.patternIndex; },
-                       [this] { return patternEditor.cursorTrack; },
-                       [this] { return patternEditor.currentInstrument; },
+                       [this] { return patternEditor.getPatternIndex(); },
+                       [this] { return patternEditor.getCursorTrack(); },
+                       [this] { return patternEditor.getCurrentInstrument(); },
                        [this] { return sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0; });
-    stepsPanel.getCursorLane = [this] { return patternEditor.cursorLane; };
+    stepsPanel.getCursorLane = [this] { return patternEditor.getCursorLane(); };
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
     stepsPanel.onLaneFoldsChanged = [this] { saveStepLaneFolds(); };
 
@@ -70,7 +70,7 @@ void QuorNoteEditor::wireStepsPanel()
         sequenceStrip->setCurrentSlot (juce::jlimit (0, length - 1, slot), true);
         refocusPatternEditorAsync();
     };
-    stepsPanel.isFollowing = [this] { return patternEditor.followPlayback; };
+    stepsPanel.isFollowing = [this] { return patternEditor.isFollowingPlayback(); };
     stepsPanel.onHeightChanged = [this] { resized(); };
 
     stepsPanel.onOpenLensLegend = [this] (int lens)
@@ -105,7 +105,7 @@ void QuorNoteEditor::setRhythmModeFromToggle (bool on)
 juce::String QuorNoteEditor::rhythmTargetText() const
 {
     const auto& song = audioProcessor.getSong();
-    const int track = patternEditor.cursorTrack;
+    const int track = patternEditor.getCursorTrack();
     juce::String text = "-> track " + juce::String (track + 1);
     if (! song.isValidTrack (track))
         return text;
@@ -117,7 +117,7 @@ juce::String QuorNoteEditor::rhythmTargetText() const
 
     const int lanes = juce::jmin ((int) header.noteColumns, (int) header.visibleColumns);
     if (lanes > 1)
-        text << " lane " << (juce::jlimit (0, lanes - 1, patternEditor.cursorLane) + 1);
+        text << " lane " << (juce::jlimit (0, lanes - 1, patternEditor.getCursorLane()) + 1);
     return text;
 }
 
@@ -135,11 +135,11 @@ void QuorNoteEditor::performRhythmEdit (const quornote::RhythmState& before, con
 void QuorNoteEditor::stampRhythm (const quornote::RhythmState& state)
 {
     quornote::RhythmStampTarget target;
-    target.pattern = patternEditor.patternIndex;
-    target.cursorRow = patternEditor.cursorRow;
-    target.cursorTrack = patternEditor.cursorTrack;
-    target.cursorLane = patternEditor.cursorLane;
-    target.instrumentNumber = patternEditor.currentInstrument;
+    target.pattern = patternEditor.getPatternIndex();
+    target.cursorRow = patternEditor.getCursorRow();
+    target.cursorTrack = patternEditor.getCursorTrack();
+    target.cursorLane = patternEditor.getCursorLane();
+    target.instrumentNumber = patternEditor.getCurrentInstrument();
 
     auto plan = quornote::planRhythmStamp (audioProcessor.getSong(), target, state);
     if (plan.valid)

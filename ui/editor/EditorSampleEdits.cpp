@@ -246,7 +246,7 @@ void QuorNoteEditor::auditionFromFrame (int frame)
     const int instrument = audioProcessor.getActiveInstrument();
     if (! audioProcessor.isClickAuditionEnabled() || instrument < 0 || instrument >= (int) audioProcessor.getSong().instruments.size())
         return;
-    const int note = audioProcessor.clampNoteToSelectedSampleRegion (std::clamp (12 * (patternEditor.octave + 1), 0, 127));
+    const int note = audioProcessor.clampNoteToSelectedSampleRegion (std::clamp (12 * (patternEditor.getOctave() + 1), 0, 127));
     // The click has already ended when the note starts, and no key-up will ever release it: a
     // looped sample would sound for ever, so the audition plays the sample once, to its end.
     audioProcessor.queuePreviewEvent ((std::int16_t) instrument, note, 1.0f, true, (std::uint32_t) std::max (frame, 0), true);
@@ -267,7 +267,7 @@ void QuorNoteEditor::sendSampleOffsetToGrid (int frame, bool useOxx)
     auto cell = *target;
     cell.effect = (std::uint8_t) (useOxx ? 25 : 9);
     cell.param = (std::uint8_t) parameter;
-    patternEditor.writeCell (cell, patternEditor.cursorRow, patternEditor.cursorTrack, patternEditor.cursorLane);
+    patternEditor.writeCell (cell, patternEditor.getCursorRow(), patternEditor.getCursorTrack(), patternEditor.getCursorLane());
 }
 
 //============================================================================== the waveform editors' menu

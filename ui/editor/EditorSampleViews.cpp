@@ -159,15 +159,15 @@ quornote::QuorNoteInspector::UsageInfo QuorNoteEditor::countInstrumentUsage (int
 const core::NoteColumn* QuorNoteEditor::cellUnderGridCursor() const
 {
     const auto& song = audioProcessor.getSong();
-    const int p = patternEditor.patternIndex;
+    const int p = patternEditor.getPatternIndex();
     if (! song.isValidPattern (p))
         return nullptr;
     const auto& pattern = song.patterns[(size_t) p];
-    const int row = patternEditor.cursorRow;
-    if (row < 0 || row >= std::min (pattern.getPlayLength(), pattern.getNumRows()) || ! song.isValidTrack (patternEditor.cursorTrack))
+    const int row = patternEditor.getCursorRow();
+    if (row < 0 || row >= std::min (pattern.getPlayLength(), pattern.getNumRows()) || ! song.isValidTrack (patternEditor.getCursorTrack()))
         return nullptr;
-    const int column = song.getFirstColumnOfTrack (patternEditor.cursorTrack) + patternEditor.cursorLane;
-    if (patternEditor.cursorLane < 0 || column < 0 || column >= (int) pattern.rows[(size_t) row].size())
+    const int column = song.getFirstColumnOfTrack (patternEditor.getCursorTrack()) + patternEditor.getCursorLane();
+    if (patternEditor.getCursorLane() < 0 || column < 0 || column >= (int) pattern.rows[(size_t) row].size())
         return nullptr;
     return &pattern.rows[(size_t) row][(size_t) column];
 }

@@ -43,8 +43,8 @@ void QuorNoteEditor::createSequenceStrip()
         sequenceStrip->setEditStep (step);
     };
     strip.setEditStep (audioProcessor.getEditStep());
-    strip.onOctaveChanged = [this] (int octave) { patternEditor.octave = juce::jlimit (0, 9, octave); };
-    strip.setOctave (patternEditor.octave);
+    strip.onOctaveChanged = [this] (int octave) { patternEditor.setOctave (juce::jlimit (0, 9, octave)); };
+    strip.setOctave (patternEditor.getOctave());
     strip.onPageModeChanged = [this] (int mode)
     {
         mode = juce::jlimit (0, 5, mode);
@@ -71,24 +71,24 @@ void QuorNoteEditor::createSequenceStrip()
     strip.onAutoNoteOffChanged = [this] (bool on)
     {
         audioProcessor.setAutoNoteOff (on);
-        patternEditor.autoNoteOff = on;
+        patternEditor.setAutoNoteOff (on);
         sequenceStrip->setAutoNoteOff (on);
     };
     strip.setAutoNoteOff (audioProcessor.isAutoNoteOff());
-    patternEditor.autoNoteOff = audioProcessor.isAutoNoteOff();
-    patternEditor.midiNoteOff = audioProcessor.isMidiNoteOff();
+    patternEditor.setAutoNoteOff (audioProcessor.isAutoNoteOff());
+    patternEditor.setMidiNoteOff (audioProcessor.isMidiNoteOff());
     patternEditor.setChordNames (audioProcessor.isChordFriendly() ? 1 : 0);
-    patternEditor.recordPoly = audioProcessor.isRecordPoly();
+    patternEditor.setRecordPoly (audioProcessor.isRecordPoly());
 
     strip.onEditModeChanged = [this] (bool on)
     {
-        patternEditor.editMode = on;
+        patternEditor.setEditMode (on);
         patternEditor.repaint();
         sequenceStrip->setEditMode (on);
         if (on)
             patternEditor.grabKeyboardFocus();
     };
-    strip.setEditMode (patternEditor.editMode);
+    strip.setEditMode (patternEditor.isEditMode());
     strip.onSequenceLockChanged = [this] (bool locked)
     {
         audioProcessor.setSequenceLocked (locked);
@@ -98,7 +98,7 @@ void QuorNoteEditor::createSequenceStrip()
     strip.onSelectPattern = [this] (int pattern)
     {
         patternEditor.setPatternIndex (pattern);
-        patternEditor.topRow = 0;
+        patternEditor.setTopRow (0);
         patternEditor.clampCursor();
         patternEditor.scrollToCursor();
         patternEditor.repaint();

@@ -84,17 +84,8 @@ void QuorNoteEditor::wireTransportStrip()
     };
     strip.onFollowToggle = [this]
     {
-        auto& grid = patternEditor;
-        const bool following = grid.followPlayback;
-        if (following)
-        {
-            grid.followRestoreMode = grid.cinemaMode ? 0 : 1;
-            grid.setViewMode (2);
-        }
-        else
-        {
-            grid.setViewMode (grid.followRestoreMode);
-        }
+        const bool following = patternEditor.isFollowingPlayback();
+        patternEditor.toggleFollowPlayback();
 
         storeGridViewMode();
         transportStrip.setFollowPlayback (! following);
@@ -135,7 +126,7 @@ void QuorNoteEditor::wireTransportStrip()
     strip.onNoteReleaseChange = [this] (bool endOnRelease)
     {
         audioProcessor.setMidiNoteOff (endOnRelease);
-        patternEditor.midiNoteOff = endOnRelease;
+        patternEditor.setMidiNoteOff (endOnRelease);
         transportStrip.setNoteRelease (endOnRelease);
         refocusPatternEditorAsync();
     };
@@ -148,7 +139,7 @@ void QuorNoteEditor::wireTransportStrip()
 
     strip.setStandalone (isStandalone());
     strip.setFonts (fonts);
-    strip.setFollowPlayback (patternEditor.followPlayback);
+    strip.setFollowPlayback (patternEditor.isFollowingPlayback());
     strip.setRecordArmed (false);
     strip.setCaptureEnabled (p.isCaptureEnabled());
     strip.setProductName (getProductName());
@@ -156,7 +147,7 @@ void QuorNoteEditor::wireTransportStrip()
     patternEditor.setRecordQuantize (p.getQuantizeGrid());
     settingsCache.quantizeGrid = p.getQuantizeGrid();
     strip.setRecordPoly (p.isRecordPoly());
-    strip.setRecordQuantize (patternEditor.recordQuantize);
+    strip.setRecordQuantize (patternEditor.getRecordQuantize());
     strip.setNoteRelease (p.isMidiNoteOff());
 
     spaceMode = p.getSpaceMode();
@@ -281,7 +272,7 @@ void QuorNoteEditor::toggleMidiRecordArm()
         // The editor drains the record ring: what the audio thread queued before the disarm
         // must not be written after it.
         p.discardPendingLiveRecordEvents();
-        patternEditor.heldRecordNotes.clear();
+        patternEditor.clearHeldRecordNotes();
     }
 
     transportStrip.setRecordArmed (! wasArmed);
@@ -390,7 +381,7 @@ bool QuorNoteEditor::updateTransportReadout()
     // 7-8. Follow, as the grid shows it. The view mode is only read here: the stored setting
     // reaches the grid through the settings sync, and whoever changes the grid's mode stores it
     // at once (storeGridViewMode), so the two polls never hand an old mode back and forth.
-    transportStrip.setFollowPlayback (patternEditor.followPlayback);
+    transportStrip.setFollowPlayback (patternEditor.isFollowingPlayback());
 
     // 9. Tempo as the audio thread plays it (the host's in the plug-in).
     const double liveTempo = p.getCurrentTempo();
@@ -406,7 +397,7 @@ bool QuorNoteEditor::updateTransportReadout()
     // 12-13. The sequence strip follows the playing slot; the position readout.
     const int slot = state.sequenceSlot.load (std::memory_order_relaxed);
     const int row = state.row.load (std::memory_order_relaxed);
-    if (playing && patternEditor.followPlayback && sequenceStrip != nullptr
+    if (playing && patternEditor.isFollowingPlayback() && sequenceStrip != nullptr
         && slot >= 0 && slot < (int) p.getSong().sequence.size())
         sequenceStrip->setCurrentSlot (slot, false);
 

@@ -834,7 +834,7 @@ public:
     {
         explicit DragOutSource (QuorNoteEditor& e) : editor (e) {}
         const core::Song& getDragOutSong() const override        { return editor.audioProcessor.getSong(); }
-        int getDragOutPatternIndex() const override              { return editor.patternEditor.patternIndex; }
+        int getDragOutPatternIndex() const override              { return editor.patternEditor.getPatternIndex(); }
         int getDragOutVelocitySetting() const override           { return editor.audioProcessor.getDragOutVelocity(); }
         QuorNoteEditor& editor;
     };

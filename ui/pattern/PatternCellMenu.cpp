@@ -76,15 +76,14 @@ constexpr ExtendedItem extendedItems[] = {
     { 87, 12, "EC  Note Cut", "Note Cut" }, { 88, 13, "ED  Note Delay", "Note Delay" }, { 89, 14, "EE  Pattern Delay", "Pattern Delay" },
 };
 
-/** The cell a dialog reads: the row at the track's first column plus the cursor lane; empty when gone. */
-core::NoteColumn readDialogCell (const PatternEditor& grid, core::PatternId aimed, int row, int track)
+/** The cell a dialog reads: the row at the track's first column plus the lane; empty when the pattern is gone. */
+core::NoteColumn readDialogCell (const core::Song& song, const core::Pattern* found, int lane, int row, int track)
 {
-    const auto* found = grid.findPatternById (aimed);
-    if (found == nullptr || ! grid.song.isValidTrack (track))
+    if (found == nullptr || ! song.isValidTrack (track))
         return {};
     const auto& pattern = *found;
-    const int column = grid.song.getFirstColumnOfTrack (track) + grid.cursorLane;
-    if (row < 0 || row >= pattern.getNumRows() || grid.cursorLane >= grid.song.tracks[(size_t) track].noteColumns
+    const int column = song.getFirstColumnOfTrack (track) + lane;
+    if (row < 0 || row >= pattern.getNumRows() || lane >= song.tracks[(size_t) track].noteColumns
         || column >= (int) pattern.rows[(size_t) row].size())
         return {};
     return pattern.getCell (row, column);
@@ -343,7 +342,7 @@ void PatternEditor::chooseEffect (core::PatternId pattern, int row, int track)
     if (findPatternById (pattern) == nullptr)
         return;
 
-    const auto cell = readDialogCell (*this, pattern, row, track);
+    const auto cell = readDialogCell (song, findPatternById (pattern), cursorLane, row, track);
     const bool hasEffect = cell.effect != 0 || cell.param != 0;
     if (openEffectPicker (pattern, hasEffect ? cell.effect : -1, cell.param, row, track))
         return;
@@ -379,7 +378,7 @@ void PatternEditor::editEffectValue (core::PatternId pattern, int code, int row,
     if (findPatternById (pattern) == nullptr)
         return;
 
-    const auto cell = readDialogCell (*this, pattern, row, track);
+    const auto cell = readDialogCell (song, findPatternById (pattern), cursorLane, row, track);
     const int current = cell.effect == code ? cell.param : 0;
 
     if (effectFaderLabels (code).split && openEffectPicker (pattern, code, current, row, track))
@@ -397,7 +396,7 @@ void PatternEditor::editEffectValue (core::PatternId pattern, int code, int row,
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 2;
+        spec.setKind (PickerKind::amount);
         spec.title = title;
         spec.subtitle = effectHelpText (code);
         spec.value = juce::jmin (current, maximum);
@@ -428,7 +427,7 @@ void PatternEditor::editNoteVolume (core::PatternId pattern, int row, int track)
     if (findPatternById (pattern) == nullptr)
         return;
 
-    const auto cell = readDialogCell (*this, pattern, row, track);
+    const auto cell = readDialogCell (song, findPatternById (pattern), cursorLane, row, track);
     const bool hasVolume = cell.volume != core::NoteColumn::noVolume;
     const auto writeVolume = aimedAt (pattern, [row, track] (PatternEditor& grid, core::PatternId aimed, int volume)
     {
@@ -438,7 +437,7 @@ void PatternEditor::editNoteVolume (core::PatternId pattern, int row, int track)
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 0;
+        spec.setKind (PickerKind::volume);
         spec.title = "Note Volume";
         spec.subtitle = "How loud this note is - its velocity (the Vol column). 0 = silent, 127 = loudest.";
         spec.value = hasVolume ? cell.volume : 127;
@@ -481,7 +480,7 @@ void PatternEditor::promptEffectAmount (core::PatternId pattern, int subEffect, 
         grid.applyEffect (aimed, 14, (subEffect & 15) * 16 + (amount & 15), row, track);
     });
 
-    if (requestCellValuePicker (2, title, "Amount: 0 to F.", 4, 0, 15, 4, row, track, write))
+    if (requestCellValuePicker (PickerKind::amount, title, "Amount: 0 to F.", 4, 0, 15, 4, row, track, write))
         return;
 
     launchCallOut (std::make_unique<patternpopups::GenericSliderPopup> (title, "Amount (0-F):", 0.0, 15.0, 1.0, 4.0, write),

@@ -189,7 +189,7 @@ juce::Rectangle<int> PatternEditor::getCellAnchorRect (int row, int track, bool 
     return { getTrackX (track), getGridTop() + (row - getFirstVisibleRow()) * rowHeight, width, rowHeight };
 }
 
-bool PatternEditor::requestCellValuePicker (int kind, const juce::String& title, const juce::String& subtitle, int value,
+bool PatternEditor::requestCellValuePicker (PickerKind kind, const juce::String& title, const juce::String& subtitle, int value,
                                             int minimum, int maximum, int defaultValue, int row, int track,
                                             std::function<void (int)> onCommit)
 {
@@ -197,7 +197,7 @@ bool PatternEditor::requestCellValuePicker (int kind, const juce::String& title,
         return false;
 
     ValuePickerSpec spec;
-    spec.kind = kind;
+    spec.setKind (kind);
     spec.title = title;
     spec.subtitle = subtitle;
     spec.value = value;

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace commands { class EditDoor; }
+namespace gridedits { struct GridCursor; }
 struct PresetPatch;
 namespace engine { struct PlaybackState; }
 
@@ -52,6 +53,10 @@ public:
         std::function<void (const juce::String& text)> onConfirm;
     };
 
+    /** What a value picker edits; it picks the picker's chips, colour and readout. A plain value in
+        0..255 is read with its hexadecimal beside it. */
+    enum class PickerKind { volume = 0, pan = 1, amount = 2, plain = 3, plainByte = 4 };
+
     struct ValuePickerSpec
     {
         int kind = 3;                 // 0 volume, 1 pan, 2 amount, 3 plain
@@ -66,6 +71,9 @@ public:
         std::function<void (int)> onCommit;
         bool offerClear = false;
         std::function<void()> onClear;
+
+        /** The request carries the kind as its number. */
+        void setKind (PickerKind picked) noexcept { kind = static_cast<int> (picked); }
     };
 
     struct EffectPickerSpec
@@ -172,22 +180,13 @@ public:
     int getVisibleLaneCount (int track) const noexcept;
     int getSubColumnCount (int track) const noexcept;
     const core::NoteColumn& getCellAt (const core::Pattern& pattern, int row, int track, int lane) const;
-    /** The cursor's absolute note column. */
-    int getCursorColumn() const noexcept;
     bool hasSelection() const noexcept { return selectionAnchorRow >= 0; }
     void clearSelectionAnchor() noexcept { selectionAnchorRow = -1; selectionAnchorColumn = -1; }
 
     void setCurrentInstrumentNumber (int number);
     void selectInstrumentUnderCursor();
     void clampCursor();
-    /** Keeps the cursor on a lane and sub-column its track shows: a typed digit never reaches a
-        hidden lane or a folded effect byte. */
-    void keepCursorInShownColumns() noexcept;
     void setPatternIndex (int index);
-    /** The identity of the pattern shown; an edit names the pattern it writes by it. */
-    core::PatternId shownPatternId() const noexcept { return song.getPatternId (patternIndex); }
-    /** The pattern of an identity wherever it stands now, or nullptr once it is gone. */
-    const core::Pattern* findPatternById (core::PatternId aimed) const noexcept;
     /** The one rule for an edit aimed at a pattern: the number the pattern has now (deleting a
         pattern before it moves it down), or -1 once it is gone, when the status line says nothing
         was written. Every panel's late edit asks it at the moment it writes. */
@@ -280,7 +279,6 @@ public:
     juce::Rectangle<int> getSoloButtonBounds (int track) const noexcept;
     juce::Rectangle<int> getAddTrackButtonBounds() const noexcept;
     juce::Colour getTrackColour (int track) const;
-    void showTrackJumpMenu (int first, int last, juce::Rectangle<int> screenArea);
 
     //============================================================================== Scrolling
     void ensureRowVisible (int row);
@@ -297,22 +295,12 @@ public:
     void setCellAtCursor (const core::NoteColumn& cell, bool flash, const std::string& name);
     void writeCell (const core::NoteColumn& cell, int row, int track, int lane) { writeCell (shownPatternId(), cell, row, track, lane); }
     void writeCell (core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
-    /** The "Edit note" edit that writes one cell of the pattern; none when the pattern is gone or the cell is out of it. */
-    std::unique_ptr<commands::Command> makeCellEdit (core::Song& edited, core::PatternId pattern, const core::NoteColumn& cell, int row, int track, int lane);
     void writeNoteAtCursor (int instrumentIndex, int note, float velocity);
     int quantizeRecordRow (int playRow) const noexcept;
-    /** Page jump target from the cursor row: direction -1 up, +1 down. */
-    int getPageTarget (int direction) const noexcept;
 
     //============================================================================== Blocks and clipboard
-    /** Asks the editor for a value picker over one cell; false when none was raised. */
-    bool requestCellValuePicker (int kind, const juce::String& title, const juce::String& subtitle, int value,
-                                 int minimum, int maximum, int defaultValue, int row, int track,
-                                 std::function<void (int)> onCommit);
     // Each edit names the pattern it writes; the forms without one act on the pattern shown.
     void copySelection()                        { copySelectionWithScope (shownPatternId(), 0); }
-    void copySelectionWithScope (int scope)     { copySelectionWithScope (shownPatternId(), scope); }
-    void copySelectionWithScope (core::PatternId pattern, int scope);
     void cutSelection()                         { cutSelection (shownPatternId()); }
     void cutSelection (core::PatternId pattern);
     void cutSelectionWithScope (int scope)      { cutSelectionWithScope (shownPatternId(), scope); }
@@ -326,7 +314,6 @@ public:
     void clearSelection (core::PatternId pattern, int scope);
     void setBlockVolume (int volume, int row, int track) { setBlockVolume (shownPatternId(), volume, row, track); }
     void setBlockVolume (core::PatternId pattern, int volume, int row, int track);
-    void getInsertScopeColumns (core::PatternId pattern, int& first, int& last) const;
     void insertRow()                            { shiftRowsAtCursor (shownPatternId(), true); }
     void deleteRow()                            { shiftRowsAtCursor (shownPatternId(), false); }
     void interpolateSelection()                 { interpolateSelection (shownPatternId()); }
@@ -334,19 +321,12 @@ public:
     void transposeSelection (int semitones)     { transposeSelection (shownPatternId(), semitones); }
     void transposeSelection (core::PatternId pattern, int semitones);
     void showGoToLineDialog();
-    /** Moves the cursor to the row a Go To Line answer names, read as a saturating decimal. */
-    void goToLineFromText (const juce::String& text);
     void selectAll();
     void applyEffect (int code, int parameter, int row, int track) { applyEffect (shownPatternId(), code, parameter, row, track); }
     void applyEffect (core::PatternId pattern, int code, int parameter, int row, int track);
-    /** Writes an effect picker's answer as applyEffect does, read by readPickedEffect. */
-    void applyPickedEffect (core::PatternId pattern, int code, int parameter, int row, int track);
-    /** The scope (1 note, 2 volume, 3 effects) of the part of the cell under the cursor. */
-    int getCursorScopeGroup() const noexcept;
 
     //============================================================================== Tracks
     juce::PopupMenu buildTrackMenu (int track);
-    void showTrackMenu (int track, juce::Rectangle<int> screenArea);
     void handleTrackMenuResult (int track, int id);
     void toggleMute (int track);
     void toggleTrackSolo (int track);
@@ -355,7 +335,6 @@ public:
     void addLane (int track);
     void removeLane (int track);
     void keepLanesWithNotes (int track);
-    void appendTrack();
     void insertTrackAt (int index);
     void duplicateTrack (int track);
     void moveTrack (int from, int to);
@@ -369,25 +348,13 @@ public:
 
     //============================================================================== Cell menu and effect dialogs
     juce::PopupMenu buildCellMenu (int row, int track, int lane);
-    void showCellMenu (juce::Point<int> screenPosition, int row, int track, int lane);
     void handleCellMenuResult (int id, int row, int track, int lane) { handleCellMenuResult (shownPatternId(), id, row, track, lane); }
     void handleCellMenuResult (core::PatternId pattern, int id, int row, int track, int lane);
-    void chooseEffect (core::PatternId pattern, int row, int track);
-    bool openEffectPicker (core::PatternId pattern, int code, int parameter, int row, int track);
-    void editEffectValue (core::PatternId pattern, int code, int row, int track);
-    void editNoteVolume (core::PatternId pattern, int row, int track);
-    void promptEffectAmount (core::PatternId pattern, int subEffect, const juce::String& name, int row, int track);
     /** Writes a ready-made pattern or effect for a Presets or Quick FX item of the cell menu. */
     void insertPreset (int id, int row, int column) { insertPreset (shownPatternId(), id, row, column); }
     void insertPreset (core::PatternId pattern, int id, int row, int column);
-    /** Writes a preset's cells as one "Insert preset", clipped to its pattern; an invalid patch writes nothing. */
-    void applyPresetPatch (core::PatternId pattern, const PresetPatch& patch);
-    /** Shows a value popup in a bubble pointing at one lane of a row. */
-    void showPopupAtCell (std::unique_ptr<juce::Component> popup, int row, int track);
 
     //============================================================================== Bookmarks
-    /** The one road by which a pattern's bookmarks change: one "Edit bookmarks" step. */
-    void editBookmarks (core::PatternId pattern, const std::function<void (std::map<std::int32_t, std::string>&)>& change);
     void toggleBookmarkAtCursor();
     void jumpToNextBookmark();
     juce::PopupMenu buildBookmarkMenu (int row) const;
@@ -396,7 +363,6 @@ public:
     void handleBookmarkMenuResult (core::PatternId pattern, int result, int row);
     void promptSectionName (int row) { promptSectionName (shownPatternId(), row); }
     void promptSectionName (core::PatternId pattern, int row);
-    void promptAutoMark (core::PatternId pattern);
     /** What the auto-mark prompt proposes: the lines per beat, 1 below 2. */
     int getProposedAutoMarkStep() const noexcept;
     /** Adds unnamed bookmarks every N lines of the played rows, N read from the prompt's text. */
@@ -413,7 +379,6 @@ public:
     int trackDropSlotAt (int x, int dragged) const noexcept;
     juce::Rectangle<int> getScrollLeftButtonBounds() const noexcept;
     juce::Rectangle<int> getScrollRightButtonBounds() const noexcept;
-    void showQuantizeMenu();
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -421,15 +386,9 @@ public:
     juce::String getTooltipAt (juce::Point<int> position) const;
     /** True where the pointer becomes the pointing hand. */
     bool wantsPointingHandAt (juce::Point<int> position) const;
-    /** The Alt+wheel step on the cursor cell; the readout it shows, empty for none. */
-    juce::String wheelEditCursorCell (int direction);
     void itemDragEnter (const SourceDetails&) override;
     void itemDragMove (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
-    /** The block and tick moves of a drag selection held outside the grid; true when the view moved. */
-    bool autoScrollDragSelection();
-    /** The tick's scroll of the tracks while a header is dragged near an edge; true when they moved. */
-    bool autoScrollHeaderDrag();
 
     //============================================================================== Popups
     ScaledPopupLnf& prepareScaledPopupLnf();
@@ -442,6 +401,129 @@ public:
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     bool isInterestedInDragSource (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
+
+    //============================================================================== State the editor reads and sets
+    int getPatternIndex() const noexcept                { return patternIndex; }
+    int getCursorRow() const noexcept                   { return cursorRow; }
+    int getCursorTrack() const noexcept                 { return cursorTrack; }
+    int getCursorLane() const noexcept                  { return cursorLane; }
+    int getCursorSubColumn() const noexcept             { return cursorSubColumn; }
+    /** Puts the cursor on a row; clampCursor keeps it inside the pattern. */
+    void setCursorRow (int row) noexcept                { cursorRow = row; }
+    int getTopRow() const noexcept                      { return topRow; }
+    /** The first row the Classic and Locked views show. */
+    void setTopRow (int row) noexcept                   { topRow = row; }
+    bool isFollowingPlayback() const noexcept           { return followPlayback; }
+    /** Ctrl+F: Locked, or back to the following mode it left. */
+    void toggleFollowPlayback();
+    /** Rows of the sequence slots before the shown one, counted by the painted row numbers. */
+    int getSongRowOffset() const noexcept               { return songRowOffset; }
+    void setSongRowOffset (int rows) noexcept           { songRowOffset = rows; }
+    int getOctave() const noexcept                      { return octave; }
+    void setOctave (int newOctave) noexcept             { octave = newOctave; }
+    int getEditStep() const noexcept                    { return editStep; }
+    int getPageMode() const noexcept                    { return pageMode; }
+    int getInsertScope() const noexcept                 { return insertScope; }
+    /** The current instrument number, 1-based. */
+    int getCurrentInstrument() const noexcept           { return currentInstrument; }
+    bool isEditMode() const noexcept                    { return editMode; }
+    void setEditMode (bool on) noexcept                 { editMode = on; }
+    bool isAutoNoteOff() const noexcept                 { return autoNoteOff; }
+    void setAutoNoteOff (bool on) noexcept              { autoNoteOff = on; }
+    bool isMidiNoteOff() const noexcept                 { return midiNoteOff; }
+    void setMidiNoteOff (bool on) noexcept              { midiNoteOff = on; }
+    bool isRecordPoly() const noexcept                  { return recordPoly; }
+    void setRecordPoly (bool on) noexcept               { recordPoly = on; }
+    int getRecordQuantize() const noexcept              { return recordQuantize; }
+    int getChordNames() const noexcept                  { return chordNames; }
+    /** Forgets where held recorded notes were written: their releases then write no key-off. */
+    void clearHeldRecordNotes()                         { heldRecordNotes.clear(); }
+
+    //============================================================================== Clocks (tests replace them)
+    /** The millisecond counter of time stamps; the audio side stamps track triggers with the same. */
+    std::function<std::uint32_t()> millisecondClock;
+    /** The high-resolution clock of the row timing. */
+    std::function<double()> hiResClock;
+
+    //============================================================================== Callbacks
+    std::function<int (const juce::var& description)> instrumentFromDrag;
+    std::function<void()> onTogglePlay;
+    std::function<void()> onTogglePlayFromCursor;
+    std::function<void (int keyCode, int note)> onAuditionNote;
+    std::function<void (int instrumentIndex)> onInstrumentChanged;
+    /** True while something else holds the keys (a dialog, Help, a field being typed into): the
+        grid then acts on no key it is given and lets it travel on. Empty: the grid always acts. */
+    std::function<bool()> keysHeldElsewhere;
+    std::function<bool (const ValuePickerSpec&)> requestValuePicker;
+    std::function<bool (const QuorModalSpec&)> requestModal;
+    std::function<bool (const EffectPickerSpec&)> requestEffectPicker;
+    std::function<void (int slot)> onCapturedToNewPattern;
+    std::function<void (juce::String)> showMessage;
+    std::function<void()> onStructureRestored;
+    std::function<void (const commands::EditLocus&)> onUndoLocus;
+    std::function<void (const juce::String&)> showToast;
+    std::function<void()> onSongEdited;
+    /** Runs first in every undo and redo: an edit still being gathered elsewhere (a wheel run of
+        another panel) lands now, so that the step taken back is the newest one. */
+    std::function<void()> onBeforeUndoRedo;
+    /** The grid's own keys changed the view mode; the stored setting is the editor's to write. */
+    std::function<void (int mode)> onViewModeChanged;
+    /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the menu
+        at the given screen point unless a test replaced it. */
+    std::function<void (juce::PopupMenu, juce::Point<int> screenPosition, std::function<void (int)>)> showMenu;
+
+private:
+    friend struct PatternEditorInternals;
+
+    //============================================================================== The grid's own menus, keys and dialogs
+    /** The cursor's absolute note column. */
+    int getCursorColumn() const noexcept;
+    /** Keeps the cursor on a lane and sub-column its track shows: a typed digit never reaches a
+        hidden lane or a folded effect byte. */
+    void keepCursorInShownColumns() noexcept;
+    /** The identity of the pattern shown; an edit names the pattern it writes by it. */
+    core::PatternId shownPatternId() const noexcept { return song.getPatternId (patternIndex); }
+    /** The pattern of an identity wherever it stands now, or nullptr once it is gone. */
+    const core::Pattern* findPatternById (core::PatternId aimed) const noexcept;
+    void showTrackJumpMenu (int first, int last, juce::Rectangle<int> screenArea);
+    gridedits::GridCursor getCursor() const noexcept;
+    /** Page jump target from the cursor row: direction -1 up, +1 down. */
+    int getPageTarget (int direction) const noexcept;
+    /** Asks the editor for a value picker over one cell; false when none was raised. */
+    bool requestCellValuePicker (PickerKind kind, const juce::String& title, const juce::String& subtitle, int value,
+                                 int minimum, int maximum, int defaultValue, int row, int track,
+                                 std::function<void (int)> onCommit);
+    void copySelectionWithScope (int scope)     { copySelectionWithScope (shownPatternId(), scope); }
+    void copySelectionWithScope (core::PatternId pattern, int scope);
+    void getInsertScopeColumns (core::PatternId pattern, int& first, int& last) const;
+    /** Moves the cursor to the row a Go To Line answer names, read as a saturating decimal. */
+    void goToLineFromText (const juce::String& text);
+    /** Writes an effect picker's answer as applyEffect does, read by readPickedEffect. */
+    void applyPickedEffect (core::PatternId pattern, int code, int parameter, int row, int track);
+    /** The scope (1 note, 2 volume, 3 effects) of the part of the cell under the cursor. */
+    int getCursorScopeGroup() const noexcept;
+    void showTrackMenu (int track, juce::Rectangle<int> screenArea);
+    void appendTrack();
+    void showCellMenu (juce::Point<int> screenPosition, int row, int track, int lane);
+    void chooseEffect (core::PatternId pattern, int row, int track);
+    bool openEffectPicker (core::PatternId pattern, int code, int parameter, int row, int track);
+    void editEffectValue (core::PatternId pattern, int code, int row, int track);
+    void editNoteVolume (core::PatternId pattern, int row, int track);
+    void promptEffectAmount (core::PatternId pattern, int subEffect, const juce::String& name, int row, int track);
+    /** Writes a preset's cells as one "Insert preset", clipped to its pattern; an invalid patch writes nothing. */
+    void applyPresetPatch (core::PatternId pattern, const PresetPatch& patch);
+    /** Shows a value popup in a bubble pointing at one lane of a row. */
+    void showPopupAtCell (std::unique_ptr<juce::Component> popup, int row, int track);
+    /** The one road by which a pattern's bookmarks change: one "Edit bookmarks" step. */
+    void editBookmarks (core::PatternId pattern, const std::function<void (std::map<std::int32_t, std::string>&)>& change);
+    void promptAutoMark (core::PatternId pattern);
+    void showQuantizeMenu();
+    /** The Alt+wheel step on the cursor cell; the readout it shows, empty for none. */
+    juce::String wheelEditCursorCell (int direction);
+    /** The block and tick moves of a drag selection held outside the grid; true when the view moved. */
+    bool autoScrollDragSelection();
+    /** The tick's scroll of the tracks while a header is dragged near an edge; true when they moved. */
+    bool autoScrollHeaderDrag();
 
     //============================================================================== References
     const core::Song& song;
@@ -568,40 +650,7 @@ public:
     ScaledPopupLnf scaledPopupLnf;
     CompactPopupLnf compactPopupLnf;
 
-    //============================================================================== Clocks (tests replace them)
-    /** The millisecond counter of time stamps; the audio side stamps track triggers with the same. */
-    std::function<std::uint32_t()> millisecondClock;
-    /** The high-resolution clock of the row timing. */
-    std::function<double()> hiResClock;
 
-    //============================================================================== Callbacks
-    std::function<int (const juce::var& description)> instrumentFromDrag;
-    std::function<void()> onTogglePlay;
-    std::function<void()> onTogglePlayFromCursor;
-    std::function<void (int keyCode, int note)> onAuditionNote;
-    std::function<void (int instrumentIndex)> onInstrumentChanged;
-    /** True while something else holds the keys (a dialog, Help, a field being typed into): the
-        grid then acts on no key it is given and lets it travel on. Empty: the grid always acts. */
-    std::function<bool()> keysHeldElsewhere;
-    std::function<bool (const ValuePickerSpec&)> requestValuePicker;
-    std::function<bool (const QuorModalSpec&)> requestModal;
-    std::function<bool (const EffectPickerSpec&)> requestEffectPicker;
-    std::function<void (int slot)> onCapturedToNewPattern;
-    std::function<void (juce::String)> showMessage;
-    std::function<void()> onStructureRestored;
-    std::function<void (const commands::EditLocus&)> onUndoLocus;
-    std::function<void (const juce::String&)> showToast;
-    std::function<void()> onSongEdited;
-    /** Runs first in every undo and redo: an edit still being gathered elsewhere (a wheel run of
-        another panel) lands now, so that the step taken back is the newest one. */
-    std::function<void()> onBeforeUndoRedo;
-    /** The grid's own keys changed the view mode; the stored setting is the editor's to write. */
-    std::function<void (int mode)> onViewModeChanged;
-    /** Shows a built menu and hands its result (0 when dismissed) to the function. Shows the menu
-        at the given screen point unless a test replaced it. */
-    std::function<void (juce::PopupMenu, juce::Point<int> screenPosition, std::function<void (int)>)> showMenu;
-
-private:
     //============================================================================== Painting
     void paintTrackHeaders (juce::Graphics&, int trackCount);
     void paintColumnLabels (juce::Graphics& g, int labelTop, int firstTrack, int lastTrack, juce::Colour surface,

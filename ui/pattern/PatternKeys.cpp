@@ -2,6 +2,8 @@
 // entry, octave, clearing, shortcuts), the writes of single cells and the automatic note-off.
 #include "ui/pattern/PatternEditor.h"
 
+#include "ui/pattern/GridCellEdits.h"
+
 #include "edits/PatternCommands.h"
 #include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
@@ -110,77 +112,44 @@ int PatternEditor::getPageTarget (int direction) const noexcept
 }
 
 //============================================================================== Cell writes
+gridedits::GridCursor PatternEditor::getCursor() const noexcept
+{
+    return { cursorRow, cursorTrack, cursorLane, cursorSubColumn };
+}
+
 void PatternEditor::setCellAtCursor (const core::NoteColumn& cell, bool flash, const std::string& name)
 {
-    const auto* pattern = getCurrentPattern();
-    if (pattern == nullptr)
+    if (getCurrentPattern() == nullptr)
         return;
 
     // A write that lands on no stored cell would become an undo step that does nothing.
-    const int column = getCursorColumn();
-    if (cursorRow < 0 || cursorRow >= pattern->getNumRows() || ! song.isValidTrack (cursorTrack)
-        || cursorLane < 0 || cursorLane >= song.tracks[(size_t) cursorTrack].noteColumns
-        || column >= (int) pattern->rows[(size_t) cursorRow].size())
+    const auto write = gridedits::writeAtCursor (song, shownPatternId(), getCursor(), cell, name);
+    if (! write)
         return;
 
-    std::string commandName = name;
-    if (commandName.empty())
-        commandName = cursorSubColumn <= 0 ? "Edit note"
-                    : cursorSubColumn <= 2 ? "Edit instrument"
-                    : cursorSubColumn <= 4 ? "Edit volume"
-                                           : "Edit effect";
-
-    door.performBuilt ([&] (core::Song& edited)
-    {
-        return std::make_unique<commands::NoteEditCommand> (edited, patternIndex, cursorRow, cursorTrack, cell,
-                                                            commandName, cursorLane);
-    });
+    door.performBuilt ([&] (core::Song& edited) { return write->makeCommand (edited); });
     notifySongEdited();
     if (flash)
         setFlash (cursorRow, cursorTrack, cursorLane);
     repaint();
 }
 
-std::unique_ptr<commands::Command> PatternEditor::makeCellEdit (core::Song& edited, core::PatternId aimed, const core::NoteColumn& cell, int row,
-                                                                int track, int lane)
-{
-    const int index = song.findPattern (aimed);
-    if (index < 0)
-        return {};
-    const auto& pattern = song.patterns[(size_t) index];
-    if (row < 0 || row >= pattern.getPlayLength() || row >= pattern.getNumRows() || track < 0 || track >= (int) song.tracks.size())
-        return {};
-
-    lane = juce::jlimit (0, getVisibleLaneCount (track) - 1, lane);
-    if (song.getFirstColumnOfTrack (track) + lane >= (int) pattern.rows[(size_t) row].size())
-        return {};
-
-    return std::make_unique<commands::NoteEditCommand> (edited, index, row, track, cell, "Edit note", lane);
-}
-
 void PatternEditor::writeCell (core::PatternId aimed, const core::NoteColumn& cell, int row, int track, int lane)
 {
-    if (! performEdit ([&] (core::Song& edited) { return makeCellEdit (edited, aimed, cell, row, track, lane); }))
+    const auto write = gridedits::writeAt (song, aimed, cell, row, track, lane);
+    if (! write || ! performEdit ([&] (core::Song& edited) { return write->makeCommand (edited); }))
         return;
-    setFlash (row, track, juce::jlimit (0, getVisibleLaneCount (track) - 1, lane));
+    setFlash (row, track, write->lane);
     repaint();
 }
 
 void PatternEditor::writeNoteAtCursor (int instrumentIndex, int note, float velocity)
 {
-    const auto* pattern = getCurrentPattern();
-    if (pattern == nullptr)
+    if (getCurrentPattern() == nullptr)
         return;
 
-    core::NoteColumn cell;
-    if (cursorRow >= 0 && cursorRow < pattern->getNumRows() && song.isValidTrack (cursorTrack)
-        && getCursorColumn() < (int) pattern->rows[(size_t) cursorRow].size())
-        cell = getCellAt (*pattern, cursorRow, cursorTrack, cursorLane);
-
-    cell.note = (std::uint8_t) juce::jlimit (0, 119, note);
-    cell.instrument = (std::uint8_t) juce::jlimit (0, 254, instrumentIndex + 1);
-    cell.volume = velocityToVolume (velocity);
-    setCellAtCursor (cell, true, "Edit note");
+    setCellAtCursor (gridedits::noteEntryCell (song, shownPatternId(), getCursor(), instrumentIndex, note, velocityToVolume (velocity)),
+                     true, "Edit note");
     advanceByEditStep();
 }
 
@@ -196,6 +165,19 @@ std::unique_ptr<juce::ComponentTraverser> PatternEditor::createKeyboardFocusTrav
         std::vector<juce::Component*> getAllComponents (juce::Component*) override { return {}; }
     };
     return std::make_unique<NoTabTraverser>();
+}
+
+void PatternEditor::toggleFollowPlayback()
+{
+    if (followPlayback)
+    {
+        followRestoreMode = cinemaMode ? viewCinema : viewClassic;
+        setViewMode (viewLocked);
+    }
+    else
+    {
+        setViewMode (followRestoreMode);
+    }
 }
 
 bool PatternEditor::keyPressed (const juce::KeyPress& key)
@@ -217,15 +199,7 @@ bool PatternEditor::keyPressed (const juce::KeyPress& key)
 
     if (ctrl && ! shift && ! alt && isCtrlLetter (key, 'F'))
     {
-        if (followPlayback)
-        {
-            followRestoreMode = cinemaMode ? viewCinema : viewClassic;
-            setViewMode (viewLocked);
-        }
-        else
-        {
-            setViewMode (followRestoreMode);
-        }
+        toggleFollowPlayback();
         if (onViewModeChanged)
             onViewModeChanged (getViewMode());
         return true;

@@ -165,7 +165,7 @@ void PatternEditor::insertPreset (core::PatternId aimed, int id, int row, int co
             grid.applyPresetPatch (pattern, build (context, values...));
         });
     };
-    const auto askValue = [&] (int kind, const char* title, const char* subtitle, int initial, int minimum, int maximum,
+    const auto askValue = [&] (PickerKind kind, const char* title, const char* subtitle, int initial, int minimum, int maximum,
                                std::function<void (int)> onValue, std::function<std::unique_ptr<juce::Component> (std::function<void (int)>)> popup)
     {
         if (! requestCellValuePicker (kind, title, subtitle, initial, minimum, maximum, initial, row, track, onValue))
@@ -196,20 +196,20 @@ void PatternEditor::insertPreset (core::PatternId aimed, int id, int row, int co
             const bool fadeIn = id == 120;
             std::function<void (int)> onValue = applyLater ([fadeIn] (const PresetContext& c, int lines)
                                                             { return makeFadePreset (c, lines, fadeIn); });
-            askValue (3, fadeIn ? "Fade In" : "Fade Out",
+            askValue (PickerKind::plain, fadeIn ? "Fade In" : "Fade Out",
                       fadeIn ? "Length in lines the volume ramps up over." : "Length in lines the volume ramps down over.",
                       16, 2, 64, onValue,
                       [fadeIn] (std::function<void (int)> f) -> std::unique_ptr<juce::Component> { return std::make_unique<FadePopup> (fadeIn, 16, f); });
             break;
         }
         case 122:
-            askValue (0, "Set Volume (Cxx effect)", "Cxx volume effect (Fx column): 0 = silent, 127 = full.", 64, 0, 127,
+            askValue (PickerKind::volume, "Set Volume (Cxx effect)", "Cxx volume effect (Fx column): 0 = silent, 127 = full.", 64, 0, 127,
                       applyLater ([] (const PresetContext& c, int v) { return makeSetVolumePreset (c, v); }),
                       [] (std::function<void (int)> f) -> std::unique_ptr<juce::Component>
                       { return std::make_unique<GenericSliderPopup> ("Set Volume (Cxx effect)", "Volume (0-127):", 0.0, 127.0, 1.0, 64.0, f); });
             break;
         case 162:
-            askValue (4, "Set Pan (8xx)", "Pan: 00 = left, 80 = center, FF = right.", 128, 0, 255,
+            askValue (PickerKind::plainByte, "Set Pan (8xx)", "Pan: 00 = left, 80 = center, FF = right.", 128, 0, 255,
                       applyLater ([] (const PresetContext& c, int v) { return makeSetPanPreset (c, v); }),
                       [] (std::function<void (int)> f) -> std::unique_ptr<juce::Component>
                       { return std::make_unique<GenericSliderPopup> ("Set Pan (8xx)", "Pan (00=L, 80=C, FF=R):", 0.0, 255.0, 1.0, 128.0, f); });
@@ -217,7 +217,7 @@ void PatternEditor::insertPreset (core::PatternId aimed, int id, int row, int co
         case 140:
         {
             const int tempo = (int) std::nearbyint (song.bpm);   // halves go to the even neighbour
-            askValue (3, "Set Tempo (Fxx)", "Beats per minute.", tempo, 20, 255,
+            askValue (PickerKind::plain, "Set Tempo (Fxx)", "Beats per minute.", tempo, 20, 255,
                       applyLater ([] (const PresetContext& c, int v) { return makeSetTempoPreset (c, v); }),
                       [tempo] (std::function<void (int)> f) -> std::unique_ptr<juce::Component> { return std::make_unique<SetBpmPopup> (tempo, f); });
             break;

@@ -42,28 +42,28 @@ struct AnchorPlace
     int lane = 0;
 };
 
-AnchorPlace findAnchorPlace (const PatternEditor& grid)
+AnchorPlace findAnchorPlace (const core::Song& song, int anchorColumn)
 {
     AnchorPlace place;
-    if (! grid.hasSelection())
+    if (anchorColumn < 0)
         return place;
     int first = 0;
-    for (int t = 0; t < (int) grid.song.tracks.size(); ++t)
+    for (int t = 0; t < (int) song.tracks.size(); ++t)
     {
-        const int width = juce::jmax ((int) grid.song.tracks[(size_t) t].noteColumns, 1);
-        if (grid.selectionAnchorColumn >= first && grid.selectionAnchorColumn < first + width)
-            return { t, grid.selectionAnchorColumn - first };
+        const int width = juce::jmax ((int) song.tracks[(size_t) t].noteColumns, 1);
+        if (anchorColumn >= first && anchorColumn < first + width)
+            return { t, anchorColumn - first };
         first += width;
     }
     return place;
 }
 
 /** Puts the anchor back on its track's new index; a removed track (-1) keeps the column number. */
-void restoreAnchor (PatternEditor& grid, const AnchorPlace& place, int newTrack)
+void restoreAnchor (const core::Song& song, int& anchorColumn, const AnchorPlace& place, int newTrack)
 {
-    if (place.track < 0 || newTrack < 0 || ! grid.song.isValidTrack (newTrack))
+    if (place.track < 0 || newTrack < 0 || ! song.isValidTrack (newTrack))
         return;
-    grid.selectionAnchorColumn = grid.song.getFirstColumnOfTrack (newTrack) + place.lane;
+    anchorColumn = song.getFirstColumnOfTrack (newTrack) + place.lane;
 }
 
 bool trackHoldsContent (const core::Song& song, int track)
@@ -399,7 +399,7 @@ void PatternEditor::insertTrackAt (int index)
     if ((int) song.tracks.size() >= maxTracks)
         return;
     const int position = juce::jlimit (0, (int) song.tracks.size(), index);
-    const auto anchor = findAnchorPlace (*this);
+    const auto anchor = findAnchorPlace (song, hasSelection() ? selectionAnchorColumn : -1);
 
     door.performBuilt ([&] (core::Song& edited)
     {
@@ -407,7 +407,7 @@ void PatternEditor::insertTrackAt (int index)
     });
     if (cursorTrack >= position)
         ++cursorTrack;
-    restoreAnchor (*this, anchor, anchor.track >= position ? anchor.track + 1 : anchor.track);
+    restoreAnchor (song, selectionAnchorColumn, anchor, anchor.track >= position ? anchor.track + 1 : anchor.track);
     ensureTrackVisible (position);
     clampCursor();
     notifySongEdited();
@@ -418,12 +418,12 @@ void PatternEditor::duplicateTrack (int track)
 {
     if (! song.isValidTrack (track) || (int) song.tracks.size() >= maxTracks)
         return;
-    const auto anchor = findAnchorPlace (*this);
+    const auto anchor = findAnchorPlace (song, hasSelection() ? selectionAnchorColumn : -1);
 
     door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::DuplicateTrackCommand> (edited, track); });
     if (cursorTrack >= track + 1)
         ++cursorTrack;
-    restoreAnchor (*this, anchor, anchor.track >= track + 1 ? anchor.track + 1 : anchor.track);
+    restoreAnchor (song, selectionAnchorColumn, anchor, anchor.track >= track + 1 ? anchor.track + 1 : anchor.track);
     ensureTrackVisible (track + 1);
     clampCursor();
     notifySongEdited();
@@ -434,7 +434,7 @@ void PatternEditor::moveTrack (int from, int to)
 {
     if (song.tracks.size() < 2 || ! song.isValidTrack (from) || ! song.isValidTrack (to) || from == to)
         return;
-    const auto anchor = findAnchorPlace (*this);
+    const auto anchor = findAnchorPlace (song, hasSelection() ? selectionAnchorColumn : -1);
 
     door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::MoveTrackCommand> (edited, from, to); });
     const auto follow = [from, to] (int t)
@@ -448,7 +448,7 @@ void PatternEditor::moveTrack (int from, int to)
         return t;
     };
     cursorTrack = follow (cursorTrack);
-    restoreAnchor (*this, anchor, anchor.track >= 0 ? follow (anchor.track) : -1);
+    restoreAnchor (song, selectionAnchorColumn, anchor, anchor.track >= 0 ? follow (anchor.track) : -1);
     ensureTrackVisible (to);
     clampCursor();
     notifySongEdited();
@@ -459,13 +459,13 @@ void PatternEditor::removeTrack (int track)
 {
     if (song.tracks.size() < 2 || ! song.isValidTrack (track))
         return;
-    const auto anchor = findAnchorPlace (*this);
+    const auto anchor = findAnchorPlace (song, hasSelection() ? selectionAnchorColumn : -1);
 
     door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::RemoveTrackAtCommand> (edited, track); });
     if (cursorTrack > track)
         --cursorTrack;
     if (anchor.track != track)
-        restoreAnchor (*this, anchor, anchor.track > track ? anchor.track - 1 : anchor.track);
+        restoreAnchor (song, selectionAnchorColumn, anchor, anchor.track > track ? anchor.track - 1 : anchor.track);
     clampCursor();
     notifySongEdited();
     repaint();
@@ -556,7 +556,7 @@ void PatternEditor::openTrackVolumePicker (int track)
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 0;
+        spec.setKind (PickerKind::volume);
         spec.title = "Volume";
         spec.subtitle = "How loud this track is.";
         spec.value = opening;
@@ -616,7 +616,7 @@ void PatternEditor::openTrackPanPicker (int track)
     if (requestValuePicker)
     {
         ValuePickerSpec spec;
-        spec.kind = 1;
+        spec.setKind (PickerKind::pan);
         spec.title = "Pan";
         spec.subtitle = "Where this track sits, left to right.";
         spec.value = opening;

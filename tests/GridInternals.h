@@ -1,0 +1,97 @@
+// What a test sees inside the pattern grid that the program does not: the view, highlight, drag
+// and hover state its painting and pointer handling keep, to set up a case or look at its outcome.
+#pragma once
+
+#include "ui/pattern/PatternEditor.h"
+
+struct PatternEditorInternals
+{
+    explicit PatternEditorInternals (PatternEditor& g)
+        : patternIndex (g.patternIndex), cursorTrack (g.cursorTrack), cursorLane (g.cursorLane), cursorSubColumn (g.cursorSubColumn),
+          firstVisibleTrack (g.firstVisibleTrack), lastPlayRow (g.lastPlayRow), followPlayback (g.followPlayback), cinemaMode (g.cinemaMode),
+          followRestoreMode (g.followRestoreMode), cinemaAnchorRow (g.cinemaAnchorRow), cinemaGlideRequested (g.cinemaGlideRequested), cinemaGliding (g.cinemaGliding),
+          cinemaGlideTarget (g.cinemaGlideTarget), msPerRow (g.msPerRow), playRowFraction (g.playRowFraction), timedPlayRow (g.timedPlayRow),
+          currentInstrument (g.currentInstrument), recordQuantize (g.recordQuantize), selectionAnchorRow (g.selectionAnchorRow), selectionAnchorColumn (g.selectionAnchorColumn), clipboard (g.clipboard),
+          clipboardScope (g.clipboardScope), flashRow (g.flashRow), flashTrack (g.flashTrack), flashAlpha (g.flashAlpha),
+          flashWholeRow (g.flashWholeRow), flashFirstSubColumn (g.flashFirstSubColumn), flashLastSubColumn (g.flashLastSubColumn), flashedHeaderTrack (g.flashedHeaderTrack),
+          headerFlashTime (g.headerFlashTime), statusText (g.statusText), statusTime (g.statusTime), statusIsPlain (g.statusIsPlain),
+          statusScope (g.statusScope), heldNoteKeys (g.heldNoteKeys), pendingChord (g.pendingChord), chordRow (g.chordRow),
+          chordTrack (g.chordTrack), chordCells (g.chordCells), heldRecordNotes (g.heldRecordNotes), horizontalBarDragging (g.horizontalBarDragging),
+          headerPressed (g.headerPressed), headerDragging (g.headerDragging), draggedTrack (g.draggedTrack), headerDragX (g.headerDragX),
+          headerGrabOffset (g.headerGrabOffset), dropSlot (g.dropSlot), dragSelectArmed (g.dragSelectArmed), dragSelectThreshold (g.dragSelectThreshold),
+          valueDragActive (g.valueDragActive), horizontalThumbHovered (g.horizontalThumbHovered), dropHoverRow (g.dropHoverRow), dropHoverTrack (g.dropHoverTrack), addTrackHovered (g.addTrackHovered),
+          laneButtonHoverTrack (g.laneButtonHoverTrack), hoverRow (g.hoverRow), hoverTrack (g.hoverTrack), hoverBookmarkRow (g.hoverBookmarkRow), quantizeButtonBounds (g.quantizeButtonBounds),
+          openAlerts (g.openAlerts), openCallOuts (g.openCallOuts), rowPictures (g.rowPictures), keepsRowPictures (g.keepsRowPictures),
+          scrollCache (g.scrollCache), scaledPopupLnf (g.scaledPopupLnf)
+    {
+    }
+
+    decltype (PatternEditor::patternIndex)& patternIndex;
+    decltype (PatternEditor::cursorTrack)& cursorTrack;
+    decltype (PatternEditor::cursorLane)& cursorLane;
+    decltype (PatternEditor::cursorSubColumn)& cursorSubColumn;
+    decltype (PatternEditor::firstVisibleTrack)& firstVisibleTrack;
+    decltype (PatternEditor::lastPlayRow)& lastPlayRow;
+    decltype (PatternEditor::followPlayback)& followPlayback;
+    decltype (PatternEditor::cinemaMode)& cinemaMode;
+    decltype (PatternEditor::followRestoreMode)& followRestoreMode;
+    decltype (PatternEditor::cinemaAnchorRow)& cinemaAnchorRow;
+    decltype (PatternEditor::cinemaGlideRequested)& cinemaGlideRequested;
+    decltype (PatternEditor::cinemaGliding)& cinemaGliding;
+    decltype (PatternEditor::cinemaGlideTarget)& cinemaGlideTarget;
+    decltype (PatternEditor::msPerRow)& msPerRow;
+    decltype (PatternEditor::playRowFraction)& playRowFraction;
+    decltype (PatternEditor::timedPlayRow)& timedPlayRow;
+    decltype (PatternEditor::currentInstrument)& currentInstrument;
+    decltype (PatternEditor::recordQuantize)& recordQuantize;
+    decltype (PatternEditor::selectionAnchorRow)& selectionAnchorRow;
+    decltype (PatternEditor::selectionAnchorColumn)& selectionAnchorColumn;
+    decltype (PatternEditor::clipboard)& clipboard;
+    decltype (PatternEditor::clipboardScope)& clipboardScope;
+    decltype (PatternEditor::flashRow)& flashRow;
+    decltype (PatternEditor::flashTrack)& flashTrack;
+    decltype (PatternEditor::flashAlpha)& flashAlpha;
+    decltype (PatternEditor::flashWholeRow)& flashWholeRow;
+    decltype (PatternEditor::flashFirstSubColumn)& flashFirstSubColumn;
+    decltype (PatternEditor::flashLastSubColumn)& flashLastSubColumn;
+    decltype (PatternEditor::flashedHeaderTrack)& flashedHeaderTrack;
+    decltype (PatternEditor::headerFlashTime)& headerFlashTime;
+    decltype (PatternEditor::statusText)& statusText;
+    decltype (PatternEditor::statusTime)& statusTime;
+    decltype (PatternEditor::statusIsPlain)& statusIsPlain;
+    decltype (PatternEditor::statusScope)& statusScope;
+    decltype (PatternEditor::heldNoteKeys)& heldNoteKeys;
+    decltype (PatternEditor::pendingChord)& pendingChord;
+    decltype (PatternEditor::chordRow)& chordRow;
+    decltype (PatternEditor::chordTrack)& chordTrack;
+    decltype (PatternEditor::chordCells)& chordCells;
+    decltype (PatternEditor::heldRecordNotes)& heldRecordNotes;
+    decltype (PatternEditor::horizontalBarDragging)& horizontalBarDragging;
+    decltype (PatternEditor::headerPressed)& headerPressed;
+    decltype (PatternEditor::headerDragging)& headerDragging;
+    decltype (PatternEditor::draggedTrack)& draggedTrack;
+    decltype (PatternEditor::headerDragX)& headerDragX;
+    decltype (PatternEditor::headerGrabOffset)& headerGrabOffset;
+    decltype (PatternEditor::dropSlot)& dropSlot;
+    decltype (PatternEditor::dragSelectArmed)& dragSelectArmed;
+    decltype (PatternEditor::dragSelectThreshold)& dragSelectThreshold;
+    decltype (PatternEditor::valueDragActive)& valueDragActive;
+    decltype (PatternEditor::horizontalThumbHovered)& horizontalThumbHovered;
+    decltype (PatternEditor::dropHoverRow)& dropHoverRow;
+    decltype (PatternEditor::dropHoverTrack)& dropHoverTrack;
+    decltype (PatternEditor::addTrackHovered)& addTrackHovered;
+    decltype (PatternEditor::laneButtonHoverTrack)& laneButtonHoverTrack;
+    decltype (PatternEditor::hoverRow)& hoverRow;
+    decltype (PatternEditor::hoverTrack)& hoverTrack;
+    decltype (PatternEditor::hoverBookmarkRow)& hoverBookmarkRow;
+    decltype (PatternEditor::quantizeButtonBounds)& quantizeButtonBounds;
+    decltype (PatternEditor::openAlerts)& openAlerts;
+    decltype (PatternEditor::openCallOuts)& openCallOuts;
+    decltype (PatternEditor::rowPictures)& rowPictures;
+    decltype (PatternEditor::keepsRowPictures)& keepsRowPictures;
+    decltype (PatternEditor::scrollCache)& scrollCache;
+    decltype (PatternEditor::scaledPopupLnf)& scaledPopupLnf;
+};
+
+/** The grid's inside, for a test to set up or look at. */
+inline PatternEditorInternals inside (PatternEditor& g) { return PatternEditorInternals (g); }

@@ -769,6 +769,9 @@ public:
     quornote::ModalSlot<quornote::CommandPaletteModal> commandPalette;
     std::vector<RunnableCommand> runnableCommands;
     quornote::ModalSlot<quornote::ModuleImportModal> moduleImportModal;
+    /** The song of the last module import, waiting for the user's decision in the import dialog;
+        the song-file rules fill and free it (off this thread) through `fileRulesEditor`. */
+    std::unique_ptr<engine::ReadySong> pendingImportedSong;
     quornote::ModalSlot<quornote::ExportAudioDialog> exportAudioDialog;
     /** Given by QuorStation's window content right after construction; null in the plug-in. */
     juce::AudioDeviceManager* deviceManager = nullptr;
@@ -968,6 +971,7 @@ private:
         void showModuleImport (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model, bool showAmiga,
                                std::function<void (core::ModuleStyle, core::AmigaResampling)> onImport,
                                std::function<void()> onReleased) override;
+        std::unique_ptr<engine::ReadySong>& pendingImportedSong() override;
         QuorNoteEditor& editor;
     };
     FileRulesEditor fileRulesEditor { *this };

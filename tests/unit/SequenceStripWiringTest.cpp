@@ -1,6 +1,7 @@
 // The sequence strip inside the real editor: what its clicks, menus and edits do to the grid,
 // the processor's requests and settings, the published song and the undo history.
 #include "EditorHarness.h"
+#include "PaletteCatalogueInternals.h"
 #include "ProcessorInternals.h"
 #include "GuiEvents.h"
 
@@ -100,7 +101,7 @@ TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
     ASSERT_TRUE (w.strip().isSequenceLocked());
 
     quornote::CatalogueBuilder b;
-    e.registerCaptureRecordingCommands (b);
+    PaletteCatalogueInternals::of (e).registerCaptureRecordingCommands (b);
     const auto appendFromThePalette = [&b]
     {
         for (const auto& entry : b.entries)

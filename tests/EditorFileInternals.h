@@ -8,11 +8,11 @@
 struct EditorFileInternals
 {
     explicit EditorFileInternals (QuorNoteEditor& e)
-        : loader (e.backgroundLoader), pill (e.backgroundLoader.getPill()), rules (e.fileRules)
+        : loader (e.backgroundLoader), pill (e.backgroundLoader.getPill()), rules (e.fileRules), editor (e)
     {
     }
 
-    bool hasPendingImport() const                        { return rules.pendingImportedSong != nullptr; }
+    bool hasPendingImport() const                        { return editor.pendingImportedSong != nullptr; }
     void startNewSong()                                  { rules.startNewSong(); }
     void moduleFileChosen (const juce::File& chosen)     { rules.moduleFileChosen (chosen); }
     void instrumentFileChosen (const juce::File& chosen) { rules.instrumentFileChosen (chosen); }
@@ -23,4 +23,5 @@ struct EditorFileInternals
 
 private:
     quornote::EditorFileRules& rules;
+    QuorNoteEditor& editor;
 };

@@ -2,6 +2,7 @@
 // each of them run once on a real editor holding a real module.
 #include "GridInternals.h"
 #include "EditorHarness.h"
+#include "PaletteCatalogueInternals.h"
 #include "ProcessorInternals.h"
 #include "SequenceStripInternals.h"
 #include "WrapperType.h"
@@ -24,19 +25,7 @@ namespace
 std::vector<PaletteEntry> fixedCommands (QuorNoteEditor& e)
 {
     quornote::CatalogueBuilder b;
-    e.registerFileEditViewCommands (b);
-    e.registerTransportSettingsCommands (b);
-    e.registerRhythmStepsCommands (b);
-    e.registerArrangementCommands (b);
-    e.registerSampleEditingCommands (b);
-    e.registerSamplePreviewTuneLoopCommands (b);
-    e.registerKeyzoneSamplerViewCommands (b);
-    e.registerInstrumentPlaybackCommands (b);
-    e.registerCaptureRecordingCommands (b);
-    e.registerPatternEditingFileCommands (b);
-    e.registerRecentTextSizeSoundCommands (b);
-    e.registerPanicTempoVolumeCommands (b);
-    e.registerPatternViewTrackBookmarkCommands (b);
+    PaletteCatalogueInternals::of (e).registerFixedCommands (b);
     fillEmptyPaletteIds (b.entries);
     makePaletteIdsUnique (b.entries);
     // The recent songs depend on what this machine opened last; they are checked on their own.
@@ -484,7 +473,7 @@ TEST_F (Catalogue, RecentSongsOfOneNameEachOpenTheirOwnPath)
     core::addRecentSong (b);   // newest first
 
     quornote::CatalogueBuilder builder;
-    e.registerRecentTextSizeSoundCommands (builder);
+    PaletteCatalogueInternals::of (e).registerRecentTextSizeSoundCommands (builder);
     std::vector<PaletteEntry> recents;
     for (const auto& entry : builder.entries)
         if (entry.title.rfind ("Open recent: ", 0) == 0)

@@ -1,6 +1,7 @@
 // The editor's polls and settings sync, the instrument preview, and the global keys and zoom wheel.
 #include "GridInternals.h"
 #include "EditorHarness.h"
+#include "PaletteCatalogueInternals.h"
 #include "ProcessorInternals.h"
 #include "SequenceStripInternals.h"
 #include "InstrumentSongs.h"
@@ -153,7 +154,7 @@ TEST (EditorPolls, ViewChoicesStayWhileBothPollsRun)
     EditorHarness h;
     auto& e = h.open();
     quornote::CatalogueBuilder b;
-    e.registerPatternViewTrackBookmarkCommands (b);
+    PaletteCatalogueInternals::of (e).registerPatternViewTrackBookmarkCommands (b);
     const auto choose = [&b] (int mode)
     {
         const char* const titles[] = { "Pattern view: Cinema", "Pattern view: Classic", "Pattern view: Locked" };

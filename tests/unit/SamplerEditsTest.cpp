@@ -2,6 +2,7 @@
 // instrument usage count, the quick help, and the tune, root and loop edits with their menus,
 // gestures and grid offsets, each one undo step or none.
 #include "PaletteInternals.h"
+#include "PaletteCatalogueInternals.h"
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "SamplerShellRig.h"
@@ -311,7 +312,7 @@ TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
         const auto steps = r.steps();
 
         quornote::CatalogueBuilder b;
-        r.e->registerSamplePreviewTuneLoopCommands (b);
+        PaletteCatalogueInternals::of (*r.e).registerSamplePreviewTuneLoopCommands (b);
         for (const auto& entry : b.entries)
             if (entry.title == title)
                 entry.action();

@@ -2,6 +2,7 @@
 // the processor's requests and settings, the published song and the undo history.
 #include "GridInternals.h"
 #include "EditorHarness.h"
+#include "PaletteCatalogueInternals.h"
 #include "ProcessorInternals.h"
 #include "SequenceStripInternals.h"
 #include "GuiEvents.h"
@@ -102,7 +103,7 @@ TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
     ASSERT_TRUE (w.strip().isSequenceLocked());
 
     quornote::CatalogueBuilder b;
-    e.registerCaptureRecordingCommands (b);
+    PaletteCatalogueInternals::of (e).registerCaptureRecordingCommands (b);
     const auto appendFromThePalette = [&b]
     {
         for (const auto& entry : b.entries)

@@ -11,21 +11,7 @@ void QuorNoteEditor::buildCommandCatalogue (bool rebuildOnly)
 
     quornote::CatalogueBuilder catalogue;
     if (registerFixedCommands)
-    {
-        registerFileEditViewCommands (catalogue);
-        registerTransportSettingsCommands (catalogue);
-        registerRhythmStepsCommands (catalogue);
-        registerArrangementCommands (catalogue);
-        registerSampleEditingCommands (catalogue);
-        registerSamplePreviewTuneLoopCommands (catalogue);
-        registerKeyzoneSamplerViewCommands (catalogue);
-        registerInstrumentPlaybackCommands (catalogue);
-        registerCaptureRecordingCommands (catalogue);
-        registerPatternEditingFileCommands (catalogue);
-        registerRecentTextSizeSoundCommands (catalogue);
-        registerPanicTempoVolumeCommands (catalogue);
-        registerPatternViewTrackBookmarkCommands (catalogue);
-    }
+        paletteCatalogue.registerFixedCommands (catalogue);
     if (addTestCommands)
         addTestCommands (catalogue);
 
@@ -95,3 +81,121 @@ void QuorNoteEditor::showHelpPanel (int tab, const juce::String* topicId)
     helpPanel.grabKeyboardFocus();
     updateWelcomeCardVisibility();
 }
+
+//============================================================================== what the palette's commands ask of the editor
+void QuorNoteEditor::CatalogueActions::confirmNewSong()                          { editor.confirmNewSong(); }
+void QuorNoteEditor::CatalogueActions::saveSong()                                { editor.saveSong(); }
+void QuorNoteEditor::CatalogueActions::saveSongAs()                              { editor.saveSongAs(); }
+void QuorNoteEditor::CatalogueActions::showOpenSongDialog()                      { editor.showOpenSongDialog(); }
+void QuorNoteEditor::CatalogueActions::openSong (const juce::String& path)       { editor.openSong (path); }
+void QuorNoteEditor::CatalogueActions::showImportModuleDialog()                  { editor.showImportModuleDialog(); }
+void QuorNoteEditor::CatalogueActions::chooseSamplesToImport()                   { editor.chooseSamplesToImport(); }
+void QuorNoteEditor::CatalogueActions::showExportAudioDialog()                   { editor.showExportAudioDialog(); }
+void QuorNoteEditor::CatalogueActions::showExportInstrumentDialog()              { editor.showExportInstrumentDialog(); }
+void QuorNoteEditor::CatalogueActions::showImportInstrumentDialog()              { editor.showImportInstrumentDialog(); }
+void QuorNoteEditor::CatalogueActions::showLoadSampleFolderDialog()              { editor.showLoadSampleFolderDialog(); }
+bool QuorNoteEditor::CatalogueActions::hasAudioSettings() const                  { return editor.deviceManager != nullptr; }
+void QuorNoteEditor::CatalogueActions::showAudioSettings()                       { editor.showAudioSettings(); }
+void QuorNoteEditor::CatalogueActions::showHelpPanel (int tab, const juce::String* topicId) { editor.showHelpPanel (tab, topicId); }
+
+void QuorNoteEditor::CatalogueActions::setUserZoom (float factor)                { editor.setUserZoom (factor); }
+void QuorNoteEditor::CatalogueActions::toggleOnScreenKeyboard()                  { editor.toggleOnScreenKeyboard(); }
+void QuorNoteEditor::CatalogueActions::storeGridViewMode()                       { editor.storeGridViewMode(); }
+void QuorNoteEditor::CatalogueActions::setViewMode (int mode)                    { editor.audioProcessor.setViewMode (mode); }
+void QuorNoteEditor::CatalogueActions::setTheme (int theme)                      { editor.audioProcessor.setTheme (theme); }
+void QuorNoteEditor::CatalogueActions::setDocFontScale (float scale)             { editor.audioProcessor.setDocFontScale (scale); }
+void QuorNoteEditor::CatalogueActions::setWelcomeShown (bool shown)              { editor.audioProcessor.setWelcomeShown (shown); }
+QuorNoteSequenceStrip* QuorNoteEditor::CatalogueActions::sequenceStrip()         { return editor.sequenceStrip.get(); }
+bool QuorNoteEditor::CatalogueActions::samplerWaveformHidden() const             { return editor.samplerWaveformHidden; }
+
+void QuorNoteEditor::CatalogueActions::openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum,
+                                                        int maximum, int defaultValue, const std::vector<int>& chipValues,
+                                                        bool flag, std::function<void (int)> onCommit)
+{
+    editor.openValuePickerAsync (title, subtitle, value, minimum, maximum, defaultValue, chipValues, flag,
+                                 [safe = juce::Component::SafePointer<QuorNoteEditor> (&editor), onCommit = std::move (onCommit)] (int v)
+                                 {
+                                     if (safe != nullptr)
+                                         onCommit (v);
+                                 });
+}
+
+void QuorNoteEditor::CatalogueActions::post (std::function<void()> call)
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (&editor), call = std::move (call)]
+    {
+        if (safe != nullptr)
+            call();
+    });
+}
+
+void QuorNoteEditor::CatalogueActions::setModuleStyle (core::ModuleStyle style)  { editor.audioProcessor.setModuleStyle (style); }
+void QuorNoteEditor::CatalogueActions::setAmigaResampling (core::AmigaResampling model) { editor.audioProcessor.setAmigaResampling (model); }
+void QuorNoteEditor::CatalogueActions::setShowTooltips (bool on)                 { editor.audioProcessor.setShowTooltips (on); }
+void QuorNoteEditor::CatalogueActions::setHudEnabled (bool on)                   { editor.audioProcessor.setHudEnabled (on); }
+void QuorNoteEditor::CatalogueActions::setClickAuditionEnabled (bool on)         { editor.audioProcessor.setClickAuditionEnabled (on); }
+void QuorNoteEditor::CatalogueActions::setAutoNoteOff (bool on)                  { editor.audioProcessor.setAutoNoteOff (on); }
+void QuorNoteEditor::CatalogueActions::setMidiNoteOff (bool on)                  { editor.audioProcessor.setMidiNoteOff (on); }
+void QuorNoteEditor::CatalogueActions::setCaptureEnabled (bool on)               { editor.audioProcessor.setCaptureEnabled (on); }
+void QuorNoteEditor::CatalogueActions::setChordFriendly (bool on)                { editor.audioProcessor.setChordFriendly (on); }
+void QuorNoteEditor::CatalogueActions::setOffsetPreferOxx (bool on)              { editor.audioProcessor.setOffsetPreferOxx (on); }
+void QuorNoteEditor::CatalogueActions::setMidiProgramChangeEnabled (bool on)     { editor.audioProcessor.setMidiProgramChangeEnabled (on); }
+void QuorNoteEditor::CatalogueActions::setAutoZc (bool on)                       { editor.audioProcessor.setAutoZc (on); }
+void QuorNoteEditor::CatalogueActions::setAutoPreviewOnClick (bool on)           { editor.audioProcessor.setAutoPreviewOnClick (on); }
+void QuorNoteEditor::CatalogueActions::setRecordPoly (bool on)                   { editor.audioProcessor.setRecordPoly (on); }
+void QuorNoteEditor::CatalogueActions::setCaptureSplitBars (int beats)           { editor.audioProcessor.setCaptureSplitBars (beats); }
+
+void QuorNoteEditor::CatalogueActions::cycleLoopMode()                           { editor.audioProcessor.cycleLoopMode(); }
+bool QuorNoteEditor::CatalogueActions::isMetronomeOn() const
+{
+    return editor.audioProcessor.getPlaybackState().metronomeOn.load (std::memory_order_relaxed);
+}
+void QuorNoteEditor::CatalogueActions::setMetronomeOn (bool on)
+{
+    editor.audioProcessor.getPlaybackState().metronomeOn.store (on, std::memory_order_relaxed);
+}
+void QuorNoteEditor::CatalogueActions::toggleMidiRecordArm()                     { editor.toggleMidiRecordArm(); }
+void QuorNoteEditor::CatalogueActions::startTransport (int slot, int row)        { editor.audioProcessor.startTransport (slot, row); }
+void QuorNoteEditor::CatalogueActions::stopTransport()                           { editor.audioProcessor.stopTransport(); }
+void QuorNoteEditor::CatalogueActions::requestPanic()                            { editor.audioProcessor.requestPanic(); }
+void QuorNoteEditor::CatalogueActions::setTempo (double bpm)                     { editor.audioProcessor.setTempo (bpm); }
+void QuorNoteEditor::CatalogueActions::setMonitorGain (float gain)               { editor.audioProcessor.setMonitorGain (gain); }
+void QuorNoteEditor::CatalogueActions::setMonitorPreMute (float gain)            { editor.audioProcessor.setMonitorPreMute (gain); }
+int QuorNoteEditor::CatalogueActions::spaceMode() const                          { return editor.spaceMode; }
+void QuorNoteEditor::CatalogueActions::setSpaceMode (int mode)
+{
+    editor.spaceMode = mode;
+    editor.audioProcessor.setSpaceMode (mode);
+}
+void QuorNoteEditor::CatalogueActions::grabLastTake (int target)                 { editor.grabLastTake (target); }
+void QuorNoteEditor::CatalogueActions::clearCapture()
+{
+    editor.audioProcessor.clearCapture();
+    editor.refreshCaptureTakeCount();
+}
+
+void QuorNoteEditor::CatalogueActions::stampRhythm (const quornote::RhythmState& state) { editor.stampRhythm (state); }
+void QuorNoteEditor::CatalogueActions::performRhythmEdit (const quornote::RhythmState& before,
+                                                          const quornote::RhythmState& after, const juce::String& name)
+{
+    editor.performRhythmEdit (before, after, name);
+}
+void QuorNoteEditor::CatalogueActions::openRhythmLibraryAsync (const juce::String& initialGroup) { editor.openRhythmLibraryAsync (initialGroup); }
+void QuorNoteEditor::CatalogueActions::pickRhythmScale()                         { editor.pickRhythmScale(); }
+
+void QuorNoteEditor::CatalogueActions::runSampleEdit (bool (*operation) (const commands::SampleEditContext&))
+{
+    operation (commands::makeSampleEditContext (editor.audioProcessor));
+}
+void QuorNoteEditor::CatalogueActions::previewInstrument (int instrument, int mode) { editor.previewInstrument (instrument, mode); }
+void QuorNoteEditor::CatalogueActions::stopInstrumentPreview()                   { editor.stopInstrumentPreview(); }
+void QuorNoteEditor::CatalogueActions::applyTuneAction (quornote::QuorNoteInspector::TuneAction action) { editor.applyTuneAction (action); }
+void QuorNoteEditor::CatalogueActions::setSelectedSampleCoarseTune (int semitones) { editor.setSelectedSampleCoarseTune (semitones); }
+void QuorNoteEditor::CatalogueActions::setSelectedSampleFineTune (int cents)     { editor.setSelectedSampleFineTune (cents); }
+void QuorNoteEditor::CatalogueActions::showRootNoteMenu (int instrument)
+{
+    editor.showRootNoteMenu (instrument, editor.localPointToGlobal (juce::Point<int> (editor.getWidth() / 2, editor.getHeight() / 2)));
+}
+void QuorNoteEditor::CatalogueActions::loopSelection()                           { editor.loopSelection(); }
+void QuorNoteEditor::CatalogueActions::showLoopPointPicker (bool start)          { editor.showLoopPointPicker (start); }
+void QuorNoteEditor::CatalogueActions::promptRenameInstrument (int index)        { editor.promptRenameInstrument (index); }

@@ -347,7 +347,7 @@ void EditorFileRules::showImportedModule (ModuleImportResult&& result, engine::S
     const auto model = result.song.amigaResampling;
 
     // The current song stays untouched until the user confirms in the dialog.
-    pendingImportedSong = std::make_unique<engine::ReadySong> (engine::ReadySong { std::move (result.song), std::move (snapshot) });
+    editor.pendingImportedSong() = std::make_unique<engine::ReadySong> (engine::ReadySong { std::move (result.song), std::move (snapshot) });
     const auto importId = ++pendingImportId;
 
     juce::MessageManager::callAsync ([safe = SafeRules (this), report = std::move (report), style, model,
@@ -379,18 +379,19 @@ void EditorFileRules::showImportedModule (ModuleImportResult&& result, engine::S
 void EditorFileRules::dropPendingImport()
 {
     // A module's song can hold thousands of patterns and samples: it is freed off this thread.
-    if (pendingImportedSong != nullptr)
-        processor.getReleaser().release (std::move (pendingImportedSong));
+    if (auto& pending = editor.pendingImportedSong(); pending != nullptr)
+        processor.getReleaser().release (std::move (pending));
 }
 
 void EditorFileRules::installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId)
 {
     // A later import replaced this dialog's song: it installs nothing, not even the newer song.
-    if (pendingImportedSong == nullptr || importId != pendingImportId)
+    auto& pending = editor.pendingImportedSong();
+    if (pending == nullptr || importId != pendingImportId)
         return;
 
     // The dialog releases its pending song when it closes; a question still open keeps its own.
-    std::shared_ptr<engine::ReadySong> song = std::move (pendingImportedSong);
+    std::shared_ptr<engine::ReadySong> song = std::move (pending);
     song->song.moduleStyle = style;
     song->song.amigaResampling = model;
     replaceSongAfterAsking ([song] (EditorFileRules& rules) { rules.installImportedSongNow (std::move (*song)); });
@@ -504,6 +505,7 @@ void QuorNoteEditor::FileRulesEditor::refocusPatternEditorAsync()               
 void QuorNoteEditor::FileRulesEditor::showFileChooser (FileChooserRequest request)  { editor.showFileChooser (std::move (request)); }
 void QuorNoteEditor::FileRulesEditor::resetAfterSongChange()                        { editor.resetAfterSongChange(); }
 void QuorNoteEditor::FileRulesEditor::refreshAfterInstrumentChange()                { editor.refreshAfterInstrumentChange(); }
+std::unique_ptr<engine::ReadySong>& QuorNoteEditor::FileRulesEditor::pendingImportedSong() { return editor.pendingImportedSong; }
 
 void QuorNoteEditor::FileRulesEditor::askToConfirm (const juce::String& title, const juce::String& message,
                                                     const juce::String& confirmText, std::function<void()> onConfirm)

@@ -89,6 +89,9 @@ public:
         virtual void showModuleImport (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model,
                                        bool showAmiga, std::function<void (core::ModuleStyle, core::AmigaResampling)> onImport,
                                        std::function<void()> onReleased) = 0;
+        /** The editor's slot for the song of the last module import, waiting for the user's
+            decision in the import dialog; the rules fill it, install it and free it. */
+        virtual std::unique_ptr<engine::ReadySong>& pendingImportedSong() = 0;
     };
 
     EditorFileRules (Editor& editor, QuorNoteAudioProcessor& processor, BackgroundLoader& loader);
@@ -154,8 +157,6 @@ private:
     Editor& editor;
     QuorNoteAudioProcessor& processor;
     BackgroundLoader& loader;
-    /** The song of the last module import, waiting for the user's decision in the import dialog. */
-    std::unique_ptr<engine::ReadySong> pendingImportedSong;
     /** Counts successful imports: an import dialog installs, and its release frees, only the
         pending song of its own import. */
     std::uint64_t pendingImportId = 0;

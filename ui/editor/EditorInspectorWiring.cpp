@@ -29,8 +29,9 @@ void QuorNoteEditor::wireInspector()
     {
         int sample = 0;
         if (selectedSampleOf (audioProcessor, sample) != nullptr)
-            applySampleMenuChoice (audioProcessor.getActiveInstrument(), sample,
-                                   track ? SampleMenuChoice::melodic : SampleMenuChoice::oneShot);
+            samplerView.applySampleMenuChoice (audioProcessor.getActiveInstrument(), sample,
+                                               track ? quornote::SamplerViewShell::SampleMenuChoice::melodic
+                                                     : quornote::SamplerViewShell::SampleMenuChoice::oneShot);
     };
     inspector.onTuneDragStart = [this] (int) { beginTuneDrag(); };
     inspector.onTuneDrag = [this] (int field, int distance, bool precise) { updateTuneDrag (field, distance, precise); };

@@ -281,11 +281,6 @@ void QuorNoteEditor::openSamplerHelpAsync (int context)
     });
 }
 
-void QuorNoteEditor::applySampleMenuChoice (int instrument, int sample, SampleMenuChoice choice)
-{
-    samplerView.applySampleMenuChoice (instrument, sample, (int) choice);
-}
-
 //============================================================================== callbacks that refresh
 void QuorNoteEditor::wireSamplerRefresh()
 {

@@ -19,6 +19,7 @@
 #include "ui/editor/DialogHost.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/EditorFileRules.h"
+#include "ui/editor/PaletteCatalogue.h"
 #include "ui/editor/SampleFileLoad.h"
 #include "ui/editor/SequencePreviewPlayer.h"
 #include "ui/help/QuickHelpModal.h"
@@ -349,21 +350,6 @@ public:
     /** Runs favourite n (1-based) of the palette when it exists and is available. */
     void runFavourite (int n);
 
-    /** The fixed commands of the catalogue, one function per group, in catalogue order. */
-    void registerFileEditViewCommands (quornote::CatalogueBuilder&);
-    void registerTransportSettingsCommands (quornote::CatalogueBuilder&);
-    void registerRhythmStepsCommands (quornote::CatalogueBuilder&);
-    void registerArrangementCommands (quornote::CatalogueBuilder&);
-    void registerSampleEditingCommands (quornote::CatalogueBuilder&);
-    void registerSamplePreviewTuneLoopCommands (quornote::CatalogueBuilder&);
-    void registerKeyzoneSamplerViewCommands (quornote::CatalogueBuilder&);
-    void registerInstrumentPlaybackCommands (quornote::CatalogueBuilder&);
-    void registerCaptureRecordingCommands (quornote::CatalogueBuilder&);
-    void registerPatternEditingFileCommands (quornote::CatalogueBuilder&);
-    void registerRecentTextSizeSoundCommands (quornote::CatalogueBuilder&);
-    void registerPanicTempoVolumeCommands (quornote::CatalogueBuilder&);
-    void registerPatternViewTrackBookmarkCommands (quornote::CatalogueBuilder&);
-
     /** Commands a test adds after the fixed ones; empty in the program. */
     std::function<void (quornote::CatalogueBuilder&)> addTestCommands;
     /** Off in the palette's own tests, which run it over their commands alone. */
@@ -641,9 +627,6 @@ public:
     const core::NoteColumn* cellUnderGridCursor() const;
     quornote::QuorNoteWaveformEditor::MarkerInfo offsetMarkerInfo() const;
     void openSamplerHelpAsync (int context);
-    /** The choices of the sampler view's sample menu, numbered as its menu numbers them. */
-    enum class SampleMenuChoice { melodic = 1, oneShot = 2, deleteSample = 3 };
-    void applySampleMenuChoice (int instrument, int sample, SampleMenuChoice choice);
     void wireSamplerRefresh();
 
     /** The selected sample, recorded for a deferred action (menu, gesture, picker): each write
@@ -753,6 +736,9 @@ private:
 
 public:
     std::vector<RunnableCommand> runnableCommands;
+    /** The song of the last module import, waiting for the user's decision in the import dialog;
+        the song-file rules fill and free it (off this thread) through `fileRulesEditor`. */
+    std::unique_ptr<engine::ReadySong> pendingImportedSong;
     /** Given by QuorStation's window content right after construction; null in the plug-in. */
     juce::AudioDeviceManager* deviceManager = nullptr;
     quornote::FontSet fonts;
@@ -929,6 +915,7 @@ public:
 
 private:
     friend struct EditorFileInternals;
+    friend struct PaletteCatalogueInternals;
 
     /** The one background load at a time and its pill over the editor's foot. */
     quornote::BackgroundLoader backgroundLoader { audioProcessor.getReleaser(), [this] { return audioProcessor.getSongIdentity(); } };
@@ -947,11 +934,97 @@ private:
         void showModuleImport (ModuleImportReport report, core::ModuleStyle style, core::AmigaResampling model, bool showAmiga,
                                std::function<void (core::ModuleStyle, core::AmigaResampling)> onImport,
                                std::function<void()> onReleased) override;
+        std::unique_ptr<engine::ReadySong>& pendingImportedSong() override;
         QuorNoteEditor& editor;
     };
     FileRulesEditor fileRulesEditor { *this };
     /** New, open, save, recent songs, module and instrument imports, instrument export. */
     quornote::EditorFileRules fileRules { fileRulesEditor, audioProcessor, backgroundLoader };
+
+    /** What the palette's commands ask of the editor (EditorCommandCatalogue.cpp). */
+    struct CatalogueActions : quornote::PaletteCatalogue::Actions
+    {
+        explicit CatalogueActions (QuorNoteEditor& e) : editor (e) {}
+        void confirmNewSong() override;
+        void saveSong() override;
+        void saveSongAs() override;
+        void showOpenSongDialog() override;
+        void openSong (const juce::String& path) override;
+        void showImportModuleDialog() override;
+        void chooseSamplesToImport() override;
+        void showExportAudioDialog() override;
+        void showExportInstrumentDialog() override;
+        void showImportInstrumentDialog() override;
+        void showLoadSampleFolderDialog() override;
+        bool hasAudioSettings() const override;
+        void showAudioSettings() override;
+        void showHelpPanel (int tab, const juce::String* topicId) override;
+        void setUserZoom (float factor) override;
+        void toggleOnScreenKeyboard() override;
+        void storeGridViewMode() override;
+        void setViewMode (int mode) override;
+        void setTheme (int theme) override;
+        void setDocFontScale (float scale) override;
+        void setWelcomeShown (bool shown) override;
+        QuorNoteSequenceStrip* sequenceStrip() override;
+        bool samplerWaveformHidden() const override;
+        void openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
+                              int defaultValue, const std::vector<int>& chipValues, bool flag,
+                              std::function<void (int)> onCommit) override;
+        void post (std::function<void()> call) override;
+        void setModuleStyle (core::ModuleStyle) override;
+        void setAmigaResampling (core::AmigaResampling) override;
+        void setShowTooltips (bool) override;
+        void setHudEnabled (bool) override;
+        void setClickAuditionEnabled (bool) override;
+        void setAutoNoteOff (bool) override;
+        void setMidiNoteOff (bool) override;
+        void setCaptureEnabled (bool) override;
+        void setChordFriendly (bool) override;
+        void setOffsetPreferOxx (bool) override;
+        void setMidiProgramChangeEnabled (bool) override;
+        void setAutoZc (bool) override;
+        void setAutoPreviewOnClick (bool) override;
+        void setRecordPoly (bool) override;
+        void setCaptureSplitBars (int beats) override;
+        void cycleLoopMode() override;
+        bool isMetronomeOn() const override;
+        void setMetronomeOn (bool) override;
+        void toggleMidiRecordArm() override;
+        void startTransport (int slot, int row) override;
+        void stopTransport() override;
+        void requestPanic() override;
+        void setTempo (double bpm) override;
+        void setMonitorGain (float gain) override;
+        void setMonitorPreMute (float gain) override;
+        int spaceMode() const override;
+        void setSpaceMode (int mode) override;
+        void grabLastTake (int target) override;
+        void clearCapture() override;
+        void stampRhythm (const quornote::RhythmState& state) override;
+        void performRhythmEdit (const quornote::RhythmState& before, const quornote::RhythmState& after,
+                                const juce::String& name) override;
+        void openRhythmLibraryAsync (const juce::String& initialGroup) override;
+        void pickRhythmScale() override;
+        void runSampleEdit (bool (*operation) (const commands::SampleEditContext&)) override;
+        void previewInstrument (int instrument, int mode) override;
+        void stopInstrumentPreview() override;
+        void applyTuneAction (quornote::QuorNoteInspector::TuneAction) override;
+        void setSelectedSampleCoarseTune (int semitones) override;
+        void setSelectedSampleFineTune (int cents) override;
+        void showRootNoteMenu (int instrument) override;
+        void loopSelection() override;
+        void showLoopPointPicker (bool start) override;
+        void promptRenameInstrument (int index) override;
+        QuorNoteEditor& editor;
+    };
+    CatalogueActions catalogueActions { *this };
+    /** The palette's fixed commands, over the editor's actions and the panels they drive. */
+    quornote::PaletteCatalogue paletteCatalogue { catalogueActions,
+                                                  { patternEditor, rhythmPanel, stepsPanel, rhythmFold, samplesFold, transportStrip,
+                                                    inspector, samplerView, samplerWaveformEditor, waveformEditor, waveformStrip,
+                                                    tabLane.bar, chromeBar },
+                                                  audioProcessor };
 
     bool startSoundLoad (const juce::File& file, SampleLoadMode mode);
     bool installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample);

@@ -208,7 +208,10 @@ public:
 
     //============================================================================== key zones and sample menus
     void applyKeymapLayout (int instrument, int mode);
-    /** 1 plays the sample melodically, 2 at a fixed pitch, 3 deletes it. */
+    /** The sample menu's choices, numbered as its menu numbers them. */
+    enum class SampleMenuChoice { melodic = 1, oneShot = 2, deleteSample = 3 };
+    void applySampleMenuChoice (int instrument, int sample, SampleMenuChoice choice) { applySampleMenuChoice (instrument, sample, (int) choice); }
+    /** A result of the sample menu: 1 plays the sample melodically, 2 at a fixed pitch, 3 deletes it. */
     void applySampleMenuChoice (int instrument, int sample, int choice);
     void applyKeymapLayoutToActiveInstrument (int mode);
     void deleteActiveSample();

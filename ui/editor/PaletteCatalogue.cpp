@@ -1,12 +1,12 @@
 // The fixed commands of the command catalogue, one registration function per group in
 // catalogue order. Each action is one call to the operation's owner; the texts that quote a
 // state take it when the catalogue is built.
-#include "QuorNoteEditor.h"
+#include "PaletteCatalogue.h"
 
-#include "core/ProcessorSampleEdits.h"
 #include "core/RecentSongs.h"
 #include "core/StateKeys.h"
 #include "ui/look/MonoButtonLnf.h"
+#include "ui/sampler/LoopPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,62 +31,85 @@ bool activeInstrumentHasSamples (const QuorNoteAudioProcessor& processor)
 }
 }
 
-void QuorNoteEditor::registerFileEditViewCommands (quornote::CatalogueBuilder& b)
+namespace quornote
 {
-    b.addCommand ("New song", "Start a fresh, empty song.", "File", {}, { "clear" }, [this] { confirmNewSong(); });
-    b.addCommand ("Save", "Save the song as a .quor file.", "File", {}, { "store" }, [this] { saveSong(); });
-    b.addCommand ("Save as...", "Save the song to a new file.", "File", {}, {}, [this] { saveSongAs(); });
-    b.addCommand ("Open...", "Open a .quor song from disk.", "File", {}, { "load" }, [this] { showOpenSongDialog(); });
+PaletteCatalogue::PaletteCatalogue (Actions& a, const Panels& p, const QuorNoteAudioProcessor& q)
+    : actions (a), panels (p), processor (q)
+{
+}
+
+void PaletteCatalogue::registerFixedCommands (CatalogueBuilder& catalogue)
+{
+    registerFileEditViewCommands (catalogue);
+    registerTransportSettingsCommands (catalogue);
+    registerRhythmStepsCommands (catalogue);
+    registerArrangementCommands (catalogue);
+    registerSampleEditingCommands (catalogue);
+    registerSamplePreviewTuneLoopCommands (catalogue);
+    registerKeyzoneSamplerViewCommands (catalogue);
+    registerInstrumentPlaybackCommands (catalogue);
+    registerCaptureRecordingCommands (catalogue);
+    registerPatternEditingFileCommands (catalogue);
+    registerRecentTextSizeSoundCommands (catalogue);
+    registerPanicTempoVolumeCommands (catalogue);
+    registerPatternViewTrackBookmarkCommands (catalogue);
+}
+
+void PaletteCatalogue::registerFileEditViewCommands (CatalogueBuilder& b)
+{
+    b.addCommand ("New song", "Start a fresh, empty song.", "File", {}, { "clear" }, [this] { actions.confirmNewSong(); });
+    b.addCommand ("Save", "Save the song as a .quor file.", "File", {}, { "store" }, [this] { actions.saveSong(); });
+    b.addCommand ("Save as...", "Save the song to a new file.", "File", {}, {}, [this] { actions.saveSongAs(); });
+    b.addCommand ("Open...", "Open a .quor song from disk.", "File", {}, { "load" }, [this] { actions.showOpenSongDialog(); });
     b.addCommand ("Import module...", "Load an XM / MOD / S3M / IT tracker module.", "File", {},
-                  { "xm", "mod", "it", "s3m" }, [this] { showImportModuleDialog(); });
+                  { "xm", "mod", "it", "s3m" }, [this] { actions.showImportModuleDialog(); });
     b.addCommand ("Import sample...", "Load a WAV / AIFF / FLAC as an instrument.", "File", {}, { "wav", "audio" },
-                  [this] { chooseSamplesToImport(); });
+                  [this] { actions.chooseSamplesToImport(); });
     b.addCommand ("Export audio...", "Render the song, loop or pattern to an audio file.", "File", {},
-                  { "render", "bounce", "wav", "mixdown" }, [this] { showExportAudioDialog(); });
-    b.addCommand ("Undo", "Step back one edit.", "Edit", "Ctrl+Z", {}, [this] { patternEditor.undo(); });
-    b.addCommand ("Redo", "Step forward one edit.", "Edit", "Ctrl+Y", {}, [this] { patternEditor.redo(); });
-    b.addCommand ("Zoom to 100%", "Reset the whole-plugin zoom.", "View", {}, { "size", "reset" }, [this] { setUserZoom (1.0f); });
+                  { "render", "bounce", "wav", "mixdown" }, [this] { actions.showExportAudioDialog(); });
+    b.addCommand ("Undo", "Step back one edit.", "Edit", "Ctrl+Z", {}, [this] { panels.grid.undo(); });
+    b.addCommand ("Redo", "Step forward one edit.", "Edit", "Ctrl+Y", {}, [this] { panels.grid.redo(); });
+    b.addCommand ("Zoom to 100%", "Reset the whole-plugin zoom.", "View", {}, { "size", "reset" }, [this] { actions.setUserZoom (1.0f); });
     b.addCommand ("Toggle on-screen keyboard", "Show or hide the click-to-play piano.", "View", {}, { "piano" },
-                  [this] { toggleOnScreenKeyboard(); });
+                  [this] { actions.toggleOnScreenKeyboard(); });
     b.addCommand ("Playback style: Authentic", "Play imported modules the original tracker way.", "Playback", {},
-                  { "ft2", "mod" }, [this] { audioProcessor.setModuleStyle (core::ModuleStyle::Authentic); });
+                  { "ft2", "mod" }, [this] { actions.setModuleStyle (core::ModuleStyle::Authentic); });
     b.addCommand ("Playback style: Quor", "Play imported modules the smooth way.", "Playback", {}, {},
-                  [this] { audioProcessor.setModuleStyle (core::ModuleStyle::Quor); });
-    b.addCommand ("Open Settings", "Open the settings page.", "Help", {}, { "preferences", "options" }, [this] { showHelpPanel (1); });
-    b.addCommand ("Open Help", "Open the help pages.", "Help", {}, { "docs", "manual" }, [this] { showHelpPanel (0); });
+                  [this] { actions.setModuleStyle (core::ModuleStyle::Quor); });
+    b.addCommand ("Open Settings", "Open the settings page.", "Help", {}, { "preferences", "options" }, [this] { actions.showHelpPanel (1); });
+    b.addCommand ("Open Help", "Open the help pages.", "Help", {}, { "docs", "manual" }, [this] { actions.showHelpPanel (0); });
     b.addCommand ("What's new", "See the latest additions to " + getProductName().toStdString() + ".", "Help", {},
                   { "changelog", "version" }, [this]
                   {
                       const juce::String page ("whatsnew");
-                      showHelpPanel (0, &page);
+                      actions.showHelpPanel (0, &page);
                   });
 }
 
-void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerTransportSettingsCommands (CatalogueBuilder& b)
 {
-    auto& p = audioProcessor;
+    auto& p = processor;
     b.addCommand ("Cycle loop mode", "Step through Off / Pattern / Points / Song.", "Transport", {}, { "repeat" },
-                  [this] { audioProcessor.cycleLoopMode(); });
+                  [this] { actions.cycleLoopMode(); });
     b.addCommand ("Toggle follow playback", "Keep the grid chasing the playing pattern, or stop.", "Transport", "Ctrl+F",
                   { "chase", "scroll" }, [this]
                   {
                       // The transport poll shows the new state on the strip.
-                      patternEditor.toggleFollowPlayback();
-                      storeGridViewMode();
+                      panels.grid.toggleFollowPlayback();
+                      actions.storeGridViewMode();
                   });
     b.addCommand ("Toggle metronome",
-                  "The metronome click is currently " + onOff (p.getPlaybackState().metronomeOn.load (std::memory_order_relaxed)) + ".",
+                  "The metronome click is currently " + onOff (actions.isMetronomeOn()) + ".",
                   "Transport", {}, { "click", "beat", "tick" }, [this]
                   {
-                      auto& flag = audioProcessor.getPlaybackState().metronomeOn;
-                      const bool on = ! flag.load (std::memory_order_relaxed);
-                      flag.store (on, std::memory_order_relaxed);
-                      transportStrip.setMetronome (on);
+                      const bool on = ! actions.isMetronomeOn();
+                      actions.setMetronomeOn (on);
+                      panels.transportStrip.setMetronome (on);
                   });
     b.addCommand ("Arm / disarm MIDI record",
                   std::string ("Live MIDI recording is currently ") + (p.isMidiRecordArmed() ? "armed" : "off")
                       + ". Arm it, then play to record into the grid.",
-                  "Transport", {}, { "rec", "record", "capture" }, [this] { toggleMidiRecordArm(); });
+                  "Transport", {}, { "rec", "record", "capture" }, [this] { actions.toggleMidiRecordArm(); });
 
     // Plain functions rather than member pointers: gcc's undefined-behaviour checks miscompile a
     // member-pointer call made through a captured this.
@@ -96,44 +119,44 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
         const char* prefix;
         std::vector<std::string> keywords;
         bool (*get) (const QuorNoteAudioProcessor&);
-        void (*set) (QuorNoteAudioProcessor&, bool);
+        void (*set) (PaletteCatalogue::Actions&, bool);
         const char* onText;
         const char* offText;
     };
     const Toggle toggles[] = {
         { "Toggle tooltips", "Hover help is currently ", { "hints", "help" },
           [] (const QuorNoteAudioProcessor& q) { return q.getShowTooltips(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setShowTooltips (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setShowTooltips (on); }, "on", "off" },
         { "Toggle hover chip", "The sample hover readout is currently ", { "hud", "readout" },
           [] (const QuorNoteAudioProcessor& q) { return q.isHudEnabled(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setHudEnabled (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setHudEnabled (on); }, "on", "off" },
         { "Toggle click to audition", "Clicking a sample to preview it is currently ", { "preview" },
           [] (const QuorNoteAudioProcessor& q) { return q.isClickAuditionEnabled(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setClickAuditionEnabled (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setClickAuditionEnabled (on); }, "on", "off" },
         { "Toggle note release (typing)", "Typed-note note-off is currently ", { "note off", "length" },
           [] (const QuorNoteAudioProcessor& q) { return q.isAutoNoteOff(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setAutoNoteOff (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setAutoNoteOff (on); }, "on", "off" },
         { "Toggle note release (MIDI keyboard)", "Played-note note-off is currently ", { "note off", "length" },
           [] (const QuorNoteAudioProcessor& q) { return q.isMidiNoteOff(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setMidiNoteOff (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setMidiNoteOff (on); }, "on", "off" },
         { "Toggle capture buffer", "Keeping a rolling capture buffer is currently ", { "retrospective", "record" },
           [] (const QuorNoteAudioProcessor& q) { return q.isCaptureEnabled(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setCaptureEnabled (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setCaptureEnabled (on); }, "on", "off" },
         { "Toggle chord names (Standard / Friendly)", "Chord names are currently ", { "harmony" },
           [] (const QuorNoteAudioProcessor& q) { return q.isChordFriendly(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setChordFriendly (on); }, "Friendly", "Standard" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setChordFriendly (on); }, "Friendly", "Standard" },
         { "Toggle default offset code (9xx / Oxx)", "New send-to-grid offsets currently use ", { "sample offset" },
           [] (const QuorNoteAudioProcessor& q) { return q.getOffsetPreferOxx(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setOffsetPreferOxx (on); }, "Oxx (percent)", "9xx (frame)" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setOffsetPreferOxx (on); }, "Oxx (percent)", "9xx (frame)" },
         { "Toggle respond to MIDI Program Change", "Program Change switching instruments is currently ", { "pc" },
           [] (const QuorNoteAudioProcessor& q) { return q.isMidiProgramChangeEnabled(); },
-          [] (QuorNoteAudioProcessor& q, bool on) { q.setMidiProgramChangeEnabled (on); }, "on", "off" },
+          [] (PaletteCatalogue::Actions& a, bool on) { a.setMidiProgramChangeEnabled (on); }, "on", "off" },
     };
     for (const auto& t : toggles)
     {
         const bool on = t.get (p);
         b.addCommand (t.title, std::string (t.prefix) + (on ? t.onText : t.offText) + ".", "Settings", {}, t.keywords,
-                      [this, get = t.get, set = t.set] { set (audioProcessor, ! get (audioProcessor)); });
+                      [this, get = t.get, set = t.set] { set (actions, ! get (processor)); });
     }
 
     const char* const themeNames[] = { "Classic", "Bright", "Petrol", "Phosphor" };
@@ -141,35 +164,35 @@ void QuorNoteEditor::registerTransportSettingsCommands (quornote::CatalogueBuild
     {
         const std::string name = themeNames[theme];
         b.addCommand ("Theme: " + name, theme == p.getTheme() ? "The current theme." : "Switch to the " + name + " theme.",
-                      "Settings", {}, { "colour", "skin", "theme" }, [this, theme] { audioProcessor.setTheme (theme); });
+                      "Settings", {}, { "colour", "skin", "theme" }, [this, theme] { actions.setTheme (theme); });
     }
 }
 
-void QuorNoteEditor::registerRhythmStepsCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerRhythmStepsCommands (CatalogueBuilder& b)
 {
-    const auto rhythm = audioProcessor.getRhythmState();
+    const auto rhythm = processor.getRhythmState();
 
     // Every rhythm command sends the EUCLID panel's pending wheel burst first, so that the dial
     // turned just before is its own undo step and the command edits the state it produced.
     b.addCommand ("Stamp rhythm to grid", "Write the current rhythm down the cursor's lane.", "Rhythm", {},
                   { "euclid", "fill", "beat", "pattern" }, [this]
                   {
-                      rhythmPanel.flushWheelEdit();
-                      stampRhythm (audioProcessor.getRhythmState());
+                      panels.rhythmPanel.flushWheelEdit();
+                      actions.stampRhythm (processor.getRhythmState());
                   });
     b.addCommand ("Fill the gaps (rhythm)",
                   rhythm.gaps ? "Rhythm stamps the GAPS now. Flip back to the onsets." : "Rhythm stamps the ONSETS now. Flip to the gaps.",
                   "Rhythm", {}, { "complement", "invert", "euclid" }, [this]
                   {
-                      rhythmPanel.flushWheelEdit();
-                      const auto before = audioProcessor.getRhythmState();
+                      panels.rhythmPanel.flushWheelEdit();
+                      const auto before = processor.getRhythmState();
                       auto after = before;
                       after.gaps = ! after.gaps;
-                      performRhythmEdit (before, after, "Rhythm: gaps");
-                      rhythmPanel.setState (audioProcessor.getRhythmState());
+                      actions.performRhythmEdit (before, after, "Rhythm: gaps");
+                      panels.rhythmPanel.setState (processor.getRhythmState());
                   });
     b.addCommand ("Open rhythm library", "Browse world rhythms and grooves to load.", "Rhythm", {},
-                  { "groove", "world", "preset", "euclid" }, [this] { openRhythmLibraryAsync ({}); });
+                  { "groove", "world", "preset", "euclid" }, [this] { actions.openRhythmLibraryAsync ({}); });
 
     PaletteEntry pickScale;
     pickScale.title = "Pick scale";
@@ -179,10 +202,10 @@ void QuorNoteEditor::registerRhythmStepsCommands (quornote::CatalogueBuilder& b)
     pickScale.keywords = { "key", "mode", "dorian", "minor", "major" };
     pickScale.action = [this]
     {
-        rhythmPanel.flushWheelEdit();
-        pickRhythmScale();
+        panels.rhythmPanel.flushWheelEdit();
+        actions.pickRhythmScale();
     };
-    pickScale.predicate = [this] { return audioProcessor.getRhythmState().isScaleNoteMode(); };
+    pickScale.predicate = [this] { return processor.getRhythmState().isScaleNoteMode(); };
     b.entries.push_back (std::move (pickScale));
 
     const char* const modes[][2] = {
@@ -206,23 +229,23 @@ void QuorNoteEditor::registerRhythmStepsCommands (quornote::CatalogueBuilder& b)
                       std::string (modes[mode][1]) + (rhythm.playMode == mode ? " (current)" : ""), "Rhythm", {},
                       { "play", "payload", "chord", "scale" }, [this, mode]
                       {
-                          rhythmPanel.flushWheelEdit();
-                          const auto before = audioProcessor.getRhythmState();
+                          panels.rhythmPanel.flushWheelEdit();
+                          const auto before = processor.getRhythmState();
                           auto after = before;
                           after.playMode = mode;
                           after.sanitise();
                           if (! (after == before))
-                              performRhythmEdit (before, after, "Rhythm: play");
-                          rhythmPanel.setState (audioProcessor.getRhythmState());
+                              actions.performRhythmEdit (before, after, "Rhythm: play");
+                          panels.rhythmPanel.setState (processor.getRhythmState());
                       });
     }
 
-    const auto stepsShowing = [this] { return rhythmFold.isSamplerToggleOn(); };
+    const auto stepsShowing = [this] { return panels.rhythmFold.isSamplerToggleOn(); };
     b.addCommandWithPredicate ("Switch to STEPS grid", "Build the beat on a click-to-fill step grid.", "Steps",
-                               { "sequencer", "grid", "mode" }, [this] { return ! rhythmFold.isSamplerToggleOn(); },
-                               [this] { rhythmFold.setSamplerToggle (true); });
+                               { "sequencer", "grid", "mode" }, [this] { return ! panels.rhythmFold.isSamplerToggleOn(); },
+                               [this] { panels.rhythmFold.setSamplerToggle (true); });
     b.addCommandWithPredicate ("Switch to EUCLID generator", "Spread hits evenly with the Euclidean rhythm tool.", "Steps",
-                               { "euclid", "mode", "generator" }, stepsShowing, [this] { rhythmFold.setSamplerToggle (false); });
+                               { "euclid", "mode", "generator" }, stepsShowing, [this] { panels.rhythmFold.setSamplerToggle (false); });
 
     const char* const lenses[][2] = {
         { "HITS", "Click a step to place or clear a note." },
@@ -233,39 +256,39 @@ void QuorNoteEditor::registerRhythmStepsCommands (quornote::CatalogueBuilder& b)
     for (int lens = 0; lens < 4; ++lens)
     {
         b.addCommandWithPredicate (std::string ("Steps lens: ") + lenses[lens][0],
-                                   std::string (lenses[lens][1]) + (stepsPanel.getLens() == lens ? " (current)" : ""), "Steps",
+                                   std::string (lenses[lens][1]) + (panels.stepsPanel.getLens() == lens ? " (current)" : ""), "Steps",
                                    { "lens", "edit", "view" }, stepsShowing, [this, lens]
                                    {
-                                       stepsPanel.lens = juce::jlimit (0, 3, lens);
-                                       stepsPanel.repaint();
+                                       panels.stepsPanel.lens = juce::jlimit (0, 3, lens);
+                                       panels.stepsPanel.repaint();
                                    });
     }
 
-    const auto withLaneGroups = [this] { return rhythmFold.isSamplerToggleOn() && stepsPanel.hasMultiLaneTracks(); };
+    const auto withLaneGroups = [this] { return panels.rhythmFold.isSamplerToggleOn() && panels.stepsPanel.hasMultiLaneTracks(); };
     b.addCommandWithPredicate ("Fold all lane groups", "Collapse every multi-lane track to one summary row.", "Steps",
-                               { "collapse", "lanes", "hide" }, withLaneGroups, [this] { stepsPanel.setAllLanesFolded (true); });
+                               { "collapse", "lanes", "hide" }, withLaneGroups, [this] { panels.stepsPanel.setAllLanesFolded (true); });
     b.addCommandWithPredicate ("Unfold all lane groups", "Expand every collapsed track back to its lanes.", "Steps",
-                               { "expand", "lanes", "show" }, withLaneGroups, [this] { stepsPanel.setAllLanesFolded (false); });
+                               { "expand", "lanes", "show" }, withLaneGroups, [this] { panels.stepsPanel.setAllLanesFolded (false); });
 }
 
-void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
 {
-    const auto& song = audioProcessor.getSong();
-    const auto lpb = [this] { return juce::jmax (1, (int) audioProcessor.getSong().lpb); };
+    const auto& song = processor.getSong();
+    const auto lpb = [this] { return juce::jmax (1, (int) processor.getSong().lpb); };
     // The slot's pattern, or -1 when the current slot is outside the sequence or names no pattern.
     const auto slotPattern = [this]() -> int
     {
-        if (sequenceStrip == nullptr)
+        if (actions.sequenceStrip() == nullptr)
             return -1;
-        const auto& s = audioProcessor.getSong();
-        const int slot = sequenceStrip->getCurrentSlot();
+        const auto& s = processor.getSong();
+        const int slot = actions.sequenceStrip()->getCurrentSlot();
         if (slot < 0 || slot >= (int) s.sequence.size())
             return -1;
         const int pattern = s.sequence[(size_t) slot];
         return pattern >= 0 && pattern < (int) s.patterns.size() ? pattern : -1;
     };
     // A locked sequence keeps its patterns' lengths, as the slot menu's pattern length shows.
-    const auto unlocked = [this] { return sequenceStrip != nullptr && ! sequenceStrip->isSequenceLocked(); };
+    const auto unlocked = [this] { return actions.sequenceStrip() != nullptr && ! actions.sequenceStrip()->isSequenceLocked(); };
 
     // Doubling is dimmed, not refused, when a pattern would pass the row limit: otherwise every
     // run doubles again until memory runs out.
@@ -273,51 +296,51 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                                { "lpb", "resolution", "grid", "finer", "double" },
                                [this, lpb]
                                {
-                                   const auto& patterns = audioProcessor.getSong().patterns;
-                                   return sequenceStrip != nullptr && lpb() <= 128
+                                   const auto& patterns = processor.getSong().patterns;
+                                   return actions.sequenceStrip() != nullptr && lpb() <= 128
                                        && std::all_of (patterns.begin(), patterns.end(),
                                                        [] (const core::Pattern& p) { return p.canDoubleRows(); });
                                },
-                               [this] { if (sequenceStrip != nullptr) sequenceStrip->confirmHalveGrid (true); });
+                               [this] { if (actions.sequenceStrip() != nullptr) actions.sequenceStrip()->confirmHalveGrid (true); });
     b.addCommandWithPredicate ("Halve the grid", "Coarser grid, same timing: every pattern's rows /2 and LPB /2.", "Arrange",
                                { "lpb", "resolution", "grid", "coarser", "halve" },
-                               [this, lpb] { return sequenceStrip != nullptr && lpb() >= 2 && lpb() % 2 == 0; },
-                               [this] { if (sequenceStrip != nullptr) sequenceStrip->confirmHalveGrid (false); });
+                               [this, lpb] { return actions.sequenceStrip() != nullptr && lpb() >= 2 && lpb() % 2 == 0; },
+                               [this] { if (actions.sequenceStrip() != nullptr) actions.sequenceStrip()->confirmHalveGrid (false); });
     b.addCommandWithPredicate ("Expand pattern rows (x2)", "Double the current pattern's rows; every note keeps its place.", "Arrange",
                                { "rescale", "rows", "finer", "expand" },
                                [this, slotPattern, unlocked]
                                {
                                    const int pattern = slotPattern();
-                                   return unlocked() && pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].canDoubleRows();
+                                   return unlocked() && pattern >= 0 && processor.getSong().patterns[(size_t) pattern].canDoubleRows();
                                },
                                [this, slotPattern]
                                {
                                    const int pattern = slotPattern();
-                                   if (pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].canDoubleRows())
-                                       sequenceStrip->rescalePattern (pattern, sequenceStrip->getCurrentSlot(), true);
+                                   if (pattern >= 0 && processor.getSong().patterns[(size_t) pattern].canDoubleRows())
+                                       actions.sequenceStrip()->rescalePattern (pattern, actions.sequenceStrip()->getCurrentSlot(), true);
                                });
     b.addCommandWithPredicate ("Shrink pattern rows (/2)", "Halve the current pattern's rows (warns first if notes would drop).",
                                "Arrange", { "rescale", "rows", "coarser", "shrink" },
                                [this, slotPattern, unlocked]
                                {
                                    const int pattern = slotPattern();
-                                   return unlocked() && pattern >= 0 && audioProcessor.getSong().patterns[(size_t) pattern].getPlayLength() >= 2;
+                                   return unlocked() && pattern >= 0 && processor.getSong().patterns[(size_t) pattern].getPlayLength() >= 2;
                                },
                                [this, slotPattern]
                                {
                                    const int pattern = slotPattern();
                                    if (pattern >= 0)
-                                       sequenceStrip->confirmShrinkPattern (pattern, sequenceStrip->getCurrentSlot());
+                                       actions.sequenceStrip()->confirmShrinkPattern (pattern, actions.sequenceStrip()->getCurrentSlot());
                                });
-    const bool locked = sequenceStrip != nullptr && sequenceStrip->isSequenceLocked();
+    const bool locked = actions.sequenceStrip() != nullptr && actions.sequenceStrip()->isSequenceLocked();
     b.addCommand ("Lock / unlock arrangement",
                   locked ? "The sequence is locked. Unlock it to rearrange slots."
                          : "Lock the sequence so slots can't be moved or edited by accident.",
                   "Arrange", {}, { "sequence", "protect", "padlock" }, [this]
                   {
-                      if (sequenceStrip == nullptr)
+                      if (actions.sequenceStrip() == nullptr)
                           return;
-                      auto& strip = *sequenceStrip;
+                      auto& strip = *actions.sequenceStrip();
                       const bool lock = ! strip.isSequenceLocked();
                       if (strip.onSequenceLockChanged)
                           strip.onSequenceLockChanged (lock);
@@ -331,32 +354,29 @@ void QuorNoteEditor::registerArrangementCommands (quornote::CatalogueBuilder& b)
                   "How many grid rows make one beat. Currently " + std::to_string (juce::jmax (1, (int) song.lpb)) + ".",
                   "Arrange", {}, { "lpb", "lines per beat", "resolution", "grid" }, [this]
                   {
-                      juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<QuorNoteEditor> (this)]
+                      actions.post ([this]
                       {
-                          if (safeEditor == nullptr || safeEditor->sequenceStrip == nullptr)
+                          if (actions.sequenceStrip() == nullptr)
                               return;
-                          auto& editor = *safeEditor;
-                          if (editor.sequenceStrip == nullptr)
-                              return;
-                          const int opening = juce::jmax (1, (int) editor.audioProcessor.getSong().lpb);
-                          editor.openValuePickerAsync ("Lines per beat", "How many grid rows make one beat. Higher = a finer grid.",
-                                                       opening, 1, 256, 4, { 4, 8, 16, 24, 32 }, true,
-                                                       [safe = juce::Component::SafePointer<QuorNoteEditor> (&editor), opening] (int v)
-                                                       {
-                                                           // A picker closed on its opening value changes nothing.
-                                                           if (safe == nullptr || safe->sequenceStrip == nullptr || v == opening)
-                                                               return;
-                                                           safe->sequenceStrip->setLinesPerBeat ((int) safe->audioProcessor.getSong().lpb, v);
-                                                       });
+                          const int opening = juce::jmax (1, (int) processor.getSong().lpb);
+                          actions.openValuePicker ("Lines per beat", "How many grid rows make one beat. Higher = a finer grid.",
+                                                   opening, 1, 256, 4, { 4, 8, 16, 24, 32 }, true, [this, opening] (int v)
+                                                   {
+                                                       // A picker closed on its opening value changes nothing.
+                                                       auto* strip = actions.sequenceStrip();
+                                                       if (strip == nullptr || v == opening)
+                                                           return;
+                                                       strip->setLinesPerBeat ((int) processor.getSong().lpb, v);
+                                                   });
                       });
                   });
 }
 
-void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerSampleEditingCommands (CatalogueBuilder& b)
 {
-    const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
-    const auto hasSelection = [this] { return audioProcessor.getSampleSelection().isValid(); };
-    const auto hasClipboard = [this] { return ! audioProcessor.getSampleClipboard().isEmpty(); };
+    const auto hasSamples = [this] { return activeInstrumentHasSamples (processor); };
+    const auto hasSelection = [this] { return processor.getSampleSelection().isValid(); };
+    const auto hasClipboard = [this] { return ! processor.getSampleClipboard().isEmpty(); };
 
     struct Edit
     {
@@ -397,15 +417,15 @@ void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& 
                                    : e.test == 1 ? std::function<bool()> (hasSelection)
                                                  : std::function<bool()> (hasClipboard);
         b.addCommandWithPredicate (e.title, e.description, "Sample", e.keywords, std::move (test),
-                                   [this, operation = e.operation] { operation (commands::makeSampleEditContext (audioProcessor)); });
+                                   [this, operation = e.operation] { actions.runSampleEdit (operation); });
     }
 
     // The sampler view's waveform wins over the panel's when both show.
     const auto target = [this]() -> quornote::QuorNoteWaveformEditor*
     {
-        if (samplerView.isVisible() && ! samplerWaveformHidden)
-            return &samplerWaveformEditor;
-        return waveformEditor.isVisible() ? &waveformEditor : nullptr;
+        if (panels.samplerView.isVisible() && ! actions.samplerWaveformHidden())
+            return &panels.samplerWaveformEditor;
+        return panels.waveformEditor.isVisible() ? &panels.waveformEditor : nullptr;
     };
     const auto shown = [target] { return target() != nullptr; };
     b.addCommandWithPredicate ("Zoom in (waveform)", "Zoom into the sample waveform.", "Sample", { "magnify", "closer" }, shown,
@@ -416,17 +436,17 @@ void QuorNoteEditor::registerSampleEditingCommands (quornote::CatalogueBuilder& 
                                { "fit", "all", "whole", "reset zoom" }, shown, [target] { if (auto* w = target()) w->zoomToFit(); });
 }
 
-void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& b)
 {
-    const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
-    const auto hasSelection = [this] { return audioProcessor.getSampleSelection().isValid(); };
+    const auto hasSamples = [this] { return activeInstrumentHasSamples (processor); };
+    const auto hasSelection = [this] { return processor.getSampleSelection().isValid(); };
     const auto onOffDot = [] (bool on) { return std::string (on ? "on." : "off."); };
     // The selected sample's tune, or nothing when the active instrument has no such sample.
     const auto selectedTune = [this] (float& tune)
     {
-        const int active = audioProcessor.getActiveInstrument();
-        const int sample = audioProcessor.getActiveSampleIndex();
-        const auto& instruments = audioProcessor.getSong().instruments;
+        const int active = processor.getActiveInstrument();
+        const int sample = processor.getActiveSampleIndex();
+        const auto& instruments = processor.getSong().instruments;
         if (active < 0 || active >= (int) instruments.size() || sample < 0
             || sample >= (int) instruments[(size_t) active].samples.size())
             return false;
@@ -438,10 +458,10 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
                                "Play the selected sample (looped if loop-hold is on). Space or the panel's play button do the same.",
                                "Sample", { "audition", "play", "hear" }, hasSamples, [this]
                                {
-                                   previewInstrument (audioProcessor.getActiveInstrument(),
-                                                      inspector.getPreviewLoopHold() ? 2 : 1);
+                                   actions.previewInstrument (processor.getActiveInstrument(),
+                                                      panels.inspector.getPreviewLoopHold() ? 2 : 1);
                                });
-    b.addCommand ("Stop preview", "Stop the sample preview.", "Sample", {}, { "audition", "silence" }, [this] { stopInstrumentPreview(); });
+    b.addCommand ("Stop preview", "Stop the sample preview.", "Sample", {}, { "audition", "silence" }, [this] { actions.stopInstrumentPreview(); });
 
     using Tune = quornote::QuorNoteInspector::TuneAction;
     const std::tuple<const char*, const char*, std::vector<std::string>, Tune> tunes[] = {
@@ -454,19 +474,19 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
         { "Nudge fine down (-1 cent)", "Fine-tune the sample down one cent. Ctrl+Z to undo.", { "fine", "cent", "detune" }, Tune::CentDown },
     };
     for (const auto& [title, description, keywords, action] : tunes)
-        b.addCommandWithPredicate (title, description, "Sample", keywords, hasSamples, [this, a = action] { applyTuneAction (a); });
+        b.addCommandWithPredicate (title, description, "Sample", keywords, hasSamples, [this, a = action] { actions.applyTuneAction (a); });
 
     b.addCommand ("Toggle auto-snap to zero crossing",
-                  "Snap loop edits to the nearest zero crossing to avoid clicks. Currently " + onOffDot (audioProcessor.isAutoZc()),
-                  "Sample", {}, { "loop", "click", "zero", "snap" }, [this] { audioProcessor.setAutoZc (! audioProcessor.isAutoZc()); });
+                  "Snap loop edits to the nearest zero crossing to avoid clicks. Currently " + onOffDot (processor.isAutoZc()),
+                  "Sample", {}, { "loop", "click", "zero", "snap" }, [this] { actions.setAutoZc (! processor.isAutoZc()); });
     b.addCommand ("Toggle auto-preview on click",
-                  "Hear a sample when you click its row. Currently " + onOffDot (audioProcessor.isAutoPreviewOnClick()), "Sample", {},
+                  "Hear a sample when you click its row. Currently " + onOffDot (processor.isAutoPreviewOnClick()), "Sample", {},
                   { "audition", "preview", "click" }, [this]
                   {
-                      const bool on = ! audioProcessor.isAutoPreviewOnClick();
-                      audioProcessor.setAutoPreviewOnClick (on);
-                      inspector.setAutoPreview (on);
-                      inspector.repaint();
+                      const bool on = ! processor.isAutoPreviewOnClick();
+                      actions.setAutoPreviewOnClick (on);
+                      panels.inspector.setAutoPreview (on);
+                      panels.inspector.repaint();
                   });
     b.addCommandWithPredicate ("Set pitch (semitones)...", "Set the sample's coarse tune, -48 to +48. Fine tune is kept. Ctrl+Z to undo.",
                                "Sample", { "tune", "pitch", "semitone", "transpose", "detune" }, hasSamples, [this, selectedTune]
@@ -474,13 +494,9 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
                                    float tune = 0.0f;
                                    if (! selectedTune (tune))
                                        return;
-                                   openValuePickerAsync ("Set pitch", "Coarse tune in semitones (fine tune is kept).",
-                                                         quornote::splitTune (tune).semitones, -48, 48, 0, { -24, -12, 0, 12, 24 }, false,
-                                                         [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (int v)
-                                                         {
-                                                             if (safe != nullptr)
-                                                                 safe->setSelectedSampleCoarseTune (v);
-                                                         });
+                                   actions.openValuePicker ("Set pitch", "Coarse tune in semitones (fine tune is kept).",
+                                                            quornote::splitTune (tune).semitones, -48, 48, 0, { -24, -12, 0, 12, 24 }, false,
+                                                            [this] (int v) { actions.setSelectedSampleCoarseTune (v); });
                                });
     b.addCommandWithPredicate ("Set fine tune (cents)...",
                                "Set the sample's fine tune, -50 to +50 cents. Coarse pitch is kept. Ctrl+Z to undo.", "Sample",
@@ -489,20 +505,13 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
                                    float tune = 0.0f;
                                    if (! selectedTune (tune))
                                        return;
-                                   openValuePickerAsync ("Set fine tune", "Fine tune in cents (coarse pitch is kept).",
-                                                         quornote::splitTune (tune).cents, -50, 50, 0, { -25, 0, 25 }, false,
-                                                         [safe = juce::Component::SafePointer<QuorNoteEditor> (this)] (int v)
-                                                         {
-                                                             if (safe != nullptr)
-                                                                 safe->setSelectedSampleFineTune (v);
-                                                         });
+                                   actions.openValuePicker ("Set fine tune", "Fine tune in cents (coarse pitch is kept).",
+                                                            quornote::splitTune (tune).cents, -50, 50, 0, { -25, 0, 25 }, false,
+                                                            [this] (int v) { actions.setSelectedSampleFineTune (v); });
                                });
     b.addCommandWithPredicate ("Set root note...", "Choose the note the sample plays untransposed.", "Sample",
                                { "root", "note", "key", "base" }, hasSamples, [this]
-                               {
-                                   showRootNoteMenu (audioProcessor.getActiveInstrument(),
-                                                     localPointToGlobal (juce::Point<int> (getWidth() / 2, getHeight() / 2)));
-                               });
+                               { actions.showRootNoteMenu (processor.getActiveInstrument()); });
 
     const std::tuple<const char*, const char*, std::vector<std::string>, int> loops[] = {
         { "Loop: Off", "Play the sample once, no loop. Ctrl+Z to undo.", { "loop", "none", "off", "one-shot" }, 10 },
@@ -512,25 +521,25 @@ void QuorNoteEditor::registerSamplePreviewTuneLoopCommands (quornote::CatalogueB
         { "Reset loop", "Clear the loop -- back to none, markers cleared. Ctrl+Z to undo.", { "loop", "reset", "clear" }, 22 },
     };
     for (const auto& [title, description, keywords, code] : loops)
-        b.addCommandWithPredicate (title, description, "Sample", keywords, hasSamples, [this, c = code] { waveformStrip.performAction (c, 0); });
+        b.addCommandWithPredicate (title, description, "Sample", keywords, hasSamples, [this, c = code] { panels.waveformStrip.performAction (c, 0); });
 
     b.addCommandWithPredicate ("Set loop to selection", "Make the loop span the current sample selection (Forward). Ctrl+Z to undo.",
-                               "Sample", { "loop", "selection", "region", "from" }, hasSelection, [this] { loopSelection(); });
+                               "Sample", { "loop", "selection", "region", "from" }, hasSelection, [this] { actions.loopSelection(); });
     b.addCommandWithPredicate ("Set loop start...",
                                "Type where the loop begins (ms). The start marker moves live on every waveform. Ctrl+Z to undo.", "Sample",
-                               { "loop", "start", "begin", "point", "marker" }, hasSamples, [this] { showLoopPointPicker (true); });
+                               { "loop", "start", "begin", "point", "marker" }, hasSamples, [this] { actions.showLoopPointPicker (true); });
     b.addCommandWithPredicate ("Set loop end...",
                                "Type where the loop ends (ms). The end marker moves live on every waveform. Ctrl+Z to undo.", "Sample",
-                               { "loop", "end", "point", "marker" }, hasSamples, [this] { showLoopPointPicker (false); });
+                               { "loop", "end", "point", "marker" }, hasSamples, [this] { actions.showLoopPointPicker (false); });
     b.addCommand ("Toggle loop-hold preview",
-                  "Preview keeps looping until you press Stop. Currently " + onOffDot (inspector.getPreviewLoopHold()), "Sample", {},
-                  { "loop", "hold", "preview", "sustain" }, [this] { inspector.togglePreviewLoopHold(); });
+                  "Preview keeps looping until you press Stop. Currently " + onOffDot (panels.inspector.getPreviewLoopHold()), "Sample", {},
+                  { "loop", "hold", "preview", "sustain" }, [this] { panels.inspector.togglePreviewLoopHold(); });
 }
 
-void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerKeyzoneSamplerViewCommands (CatalogueBuilder& b)
 {
-    const auto activeInstrument = [this] { return activeInstrumentOf (audioProcessor); };
-    const auto hasSamples = [this] { return activeInstrumentHasSamples (audioProcessor); };
+    const auto activeInstrument = [this] { return activeInstrumentOf (processor); };
+    const auto hasSamples = [this] { return activeInstrumentHasSamples (processor); };
     const auto hasSeveral = [activeInstrument] { auto* i = activeInstrument(); return i != nullptr && i->samples.size() >= 2; };
     const auto distinctRoots = [activeInstrument]
     {
@@ -550,7 +559,7 @@ void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuil
         return false;
     };
     const auto exists = [activeInstrument] { return activeInstrument() != nullptr; };
-    const auto active = [this] { return audioProcessor.getActiveInstrument(); };
+    const auto active = [this] { return processor.getActiveInstrument(); };
 
     const std::tuple<const char*, const char*, std::vector<std::string>, int> layouts[] = {
         { "Keyzones: Auto layout", "Map the instrument's samples across the keyboard automatically. Ctrl+Z to undo.",
@@ -564,74 +573,74 @@ void QuorNoteEditor::registerKeyzoneSamplerViewCommands (quornote::CatalogueBuil
     for (const auto& [title, description, keywords, mode] : layouts)
         b.addCommandWithPredicate (title, description, "Keyzones", keywords,
                                    mode == 3 ? std::function<bool()> (distinctRoots) : std::function<bool()> (hasSeveral),
-                                   [this, active, m = mode] { samplerView.applyKeymapLayout (active(), m); });
+                                   [this, active, m = mode] { panels.samplerView.applyKeymapLayout (active(), m); });
 
     b.addCommandWithPredicate ("Keyzones: Fit view to used keys", "Frame the keyboard on the keys your samples use.", "Keyzones",
                                { "keyzone", "fit", "zoom", "frame" }, hasSamples, [this]
                                {
-                                   samplerView.keymapStrip.fitKeyRangeToZones();
-                                   if (samplerView.onChanged)
-                                       samplerView.onChanged();
+                                   panels.samplerView.keymapStrip.fitKeyRangeToZones();
+                                   if (panels.samplerView.onChanged)
+                                       panels.samplerView.onChanged();
                                });
     b.addCommandWithPredicate ("Keyzones: Show full keyboard", "Zoom out to the whole keyboard.", "Keyzones", { "keyzone", "full", "zoom" },
                                hasSamples, [this]
                                {
-                                   samplerView.keymapStrip.lowKey = 0;
-                                   samplerView.keymapStrip.highKey = 119;
-                                   samplerView.keymapStrip.repaint();
-                                   if (samplerView.onChanged)
-                                       samplerView.onChanged();
+                                   panels.samplerView.keymapStrip.lowKey = 0;
+                                   panels.samplerView.keymapStrip.highKey = 119;
+                                   panels.samplerView.keymapStrip.repaint();
+                                   if (panels.samplerView.onChanged)
+                                       panels.samplerView.onChanged();
                                });
     b.addCommandWithPredicate ("Sample plays melodically (track pitch)", "The selected sample follows the key you play. Ctrl+Z to undo.",
                                "Keyzones", { "keytrack", "melodic", "pitch", "track" }, hasSamples,
-                               [this, active] { applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), SampleMenuChoice::melodic); });
+                               [this, active] { panels.samplerView.applySampleMenuChoice (active(), processor.getActiveSampleIndex(), quornote::SamplerViewShell::SampleMenuChoice::melodic); });
     b.addCommandWithPredicate ("Sample plays at fixed pitch (one-shot)",
                                "The selected sample plays at its own pitch on every key. Ctrl+Z to undo.", "Keyzones",
                                { "keytrack", "fixed", "one-shot", "drum" }, hasSamples,
-                               [this, active] { applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), SampleMenuChoice::oneShot); });
+                               [this, active] { panels.samplerView.applySampleMenuChoice (active(), processor.getActiveSampleIndex(), quornote::SamplerViewShell::SampleMenuChoice::oneShot); });
     b.addCommandWithPredicate ("Add sample to instrument...", "Load another sample into the current instrument (multisample).", "Keyzones",
                                { "sample", "add", "load", "multisample" }, exists, [this]
                                {
-                                   if (samplerView.onAddSampleRequested)
-                                       samplerView.onAddSampleRequested();
+                                   if (panels.samplerView.onAddSampleRequested)
+                                       panels.samplerView.onAddSampleRequested();
                                });
     b.addCommandWithPredicate ("Delete sample from instrument", "Remove the selected sample from the current instrument. Ctrl+Z to undo.",
                                "Keyzones", { "sample", "delete", "remove" }, hasSamples,
-                               [this, active] { applySampleMenuChoice (active(), audioProcessor.getActiveSampleIndex(), SampleMenuChoice::deleteSample); });
+                               [this, active] { panels.samplerView.applySampleMenuChoice (active(), processor.getActiveSampleIndex(), quornote::SamplerViewShell::SampleMenuChoice::deleteSample); });
 
     // The tab is set first, so a sampler already open only switches its tab.
     b.addCommand ("Sampler: Waveform view", "Open the sampler on the waveform + edit tools.", "Sample", {},
                   { "sampler", "tab", "waveform", "edit" }, [this]
                   {
-                      samplerView.setActiveTab (0);
-                      samplesFold.setSamplerToggle (true);
+                      panels.samplerView.setActiveTab (0);
+                      panels.samplesFold.setSamplerToggle (true);
                   });
     b.addCommand ("Sampler: Keyzones view", "Open the sampler on the keyzone map (samples across the keyboard).", "Sample", {},
                   { "sampler", "tab", "keyzones", "keymap", "map" }, [this]
                   {
-                      samplerView.setActiveTab (1);
-                      samplesFold.setSamplerToggle (true);
+                      panels.samplerView.setActiveTab (1);
+                      panels.samplesFold.setSamplerToggle (true);
                   });
     b.addCommandWithPredicate ("Back to tracker / grid view", "Close the sampler and return to the pattern grid.", "Sample",
-                               { "tracker", "grid", "close", "sampler", "exit", "back" }, [this] { return samplerView.isVisible(); },
-                               [this] { samplesFold.setSamplerToggle (false); });
+                               { "tracker", "grid", "close", "sampler", "exit", "back" }, [this] { return panels.samplerView.isVisible(); },
+                               [this] { panels.samplesFold.setSamplerToggle (false); });
 }
 
-void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerInstrumentPlaybackCommands (CatalogueBuilder& b)
 {
-    const auto slotFree = [this] { return audioProcessor.getSong().instruments.size() < 256; };
+    const auto slotFree = [this] { return processor.getSong().instruments.size() < 256; };
     const auto activeValid = [this]
     {
-        const int active = audioProcessor.getActiveInstrument();
-        return active >= 0 && active < (int) audioProcessor.getSong().instruments.size();
+        const int active = processor.getActiveInstrument();
+        return active >= 0 && active < (int) processor.getSong().instruments.size();
     };
-    const auto active = [this] { return (int) audioProcessor.getActiveInstrument(); };
-    auto& bar = tabLane.bar;
+    const auto active = [this] { return (int) processor.getActiveInstrument(); };
+    auto& bar = panels.instrumentBar;
 
     b.addCommandWithPredicate ("Add instrument", "Add a new empty instrument slot.", "Instrument", { "new", "slot", "create" }, slotFree,
                                [&bar] { if (bar.onAddEmpty) bar.onAddEmpty(); });
     b.addCommandWithPredicate ("Rename instrument", "Rename the selected instrument.", "Instrument", { "name", "label" }, activeValid,
-                               [this, active] { promptRenameInstrument (active()); });
+                               [this, active] { actions.promptRenameInstrument (active()); });
     b.addCommandWithPredicate ("Duplicate instrument", "Copy the selected instrument into a new slot. Ctrl+Z to undo.", "Instrument",
                                { "copy", "clone" }, [activeValid, slotFree] { return activeValid() && slotFree(); },
                                [&bar, active] { if (bar.onDuplicate) bar.onDuplicate (active()); });
@@ -642,24 +651,23 @@ void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuil
                                "Instrument", { "sample", "wav", "replace", "import" }, activeValid,
                                [&bar, active] { if (bar.onLoadSample) bar.onLoadSample (active()); });
     b.addCommand ("Load folder as instruments...", "Pick a folder -- each audio file becomes its own instrument.", "Instrument", {},
-                  { "batch", "directory", "import" }, [this] { showLoadSampleFolderDialog(); });
+                  { "batch", "directory", "import" }, [this] { actions.showLoadSampleFolderDialog(); });
 
     b.addCommand ("Play / Stop", "Start or stop playback (same as Space).", "Transport", {}, { "space", "start", "stop" }, [this]
                   {
-                      auto& p = audioProcessor;
+                      auto& p = processor;
                       if (p.isTransportPlaying())
                       {
-                          p.stopTransport();
+                          actions.stopTransport();
                           return;
                       }
-                      const int slot = sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0;
-                      p.startTransport (slot, spaceMode == 1 ? juce::jmax (0, patternEditor.getCursorRow()) : -1);
+                      const int slot = actions.sequenceStrip() != nullptr ? actions.sequenceStrip()->getCurrentSlot() : 0;
+                      actions.startTransport (slot, actions.spaceMode() == 1 ? juce::jmax (0, panels.grid.getCursorRow()) : -1);
                   });
     const auto playFrom = [this] (int mode)
     {
-        spaceMode = mode;
-        audioProcessor.setSpaceMode (mode);
-        transportStrip.setSpaceMode (mode);
+        actions.setSpaceMode (mode);
+        panels.transportStrip.setSpaceMode (mode);
     };
     b.addCommand ("Play from: Pattern start", "Space starts playback from the top of the pattern.", "Transport", {}, { "playfrom", "space" },
                   [playFrom] { playFrom (0); });
@@ -667,26 +675,23 @@ void QuorNoteEditor::registerInstrumentPlaybackCommands (quornote::CatalogueBuil
                   { "playfrom", "space", "cursor" }, [playFrom] { playFrom (1); });
 }
 
-void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerCaptureRecordingCommands (CatalogueBuilder& b)
 {
     // Read when asked, so the entries follow the setting without a rebuild.
-    const auto captureOn = [this] { return audioProcessor.isCaptureEnabled(); };
+    const auto captureOn = [this] { return processor.isCaptureEnabled(); };
     b.addCommandWithPredicate ("Grab last take (at cursor)", "Drop the most recent thing you played into the grid at the cursor.",
-                               "Transport", { "capture", "cap", "retrospective", "take" }, captureOn, [this] { grabLastTake (0); },
+                               "Transport", { "capture", "cap", "retrospective", "take" }, captureOn, [this] { actions.grabLastTake (0); },
                                "Ctrl+Shift+K");
     b.addCommandWithPredicate ("Grab last take (new pattern)", "Drop the most recent take into a new pattern, sized to the take.",
-                               "Transport", { "capture", "cap", "take", "pattern" }, captureOn, [this] { grabLastTake (1); },
+                               "Transport", { "capture", "cap", "take", "pattern" }, captureOn, [this] { actions.grabLastTake (1); },
                                "Ctrl+Shift+Alt+K");
     b.addCommandWithPredicate ("Clear capture buffer", "Forget all the captured takes.", "Transport",
                                { "capture", "cap", "clear", "erase" }, captureOn, [this]
-                               {
-                                   audioProcessor.clearCapture();
-                                   refreshCaptureTakeCount();
-                               });
+                               { actions.clearCapture(); });
     b.addCommand ("Record voices: Poly", "Held chords from a MIDI keyboard fan across a track's lanes.", "Transport", {},
-                  { "rec", "record", "poly", "chord" }, [this] { audioProcessor.setRecordPoly (true); });
+                  { "rec", "record", "poly", "chord" }, [this] { actions.setRecordPoly (true); });
     b.addCommand ("Record voices: Mono", "Each recorded note replaces the last on one lane (bass, lead, one-shots).", "Transport", {},
-                  { "rec", "record", "mono" }, [this] { audioProcessor.setRecordPoly (false); });
+                  { "rec", "record", "mono" }, [this] { actions.setRecordPoly (false); });
 
     const std::pair<const char*, const char*> quantizes[] = {
         { "Off", "Don't snap recorded notes to the grid." },
@@ -700,8 +705,8 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
         // The settings poll shows the value on the transport strip and stores it.
         b.addCommand (std::string ("Record quantize: ") + label, description, "Transport", {}, { "rec", "quantize", "snap" }, [this, lines]
                       {
-                          patternEditor.setRecordQuantize (lines);
-                          patternEditor.repaint();
+                          panels.grid.setRecordQuantize (lines);
+                          panels.grid.repaint();
                       });
         lines *= 2;
     }
@@ -710,14 +715,14 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
     b.addCommand ("Append pattern", "Add a new pattern to the end of the song.", "Arrange", {}, { "sequence", "new", "add" },
                   [this]
                   {
-                      if (sequenceStrip != nullptr)
-                          sequenceStrip->addPatternAtEnd();
+                      if (actions.sequenceStrip() != nullptr)
+                          actions.sequenceStrip()->addPatternAtEnd();
                   });
     b.addCommand ("Queue selected pattern", "Play the selected sequence slot next (queued).", "Arrange", {}, { "sequence", "queue", "next" },
                   [this]
                   {
-                      if (sequenceStrip != nullptr && sequenceStrip->onQueueSlot)
-                          sequenceStrip->onQueueSlot (sequenceStrip->getCurrentSlot());
+                      if (actions.sequenceStrip() != nullptr && actions.sequenceStrip()->onQueueSlot)
+                          actions.sequenceStrip()->onQueueSlot (actions.sequenceStrip()->getCurrentSlot());
                   });
     const std::tuple<const char*, const char*, std::vector<std::string>> scopes[] = {
         { "Insert scope: Lane", "Insert/Delete row affects just the cursor's lane.", { "ins", "insert", "scope", "lane" } },
@@ -729,8 +734,8 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
     {
         b.addCommand (title, description, "Arrange", {}, keywords, [this, scope]
                       {
-                          if (sequenceStrip != nullptr && sequenceStrip->onInsertScopeChanged)
-                              sequenceStrip->onInsertScopeChanged (scope);
+                          if (actions.sequenceStrip() != nullptr && actions.sequenceStrip()->onInsertScopeChanged)
+                              actions.sequenceStrip()->onInsertScopeChanged (scope);
                       });
         ++scope;
     }
@@ -739,14 +744,14 @@ void QuorNoteEditor::registerCaptureRecordingCommands (quornote::CatalogueBuilde
         b.addCommand (std::string ("Page: ") + pages[page], std::string ("Set how far Page Up / Page Down jumps (") + pages[page] + ").",
                       "Arrange", {}, { "page", "jump", "pgup", "pgdn" }, [this, page]
                       {
-                          if (sequenceStrip != nullptr && sequenceStrip->onPageModeChanged)
-                              sequenceStrip->onPageModeChanged (page);
+                          if (actions.sequenceStrip() != nullptr && actions.sequenceStrip()->onPageModeChanged)
+                              actions.sequenceStrip()->onPageModeChanged (page);
                       });
 }
 
-void QuorNoteEditor::registerPatternEditingFileCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerPatternEditingFileCommands (CatalogueBuilder& b)
 {
-    auto& grid = patternEditor;
+    auto& grid = panels.grid;
     b.addCommand ("Goto line...", "Jump the cursor to a specific line.", "Pattern", "Ctrl+G", { "goto", "line", "jump", "row" },
                   [&grid] { grid.showGoToLineDialog(); });
     b.addCommand ("Transpose +1 semitone", "Raise the selection (or cursor cell) one semitone. Ctrl+Z to undo.", "Pattern", "Ctrl+Shift+Up",
@@ -766,8 +771,8 @@ void QuorNoteEditor::registerPatternEditingFileCommands (quornote::CatalogueBuil
     b.addCommand ("Toggle edit mode", "Turn EDIT on to type notes into the pattern. Esc toggles it when nothing is selected.", "Pattern", {},
                   { "edit", "mode", "record", "type", "write", "arm", "esc" }, [this]
                   {
-                      if (sequenceStrip != nullptr && sequenceStrip->onEditModeChanged)
-                          sequenceStrip->onEditModeChanged (! patternEditor.isEditMode());
+                      if (actions.sequenceStrip() != nullptr && actions.sequenceStrip()->onEditModeChanged)
+                          actions.sequenceStrip()->onEditModeChanged (! panels.grid.isEditMode());
                   });
     b.addCommand ("Copy", "Copy the selection (or cursor cell) to the clipboard.", "Pattern", "Ctrl+C", { "clipboard", "copy" },
                   [&grid] { grid.copySelection(); });
@@ -783,137 +788,136 @@ void QuorNoteEditor::registerPatternEditingFileCommands (quornote::CatalogueBuil
     b.addCommandWithPredicate ("Clear effects", "Clear the effect columns across the selection (edit mode). Ctrl+Z to undo.", "Pattern",
                                { "clear", "fx", "effect", "erase" }, editing, [&grid] { grid.clearSelection (3); });
     b.addCommand ("Export instrument (.quorinst)...", "Save the selected instrument to a file.", "File", {},
-                  { "instrument", "save", "quorinst" }, [this] { showExportInstrumentDialog(); });
+                  { "instrument", "save", "quorinst" }, [this] { actions.showExportInstrumentDialog(); });
     b.addCommand ("Import instrument (.quorinst)...", "Load an instrument from a file.", "File", {}, { "instrument", "load", "quorinst" },
-                  [this] { showImportInstrumentDialog(); });
+                  [this] { actions.showImportInstrumentDialog(); });
     b.addCommandWithPredicate ("Audio settings...", "Choose the audio device, sample rate and buffer size.", "File",
-                               { "device", "asio", "buffer", "output" }, [this] { return deviceManager != nullptr; },
-                               [this] { showAudioSettings(); });
+                               { "device", "asio", "buffer", "output" }, [this] { return actions.hasAudioSettings(); },
+                               [this] { actions.showAudioSettings(); });
 }
 
-void QuorNoteEditor::registerRecentTextSizeSoundCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerRecentTextSizeSoundCommands (CatalogueBuilder& b)
 {
     const auto recents = core::loadRecentSongs();
     for (const auto& path : recents)
         // The title goes through the file object, so a dot in a folder name cuts nothing.
         b.addCommand ("Open recent: " + juce::File (path).getFileNameWithoutExtension().toStdString(), "Open " + path.toStdString(), "File",
-                      {}, { "recent", "open", "load" }, [this, path] { openSong (path); });
+                      {}, { "recent", "open", "load" }, [this, path] { actions.openSong (path); });
     if (! recents.isEmpty())
         b.addCommand ("Clear recent files", "Empty the Open Recent list.", "File", {}, { "recent", "clear" }, [] { core::clearRecentSongs(); });
 
     const std::pair<const char*, float> sizes[] = { { "70%", 0.7f }, { "85%", 0.85f }, { "100%", 1.0f }, { "130%", 1.3f }, { "160%", 1.6f } };
     for (const auto& [label, scale] : sizes)
         b.addCommand (std::string ("Text size: ") + label, std::string ("Set the help and docs text size to ") + label + ".", "Settings", {},
-                      { "font", "text", "size", "docs", "help" }, [this, s = scale] { audioProcessor.setDocFontScale (s); });
+                      { "font", "text", "size", "docs", "help" }, [this, s = scale] { actions.setDocFontScale (s); });
 
     using Amiga = core::AmigaResampling;
     b.addCommand ("Amiga sound: Off", "Modern clean playback (no Amiga colour).", "Settings", {}, { "amiga", "paula", "a500", "a1200" },
-                  [this] { audioProcessor.setAmigaResampling (Amiga::Off); });
+                  [this] { actions.setAmigaResampling (Amiga::Off); });
     b.addCommand ("Amiga sound: A500", "Emulate the Amiga 500's warmer, filtered sound.", "Settings", {}, { "amiga", "paula", "a500" },
-                  [this] { audioProcessor.setAmigaResampling (Amiga::A500); });
+                  [this] { actions.setAmigaResampling (Amiga::A500); });
     b.addCommand ("Amiga sound: A1200", "Emulate the Amiga 1200's brighter sound.", "Settings", {}, { "amiga", "paula", "a1200" },
-                  [this] { audioProcessor.setAmigaResampling (Amiga::A1200); });
+                  [this] { actions.setAmigaResampling (Amiga::A1200); });
     b.addCommand ("Set capture split (new take after N beats)...", "How many beats of silence start a new capture take.", "Settings", {},
                   { "capture", "cap", "split", "take", "beats" }, [this]
                   {
-                      const int opening = juce::jlimit (2, 12, (int) audioProcessor.getCaptureSplitBars());
-                      openValuePickerAsync ("New take after N beats", "How many beats of silence before a new capture take begins.",
-                                            opening, 2, 12, 5, { 2, 4, 5, 8, 12 }, false,
-                                            [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
-                                            {
-                                                if (safe != nullptr && v != opening)
-                                                    safe->audioProcessor.setCaptureSplitBars (v);
-                                            });
+                      const int opening = juce::jlimit (2, 12, (int) processor.getCaptureSplitBars());
+                      actions.openValuePicker ("New take after N beats", "How many beats of silence before a new capture take begins.",
+                                               opening, 2, 12, 5, { 2, 4, 5, 8, 12 }, false,
+                                               [this, opening] (int v)
+                                               {
+                                                   if (v != opening)
+                                                       actions.setCaptureSplitBars (v);
+                                               });
                   });
 }
 
-void QuorNoteEditor::registerPanicTempoVolumeCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerPanicTempoVolumeCommands (CatalogueBuilder& b)
 {
     b.addCommand ("Panic - stop everything", "Stop playback and instantly silence every note (the track, previews, stuck notes).",
                   "Transport", {}, { "panic", "stop", "silence", "notes off", "all notes off", "everything" }, [this]
                   {
-                      auto& p = audioProcessor;
                       // A start asked for but not yet taken is dropped with the rest.
-                      p.stopTransport();
-                      stopInstrumentPreview();
-                      p.requestPanic();
+                      actions.stopTransport();
+                      actions.stopInstrumentPreview();
+                      actions.requestPanic();
                   });
     if (isStandalone())
         b.addCommand ("Set tempo (BPM)...", "Type an exact tempo for the song.", "Transport", {}, { "bpm", "tempo", "speed" }, [this]
                       {
-                          const int opening = juce::jlimit (20, 999, (int) std::lround (audioProcessor.getCurrentTempo()));
-                          openValuePickerAsync ("Tempo", "Song tempo in beats per minute.", opening, 20, 999, 120, { 90, 120, 140, 174 }, false,
-                                                [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
-                                                {
-                                                    // Closed on its opening value, the picker leaves an unrounded tempo alone.
-                                                    if (safe != nullptr && v != opening)
-                                                        safe->audioProcessor.setTempo ((double) v);
-                                                });
+                          const int opening = juce::jlimit (20, 999, (int) std::lround (processor.getCurrentTempo()));
+                          actions.openValuePicker ("Tempo", "Song tempo in beats per minute.", opening, 20, 999, 120, { 90, 120, 140, 174 }, false,
+                                                   [this, opening] (int v)
+                                                   {
+                                                       // Closed on its opening value, the picker leaves an unrounded tempo alone.
+                                                       if (v != opening)
+                                                           actions.setTempo ((double) v);
+                                                   });
                       });
 
     b.addCommand ("Mute / unmute master volume", "Silence everything, then get your level back.", "Transport", {},
                   { "mute", "unmute", "silent", "silence", "master", "volume", "monitor" }, [this]
                   {
-                      auto& p = audioProcessor;
+                      auto& p = processor;
                       const float level = p.getMonitorGain();
                       float next = 0.0f;
                       if (level > 0.0f)
                       {
-                          p.setMonitorPreMute (level);
+                          actions.setMonitorPreMute (level);
                       }
                       else
                       {
                           const float stored = p.getMonitorPreMute();
                           next = stored > 0.0f ? stored : 1.0f;
                       }
-                      p.setMonitorGain (next);
-                      chromeBar.setMasterGain (p.getMonitorGain());
+                      actions.setMonitorGain (next);
+                      panels.chromeBar.setMasterGain (p.getMonitorGain());
                   });
     b.addCommand ("Set master volume...", "How loud you hear it (0-100%). Exports are unaffected.", "Transport", {},
                   { "volume", "master", "loud", "gain", "monitor", "level" }, [this]
                   {
-                      const int opening = juce::roundToInt (100.0f * quornote::gainToMeterFraction (audioProcessor.getMonitorGain()));
-                      openValuePickerAsync ("Master volume",
-                                            "How loud " + getProductName()
-                                                + " plays -- 0 = muted, 100 = full (50 is halfway down the fader). Only what you hear: exported files stay at full volume.",
-                                            opening, 0, 100, 100, { 0, 25, 50, 100 }, false,
-                                            [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
-                                            {
-                                                if (safe == nullptr || v == opening)
-                                                    return;
-                                                // Linear in decibels over -60 .. 0 dB; 0 mutes.
-                                                const double fraction = v / 100.0;
-                                                const float gain = fraction <= 0.0 ? 0.0f
-                                                                                   : (float) std::pow (10.0, (60.0 * juce::jmin (fraction, 1.0) - 60.0) / 20.0);
-                                                safe->audioProcessor.setMonitorGain (gain);
-                                                safe->chromeBar.setMasterGain (safe->audioProcessor.getMonitorGain());
-                                            });
+                      const int opening = juce::roundToInt (100.0f * quornote::gainToMeterFraction (processor.getMonitorGain()));
+                      actions.openValuePicker ("Master volume",
+                                               "How loud " + getProductName()
+                                                   + " plays -- 0 = muted, 100 = full (50 is halfway down the fader). Only what you hear: exported files stay at full volume.",
+                                               opening, 0, 100, 100, { 0, 25, 50, 100 }, false,
+                                               [this, opening] (int v)
+                                               {
+                                                   if (v == opening)
+                                                       return;
+                                                   // Linear in decibels over -60 .. 0 dB; 0 mutes.
+                                                   const double fraction = v / 100.0;
+                                                   const float gain = fraction <= 0.0 ? 0.0f
+                                                                                      : (float) std::pow (10.0, (60.0 * juce::jmin (fraction, 1.0) - 60.0) / 20.0);
+                                                   actions.setMonitorGain (gain);
+                                                   panels.chromeBar.setMasterGain (processor.getMonitorGain());
+                                               });
                   });
     b.addCommand ("Set edit octave...", "The octave new typed notes land in (0-9).", "Pattern", {}, { "octave", "oct", "pitch" }, [this]
                   {
-                      const int opening = juce::jlimit (0, 9, patternEditor.getOctave());
-                      openValuePickerAsync ("Edit octave", "Octave for notes you type in (0-9).", opening, 0, 9, 4, { 2, 3, 4, 5 }, false,
-                                            [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
-                                            {
-                                                if (safe != nullptr && v != opening)
-                                                    safe->patternEditor.setOctave (juce::jlimit (0, 9, v));
-                                            });
+                      const int opening = juce::jlimit (0, 9, panels.grid.getOctave());
+                      actions.openValuePicker ("Edit octave", "Octave for notes you type in (0-9).", opening, 0, 9, 4, { 2, 3, 4, 5 }, false,
+                                               [this, opening] (int v)
+                                               {
+                                                   if (v != opening)
+                                                       panels.grid.setOctave (juce::jlimit (0, 9, v));
+                                               });
                   });
     b.addCommand ("Set edit step...", "How many rows the cursor jumps after you enter a note (0-16).", "Pattern", {},
                   { "step", "skip", "advance", "jump" }, [this]
                   {
-                      const int opening = juce::jlimit (0, 16, (int) audioProcessor.getEditStep());
-                      openValuePickerAsync ("Edit step", "Rows the cursor advances after a note (0 = stay put).", opening, 0, 16, 1, { 0, 1, 2, 4 },
-                                            false, [safe = juce::Component::SafePointer<QuorNoteEditor> (this), opening] (int v)
-                                            {
-                                                if (safe != nullptr && v != opening && safe->sequenceStrip != nullptr
-                                                    && safe->sequenceStrip->onEditStepChanged)
-                                                    safe->sequenceStrip->onEditStepChanged (v);
-                                            });
+                      const int opening = juce::jlimit (0, 16, (int) processor.getEditStep());
+                      actions.openValuePicker ("Edit step", "Rows the cursor advances after a note (0 = stay put).", opening, 0, 16, 1, { 0, 1, 2, 4 },
+                                               false, [this, opening] (int v)
+                                               {
+                                                   if (v != opening && actions.sequenceStrip() != nullptr
+                                                       && actions.sequenceStrip()->onEditStepChanged)
+                                                       actions.sequenceStrip()->onEditStepChanged (v);
+                                               });
                   });
 }
 
-void QuorNoteEditor::registerPatternViewTrackBookmarkCommands (quornote::CatalogueBuilder& b)
+void PaletteCatalogue::registerPatternViewTrackBookmarkCommands (CatalogueBuilder& b)
 {
     const std::tuple<const char*, const char*, std::vector<std::string>> views[] = {
         { "Pattern view: Cinema", "Center the playing row; everything scrolls past it.", { "view", "cinema", "center", "scroll", "follow" } },
@@ -924,17 +928,17 @@ void QuorNoteEditor::registerPatternViewTrackBookmarkCommands (quornote::Catalog
     for (const auto& [title, description, keywords] : views)
     {
         // The settings poll hands the stored mode to the grid.
-        b.addCommand (title, description, "View", {}, keywords, [this, mode] { audioProcessor.setViewMode (mode); });
+        b.addCommand (title, description, "View", {}, keywords, [this, mode] { actions.setViewMode (mode); });
         ++mode;
     }
     b.addCommand ("Toggle welcome tips",
                   "Show the welcome card when " + getProductName().toStdString() + " opens. Currently "
-                      + (audioProcessor.isWelcomeShown() ? "on." : "off."),
+                      + (processor.isWelcomeShown() ? "on." : "off."),
                   "Settings", {}, { "welcome", "greeting", "tips", "card", "intro" },
-                  [this] { audioProcessor.setWelcomeShown (! audioProcessor.isWelcomeShown()); });
+                  [this] { actions.setWelcomeShown (! processor.isWelcomeShown()); });
 
-    auto& grid = patternEditor;
-    const auto onTrack = [this] { return audioProcessor.getSong().isValidTrack (patternEditor.getCursorTrack()); };
+    auto& grid = panels.grid;
+    const auto onTrack = [this] { return processor.getSong().isValidTrack (panels.grid.getCursorTrack()); };
     b.addCommandWithPredicate ("Mute / unmute this track", "Silence the track under the cursor (toggle).", "Pattern",
                                { "mute", "silence", "track" }, onTrack, [&grid] { grid.toggleMute (grid.getCursorTrack()); });
     b.addCommandWithPredicate ("Solo this track only", "Play only the track under the cursor; run again to clear solos.", "Pattern",
@@ -953,3 +957,4 @@ void QuorNoteEditor::registerPatternViewTrackBookmarkCommands (quornote::Catalog
     b.addCommand ("Jump to next bookmark", "Move the cursor to the next bookmarked row (wraps around).", "View", "Ctrl+Shift+B",
                   { "bookmark", "next", "jump", "goto" }, [&grid] { grid.jumpToNextBookmark(); });
 }
+} // namespace quornote

@@ -154,7 +154,7 @@ void editorPlaying (benchmark::State& state)
         for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
         window.peer->paintFrame();
 
-        inside (processor).transportPlaying = true;
+        liveInside (processor).transportPlaying = true;
         double paintSeconds = 0.0, loopSeconds = 0.0;
         std::int64_t pixels = 0, samplesRendered = 0;
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -179,7 +179,7 @@ void editorPlaying (benchmark::State& state)
             paintSeconds += threadSeconds() - paintStart;
         }
 
-        inside (processor).transportPlaying = false;
+        liveInside (processor).transportPlaying = false;
         state.counters["paint_ms_per_s"] = 1000.0 * paintSeconds / secondsPlayed;
         state.counters["loop_ms_per_s"] = 1000.0 * loopSeconds / secondsPlayed;
         state.counters["painted_kpx_per_frame"] = (double) pixels / 1000.0 / (secondsPlayed * frameRate);

@@ -24,11 +24,11 @@ void liveBlock (benchmark::State& state)
     inside (*processor).song.bpm = 140.0;
     inside (*processor).song.loopSequence = true;     // keeps playing however many blocks are timed
     inside (*processor).song.loopWholeSong = true;
-    inside (*processor).songTempo = inside (*processor).song.bpm;
+    liveInside (*processor).songTempo = inside (*processor).song.bpm;
     processor->publishSong();
     processor->setPlayConfigDetails (0, 2, sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
-    inside (*processor).transportPlaying = true;
+    liveInside (*processor).transportPlaying = true;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -36,7 +36,7 @@ void liveBlock (benchmark::State& state)
         processor->processBlock (buffer, midi);
 
     int sounding = 0;
-    for (const auto& v : inside (*processor).render.voices)
+    for (const auto& v : liveInside (*processor).render.voices)
         sounding += v.active != 0 ? 1 : 0;
     state.counters["voices"] = sounding;
 

@@ -27,6 +27,9 @@ LENGTH = 5 * RATE
 RELEASE = 256                           # a released voice fades over this many samples
 SUPERCLOCK_PER_SECOND = 282240000       # Ardour's unit of audio time in its session files
 ONSET_TOLERANCE = RATE // 1000          # 1 ms
+# Ardour's heap faults come oftener on a busy machine: three exports of one session in a row have
+# all died there, so an export is given more tries than the other runs.
+EXPORT_ATTEMPTS = 5
 
 # The host's notes: start and length in ticks, key. Starts fall between the blocks of every size.
 NOTES = [(388, 480, 60), (1920 + 1234, 480, 64), (2 * 1920 + 602, 480, 67),
@@ -277,7 +280,8 @@ def main():
 
     def export_take(take, size, save=False):
         session_run([lua, os.path.join(here, "export_session.lua"), session, name, str(RATE), str(size), str(LENGTH),
-             takes, take, FLOAT_PRESET] + (["save"] if save else []), "the export of " + take)
+             takes, take, FLOAT_PRESET] + (["save"] if save else []), "the export of " + take,
+            attempts=EXPORT_ATTEMPTS)
         return read_float_wav(os.path.join(takes, take + ".wav"))
 
     table = []

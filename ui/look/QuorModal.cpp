@@ -123,6 +123,14 @@ void QuorModal::parentSizeChanged()
 
 bool QuorModal::keyPressed (const juce::KeyPress& key)
 {
+    // Tab stays in the question even when nothing in it takes the focus: it never reaches the
+    // editor behind.
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+    {
+        cycleKeyboardFocus (*this, ! key.getModifiers().isShiftDown());
+        return true;
+    }
+
     // A destructive question without a field is not answered by Return: its safe choice is.
     return scaffold.keyPressed (key, [this] { destructive && ! hasTextField ? close() : confirm(); });
 }

@@ -1,5 +1,5 @@
 // The grid's single-cell writes decided over a song without a grid: where a write lands, under
-// which name, and what a typed note makes of the stored cell.
+// which name, and what a typed note makes of the stored cell; and the rows the cursor steps to.
 #include "CommandCases.h"
 #include "ui/pattern/GridCellEdits.h"
 
@@ -136,5 +136,60 @@ TEST (GridCellEdits, ATypedNoteKeepsTheStoredEffectsAndHoldsItsBytes)
         EXPECT_EQ (cell.volume, 90);
         EXPECT_EQ (cell.effect, c.keepsEffects ? 0x0C : 0);
         EXPECT_EQ (cell.param2, c.keepsEffects ? 4 : 0);
+    }
+}
+
+TEST (GridCellEdits, TheCursorStepsWrapAtThePlayLength)
+{
+    struct Case { const char* label; int playLength, row, step, expected; };
+    const Case editSteps[] = {
+        { "one row down",                    64, 5,  1,  6 },
+        { "past the end onto the top",       64, 62, 4,  2 },
+        { "a step of 0 stays",               64, 9,  0,  9 },
+        { "a step longer than the pattern",  8,  3,  16, 3 },
+        { "from a stored row past the play length", 8, 10, 1, 3 },
+        { "no rows to play keeps the row",   0,  4,  1,  4 },
+    };
+    for (const auto& c : editSteps)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (gridedits::rowAfterEditStep (c.playLength, c.row, c.step), c.expected);
+    }
+
+    const Case arrows[] = {   // step is the direction
+        { "up one row",                      16, 5,  -1, 4 },
+        { "up from the top to the last row", 16, 0,  -1, 15 },
+        { "up from past the play length to its last row", 16, 20, -1, 15 },
+        { "down one row",                    16, 5,  1,  6 },
+        { "down from the last row to the top", 16, 15, 1, 0 },
+        { "no rows to play",                 0,  7,  1,  0 },
+    };
+    for (const auto& c : arrows)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (gridedits::rowAfterArrow (c.playLength, c.row, c.step), c.expected);
+    }
+}
+
+TEST (GridCellEdits, PageJumpsLandOnBeatsBarsOrRowCountsWithinThePattern)
+{
+    struct Case { const char* label; int row, linesPerBeat, pageMode, direction, expected; };
+    const Case cases[] = {   // a 64-row pattern
+        { "beat down from inside a beat",  5,  4, 0, 1,  8 },
+        { "beat up from inside a beat",    5,  4, 0, -1, 4 },
+        { "beat up from a beat's start",   8,  4, 0, -1, 4 },
+        { "no lines per beat count as one", 5, 0, 0, 1,  6 },
+        { "bar down",                      5,  4, 1, 1,  16 },
+        { "bar up from a bar's start",     16, 4, 1, -1, 0 },
+        { "bar up from inside a bar",      17, 4, 1, -1, 16 },
+        { "4 rows down",                   5,  4, 2, 1,  9 },
+        { "32 rows up held at the top",    5,  4, 5, -1, 0 },
+        { "16 rows down held at the end",  60, 4, 4, 1,  63 },
+        { "an unknown mode keeps the row", 70, 4, 6, 1,  70 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (gridedits::pageTarget (64, c.row, c.linesPerBeat, c.pageMode, c.direction), c.expected);
     }
 }

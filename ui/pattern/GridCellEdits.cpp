@@ -85,4 +85,44 @@ core::NoteColumn noteEntryCell (const core::Song& song, core::PatternId pattern,
     cell.volume = volume;
     return cell;
 }
+
+int rowAfterEditStep (int playLength, int row, int editStep) noexcept
+{
+    return playLength > 0 ? (row + editStep) % playLength : row;
+}
+
+int rowAfterArrow (int playLength, int row, int direction) noexcept
+{
+    if (playLength <= 0)
+        return 0;
+    if (direction < 0)
+        return row <= 0 ? playLength - 1 : juce::jmin (row, playLength) - 1;
+    return row >= playLength - 1 ? 0 : row + 1;
+}
+
+int pageTarget (int playLength, int row, int linesPerBeat, int pageMode, int direction) noexcept
+{
+    const int r = row;
+    const int b = juce::jmax (1, linesPerBeat);
+    int target = r;
+
+    switch (pageMode)
+    {
+        case 0:
+            target = direction < 0 ? (r % b != 0 ? r - r % b : r - b) : r + b - r % b;
+            break;
+        case 1:
+        {
+            const int bar = 4 * b;
+            target = direction < 0 ? (r % bar != 0 ? r - r % bar : r - bar) : bar * (r / bar + 1);
+            break;
+        }
+        case 2: target = r + 4 * direction; break;
+        case 3: target = r + 8 * direction; break;
+        case 4: target = r + 16 * direction; break;
+        case 5: target = r + 32 * direction; break;
+        default: return r;
+    }
+    return juce::jlimit (0, juce::jmax (0, playLength - 1), target);
+}
 } // namespace gridedits

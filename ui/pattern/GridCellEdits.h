@@ -1,5 +1,6 @@
 // The grid's single-cell writes decided over the song alone: which stored cell an edit at the cursor
-// or at a place writes, the cell a typed note makes, and the edit that writes it. Used by PatternEditor.
+// or at a place writes, the cell a typed note makes, and the edit that writes it; and the rows the
+// cursor steps to. Used by PatternEditor.
 #pragma once
 
 #include "edits/Command.h"
@@ -51,4 +52,17 @@ std::optional<CellWrite> writeAt (const core::Song& song, core::PatternId patter
     (held to 0..119), instrument (index + 1, held to 0..254) and volume replaced. */
 core::NoteColumn noteEntryCell (const core::Song& song, core::PatternId pattern, const GridCursor& cursor,
                                 int instrumentIndex, int note, std::uint8_t volume);
+
+/** The row an entry leaves the cursor on: editStep rows down, wrapping at the play length; the row
+    as it was when no row plays. */
+int rowAfterEditStep (int playLength, int row, int editStep) noexcept;
+
+/** The row Up (direction -1) or Down (+1) moves the cursor to: one row, from the first to the last
+    played row and back; row 0 when no row plays. */
+int rowAfterArrow (int playLength, int row, int direction) noexcept;
+
+/** The row a page jump up (-1) or down (+1) lands on, held to the played rows: by page mode 0 the
+    beat (linesPerBeat rows, at least 1), 1 the bar (four beats), 2 to 5 a fixed 4, 8, 16 or 32 rows;
+    any other mode keeps the row. */
+int pageTarget (int playLength, int row, int linesPerBeat, int pageMode, int direction) noexcept;
 } // namespace gridedits

@@ -2,6 +2,8 @@
 // status messages, flashes and the popup looks.
 #include "ui/pattern/PatternEditor.h"
 
+#include "ui/pattern/GridCellEdits.h"
+
 #include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
 
@@ -321,9 +323,7 @@ void PatternEditor::setFlash (int row, int track, int lane)
 void PatternEditor::advanceByEditStep()
 {
     clearSelectionAnchor();
-    const int length = getCurrentRowCount();
-    if (length > 0)
-        cursorRow = (cursorRow + editStep) % length;
+    cursorRow = gridedits::rowAfterEditStep (getCurrentRowCount(), cursorRow, editStep);
     scrollToCursor();
     repaint();
 }

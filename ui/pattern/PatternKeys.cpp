@@ -86,29 +86,7 @@ int PatternEditor::quantizeRecordRow (int playRow) const noexcept
 
 int PatternEditor::getPageTarget (int direction) const noexcept
 {
-    const int rows = getCurrentRowCount();
-    const int r = cursorRow;
-    const int b = juce::jmax (1, song.lpb);
-    int target = r;
-
-    switch (pageMode)
-    {
-        case 0:
-            target = direction < 0 ? (r % b != 0 ? r - r % b : r - b) : r + b - r % b;
-            break;
-        case 1:
-        {
-            const int bar = 4 * b;
-            target = direction < 0 ? (r % bar != 0 ? r - r % bar : r - bar) : bar * (r / bar + 1);
-            break;
-        }
-        case 2: target = r + 4 * direction; break;
-        case 3: target = r + 8 * direction; break;
-        case 4: target = r + 16 * direction; break;
-        case 5: target = r + 32 * direction; break;
-        default: return r;
-    }
-    return juce::jlimit (0, juce::jmax (0, rows - 1), target);
+    return gridedits::pageTarget (getCurrentRowCount(), cursorRow, song.lpb, pageMode, direction);
 }
 
 //============================================================================== Cell writes
@@ -328,12 +306,7 @@ bool PatternEditor::handleNavigationKeys (const juce::KeyPress& key, bool shift,
     if (plain && upDown)
     {
         clearSelectionAnchor();
-        if (rows <= 0)
-            cursorRow = 0;
-        else if (code == juce::KeyPress::upKey)
-            cursorRow = cursorRow <= 0 ? rows - 1 : juce::jmin (cursorRow, rows) - 1;
-        else
-            cursorRow = cursorRow >= rows - 1 ? 0 : cursorRow + 1;
+        cursorRow = gridedits::rowAfterArrow (rows, cursorRow, code == juce::KeyPress::upKey ? -1 : 1);
         cursorLane = juce::jlimit (0, getVisibleLaneCount (cursorTrack) - 1, cursorLane);
         selectInstrumentUnderCursor();
         scrollToCursor();

@@ -26,6 +26,8 @@ struct PatternEditorInternals
     {
     }
 
+    static const std::vector<gridkeys::Binding>& keyBindings() { return PatternEditor::keyBindings(); }
+
     decltype (PatternEditor::patternIndex)& patternIndex;
     decltype (PatternEditor::cursorTrack)& cursorTrack;
     decltype (PatternEditor::cursorLane)& cursorLane;

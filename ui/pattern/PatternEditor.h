@@ -24,6 +24,7 @@
 
 namespace commands { class EditDoor; }
 namespace gridedits { struct GridCursor; }
+namespace gridkeys { struct Binding; }
 struct PresetPatch;
 namespace engine { struct PlaybackState; }
 
@@ -683,8 +684,8 @@ private:
     int getDisplaySlot() const noexcept;
 
     //============================================================================== Keys
-    bool handleNavigationKeys (const juce::KeyPress&, bool shift, bool ctrl, bool alt);
-    bool handleCtrlKeys (const juce::KeyPress&, bool shift);
+    /** The key map, walked in order by keyPressed. */
+    static const std::vector<gridkeys::Binding>& keyBindings();
     bool handleValueEntry (juce::juce_wchar character);
     bool handleNoteKey (const juce::KeyPress&, juce::juce_wchar character, bool shift, bool alt);
     void clearAtCursor();

@@ -3,6 +3,7 @@
 #include "ui/pattern/PatternEditor.h"
 
 #include "ui/pattern/GridCellEdits.h"
+#include "ui/pattern/GridKeyMap.h"
 
 #include "edits/PatternCommands.h"
 #include "edits/EditDoor.h"
@@ -37,9 +38,10 @@ int hexDigitValue (juce::juce_wchar character)
     return juce::CharacterFunctions::getHexDigitValue (character);
 }
 
-bool isCtrlLetter (const juce::KeyPress& key, char letter)
+/** The record quantize after Ctrl+Q: 1, 2, 4, 8 and round again. */
+int nextRecordQuantize (int lines)
 {
-    return juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == (juce::juce_wchar) letter;
+    return lines == 1 ? 2 : lines == 2 ? 4 : lines == 4 ? 8 : 1;
 }
 
 /** Sets one nibble of a byte. */
@@ -163,226 +165,224 @@ bool PatternEditor::keyPressed (const juce::KeyPress& key)
     if (! hasCurrentPattern() || (keysHeldElsewhere && keysHeldElsewhere()))
         return false;
 
+    // The keypad's digits 1 to 8 belong to the components around the grid. They are refused here,
+    // not in the table: a binding can only use a key or hand it on, and handed on their digits
+    // would reach the key-off and the note keys.
     const int code = key.getKeyCode();
-    if (code == juce::KeyPress::numberPad1 || code == juce::KeyPress::numberPad2 || code == juce::KeyPress::numberPad3
-        || code == juce::KeyPress::numberPad4 || code == juce::KeyPress::numberPad5 || code == juce::KeyPress::numberPad6
-        || code == juce::KeyPress::numberPad7 || code == juce::KeyPress::numberPad8)
-        return false;
+    for (const int parentKey : { juce::KeyPress::numberPad1, juce::KeyPress::numberPad2, juce::KeyPress::numberPad3, juce::KeyPress::numberPad4,
+                                 juce::KeyPress::numberPad5, juce::KeyPress::numberPad6, juce::KeyPress::numberPad7, juce::KeyPress::numberPad8 })
+        if (code == parentKey)
+            return false;
 
-    const auto mods = key.getModifiers();
-    const bool shift = mods.isShiftDown();
-    const bool ctrl = mods.isCtrlDown() || mods.isCommandDown();
-    const bool alt = mods.isAltDown();
-    const bool plain = ! shift && ! ctrl && ! alt;
+    for (const auto& binding : keyBindings())
+        if (binding.matches (key) && (binding.applies == nullptr || binding.applies (*this)) && binding.act (*this, key))
+            return true;
+    return false;
+}
 
-    if (ctrl && ! shift && ! alt && isCtrlLetter (key, 'F'))
+const std::vector<gridkeys::Binding>& PatternEditor::keyBindings()
+{
+    using KP = juce::KeyPress;
+    using Grid = PatternEditor;
+    using enum gridkeys::Held;
+
+    // The actions longer than a row of the table.
+    const auto toggleFollow = [] (Grid& g, const KP&)
     {
-        toggleFollowPlayback();
-        if (onViewModeChanged)
-            onViewModeChanged (getViewMode());
+        g.toggleFollowPlayback();
+        if (g.onViewModeChanged)
+            g.onViewModeChanged (g.getViewMode());
         return true;
-    }
-
-    if (plain && code == juce::KeyPress::escapeKey)
+    };
+    const auto cancelOrToggleEditing = [] (Grid& g, const KP&)
     {
-        if (headerPressed)
+        // A header press or drag ends first, then the selection; only then does editing switch.
+        if (g.headerPressed)
         {
-            headerPressed = false;
-            headerDragging = false;
-            draggedTrack = -1;
-            dropSlot = -1;
+            g.headerPressed = false;
+            g.headerDragging = false;
+            g.draggedTrack = -1;
+            g.dropSlot = -1;
         }
-        else if (hasSelection())
+        else if (g.hasSelection())
         {
-            clearSelectionAnchor();
+            g.clearSelectionAnchor();
         }
         else
         {
-            editMode = ! editMode;
+            g.editMode = ! g.editMode;
         }
-        repaint();
+        g.repaint();
         return true;
-    }
-
-    if (plain && code == juce::KeyPress::insertKey)
+    };
+    const auto extend = [] (Grid& g, const KP& k) { g.extendSelection (k); return true; };
+    const auto rowUpOrDown = [] (Grid& g, const KP& k)
     {
-        insertRow();
+        g.clearSelectionAnchor();
+        g.cursorRow = gridedits::rowAfterArrow (g.getCurrentRowCount(), g.cursorRow, k.getKeyCode() == KP::upKey ? -1 : 1);
+        g.cursorLane = juce::jlimit (0, g.getVisibleLaneCount (g.cursorTrack) - 1, g.cursorLane);
+        g.selectInstrumentUnderCursor();
+        g.scrollToCursor();
+        g.repaint();
         return true;
-    }
-    if (shift && code == juce::KeyPress::deleteKey)
+    };
+    const auto laneByTab = [] (Grid& g, const KP& k)
     {
-        deleteRow();
+        g.clearSelectionAnchor();
+        g.moveCursorByTab (k.getModifiers().isShiftDown() ? -1 : 1);
+        g.ensureTrackVisible (g.cursorTrack);
+        if (! g.isPlaying() && ! g.cinemaMode)
+            g.ensureRowVisible (g.cursorRow);
+        g.repaint();
         return true;
-    }
-
-    if (handleNavigationKeys (key, shift, ctrl, alt))
-        return true;
-
-    if (ctrl && handleCtrlKeys (key, shift))
-        return true;
-
-    const bool deleteKey = code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey;
-    if (alt && ! shift && ! ctrl)
+    };
+    const auto pageJump = [] (Grid& g, const KP& k)
     {
-        if (isCtrlLetter (key, 'X'))
+        g.clearSelectionAnchor();
+        const int target = g.getPageTarget (k.getKeyCode() == KP::pageUpKey ? -1 : 1);
+        g.cursorRow = target;
+        g.selectInstrumentUnderCursor();
+        g.scrollToCursor();
+        g.flashRow = target;
+        g.flashAlpha = 1.0f;
+        g.flashWholeRow = true;
+        g.flashFirstSubColumn = -1;
+        g.flashLastSubColumn = -1;
+        g.wakeTick();
+        g.repaint();
+        return true;
+    };
+    const auto firstOrLastRow = [] (Grid& g, const KP& k)
+    {
+        g.clearSelectionAnchor();
+        g.cursorRow = k.getKeyCode() == KP::homeKey ? 0 : juce::jmax (0, g.getCurrentRowCount() - 1);
+        g.cursorSubColumn = 0;
+        g.scrollToCursor();
+        g.repaint();
+        return true;
+    };
+    const auto acrossColumns = [] (Grid& g, const KP& k)
+    {
+        g.clearSelectionAnchor();
+        g.moveCursorHorizontally (k.getKeyCode() == KP::leftKey ? -1 : 1);
+        g.scrollToCursor();
+        g.repaint();
+        return true;
+    };
+    const auto clearInScope = [] (Grid& g, const KP&)
+    {
+        if (g.editMode)
         {
-            cutSelectionWithScope (getCursorScopeGroup());
-            return true;
+            const bool hadSelection = g.hasSelection();
+            g.clearSelection (g.getCursorScopeGroup());
+            if (! hadSelection)
+                g.advanceByEditStep();
         }
-        if (deleteKey)
+        return true;
+    };
+    const auto clear = [] (Grid& g, const KP&)
+    {
+        if (g.editMode)
+            g.clearAtCursor();
+        return true;
+    };
+    const auto keyOff = [] (Grid& g, const KP&)
+    {
+        if (g.editMode)
         {
-            if (editMode)
-            {
-                const bool hadSelection = hasSelection();
-                clearSelection (getCursorScopeGroup());
-                if (! hadSelection)
-                    advanceByEditStep();
-            }
-            return true;
+            core::NoteColumn cell;
+            if (const auto* pattern = g.getCurrentPattern(); g.cursorRow < pattern->getNumRows() && g.song.isValidTrack (g.cursorTrack)
+                                                             && g.getCursorColumn() < (int) pattern->rows[(size_t) g.cursorRow].size())
+                cell = g.getCellAt (*pattern, g.cursorRow, g.cursorTrack, g.cursorLane);
+            cell.note = core::NoteColumn::keyOff;
+            cell.instrument = 0;
+            cell.volume = core::NoteColumn::noVolume;
+            g.setCellAtCursor (cell, true, {});
+            g.advanceByEditStep();
         }
-    }
-    if (plain && deleteKey)
-    {
-        if (editMode)
-            clearAtCursor();
         return true;
-    }
-
-    const auto character = key.getTextCharacter();
-    if (editMode && plain && cursorSubColumn >= 1 && cursorSubColumn <= 10 && handleValueEntry (character))
-        return true;
-
-    if (cursorSubColumn == 0)
+    };
+    const auto noteKey = [] (Grid& g, const KP& k)
     {
-        if (plain && (character == '+' || character == '='))
-        {
-            octave = juce::jmin (9, octave + 1);
-            return true;
-        }
-        if (plain && character == '-')
-        {
-            octave = juce::jmax (0, octave - 1);
-            return true;
-        }
-        if (character == '1' && ! alt)
-        {
-            if (editMode)
-            {
-                core::NoteColumn cell;
-                if (const auto* pattern = getCurrentPattern(); cursorRow < pattern->getNumRows() && song.isValidTrack (cursorTrack)
-                                                               && getCursorColumn() < (int) pattern->rows[(size_t) cursorRow].size())
-                    cell = getCellAt (*pattern, cursorRow, cursorTrack, cursorLane);
-                cell.note = core::NoteColumn::keyOff;
-                cell.instrument = 0;
-                cell.volume = core::NoteColumn::noVolume;
-                setCellAtCursor (cell, true, {});
-                advanceByEditStep();
-            }
-            return true;
-        }
-    }
+        const auto mods = k.getModifiers();
+        return g.handleNoteKey (k, k.getTextCharacter(), mods.isShiftDown(), mods.isAltDown());
+    };
+    const auto playWired = [] (const Grid& g) { return g.onTogglePlay != nullptr; };   // else the host owns Space in the plug-in
+    const auto hasTracks = [] (const Grid& g) { return ! g.song.tracks.empty(); };
+    const auto onValueDigits = [] (const Grid& g) { return g.editMode && g.cursorSubColumn >= 1 && g.cursorSubColumn <= 10; };
+    const auto onNoteColumn = [] (const Grid& g) { return g.cursorSubColumn == 0; };
 
-    return handleNoteKey (key, character, shift, alt);
-}
+    // Walked top to bottom: the first row whose key, modifiers and condition fit and whose action
+    // uses the key decides. "any" modifiers may be held or not.
+    static const std::vector<gridkeys::Binding> bindings {
+        //  key            character  shift ctrl alt     when           action
+        { 'F',             0,       { no,  yes, no  }, nullptr,       toggleFollow },
+        { KP::escapeKey,   0,       { no,  no,  no  }, nullptr,       cancelOrToggleEditing },
+        { KP::insertKey,   0,       { no,  no,  no  }, nullptr,       [] (Grid& g, const KP&) { g.insertRow(); return true; } },
+        { KP::deleteKey,   0,       { yes, any, any }, nullptr,       [] (Grid& g, const KP&) { g.deleteRow(); return true; } },
 
-bool PatternEditor::handleNavigationKeys (const juce::KeyPress& key, bool shift, bool ctrl, bool alt)
-{
-    const int code = key.getKeyCode();
-    const bool plain = ! shift && ! ctrl && ! alt;
-    const int rows = getCurrentRowCount();
-    const int tracks = (int) song.tracks.size();
+        // Shift without Ctrl grows the selection from the cursor.
+        { KP::pageUpKey,   0,       { yes, no,  any }, nullptr,       extend },
+        { KP::pageDownKey, 0,       { yes, no,  any }, nullptr,       extend },
+        { KP::homeKey,     0,       { yes, no,  any }, nullptr,       extend },
+        { KP::endKey,      0,       { yes, no,  any }, nullptr,       extend },
+        { KP::upKey,       0,       { yes, no,  any }, nullptr,       extend },
+        { KP::downKey,     0,       { yes, no,  any }, nullptr,       extend },
+        { KP::leftKey,     0,       { yes, no,  any }, nullptr,       extend },
+        { KP::rightKey,    0,       { yes, no,  any }, nullptr,       extend },
 
-    const bool pageKey = code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey;
-    const bool homeEnd = code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey;
-    const bool upDown = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
-    const bool leftRight = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
+        // Moving the cursor.
+        { KP::upKey,       0,       { no,  no,  no  }, nullptr,       rowUpOrDown },
+        { KP::downKey,     0,       { no,  no,  no  }, nullptr,       rowUpOrDown },
+        { KP::tabKey,      0,       { any, no,  no  }, nullptr,       laneByTab },
+        { KP::spaceKey,    0,       { no,  no,  no  }, playWired,     [] (Grid& g, const KP&) { g.onTogglePlay(); return true; } },
+        { KP::spaceKey,    0,       { yes, any, any }, nullptr,       [] (Grid& g, const KP&) { if (g.onTogglePlayFromCursor) g.onTogglePlayFromCursor(); return true; } },
+        { KP::pageUpKey,   0,       { no,  no,  no  }, nullptr,       pageJump },
+        { KP::pageDownKey, 0,       { no,  no,  no  }, nullptr,       pageJump },
+        { KP::homeKey,     0,       { no,  no,  no  }, nullptr,       firstOrLastRow },
+        { KP::endKey,      0,       { no,  no,  no  }, nullptr,       firstOrLastRow },
+        { KP::leftKey,     0,       { no,  no,  no  }, hasTracks,     acrossColumns },
+        { KP::rightKey,    0,       { no,  no,  no  }, hasTracks,     acrossColumns },
 
-    if (shift && ! ctrl && (pageKey || homeEnd || upDown || leftRight))
-    {
-        extendSelection (key);
-        return true;
-    }
+        // Ctrl shortcuts.
+        { KP::upKey,       0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.transposeSelection (1); return true; } },
+        { KP::downKey,     0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.transposeSelection (-1); return true; } },
+        { KP::pageUpKey,   0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.transposeSelection (12); return true; } },
+        { KP::pageDownKey, 0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.transposeSelection (-12); return true; } },
+        { KP::rightKey,    0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.addLane (g.cursorTrack); return true; } },
+        { KP::leftKey,     0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.removeLane (g.cursorTrack); return true; } },
+        { 'A',             0,       { any, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.selectAll(); return true; } },
+        { 'B',             0,       { no,  yes, any }, nullptr,       [] (Grid& g, const KP&) { g.toggleBookmarkAtCursor(); return true; } },
+        { 'B',             0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.jumpToNextBookmark(); return true; } },
+        { 'C',             0,       { no,  yes, any }, nullptr,       [] (Grid& g, const KP&) { g.copySelection(); return true; } },
+        { 'C',             0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.copySelectionWithScope (g.getCursorScopeGroup()); return true; } },
+        { 'G',             0,       { any, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.showGoToLineDialog(); return true; } },
+        { 'I',             0,       { any, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.interpolateSelection(); return true; } },
+        { 'V',             0,       { no,  yes, any }, nullptr,       [] (Grid& g, const KP&) { g.pasteAtCursor(); return true; } },
+        { 'V',             0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.pasteAlignedToScope(); return true; } },
+        { 'X',             0,       { any, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.cutSelection(); return true; } },
+        { 'Q',             0,       { any, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.setRecordQuantize (nextRecordQuantize (g.recordQuantize)); return true; } },
+        { 'Z',             0,       { no,  yes, any }, nullptr,       [] (Grid& g, const KP&) { g.undo(); return true; } },
+        { 'Z',             0,       { yes, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.redo(); return true; } },
+        { 'Y',             0,       { any, yes, any }, nullptr,       [] (Grid& g, const KP&) { g.redo(); return true; } },
 
-    if (plain && upDown)
-    {
-        clearSelectionAnchor();
-        cursorRow = gridedits::rowAfterArrow (rows, cursorRow, code == juce::KeyPress::upKey ? -1 : 1);
-        cursorLane = juce::jlimit (0, getVisibleLaneCount (cursorTrack) - 1, cursorLane);
-        selectInstrumentUnderCursor();
-        scrollToCursor();
-        repaint();
-        return true;
-    }
+        // Alt works on the cursor's group (note, volume or effects).
+        { 'X',             0,       { no,  no,  yes }, nullptr,       [] (Grid& g, const KP&) { g.cutSelectionWithScope (g.getCursorScopeGroup()); return true; } },
+        { KP::deleteKey,   0,       { no,  no,  yes }, nullptr,       clearInScope },
+        { KP::backspaceKey, 0,      { no,  no,  yes }, nullptr,       clearInScope },
+        { KP::deleteKey,   0,       { no,  no,  no  }, nullptr,       clear },
+        { KP::backspaceKey, 0,      { no,  no,  no  }, nullptr,       clear },
 
-    if (code == juce::KeyPress::tabKey && ! ctrl && ! alt)
-    {
-        clearSelectionAnchor();
-        moveCursorByTab (shift ? -1 : 1);
-        ensureTrackVisible (cursorTrack);
-        if (! isPlaying() && ! cinemaMode)
-            ensureRowVisible (cursorRow);
-        repaint();
-        return true;
-    }
-
-    if (code == juce::KeyPress::spaceKey)
-    {
-        if (plain)
-        {
-            if (! onTogglePlay)
-                return false;   // the host owns Space in the plug-in
-            onTogglePlay();
-            return true;
-        }
-        if (shift)
-        {
-            if (onTogglePlayFromCursor)
-                onTogglePlayFromCursor();
-            return true;
-        }
-        return false;
-    }
-
-    if (! plain)
-        return false;
-
-    if (pageKey)
-    {
-        clearSelectionAnchor();
-        const int target = getPageTarget (code == juce::KeyPress::pageUpKey ? -1 : 1);
-        cursorRow = target;
-        selectInstrumentUnderCursor();
-        scrollToCursor();
-        flashRow = target;
-        flashAlpha = 1.0f;
-        flashWholeRow = true;
-        flashFirstSubColumn = -1;
-        flashLastSubColumn = -1;
-        wakeTick();
-        repaint();
-        return true;
-    }
-
-    if (homeEnd)
-    {
-        clearSelectionAnchor();
-        cursorRow = code == juce::KeyPress::homeKey ? 0 : juce::jmax (0, rows - 1);
-        cursorSubColumn = 0;
-        scrollToCursor();
-        repaint();
-        return true;
-    }
-
-    if (leftRight && tracks > 0)
-    {
-        clearSelectionAnchor();
-        moveCursorHorizontally (code == juce::KeyPress::leftKey ? -1 : 1);
-        scrollToCursor();
-        repaint();
-        return true;
-    }
-
-    return false;
+        // Typed characters: hexadecimal digits and effect letters (a lookup by sub-column), the
+        // octave, the key-off, and last the note keys (a lookup by character).
+        { 0,               0,       { no,  no,  no  }, onValueDigits, [] (Grid& g, const KP& k) { return g.handleValueEntry (k.getTextCharacter()); } },
+        { 0,               '+',     { no,  no,  no  }, onNoteColumn,  [] (Grid& g, const KP&) { g.octave = juce::jmin (9, g.octave + 1); return true; } },
+        { 0,               '=',     { no,  no,  no  }, onNoteColumn,  [] (Grid& g, const KP&) { g.octave = juce::jmin (9, g.octave + 1); return true; } },
+        { 0,               '-',     { no,  no,  no  }, onNoteColumn,  [] (Grid& g, const KP&) { g.octave = juce::jmax (0, g.octave - 1); return true; } },
+        { 0,               '1',     { any, any, no  }, onNoteColumn,  keyOff },
+        { 0,               0,       { any, any, any }, nullptr,       noteKey },
+    };
+    return bindings;
 }
 
 void PatternEditor::extendSelection (const juce::KeyPress& key)
@@ -501,92 +501,6 @@ void PatternEditor::moveCursorHorizontally (int direction)
         cursorTrack = cursorTrack >= tracks - 1 ? 0 : cursorTrack + 1;
         cursorLane = 0;
     }
-}
-
-bool PatternEditor::handleCtrlKeys (const juce::KeyPress& key, bool shift)
-{
-    const int code = key.getKeyCode();
-    if (shift)
-    {
-        using KP = juce::KeyPress;
-        if (code == KP::upKey || code == KP::downKey || code == KP::pageUpKey || code == KP::pageDownKey)
-        {
-            transposeSelection (code == KP::upKey ? 1 : code == KP::downKey ? -1 : code == KP::pageUpKey ? 12 : -12);
-            return true;
-        }
-        if (code == KP::rightKey || code == KP::leftKey)
-        {
-            if (code == KP::rightKey)
-                addLane (cursorTrack);
-            else
-                removeLane (cursorTrack);
-            return true;
-        }
-    }
-    if (isCtrlLetter (key, 'A'))
-    {
-        selectAll();
-        return true;
-    }
-    if (isCtrlLetter (key, 'B'))
-    {
-        if (shift)
-            jumpToNextBookmark();
-        else
-            toggleBookmarkAtCursor();
-        return true;
-    }
-    if (isCtrlLetter (key, 'C'))
-    {
-        if (shift)
-            copySelectionWithScope (getCursorScopeGroup());
-        else
-            copySelection();
-        return true;
-    }
-    if (isCtrlLetter (key, 'G'))
-    {
-        showGoToLineDialog();
-        return true;
-    }
-    if (isCtrlLetter (key, 'I'))
-    {
-        interpolateSelection();
-        return true;
-    }
-    if (isCtrlLetter (key, 'V'))
-    {
-        if (shift)
-            pasteAlignedToScope();
-        else
-            pasteAtCursor();
-        return true;
-    }
-    if (isCtrlLetter (key, 'X'))
-    {
-        cutSelection();
-        return true;
-    }
-    if (isCtrlLetter (key, 'Q'))
-    {
-        const int next = recordQuantize == 1 ? 2 : recordQuantize == 2 ? 4 : recordQuantize == 4 ? 8 : 1;
-        setRecordQuantize (next);
-        return true;
-    }
-    if (isCtrlLetter (key, 'Z'))
-    {
-        if (shift)
-            redo();
-        else
-            undo();
-        return true;
-    }
-    if (isCtrlLetter (key, 'Y'))
-    {
-        redo();
-        return true;
-    }
-    return false;
 }
 
 void PatternEditor::clearAtCursor()

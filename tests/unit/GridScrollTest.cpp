@@ -178,7 +178,7 @@ TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
     tick();   // the row timing has begun: the next ticks glide
     frame (1.0f);
 
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const int third = grid->getVisibleRowCount() / 3;
     for (int step = 0; step < 3; ++step)
     {
@@ -317,7 +317,7 @@ TEST_F (GridScrollOnDisplay, AGlideStepSendsTheWindowOnlyWhatCameIntoViewAndTheP
     tick();   // the row timing has begun: the next ticks glide
     expectDisplayAsPaintedWhole ("the first glide");
 
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const int third = grid->getVisibleRowCount() / 3;
     for (int step = 0; step < 3; ++step)
     {

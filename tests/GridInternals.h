@@ -29,8 +29,8 @@ struct PatternEditorInternals
           headerGrabOffset (g.headerGrabOffset), dropSlot (g.dropSlot), dragSelectArmed (g.dragSelectArmed), dragSelectThreshold (g.dragSelectThreshold),
           valueDragActive (g.valueDragActive), horizontalThumbHovered (g.horizontalThumbHovered), dropHoverRow (g.dropHoverRow), dropHoverTrack (g.dropHoverTrack), addTrackHovered (g.addTrackHovered),
           laneButtonHoverTrack (g.laneButtonHoverTrack), hoverRow (g.hoverRow), hoverTrack (g.hoverTrack), hoverBookmarkRow (g.hoverBookmarkRow), quantizeButtonBounds (g.quantizeButtonBounds),
-          openAlerts (g.openAlerts), openCallOuts (g.openCallOuts), rowPictures (g.rowPictures), keepsRowPictures (g.keepsRowPictures),
-          scrollCache (g.scrollCache), scaledPopupLnf (g.scaledPopupLnf), grid (g)
+          openAlerts (g.openAlerts), openCallOuts (g.openCallOuts), paintCache (g.paintCache),
+          scaledPopupLnf (g.scaledPopupLnf), grid (g)
     {
     }
 
@@ -162,9 +162,7 @@ struct PatternEditorInternals
     decltype (PatternEditor::quantizeButtonBounds)& quantizeButtonBounds;
     decltype (PatternEditor::openAlerts)& openAlerts;
     decltype (PatternEditor::openCallOuts)& openCallOuts;
-    decltype (PatternEditor::rowPictures)& rowPictures;
-    decltype (PatternEditor::keepsRowPictures)& keepsRowPictures;
-    decltype (PatternEditor::scrollCache)& scrollCache;
+    decltype (PatternEditor::paintCache)& paintCache;
     decltype (PatternEditor::scaledPopupLnf)& scaledPopupLnf;
     PatternEditor& grid;
 };

@@ -8,8 +8,7 @@
 #include "ui/look/SharedTick.h"
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
-#include "ui/pattern/GridRowPictures.h"
-#include "ui/pattern/GridScrollCache.h"
+#include "ui/pattern/GridPaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -661,13 +660,9 @@ private:
     juce::Image emptyCellImage;
     bool emptyCellImageDirty = true;
     bool emptyCellCacheEnabled = true;
-    /** Rows as painted, while what they show stays the same; off, every row is drawn in place. */
-    GridRowPictures rowPictures;
-    bool keepsRowPictures = true;
-    /** The pixel scale of the frame being painted when its rows come from pictures, else 0. */
-    int rowPictureScale = 0;
-    /** The grid's buffered picture, which moves what only scrolled (owned by the component). */
-    GridScrollCache* scrollCache = nullptr;
+    /** Rows as painted, while what they show stays the same, and the buffered picture that moves
+        what only scrolled. */
+    GridPaintCache paintCache;
     /** What the rows show for the scroll picture; nothing while something drawn over them forbids moving. */
     std::optional<GridScrollCache::View> getScrollView() const;
     ScaledPopupLnf scaledPopupLnf;
@@ -687,7 +682,6 @@ private:
                        bool drawSelection, int songRow, bool dimmed);
     /** Whether a row shows only its cells and place: no cursor, play band, selection, hover or flash. */
     bool isPlainRow (int row, bool isCursorRow, bool isPlayRow, bool drawSelection) const noexcept;
-    juce::Image paintRowPicture (const core::Pattern&, int row, int songRow, bool dimmed);
     GridRowPictures::Layout getRowPictureLayout() const;
     void paintRowsClassic (juce::Graphics&);
     void paintRowsCinema (juce::Graphics&);

@@ -4,6 +4,14 @@
 
 #include "ui/pattern/PatternEditor.h"
 
+#include <utility>
+
+// One forwarder per private operation, overloads and defaults included.
+#define QUOR_GRID_CALL(name) \
+    template <typename... Args> decltype (auto) name (Args&&... args) { return grid.name (std::forward<Args> (args)...); }
+#define QUOR_GRID_STATIC(name) \
+    template <typename... Args> static decltype (auto) name (Args&&... args) { return PatternEditor::name (std::forward<Args> (args)...); }
+
 struct PatternEditorInternals
 {
     explicit PatternEditorInternals (PatternEditor& g)
@@ -21,12 +29,78 @@ struct PatternEditorInternals
           headerGrabOffset (g.headerGrabOffset), dropSlot (g.dropSlot), dragSelectArmed (g.dragSelectArmed), dragSelectThreshold (g.dragSelectThreshold),
           valueDragActive (g.valueDragActive), horizontalThumbHovered (g.horizontalThumbHovered), dropHoverRow (g.dropHoverRow), dropHoverTrack (g.dropHoverTrack), addTrackHovered (g.addTrackHovered),
           laneButtonHoverTrack (g.laneButtonHoverTrack), hoverRow (g.hoverRow), hoverTrack (g.hoverTrack), hoverBookmarkRow (g.hoverBookmarkRow), quantizeButtonBounds (g.quantizeButtonBounds),
-          openAlerts (g.openAlerts), openCallOuts (g.openCallOuts), rowPictures (g.rowPictures), keepsRowPictures (g.keepsRowPictures),
-          scrollCache (g.scrollCache), scaledPopupLnf (g.scaledPopupLnf)
+          openAlerts (g.openAlerts), openCallOuts (g.openCallOuts), paintCache (g.paintCache),
+          scaledPopupLnf (g.scaledPopupLnf), grid (g)
     {
     }
 
     static const std::vector<gridkeys::Binding>& keyBindings() { return PatternEditor::keyBindings(); }
+    QUOR_GRID_CALL (getCurrentRowCount)
+    QUOR_GRID_CALL (getVisibleLaneCount)
+    QUOR_GRID_CALL (getSubColumnCount)
+    QUOR_GRID_CALL (clearSelectionAnchor)
+    QUOR_GRID_CALL (getLaneStripHeight)
+    QUOR_GRID_CALL (getGridTop)
+    QUOR_GRID_CALL (getColumnLabelTop)
+    QUOR_GRID_CALL (getFirstVisibleRow)
+    QUOR_GRID_CALL (rowAtY)
+    QUOR_GRID_CALL (needsHorizontalBar)
+    QUOR_GRID_CALL (getTotalTracksWidth)
+    QUOR_GRID_CALL (getHorizontalScrollOffset)
+    QUOR_GRID_CALL (getMaxFirstVisibleTrack)
+    QUOR_GRID_CALL (getVisibleTrackCount)
+    QUOR_GRID_CALL (getLastPaintedTrack)
+    QUOR_GRID_CALL (getTrackX)
+    QUOR_GRID_CALL (getTrackWidth)
+    QUOR_GRID_CALL (getLaneX)
+    QUOR_GRID_CALL (trackAtX)
+    QUOR_GRID_CALL (cellAtX)
+    QUOR_GRID_CALL (hasVerticalBar)
+    QUOR_GRID_CALL (getHorizontalBarBounds)
+    QUOR_GRID_CALL (getHorizontalThumbBounds)
+    QUOR_GRID_CALL (getVerticalBarBounds)
+    QUOR_GRID_CALL (getVerticalThumbBounds)
+    QUOR_GRID_CALL (getTrackColour)
+    QUOR_GRID_CALL (ensureTrackVisible)
+    QUOR_GRID_CALL (scrollToFraction)
+    QUOR_GRID_CALL (dragVerticalThumbTo)
+    QUOR_GRID_CALL (dragHorizontalThumbTo)
+    QUOR_GRID_CALL (setBlockVolume)
+    QUOR_GRID_CALL (applyEffect)
+    QUOR_GRID_CALL (buildTrackMenu)
+    QUOR_GRID_CALL (handleTrackMenuResult)
+    QUOR_GRID_CALL (insertTrackAt)
+    QUOR_GRID_CALL (duplicateTrack)
+    QUOR_GRID_CALL (moveTrack)
+    QUOR_GRID_CALL (deleteTrack)
+    QUOR_GRID_CALL (removeTrack)
+    QUOR_GRID_CALL (promptRenameTrack)
+    QUOR_GRID_CALL (openTrackVolumePicker)
+    QUOR_GRID_CALL (openTrackPanPicker)
+    QUOR_GRID_CALL (insertPreset)
+    QUOR_GRID_CALL (buildBookmarkMenu)
+    QUOR_GRID_CALL (showBookmarkMenu)
+    QUOR_GRID_CALL (handleBookmarkMenuResult)
+    QUOR_GRID_CALL (promptSectionName)
+    QUOR_GRID_CALL (getProposedAutoMarkStep)
+    QUOR_GRID_CALL (autoMarkFromText)
+    QUOR_GRID_CALL (trackDropSlotAt)
+    QUOR_GRID_CALL (getScrollLeftButtonBounds)
+    QUOR_GRID_CALL (getScrollRightButtonBounds)
+    QUOR_GRID_CALL (prepareScaledPopupLnf)
+    QUOR_GRID_CALL (prepareCompactPopupLnf)
+    QUOR_GRID_CALL (getCursorSubColumn)
+    QUOR_GRID_CALL (getChordNames)
+    QUOR_GRID_CALL (getTopRow)
+    static std::vector<PatternEditor::CaptureNote> buildLastTake (const std::vector<PatternEditor::CaptureEvent>& events, double samplesPerRow,
+                                                                  std::uint64_t gapSamples, int quantize)
+    {
+        return PatternEditor::buildLastTake (events, samplesPerRow, gapSamples, quantize);
+    }
+    QUOR_GRID_STATIC (getSubColumnX)
+    QUOR_GRID_STATIC (getSubColumnWidth)
+    QUOR_GRID_STATIC (formatPanLabel)
+    QUOR_GRID_STATIC (parseAutoMarkStep)
 
     decltype (PatternEditor::patternIndex)& patternIndex;
     decltype (PatternEditor::cursorTrack)& cursorTrack;
@@ -89,11 +163,13 @@ struct PatternEditorInternals
     decltype (PatternEditor::quantizeButtonBounds)& quantizeButtonBounds;
     decltype (PatternEditor::openAlerts)& openAlerts;
     decltype (PatternEditor::openCallOuts)& openCallOuts;
-    decltype (PatternEditor::rowPictures)& rowPictures;
-    decltype (PatternEditor::keepsRowPictures)& keepsRowPictures;
-    decltype (PatternEditor::scrollCache)& scrollCache;
+    decltype (PatternEditor::paintCache)& paintCache;
     decltype (PatternEditor::scaledPopupLnf)& scaledPopupLnf;
+    PatternEditor& grid;
 };
+
+#undef QUOR_GRID_CALL
+#undef QUOR_GRID_STATIC
 
 /** The grid's inside, for a test to set up or look at. */
 inline PatternEditorInternals inside (PatternEditor& g) { return PatternEditorInternals (g); }

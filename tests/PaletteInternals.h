@@ -34,6 +34,16 @@ struct PaletteInternals
     void paintContent (juce::Graphics& g, juce::Rectangle<int> area) { palette.paintContent (g, area); }
     void contentClicked (juce::Point<int> at)                   { palette.contentClicked (at); }
 
+    static void drawHighlightedText (juce::Graphics& g, const std::string& text, const std::vector<int>& lit, juce::Rectangle<int> area,
+                                     const juce::Font& font, juce::Colour base, juce::Colour litColour)
+    {
+        Modal::drawHighlightedText (g, text, lit, area, font, base, litColour);
+    }
+    static std::vector<juce::Rectangle<int>> layoutChips (juce::Rectangle<int> band, const std::vector<int>& widths)
+    {
+        return Modal::layoutChips (band, widths);
+    }
+
     std::vector<PaletteEntry>& entries;
     std::string& query;
     std::vector<quornote::SearchMatches>& results;

@@ -9,6 +9,8 @@
 // One forwarder per private operation, overloads and defaults included.
 #define QUOR_STRIP_CALL(name) \
     template <typename... Args> decltype (auto) name (Args&&... args) { return strip.name (std::forward<Args> (args)...); }
+#define QUOR_STRIP_STATIC(name) \
+    template <typename... Args> static decltype (auto) name (Args&&... args) { return QuorNoteSequenceStrip::name (std::forward<Args> (args)...); }
 
 struct SequenceStripInternals
 {
@@ -66,6 +68,25 @@ struct SequenceStripInternals
     QUOR_STRIP_CALL (renamePattern)
     QUOR_STRIP_CALL (toggleSequenceLock)
     QUOR_STRIP_CALL (copiedPatternNumber)
+    QUOR_STRIP_CALL (setMenuShower)
+    QUOR_STRIP_CALL (setClock)
+    QUOR_STRIP_CALL (isWide)
+    QUOR_STRIP_CALL (visibleSlotWidth)
+    QUOR_STRIP_CALL (slotViewportEnd)
+    QUOR_STRIP_CALL (slotAtX)
+    QUOR_STRIP_CALL (dropIndexAtX)
+    QUOR_STRIP_CALL (isOverAddButton)
+    QUOR_STRIP_CALL (canScrollLeft)
+    QUOR_STRIP_CALL (canScrollRight)
+    QUOR_STRIP_CALL (scrollRightArrowX)
+    QUOR_STRIP_CALL (addButtonBounds)
+    QUOR_STRIP_CALL (valueBoxBounds)
+    int valueBoxAt (juce::Point<int> p) const { return strip.valueBoxAt (p); }
+    juce::String tooltipAt (juce::Point<int> p) const { return strip.tooltipAt (p); }
+    QUOR_STRIP_STATIC (patternLabel)
+    QUOR_STRIP_STATIC (sizeItemText)
+    QUOR_STRIP_STATIC (lengthLabel)
+    QUOR_STRIP_STATIC (parseLeadingInteger)
 
     QuorNoteSequenceStrip& strip;
     const core::Song& song;
@@ -96,6 +117,7 @@ struct SequenceStripInternals
 };
 
 #undef QUOR_STRIP_CALL
+#undef QUOR_STRIP_STATIC
 
 /** The sequence strip's inside, for a test to set up or look at. */
 inline SequenceStripInternals inside (QuorNoteSequenceStrip& s) { return SequenceStripInternals (s); }

@@ -98,12 +98,12 @@ static const GalleryRegistrar palettePictures ("palette", [] (const GalleryConte
     });
     add ("palette-favourites", {}, pins, [] (EditorWithPalette& e)
     {
-        e.palette().setFilter (CommandPaletteModal::favouritesMode);
+        PaletteInternals (e.palette()).setFilter (CommandPaletteModal::favouritesMode);
         e.moveDown (1);
     });
     add ("palette-favourites-empty", {}, {}, [] (EditorWithPalette& e)
     {
-        e.palette().setFilter (CommandPaletteModal::favouritesMode);
+        PaletteInternals (e.palette()).setFilter (CommandPaletteModal::favouritesMode);
     });
 
     const auto addWhole = [&] (const juce::String& name, const std::function<void (EditorWithPalette&)>& prepare)
@@ -116,14 +116,14 @@ static const GalleryRegistrar palettePictures ("palette", [] (const GalleryConte
     addWhole ("palette-catalogue", {});
     addWhole ("palette-catalogue-no-shortcut", [] (EditorWithPalette& e)
     {
-        e.palette().setFilter (CommandPaletteModal::noShortcutMode);
+        PaletteInternals (e.palette()).setFilter (CommandPaletteModal::noShortcutMode);
     });
     addWhole ("palette-catalogue-sample", [] (EditorWithPalette& e)
     {
         const auto& categories = PaletteInternals (e.palette()).categories;
         const auto sample = std::find (categories.begin(), categories.end(), juce::String ("Sample"));
         if (sample != categories.end())
-            e.palette().setFilter ((int) (sample - categories.begin()) + 1);
+            PaletteInternals (e.palette()).setFilter ((int) (sample - categories.begin()) + 1);
         e.moveDown (3);
     });
     return pictures;

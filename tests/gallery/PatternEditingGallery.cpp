@@ -56,9 +56,9 @@ public:
         {
             inside (grid).headerPressed = inside (grid).headerDragging = true;
             inside (grid).draggedTrack = 2;
-            inside (grid).headerDragX = grid.getTrackX (0) + 150;
+            inside (grid).headerDragX = inside (grid).getTrackX (0) + 150;
             inside (grid).headerGrabOffset = 40;
-            inside (grid).dropSlot = grid.trackDropSlotAt (inside (grid).headerDragX, 2);
+            inside (grid).dropSlot = inside (grid).trackDropSlotAt (inside (grid).headerDragX, 2);
         }
 
         using namespace patternpopups;

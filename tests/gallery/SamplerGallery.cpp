@@ -52,7 +52,7 @@ public:
         editor.setSampleSource (source);
         editor.setFonts (fonts);
         editor.setMergeChannels (false);
-        editor.setClock ([this] { return now; });
+        inside (editor).setClock ([this] { return now; });
         editor.setLoopMarkers (1, frames * 5 / 10, frames * 8 / 10);
         editor.setSelection (true, frames * 3 / 10, frames * 4 / 10);
         editor.getHudInfo = [] { return QuorNoteWaveformEditor::HudInfo { true, 44100.0, false }; };

@@ -110,7 +110,7 @@ private:
     {
         captions.add (caption);
         auto strip = std::make_unique<QuorNoteSequenceStrip> (source, transport, door);
-        strip->setClock ([this] { return clock; });
+        inside (*strip).setClock ([this] { return clock; });
         strip->setFonts (fonts);
         strip->setSize (width, 36);
         addAndMakeVisible (*strip);

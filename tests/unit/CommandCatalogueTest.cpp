@@ -329,7 +329,7 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     e.patternEditor.setCursorRow (0);
     inside (e.patternEditor).cursorTrack = 0;
     inside (e.patternEditor).cursorLane = 0;
-    e.patternEditor.clearSelectionAnchor();
+    inside (e.patternEditor).clearSelectionAnchor();
     pattern.rows[0][0].note = 115;
     run (e, "Transpose +1 octave");
     EXPECT_EQ (pattern.rows[0][0].note, 119);

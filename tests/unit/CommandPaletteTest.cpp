@@ -417,7 +417,7 @@ TEST (CommandPalette, CardAndListGeometry)
 
 TEST (CommandPalette, ChipsWrapTwentyEightPixelsLower)
 {
-    const auto chips = CommandPaletteModal::layoutChips ({ 10, 20, 100, 58 }, { 40, 40, 40, 150, 30 });
+    const auto chips = PaletteInternals::layoutChips ({ 10, 20, 100, 58 }, { 40, 40, 40, 150, 30 });
     EXPECT_EQ (chips[0], juce::Rectangle<int> (10, 20, 40, 23));
     EXPECT_EQ (chips[1], juce::Rectangle<int> (55, 20, 40, 23));
     EXPECT_EQ (chips[2], juce::Rectangle<int> (10, 48, 40, 23));
@@ -557,7 +557,7 @@ TEST (CommandPalette, AnAccentedTitleIsDrawnAsTheSameTextInTheLooksFont)
         juce::Image palette (juce::Image::ARGB, 320, 24, true);
         {
             juce::Graphics g (palette);
-            CommandPaletteModal::drawHighlightedText (g, title, {}, area, font, juce::Colours::white, accentColour);
+            PaletteInternals::drawHighlightedText (g, title, {}, area, font, juce::Colours::white, accentColour);
         }
 
         juce::Image reference (juce::Image::ARGB, 320, 24, true);

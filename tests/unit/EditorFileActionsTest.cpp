@@ -284,7 +284,7 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     EXPECT_EQ (editor().statusMessage, "");
     EXPECT_EQ (activeInstrument(), 0);
     EXPECT_EQ (editor().patternEditor.getPatternIndex(), 2);
-    EXPECT_EQ (editor().patternEditor.getTopRow(), 0);
+    EXPECT_EQ (inside (editor().patternEditor).getTopRow(), 0);
     if (editor().sequenceStrip != nullptr)
     {
         EXPECT_EQ (editor().sequenceStrip->getCurrentSlot(), 0);

@@ -5,6 +5,7 @@
 #include "SequenceStripInternals.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
+#include "GridInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST (EditorFrame, StoredStateComesBack)
     EXPECT_EQ (e.patternEditor.getPageMode(), 4);
     EXPECT_EQ (e.patternEditor.getInsertScope(), 2);
     EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
-    EXPECT_EQ (e.patternEditor.getChordNames(), 1);
+    EXPECT_EQ (inside (e.patternEditor).getChordNames(), 1);
     EXPECT_FALSE (e.patternEditor.isMidiNoteOff());
     EXPECT_EQ (inside (*e.sequenceStrip).editStep, 3);
     EXPECT_EQ (inside (*e.sequenceStrip).pageMode, 4);

@@ -10,6 +10,7 @@
 #include "ui/palette/PaletteEntry.h"
 #include "ui/sampler/QuorNoteInstrumentBar.h"
 #include "ui/pattern/EffectVocabulary.h"
+#include "GridInternals.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -400,9 +401,9 @@ struct Route
 /** A point inside the grid cell at row and track (first lane), in the grid's coordinates. */
 juce::Point<int> cellPoint (PatternEditor& grid, int row, int track)
 {
-    for (int y = grid.getGridTop(); y < grid.getHeight(); ++y)
-        if (grid.rowAtY (y) == row)
-            return { grid.getLaneX (track, 0) + 12, y + 4 };
+    for (int y = inside (grid).getGridTop(); y < grid.getHeight(); ++y)
+        if (inside (grid).rowAtY (y) == row)
+            return { inside (grid).getLaneX (track, 0) + 12, y + 4 };
     return {};
 }
 

@@ -22,7 +22,7 @@ protected:
 
     juce::Point<int> gutterPoint (int row)
     {
-        return { 20, grid().getGridTop() + (row - grid().getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
+        return { 20, inside (grid()).getGridTop() + (row - inside (grid()).getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
     }
 
     FakeKeyState keys;
@@ -40,11 +40,11 @@ TEST_F (EditorGridExtras, TheGutterMenuNamesASectionThroughTheEditorsModal)
     juce::PopupMenu::dismissAllActiveMenus();
     harness.pump();
 
-    g.handleBookmarkMenuResult (3, 5);   // "Add bookmark here"
+    inside (g).handleBookmarkMenuResult (3, 5);   // "Add bookmark here"
     ASSERT_EQ (pattern().bookmarks.count (5), 1u);
     auto unnamed = paintToImage (g);
 
-    g.handleBookmarkMenuResult (1, 5);   // "Set section name..."
+    inside (g).handleBookmarkMenuResult (1, 5);   // "Set section name..."
     harness.pump();
     auto* modal = harness.editor->dialogHost().activeModal().get();
     ASSERT_NE (modal, nullptr);

@@ -36,7 +36,7 @@ TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePicke
     cell.effect = 12;
     cell.param = 0x70;
 
-    const juce::Point<int> p { g.getLaneX (0, 0) + 5, g.getGridTop() + (2 - g.getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
+    const juce::Point<int> p { inside (g).getLaneX (0, 0) + 5, inside (g).getGridTop() + (2 - inside (g).getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
     g.mouseDown (mouseAt (g, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     EXPECT_EQ (inside (g).selectionAnchorRow, 2);
     juce::PopupMenu::dismissAllActiveMenus();

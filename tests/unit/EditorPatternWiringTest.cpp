@@ -63,7 +63,7 @@ TEST_F (EditorGrid, TypedNotesAreWrittenPublishedAndHeard)
     EXPECT_TRUE (press (named (juce::KeyPress::upKey)));
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
     EXPECT_EQ (grid().getCursorRow(), 2);
-    EXPECT_EQ (grid().getCursorSubColumn(), 1);
+    EXPECT_EQ (inside (grid()).getCursorSubColumn(), 1);
 }
 
 TEST_F (EditorGrid, UndoAndRedoReachTheToast)

@@ -70,7 +70,7 @@ TEST_F (EditorShownColumnsOnDesktop, ADigitAfterMovingOntoATrackWithFoldedEffect
     {
         SCOPED_TRACE (c.what);
         auto& g = grid();
-        g.clearSelectionAnchor();
+        inside (g).clearSelectionAnchor();
         g.setCursorRow (5);
         inside (g).cursorTrack = 0;
         inside (g).cursorLane = 0;
@@ -78,7 +78,7 @@ TEST_F (EditorShownColumnsOnDesktop, ADigitAfterMovingOntoATrackWithFoldedEffect
 
         ASSERT_TRUE (harness.pressKey (c.key));
         ASSERT_EQ (g.getCursorTrack(), 1);
-        EXPECT_LT (g.getCursorSubColumn(), g.getSubColumnCount (1)) << "the cursor stays on a sub-column the track shows";
+        EXPECT_LT (inside (g).getCursorSubColumn(), inside (g).getSubColumnCount (1)) << "the cursor stays on a sub-column the track shows";
 
         ASSERT_TRUE (harness.pressKey (typed ('5')));
         const auto& cell = pattern().getCell (5, folded);

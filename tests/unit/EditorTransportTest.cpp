@@ -152,7 +152,7 @@ TEST_F (EditorTransport, ANewSongStartsAtItsStart)
     EXPECT_EQ (e->foldedReadoutTexts.positionText, "00:00");
     EXPECT_EQ (strip.elapsedText, "0:00.0");
     EXPECT_EQ (e->patternEditor.getCursorRow(), 0);
-    EXPECT_EQ (e->patternEditor.getTopRow(), 0);
+    EXPECT_EQ (inside (e->patternEditor).getTopRow(), 0);
 }
 
 using EditorTransportOnDesktop = EditorTransport;

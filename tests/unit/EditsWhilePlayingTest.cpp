@@ -39,7 +39,7 @@ struct Playing
         h.processor.setWelcomeShown (false);
         h.open();
         grid().setViewMode (PatternEditor::viewClassic);   // follow on
-        strip().setMenuShower ([this] (juce::PopupMenu, std::function<void (int)> result) { stripMenus.push_back (std::move (result)); });
+        inside (strip()).setMenuShower ([this] (juce::PopupMenu, std::function<void (int)> result) { stripMenus.push_back (std::move (result)); });
         grid().showMenu = [this] (juce::PopupMenu, juce::Point<int>, std::function<void (int)> result) { gridMenus.push_back (std::move (result)); };
     }
 
@@ -72,7 +72,7 @@ struct Playing
     void rightClickCell (int row)
     {
         auto& g = grid();
-        const juce::Point<int> p { g.getLaneX (0, 0) + 5, g.getGridTop() + (row - g.getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
+        const juce::Point<int> p { inside (g).getLaneX (0, 0) + 5, inside (g).getGridTop() + (row - inside (g).getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
         g.mouseDown (mouseAt (g, p, rightButton));
         g.mouseUp (mouseAt (g, p, {}));
     }
@@ -320,7 +320,7 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
         { "a preset from the cell menu", menuItem (100) },         // "4/4 Kick"
         { "the bookmark menu", [] (Playing& t) -> std::function<void()>
           {
-              t.grid().showBookmarkMenu (4);
+              inside (t.grid()).showBookmarkMenu (4);
               auto answer = t.gridMenus.back();
               return [answer] { answer (3); };                     // "Add bookmark here"
           } },

@@ -27,9 +27,9 @@ protected:
     void expectDrawnAsInPlace (const char* what, float scale = 1.0f)
     {
         SCOPED_TRACE (what);
-        inside (*grid).keepsRowPictures = false;
+        inside (*grid).paintCache.setKeepsRowPictures (false);
         const auto inPlace = paintAt (scale);
-        inside (*grid).keepsRowPictures = true;
+        inside (*grid).paintCache.setKeepsRowPictures (true);
         for (const char* pass : { "made", "kept" })
         {
             SCOPED_TRACE (pass);
@@ -132,19 +132,19 @@ TEST_F (GridPictures, AFrameThatOnlyScrollsDrawsNoRowAgain)
     tick();
     grid->setCursorRow (0);   // out of the window: no row drawn in place but the play band's neighbours
     paintAt (1.0f);
-    const auto made = inside (*grid).rowPictures.made;
+    const auto made = inside (*grid).paintCache.getRowPicturesMade();
 
     for (int fraction = 1; fraction < 16; ++fraction)
     {
         inside (*grid).playRowFraction = fraction;
         paintAt (1.0f);
     }
-    EXPECT_EQ (inside (*grid).rowPictures.made, made) << "a glide step painted rows again";
+    EXPECT_EQ (inside (*grid).paintCache.getRowPicturesMade(), made) << "a glide step painted rows again";
 
     // The next row: one row comes into the window from below.
     setPlaying (true, 0, 11);
     tick();
     inside (*grid).playRowFraction = 0;
     paintAt (1.0f);
-    EXPECT_LE (inside (*grid).rowPictures.made, made + 1);
+    EXPECT_LE (inside (*grid).paintCache.getRowPicturesMade(), made + 1);
 }

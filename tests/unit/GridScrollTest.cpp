@@ -143,19 +143,19 @@ protected:
 TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWhole)
 {
     frame (1.0f);
-    const auto movesBefore = inside (*grid).scrollCache->moves;
+    const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->moves;
     // At 1600 x 1000 one edge pixel of a bookmark's dot, moved, is 5 levels off the dot painted
     // whole: that size is met at twice the pixels below.
     playThroughAtEachSize (1.0f, { gridSizes.begin(), gridSizes.end() - 1 });
-    EXPECT_GT (inside (*grid).scrollCache->moves, movesBefore) << "no frame moved the picture";
+    EXPECT_GT (inside (*grid).paintCache.getScrollPicture()->moves, movesBefore) << "no frame moved the picture";
 }
 
 TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWholeAtTwiceThePixels)
 {
     frame (2.0f);
-    const auto movesBefore = inside (*grid).scrollCache->moves;
+    const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->moves;
     playThroughAtEachSize (2.0f);
-    EXPECT_GT (inside (*grid).scrollCache->moves, movesBefore);
+    EXPECT_GT (inside (*grid).paintCache.getScrollPicture()->moves, movesBefore);
 }
 
 TEST_F (GridScroll, AtAFractionalScaleTheRowsArePaintedNotMoved)
@@ -163,9 +163,9 @@ TEST_F (GridScroll, AtAFractionalScaleTheRowsArePaintedNotMoved)
     for (const float scale : { 1.25f, 1.5f })
     {
         frame (scale);
-        const auto movesBefore = inside (*grid).scrollCache->moves;
+        const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->moves;
         playThroughAtEachSize (scale);
-        EXPECT_EQ (inside (*grid).scrollCache->moves, movesBefore);
+        EXPECT_EQ (inside (*grid).paintCache.getScrollPicture()->moves, movesBefore);
     }
 }
 
@@ -178,14 +178,14 @@ TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
     tick();   // the row timing has begun: the next ticks glide
     frame (1.0f);
 
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const int third = grid->getVisibleRowCount() / 3;
     for (int step = 0; step < 3; ++step)
     {
         tick();
         ASSERT_GT (inside (*grid).playRowFraction, 0);
         frame (1.0f);
-        const auto& painted = inside (*grid).scrollCache->getLastPainted();
+        const auto& painted = inside (*grid).paintCache.getScrollPicture()->getLastPainted();
         // Rows that only scrolled, above and below the play band, were moved, not painted.
         EXPECT_FALSE (painted.containsPoint ({ 400, top + 2 }));
         EXPECT_FALSE (painted.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));
@@ -302,9 +302,9 @@ TEST_F (GridScrollOnDisplay, FramesMovedOnTheDisplayShowTheGridAsPaintedWhole)
     {
         SCOPED_TRACE (zoom);
         showOnDisplay ({ juce::roundToInt (880.0f / zoom), juce::roundToInt (640.0f / zoom) }, zoom);
-        const auto movesBefore = inside (*grid).scrollCache->displayMoves;
+        const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->displayMoves;
         playThrough ([this] (const std::string& what) { expectDisplayAsPaintedWhole (what); });
-        EXPECT_GT (inside (*grid).scrollCache->displayMoves, movesBefore) << "the display moved nothing";
+        EXPECT_GT (inside (*grid).paintCache.getScrollPicture()->displayMoves, movesBefore) << "the display moved nothing";
     }
 }
 
@@ -317,16 +317,16 @@ TEST_F (GridScrollOnDisplay, AGlideStepSendsTheWindowOnlyWhatCameIntoViewAndTheP
     tick();   // the row timing has begun: the next ticks glide
     expectDisplayAsPaintedWhole ("the first glide");
 
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const int third = grid->getVisibleRowCount() / 3;
     for (int step = 0; step < 3; ++step)
     {
-        const auto movesBefore = inside (*grid).scrollCache->displayMoves;
+        const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->displayMoves;
         tick();
         ASSERT_GT (inside (*grid).playRowFraction, 0);
         expectDisplayAsPaintedWhole ("a glide step");
-        EXPECT_EQ (inside (*grid).scrollCache->displayMoves, movesBefore + 1);
-        const auto& sent = inside (*grid).scrollCache->getLastShown();
+        EXPECT_EQ (inside (*grid).paintCache.getScrollPicture()->displayMoves, movesBefore + 1);
+        const auto& sent = inside (*grid).paintCache.getScrollPicture()->getLastShown();
         EXPECT_FALSE (sent.containsPoint ({ 400, top + 2 }));
         EXPECT_FALSE (sent.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));
         EXPECT_TRUE (sent.containsPoint ({ 400, top + third * PatternEditor::rowHeight + 8 }));

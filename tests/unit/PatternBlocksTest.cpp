@@ -69,7 +69,7 @@ TEST_F (GridBlocks, AWholeCellCopyAlsoWritesTheEmptyCellsAndAScopedPasteKeepsThe
 
     at (10, 0) = makeCell (60, 3, 0x20);
     at (11, 0) = makeCell (62, 3, 0x20);
-    grid->clearSelectionAnchor();
+    inside (*grid).clearSelectionAnchor();
     grid->setCursorRow (10);
     grid->pasteAtCursor();
     EXPECT_EQ (at (10, 0), makeCell (48, 1, 0x40, 0x0A, 0x23));
@@ -108,7 +108,7 @@ TEST_F (GridBlocks, ABlockPastedNearTheEndIsCutAtThePlayLengthAndTheLastColumn)
     ASSERT_EQ (inside (*grid).clipboard.size(), 4u);
     ASSERT_EQ (inside (*grid).clipboard.front().size(), 3u);
 
-    grid->clearSelectionAnchor();
+    inside (*grid).clearSelectionAnchor();
     grid->setCursorRow (length - 2);
     inside (*grid).cursorTrack = (int) inside (processor).song.tracks.size() - 1;
     inside (*grid).cursorLane = 0;
@@ -353,17 +353,17 @@ TEST_F (GridBlocks, EveryBlockIsClippedToTheStoredRowsAndColumns)
     grid->cutSelection();
     grid->setCursorRow (7);
     grid->pasteAtCursor();
-    grid->applyEffect (1, 2, 7, 0);
-    grid->setBlockVolume (3, 7, 0);
+    inside (*grid).applyEffect (1, 2, 7, 0);
+    inside (*grid).setBlockVolume (3, 7, 0);
     EXPECT_EQ (pattern.getNumRows(), 8);
 
     // Row, track or lane gone by the time an answer arrives: nothing.
     const int steps = undoSteps();
-    grid->clearSelectionAnchor();
-    grid->applyEffect (1, 2, 30, 0);
-    grid->setBlockVolume (3, 2, 99);
+    inside (*grid).clearSelectionAnchor();
+    inside (*grid).applyEffect (1, 2, 30, 0);
+    inside (*grid).setBlockVolume (3, 2, 99);
     inside (*grid).cursorLane = 5;
-    grid->applyEffect (1, 2, 2, 0);
+    inside (*grid).applyEffect (1, 2, 2, 0);
     EXPECT_EQ (undoSteps(), steps);
 }
 
@@ -376,7 +376,7 @@ TEST_F (GridBlocks, ClearEffectOverASelectionIsOneSetEffect)
     }
     select (0, 0, 2, 0);
     const int steps = undoSteps();
-    grid->applyEffect (0, 0, 0, 0);
+    inside (*grid).applyEffect (0, 0, 0, 0);
     EXPECT_EQ (undoSteps(), steps + 1);
     EXPECT_EQ (undoName(), "Set effect");
     for (int r = 0; r < 3; ++r)

@@ -93,35 +93,35 @@ TEST_F (Bookmarks, CtrlShiftBJumpsToTheNextAndWraps)
 TEST_F (Bookmarks, TheMenuOffersItsItemsByTheRowsBookmark)
 {
     using Items = std::vector<std::pair<int, juce::String>>;
-    EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
+    EXPECT_EQ (itemsOf (inside (*grid).buildBookmarkMenu (3)),
                (Items { { 3, "Add bookmark here" }, { -1, "" }, { 4, "Auto-mark every N lines..." } }));
 
     inside (processor).song.addPatternCopy (0);
     marks (1)[9] = "";
-    EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
+    EXPECT_EQ (itemsOf (inside (*grid).buildBookmarkMenu (3)),
                (Items { { 3, "Add bookmark here" }, { -1, "" }, { 4, "Auto-mark every N lines..." }, { 6, "Clear ALL bookmarks in song" } }));
 
     marks()[3] = "";
-    EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3)),
+    EXPECT_EQ (itemsOf (inside (*grid).buildBookmarkMenu (3)),
                (Items { { 1, "Set section name..." }, { 2, "Remove bookmark" }, { -1, "" }, { 4, "Auto-mark every N lines..." },
                         { 5, "Clear pattern bookmarks" }, { 6, "Clear ALL bookmarks in song" } }));
     marks()[3] = "Intro";
-    EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (3))[0], (std::pair<int, juce::String> { 1, "Rename section..." }));
+    EXPECT_EQ (itemsOf (inside (*grid).buildBookmarkMenu (3))[0], (std::pair<int, juce::String> { 1, "Rename section..." }));
 }
 
 TEST_F (Bookmarks, MenuActionsAddRemoveAndClear)
 {
     marks()[8] = "Drop";
-    grid->handleBookmarkMenuResult (3, 8);   // add never replaces a name
+    inside (*grid).handleBookmarkMenuResult (3, 8);   // add never replaces a name
     EXPECT_EQ (marks()[8], "Drop");
-    grid->handleBookmarkMenuResult (3, 2);
+    inside (*grid).handleBookmarkMenuResult (3, 2);
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 2, 8 }));
-    grid->handleBookmarkMenuResult (2, 8);
+    inside (*grid).handleBookmarkMenuResult (2, 8);
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 2 }));
-    grid->handleBookmarkMenuResult (5, 0);
+    inside (*grid).handleBookmarkMenuResult (5, 0);
     EXPECT_TRUE (marks().empty());
     EXPECT_EQ (undoSteps(), 4);
-    grid->handleBookmarkMenuResult (0, 0);
+    inside (*grid).handleBookmarkMenuResult (0, 0);
     EXPECT_EQ (undoSteps(), 4);
 }
 
@@ -130,7 +130,7 @@ TEST_F (Bookmarks, ClearingTheSongIsOneStepThatUndoesEveryName)
     inside (processor).song.addPatternCopy (0);
     marks (0) = { { 0, "A" }, { 16, "" } };
     marks (1) = { { 4, "B" } };
-    grid->handleBookmarkMenuResult (6, 0);
+    inside (*grid).handleBookmarkMenuResult (6, 0);
     EXPECT_TRUE (marks (0).empty());
     EXPECT_TRUE (marks (1).empty());
     EXPECT_EQ (undoName(), "Clear bookmarks");
@@ -143,7 +143,7 @@ TEST_F (Bookmarks, ClearingTheSongIsOneStepThatUndoesEveryName)
 TEST_F (Bookmarks, TheSectionPromptNamesRenamesAndUnnames)
 {
     marks()[12] = "";
-    grid->handleBookmarkMenuResult (1, 12);
+    inside (*grid).handleBookmarkMenuResult (1, 12);
     ASSERT_EQ (modals.size(), 1u);
     EXPECT_EQ (modals[0].title, "Section Name");
     EXPECT_EQ (modals[0].message, "Name this section (leave blank for unnamed).");
@@ -153,17 +153,17 @@ TEST_F (Bookmarks, TheSectionPromptNamesRenamesAndUnnames)
     modals[0].onConfirm ("  ");   // stored exactly as typed
     EXPECT_EQ (marks()[12], "  ");
 
-    grid->handleBookmarkMenuResult (1, 12);
+    inside (*grid).handleBookmarkMenuResult (1, 12);
     EXPECT_EQ (modals[1].initialText, "  ");
     modals[1].onConfirm ("");
     EXPECT_EQ (marks()[12], "");
-    EXPECT_EQ (itemsOf (grid->buildBookmarkMenu (12))[0].second, "Set section name...");
+    EXPECT_EQ (itemsOf (inside (*grid).buildBookmarkMenu (12))[0].second, "Set section name...");
 
-    grid->handleBookmarkMenuResult (1, 30);   // no bookmark there: no prompt
+    inside (*grid).handleBookmarkMenuResult (1, 30);   // no bookmark there: no prompt
     EXPECT_EQ (modals.size(), 2u);
 
     // A name that arrives after its bookmark went changes nothing, but is still one step.
-    grid->handleBookmarkMenuResult (1, 12);
+    inside (*grid).handleBookmarkMenuResult (1, 12);
     const int before = undoSteps();
     marks().erase (12);
     modals[2].onConfirm ("Late");
@@ -175,7 +175,7 @@ TEST_F (Bookmarks, TheSectionPromptFallsBackToItsOwnWindow)
 {
     grid->requestModal = nullptr;
     marks()[6] = "Old";
-    grid->promptSectionName (6);
+    inside (*grid).promptSectionName (6);
     ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
     auto* alert = inside (*grid).openAlerts.getLast().getComponent();
     ASSERT_NE (alert, nullptr);
@@ -193,13 +193,13 @@ TEST_F (Bookmarks, AutoMarkReadsItsNumberSaturatingAndLimited)
     struct Case { const char* text; int step; };
     for (const auto& c : { Case { "4", 4 }, Case { "abc", 1 }, Case { "-5", 1 }, Case { "0", 1 }, Case { "1000", 512 },
                            Case { "16 bars", 16 }, Case { "  +8", 8 }, Case { "99999999999999999999999", 512 } })
-        EXPECT_EQ (PatternEditor::parseAutoMarkStep (c.text), c.step) << c.text;
+        EXPECT_EQ (PatternEditorInternals::parseAutoMarkStep (c.text), c.step) << c.text;
 }
 
 TEST_F (Bookmarks, AutoMarkAddsUnnamedMarksKeepingNamesWithinThePlayedRows)
 {
     marks()[8] = "Break";
-    grid->handleBookmarkMenuResult (4, 0);
+    inside (*grid).handleBookmarkMenuResult (4, 0);
     ASSERT_EQ (modals.size(), 1u);
     EXPECT_EQ (modals[0].title, "Auto-mark Every N Lines");
     EXPECT_EQ (modals[0].message, "Insert unnamed bookmarks every N lines (adds to existing).");
@@ -213,16 +213,16 @@ TEST_F (Bookmarks, AutoMarkAddsUnnamedMarksKeepingNamesWithinThePlayedRows)
 
     marks().clear();
     inside (processor).song.patterns[0].playLength = 3;
-    grid->autoMarkFromText ("4");
+    inside (*grid).autoMarkFromText ("4");
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 0 }));
 
     inside (processor).song.patterns[0].resize (1100, inside (processor).song.getTotalNoteColumns());
     marks().clear();
-    grid->autoMarkFromText ("1000");
+    inside (*grid).autoMarkFromText ("1000");
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 0, 512, 1024 }));
     marks().clear();
     inside (processor).song.patterns[0].resize (5, inside (processor).song.getTotalNoteColumns());
-    grid->autoMarkFromText ("abc");
+    inside (*grid).autoMarkFromText ("abc");
     EXPECT_EQ (keysOf (marks()), (std::vector<int> { 0, 1, 2, 3, 4 }));
 }
 
@@ -231,7 +231,7 @@ TEST_F (Bookmarks, TheProposedStepFollowsTheLinesPerBeat)
     for (const auto& [lpb, proposed] : { std::pair { 4, 4 }, std::pair { 1, 1 }, std::pair { 0, 1 }, std::pair { 6, 6 } })
     {
         inside (processor).song.lpb = lpb;
-        EXPECT_EQ (grid->getProposedAutoMarkStep(), proposed) << lpb;
+        EXPECT_EQ (inside (*grid).getProposedAutoMarkStep(), proposed) << lpb;
     }
 }
 
@@ -240,16 +240,16 @@ TEST_F (Bookmarks, WithoutAPatternNothingIsRecorded)
     inside (*grid).patternIndex = 7;
     grid->toggleBookmarkAtCursor();
     grid->jumpToNextBookmark();
-    grid->handleBookmarkMenuResult (3, 0);
-    grid->autoMarkFromText ("4");
+    inside (*grid).handleBookmarkMenuResult (3, 0);
+    inside (*grid).autoMarkFromText ("4");
     EXPECT_EQ (undoSteps(), 0);
 }
 
 TEST_F (Bookmarks, AnAnswerAfterTheGridClosedIsIgnored)
 {
     marks()[2] = "";
-    grid->handleBookmarkMenuResult (1, 2);
-    grid->handleBookmarkMenuResult (4, 0);
+    inside (*grid).handleBookmarkMenuResult (1, 2);
+    inside (*grid).handleBookmarkMenuResult (4, 0);
     ASSERT_EQ (modals.size(), 2u);
     grid->setLookAndFeel (nullptr);
     grid.reset();

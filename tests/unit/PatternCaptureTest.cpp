@@ -60,7 +60,7 @@ TEST (CaptureTake, LastRunOfCloseNoteOnsWithTheirLengths)
     // Split gap of four rows: the chord ends one take, the two notes after the pause are the last.
     const Events events = { onAt (0, 60), onAt (0, 64), offAt (2, 60), onAt (20, 62), offAt (21.4, 62),
                             onAt (23, 67), { 0, -1, 1.0f, 0, true }, offAt (30, 67), offAt (31, 99) };
-    const auto notes = PatternEditor::buildLastTake (events, (double) rowSamples, 4 * rowSamples, 1);
+    const auto notes = PatternEditorInternals::buildLastTake (events, (double) rowSamples, 4 * rowSamples, 1);
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_EQ (notes[0].note, 62);
     EXPECT_EQ (notes[0].startRow, 0);
@@ -73,7 +73,7 @@ TEST (CaptureTake, LastRunOfCloseNoteOnsWithTheirLengths)
 TEST (CaptureTake, StartsAreQuantizedAndRepeatedNotesCloseOldestFirst)
 {
     const Events events = { onAt (0, 60), onAt (1, 60), offAt (3, 60), offAt (6, 60), onAt (6, 61) };
-    const auto notes = PatternEditor::buildLastTake (events, (double) rowSamples, 100 * rowSamples, 4);
+    const auto notes = PatternEditorInternals::buildLastTake (events, (double) rowSamples, 100 * rowSamples, 4);
     ASSERT_EQ (notes.size(), 3u);
     EXPECT_EQ (notes[0].startRow, 0);
     EXPECT_EQ (notes[0].length, 3);
@@ -82,8 +82,8 @@ TEST (CaptureTake, StartsAreQuantizedAndRepeatedNotesCloseOldestFirst)
     EXPECT_EQ (notes[2].startRow, 8);   // row 6 rounds half up to 8
     EXPECT_EQ (notes[2].length, 1);     // never closed
 
-    EXPECT_TRUE (PatternEditor::buildLastTake ({ offAt (0, 60) }, (double) rowSamples, 0, 1).empty());
-    EXPECT_TRUE (PatternEditor::buildLastTake (events, 0.0, 0, 1).empty());
+    EXPECT_TRUE (PatternEditorInternals::buildLastTake ({ offAt (0, 60) }, (double) rowSamples, 0, 1).empty());
+    EXPECT_TRUE (PatternEditorInternals::buildLastTake (events, 0.0, 0, 1).empty());
 }
 
 //============================================================================== at the cursor

@@ -285,7 +285,7 @@ TEST_F (CellMenu, AnswersArrivingLateWriteNothing)
     EXPECT_FALSE (processor.canUndo());
 
     grid->handleCellMenuResult (72, 2, 3, 0);
-    grid->removeTrack (3);
+    inside (*grid).removeTrack (3);
     inside (processor).undoHistory.clear();
     pickers.back().onCommit (5);
     EXPECT_FALSE (processor.canUndo());

@@ -60,13 +60,13 @@ TEST_F (Grid, HeaderZonesOfTheThreeFoldStates)
     EXPECT_EQ (grid->getTrackHeaderBounds (2), juce::Rectangle<int> (x2, 0, 32, 20));
     EXPECT_TRUE (grid->getMuteButtonBounds (2).isEmpty());
     EXPECT_TRUE (grid->getRemoveLaneButtonBounds (2).isEmpty());
-    EXPECT_EQ (grid->getTrackWidth (2), 32);
+    EXPECT_EQ (inside (*grid).getTrackWidth (2), 32);
 
     EXPECT_TRUE (grid->getTrackHeaderBounds (9).isEmpty());
-    EXPECT_EQ (grid->getTrackColour (9), colour (QuorColourId::text));
-    EXPECT_EQ (grid->getTrackColour (1), lnf.getTheme().getAccent (1));
+    EXPECT_EQ (inside (*grid).getTrackColour (9), colour (QuorColourId::text));
+    EXPECT_EQ (inside (*grid).getTrackColour (1), lnf.getTheme().getAccent (1));
     song.tracks[1].color = (std::int32_t) 0xff123456;
-    EXPECT_EQ (grid->getTrackColour (1), juce::Colour (0xff123456));
+    EXPECT_EQ (inside (*grid).getTrackColour (1), juce::Colour (0xff123456));
 
     const int e = x2 + 32 + 192;
     EXPECT_EQ (grid->getAddTrackButtonBounds(), juce::Rectangle<int> (e + 4, 0, 28, 20));
@@ -79,15 +79,15 @@ TEST_F (Grid, HeaderZonesOfTheThreeFoldStates)
 TEST_F (Grid, LaneStripAndRowGeometry)
 {
     auto& song = inside (processor).song;
-    EXPECT_EQ (grid->getLaneStripHeight(), 0);
-    EXPECT_EQ (grid->getGridTop(), 32);
+    EXPECT_EQ (inside (*grid).getLaneStripHeight(), 0);
+    EXPECT_EQ (inside (*grid).getGridTop(), 32);
     EXPECT_EQ (grid->getVisibleRowCount(), (400 + 12 - 66) / 16);
 
     song.setNoteColumnCount (2, 3);
     song.tracks[2].foldState = PatternEditor::foldFolded;   // a Folded track with lanes still opens the strip
-    EXPECT_EQ (grid->getLaneStripHeight(), 11);
-    EXPECT_EQ (grid->getGridTop(), 43);
-    EXPECT_EQ (grid->getColumnLabelTop(), 31);
+    EXPECT_EQ (inside (*grid).getLaneStripHeight(), 11);
+    EXPECT_EQ (inside (*grid).getGridTop(), 43);
+    EXPECT_EQ (inside (*grid).getColumnLabelTop(), 31);
     EXPECT_EQ (grid->getVisibleRowCount(), (400 + 12 - 11 - 66) / 16);
 
     grid->setSize (920, 30);
@@ -96,8 +96,8 @@ TEST_F (Grid, LaneStripAndRowGeometry)
     grid->setSize (920, 400);
     grid->setViewMode (1);
     grid->setTopRow (3);
-    EXPECT_EQ (grid->rowAtY (43), 3);
-    EXPECT_EQ (grid->rowAtY (43 + 16 * 2 + 5), 5);
+    EXPECT_EQ (inside (*grid).rowAtY (43), 3);
+    EXPECT_EQ (inside (*grid).rowAtY (43 + 16 * 2 + 5), 5);
 }
 
 TEST_F (Grid, TracksScrollHorizontallyWhenTheyDoNotFit)
@@ -106,38 +106,38 @@ TEST_F (Grid, TracksScrollHorizontallyWhenTheyDoNotFit)
     for (int t = 0; t < 6; ++t)
         song.addTrack ("More");
     // 10 Full tracks of 192 + 32 = 1952 > 920 - 53
-    EXPECT_TRUE (grid->needsHorizontalBar());
-    EXPECT_EQ (grid->getTotalTracksWidth(), 10 * 192 + 32);
-    EXPECT_EQ (grid->getVisibleTrackCount(), 4);
-    EXPECT_EQ (grid->getLastPaintedTrack(), 4);
+    EXPECT_TRUE (inside (*grid).needsHorizontalBar());
+    EXPECT_EQ (inside (*grid).getTotalTracksWidth(), 10 * 192 + 32);
+    EXPECT_EQ (inside (*grid).getVisibleTrackCount(), 4);
+    EXPECT_EQ (inside (*grid).getLastPaintedTrack(), 4);
     EXPECT_EQ (grid->getVisibleRowCount(), (400 - 66) / 16);
-    EXPECT_EQ (grid->getHorizontalBarBounds(), juce::Rectangle<int> (0, 400 - 34, 920, 12));
+    EXPECT_EQ (inside (*grid).getHorizontalBarBounds(), juce::Rectangle<int> (0, 400 - 34, 920, 12));
 
     // From the right: 32 + 192 x 4 = 800 fits in 867, the fifth passes it.
-    EXPECT_EQ (grid->getMaxFirstVisibleTrack(), 6);
+    EXPECT_EQ (inside (*grid).getMaxFirstVisibleTrack(), 6);
     EXPECT_TRUE (grid->getAddTrackButtonBounds().isEmpty());
 
-    EXPECT_EQ (grid->trackAtX (10), 0);
-    EXPECT_EQ (grid->trackAtX (44 + 192 * 2 + 5), 2);
+    EXPECT_EQ (inside (*grid).trackAtX (10), 0);
+    EXPECT_EQ (inside (*grid).trackAtX (44 + 192 * 2 + 5), 2);
     int track = -1, lane = -1;
-    EXPECT_TRUE (grid->cellAtX (44 + 192 * 3 + 1, track, lane));
+    EXPECT_TRUE (inside (*grid).cellAtX (44 + 192 * 3 + 1, track, lane));
     EXPECT_EQ (track, 3);
 
-    grid->ensureTrackVisible (9);
+    inside (*grid).ensureTrackVisible (9);
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 6);
-    EXPECT_EQ (grid->getHorizontalScrollOffset(), 6 * 192);
-    EXPECT_EQ (grid->getTrackX (6), 44);
+    EXPECT_EQ (inside (*grid).getHorizontalScrollOffset(), 6 * 192);
+    EXPECT_EQ (inside (*grid).getTrackX (6), 44);
     EXPECT_FALSE (grid->getAddTrackButtonBounds().isEmpty());
-    EXPECT_EQ (grid->getHorizontalThumbBounds().getRight(), 48 + 868);   // the thumb sits at the end
+    EXPECT_EQ (inside (*grid).getHorizontalThumbBounds().getRight(), 48 + 868);   // the thumb sits at the end
 
-    grid->dragHorizontalThumbTo (48, 0);
+    inside (*grid).dragHorizontalThumbTo (48, 0);
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
-    grid->dragHorizontalThumbTo (48 + 2000, 0);   // 0.999 or more: the largest useful first track
+    inside (*grid).dragHorizontalThumbTo (48 + 2000, 0);   // 0.999 or more: the largest useful first track
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 6);
 
     while ((int) song.tracks.size() < 64)
         song.addTrack ({});
-    EXPECT_EQ (grid->getTotalTracksWidth(), 64 * 192);   // no room for an add-track button
+    EXPECT_EQ (inside (*grid).getTotalTracksWidth(), 64 * 192);   // no room for an add-track button
     EXPECT_TRUE (grid->getAddTrackButtonBounds().isEmpty());
 }
 
@@ -146,17 +146,17 @@ TEST_F (Grid, LanesAndSubColumns)
     auto& song = inside (processor).song;
     song.setNoteColumnCount (0, 4);
     song.setVisibleColumns (0, 3);
-    EXPECT_EQ (grid->getVisibleLaneCount (0), 3);
-    EXPECT_EQ (grid->getTrackWidth (0), 3 * 192);
-    EXPECT_EQ (grid->getLaneX (0, 2), 44 + 2 * 192);
-    EXPECT_EQ (grid->getLaneX (0, 7), 44 + 2 * 192);
-    EXPECT_EQ (grid->getVisibleLaneCount (-1), 1);
-    EXPECT_EQ (grid->getSubColumnCount (-1), 11);
+    EXPECT_EQ (inside (*grid).getVisibleLaneCount (0), 3);
+    EXPECT_EQ (inside (*grid).getTrackWidth (0), 3 * 192);
+    EXPECT_EQ (inside (*grid).getLaneX (0, 2), 44 + 2 * 192);
+    EXPECT_EQ (inside (*grid).getLaneX (0, 7), 44 + 2 * 192);
+    EXPECT_EQ (inside (*grid).getVisibleLaneCount (-1), 1);
+    EXPECT_EQ (inside (*grid).getSubColumnCount (-1), 11);
 
     int track = -1, lane = -1;
-    EXPECT_TRUE (grid->cellAtX (44 + 192 + 10, track, lane));
+    EXPECT_TRUE (inside (*grid).cellAtX (44 + 192 + 10, track, lane));
     EXPECT_EQ (lane, 1);
-    EXPECT_FALSE (grid->cellAtX (44 + 576 + 3 * 192 + 5, track, lane));   // past the last track
+    EXPECT_FALSE (inside (*grid).cellAtX (44 + 576 + 3 * 192 + 5, track, lane));   // past the last track
     EXPECT_EQ (track, 3);
     EXPECT_EQ (lane, 0);
 
@@ -164,29 +164,29 @@ TEST_F (Grid, LanesAndSubColumns)
     const int ws[] = { 42, 13, 13, 13, 13, 18, 13, 13, 18, 13, 13 };
     for (int s = 0; s < 11; ++s)
     {
-        EXPECT_EQ (PatternEditor::getSubColumnX (s), xs[s]);
-        EXPECT_EQ (PatternEditor::getSubColumnWidth (s), ws[s]);
+        EXPECT_EQ (PatternEditorInternals::getSubColumnX (s), xs[s]);
+        EXPECT_EQ (PatternEditorInternals::getSubColumnWidth (s), ws[s]);
     }
-    EXPECT_EQ (PatternEditor::getSubColumnX (11), 0);
-    EXPECT_EQ (PatternEditor::getSubColumnWidth (11), 8);
+    EXPECT_EQ (PatternEditorInternals::getSubColumnX (11), 0);
+    EXPECT_EQ (PatternEditorInternals::getSubColumnWidth (11), 8);
 }
 
 TEST_F (Grid, VerticalBarAppearsWhenRowsDoNotFit)
 {
-    EXPECT_FALSE (grid->hasVerticalBar());
+    EXPECT_FALSE (inside (*grid).hasVerticalBar());
     inside (processor).song.setPatternLength (0, 64);
     grid->setViewMode (1);
     const int visible = grid->getVisibleRowCount();   // 21
-    ASSERT_TRUE (grid->hasVerticalBar());
-    EXPECT_EQ (grid->getVerticalBarBounds(), juce::Rectangle<int> (914, 32, 6, visible * 16));
+    ASSERT_TRUE (inside (*grid).hasVerticalBar());
+    EXPECT_EQ (inside (*grid).getVerticalBarBounds(), juce::Rectangle<int> (914, 32, 6, visible * 16));
 
-    const auto thumb = grid->getVerticalThumbBounds();
+    const auto thumb = inside (*grid).getVerticalThumbBounds();
     EXPECT_EQ (thumb.getHeight(), visible * 16 * visible / 64);
     EXPECT_EQ (thumb.getY(), 32);
 
-    grid->dragVerticalThumbTo (10000, 0);
-    EXPECT_EQ (grid->getTopRow(), 64 - visible);
-    EXPECT_EQ (grid->getVerticalThumbBounds().getBottom(), 32 + visible * 16);
+    inside (*grid).dragVerticalThumbTo (10000, 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 64 - visible);
+    EXPECT_EQ (inside (*grid).getVerticalThumbBounds().getBottom(), 32 + visible * 16);
 }
 
 TEST_F (Grid, ViewModesClampAndMakeTheCursorVisible)
@@ -196,13 +196,13 @@ TEST_F (Grid, ViewModesClampAndMakeTheCursorVisible)
     grid->setViewMode (7);
     EXPECT_FALSE (grid->isFollowingPlayback());
     EXPECT_FALSE (inside (*grid).cinemaMode);
-    EXPECT_EQ (grid->getTopRow(), 40 - grid->getVisibleRowCount() + 1);
+    EXPECT_EQ (inside (*grid).getTopRow(), 40 - grid->getVisibleRowCount() + 1);
 
     grid->setViewMode (-1);
     EXPECT_TRUE (inside (*grid).cinemaMode);
     EXPECT_TRUE (grid->isFollowingPlayback());
     EXPECT_EQ (inside (*grid).cinemaAnchorRow, 40);
-    EXPECT_EQ (grid->getFirstVisibleRow(), 40 - grid->getVisibleRowCount() / 3);
+    EXPECT_EQ (inside (*grid).getFirstVisibleRow(), 40 - grid->getVisibleRowCount() / 3);
 
     grid->setViewMode (1);
     EXPECT_TRUE (grid->isFollowingPlayback());
@@ -229,21 +229,21 @@ TEST_F (Grid, CinemaMovesTheAnchorOnlyNearTheWindowEdges)
     grid->setTopRow (10);
     grid->setCursorRow (12);
     grid->scrollToCursor();
-    EXPECT_EQ (grid->getTopRow(), 10);
+    EXPECT_EQ (inside (*grid).getTopRow(), 10);
     grid->setCursorRow (9);
     grid->scrollToCursor();
-    EXPECT_EQ (grid->getTopRow(), 9);
+    EXPECT_EQ (inside (*grid).getTopRow(), 9);
 }
 
 TEST_F (Grid, ADraggedThumbInCinemaGlidesTheNextCursorMove)
 {
     inside (processor).song.setPatternLength (0, 64);
     setPlaying (true);
-    grid->scrollToFraction (1.0);
+    inside (*grid).scrollToFraction (1.0);
     EXPECT_EQ (inside (*grid).cinemaAnchorRow, 0);   // nothing while playing
     setPlaying (false);
 
-    grid->scrollToFraction (1.0);
+    inside (*grid).scrollToFraction (1.0);
     EXPECT_EQ (inside (*grid).cinemaAnchorRow, 63);
     EXPECT_TRUE (inside (*grid).cinemaGlideRequested);
 
@@ -271,12 +271,12 @@ TEST_F (Grid, TheTickFollowsPlaybackIntoTheNextPatternAndBackOnStop)
     EXPECT_EQ (grid->getPatternIndex(), 1);
     EXPECT_EQ (grid->getSongRowOffset(), 16);
     EXPECT_EQ (inside (*grid).lastPlayRow, 5);
-    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 0);
 
     processor.getPlaybackState().row.store (30);
     tick();
     EXPECT_EQ (inside (*grid).lastPlayRow, 30);
-    EXPECT_EQ (grid->getTopRow(), 30 - grid->getVisibleRowCount() + 1 + 5);
+    EXPECT_EQ (inside (*grid).getTopRow(), 30 - grid->getVisibleRowCount() + 1 + 5);
 
     grid->setViewMode (2);   // Locked stays on the pattern being edited
     grid->setPatternIndex (0);
@@ -358,30 +358,30 @@ TEST_F (Grid, RefreshAfterSongChangeClampsEveryScrollPosition)
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
     EXPECT_EQ (inside (*grid).cinemaAnchorRow, 15);
     EXPECT_EQ (inside (*grid).cinemaGlideTarget, 0);
-    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 0);
     EXPECT_EQ (grid->getCursorRow(), 15);
 
     song.patterns.clear();
     inside (*grid).firstVisibleTrack = 2;
     grid->refreshAfterSongChange();   // no pattern: only the scroll positions are clamped
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 0);
-    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 0);
 }
 
 TEST_F (Grid, PopupLooksFollowTheZoomAndTheTheme)
 {
     grid->setTransform (juce::AffineTransform::scale (2.0f));
-    EXPECT_FLOAT_EQ (grid->prepareScaledPopupLnf().getPopupMenuFont().getHeight(), 24.0f);
-    EXPECT_FLOAT_EQ (grid->prepareCompactPopupLnf().getPopupMenuFont().getHeight(), 27.2f);
+    EXPECT_FLOAT_EQ (inside (*grid).prepareScaledPopupLnf().getPopupMenuFont().getHeight(), 24.0f);
+    EXPECT_FLOAT_EQ (inside (*grid).prepareCompactPopupLnf().getPopupMenuFont().getHeight(), 27.2f);
     EXPECT_FLOAT_EQ (inside (*grid).scaledPopupLnf.getAlertWindowTitleFont().getHeight(), 25.5f);
     EXPECT_TRUE (inside (*grid).scaledPopupLnf.getAlertWindowTitleFont().isBold());
 
     grid->setTransform ({});
-    EXPECT_FLOAT_EQ (grid->prepareScaledPopupLnf().getPopupMenuFont().getHeight(), 16.0f);
-    EXPECT_FLOAT_EQ (grid->prepareCompactPopupLnf().getPopupMenuFont().getHeight(), 13.6f);
+    EXPECT_FLOAT_EQ (inside (*grid).prepareScaledPopupLnf().getPopupMenuFont().getHeight(), 16.0f);
+    EXPECT_FLOAT_EQ (inside (*grid).prepareCompactPopupLnf().getPopupMenuFont().getHeight(), 13.6f);
 
     lnf.setTheme (makeThemeForIndex (3));
-    grid->prepareScaledPopupLnf();
+    inside (*grid).prepareScaledPopupLnf();
     EXPECT_EQ (inside (*grid).scaledPopupLnf.findColour (QuorColourId::accent), lnf.findColour (QuorColourId::accent));
 }
 
@@ -390,7 +390,7 @@ TEST_F (Grid, BeatAndBarRowsCountFromTheStartOfTheSong)
 {
     grid->setViewMode (1);
     grid->setCursorRow (15);
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const auto beat = colour (QuorColourId::beatRow);
     const auto plain = colour (QuorColourId::background);
     const auto barBackground = lightenTowardsWhite (beat, 25.0f / 28.0f);
@@ -429,7 +429,7 @@ TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
     grid->setViewMode (1);
     grid->setCursorRow (8);
     auto image = paintGrid();
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const int laneX = 44;
 
     EXPECT_TRUE (boxHas (image, { laneX, top + 32, 42, 16 }, colour (QuorColourId::noteText)));
@@ -441,7 +441,7 @@ TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
 
     const int foldedX = 44 + 192;
     EXPECT_TRUE (boxHas (image, { foldedX + 4, top + 32 + 3, 17, 9 }, colour (QuorColourId::noteText)));
-    EXPECT_EQ (pixel (image, foldedX + 1, 100), grid->getTrackColour (1));   // the stripe
+    EXPECT_EQ (pixel (image, foldedX + 1, 100), inside (*grid).getTrackColour (1));   // the stripe
     const auto muteDot = pixel (image, foldedX + 10, 17);
     EXPECT_GT (muteDot.getRed(), 150);
     EXPECT_LT (muteDot.getGreen(), 100);
@@ -451,7 +451,7 @@ TEST_F (Grid, CellsNotesAndFoldedColumnsPaintInTheirColours)
     inside (*grid).cursorTrack = 2;
     grid->repaint();
     image = paintGrid();
-    const int track2 = grid->getLaneX (2, 0);
+    const int track2 = inside (*grid).getLaneX (2, 0);
     EXPECT_EQ (pixel (image, track2 + 125 + 5, top + 8 * 16 + 15), juce::Colour (0xff7ed8a8));
     EXPECT_TRUE (boxHas (image, { track2 + 112, 20, 26, 12 }, colour (QuorColourId::accent)));
     EXPECT_FALSE (boxHas (image, { track2, 20, 112, 12 }, colour (QuorColourId::accent)));
@@ -481,7 +481,7 @@ TEST_F (Grid, CinemaShowsTheNeighbouringPatternsDimmed)
     inside (*grid).cinemaAnchorRow = 15;
     grid->setCursorRow (15);
 
-    const int top = grid->getGridTop();
+    const int top = inside (*grid).getGridTop();
     const int third = grid->getVisibleRowCount() / 3;
     const juce::Rectangle<int> nextRowNote { 44, top + (third + 1) * 16 + 1, 42, 14 };   // row 0 of the next slot
 
@@ -547,8 +547,8 @@ TEST_F (Grid, CinemaHitTestsFromTopRowWhenThePatternIsInNoSlot)
     song.addPattern (64);   // not in the sequence
     grid->setPatternIndex (1);
     inside (*grid).cinemaAnchorRow = 30;
-    EXPECT_EQ (grid->getFirstVisibleRow(), 0);
+    EXPECT_EQ (inside (*grid).getFirstVisibleRow(), 0);
     grid->setPatternIndex (0);
     inside (*grid).cinemaAnchorRow = 12;
-    EXPECT_EQ (grid->getFirstVisibleRow(), 12 - grid->getVisibleRowCount() / 3);
+    EXPECT_EQ (inside (*grid).getFirstVisibleRow(), 12 - grid->getVisibleRowCount() / 3);
 }

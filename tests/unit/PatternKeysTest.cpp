@@ -35,7 +35,7 @@ TEST_F (GridKeys, AFreshGridStartsAtTheTopInCinemaWithEditingOff)
     EXPECT_EQ (grid->getCursorRow(), 0);
     EXPECT_EQ (grid->getCursorTrack(), 0);
     EXPECT_EQ (grid->getCursorLane(), 0);
-    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 0);
     EXPECT_EQ (grid->getOctave(), 4);
     EXPECT_EQ (grid->getEditStep(), 1);
     EXPECT_EQ (grid->getPageMode(), 1);
@@ -124,7 +124,7 @@ TEST_F (GridKeys, TwoInstrumentDigitsAreTwoEditsAndOneAdvance)
     EXPECT_EQ (processor.getNumUndoEntries(), 2u);
     EXPECT_EQ (undoName(), "Edit instrument");
     EXPECT_EQ (grid->getCursorRow(), 1);
-    EXPECT_EQ (grid->getCursorSubColumn(), 1);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 1);
 }
 
 TEST_F (GridKeys, VolumeDigitsNeverPassTheTop)
@@ -134,14 +134,14 @@ TEST_F (GridKeys, VolumeDigitsNeverPassTheTop)
     EXPECT_TRUE (type ("9"));
     EXPECT_EQ (cell (0, 0).volume, 0x7F);
     EXPECT_EQ (undoName(), "Edit volume");
-    EXPECT_EQ (grid->getCursorSubColumn(), 4);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 4);
 
     inside (*grid).cursorSubColumn = 3;
     grid->setCursorRow (2);
     EXPECT_TRUE (type ("3f"));
     EXPECT_EQ (cell (2, 0).volume, 0x3F);
     EXPECT_EQ (grid->getCursorRow(), 3);
-    EXPECT_EQ (grid->getCursorSubColumn(), 3);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 3);
 }
 
 TEST_F (GridKeys, EffectLettersAndDigitsFillTheEffectPairs)
@@ -151,12 +151,12 @@ TEST_F (GridKeys, EffectLettersAndDigitsFillTheEffectPairs)
     EXPECT_TRUE (type ("g"));
     EXPECT_EQ (cell (0, 0).effect, 16);
     EXPECT_EQ (undoName(), "Edit effect");
-    EXPECT_EQ (grid->getCursorSubColumn(), 6);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 6);
     EXPECT_EQ (grid->getCursorRow(), 0);
 
     EXPECT_TRUE (type ("2a"));
     EXPECT_EQ (cell (0, 0).param, 0x2A);
-    EXPECT_EQ (grid->getCursorSubColumn(), 5);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 5);
     EXPECT_EQ (grid->getCursorRow(), 1);
 
     EXPECT_TRUE (type ("a"));
@@ -167,7 +167,7 @@ TEST_F (GridKeys, EffectLettersAndDigitsFillTheEffectPairs)
     EXPECT_EQ (cell (1, 0).effect2, 24);
     EXPECT_TRUE (type ("7f"));
     EXPECT_EQ (cell (1, 0).param2, 0x7F);
-    EXPECT_EQ (grid->getCursorSubColumn(), 8);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 8);
 
     // A note key on a value column sounds without writing.
     const auto before = processor.getNumUndoEntries();
@@ -268,10 +268,10 @@ TEST_F (GridKeys, ArrowsAndTabWrapAroundThePatternAndTracks)
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
     EXPECT_EQ (grid->getCursorTrack(), 3);
     EXPECT_EQ (grid->getCursorLane(), 1);
-    EXPECT_EQ (grid->getCursorSubColumn(), 9);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 9);
 
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 0);
     EXPECT_EQ (grid->getCursorTrack(), 0);
     EXPECT_EQ (grid->getCursorLane(), 0);
 
@@ -279,22 +279,22 @@ TEST_F (GridKeys, ArrowsAndTabWrapAroundThePatternAndTracks)
     for (int g : groups)
     {
         EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-        EXPECT_EQ (grid->getCursorSubColumn(), g);
+        EXPECT_EQ (inside (*grid).getCursorSubColumn(), g);
     }
     inside (*grid).cursorSubColumn = 10;
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
-    EXPECT_EQ (grid->getCursorSubColumn(), 9);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 9);
     inside (*grid).cursorSubColumn = 4;
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
-    EXPECT_EQ (grid->getCursorSubColumn(), 3);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 3);
 
     song.tracks[3].foldState = PatternEditor::foldEffects;
     inside (*grid).cursorSubColumn = 0;
     EXPECT_TRUE (press (named (juce::KeyPress::leftKey)));
     EXPECT_EQ (grid->getCursorTrack(), 3);
-    EXPECT_EQ (grid->getCursorSubColumn(), 3);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 3);
     EXPECT_TRUE (press (named (juce::KeyPress::rightKey)));
-    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 0);
     EXPECT_EQ (grid->getCursorTrack(), 0);
 
     inside (*grid).cursorTrack = 3;
@@ -305,14 +305,14 @@ TEST_F (GridKeys, ArrowsAndTabWrapAroundThePatternAndTracks)
     EXPECT_TRUE (press (named (juce::KeyPress::tabKey)));
     EXPECT_EQ (grid->getCursorTrack(), 0);
     EXPECT_EQ (grid->getCursorLane(), 0);
-    EXPECT_EQ (grid->getCursorSubColumn(), 4);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 4);
     EXPECT_TRUE (press (named (juce::KeyPress::tabKey, shiftMod)));
     EXPECT_EQ (grid->getCursorTrack(), 3);
     EXPECT_EQ (grid->getCursorLane(), 1);
 
     EXPECT_TRUE (press (named (juce::KeyPress::endKey)));
     EXPECT_EQ (grid->getCursorRow(), 15);
-    EXPECT_EQ (grid->getCursorSubColumn(), 0);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 0);
     EXPECT_TRUE (press (named (juce::KeyPress::homeKey)));
     EXPECT_EQ (grid->getCursorRow(), 0);
 }
@@ -555,7 +555,7 @@ TEST_F (GridKeys, ClampCursorKeepsCursorAndAnchorInsideTheSong)
     grid->clampCursor();
     EXPECT_EQ (grid->getCursorRow(), 15);
     EXPECT_EQ (grid->getCursorLane(), 1);
-    EXPECT_EQ (grid->getCursorSubColumn(), 4);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 4);
     EXPECT_EQ (inside (*grid).selectionAnchorRow, 15);
     EXPECT_EQ (inside (*grid).selectionAnchorColumn, song.getTotalNoteColumns() - 1);
 

@@ -38,7 +38,7 @@ protected:
 
 TEST_F (GridLiveRecord, PlayRowsAreQuantizedAndHeldInsideThePattern)
 {
-    ASSERT_EQ (grid->getCurrentRowCount(), 64);
+    ASSERT_EQ (inside (*grid).getCurrentRowCount(), 64);
     grid->setRecordQuantize (4);
     grid->setRecordPoly (false);
 

@@ -17,8 +17,8 @@ protected:
 
     juce::Point<int> cellPoint (int row, int track, int subColumn = 0, int lane = 0)
     {
-        return { grid->getLaneX (track, lane) + PatternEditor::getSubColumnX (subColumn) + 2,
-                 grid->getGridTop() + (row - grid->getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
+        return { inside (*grid).getLaneX (track, lane) + PatternEditorInternals::getSubColumnX (subColumn) + 2,
+                 inside (*grid).getGridTop() + (row - inside (*grid).getFirstVisibleRow()) * PatternEditor::rowHeight + 8 };
     }
 
     void down (juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
@@ -57,13 +57,13 @@ TEST_F (GridMouse, AClickPlacesTheCursorBySubColumnAndPicksTheCellsInstrument)
     down (cellPoint (3, 1, 4));
     EXPECT_EQ (grid->getCursorRow(), 3);
     EXPECT_EQ (grid->getCursorTrack(), 1);
-    EXPECT_EQ (grid->getCursorSubColumn(), 4);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 4);
     EXPECT_EQ (grid->getCurrentInstrument(), 0x0A);
     EXPECT_TRUE (inside (*grid).dragSelectArmed);
     up (cellPoint (3, 1, 4));
 
     down (cellPoint (5, 2, 9));
-    EXPECT_EQ (grid->getCursorSubColumn(), 9);
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 9);
     EXPECT_EQ (grid->getCurrentInstrument(), 0x0A);   // an empty cell leaves it alone
 }
 
@@ -95,22 +95,22 @@ TEST_F (GridMouse, ADragSelectsOnlyPastTheThresholdAndThenFollowsThePointer)
     drag (cellPoint (6, 2, 3));
     EXPECT_EQ (grid->getCursorRow(), 6);
     EXPECT_EQ (grid->getCursorTrack(), 2);
-    EXPECT_EQ (grid->getCursorSubColumn(), 0);   // unchanged by the drag
+    EXPECT_EQ (inside (*grid).getCursorSubColumn(), 0);   // unchanged by the drag
     EXPECT_EQ (inside (*grid).selectionAnchorRow, 2);
 
     // Held below the component, the tick scrolls one row at a time and the cursor comes along.
     drag ({ cellPoint (6, 2).x, grid->getHeight() + 30 });
-    const int lastVisible = grid->getFirstVisibleRow() + grid->getVisibleRowCount() - 1;
+    const int lastVisible = inside (*grid).getFirstVisibleRow() + grid->getVisibleRowCount() - 1;
     EXPECT_EQ (grid->getCursorRow(), lastVisible);
-    const int first = grid->getFirstVisibleRow();
+    const int first = inside (*grid).getFirstVisibleRow();
     tick();
-    EXPECT_EQ (grid->getFirstVisibleRow(), first + 1);
+    EXPECT_EQ (inside (*grid).getFirstVisibleRow(), first + 1);
     EXPECT_EQ (grid->getCursorRow(), lastVisible + 1);
 
     up ({ 100, 100 });
     EXPECT_FALSE (inside (*grid).dragSelectArmed);
     tick();
-    EXPECT_EQ (grid->getFirstVisibleRow(), first + 1);
+    EXPECT_EQ (inside (*grid).getFirstVisibleRow(), first + 1);
 }
 
 TEST_F (GridMouse, AltDragChangesTheValueOneUndoEntryPerStep)
@@ -228,13 +228,13 @@ TEST_F (GridMouse, TheFoldAllCornerAndTheScrollLeftButton)
     for (int i = 0; i < 6; ++i)
         inside (processor).song.addTrack ({});
     inside (*grid).firstVisibleTrack = 3;
-    EXPECT_EQ (grid->getScrollLeftButtonBounds(), juce::Rectangle<int> (0, 0, 44, 20));
-    EXPECT_FALSE (grid->getScrollRightButtonBounds().isEmpty());
+    EXPECT_EQ (inside (*grid).getScrollLeftButtonBounds(), juce::Rectangle<int> (0, 0, 44, 20));
+    EXPECT_FALSE (inside (*grid).getScrollRightButtonBounds().isEmpty());
     down ({ 10, 25 });   // just below the scroll-left button: still the corner
     for (auto& t : processor.getSong().tracks)
         EXPECT_EQ (t.foldState, PatternEditor::foldFolded);
     inside (*grid).firstVisibleTrack = 0;
-    EXPECT_TRUE (grid->getScrollLeftButtonBounds().isEmpty());
+    EXPECT_TRUE (inside (*grid).getScrollLeftButtonBounds().isEmpty());
 }
 
 TEST_F (GridMouse, AHeaderCutByTheEdgeShowsNoButtonUnderTheScrollArrow)
@@ -244,7 +244,7 @@ TEST_F (GridMouse, AHeaderCutByTheEdgeShowsNoButtonUnderTheScrollArrow)
     for (int width = 300; width <= 1200; ++width)
     {
         grid->setSize (width, 400);
-        const auto arrow = grid->getScrollRightButtonBounds();
+        const auto arrow = inside (*grid).getScrollRightButtonBounds();
         const int limit = arrow.isEmpty() ? width : arrow.getX();
         for (int t = 0; t < (int) inside (processor).song.tracks.size(); ++t)
             for (const auto& button : { grid->getSoloButtonBounds (t), grid->getMuteButtonBounds (t), grid->getFoldButtonBounds (t),
@@ -257,7 +257,7 @@ TEST_F (GridMouse, ThumbDragsScrollTheView)
 {
     for (int i = 0; i < 6; ++i)
         inside (processor).song.addTrack ({});
-    const auto bar = grid->getHorizontalBarBounds();
+    const auto bar = inside (*grid).getHorizontalBarBounds();
     down ({ bar.getRight() - 5, bar.getCentreY() });
     EXPECT_TRUE (inside (*grid).horizontalBarDragging);
     EXPECT_GT (inside (*grid).firstVisibleTrack, 0);
@@ -290,7 +290,7 @@ TEST_F (GridMouse, NoPatternNoMouse)
     grid->setPatternIndex (99);
     down (cellPoint (2, 0));
     EXPECT_FALSE (inside (*grid).dragSelectArmed);
-    EXPECT_EQ (grid->trackDropSlotAt (300, 0), -1);
+    EXPECT_EQ (inside (*grid).trackDropSlotAt (300, 0), -1);
 }
 
 TEST_F (GridMouse, ADoubleClickOnTheLaneButtonRemovesLanesThenAsksForAName)

@@ -32,8 +32,8 @@ protected:
 
     juce::Point<int> cellPoint (int row, int track, int sub = 0) const
     {
-        return { grid->getLaneX (track, 0) + PatternEditor::getSubColumnX (sub) + 2,
-                 grid->getGridTop() + (row - grid->getFirstVisibleRow()) * PatternEditor::rowHeight + 5 };
+        return { inside (*grid).getLaneX (track, 0) + PatternEditorInternals::getSubColumnX (sub) + 2,
+                 inside (*grid).getGridTop() + (row - inside (*grid).getFirstVisibleRow()) * PatternEditor::rowHeight + 5 };
     }
 
     void drop (const juce::String& description, juce::Point<int> at)
@@ -102,16 +102,16 @@ TEST_F (Pointer, TheWheelScrollsByViewMode)
 {
     grid->setCursorRow (0);
     spin (-1.0f);   // Classic: six rows a unit, the cursor stays
-    EXPECT_EQ (grid->getTopRow(), 6);
+    EXPECT_EQ (inside (*grid).getTopRow(), 6);
     EXPECT_EQ (grid->getCursorRow(), 0);
     spin (5.0f);
-    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 0);
 
     for (int i = 0; i < 8; ++i)
         inside (processor).song.addTrack ("T");
     spin (-1.0f, shiftMod);
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 2);   // 1.5 rounds to 2
-    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 0);
 
     grid->setViewMode (PatternEditor::viewCinema);
     grid->setCursorRow (10);
@@ -136,7 +136,7 @@ TEST_F (Pointer, CtrlWheelGoesToTheParent)
     parent.addAndMakeVisible (*grid);
     spin (1.0f, ctrlMod);
     EXPECT_EQ (parent.wheels, 1);
-    EXPECT_EQ (grid->getTopRow(), 0);
+    EXPECT_EQ (inside (*grid).getTopRow(), 0);
     parent.removeChildComponent (grid.get());
 }
 
@@ -217,8 +217,8 @@ TEST_F (Pointer, HoverIsKeptAndClearedOnExit)
 
 TEST_F (Pointer, TooltipsByPlace)
 {
-    const int labels = grid->getColumnLabelTop() + 3;
-    const int x0 = grid->getTrackX (0);
+    const int labels = inside (*grid).getColumnLabelTop() + 3;
+    const int x0 = inside (*grid).getTrackX (0);
     EXPECT_TRUE (grid->getTooltipAt (cellPoint (3, 0)).isEmpty());
     EXPECT_TRUE (grid->getTooltipAt ({ 10, cellPoint (3, 0).y }).isEmpty());
     EXPECT_TRUE (grid->getTooltipAt ({ 10, 10 }).startsWith ("Fold all tracks\n"));
@@ -250,6 +250,6 @@ TEST_F (Pointer, ThePointingHandShowsOverButtonsAndHeaders)
     EXPECT_TRUE (grid->wantsPointingHandAt (inside (*grid).quantizeButtonBounds.getCentre()));
     EXPECT_TRUE (grid->getTooltipAt (inside (*grid).quantizeButtonBounds.getCentre()).startsWith ("Quantize\n"));
     EXPECT_TRUE (grid->wantsPointingHandAt ({ 10, 10 }));
-    EXPECT_TRUE (grid->wantsPointingHandAt ({ grid->getTrackX (0) + 10, 10 }));
+    EXPECT_TRUE (grid->wantsPointingHandAt ({ inside (*grid).getTrackX (0) + 10, 10 }));
     EXPECT_FALSE (grid->wantsPointingHandAt (cellPoint (3, 0)));
 }

@@ -181,7 +181,7 @@ TEST_F (Presets, APresetOnTheSecondLaneWritesThatLane)
 {
     inside (processor).song.setNoteColumnCount (1, 2);
     const int column = inside (processor).song.getFirstColumnOfTrack (1) + 1;
-    grid->insertPreset (110, 7, column);
+    inside (*grid).insertPreset (110, 7, column);
     EXPECT_EQ (cell (7, column).note, 60);
     EXPECT_EQ (cell (7, column).param, 0x37);
     EXPECT_EQ (cell (7, column - 1).note, core::NoteColumn::emptyNote);
@@ -190,22 +190,22 @@ TEST_F (Presets, APresetOnTheSecondLaneWritesThatLane)
 TEST_F (Presets, LoopGoesOnTheLastPlayedRowWhereverChosen)
 {
     inside (processor).song.patterns[0].playLength = 32;
-    grid->insertPreset (130, 3, 0);
+    inside (*grid).insertPreset (130, 3, 0);
     EXPECT_EQ (cell (31, 0).effect, 11);
     EXPECT_EQ (cell (31, 0).param, 0);
-    grid->insertPreset (131, 40, 0);   // beyond the play length
+    inside (*grid).insertPreset (131, 40, 0);   // beyond the play length
     EXPECT_EQ (undoSteps(), 1);
-    grid->insertPreset (150, 3, 0);    // not a preset
+    inside (*grid).insertPreset (150, 3, 0);    // not a preset
     EXPECT_EQ (undoSteps(), 1);
 }
 
 TEST_F (Presets, ValuesComeFromTheEditorsPicker)
 {
     inside (processor).song.bpm = 126.5;   // the tie goes to the even neighbour
-    grid->insertPreset (140, 4, 0);
-    grid->insertPreset (120, 0, 0);
-    grid->insertPreset (122, 9, 0);
-    grid->insertPreset (162, 10, 0);
+    inside (*grid).insertPreset (140, 4, 0);
+    inside (*grid).insertPreset (120, 0, 0);
+    inside (*grid).insertPreset (122, 9, 0);
+    inside (*grid).insertPreset (162, 10, 0);
     ASSERT_EQ (pickers.size(), 4u);
 
     struct Want { int kind; const char* title; const char* subtitle; int value, minimum, maximum; };
@@ -240,7 +240,7 @@ TEST_F (Presets, ValuesComeFromTheEditorsPicker)
 
 TEST_F (Presets, ALateValueWritesWhatStillFitsOfTheShortenedPattern)
 {
-    grid->insertPreset (120, 50, 0);
+    inside (*grid).insertPreset (120, 50, 0);
     ASSERT_EQ (pickers.size(), 1u);
     inside (processor).song.patterns[0].resize (56, inside (processor).song.getTotalNoteColumns());
     pickers[0].onCommit (16);   // the context's limit was 64: rows 50..63 asked, 50..55 stored
@@ -248,12 +248,12 @@ TEST_F (Presets, ALateValueWritesWhatStillFitsOfTheShortenedPattern)
     EXPECT_EQ (cell (55, 0).effect, 10);
     EXPECT_EQ (undoSteps(), 1);
 
-    grid->insertPreset (122, 60, 0);
+    inside (*grid).insertPreset (122, 60, 0);
     inside (processor).song.patterns[0].resize (40, inside (processor).song.getTotalNoteColumns());
     pickers[1].onCommit (64);   // row 60 is gone: nothing
     EXPECT_EQ (undoSteps(), 1);
 
-    grid->insertPreset (122, 3, 0);
+    inside (*grid).insertPreset (122, 3, 0);
     grid->setLookAndFeel (nullptr);
     grid.reset();
     pickers[2].onCommit (64);   // the grid closed: ignored
@@ -264,7 +264,7 @@ TEST_F (Presets, WithoutAPickerThePopupsAskAndWrite)
 {
     grid->requestValuePicker = nullptr;
 
-    grid->insertPreset (115, 0, 0);
+    inside (*grid).insertPreset (115, 0, 0);
     pumpMessages();
     ASSERT_FALSE (inside (*grid).openCallOuts.isEmpty());
     auto* box = inside (*grid).openCallOuts.getLast().getComponent();
@@ -279,7 +279,7 @@ TEST_F (Presets, WithoutAPickerThePopupsAskAndWrite)
     EXPECT_EQ (cell (16, 0).note, 67);
     EXPECT_EQ (cell (16, 0).param, 0x07);
 
-    grid->insertPreset (140, 2, 0);
+    inside (*grid).insertPreset (140, 2, 0);
     pumpMessages();
     auto* tempoBox = inside (*grid).openCallOuts.getLast().getComponent();
     ASSERT_NE (tempoBox, nullptr);

@@ -139,18 +139,18 @@ TEST_F (StatusStrip, BothScrollBarsAndTheBubblesPaint)
     for (int i = 0; i < 8; ++i)
         inside (processor).song.addTrack ("T");
     grid->setViewMode (PatternEditor::viewClassic);
-    ASSERT_TRUE (grid->needsHorizontalBar());
-    ASSERT_TRUE (grid->hasVerticalBar());
+    ASSERT_TRUE (inside (*grid).needsHorizontalBar());
+    ASSERT_TRUE (inside (*grid).hasVerticalBar());
 
     auto image = paintToImage (*grid);
-    const auto thumb = grid->getVerticalThumbBounds();
+    const auto thumb = inside (*grid).getVerticalThumbBounds();
     EXPECT_TRUE (areaHolds (image, thumb.reduced (1), colour (QuorColourId::textDim).interpolatedWith (colour (QuorColourId::outline), 0.3f), 60));
-    const auto hThumb = grid->getHorizontalThumbBounds();
+    const auto hThumb = inside (*grid).getHorizontalThumbBounds();
     EXPECT_FALSE (hThumb.isEmpty());
 
     inside (processor).song.patterns[0].bookmarks[3] = "Verse";
     inside (*grid).hoverBookmarkRow = 3;
     image = paintToImage (*grid);
-    const int y = grid->getLaneStripHeight() + (3 - grid->getFirstVisibleRow()) * 16 + 29;
+    const int y = inside (*grid).getLaneStripHeight() + (3 - inside (*grid).getFirstVisibleRow()) * 16 + 29;
     EXPECT_TRUE (areaHolds (image, { 50, y + 4, 10, 10 }, colour (QuorColourId::accent), 20));
 }

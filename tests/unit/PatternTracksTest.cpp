@@ -109,12 +109,12 @@ TEST_F (GridTracks, DeletingATrackWithFirstLaneContentAsksFirst)
     song().patterns[0].getCell (3, song().getFirstColumnOfTrack (1) + 1).note = 48;
     song().patterns[0].getCell (4, song().getFirstColumnOfTrack (1)).effect2 = 5;
     const auto before = song().tracks.size();
-    grid->deleteTrack (1);
+    inside (*grid).deleteTrack (1);
     EXPECT_TRUE (specs.empty());
     EXPECT_EQ (song().tracks.size(), before - 1);
 
     song().patterns[0].getCell (9, song().getFirstColumnOfTrack (2)).note = 48;
-    grid->deleteTrack (2);
+    inside (*grid).deleteTrack (2);
     ASSERT_EQ (specs.size(), 1u);
     EXPECT_EQ (specs[0].title, "Delete Track");
     EXPECT_EQ (specs[0].message, "'Track 3' contains notes or effects.\nDelete it? You can undo this action.");
@@ -129,15 +129,15 @@ TEST_F (GridTracks, DeletingATrackWithFirstLaneContentAsksFirst)
     // A confirmation answered after the track went, or after the grid closed, does nothing.
     song().addTrack ({});
     song().patterns[0].getCell (0, song().getFirstColumnOfTrack (1)).note = 48;
-    grid->deleteTrack (1);
+    inside (*grid).deleteTrack (1);
     ASSERT_EQ (specs.size(), 2u);
-    grid->removeTrack (1);
+    inside (*grid).removeTrack (1);
     const auto count = song().tracks.size();
     specs[1].onConfirm ({});
     EXPECT_EQ (song().tracks.size(), count);
 
     song().patterns[0].getCell (0, 0).note = 48;
-    grid->deleteTrack (0);
+    inside (*grid).deleteTrack (0);
     auto late = specs.back().onConfirm;
     grid->setLookAndFeel (nullptr);
     grid.reset();
@@ -150,7 +150,7 @@ TEST_F (GridTracks, DeleteConfirmationFallsBackToAnAlertWindowAfterTheEvent)
     grid->requestModal = nullptr;
     song().patterns[0].getCell (0, song().getFirstColumnOfTrack (1)).note = 48;
     const auto before = song().tracks.size();
-    grid->deleteTrack (1);
+    inside (*grid).deleteTrack (1);
     EXPECT_EQ (inside (*grid).openAlerts.size(), 0);   // it opens from a posted call
     pumpMessages();
     ASSERT_EQ (inside (*grid).openAlerts.size(), 1);
@@ -195,7 +195,7 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
     const auto tenLanes = song().tracks[1];
     grid->addLane (1);
     EXPECT_EQ (song().tracks[1], tenLanes);
-    EXPECT_FALSE (findItem (grid->buildTrackMenu (1), 80)->isEnabled);
+    EXPECT_FALSE (findItem (inside (*grid).buildTrackMenu (1), 80)->isEnabled);
 
     while (song().getTotalNoteColumns() < 128)
         song().addTrack ({});
@@ -203,23 +203,23 @@ TEST_F (GridTracks, LanesAreHiddenShownAddedAndKeptByContent)
     const auto full = song().tracks[(size_t) last];
     grid->addLane (last);
     EXPECT_EQ (song().tracks[(size_t) last], full);
-    EXPECT_FALSE (findItem (grid->buildTrackMenu (last), 80)->isEnabled);
+    EXPECT_FALSE (findItem (inside (*grid).buildTrackMenu (last), 80)->isEnabled);
 }
 
 TEST_F (GridTracks, InsertingAndDuplicatingKeepTheCursorOnItsTrack)
 {
     nameTracks();
     inside (*grid).cursorTrack = 2;
-    grid->insertTrackAt (2);
+    inside (*grid).insertTrackAt (2);
     EXPECT_EQ (grid->getCursorTrack(), 3);
     EXPECT_EQ (song().tracks[3].name, "C");
 
-    grid->duplicateTrack (1);
+    inside (*grid).duplicateTrack (1);
     EXPECT_EQ (song().tracks[2].name, "B copy");
     EXPECT_EQ (grid->getCursorTrack(), 4);
     EXPECT_EQ (song().tracks[4].name, "C");
 
-    grid->moveTrack (4, 0);
+    inside (*grid).moveTrack (4, 0);
     EXPECT_EQ (grid->getCursorTrack(), 0);
     EXPECT_EQ (song().tracks[0].name, "C");
 }
@@ -228,10 +228,10 @@ TEST_F (GridTracks, TheMenuShowsVolumePanAndLaneState)
 {
     const std::pair<float, const char*> pans[] = { { 0.5f, "C" }, { 0.25f, "L 25" }, { 1.0f, "R 50" } };
     for (const auto& [pan, label] : pans)
-        EXPECT_EQ (PatternEditor::formatPanLabel (pan), label);
+        EXPECT_EQ (PatternEditorInternals::formatPanLabel (pan), label);
 
     song().tracks[0].pan = 0.25f;
-    const auto menu = grid->buildTrackMenu (0);
+    const auto menu = inside (*grid).buildTrackMenu (0);
     EXPECT_EQ (findItem (menu, 52)->text, "Track Volume...   (127)");
     EXPECT_EQ (findItem (menu, 53)->text, "Track Pan...      (L 25)");
     EXPECT_TRUE (hasText (menu, "Mixer  -  Track 1"));
@@ -242,17 +242,17 @@ TEST_F (GridTracks, TheMenuShowsVolumePanAndLaneState)
     EXPECT_EQ (findItem (menu, 60), nullptr);
 
     song().tracks[0].foldState = PatternEditor::foldFolded;
-    EXPECT_NE (findItem (grid->buildTrackMenu (0), 60), nullptr);
-    grid->handleTrackMenuResult (0, 60);
+    EXPECT_NE (findItem (inside (*grid).buildTrackMenu (0), 60), nullptr);
+    inside (*grid).handleTrackMenuResult (0, 60);
     EXPECT_EQ (song().tracks[0].foldState, PatternEditor::foldFull);
-    grid->handleTrackMenuResult (0, 61);
+    inside (*grid).handleTrackMenuResult (0, 61);
     EXPECT_EQ (song().tracks[0].foldState, PatternEditor::foldEffects);
-    grid->handleTrackMenuResult (0, 61);
+    inside (*grid).handleTrackMenuResult (0, 61);
     EXPECT_EQ (song().tracks[0].foldState, PatternEditor::foldFull);
 
-    grid->handleTrackMenuResult (0, 103);
+    inside (*grid).handleTrackMenuResult (0, 103);
     EXPECT_EQ (song().tracks[0].color, (std::int32_t) lnf.getTheme().getAccent (2).getARGB());
-    grid->handleTrackMenuResult (0, 100);
+    inside (*grid).handleTrackMenuResult (0, 100);
     EXPECT_EQ (song().tracks[0].color, 0);
 }
 
@@ -261,7 +261,7 @@ TEST_F (GridTracks, APickerMovedManyTimesCommitsOneEntry)
     std::vector<PatternEditor::ValuePickerSpec> specs;
     grid->requestValuePicker = [&specs] (const PatternEditor::ValuePickerSpec& spec) { specs.push_back (spec); return true; };
 
-    grid->openTrackVolumePicker (1);
+    inside (*grid).openTrackVolumePicker (1);
     ASSERT_EQ (specs.size(), 1u);
     EXPECT_EQ (specs[0].title, "Volume");
     EXPECT_EQ (specs[0].subtitle, "How loud this track is.");
@@ -278,7 +278,7 @@ TEST_F (GridTracks, APickerMovedManyTimesCommitsOneEntry)
     EXPECT_EQ (song().tracks[1].defaultVolume, 127);
     EXPECT_FALSE (processor.canUndo());
 
-    grid->openTrackPanPicker (1);
+    inside (*grid).openTrackPanPicker (1);
     ASSERT_EQ (specs.size(), 2u);
     EXPECT_EQ (specs[1].minimum, -50);
     EXPECT_EQ (specs[1].maximum, 50);
@@ -290,8 +290,8 @@ TEST_F (GridTracks, APickerMovedManyTimesCommitsOneEntry)
     EXPECT_FLOAT_EQ (song().tracks[1].pan, 0.5f);
 
     // The track gone before the answer: nothing.
-    grid->openTrackVolumePicker (3);
-    grid->removeTrack (3);
+    inside (*grid).openTrackVolumePicker (3);
+    inside (*grid).removeTrack (3);
     inside (processor).undoHistory.clear();
     specs.back().onChange (10);
     specs.back().onCommit (10);
@@ -301,7 +301,7 @@ TEST_F (GridTracks, APickerMovedManyTimesCommitsOneEntry)
 TEST_F (GridTracks, WithoutAPickerTheTrackPopupsChangeTheTrackLive)
 {
     grid->requestValuePicker = nullptr;
-    grid->openTrackVolumePicker (0);
+    inside (*grid).openTrackVolumePicker (0);
     ASSERT_EQ (inside (*grid).openCallOuts.size(), 1);
     auto* popup = dynamic_cast<patternpopups::VolumePopup*> (inside (*grid).openCallOuts[0]->getChildComponent (0));
     ASSERT_NE (popup, nullptr);
@@ -341,7 +341,7 @@ TEST_F (GridTracks, RenameGoesThroughTheModalAndIgnoresEmptyText)
     std::vector<PatternEditor::QuorModalSpec> specs;
     grid->requestModal = [&specs] (const PatternEditor::QuorModalSpec& spec) { specs.push_back (spec); return true; };
     song().tracks[1].name = "Bass";
-    grid->promptRenameTrack (1);
+    inside (*grid).promptRenameTrack (1);
     ASSERT_EQ (specs.size(), 1u);
     EXPECT_EQ (specs[0].title, "Rename Track");
     EXPECT_EQ (specs[0].initialText, "Bass");

@@ -12,6 +12,7 @@
 #include "formats/SongFile.h"
 
 #include "platform/Platform.h"
+#include "WaveformEditorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
 
     // WAVEFORM shows it.
     auto& waveform = editor().samplerWaveformEditor;
-    EXPECT_EQ (waveform.getNumFrames(), (int) frames);
+    EXPECT_EQ (inside (waveform).getNumFrames(), (int) frames);
     ASSERT_GT (waveform.getWidth(), 100);
 
     // An Alt-drag across the middle draws a forward loop.

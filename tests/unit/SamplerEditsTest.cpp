@@ -9,6 +9,7 @@
 #include "edits/InstrumentCommands.h"
 #include "engine/SampleAnalysis.h"
 #include "ui/sampler/LoopPoints.h"
+#include "WaveformEditorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,8 @@ TEST (SampleViews, WithoutInstrumentsTheViewsShowNothing)
     EXPECT_FALSE (e.inspector.info.hasSample);
     EXPECT_EQ (e.inspector.info.slotNumber, 0);
     EXPECT_EQ (e.inspector.info.usageCount, -1);
-    EXPECT_EQ (e.waveformEditor.getLoopType(), 0);
-    EXPECT_EQ (e.samplerWaveformEditor.getLoopType(), 0);
+    EXPECT_EQ (inside (e.waveformEditor).getLoopType(), 0);
+    EXPECT_EQ (inside (e.samplerWaveformEditor).getLoopType(), 0);
 }
 
 TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
@@ -159,9 +160,9 @@ TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
 
     for (auto* w : { &r.e->waveformEditor, &r.e->samplerWaveformEditor })
     {
-        EXPECT_EQ (w->getLoopType(), 1) << "a ping-pong loop is shown as a loop";
-        EXPECT_EQ (w->getSelectionStart(), 5);
-        EXPECT_EQ (w->getSelectionEnd(), 50);
+        EXPECT_EQ (inside (*w).getLoopType(), 1) << "a ping-pong loop is shown as a loop";
+        EXPECT_EQ (inside (*w).getSelectionStart(), 5);
+        EXPECT_EQ (inside (*w).getSelectionEnd(), 50);
     }
 }
 
@@ -221,11 +222,11 @@ TEST (SampleViews, ShellReportsRefreshTheViews)
     r.sample().loopType = 0;
     r.e->samplerView.onChanged();
     EXPECT_EQ (r.e->inspector.info.loopTypeText, "None");
-    EXPECT_EQ (r.e->samplerWaveformEditor.getLoopType(), 0);
+    EXPECT_EQ (inside (r.e->samplerWaveformEditor).getLoopType(), 0);
 
     r.sample().loopType = 1;
     r.e->samplerView.onOpApplied();
-    EXPECT_EQ (r.e->samplerWaveformEditor.getLoopType(), 1);
+    EXPECT_EQ (inside (r.e->samplerWaveformEditor).getLoopType(), 1);
     r.h.pump();
 }
 

@@ -79,9 +79,9 @@ struct Rig
         strip = std::make_unique<QuorNoteSequenceStrip> (song, playback, processor);
         strip->setLookAndFeel (&lnf);
         strip->stopTimer();   // the tests tick it themselves
-        strip->setClock ([this] { return clock; });
+        inside (*strip).setClock ([this] { return clock; });
         strip->setSize (width, 36);
-        strip->setMenuShower ([this] (juce::PopupMenu menu, std::function<void (int)> result)
+        inside (*strip).setMenuShower ([this] (juce::PopupMenu menu, std::function<void (int)> result)
         {
             menus.push_back ({ std::move (menu), std::move (result) });
         });

@@ -8,19 +8,19 @@ using namespace sequence_strip_testing;
 TEST (SequenceStripLayout, WideFrom468PixelsNarrowBelow)
 {
     Rig narrow (makeSong (3, { 0, 1, 2 }), 467);
-    EXPECT_FALSE (narrow->isWide());
-    EXPECT_EQ (narrow->visibleSlotWidth(), 349);
-    EXPECT_EQ (narrow->slotViewportEnd(), 429);
-    EXPECT_EQ (narrow->valueBoxAt ({ 467 - 300, 10 }), -1) << "no value boxes";
-    EXPECT_EQ (narrow->tooltipAt ({ 467 - 100, 10 }), "") << "nothing there in the narrow layout";
+    EXPECT_FALSE (inside (*narrow).isWide());
+    EXPECT_EQ (inside (*narrow).visibleSlotWidth(), 349);
+    EXPECT_EQ (inside (*narrow).slotViewportEnd(), 429);
+    EXPECT_EQ (inside (*narrow).valueBoxAt ({ 467 - 300, 10 }), -1) << "no value boxes";
+    EXPECT_EQ (inside (*narrow).tooltipAt ({ 467 - 100, 10 }), "") << "nothing there in the narrow layout";
 
     Rig wide (makeSong (3, { 0, 1, 2 }), 468);
-    EXPECT_TRUE (wide->isWide());
-    EXPECT_EQ (wide->visibleSlotWidth(), 56);
-    EXPECT_EQ (wide->slotViewportEnd(), 136);
-    EXPECT_EQ (wide->valueBoxAt ({ 468 - 300, 10 }), QuorNoteSequenceStrip::octaveTarget);
-    EXPECT_EQ (wide->valueBoxAt ({ 468 - 90, 31 }), QuorNoteSequenceStrip::insertTarget);
-    EXPECT_EQ (wide->valueBoxAt ({ 468 - 90, 32 }), -1);
+    EXPECT_TRUE (inside (*wide).isWide());
+    EXPECT_EQ (inside (*wide).visibleSlotWidth(), 56);
+    EXPECT_EQ (inside (*wide).slotViewportEnd(), 136);
+    EXPECT_EQ (inside (*wide).valueBoxAt ({ 468 - 300, 10 }), QuorNoteSequenceStrip::octaveTarget);
+    EXPECT_EQ (inside (*wide).valueBoxAt ({ 468 - 90, 31 }), QuorNoteSequenceStrip::insertTarget);
+    EXPECT_EQ (inside (*wide).valueBoxAt ({ 468 - 90, 32 }), -1);
 }
 
 TEST (SequenceStripLayout, SlotsDropGapsAndTheAddButtonFollowTheScroll)
@@ -37,9 +37,9 @@ TEST (SequenceStripLayout, SlotsDropGapsAndTheAddButtonFollowTheScroll)
     for (const auto& c : cases)
     {
         inside (s).scrollX = c.scroll;
-        EXPECT_EQ (s.slotAtX (c.x), c.slot) << "x " << c.x << " scroll " << c.scroll;
-        EXPECT_EQ (s.dropIndexAtX (c.x), c.gap) << "x " << c.x << " scroll " << c.scroll;
-        EXPECT_EQ (s.isOverAddButton (c.x), c.add) << "x " << c.x << " scroll " << c.scroll;
+        EXPECT_EQ (inside (s).slotAtX (c.x), c.slot) << "x " << c.x << " scroll " << c.scroll;
+        EXPECT_EQ (inside (s).dropIndexAtX (c.x), c.gap) << "x " << c.x << " scroll " << c.scroll;
+        EXPECT_EQ (inside (s).isOverAddButton (c.x), c.add) << "x " << c.x << " scroll " << c.scroll;
     }
 
     inside (s).scrollX = 5000;
@@ -52,24 +52,24 @@ TEST (SequenceStripLayout, ScrollingKeepsTheCurrentSlotInView)
     std::vector<std::int32_t> sequence (40, 0);
     Rig rig (makeSong (1, sequence), 640);
     auto& s = *rig;
-    const int viewport = s.visibleSlotWidth();   // 228
+    const int viewport = inside (s).visibleSlotWidth();   // 228
 
-    EXPECT_FALSE (s.canScrollLeft());
-    EXPECT_TRUE (s.canScrollRight());
+    EXPECT_FALSE (inside (s).canScrollLeft());
+    EXPECT_TRUE (inside (s).canScrollRight());
     s.setCurrentSlot (20, false);
     EXPECT_EQ (inside (s).scrollX, 34 * 20 - viewport + 32);
-    EXPECT_TRUE (s.canScrollLeft());
+    EXPECT_TRUE (inside (s).canScrollLeft());
     s.setCurrentSlot (2, false);
     EXPECT_EQ (inside (s).scrollX, 68);
 
     inside (s).scrollX = 100000;
     inside (s).constrainScroll();
     EXPECT_EQ (inside (s).scrollX, 34 * 40 - viewport + 28);
-    EXPECT_FALSE (s.canScrollRight());
+    EXPECT_FALSE (inside (s).canScrollRight());
 
     // A click on the right arrow scrolls by 100, on the left arrow back.
     inside (s).scrollX = 0;
-    rig.down ({ s.scrollRightArrowX() + 10, 12 });
+    rig.down ({ inside (s).scrollRightArrowX() + 10, 12 });
     EXPECT_EQ (inside (s).scrollX, 100);
     rig.down ({ 90, 12 });
     EXPECT_EQ (inside (s).scrollX, 0);
@@ -79,19 +79,19 @@ TEST (SequenceStripTexts, LabelsLengthsAndSizeItems)
 {
     struct Label { int value; const char* text; };
     for (auto [value, text] : { Label { 10, "0A" }, Label { 0, "00" }, Label { 255, "FF" }, Label { 300, "FF" }, Label { -3, "00" } })
-        EXPECT_EQ (QuorNoteSequenceStrip::patternLabel (value), text) << value;
+        EXPECT_EQ (SequenceStripInternals::patternLabel (value), text) << value;
 
-    EXPECT_EQ (QuorNoteSequenceStrip::lengthLabel (64, 4), "4B");
-    EXPECT_EQ (QuorNoteSequenceStrip::lengthLabel (24, 4), "24r");
-    EXPECT_EQ (QuorNoteSequenceStrip::lengthLabel (16, 0), "4B") << "lines per beat below 1 count as 1";
+    EXPECT_EQ (SequenceStripInternals::lengthLabel (64, 4), "4B");
+    EXPECT_EQ (SequenceStripInternals::lengthLabel (24, 4), "24r");
+    EXPECT_EQ (SequenceStripInternals::lengthLabel (16, 0), "4B") << "lines per beat below 1 count as 1";
 
-    EXPECT_EQ (QuorNoteSequenceStrip::sizeItemText (16, 4), "16 rows  (1 bar)");
-    EXPECT_EQ (QuorNoteSequenceStrip::sizeItemText (64, 4), "64 rows  (4 bars)");
-    EXPECT_EQ (QuorNoteSequenceStrip::sizeItemText (16, 3), "16 rows");
-    EXPECT_EQ (QuorNoteSequenceStrip::sizeItemText (48, 3), "48 rows  (4 bars)");
-    EXPECT_EQ (QuorNoteSequenceStrip::sizeItemText (16, 0), "16 rows  (4 bars)");
+    EXPECT_EQ (SequenceStripInternals::sizeItemText (16, 4), "16 rows  (1 bar)");
+    EXPECT_EQ (SequenceStripInternals::sizeItemText (64, 4), "64 rows  (4 bars)");
+    EXPECT_EQ (SequenceStripInternals::sizeItemText (16, 3), "16 rows");
+    EXPECT_EQ (SequenceStripInternals::sizeItemText (48, 3), "48 rows  (4 bars)");
+    EXPECT_EQ (SequenceStripInternals::sizeItemText (16, 0), "16 rows  (4 bars)");
     for (int rows : QuorNoteSequenceStrip::sizeList)
-        EXPECT_EQ (QuorNoteSequenceStrip::sizeItemText (rows, 5), juce::String (rows) + " rows");
+        EXPECT_EQ (SequenceStripInternals::sizeItemText (rows, 5), juce::String (rows) + " rows");
 }
 
 TEST (SequenceStripTexts, TypedNumbersAreReadAsTheCLibraryReadsThemWithoutOverflow)
@@ -103,7 +103,7 @@ TEST (SequenceStripTexts, TypedNumbersAreReadAsTheCLibraryReadsThemWithoutOverfl
         { "-2147483648", INT_MIN },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (QuorNoteSequenceStrip::parseLeadingInteger (c.text), c.value) << c.text;
+        EXPECT_EQ (SequenceStripInternals::parseLeadingInteger (c.text), c.value) << c.text;
 }
 
 TEST (SequenceStripState, AnEmptySequenceSelectsNothingAndKeepsTheScrollAtZero)
@@ -113,8 +113,8 @@ TEST (SequenceStripState, AnEmptySequenceSelectsNothingAndKeepsTheScrollAtZero)
     EXPECT_EQ (s.getCurrentSlot(), -1);
     s.clampScroll();
     EXPECT_EQ (s.getCurrentSlot(), -1) << "clampScroll only lowers a slot past the end";
-    EXPECT_EQ (s.addButtonBounds().getX(), 80);
-    EXPECT_TRUE (s.isOverAddButton (80));
+    EXPECT_EQ (inside (s).addButtonBounds().getX(), 80);
+    EXPECT_TRUE (inside (s).isOverAddButton (80));
 
     s.setCurrentSlot (3, true);
     EXPECT_EQ (s.getCurrentSlot(), 0);
@@ -174,7 +174,7 @@ TEST (SequenceStripTimer, PlayHighlightFollowsPlaybackAndClearsThePendingSlot)
     EXPECT_EQ (inside (s).lastPlaySlot, 12);
     EXPECT_EQ (inside (s).playFlashTimes[12], rig.clock);
     EXPECT_EQ (inside (s).pendingSlot, -1);
-    EXPECT_GE (s.visibleSlotWidth() + inside (s).scrollX, 34 * 15 + 32) << "three slots of look-ahead";
+    EXPECT_GE (inside (s).visibleSlotWidth() + inside (s).scrollX, 34 * 15 + 32) << "three slots of look-ahead";
     EXPECT_EQ (s.getCurrentSlot(), 0) << "the selection is the editor's to move";
 
     rig.playback.playing = false;
@@ -188,23 +188,23 @@ TEST (SequenceStripTooltips, EveryZoneLockedAndUnlocked)
     auto& s = *rig;
     const int w = s.getWidth();
 
-    EXPECT_TRUE (s.tooltipAt ({ w - 300, 10 }).startsWith ("Octave\n"));
-    EXPECT_TRUE (s.tooltipAt ({ w - 200, 10 }).startsWith ("Lines Per Beat\n"));
-    EXPECT_TRUE (s.tooltipAt ({ w - 17, 17 }).contains ("Click:  turn off"));
-    EXPECT_TRUE (s.tooltipAt ({ 50, 10 }).startsWith ("Edit Mode: OFF"));
-    EXPECT_EQ (s.tooltipAt (Rig::lengthBox (1)).upToFirstOccurrenceOf ("\n", false, false), "Pattern length");
-    EXPECT_EQ (s.tooltipAt ({ 80 + 34 + 2, 10 }), "Show the previous pattern in this slot.");
-    EXPECT_EQ (s.tooltipAt ({ 80 + 34 + 30, 10 }), "Show the next pattern in this slot.");
-    EXPECT_TRUE (s.tooltipAt (Rig::slotCentre (1)).contains ("Reorder:  drag sideways."));
-    EXPECT_EQ (s.tooltipAt ({ 80 + 34 * 3 + 5, 10 }), "Add pattern\nAdds a new pattern to the end of the song.");
-    EXPECT_EQ (s.tooltipAt ({ 80 + 34 * 3 + 40, 10 }), "");
-    EXPECT_TRUE (s.tooltipAt ({ 10, 10 }).startsWith ("Arrangement\n"));
+    EXPECT_TRUE (inside (s).tooltipAt ({ w - 300, 10 }).startsWith ("Octave\n"));
+    EXPECT_TRUE (inside (s).tooltipAt ({ w - 200, 10 }).startsWith ("Lines Per Beat\n"));
+    EXPECT_TRUE (inside (s).tooltipAt ({ w - 17, 17 }).contains ("Click:  turn off"));
+    EXPECT_TRUE (inside (s).tooltipAt ({ 50, 10 }).startsWith ("Edit Mode: OFF"));
+    EXPECT_EQ (inside (s).tooltipAt (Rig::lengthBox (1)).upToFirstOccurrenceOf ("\n", false, false), "Pattern length");
+    EXPECT_EQ (inside (s).tooltipAt ({ 80 + 34 + 2, 10 }), "Show the previous pattern in this slot.");
+    EXPECT_EQ (inside (s).tooltipAt ({ 80 + 34 + 30, 10 }), "Show the next pattern in this slot.");
+    EXPECT_TRUE (inside (s).tooltipAt (Rig::slotCentre (1)).contains ("Reorder:  drag sideways."));
+    EXPECT_EQ (inside (s).tooltipAt ({ 80 + 34 * 3 + 5, 10 }), "Add pattern\nAdds a new pattern to the end of the song.");
+    EXPECT_EQ (inside (s).tooltipAt ({ 80 + 34 * 3 + 40, 10 }), "");
+    EXPECT_TRUE (inside (s).tooltipAt ({ 10, 10 }).startsWith ("Arrangement\n"));
 
     s.setSequenceLocked (true);
     for (auto p : { Rig::lengthBox (1), juce::Point<int> { 80 + 34 + 2, 10 }, Rig::slotCentre (1) })
-        EXPECT_TRUE (s.tooltipAt (p).contains ("Locked:  the sequence is locked (SEQ badge)."));
-    EXPECT_EQ (s.tooltipAt ({ 80 + 34 * 3 + 5, 10 }), "Add pattern\nDisabled while the sequence is locked. Click SEQ on the left to unlock.");
-    EXPECT_TRUE (s.tooltipAt ({ 10, 10 }).startsWith ("Arrangement: LOCKED\n"));
+        EXPECT_TRUE (inside (s).tooltipAt (p).contains ("Locked:  the sequence is locked (SEQ badge)."));
+    EXPECT_EQ (inside (s).tooltipAt ({ 80 + 34 * 3 + 5, 10 }), "Add pattern\nDisabled while the sequence is locked. Click SEQ on the left to unlock.");
+    EXPECT_TRUE (inside (s).tooltipAt ({ 10, 10 }).startsWith ("Arrangement: LOCKED\n"));
 
     inside (s).slotDragActive = true;
     EXPECT_EQ (s.getTooltip(), "");
@@ -289,8 +289,8 @@ TEST (SequenceStripMouse, ValueBoxClicksActOnTheBoxWhenTheAddButtonLiesPastTheVi
 {
     std::vector<std::int32_t> sequence (30, 0);
     Rig wide (makeSong (1, sequence), 640);
-    EXPECT_GT (wide->addButtonBounds().getX(), wide->slotViewportEnd());
-    const auto box = wide->valueBoxBounds (QuorNoteSequenceStrip::octaveTarget).getCentre();
+    EXPECT_GT (inside (*wide).addButtonBounds().getX(), inside (*wide).slotViewportEnd());
+    const auto box = inside (*wide).valueBoxBounds (QuorNoteSequenceStrip::octaveTarget).getCentre();
     wide->mouseMove (testing_support::mouseAt (*wide, box));
     EXPECT_FALSE (inside (*wide).hoverAdd);
     EXPECT_TRUE (inside (*wide).hoverOctave);
@@ -369,7 +369,7 @@ TEST (SequenceStripValues, TheOctaveBoxStepsPer14PixelsOr28WithShift)
     {
         Rig rig;
         auto& s = *rig;
-        const auto start = s.valueBoxBounds (QuorNoteSequenceStrip::octaveTarget).getCentre();
+        const auto start = inside (s).valueBoxBounds (QuorNoteSequenceStrip::octaveTarget).getCentre();
         const auto mods = c.shift ? leftButton.withFlags (juce::ModifierKeys::shiftModifier) : leftButton;
         rig.down (start, mods);
         rig.drag (start + c.to, start, mods);
@@ -387,7 +387,7 @@ TEST (SequenceStripValues, ADragBackToItsStartCommitsNothing)
 {
     Rig rig;
     auto& s = *rig;
-    const auto start = s.valueBoxBounds (QuorNoteSequenceStrip::stepTarget).getCentre();
+    const auto start = inside (s).valueBoxBounds (QuorNoteSequenceStrip::stepTarget).getCentre();
     rig.down (start);
     rig.drag (start + juce::Point<int> (30, 0), start);
     EXPECT_EQ (inside (s).editStep, 4);
@@ -401,7 +401,7 @@ TEST (SequenceStripValues, ThreeAltWheelNotchesOnTheLpbBoxAreOneChangeAfter350Ms
 {
     Rig rig;
     auto& s = *rig;
-    const auto box = s.valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
+    const auto box = inside (s).valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
 
     std::vector<int> previews;
@@ -439,7 +439,7 @@ TEST (SequenceStripValues, APlainWheelOverTheBoxesReachesTheParent)
     Rig rig (makeSong (1, {}));   // an empty sequence
     parent.addAndMakeVisible (*rig);
     auto& s = *rig;
-    const auto box = s.valueBoxBounds (QuorNoteSequenceStrip::pageTarget).getCentre();
+    const auto box = inside (s).valueBoxBounds (QuorNoteSequenceStrip::pageTarget).getCentre();
 
     rig.wheel (box, 0.2f);
     EXPECT_EQ (parent.wheels, 1);
@@ -504,7 +504,7 @@ TEST (SequenceStripValues, ALengthDragCommitsOneSizeOnRelease)
 TEST (SequenceStripValues, ClosingTheStripDuringAnLpbWheelRunLeavesTheRecordedValue)
 {
     Rig rig;
-    const auto box = rig->valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
+    const auto box = inside (*rig).valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
     EXPECT_EQ (rig->getLinesPerBeat(), 6);
@@ -520,7 +520,7 @@ TEST (SequenceStripValues, ANewSongDropsAnOpenRunUnrecorded)
 {
     Rig rig;
     auto& s = *rig;
-    const auto box = s.valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
+    const auto box = inside (s).valueBoxBounds (QuorNoteSequenceStrip::lpbTarget).getCentre();
     rig.wheel (box, 0.2f, juce::ModifierKeys (juce::ModifierKeys::altModifier));
     inside (s).copiedPattern = rig.song.getPatternId (1);
 

@@ -68,7 +68,7 @@ TEST (SequenceStripWiring, ThePlusButtonAppendsOnePatternAsOneUndoStep)
     Wired w;
     auto& p = w.h.processor;
     const auto entries = p.getNumUndoEntries();
-    w.click (w.strip().addButtonBounds().getCentre());
+    w.click (inside (w.strip()).addButtonBounds().getCentre());
     EXPECT_EQ (p.getSong().patterns.size(), 4u);
     EXPECT_EQ (p.getSong().sequence, (std::vector<std::int32_t> { 0, 1, 2, 3 }));
     EXPECT_EQ (p.getNumUndoEntries(), entries + 1);
@@ -114,7 +114,7 @@ TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
     const auto song = inside (p).song;
     const auto entries = p.getNumUndoEntries();
     for (const auto& add : std::vector<std::function<void()>> { appendFromThePalette,
-                                                              [&w] { w.click (w.strip().addButtonBounds().getCentre()); } })
+                                                              [&w] { w.click (inside (w.strip()).addButtonBounds().getCentre()); } })
     {
         e.toast.message = {};
         add();
@@ -240,7 +240,7 @@ TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
     Wired w;
     auto& p = w.h.processor;
     auto& grid = w.h.editor->patternEditor;
-    w.click (w.strip().addButtonBounds().getCentre());
+    w.click (inside (w.strip()).addButtonBounds().getCentre());
     ASSERT_EQ (p.getSong().patterns.size(), 4u);
     w.strip().setCurrentSlot (3, true);
     EXPECT_EQ (grid.getPatternIndex(), 3);

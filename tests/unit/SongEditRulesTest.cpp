@@ -8,6 +8,7 @@
 #include "SequenceStripInternals.h"
 #include "GuiEvents.h"
 #include "WrapperType.h"
+#include "GridInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ const Edit edits[] = {
       [] (Desk& d) { return d.song().patterns[0].name; }, true },
     { "a track renamed through its prompt", [] (Desk& d)
       {
-          d.editor().patternEditor.handleTrackMenuResult (0, 1);   // "Rename Track..."
+          inside (d.editor().patternEditor).handleTrackMenuResult (0, 1);   // "Rename Track..."
           d.answerPrompt ("Bass");
       },
       [] (Desk& d) { return d.song().tracks[0].name; }, true },

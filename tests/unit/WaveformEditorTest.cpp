@@ -42,7 +42,7 @@ struct Rig
             ch = channels;
             return true;
         });
-        editor.setClock ([this] { return now; });
+        inside (editor).setClock ([this] { return now; });
         editor.setSize (w, h);
         editor.updateView();
         settle();
@@ -131,11 +131,11 @@ TEST (WaveformEditor, ZoomKeepsTheFrameUnderTheMouse)
     for (int x : { 6, 100, 256, 494 })
     {
         Rig r (48800);
-        const int before = r.editor.frameAtX (x);
+        const int before = inside (r.editor).frameAtX (x);
         for (int i = 0; i < 5; ++i)
         {
             r.wheel (1.0f, x);
-            EXPECT_NEAR (r.editor.frameAtX (x), before, 1) << "x " << x << " step " << i;
+            EXPECT_NEAR (inside (r.editor).frameAtX (x), before, 1) << "x " << x << " step " << i;
         }
     }
 }
@@ -144,7 +144,7 @@ TEST (WaveformEditor, ShiftWheelScrollsByATenthOfTheView)
 {
     Rig r (48800);
     r.editor.zoomAround (6, 4.0);
-    EXPECT_EQ (r.editor.getVisibleFrames(), 12200);
+    EXPECT_EQ (inside (r.editor).getVisibleFrames(), 12200);
     r.wheel (-1.0f, 250, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (r.editor.getViewStart(), 1220);
     r.wheel (1.0f, 250, juce::ModifierKeys::shiftModifier);
@@ -188,14 +188,14 @@ TEST (WaveformEditor, ClickThatMovesSelectsAndDoesNotAudition)
     EXPECT_EQ (drags[0], std::make_pair (9400, 14400));
     ASSERT_EQ (commits.size(), 1u);
     EXPECT_EQ (commits[0], std::make_pair (9400, 14400));
-    EXPECT_TRUE (r.editor.isSelectionValid());
+    EXPECT_TRUE (inside (r.editor).isSelectionValid());
     EXPECT_TRUE (inside (r.editor).well.selValid);
 
     int cleared = 0;
     r.editor.onSelectionCleared = [&] { ++cleared; };
     r.click (400);
     EXPECT_EQ (cleared, 1) << "a plain click drops the selection";
-    EXPECT_FALSE (r.editor.isSelectionValid());
+    EXPECT_FALSE (inside (r.editor).isSelectionValid());
     EXPECT_EQ (auditions, 1);
 }
 
@@ -214,12 +214,12 @@ TEST (WaveformEditor, DragSelectionsOfOneToThreeFramesAreDropped)
         r.editor.onSelectionCommit = [&] (int a, int b) { commits.push_back ({ a, b }); };
         r.editor.mouseDown (r.at (6));
         r.editor.mouseDrag (r.at (c.toX, leftButton, true, 6));
-        EXPECT_EQ (r.editor.getSelectionStart(), c.start) << c.toX;
-        EXPECT_EQ (r.editor.getSelectionEnd(), c.end) << c.toX;
+        EXPECT_EQ (inside (r.editor).getSelectionStart(), c.start) << c.toX;
+        EXPECT_EQ (inside (r.editor).getSelectionEnd(), c.end) << c.toX;
         r.editor.mouseUp (r.at (c.toX, leftButton, true, 6));
         EXPECT_EQ (cleared, c.kept ? 0 : 1) << c.toX;
         EXPECT_EQ (commits.size(), c.kept ? 1u : 0u) << c.toX;
-        EXPECT_EQ (r.editor.isSelectionValid(), c.kept) << c.toX;
+        EXPECT_EQ (inside (r.editor).isSelectionValid(), c.kept) << c.toX;
     }
 }
 
@@ -332,20 +332,20 @@ TEST (WaveformEditor, RightClickReportsTheFrameAndScreenPoint)
 TEST (WaveformEditor, OverviewStripExistsOnlyWhileZoomedIn)
 {
     Rig r (48800);
-    EXPECT_TRUE (r.editor.getOverviewBounds().isEmpty());
+    EXPECT_TRUE (inside (r.editor).getOverviewBounds().isEmpty());
     EXPECT_EQ (inside (r.editor).well.getHeight(), 120);
 
     r.editor.zoomAround (6, 2.0);
-    EXPECT_EQ (r.editor.getOverviewBounds(), juce::Rectangle<int> (6, 96, 488, 24));
+    EXPECT_EQ (inside (r.editor).getOverviewBounds(), juce::Rectangle<int> (6, 96, 488, 24));
     EXPECT_EQ (inside (r.editor).well.getHeight(), 93) << "3 px gap above the strip";
-    EXPECT_EQ (r.editor.getOverviewWindow(), juce::Rectangle<int> (6, 96, 244, 24));
+    EXPECT_EQ (inside (r.editor).getOverviewWindow(), juce::Rectangle<int> (6, 96, 244, 24));
 
     r.editor.mouseDoubleClick (r.at (250));
     EXPECT_EQ (r.editor.getZoom(), 2.0) << "a double-click in the waveform does nothing";
 
     // A press in the strip beside the window centres the window there; then it pans with the mouse.
     r.editor.mouseDown (r.at (300, leftButton, false, -1, 100));
-    EXPECT_EQ (r.editor.getOverviewWindow().getCentreX(), 300);
+    EXPECT_EQ (inside (r.editor).getOverviewWindow().getCentreX(), 300);
     EXPECT_EQ (r.editor.getViewStart(), 17200);
     r.editor.mouseDrag (r.at (494, leftButton, true, 300, 100));
     EXPECT_EQ (r.editor.getViewStart(), 24400) << "the window stops at the end";
@@ -353,7 +353,7 @@ TEST (WaveformEditor, OverviewStripExistsOnlyWhileZoomedIn)
 
     r.editor.mouseDoubleClick (r.at (300, leftButton, false, -1, 100));
     EXPECT_EQ (r.editor.getZoom(), 1.0);
-    EXPECT_TRUE (r.editor.getOverviewBounds().isEmpty());
+    EXPECT_TRUE (inside (r.editor).getOverviewBounds().isEmpty());
 }
 
 TEST (WaveformEditor, OverviewEdgeDragZooms)
@@ -381,16 +381,16 @@ TEST (WaveformEditor, TooltipsByPlace)
         { 2, 40, "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (r.editor.getTooltipAt ({ c.x, c.y }), c.text) << c.x << "," << c.y;
+        EXPECT_EQ (inside (r.editor).getTooltipAt ({ c.x, c.y }), c.text) << c.x << "," << c.y;
 
     r.editor.zoomAround (250, 2.0);
-    EXPECT_EQ (r.editor.getTooltipAt ({ 250, 110 }),
+    EXPECT_EQ (inside (r.editor).getTooltipAt ({ 250, 110 }),
                "Overview\n\nDrag the window to pan; drag its edges to zoom. Double-click to fit the whole sample.");
 
     r.editor.mouseDown (r.at (250));
-    EXPECT_NE (r.editor.getTooltipAt ({ 250, 40 }), "") << "a press is not a drag yet";
+    EXPECT_NE (inside (r.editor).getTooltipAt ({ 250, 40 }), "") << "a press is not a drag yet";
     r.editor.mouseDrag (r.at (300, leftButton, true, 250));
-    EXPECT_EQ (r.editor.getTooltipAt ({ 250, 40 }), "") << "silent during a drag";
+    EXPECT_EQ (inside (r.editor).getTooltipAt ({ 250, 40 }), "") << "silent during a drag";
 }
 
 TEST (WaveformEditor, HudFollowsTheMouseAndExpandsAfterHalfASecond)
@@ -398,27 +398,27 @@ TEST (WaveformEditor, HudFollowsTheMouseAndExpandsAfterHalfASecond)
     Rig r (100000);
     r.editor.getHudInfo = [] { return Editor::HudInfo { true, 44100.0, false }; };
     r.editor.mouseMove (r.at (400));
-    ASSERT_TRUE (r.editor.isHudActive());
-    EXPECT_EQ (r.editor.getHoverFrame(), r.editor.frameAtX (400));
-    EXPECT_EQ (r.editor.getTooltipAt ({ 400, 40 }), "") << "no tooltip over the HUD";
+    ASSERT_TRUE (inside (r.editor).isHudActive());
+    EXPECT_EQ (inside (r.editor).getHoverFrame(), inside (r.editor).frameAtX (400));
+    EXPECT_EQ (inside (r.editor).getTooltipAt ({ 400, 40 }), "") << "no tooltip over the HUD";
 
     r.tick (400);
-    EXPECT_EQ (r.editor.getHudExpansion(), 0.0f);
-    const auto collapsed = r.editor.getHudCardBounds();
+    EXPECT_EQ (inside (r.editor).getHudExpansion(), 0.0f);
+    const auto collapsed = inside (r.editor).getHudCardBounds();
     r.tick (100);
-    EXPECT_NEAR (r.editor.getHudExpansion(), 0.104166664f, 1e-6f);
+    EXPECT_NEAR (inside (r.editor).getHudExpansion(), 0.104166664f, 1e-6f);
     for (int i = 0; i < 12; ++i)
         r.tick();
-    EXPECT_EQ (r.editor.getHudExpansion(), 1.0f);
-    EXPECT_GT (r.editor.getHudCardBounds().getHeight(), collapsed.getHeight());
+    EXPECT_EQ (inside (r.editor).getHudExpansion(), 1.0f);
+    EXPECT_GT (inside (r.editor).getHudCardBounds().getHeight(), collapsed.getHeight());
 
     r.editor.mouseMove (r.at (401));
     r.tick();
-    EXPECT_LT (r.editor.getHudExpansion(), 1.0f) << "a new spot starts the wait again";
+    EXPECT_LT (inside (r.editor).getHudExpansion(), 1.0f) << "a new spot starts the wait again";
 
     r.editor.mouseExit (r.at (401));
-    EXPECT_FALSE (r.editor.isHudActive());
-    EXPECT_TRUE (r.editor.getHudCardBounds().isEmpty());
+    EXPECT_FALSE (inside (r.editor).isHudActive());
+    EXPECT_TRUE (inside (r.editor).getHudCardBounds().isEmpty());
 }
 
 TEST (WaveformEditor, HudCardFlipsLeftNearTheRightEdgeAndStaysInside)
@@ -426,21 +426,21 @@ TEST (WaveformEditor, HudCardFlipsLeftNearTheRightEdgeAndStaysInside)
     Rig r (100000);
     r.editor.getHudInfo = [] { return Editor::HudInfo { true, 44100.0, false }; };
     r.editor.mouseMove (r.at (60));
-    EXPECT_EQ (r.editor.getHudCardBounds().getX(), 76) << "right of the cursor";
+    EXPECT_EQ (inside (r.editor).getHudCardBounds().getX(), 76) << "right of the cursor";
     r.editor.mouseMove (r.at (480));
-    EXPECT_LT (r.editor.getHudCardBounds().getRight(), 480) << "left of the cursor near the edge";
+    EXPECT_LT (inside (r.editor).getHudCardBounds().getRight(), 480) << "left of the cursor near the edge";
 
     Rig narrow (100000, 90);
     narrow.editor.getHudInfo = r.editor.getHudInfo;
     for (int x : { 10, 45, 80 })
     {
         narrow.editor.mouseMove (narrow.at (x));
-        EXPECT_GE (narrow.editor.getHudCardBounds().getX(), 8) << x;
+        EXPECT_GE (inside (narrow.editor).getHudCardBounds().getX(), 8) << x;
     }
 
     r.editor.getHudInfo = [] { return Editor::HudInfo { false, 44100.0, false }; };
     r.editor.mouseMove (r.at (200));
-    EXPECT_FALSE (r.editor.isHudActive()) << "switched off in the settings";
+    EXPECT_FALSE (inside (r.editor).isHudActive()) << "switched off in the settings";
 }
 
 TEST (WaveformEditor, PlayheadsAreClampedExtrapolatedAndAtMostFour)
@@ -493,23 +493,23 @@ TEST (WaveformEditor, OffsetMarkerGlidesToItsTargetAndFades)
     Editor::MarkerInfo info { true, 1000, 'O' };
     r.editor.getMarkerInfo = [&] { return info; };
     r.tick();
-    EXPECT_EQ (r.editor.getMarkerShown(), 1000);
-    EXPECT_EQ (r.editor.getMarkerLetter(), 'O');
+    EXPECT_EQ (inside (r.editor).getMarkerShown(), 1000);
+    EXPECT_EQ (inside (r.editor).getMarkerLetter(), 'O');
     for (int i = 0; i < 6; ++i)
         r.tick();
-    EXPECT_GT (r.editor.getMarkerAlpha(), 0.999f);
+    EXPECT_GT (inside (r.editor).getMarkerAlpha(), 0.999f);
 
     info.frame = 2000;
     r.tick (0);
     r.tick (60);
-    EXPECT_EQ (r.editor.getMarkerShown(), 1750) << "ease-out: three quarters of the way at half time";
+    EXPECT_EQ (inside (r.editor).getMarkerShown(), 1750) << "ease-out: three quarters of the way at half time";
     r.tick (60);
-    EXPECT_EQ (r.editor.getMarkerShown(), 2000);
+    EXPECT_EQ (inside (r.editor).getMarkerShown(), 2000);
 
     info.valid = false;
     r.tick();
-    EXPECT_FALSE (r.editor.isMarkerVisible());
-    EXPECT_NEAR (r.editor.getMarkerAlpha(), 1.0f - 0.16666666f, 1e-5f);
+    EXPECT_FALSE (inside (r.editor).isMarkerVisible());
+    EXPECT_NEAR (inside (r.editor).getMarkerAlpha(), 1.0f - 0.16666666f, 1e-5f);
 }
 
 TEST (WaveformEditor, TimerTakesTheOwnersSelectionOutsideDrags)
@@ -518,19 +518,19 @@ TEST (WaveformEditor, TimerTakesTheOwnersSelectionOutsideDrags)
     Editor::SelectionSample owner { true, 100, 500 };
     r.editor.getSelection = [&] { return owner; };
     r.tick();
-    EXPECT_TRUE (r.editor.isSelectionValid());
+    EXPECT_TRUE (inside (r.editor).isSelectionValid());
     EXPECT_EQ (inside (r.editor).well.selStart, 100);
 
     owner = { true, 500, 500 };
     r.tick();
-    EXPECT_FALSE (r.editor.isSelectionValid()) << "start not below end is no selection";
-    EXPECT_EQ (r.editor.getSelectionStart(), -1);
+    EXPECT_FALSE (inside (r.editor).isSelectionValid()) << "start not below end is no selection";
+    EXPECT_EQ (inside (r.editor).getSelectionStart(), -1);
 
     owner = { true, 100, 500 };
     r.editor.mouseDown (r.at (250));
     r.editor.mouseDrag (r.at (300, leftButton, true, 250));
     r.tick();
-    EXPECT_EQ (r.editor.getSelectionStart(), 24400) << "the drag rules while it lasts";
+    EXPECT_EQ (inside (r.editor).getSelectionStart(), 24400) << "the drag rules while it lasts";
 }
 
 TEST (WaveformEditor, WithoutSampleDataNothingAnswers)
@@ -544,11 +544,11 @@ TEST (WaveformEditor, WithoutSampleDataNothingAnswers)
     r.editor.onSelectionDrag = [&] (int, int) { ++calls; };
     r.editor.onLoopDrawDrag = [&] (int, int) { ++calls; };
 
-    EXPECT_EQ (r.editor.getNumFrames(), 0);
-    EXPECT_EQ (r.editor.frameAtX (100), -1);
+    EXPECT_EQ (inside (r.editor).getNumFrames(), 0);
+    EXPECT_EQ (inside (r.editor).frameAtX (100), -1);
     r.editor.mouseMove (r.at (100));
-    EXPECT_FALSE (r.editor.isHudActive());
-    EXPECT_EQ (r.editor.getTooltipAt ({ 100, 40 }), "");
+    EXPECT_FALSE (inside (r.editor).isHudActive());
+    EXPECT_EQ (inside (r.editor).getTooltipAt ({ 100, 40 }), "");
     r.wheel (1.0f);
     EXPECT_EQ (r.editor.getZoom(), 1.0);
     r.click (100);
@@ -573,7 +573,7 @@ TEST (WaveformEditor, RemovedSampleIsNotReadAgain)
     r.values.shrink_to_fit();
     const auto image = testing_support::paintToImage (r.editor);
     EXPECT_TRUE (inside (r.editor).well.getPeaks().empty());
-    EXPECT_EQ (r.editor.getNumFrames(), 0);
+    EXPECT_EQ (inside (r.editor).getNumFrames(), 0);
     r.tick();
 }
 
@@ -583,9 +583,9 @@ TEST (WaveformEditor, OverviewOfALongSampleShowsItsFirstAndLastFrame)
     r.values.front() = 1.0f;
     r.values.back() = 1.0f;
     r.editor.zoomAround (1200, 2.0);   // the window sits in the middle, away from both ends
-    const auto strip = r.editor.getOverviewBounds();
+    const auto strip = inside (r.editor).getOverviewBounds();
     ASSERT_FALSE (strip.isEmpty());
-    ASSERT_GT (r.editor.getOverviewWindow().getX(), 300);
+    ASSERT_GT (inside (r.editor).getOverviewWindow().getX(), 300);
 
     const auto image = testing_support::paintToImage (r.editor);
     const int y = strip.getY() + 2;

@@ -55,7 +55,7 @@ TEST (WaveformWiring, BothEditorsShowTheSelectedSampleTheCompactOneMerged)
     Wired w;
     for (auto* e : { &w.compact(), &w.sampler() })
     {
-        EXPECT_EQ (e->getNumFrames(), 2000);
+        EXPECT_EQ (inside (*e).getNumFrames(), 2000);
         const float* data = nullptr;
         int frames = 0, channels = 0;
         ASSERT_TRUE (inside (*e).well.source && inside (*e).well.source (data, frames, channels));
@@ -67,14 +67,14 @@ TEST (WaveformWiring, BothEditorsShowTheSelectedSampleTheCompactOneMerged)
     EXPECT_FALSE (inside (w.sampler()).well.mergeChannels);
 
     inside (w.h.processor).selectedSample = 0;
-    EXPECT_EQ (w.sampler().getNumFrames(), 1000) << "read afresh, never kept";
+    EXPECT_EQ (inside (w.sampler()).getNumFrames(), 1000) << "read afresh, never kept";
     inside (w.h.processor).selectedSample = 9;
-    EXPECT_EQ (w.sampler().getNumFrames(), 2000) << "the selected index clamps to the samples";
+    EXPECT_EQ (inside (w.sampler()).getNumFrames(), 2000) << "the selected index clamps to the samples";
 
     inside (w.h.processor).song.instruments[0].samples.clear();
-    EXPECT_EQ (w.sampler().getNumFrames(), 0);
+    EXPECT_EQ (inside (w.sampler()).getNumFrames(), 0);
     liveInside (w.h.processor).activeInstrument = 3;
-    EXPECT_EQ (w.compact().getNumFrames(), 0);
+    EXPECT_EQ (inside (w.compact()).getNumFrames(), 0);
     (void) testing_support::paintToImage (w.sampler());
 }
 
@@ -86,11 +86,11 @@ TEST (WaveformWiring, SelectionFlowsBothWays)
 
     inside (p).sampleSelection = { 10, 500 };
     e.timerCallback();
-    EXPECT_TRUE (e.isSelectionValid());
-    EXPECT_EQ (e.getSelectionStart(), 10);
-    EXPECT_EQ (e.getSelectionEnd(), 500);
+    EXPECT_TRUE (inside (e).isSelectionValid());
+    EXPECT_EQ (inside (e).getSelectionStart(), 10);
+    EXPECT_EQ (inside (e).getSelectionEnd(), 500);
     w.compact().timerCallback();
-    EXPECT_EQ (w.compact().getSelectionEnd(), 500) << "both editors show the one selection";
+    EXPECT_EQ (inside (w.compact()).getSelectionEnd(), 500) << "both editors show the one selection";
 
     e.onSelectionCommit (100, 300);
     EXPECT_EQ (p.getSampleSelection().start, 100);
@@ -104,7 +104,7 @@ TEST (WaveformWiring, SelectionFlowsBothWays)
     EXPECT_EQ (p.getSampleSelection().start, -1) << "a dropped selection drops its start";
     EXPECT_EQ (p.getSampleSelection().end, 300);
     e.timerCallback();
-    EXPECT_FALSE (e.isSelectionValid());
+    EXPECT_FALSE (inside (e).isSelectionValid());
 
     // A real drag over the sampler-view editor: 2000 frames over 488 px.
     e.setBounds (0, 0, 500, 120);

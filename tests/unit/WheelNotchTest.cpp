@@ -57,15 +57,15 @@ protected:
 TEST_F (GridWheel, OneLinuxNotchMovesOneRowAndWithShiftOneTrack)
 {
     notch (-linuxWheelNotch);
-    EXPECT_EQ (grid->getTopRow(), 1);
+    EXPECT_EQ (inside (*grid).getTopRow(), 1);
     notch (-linuxWheelNotch);
-    EXPECT_EQ (grid->getTopRow(), 2);
+    EXPECT_EQ (inside (*grid).getTopRow(), 2);
     notch (linuxWheelNotch);
-    EXPECT_EQ (grid->getTopRow(), 1);
+    EXPECT_EQ (inside (*grid).getTopRow(), 1);
 
     notch (-linuxWheelNotch, testing_support::shiftMod);
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 1);
-    EXPECT_EQ (grid->getTopRow(), 1);
+    EXPECT_EQ (inside (*grid).getTopRow(), 1);
     notch (-linuxWheelNotch, testing_support::shiftMod);
     EXPECT_EQ (inside (*grid).firstVisibleTrack, 2);
     notch (linuxWheelNotch, testing_support::shiftMod);

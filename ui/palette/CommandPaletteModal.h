@@ -37,19 +37,18 @@ public:
     void setEntries (std::vector<PaletteEntry> entries);
     void setRecents (std::vector<juce::String> titles);
     void setFavourites (std::vector<juce::String> ids);
-    /** Shows All, Favourites, No shortcut or a category (FilterMode, or n >= 1 for categories[n - 1]). */
-    void setFilter (int mode);
-
-    /** One line of text whose characters at the ascending positions are drawn lit; clipped, no ellipsis. */
-    static void drawHighlightedText (juce::Graphics&, const std::string& text, const std::vector<int>& lit,
-                                     juce::Rectangle<int> area, const juce::Font& font, juce::Colour base, juce::Colour litColour);
-
-    /** Lays chips of these widths out from the band's top-left: 23 high, 5 apart, a chip that
-        would end past the right edge (and is not first on its line) starting a line 28 px lower. */
-    static std::vector<juce::Rectangle<int>> layoutChips (juce::Rectangle<int> band, const std::vector<int>& widths);
 
 private:
     friend struct ::PaletteInternals;
+
+    /** Shows All, Favourites, No shortcut or a category (FilterMode, or n >= 1 for categories[n - 1]). */
+    void setFilter (int mode);
+    /** One line of text whose characters at the ascending positions are drawn lit; clipped, no ellipsis. */
+    static void drawHighlightedText (juce::Graphics&, const std::string& text, const std::vector<int>& lit,
+                                     juce::Rectangle<int> area, const juce::Font& font, juce::Colour base, juce::Colour litColour);
+    /** Lays chips of these widths out from the band's top-left: 23 high, 5 apart, a chip that
+        would end past the right edge (and is not first on its line) starting a line 28 px lower. */
+    static std::vector<juce::Rectangle<int>> layoutChips (juce::Rectangle<int> band, const std::vector<int>& widths);
 
     static constexpr int headerHeight = 24, rowHeight = 38;
 

@@ -1,6 +1,6 @@
 // The grid's rows as painted, kept while nothing they show changes: a frame of the grid that only
-// scrolls (the view following the song) copies them instead of drawing their text again. Owned
-// by PatternEditor, which paints the pictures and says what they depend on.
+// scrolls (the view following the song) copies them instead of drawing their text again. Kept
+// by the grid's GridPaintCache; the grid paints the pictures and says what they depend on.
 #pragma once
 
 #include "model/Song.h"

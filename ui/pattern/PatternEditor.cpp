@@ -15,8 +15,7 @@ PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& 
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
-    scrollCache = new GridScrollCache (*this, [this] { return getScrollView(); });
-    setCachedComponentImage (scrollCache);
+    paintCache.installScrollPicture (*this, [this] { return getScrollView(); });
     setPollsAtRest (true);
     startTimer (16);
 }
@@ -270,9 +269,7 @@ void PatternEditor::scrollGridBody()
     // The horizontal bar and the status strip below the rows stay as they are.
     const int top = getGridTop();
     const int bottom = needsHorizontalBar() ? getHorizontalBarBounds().getY() : getHeight() - statusHeight;
-    if (scrollCache != nullptr)
-        scrollCache->scrolled ({ 0, top, getWidth(), juce::jmax (0, bottom - top) });
-    else
+    if (! paintCache.scrolled ({ 0, top, getWidth(), juce::jmax (0, bottom - top) }))
         repaintGridBody();
 }
 

@@ -8,8 +8,7 @@
 #include "ui/look/SharedTick.h"
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
-#include "ui/pattern/GridRowPictures.h"
-#include "ui/pattern/GridScrollCache.h"
+#include "ui/pattern/GridPaintCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -144,12 +143,6 @@ public:
         int length = 1;   // rows, at least 1
     };
 
-    /** The notes of the newest take of the events: the run of note-ons, counted back from the last,
-        whose neighbours are no more than gapSamples apart, with the note-offs that follow them.
-        Starts are quantized to quantize (2 or more), lengths are not. Empty when nothing was played. */
-    static std::vector<CaptureNote> buildLastTake (const std::vector<CaptureEvent>& events, double samplesPerRow,
-                                                   std::uint64_t gapSamples, int quantize);
-
     //==============================================================================
     /** Every edit of the song goes through `door`. */
     PatternEditor (const core::Song& song, const engine::PlaybackState& transport, commands::EditDoor& door);
@@ -175,41 +168,15 @@ public:
     enum ViewMode { viewCinema = 0, viewClassic = 1, viewLocked = 2 };
 
     //============================================================================== State and cursor rules
-    bool hasCurrentPattern() const noexcept;
-    /** Rows of the current pattern as painted and played: its play length, else its stored rows; 0 without a pattern. */
-    int getCurrentRowCount() const noexcept;
-    int getVisibleLaneCount (int track) const noexcept;
-    int getSubColumnCount (int track) const noexcept;
-    const core::NoteColumn& getCellAt (const core::Pattern& pattern, int row, int track, int lane) const;
     bool hasSelection() const noexcept { return selectionAnchorRow >= 0; }
-    void clearSelectionAnchor() noexcept { selectionAnchorRow = -1; selectionAnchorColumn = -1; }
 
     void setCurrentInstrumentNumber (int number);
-    void selectInstrumentUnderCursor();
     void clampCursor();
     void setPatternIndex (int index);
     /** The one rule for an edit aimed at a pattern: the number the pattern has now (deleting a
         pattern before it moves it down), or -1 once it is gone, when the status line says nothing
         was written. Every panel's late edit asks it at the moment it writes. */
     int findAimedPattern (core::PatternId aimed);
-    /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it writes into the
-        pattern shown when it was asked, wherever that pattern stands by then and whatever the grid
-        shows (following playback moves the view). The write gets the grid and that pattern's
-        identity; once the grid is gone it does nothing, once the pattern is gone it writes nothing
-        and the status line says so. */
-    template <typename Write>
-    auto aimedAtShownPattern (Write write) { return aimedAt (shownPatternId(), std::move (write)); }
-    /** As aimedAtShownPattern, for the pattern a dialog already carries. */
-    template <typename Write>
-    auto aimedAt (core::PatternId aimed, Write write)
-    {
-        return [safe = juce::Component::SafePointer<PatternEditor> (this), aimed, write] (auto... values)
-        {
-            if (safe != nullptr && safe->findAimedPattern (aimed) >= 0)
-                write (*safe, aimed, values...);
-        };
-    }
-    void notifySongEdited();
     void undo();
     void redo();
     void showStatus (const juce::String& text);
@@ -240,36 +207,9 @@ public:
     void enableEmptyCellCache();
     void refreshAfterSongChange();
     void setGridTypeface (juce::Typeface::Ptr typeface);
-    juce::Font makeGridFont (float height) const;
 
     //============================================================================== Geometry
-    int getLaneStripHeight() const noexcept;
-    int getGridTop() const noexcept { return headerHeight + columnLabelHeight + getLaneStripHeight(); }
-    int getColumnLabelTop() const noexcept { return headerHeight + getLaneStripHeight(); }
     int getVisibleRowCount() const noexcept;
-    int getFirstVisibleRow() const noexcept;
-    int getAnchorRow() const noexcept;
-    int rowAtY (int y) const noexcept;
-    bool needsHorizontalBar() const noexcept;
-    int getTotalTracksWidth() const noexcept;
-    int getHorizontalScrollOffset() const noexcept;
-    int getMaxFirstVisibleTrack() const noexcept;
-    int getVisibleTrackCount() const noexcept;
-    /** The last track drawn: one partly visible track beyond the visible count, never past the song. */
-    int getLastPaintedTrack() const noexcept;
-    int getTrackX (int track) const noexcept;
-    int getTrackWidth (int track) const noexcept;
-    int getLaneX (int track, int lane) const noexcept;
-    int getLaneUnitWidth (int track) const noexcept;
-    static int getSubColumnX (int subColumn) noexcept;
-    static int getSubColumnWidth (int subColumn) noexcept;
-    int trackAtX (int x) const noexcept;
-    bool cellAtX (int x, int& track, int& lane) const noexcept;
-    bool hasVerticalBar() const noexcept;
-    juce::Rectangle<int> getHorizontalBarBounds() const noexcept;
-    juce::Rectangle<int> getHorizontalThumbBounds() const noexcept;
-    juce::Rectangle<int> getVerticalBarBounds() const noexcept;
-    juce::Rectangle<int> getVerticalThumbBounds() const noexcept;
 
     //============================================================================== Track headers
     juce::Rectangle<int> getTrackHeaderBounds (int track) const noexcept;
@@ -279,17 +219,9 @@ public:
     juce::Rectangle<int> getMuteButtonBounds (int track) const noexcept;
     juce::Rectangle<int> getSoloButtonBounds (int track) const noexcept;
     juce::Rectangle<int> getAddTrackButtonBounds() const noexcept;
-    juce::Colour getTrackColour (int track) const;
 
     //============================================================================== Scrolling
-    void ensureRowVisible (int row);
-    void ensureTrackVisible (int track);
     void scrollToCursor();
-    void scrollToFraction (double fraction);
-    /** A vertical thumb dragged so that its top follows pointer y minus the grab offset. */
-    void dragVerticalThumbTo (int y, int grabOffset);
-    /** A horizontal thumb dragged so that its left edge follows pointer x minus the grab offset. */
-    void dragHorizontalThumbTo (int x, int grabOffset);
     void timerCallback() override;
 
     //============================================================================== Cell writes
@@ -313,8 +245,6 @@ public:
     void pasteAlignedToScope();
     void clearSelection (int scope)             { clearSelection (shownPatternId(), scope); }
     void clearSelection (core::PatternId pattern, int scope);
-    void setBlockVolume (int volume, int row, int track) { setBlockVolume (shownPatternId(), volume, row, track); }
-    void setBlockVolume (core::PatternId pattern, int volume, int row, int track);
     void insertRow()                            { shiftRowsAtCursor (shownPatternId(), true); }
     void deleteRow()                            { shiftRowsAtCursor (shownPatternId(), false); }
     void interpolateSelection()                 { interpolateSelection (shownPatternId()); }
@@ -323,12 +253,8 @@ public:
     void transposeSelection (core::PatternId pattern, int semitones);
     void showGoToLineDialog();
     void selectAll();
-    void applyEffect (int code, int parameter, int row, int track) { applyEffect (shownPatternId(), code, parameter, row, track); }
-    void applyEffect (core::PatternId pattern, int code, int parameter, int row, int track);
 
     //============================================================================== Tracks
-    juce::PopupMenu buildTrackMenu (int track);
-    void handleTrackMenuResult (int track, int id);
     void toggleMute (int track);
     void toggleTrackSolo (int track);
     void toggleSolo (int track);
@@ -336,50 +262,21 @@ public:
     void addLane (int track);
     void removeLane (int track);
     void keepLanesWithNotes (int track);
-    void insertTrackAt (int index);
-    void duplicateTrack (int track);
-    void moveTrack (int from, int to);
-    void deleteTrack (int track);
-    void removeTrack (int track);
-    void promptRenameTrack (int track);
-    void openTrackVolumePicker (int track);
-    void openTrackPanPicker (int track);
-    /** "C", "L 25", "R 50": a pan of 0..1 as the menu and picker show it. */
-    static juce::String formatPanLabel (float pan);
 
     //============================================================================== Cell menu and effect dialogs
     juce::PopupMenu buildCellMenu (int row, int track, int lane);
     void handleCellMenuResult (int id, int row, int track, int lane) { handleCellMenuResult (shownPatternId(), id, row, track, lane); }
     void handleCellMenuResult (core::PatternId pattern, int id, int row, int track, int lane);
-    /** Writes a ready-made pattern or effect for a Presets or Quick FX item of the cell menu. */
-    void insertPreset (int id, int row, int column) { insertPreset (shownPatternId(), id, row, column); }
-    void insertPreset (core::PatternId pattern, int id, int row, int column);
 
     //============================================================================== Bookmarks
     void toggleBookmarkAtCursor();
     void jumpToNextBookmark();
-    juce::PopupMenu buildBookmarkMenu (int row) const;
-    void showBookmarkMenu (int row);
-    void handleBookmarkMenuResult (int result, int row) { handleBookmarkMenuResult (shownPatternId(), result, row); }
-    void handleBookmarkMenuResult (core::PatternId pattern, int result, int row);
-    void promptSectionName (int row) { promptSectionName (shownPatternId(), row); }
-    void promptSectionName (core::PatternId pattern, int row);
-    /** What the auto-mark prompt proposes: the lines per beat, 1 below 2. */
-    int getProposedAutoMarkStep() const noexcept;
-    /** Adds unnamed bookmarks every N lines of the played rows, N read from the prompt's text. */
-    void autoMarkFromText (const juce::String& text) { autoMarkFromText (shownPatternId(), text); }
-    void autoMarkFromText (core::PatternId pattern, const juce::String& text);
-    /** The auto-mark prompt's number: a saturating decimal read, limited to 1..512. */
-    static int parseAutoMarkStep (const juce::String& text);
 
     //============================================================================== Mouse
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
-    int trackDropSlotAt (int x, int dragged) const noexcept;
-    juce::Rectangle<int> getScrollLeftButtonBounds() const noexcept;
-    juce::Rectangle<int> getScrollRightButtonBounds() const noexcept;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -390,10 +287,6 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragMove (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
-
-    //============================================================================== Popups
-    ScaledPopupLnf& prepareScaledPopupLnf();
-    CompactPopupLnf& prepareCompactPopupLnf();
 
     //============================================================================== Component
     void paint (juce::Graphics&) override;
@@ -408,10 +301,8 @@ public:
     int getCursorRow() const noexcept                   { return cursorRow; }
     int getCursorTrack() const noexcept                 { return cursorTrack; }
     int getCursorLane() const noexcept                  { return cursorLane; }
-    int getCursorSubColumn() const noexcept             { return cursorSubColumn; }
     /** Puts the cursor on a row; clampCursor keeps it inside the pattern. */
     void setCursorRow (int row) noexcept                { cursorRow = row; }
-    int getTopRow() const noexcept                      { return topRow; }
     /** The first row the Classic and Locked views show. */
     void setTopRow (int row) noexcept                   { topRow = row; }
     bool isFollowingPlayback() const noexcept           { return followPlayback; }
@@ -436,7 +327,6 @@ public:
     bool isRecordPoly() const noexcept                  { return recordPoly; }
     void setRecordPoly (bool on) noexcept               { recordPoly = on; }
     int getRecordQuantize() const noexcept              { return recordQuantize; }
-    int getChordNames() const noexcept                  { return chordNames; }
     /** Forgets where held recorded notes were written: their releases then write no key-off. */
     void clearHeldRecordNotes()                         { heldRecordNotes.clear(); }
 
@@ -475,6 +365,138 @@ public:
 
 private:
     friend struct PatternEditorInternals;
+
+    //============================================================================== Capture
+    /** The notes of the newest take of the events: the run of note-ons, counted back from the last,
+        whose neighbours are no more than gapSamples apart, with the note-offs that follow them.
+        Starts are quantized to quantize (2 or more), lengths are not. Empty when nothing was played. */
+    static std::vector<CaptureNote> buildLastTake (const std::vector<CaptureEvent>& events, double samplesPerRow,
+                                                   std::uint64_t gapSamples, int quantize);
+
+    //============================================================================== State and cursor rules
+    bool hasCurrentPattern() const noexcept;
+    /** Rows of the current pattern as painted and played: its play length, else its stored rows; 0 without a pattern. */
+    int getCurrentRowCount() const noexcept;
+    int getVisibleLaneCount (int track) const noexcept;
+    int getSubColumnCount (int track) const noexcept;
+    const core::NoteColumn& getCellAt (const core::Pattern& pattern, int row, int track, int lane) const;
+    void clearSelectionAnchor() noexcept { selectionAnchorRow = -1; selectionAnchorColumn = -1; }
+    void selectInstrumentUnderCursor();
+    /** Wraps a late answer (a menu choice, a picker's commit or clear) so that it writes into the
+        pattern shown when it was asked, wherever that pattern stands by then and whatever the grid
+        shows (following playback moves the view). The write gets the grid and that pattern's
+        identity; once the grid is gone it does nothing, once the pattern is gone it writes nothing
+        and the status line says so. */
+    template <typename Write>
+    auto aimedAtShownPattern (Write write) { return aimedAt (shownPatternId(), std::move (write)); }
+    /** As aimedAtShownPattern, for the pattern a dialog already carries. */
+    template <typename Write>
+    auto aimedAt (core::PatternId aimed, Write write)
+    {
+        return [safe = juce::Component::SafePointer<PatternEditor> (this), aimed, write] (auto... values)
+        {
+            if (safe != nullptr && safe->findAimedPattern (aimed) >= 0)
+                write (*safe, aimed, values...);
+        };
+    }
+    void notifySongEdited();
+
+    //============================================================================== Look
+    juce::Font makeGridFont (float height) const;
+
+    //============================================================================== Geometry
+    int getLaneStripHeight() const noexcept;
+    int getGridTop() const noexcept { return headerHeight + columnLabelHeight + getLaneStripHeight(); }
+    int getColumnLabelTop() const noexcept { return headerHeight + getLaneStripHeight(); }
+    int getFirstVisibleRow() const noexcept;
+    int getAnchorRow() const noexcept;
+    int rowAtY (int y) const noexcept;
+    bool needsHorizontalBar() const noexcept;
+    int getTotalTracksWidth() const noexcept;
+    int getHorizontalScrollOffset() const noexcept;
+    int getMaxFirstVisibleTrack() const noexcept;
+    int getVisibleTrackCount() const noexcept;
+    /** The last track drawn: one partly visible track beyond the visible count, never past the song. */
+    int getLastPaintedTrack() const noexcept;
+    int getTrackX (int track) const noexcept;
+    int getTrackWidth (int track) const noexcept;
+    int getLaneX (int track, int lane) const noexcept;
+    int getLaneUnitWidth (int track) const noexcept;
+    static int getSubColumnX (int subColumn) noexcept;
+    static int getSubColumnWidth (int subColumn) noexcept;
+    int trackAtX (int x) const noexcept;
+    bool cellAtX (int x, int& track, int& lane) const noexcept;
+    bool hasVerticalBar() const noexcept;
+    juce::Rectangle<int> getHorizontalBarBounds() const noexcept;
+    juce::Rectangle<int> getHorizontalThumbBounds() const noexcept;
+    juce::Rectangle<int> getVerticalBarBounds() const noexcept;
+    juce::Rectangle<int> getVerticalThumbBounds() const noexcept;
+
+    //============================================================================== Track headers
+    juce::Colour getTrackColour (int track) const;
+
+    //============================================================================== Scrolling
+    void ensureRowVisible (int row);
+    void ensureTrackVisible (int track);
+    void scrollToFraction (double fraction);
+    /** A vertical thumb dragged so that its top follows pointer y minus the grab offset. */
+    void dragVerticalThumbTo (int y, int grabOffset);
+    /** A horizontal thumb dragged so that its left edge follows pointer x minus the grab offset. */
+    void dragHorizontalThumbTo (int x, int grabOffset);
+
+    //============================================================================== Blocks and clipboard
+    void setBlockVolume (int volume, int row, int track) { setBlockVolume (shownPatternId(), volume, row, track); }
+    void setBlockVolume (core::PatternId pattern, int volume, int row, int track);
+    void applyEffect (int code, int parameter, int row, int track) { applyEffect (shownPatternId(), code, parameter, row, track); }
+    void applyEffect (core::PatternId pattern, int code, int parameter, int row, int track);
+
+    //============================================================================== Tracks
+    juce::PopupMenu buildTrackMenu (int track);
+    void handleTrackMenuResult (int track, int id);
+    void insertTrackAt (int index);
+    void duplicateTrack (int track);
+    void moveTrack (int from, int to);
+    void deleteTrack (int track);
+    void removeTrack (int track);
+    void promptRenameTrack (int track);
+    void openTrackVolumePicker (int track);
+    void openTrackPanPicker (int track);
+    /** "C", "L 25", "R 50": a pan of 0..1 as the menu and picker show it. */
+    static juce::String formatPanLabel (float pan);
+
+    //============================================================================== Cell menu and effect dialogs
+    /** Writes a ready-made pattern or effect for a Presets or Quick FX item of the cell menu. */
+    void insertPreset (int id, int row, int column) { insertPreset (shownPatternId(), id, row, column); }
+    void insertPreset (core::PatternId pattern, int id, int row, int column);
+
+    //============================================================================== Bookmarks
+    juce::PopupMenu buildBookmarkMenu (int row) const;
+    void showBookmarkMenu (int row);
+    void handleBookmarkMenuResult (int result, int row) { handleBookmarkMenuResult (shownPatternId(), result, row); }
+    void handleBookmarkMenuResult (core::PatternId pattern, int result, int row);
+    void promptSectionName (int row) { promptSectionName (shownPatternId(), row); }
+    void promptSectionName (core::PatternId pattern, int row);
+    /** What the auto-mark prompt proposes: the lines per beat, 1 below 2. */
+    int getProposedAutoMarkStep() const noexcept;
+    /** Adds unnamed bookmarks every N lines of the played rows, N read from the prompt's text. */
+    void autoMarkFromText (const juce::String& text) { autoMarkFromText (shownPatternId(), text); }
+    void autoMarkFromText (core::PatternId pattern, const juce::String& text);
+    /** The auto-mark prompt's number: a saturating decimal read, limited to 1..512. */
+    static int parseAutoMarkStep (const juce::String& text);
+
+    //============================================================================== Mouse
+    int trackDropSlotAt (int x, int dragged) const noexcept;
+    juce::Rectangle<int> getScrollLeftButtonBounds() const noexcept;
+    juce::Rectangle<int> getScrollRightButtonBounds() const noexcept;
+
+    //============================================================================== Popups
+    ScaledPopupLnf& prepareScaledPopupLnf();
+    CompactPopupLnf& prepareCompactPopupLnf();
+
+    //============================================================================== State the grid reads
+    int getCursorSubColumn() const noexcept             { return cursorSubColumn; }
+    int getTopRow() const noexcept                      { return topRow; }
+    int getChordNames() const noexcept                  { return chordNames; }
 
     //============================================================================== The grid's own menus, keys and dialogs
     /** The cursor's absolute note column. */
@@ -639,13 +661,9 @@ private:
     juce::Image emptyCellImage;
     bool emptyCellImageDirty = true;
     bool emptyCellCacheEnabled = true;
-    /** Rows as painted, while what they show stays the same; off, every row is drawn in place. */
-    GridRowPictures rowPictures;
-    bool keepsRowPictures = true;
-    /** The pixel scale of the frame being painted when its rows come from pictures, else 0. */
-    int rowPictureScale = 0;
-    /** The grid's buffered picture, which moves what only scrolled (owned by the component). */
-    GridScrollCache* scrollCache = nullptr;
+    /** Rows as painted, while what they show stays the same, and the buffered picture that moves
+        what only scrolled. */
+    GridPaintCache paintCache;
     /** What the rows show for the scroll picture; nothing while something drawn over them forbids moving. */
     std::optional<GridScrollCache::View> getScrollView() const;
     ScaledPopupLnf scaledPopupLnf;
@@ -665,7 +683,6 @@ private:
                        bool drawSelection, int songRow, bool dimmed);
     /** Whether a row shows only its cells and place: no cursor, play band, selection, hover or flash. */
     bool isPlainRow (int row, bool isCursorRow, bool isPlayRow, bool drawSelection) const noexcept;
-    juce::Image paintRowPicture (const core::Pattern&, int row, int songRow, bool dimmed);
     GridRowPictures::Layout getRowPictureLayout() const;
     void paintRowsClassic (juce::Graphics&);
     void paintRowsCinema (juce::Graphics&);

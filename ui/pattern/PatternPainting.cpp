@@ -68,19 +68,14 @@ void PatternEditor::paint (juce::Graphics& g)
 
     // Rows come from kept pictures at whole pixel scales, where a copy lands exactly where the
     // row would be drawn; at any other scale they are drawn.
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int wholeScale = juce::roundToInt (scale);
-    rowPictureScale = keepsRowPictures && wholeScale >= 1 && std::abs (scale - (float) wholeScale) < 0.001f ? wholeScale : 0;
-    if (rowPictureScale > 0)
-        rowPictures.beginFrame (getRowPictureLayout());
+    paintCache.beginFrame (g.getInternalContext().getPhysicalPixelScaleFactor(), [this] { return getRowPictureLayout(); });
 
     if (cinemaMode && getDisplaySlot() >= 0)
         paintRowsCinema (g);
     else
         paintRowsClassic (g);
 
-    if (rowPictureScale > 0)
-        rowPictures.endFrame ((std::size_t) (4 * (getVisibleRowCount() + 2)));
+    paintCache.endFrame (getVisibleRowCount());
 
     paintFoldedColumns (g);
     paintOverlays (g);
@@ -162,7 +157,6 @@ GridRowPictures::Layout PatternEditor::getRowPictureLayout() const
 {
     GridRowPictures::Layout layout;
     layout.width = getWidth();
-    layout.scale = (float) rowPictureScale;
     layout.linesPerBeat = song.lpb;
     for (int t = firstVisibleTrack, last = getLastPaintedTrack(); t <= last; ++t)
         layout.tracks.insert (layout.tracks.end(), { (int) song.tracks[(size_t) t].foldState, getVisibleLaneCount (t),
@@ -184,24 +178,6 @@ bool PatternEditor::isPlainRow (int row, bool isCursorRow, bool isPlayRow, bool 
     return ! (isCursorRow || isPlayRow || selected || hovered || flashed);
 }
 
-juce::Image PatternEditor::paintRowPicture (const core::Pattern& pattern, int row, int songRow, bool dimmed)
-{
-    juce::Image picture (juce::Image::RGB, getWidth() * rowPictureScale, rowHeight * rowPictureScale, false);
-    juce::Graphics g (picture);
-    g.addTransform (juce::AffineTransform::scale ((float) rowPictureScale));
-
-    // The same steps as a dimmed row drawn in place: a layer over the background, let through at 0.35.
-    if (dimmed)
-    {
-        g.fillAll (findColour (QuorColourId::background));
-        g.beginTransparencyLayer (0.35f);
-    }
-    paintRow (g, pattern, row, 0, false, false, false, songRow);
-    if (dimmed)
-        g.endTransparencyLayer();
-    return picture;
-}
-
 void PatternEditor::paintGridRow (juce::Graphics& g, int patternNumber, int row, int y, bool isCursorRow, bool isPlayRow,
                                   bool drawSelection, int songRow, bool dimmed)
 {
@@ -212,22 +188,24 @@ void PatternEditor::paintGridRow (juce::Graphics& g, int patternNumber, int row,
     if (songRow == -1)
         songRow = songRowOffset + row;
 
-    if (rowPictureScale > 0 && isPlainRow (row, isCursorRow, isPlayRow, drawSelection))
+    if (paintCache.picturesRows() && isPlainRow (row, isCursorRow, isPlayRow, drawSelection))
     {
         const auto bookmark = pattern.bookmarks.find (row);
         const GridRowPictures::Content content { row >= 0 && row < pattern.getNumRows() ? &pattern.rows[(size_t) row] : nullptr,
                                                  bookmark != pattern.bookmarks.end() ? &bookmark->second : nullptr };
         const GridRowPictures::Key key { patternNumber, row, songRow, dimmed };
-        const auto* picture = rowPictures.find (key, content);
-        if (picture == nullptr)
-            picture = &rowPictures.keep (key, content, paintRowPicture (pattern, row, songRow, dimmed));
-
-        // An image is drawn at the context's opacity: whatever colour was set last must not dim it.
-        g.setOpacity (1.0f);
-        if (rowPictureScale == 1)
-            g.drawImageAt (*picture, 0, y);
-        else
-            g.drawImageTransformed (*picture, juce::AffineTransform::scale (1.0f / (float) rowPictureScale).translated (0.0f, (float) y));
+        paintCache.drawRow (g, y, key, content, getWidth(), rowHeight, [&] (juce::Graphics& picture)
+        {
+            // The same steps as a dimmed row drawn in place: a layer over the background, let through at 0.35.
+            if (dimmed)
+            {
+                picture.fillAll (findColour (QuorColourId::background));
+                picture.beginTransparencyLayer (0.35f);
+            }
+            paintRow (picture, pattern, row, 0, false, false, false, songRow);
+            if (dimmed)
+                picture.endTransparencyLayer();
+        });
         return;
     }
 

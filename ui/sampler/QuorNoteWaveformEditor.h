@@ -104,7 +104,6 @@ public:
     void zoomAround (int x, double newZoom);
     void updateView();
     void zoomToFit();
-    void resetZoom()                                { zoomToFit(); }
     void resetView();
     void invalidateWaveform();
 
@@ -114,46 +113,15 @@ public:
     void zoomOut();
 
     void setSelection (bool valid, int start, int end);
-    void clearSelection();
 
     /** The rectangle the waveform is drawn in (the well). */
     juce::Rectangle<int> waveArea() const           { return well.getBounds(); }
-
-    /** The millisecond counter the HUD, the marker and the playheads are timed with; the
-        program's own unless a test gives it a clock. */
-    void setClock (std::function<std::uint32_t()> newClock)   { clock = std::move (newClock); }
-
-    //============================================================================== Geometry
-    int getNumFrames() const;
-    std::int64_t getVisibleFrames() const;
-    int frameAtX (int x) const;
-    juce::Rectangle<int> getOverviewBounds() const;     // empty while there is no strip
-    juce::Rectangle<int> getOverviewWindow() const;
 
     //============================================================================== State read by the owner and tests
     /** 1 shows the whole sample; up to 512. */
     double getZoom() const noexcept                 { return zoom; }
     /** The first frame shown. */
     std::int64_t getViewStart() const noexcept      { return viewStart; }
-    bool isSelectionValid() const noexcept          { return selValid; }
-    int getSelectionStart() const noexcept          { return selStart; }
-    int getSelectionEnd() const noexcept            { return selEnd; }
-    int getLoopType() const noexcept                { return loopType; }
-    int getLoopStart() const noexcept               { return loopStart; }
-    int getLoopEnd() const noexcept                 { return loopEnd; }
-    bool isHudActive() const noexcept               { return hoverActive; }
-    float getHudExpansion() const noexcept          { return hudExpand; }
-    int getHoverFrame() const noexcept              { return hoverFrame; }
-    std::int64_t getMarkerShown() const noexcept    { return markerShown; }
-    bool isMarkerVisible() const noexcept           { return markerVisible; }
-    float getMarkerAlpha() const noexcept           { return markerAlpha; }
-    char getMarkerLetter() const noexcept           { return markerLetter; }
-
-    /** The HUD card as it would be drawn now; empty when no card shows. */
-    juce::Rectangle<int> getHudCardBounds() const;
-
-    /** The tooltip for a point of the editor. */
-    juce::String getTooltipAt (juce::Point<int> position) const;
 
     //============================================================================== Component, tooltip, timer
     void mouseMove (const juce::MouseEvent&) override;
@@ -190,6 +158,39 @@ public:
 
 private:
     friend struct WaveformEditorInternals;
+
+    //============================================================================== The editor's own steps
+    void resetZoom()                                { zoomToFit(); }
+    void clearSelection();
+    /** The millisecond counter the HUD, the marker and the playheads are timed with; the
+        program's own unless a test gives it a clock. */
+    void setClock (std::function<std::uint32_t()> newClock)   { clock = std::move (newClock); }
+
+    //============================================================================== Geometry
+    int getNumFrames() const;
+    std::int64_t getVisibleFrames() const;
+    int frameAtX (int x) const;
+    juce::Rectangle<int> getOverviewBounds() const;     // empty while there is no strip
+    juce::Rectangle<int> getOverviewWindow() const;
+
+    //============================================================================== State
+    bool isSelectionValid() const noexcept          { return selValid; }
+    int getSelectionStart() const noexcept          { return selStart; }
+    int getSelectionEnd() const noexcept            { return selEnd; }
+    int getLoopType() const noexcept                { return loopType; }
+    int getLoopStart() const noexcept               { return loopStart; }
+    int getLoopEnd() const noexcept                 { return loopEnd; }
+    bool isHudActive() const noexcept               { return hoverActive; }
+    float getHudExpansion() const noexcept          { return hudExpand; }
+    int getHoverFrame() const noexcept              { return hoverFrame; }
+    std::int64_t getMarkerShown() const noexcept    { return markerShown; }
+    bool isMarkerVisible() const noexcept           { return markerVisible; }
+    float getMarkerAlpha() const noexcept           { return markerAlpha; }
+    char getMarkerLetter() const noexcept           { return markerLetter; }
+    /** The HUD card as it would be drawn now; empty when no card shows. */
+    juce::Rectangle<int> getHudCardBounds() const;
+    /** The tooltip for a point of the editor. */
+    juce::String getTooltipAt (juce::Point<int> position) const;
 
     std::function<std::uint32_t()> clock = [] { return juce::Time::getMillisecondCounter(); };
 

@@ -78,10 +78,6 @@ public:
         it shows. */
     int getLinesPerBeat() const noexcept { return juce::jmax (1, previewLinesPerBeat > 0 ? previewLinesPerBeat : (int) song.lpb); }
 
-    /** The strip's refresh after one of its edits: tells the editor, shows the current slot's
-        pattern, keeps the scroll in range and returns the keyboard focus. */
-    void songChanged();
-
     /** A new song was installed in place of the one the strip showed: an open value run is
         dropped without being recorded (its previews went into the song that was replaced), and
         the copied and queued slots, which named that song's patterns, are forgotten. */
@@ -99,48 +95,12 @@ public:
     void rescalePattern (int pattern, int slot, bool expand);
     void confirmShrinkPattern (int pattern, int slot);
 
-    /** The millisecond counter both flash arrays and the wheel runs are timed with; tests give
-        a clock of their own. */
-    void setClock (std::function<juce::uint32()> clock) { now = std::move (clock); }
-    /** Shows a built menu and hands its result (0 when dismissed) to the function; without one,
-        menus show at the mouse in the strip's theme and scale. Tests answer them instead. */
-    void setMenuShower (std::function<void (juce::PopupMenu, std::function<void (int)>)> shower) { showMenu = std::move (shower); }
-
-    //============================================================================== texts
-    /** 0..255 as two upper-case hexadecimal digits; values past the range read "FF" or "00". */
-    static juce::String patternLabel (int value);
-    /** "16 rows  (1 bar)", or "24 rows" when the bars do not divide the size. */
-    static juce::String sizeItemText (int rows, int linesPerBeat);
-    /** The length a slot shows: bars with "B" when whole, else rows with "r". */
-    static juce::String lengthLabel (int rows, int linesPerBeat);
-    /** The integer at the start of a text as the C library reads it (blanks, a sign, digits;
-        0 without digits), held within the int range instead of overflowing. */
-    static int parseLeadingInteger (const juce::String& text);
-
     //============================================================================== geometry (strip pixels)
     static constexpr int wideWidth = 468;
     static constexpr int slotLeft = 80;
     static constexpr int slotPitch = 34;
     static constexpr int slotWidth = 32;
     static constexpr std::array<int, 6> sizeList { 16, 32, 48, 64, 96, 128 };
-
-    bool isWide() const noexcept { return getWidth() >= wideWidth; }
-    int visibleSlotWidth() const noexcept;
-    /** Right end (excluded) of the slot viewport. */
-    int slotViewportEnd() const noexcept { return getWidth() - (isWide() ? 332 : 38); }
-    int slotAtX (int x) const noexcept;
-    int dropIndexAtX (int x) const noexcept;
-    bool isOverAddButton (int x) const noexcept;
-    bool canScrollLeft() const noexcept;
-    bool canScrollRight() const noexcept;
-    int scrollRightArrowX() const noexcept { return getWidth() - (isWide() ? 364 : 70); }
-    juce::Rectangle<int> addButtonBounds() const noexcept;
-    /** The drawn box of a value target in the wide layout (empty for the length target). */
-    juce::Rectangle<int> valueBoxBounds (int targetId) const noexcept;
-    /** The value box under a point in the wide layout, or -1. */
-    int valueBoxAt (juce::Point<int> p) const noexcept;
-    /** The tooltip for a point in strip pixels. */
-    juce::String tooltipAt (juce::Point<int> p) const;
 
     //============================================================================== component
     void mouseMove (const juce::MouseEvent&) override;
@@ -166,6 +126,47 @@ public:
 
 private:
     friend struct SequenceStripInternals;
+
+    //============================================================================== the strip's own steps
+    /** The strip's refresh after one of its edits: tells the editor, shows the current slot's
+        pattern, keeps the scroll in range and returns the keyboard focus. */
+    void songChanged();
+    /** The millisecond counter both flash arrays and the wheel runs are timed with; tests give
+        a clock of their own. */
+    void setClock (std::function<juce::uint32()> clock) { now = std::move (clock); }
+    /** Shows a built menu and hands its result (0 when dismissed) to the function; without one,
+        menus show at the mouse in the strip's theme and scale. Tests answer them instead. */
+    void setMenuShower (std::function<void (juce::PopupMenu, std::function<void (int)>)> shower) { showMenu = std::move (shower); }
+
+    //============================================================================== texts
+    /** 0..255 as two upper-case hexadecimal digits; values past the range read "FF" or "00". */
+    static juce::String patternLabel (int value);
+    /** "16 rows  (1 bar)", or "24 rows" when the bars do not divide the size. */
+    static juce::String sizeItemText (int rows, int linesPerBeat);
+    /** The length a slot shows: bars with "B" when whole, else rows with "r". */
+    static juce::String lengthLabel (int rows, int linesPerBeat);
+    /** The integer at the start of a text as the C library reads it (blanks, a sign, digits;
+        0 without digits), held within the int range instead of overflowing. */
+    static int parseLeadingInteger (const juce::String& text);
+
+    //============================================================================== geometry (strip pixels)
+    bool isWide() const noexcept { return getWidth() >= wideWidth; }
+    int visibleSlotWidth() const noexcept;
+    /** Right end (excluded) of the slot viewport. */
+    int slotViewportEnd() const noexcept { return getWidth() - (isWide() ? 332 : 38); }
+    int slotAtX (int x) const noexcept;
+    int dropIndexAtX (int x) const noexcept;
+    bool isOverAddButton (int x) const noexcept;
+    bool canScrollLeft() const noexcept;
+    bool canScrollRight() const noexcept;
+    int scrollRightArrowX() const noexcept { return getWidth() - (isWide() ? 364 : 70); }
+    juce::Rectangle<int> addButtonBounds() const noexcept;
+    /** The drawn box of a value target in the wide layout (empty for the length target). */
+    juce::Rectangle<int> valueBoxBounds (int targetId) const noexcept;
+    /** The value box under a point in the wide layout, or -1. */
+    int valueBoxAt (juce::Point<int> p) const noexcept;
+    /** The tooltip for a point in strip pixels. */
+    juce::String tooltipAt (juce::Point<int> p) const;
 
     /** The fallback alert windows' fonts, grown with the display scale (1..1.5). */
     class ScaledPopupLnf : public juce::LookAndFeel_V4

@@ -15,6 +15,7 @@ PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& 
     setOpaque (true);
     scrollCache = new GridScrollCache (*this, [this] { return getScrollView(); });
     setCachedComponentImage (scrollCache);
+    wireHeaderBar();
     setPollsAtRest (true);
     startTimer (16);
 }

@@ -190,6 +190,7 @@ TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)
         EXPECT_FALSE (painted.containsPoint ({ 400, top + 2 }));
         EXPECT_FALSE (painted.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));
         EXPECT_TRUE (painted.containsPoint ({ 400, top + third * PatternEditor::rowHeight + 8 }));
+        EXPECT_FALSE (painted.intersectsRectangle ({ 0, 0, grid->getWidth(), top }));   // the header bar stays
     }
 }
 

@@ -135,7 +135,7 @@ std::optional<GridScrollCache::Move> GridScrollCache::planMove (const std::optio
     move.toPaint.add (now->fixed);
     for (const auto& r : coveredFromAbove())
     {
-        move.toPaint.add (r);
+        move.toPaint.add (r.getIntersection (area));   // elsewhere nothing moves under it
         move.toPaint.add (movedPart (r));
     }
     if (dy != 0)
@@ -165,7 +165,10 @@ juce::RectangleList<int> GridScrollCache::coveredFromAbove() const
     juce::RectangleList<int> covered;
     for (auto* child : component.getChildren())
         if (child->isVisible())
-            covered.add (child->getBounds());
+        {
+            const auto* overlay = dynamic_cast<const quornote::PartlyPaintedOverlay*> (child);
+            covered.add (overlay != nullptr ? overlay->getPaintedArea() + child->getPosition() : child->getBounds());
+        }
     for (const auto* c = &component; auto* parent = c->getParentComponent(); c = parent)
         for (int i = parent->getIndexOfChildComponent (c) + 1; i < parent->getNumChildComponents(); ++i)
             if (auto* above = parent->getChildComponent (i); above->isVisible())

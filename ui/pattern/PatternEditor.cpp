@@ -16,6 +16,7 @@ PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& 
     setWantsKeyboardFocus (true);
     setOpaque (true);
     paintCache.installScrollPicture (*this, [this] { return getScrollView(); });
+    wireHeaderBar();
     setPollsAtRest (true);
     startTimer (16);
 }

@@ -9,6 +9,7 @@
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
 #include "ui/pattern/GridPaintCache.h"
+#include "ui/pattern/TrackHeaderBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -671,9 +672,16 @@ private:
 
 
     //============================================================================== Painting
+    /** The strips above the rows as the header bar paints them. */
     void paintTrackHeaders (juce::Graphics&, int trackCount);
-    void paintColumnLabels (juce::Graphics& g, int labelTop, int firstTrack, int lastTrack, juce::Colour surface,
-                            juce::Colour dim, juce::Colour accent, juce::Colour outline);
+    /** The strips above the rows are the header bar's, painted over the grid; what the grid draws
+        over them (Folded columns, drag feedback, scroll bars, the edit-mode border) comes after it. */
+    void paintOverChildren (juce::Graphics&) override;
+    /** What the header bar shows now. */
+    TrackHeaderBar::Strip describeHeaderStrip (int trackCount) const;
+    void wireHeaderBar();
+    /** Paints the strips above the rows and hands the pointer over them to the grid's handlers. */
+    TrackHeaderBar headerBar;
     void paintRow (juce::Graphics&, const core::Pattern& pattern, int row, int y, bool isCursorRow, bool isPlayRow,
                    bool drawSelection, int songRow);
     void paintCell (juce::Graphics&, const core::NoteColumn& cell, int x, int y, int foldState);

@@ -61,10 +61,7 @@ void PatternEditor::paint (juce::Graphics& g)
         emptyCellImageDirty = false;
     }
 
-    // Each band is drawn only when the frame shows some of it: a frame of the rows alone lays out
-    // no header text.
-    if (g.clipRegionIntersects ({ 0, 0, getWidth(), getGridTop() }))
-        paintTrackHeaders (g, (int) song.tracks.size());
+    // The strips above the rows are painted by the header bar, over this.
 
     // Rows come from kept pictures at whole pixel scales, where a copy lands exactly where the
     // row would be drawn; at any other scale they are drawn.
@@ -76,6 +73,12 @@ void PatternEditor::paint (juce::Graphics& g)
         paintRowsClassic (g);
 
     paintCache.endFrame (getVisibleRowCount());
+}
+
+void PatternEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! hasCurrentPattern())
+        return;
 
     paintFoldedColumns (g);
     paintOverlays (g);

@@ -7,6 +7,7 @@
 
 void PatternEditor::resized()
 {
+    headerBar.setBounds (0, 0, getWidth(), TrackHeaderBar::tallestStrip);
     scrollToCursor();
 }
 

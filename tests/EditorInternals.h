@@ -35,8 +35,8 @@ struct EditorInternals
           waveformEditor (e.waveformEditor), samplerWaveformEditor (e.samplerWaveformEditor),
           sequenceStrip (e.sequenceStrip), tooltipWindow (e.tooltipWindow), welcomeCard (e.welcomeCard),
           keyboardDismissCatcher (e.keyboardDismissCatcher), userZoom (e.userZoom), formatManager (e.formatManager),
-          filesDragHover (e.filesDragHover), statusLine (e.statusLine), auditioner (e.auditioner),
-          previewNote (e.previewNote), previewRelease (e.previewRelease), sensitivityPoll (e.sensitivityPoll),
+          filesDragHover (e.filesDragHover), statusLine (e.statusLine), previewNote (e.previewNote),
+          previewRelease (e.previewRelease), sensitivityPoll (e.sensitivityPoll),
           lastSliceSensitivity (e.lastSliceSensitivity), programChangePoll (e.programChangePoll),
           userZoomPoll (e.userZoomPoll), lastUserZoomPercent (e.lastUserZoomPercent), transportPoll (e.transportPoll),
           tooltipRest (e.tooltipRest), readoutClock (e.readoutClock), sequencePreview (e.sequencePreview),
@@ -241,7 +241,6 @@ struct EditorInternals
     decltype (QuorNoteEditor::formatManager)& formatManager;
     decltype (QuorNoteEditor::filesDragHover)& filesDragHover;
     decltype (QuorNoteEditor::statusLine)& statusLine;
-    decltype (QuorNoteEditor::auditioner)& auditioner;
     decltype (QuorNoteEditor::previewNote)& previewNote;
     decltype (QuorNoteEditor::previewRelease)& previewRelease;
     decltype (QuorNoteEditor::sensitivityPoll)& sensitivityPoll;

@@ -340,7 +340,6 @@ private:
         something holds the keys by then (the action opened a dialog or Help): then it has them. */
     void refocusPatternEditorAsync();
 
-
     /** Posts the opening of a list picker at the mouse; layoutMode as QuorPicker's. */
     void openQuorPickerAsync (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
                               std::function<void (int)> onPick, int layoutMode);

@@ -76,7 +76,7 @@ public:
                  juce::jmin (area.getHeight(), juce::roundToInt (editor->getHeight() * zoom)));
 
         if (auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get()))
-            quorEditor->deviceManager = &holder.deviceManager;
+            quorEditor->setDeviceManager (&holder.deviceManager);
 
         // The editor's corner resizer resizes the editor; the window follows it.
         editor->addComponentListener (this);

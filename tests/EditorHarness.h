@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EditorFileInternals.h"
+#include "EditorInternals.h"
 #include "DisplayInput.h"
 #include "ProcessorInternals.h"
 #include "MessagePump.h"
@@ -127,7 +128,7 @@ public:
     /** The component's bounds in the coordinates of the editor's zoomed content (logical pixels). */
     juce::Rectangle<int> logicalBounds (const juce::Component& component) const
     {
-        return editor->content.getLocalArea (component.getParentComponent(), component.getBounds());
+        return inside (*editor).content.getLocalArea (component.getParentComponent(), component.getBounds());
     }
 
     /** The first component of type T below the root (the editor when null), depth first. */

@@ -41,7 +41,7 @@ struct EditorWithDialog
                                                            juce::File::getSpecialLocation (juce::File::tempDirectory),
                                                            editor().findColour (QuorColourId::accent).getARGB(), context.fonts,
                                                            [] (const engine::RenderScope&) { return engine::SongSnapshot(); });
-        return editor().dialogHost().exportAudioDialog().open (std::move (dialog), editor().content);
+        return editor().dialogHost().exportAudioDialog().open (std::move (dialog), inside (editor()).content);
     }
 
     juce::AudioDeviceManager devices;   // outlives the card, which is deleted with the editor
@@ -91,7 +91,7 @@ static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContex
         e.devices.initialise (0, 2, nullptr, false);
         e.editor().dialogHost().audioSettingsModal().open (std::make_unique<AudioSettingsModal> (e.devices, e.editor().findColour (QuorColourId::accent),
                                                                                   context.fonts),
-                                            e.editor().content);
+                                            inside (e.editor()).content);
     });
     return pictures;
 });

@@ -28,8 +28,8 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
 
     auto messages = std::make_shared<EditorPicture> (context);
     auto& editor = *messages->harness.editor;
-    editor.toast.now = [] { return (juce::uint32) 1000; };
-    editor.toast.show ("Undid: Edit note");
+    inside (editor).toast.now = [] { return (juce::uint32) 1000; };
+    inside (editor).toast.show ("Undid: Edit note");
     editor.setStatusMessage ("Could not open \"menu.quor\": the file is not a QuorNote song.");
     pictures.push_back (pictureOf ("editor-messages", messages));
 
@@ -81,7 +81,7 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     std::vector<quornote::QuorPickerItem> items;
     for (int i = 0; i < 12; ++i)
         items.push_back ({ i, juce::String::toHexString (i).paddedLeft ('0', 2).toUpperCase(), "Pattern " + juce::String (i + 1), i == 2 });
-    picker->harness.editor->openQuorPickerAsync ("Pattern in slot 03", std::move (items), {}, quornote::QuorPicker::grid);
+    inside (*picker->harness.editor).openQuorPickerAsync ("Pattern in slot 03", std::move (items), {}, quornote::QuorPicker::grid);
     picker->harness.pump();
     if (auto* opened = picker->harness.editor->dialogHost().activePicker().get())
     {
@@ -106,7 +106,7 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         spec.defaultValue = r.kind == 3 ? 4 : r.minimum;
         spec.anchor = { 220, 120, 30, 16 };
         spec.offerClear = r.offerClear;
-        editor.patternEditor.requestValuePicker (spec);
+        inside (editor).patternEditor.requestValuePicker (spec);
         value->harness.pump();
         pictures.push_back (frozenPictureOf (juce::String ("editor-value-") + r.name, *value));
     }

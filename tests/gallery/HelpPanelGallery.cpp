@@ -10,9 +10,9 @@ namespace
 {
 void showPanel (QuorNoteEditor& editor, const std::function<void (QuorNoteHelpPanel&)>& select)
 {
-    editor.helpPanel.setVisible (true);
-    editor.helpPanel.toFront (false);
-    select (editor.helpPanel);
+    inside (editor).helpPanel.setVisible (true);
+    inside (editor).helpPanel.toFront (false);
+    select (inside (editor).helpPanel);
 }
 } // namespace
 
@@ -57,16 +57,16 @@ static const GalleryRegistrar helpPanelPictures ("helppanel", [] (const GalleryC
 
     add ("quickhelp-sampler", [&context] (QuorNoteEditor& e)
     {
-        e.dialogHost().samplerHelpModal().open (std::make_unique<SamplerHelpModal> (1, 0, context.fonts), e.content);
+        e.dialogHost().samplerHelpModal().open (std::make_unique<SamplerHelpModal> (1, 0, context.fonts), inside (e).content);
     });
     add ("quickhelp-sampler-narrow", [&context] (QuorNoteEditor& e)
     {
-        auto& modal = e.dialogHost().samplerHelpModal().open (std::make_unique<SamplerHelpModal> (0, 1, context.fonts), e.content);
-        modal.setBounds (0, 0, 390, e.content.getHeight());
+        auto& modal = e.dialogHost().samplerHelpModal().open (std::make_unique<SamplerHelpModal> (0, 1, context.fonts), inside (e).content);
+        modal.setBounds (0, 0, 390, inside (e).content.getHeight());
     });
     add ("quickhelp-steps", [&context] (QuorNoteEditor& e)
     {
-        e.dialogHost().lensLegendModal().open (std::make_unique<LensLegendModal> (0, context.fonts), e.content);
+        e.dialogHost().lensLegendModal().open (std::make_unique<LensLegendModal> (0, context.fonts), inside (e).content);
     });
 
     return pictures;

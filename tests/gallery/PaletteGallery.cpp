@@ -49,10 +49,10 @@ struct EditorWithPalette
         auto& e = picture.editor();
         if (! wholeCatalogue)
         {
-            e.registerFixedCommands = false;
-            e.addTestCommands = addGalleryCommands;
+            inside (e).registerFixedCommands = false;
+            inside (e).addTestCommands = addGalleryCommands;
         }
-        e.buildCommandCatalogue (false);
+        inside (e).buildCommandCatalogue (false);
     }
 
     CommandPaletteModal& palette() { return *picture.editor().dialogHost().commandPalette().get(); }

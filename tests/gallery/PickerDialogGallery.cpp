@@ -72,7 +72,7 @@ static const GalleryRegistrar pickerDialogPictures ("picker-dialogs", [] (const 
                                            reportOf (context, file, format, notes), core::ModuleStyle::Authentic,
                                            core::AmigaResampling::A1200, amiga, ed.findColour (QuorColourId::accent).getARGB(),
                                            context.fonts, [] (core::ModuleStyle, core::AmigaResampling) {}),
-                                       ed.content);
+                                       inside (ed).content);
         });
     };
     importCard ("import-mod-notes", "space_debris.mod", "MOD", 7, true);
@@ -86,7 +86,7 @@ static const GalleryRegistrar pickerDialogPictures ("picker-dialogs", [] (const 
             ed.dialogHost().effectPickerModal().open (std::make_unique<EffectPickerModal> (buildEffectDescriptors(), code, parameter,
                                                                             ed.findColour (QuorColourId::effectText),
                                                                             context.fonts, [] (int, int) {}),
-                                       ed.content);
+                                       inside (ed).content);
         });
     };
     effectPicker ("effect-single", 12, 0xC8);

@@ -125,9 +125,9 @@ static const GalleryRegistrar rhythmPictures ("rhythm", [] (const GalleryContext
         p.setRhythmState (getGroovePresets (nullptr)[0].state);
     });
     auto& editor = stamped->editor();
-    inside (editor.patternEditor).cursorTrack = 1;
-    editor.patternEditor.setCursorRow (4);
-    editor.stampRhythm (editor.rhythmPanel.state);
+    inside (inside (editor).patternEditor).cursorTrack = 1;
+    inside (editor).patternEditor.setCursorRow (4);
+    inside (editor).stampRhythm (inside (editor).rhythmPanel.state);
     stamped->harness.pump();
     pictures.push_back (editorPictureOf ("rhythm-editor", stamped, editor));
     return pictures;

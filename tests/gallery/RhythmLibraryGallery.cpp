@@ -13,7 +13,7 @@ namespace
 RhythmLibraryPicker& openLibrary (EditorPicture& picture)
 {
     auto& editor = picture.editor();
-    editor.showRhythmLibraryNow ({});
+    inside (editor).showRhythmLibraryNow ({});
     picture.harness.pump();
     return *editor.dialogHost().rhythmLibraryPicker().get();
 }
@@ -66,7 +66,7 @@ static const GalleryRegistrar rhythmLibraryPictures ("rhythm-library", [] (const
     });
     add ("scale-picker", getGroovePresets (nullptr)[4].state, [] (EditorPicture& p)
     {
-        p.editor().pickRhythmScale();
+        inside (p.editor()).pickRhythmScale();
         p.harness.pump();
     });
     return pictures;

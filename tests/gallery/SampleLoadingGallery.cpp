@@ -35,17 +35,17 @@ static const GalleryRegistrar sampleLoadingPictures ("sampler-loaded", [] (const
     });
     auto& editor = picture->editor();
     const auto file = soundToLoad();
-    editor.samplesToImportChosen ({ file });
+    inside (editor).samplesToImportChosen ({ file });
 
-    const auto ref = editor.selectedSampleRef();
-    if (const auto* sample = ref.resolve (inside (editor.audioProcessor).song))
+    const auto ref = inside (editor).selectedSampleRef();
+    if (const auto* sample = ref.resolve (inside (inside (editor).audioProcessor).song))
     {
         const auto frames = (int) (sample->frames.size() / (size_t) sample->channels);
-        inside (editor.audioProcessor).sampleSelection = commands::SampleSelection::make (frames / 4, frames * 3 / 4);
-        editor.loopSelection();
-        editor.setSelectedSampleRoot (48 + 1, editor.selectedSampleRef());
+        inside (inside (editor).audioProcessor).sampleSelection = commands::SampleSelection::make (frames / 4, frames * 3 / 4);
+        inside (editor).loopSelection();
+        inside (editor).setSelectedSampleRoot (48 + 1, inside (editor).selectedSampleRef());
     }
-    editor.refreshSampleViews();
+    inside (editor).refreshSampleViews();
     picture->harness.pump();
     return std::vector<GalleryPicture> { editorPictureOf ("sampler-loaded", picture, editor) };
 });

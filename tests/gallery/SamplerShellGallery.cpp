@@ -69,7 +69,7 @@ GalleryPicture shellPicture (const GalleryContext& context, const juce::String& 
         }
     });
 
-    auto& shell = picture->editor().samplerView;
+    auto& shell = inside (picture->editor()).samplerView;
     shell.setActiveTab (tab);
     if (tab != 0)
         shell.keymapStrip.onZoneClicked (1);

@@ -131,22 +131,22 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
     struct Stop { const char* name; std::function<void (QuorNoteAudioProcessor&)> prepare; std::function<void (QuorNoteEditor&)> open; };
     const std::vector<Stop> stops {
         { "grid", {}, {} },
-        { "sampler", {}, [] (QuorNoteEditor& e) { e.samplesFold.setSamplerToggle (true); } },
+        { "sampler", {}, [] (QuorNoteEditor& e) { inside (e).samplesFold.setSamplerToggle (true); } },
         { "keyzones", {}, [] (QuorNoteEditor& e)
           {
-              e.samplesFold.setSamplerToggle (true);
-              e.samplerView.setActiveTab (1);
+              inside (e).samplesFold.setSamplerToggle (true);
+              inside (e).samplerView.setActiveTab (1);
           } },
         { "steps", [] (QuorNoteAudioProcessor& p) { p.setRhythmMode (1); p.setRhythmFolded (false); }, {} },
-        { "help", {}, [] (QuorNoteEditor& e) { e.showHelpPanel (0); } },
+        { "help", {}, [] (QuorNoteEditor& e) { inside (e).showHelpPanel (0); } },
         { "palette", {}, [] (QuorNoteEditor& e)
           {
-              e.buildCommandCatalogue (false);
+              inside (e).buildCommandCatalogue (false);
               if (auto* palette = e.dialogHost().commandPalette().get())
                   for (const char c : std::string ("tempo"))
                       palette->keyPressed (juce::KeyPress (c, {}, (juce::juce_wchar) c));
           } },
-        { "export", {}, [] (QuorNoteEditor& e) { e.showExportAudioDialog(); } },
+        { "export", {}, [] (QuorNoteEditor& e) { inside (e).showExportAudioDialog(); } },
     };
 
     struct Size { int width, height; };
@@ -164,14 +164,14 @@ static const GalleryRegistrar tourPictures ("tour", [] (const GalleryContext& co
             auto& picture = tour->picture;
             auto& editor = picture.editor();
             picture.harness.setSize (size.width, size.height);
-            editor.patternEditor.setCursorRow (6);
+            inside (editor).patternEditor.setCursorRow (6);
             if (stop.open)
                 stop.open (editor);
-            editor.updateTransportReadout();   // the transport's poll fills the readout on its first tick
+            inside (editor).updateTransportReadout();   // the transport's poll fills the readout on its first tick
             // Folding panels slide on a timer: the picture is taken once they have come to rest.
             picture.harness.pumpUntil ([&editor]
             {
-                for (auto* panel : { &editor.transportFold, &editor.samplesFold, &editor.rhythmFold, &editor.trackerFold })
+                for (auto* panel : { &inside (editor).transportFold, &inside (editor).samplesFold, &inside (editor).rhythmFold, &inside (editor).trackerFold })
                     if (panel->isAnimating())
                         return false;
                 return true;

@@ -115,7 +115,7 @@ private:
 /** The editor while a song plays: slot 0x2C, row 0x11, 1:05.3 in, 127.5 BPM, looping slots 2-5. */
 void playInEditor (QuorNoteEditor& editor)
 {
-    auto& p = editor.audioProcessor;
+    auto& p = inside (editor).audioProcessor;
     p.getPlaybackState().playing = true;
     p.getPlaybackState().sequenceSlot = 0x2C;
     p.getPlaybackState().row = 0x11;
@@ -125,8 +125,8 @@ void playInEditor (QuorNoteEditor& editor)
     inside (p).song.loopSequence = true;
     inside (p).song.seqLoopStart = 2;
     inside (p).song.seqLoopEnd = 5;
-    editor.toggleMidiRecordArm();
-    editor.updateTransportReadout();
+    inside (editor).toggleMidiRecordArm();
+    inside (editor).updateTransportReadout();
     editor.resized();
 }
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace
 {
-void hoverTile (QuorNoteEditor::WelcomeCard& card, int tile)
+void hoverTile (EditorInternals::WelcomeCard& card, int tile)
 {
     auto& spot = card.tileHotspots[(size_t) tile];
     spot.mouseEnter (testing_support::mouseAt (spot, { 5, 5 }));
@@ -20,7 +20,7 @@ static const GalleryRegistrar welcomePictures ("welcome", [] (const GalleryConte
     std::vector<GalleryPicture> pictures;
 
     auto first = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p) { p.setWelcomeShown (true); });
-    hoverTile (first->editor().welcomeCard, 4);
+    hoverTile (inside (first->editor()).welcomeCard, 4);
     pictures.push_back (editorPictureOf ("welcome-editor", first, first->editor()));
 
     // A start from a session that could not be read: the notice is read over the card.
@@ -36,7 +36,7 @@ static const GalleryRegistrar welcomePictures ("welcome", [] (const GalleryConte
     for (const auto& t : tips)
     {
         auto owner = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p) { p.setWelcomeShown (true); });
-        auto& card = owner->editor().welcomeCard;
+        auto& card = inside (owner->editor()).welcomeCard;
         card.carousel.currentIndex = t.tip;
         if (t.hovered >= 0)
             hoverTile (card, t.hovered);

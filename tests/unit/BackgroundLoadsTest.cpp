@@ -156,7 +156,7 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         // A user past the first start: the welcome card's painting is not what is measured here.
         h.processor.setWelcomeShown (true);
         h.open();
-        editor().showFileChooser = [] (QuorNoteEditor::FileChooserRequest) {};
+        inside (editor()).showFileChooser = [] (EditorInternals::FileChooserRequest) {};
         h.showOnDesktop();
     }
 
@@ -235,7 +235,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         ASSERT_TRUE (itFile.replaceWithData (bytes.b.data(), bytes.b.size()));
     }
 
-    editor().openSong (previousFile.getFullPathName());
+    inside (editor()).openSong (previousFile.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (song().name, "Previous");
     const auto before = song();
@@ -245,7 +245,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
 
     // Cancel, clicked in the pill while the sample decodes, leaves the song, its file and its
     // saved mark as they were, and stops the read.
-    editor().openSong (bigSongFile.getFullPathName());
+    inside (editor()).openSong (bigSongFile.getFullPathName());
     ASSERT_TRUE (loadRunsAndGetsOn());
     EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.quor -- ")) << EditorFileInternals (editor()).pill.getText();
     clickOnDisplay (EditorFileInternals (editor()).pill.cancelButton);
@@ -258,7 +258,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     expectKeysAnswered ("a song cancelled", true);
 
     // The song opens whole once read.
-    editor().openSong (bigSongFile.getFullPathName());
+    inside (editor()).openSong (bigSongFile.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (song().name, "Big");
     ASSERT_EQ (song().instruments.size(), 1u);
@@ -268,7 +268,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     expectKeysAnswered ("a song with a 256 MB sample");
 
     // The module is read first, then its dialog asks as it always did.
-    editor().importModule (itFile.getFullPathName());
+    inside (editor()).importModule (itFile.getFullPathName());
     ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
     EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading many.it");
     ASSERT_TRUE (h.finishLoad());
@@ -309,7 +309,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
           [&]
           {
               inside (h.processor).markSongSaved();
-              editor().openSong (bigSongFile.getFullPathName());
+              inside (editor()).openSong (bigSongFile.getFullPathName());
           },
           [&] { EditorFileInternals (editor()).startNewSong(); },
           "big.quor was not opened: another song came in while it loaded.", true },
@@ -323,7 +323,7 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         const auto replaced = song();
         ASSERT_TRUE (h.finishLoad());
         EXPECT_TRUE (song() == replaced);
-        EXPECT_EQ (editor().statusMessage, way.message);
+        EXPECT_EQ (inside (editor()).statusMessage, way.message);
         EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
         expectKeysAnswered (way.name, way.cancels);
     }

@@ -44,8 +44,8 @@ struct CaptureTakes : ::testing::Test
         inside (p).song.lpb = 4;
         p.setCaptureEnabled (true);
         e = &h.open (920, 667);
-        e->transportPoll.stopTimer();
-        e->sequencePreview.now = [this] { return clockMs; };
+        inside (*e).transportPoll.stopTimer();
+        inside (*e).sequencePreview.now = [this] { return clockMs; };
     }
 
     void block (juce::MidiBuffer midi = {})
@@ -77,7 +77,7 @@ struct CaptureTakes : ::testing::Test
     void previewAtRow (double row)
     {
         clockMs = row * 125.0;   // a row lasts 125 ms at 120 BPM, 4 lines per beat
-        e->sequencePreview.timerCallback();
+        inside (*e).sequencePreview.timerCallback();
     }
 };
 } // namespace
@@ -129,20 +129,20 @@ TEST (CaptureSplit, LinesCountNoteOnsAndALeadingNoteOffIsIgnored)
 //============================================================================== texts
 TEST (CaptureTexts, SummariesAgesAndTheKeptText)
 {
-    EXPECT_EQ (QuorNoteEditor::captureSummaryText (1, 1, 4), "1 bar " + dot + " 1 lines " + dot + " 1 note");
-    EXPECT_EQ (QuorNoteEditor::captureSummaryText (3, 1, 4), "1 bar " + dot + " 3 lines " + dot + " 1 note");
-    EXPECT_EQ (QuorNoteEditor::captureSummaryText (24, 9, 4), "2 bars " + dot + " 24 lines " + dot + " 9 notes");
+    EXPECT_EQ (EditorInternals::captureSummaryText (1, 1, 4), "1 bar " + dot + " 1 lines " + dot + " 1 note");
+    EXPECT_EQ (EditorInternals::captureSummaryText (3, 1, 4), "1 bar " + dot + " 3 lines " + dot + " 1 note");
+    EXPECT_EQ (EditorInternals::captureSummaryText (24, 9, 4), "2 bars " + dot + " 24 lines " + dot + " 9 notes");
 
     struct Age { std::uint64_t now, end; const char* text; };
     const Age ages[] = { { 100, 200, "just now" }, { 48000 + 91200, 48000, "just now" }, { 96000 + 48000, 48000, "2s ago" },
                          { 48000 * 59 + 47999, 0, "59s ago" }, { 48000 * 60, 0, "1 min ago" }, { 48000 * 185, 0, "3 min ago" } };
     for (const auto& a : ages)
-        EXPECT_EQ (QuorNoteEditor::captureAgeText (a.now, a.end, 48000.0), a.text) << a.now;
+        EXPECT_EQ (EditorInternals::captureAgeText (a.now, a.end, 48000.0), a.text) << a.now;
 
-    EXPECT_EQ (QuorNoteEditor::captureKeptText (true, 0, 48000 * 119, 48000.0), "~1 min kept");
-    EXPECT_EQ (QuorNoteEditor::captureKeptText (true, 100, 100 + 48000 * 60 * 3, 48000.0), "~3 min kept");
-    EXPECT_EQ (QuorNoteEditor::captureKeptText (false, 0, 48000, 48000.0), "");
-    EXPECT_EQ (QuorNoteEditor::captureKeptText (true, 500, 500, 48000.0), "");
+    EXPECT_EQ (EditorInternals::captureKeptText (true, 0, 48000 * 119, 48000.0), "~1 min kept");
+    EXPECT_EQ (EditorInternals::captureKeptText (true, 100, 100 + 48000 * 60 * 3, 48000.0), "~3 min kept");
+    EXPECT_EQ (EditorInternals::captureKeptText (false, 0, 48000, 48000.0), "");
+    EXPECT_EQ (EditorInternals::captureKeptText (true, 500, 500, 48000.0), "");
 }
 
 //============================================================================== the editor's list
@@ -151,11 +151,11 @@ TEST_F (CaptureTakes, TakesAreListedNewestFirstWithTheirNotes)
     for (int i = 0; i < 200; ++i)
         block();
     const auto now = p.getSamplesProcessed();
-    e->captureTakeEvents = { onAt (0, 60), offAt (0, 61), onAt (2 * rowSamples, 64), offAt (5 * rowSamples, 64),
+    inside (*e).captureTakeEvents = { onAt (0, 60), offAt (0, 61), onAt (2 * rowSamples, 64), offAt (5 * rowSamples, 64),
                              onAt ((std::int64_t) now - 10, 72, 2) };
-    const auto takes = e->listCaptureTakes (2);
+    const auto takes = inside (*e).listCaptureTakes (2);
     ASSERT_EQ (takes.size(), 2u);
-    ASSERT_EQ (e->captureTakes.size(), 2u);
+    ASSERT_EQ (inside (*e).captureTakes.size(), 2u);
 
     EXPECT_EQ (takes[0].index, 0);
     EXPECT_EQ (takes[0].ageText, "just now");
@@ -176,27 +176,27 @@ TEST_F (CaptureTakes, TakesAreListedNewestFirstWithTheirNotes)
 
 TEST_F (CaptureTakes, NotesPlayedIntoTheProcessorAreCountedOnTheChip)
 {
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.captureTakeCount, 0);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.captureTakeCount, 0);
 
     midi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
     midi (juce::MidiMessage::noteOff (1, 60));
-    EXPECT_EQ (e->readCaptureEvents().size(), 2u);
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.captureTakeCount, 1);
+    EXPECT_EQ (inside (*e).readCaptureEvents().size(), 2u);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.captureTakeCount, 1);
 
     for (int i = 0; i < 300; ++i)   // three seconds of silence: beyond five beats at 120 BPM
         block();
     midi (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100));
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.captureTakeCount, 2);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.captureTakeCount, 2);
 
     p.setCaptureEnabled (false);
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.captureTakeCount, 0);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.captureTakeCount, 0);
 
     // With capture off the caret opens nothing.
-    e->openCaptureFlyout ({ 10, 10 });
+    inside (*e).openCaptureFlyout ({ 10, 10 });
     pumpMessages();
     EXPECT_EQ (e->dialogHost().captureFlyout().get(), nullptr);
 }
@@ -204,15 +204,15 @@ TEST_F (CaptureTakes, NotesPlayedIntoTheProcessorAreCountedOnTheChip)
 //============================================================================== auditions
 TEST_F (CaptureTakes, AuditionsPlayThroughTheChosenOrTheRecordedInstruments)
 {
-    e->captureTakeEvents = { onAt (0, 60, 1), onAt (rowSamples, 62, 2), offAt (2 * rowSamples, 60) };
-    e->listCaptureTakes (2);
+    inside (*e).captureTakeEvents = { onAt (0, 60, 1), onAt (rowSamples, 62, 2), offAt (2 * rowSamples, 60) };
+    inside (*e).listCaptureTakes (2);
 
-    e->previewCaptureTake (0, 3);
-    EXPECT_TRUE (e->sequencePreview.isRunning());
+    inside (*e).previewCaptureTake (0, 3);
+    EXPECT_TRUE (inside (*e).sequencePreview.isRunning());
     previewAtRow (4.0);
     EXPECT_EQ (queuedNotes(), juce::StringArray ({ "on 3:60", "on 3:62", "off 3:60", "off 3:62" }));
 
-    e->previewCaptureTake (0, -1);
+    inside (*e).previewCaptureTake (0, -1);
     previewAtRow (4.0 + 0.5);
     EXPECT_EQ (queuedNotes(), juce::StringArray ({ "on 1:60" }));
     previewAtRow (4.0 + 1.0);
@@ -221,11 +221,11 @@ TEST_F (CaptureTakes, AuditionsPlayThroughTheChosenOrTheRecordedInstruments)
 
 TEST_F (CaptureTakes, AuditionsSnapToTheRecordQuantize)
 {
-    e->patternEditor.setRecordQuantize (4);
-    e->captureTakeEvents = { onAt (0, 48), onAt (5 * rowSamples, 60), onAt (6 * rowSamples, 62) };
-    e->listCaptureTakes (12);
+    inside (*e).patternEditor.setRecordQuantize (4);
+    inside (*e).captureTakeEvents = { onAt (0, 48), onAt (5 * rowSamples, 60), onAt (6 * rowSamples, 62) };
+    inside (*e).listCaptureTakes (12);
 
-    e->previewCaptureTake (0, -1);
+    inside (*e).previewCaptureTake (0, -1);
     EXPECT_EQ (queuedNotes(), juce::StringArray ({ "on 0:48" }));
     previewAtRow (4.0);   // row 5 plays on row 4
     EXPECT_EQ (queuedNotes(), juce::StringArray ({ "on 0:60", "off 0:48" }));
@@ -237,21 +237,21 @@ TEST_F (CaptureTakes, AuditionsSnapToTheRecordQuantize)
 
 TEST_F (CaptureTakes, StaleTakeIndicesDoNothing)
 {
-    e->captureTakeEvents = { onAt (0, 60) };
-    e->listCaptureTakes (2);
+    inside (*e).captureTakeEvents = { onAt (0, 60) };
+    inside (*e).listCaptureTakes (2);
     const auto entries = p.getNumUndoEntries();
 
     for (int take : { -1, 1, 99 })
     {
-        e->previewCaptureTake (take, -1);
-        e->captureTakeToPattern (take, 0, 0);
+        inside (*e).previewCaptureTake (take, -1);
+        inside (*e).captureTakeToPattern (take, 0, 0);
     }
     // A span that no longer fits the events (the snapshot shrank).
-    e->captureTakeEvents.clear();
-    e->previewCaptureTake (0, -1);
-    e->captureTakeToPattern (0, 1, 0);
+    inside (*e).captureTakeEvents.clear();
+    inside (*e).previewCaptureTake (0, -1);
+    inside (*e).captureTakeToPattern (0, 1, 0);
 
-    EXPECT_FALSE (e->sequencePreview.isRunning());
+    EXPECT_FALSE (inside (*e).sequencePreview.isRunning());
     EXPECT_TRUE (queuedNotes().isEmpty());
     EXPECT_EQ (p.getNumUndoEntries(), entries);
 }
@@ -260,25 +260,25 @@ TEST_F (CaptureTakes, StaleTakeIndicesDoNothing)
 TEST_F (CaptureTakes, ACapturedTakeLandsAtTheCursorAsOneUndoStep)
 {
     inside (p).song.setPatternLength (0, 64);
-    e->patternEditor.setPatternIndex (0);
+    inside (*e).patternEditor.setPatternIndex (0);
     p.setActiveInstrument (0);
     midi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
     midi (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 127));
     midi (juce::MidiMessage::noteOff (1, 60));
 
-    e->captureTakeEvents = e->readCaptureEvents();
-    const auto takes = e->listCaptureTakes (p.getCaptureSplitBars());
+    inside (*e).captureTakeEvents = inside (*e).readCaptureEvents();
+    const auto takes = inside (*e).listCaptureTakes (p.getCaptureSplitBars());
     ASSERT_EQ (takes.size(), 1u);
     EXPECT_TRUE (takes[0].isChord);
 
     const auto entries = p.getNumUndoEntries();
-    e->captureTakeToPattern (0, 0, 0);
+    inside (*e).captureTakeToPattern (0, 0, 0);
     EXPECT_EQ (p.getNumUndoEntries(), entries + 1);
     const auto& pattern = p.getSong().patterns[0];
     EXPECT_EQ (pattern.getCell (0, 0).note, 60);
     EXPECT_EQ (pattern.getCell (0, 1).note, 64);
 
-    e->patternEditor.undo();
+    inside (*e).patternEditor.undo();
     EXPECT_NE (p.getSong().patterns[0].getCell (0, 0).note, 60);
 }
 
@@ -287,12 +287,12 @@ TEST (PreviewThrough, EntriesNameEveryInstrumentAndMarkTheChoice)
 {
     core::Song song;
     song.instruments.clear();
-    EXPECT_EQ (QuorNoteEditor::previewThroughItems (song, -1).size(), 1u);
+    EXPECT_EQ (EditorInternals::previewThroughItems (song, -1).size(), 1u);
 
     song.instruments.resize (3);
     song.instruments[0].name = "Kick";
     song.instruments[2].name = "Pad";
-    const auto items = QuorNoteEditor::previewThroughItems (song, 2);
+    const auto items = EditorInternals::previewThroughItems (song, 2);
     ASSERT_EQ (items.size(), 4u);
     const char* expected[][2] = { { "As recorded", "default" }, { "Kick", "01" }, { "Instrument 2", "02" }, { "Pad", "03" } };
     for (size_t i = 0; i < items.size(); ++i)
@@ -304,21 +304,21 @@ TEST (PreviewThrough, EntriesNameEveryInstrumentAndMarkTheChoice)
     }
 
     song.instruments.resize (10);
-    EXPECT_EQ (QuorNoteEditor::previewThroughItems (song, -1)[10].label, "Instrument 10");
-    EXPECT_EQ (QuorNoteEditor::previewThroughItems (song, -1)[10].detail, "10");
+    EXPECT_EQ (EditorInternals::previewThroughItems (song, -1)[10].label, "Instrument 10");
+    EXPECT_EQ (EditorInternals::previewThroughItems (song, -1)[10].detail, "10");
 }
 
 TEST_F (CaptureTakes, TheFlyoutOpensOnTheCaretAndThePickerChoosesItsInstrument)
 {
     midi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
-    e->transportStrip.onCaptureMenu ({ 40, 40 });
+    inside (*e).transportStrip.onCaptureMenu ({ 40, 40 });
     EXPECT_EQ (e->dialogHost().captureFlyout().get(), nullptr);   // posted
     pumpMessages();
     auto* flyout = e->dialogHost().captureFlyout().get();
     ASSERT_NE (flyout, nullptr);
     EXPECT_EQ (flyout->takes.size(), 1u);
     EXPECT_EQ (flyout->previewInstrument, -1);
-    EXPECT_EQ (flyout->getBounds(), e->content.getLocalBounds());
+    EXPECT_EQ (flyout->getBounds(), inside (*e).content.getLocalBounds());
 
     inside (p).song.instruments.resize (5);
     inside (p).song.instruments[4].name.clear();
@@ -327,42 +327,42 @@ TEST_F (CaptureTakes, TheFlyoutOpensOnTheCaretAndThePickerChoosesItsInstrument)
     flyout->onPreviewTake (0);
     EXPECT_EQ (flyout->previewingTake, 0);
     flyout->onChoosePreviewThrough ({ 50, 50 });
-    EXPECT_FALSE (e->sequencePreview.isRunning());
+    EXPECT_FALSE (inside (*e).sequencePreview.isRunning());
     EXPECT_EQ (flyout->previewingTake, -1);
     EXPECT_EQ (e->dialogHost().previewThroughPicker().get(), nullptr);
     pumpMessages();
     ASSERT_NE (e->dialogHost().previewThroughPicker().get(), nullptr);
 
-    e->applyPreviewThroughPick (4);
+    inside (*e).applyPreviewThroughPick (4);
     EXPECT_EQ (flyout->previewInstrument, 4);
     EXPECT_EQ (flyout->previewInstrumentLabel, "Instrument 5");
-    e->applyPreviewThroughPick (99);   // beyond the instruments: nothing
+    inside (*e).applyPreviewThroughPick (99);   // beyond the instruments: nothing
     EXPECT_EQ (flyout->previewInstrument, 4);
-    e->applyPreviewThroughPick (-1);
+    inside (*e).applyPreviewThroughPick (-1);
     EXPECT_EQ (flyout->previewInstrumentLabel, "As recorded");
 
     // Closing the flyout stops an audition at once and frees it a turn later; a late pick changes nothing.
     flyout->onPreviewTake (0);
-    EXPECT_TRUE (e->sequencePreview.isRunning());
+    EXPECT_TRUE (inside (*e).sequencePreview.isRunning());
     flyout->close();
-    EXPECT_FALSE (e->sequencePreview.isRunning());
+    EXPECT_FALSE (inside (*e).sequencePreview.isRunning());
     pumpMessages();
     EXPECT_EQ (e->dialogHost().captureFlyout().get(), nullptr);
-    e->applyPreviewThroughPick (2);
-    e->showPreviewThroughPicker ({ 0, 0 });
+    inside (*e).applyPreviewThroughPick (2);
+    inside (*e).showPreviewThroughPicker ({ 0, 0 });
 }
 
 TEST_F (CaptureTakes, PostedStepsDoNothingOnceTheEditorOrFlyoutIsGone)
 {
-    e->openCaptureFlyout ({ 10, 10 });
+    inside (*e).openCaptureFlyout ({ 10, 10 });
     h.close();
     pumpMessages();   // the posted flyout finds no editor
 
     auto& again = h.open();
-    again.openCaptureFlyout ({ 10, 10 });
+    inside (again).openCaptureFlyout ({ 10, 10 });
     pumpMessages();
     ASSERT_NE (again.dialogHost().captureFlyout().get(), nullptr);
-    again.showPreviewThroughPicker ({ 10, 10 });
+    inside (again).showPreviewThroughPicker ({ 10, 10 });
     again.dialogHost().captureFlyout().reset();
     pumpMessages();
     EXPECT_EQ (again.dialogHost().previewThroughPicker().get(), nullptr);   // the flyout closed before the picker's step

@@ -503,19 +503,19 @@ struct EditorChromeBar : ::testing::Test
 
 TEST_F (EditorChromeBar, UndoTooltipsFollowTheHistoryAndAQuietRepeatRebuildsNothing)
 {
-    auto& bar = e->chromeBar;
-    e->updateUndoRedoTooltips();
+    auto& bar = inside (*e).chromeBar;
+    inside (*e).updateUndoRedoTooltips();
     EXPECT_EQ (bar.undoButton.getTooltip(), "Undo\nNothing to undo yet.\n\nShortcut:  Ctrl+Z.");
 
     p.perform (std::make_unique<commands::MacroCommand> ("Set loop"));
     const juce::String name ("Set loop");
-    e->updateUndoRedoTooltips();
+    inside (*e).updateUndoRedoTooltips();
     EXPECT_TRUE (bar.undoButton.isEnabled());
     EXPECT_EQ (bar.undoButton.label, name);
     EXPECT_EQ (bar.undoButton.getTooltip(), "Undo\nTakes back " + name + ".\n\nShortcut:  Ctrl+Z.\n");
 
     bar.undoButton.setTooltip ("untouched");
-    e->updateUndoRedoTooltips();
+    inside (*e).updateUndoRedoTooltips();
     EXPECT_EQ (bar.undoButton.getTooltip(), "untouched");
 
     bar.onUndo();
@@ -532,30 +532,30 @@ TEST_F (EditorChromeBar, UndoTooltipsFollowTheHistoryAndAQuietRepeatRebuildsNoth
 
 TEST_F (EditorChromeBar, ZoomButtonReturnsTo100Percent)
 {
-    e->setUserZoom (1.5f);
-    e->chromeBar.onZoomReset();
-    EXPECT_EQ (e->chromeBar.zoomButton.getButtonText(), "100%");
+    inside (*e).setUserZoom (1.5f);
+    inside (*e).chromeBar.onZoomReset();
+    EXPECT_EQ (inside (*e).chromeBar.zoomButton.getButtonText(), "100%");
 }
 
 TEST_F (EditorChromeBar, MasterGainReachesTheProcessor)
 {
-    e->chromeBar.onMasterGainChange (0.25f);
+    inside (*e).chromeBar.onMasterGainChange (0.25f);
     EXPECT_FLOAT_EQ (p.getMonitorGain(), 0.25f);
 }
 
 TEST_F (EditorChromeBar, SensitivityIsSetWithTheHostToldAndNotEchoedByThePoll)
 {
-    e->chromeBar.setSliceSensitivity (0.5f);
-    e->chromeBar.onSliceSensitivityChange (0.8f);
+    inside (*e).chromeBar.setSliceSensitivity (0.5f);
+    inside (*e).chromeBar.onSliceSensitivityChange (0.8f);
     EXPECT_NEAR (p.getSliceSensitivity(), 0.8f, 1e-6f);
-    e->chromeBar.sliceSensitivity = 0.1f;   // marks what the poll would overwrite
-    e->pushSliceSensitivity();
-    EXPECT_FLOAT_EQ (e->chromeBar.sliceSensitivity, 0.1f);
+    inside (*e).chromeBar.sliceSensitivity = 0.1f;   // marks what the poll would overwrite
+    inside (*e).pushSliceSensitivity();
+    EXPECT_FLOAT_EQ (inside (*e).chromeBar.sliceSensitivity, 0.1f);
 }
 
 TEST_F (EditorChromeBar, MidiDragHandsOverThePatternFile)
 {
-    const auto path = e->chromeBar.getMidiDragFile();
+    const auto path = inside (*e).chromeBar.getMidiDragFile();
     EXPECT_TRUE (path.endsWith (".mid"));
     EXPECT_TRUE (juce::File (path).existsAsFile());
 }

@@ -53,8 +53,8 @@ void dismissAll (QuorNoteEditor& e)
     e.dialogHost().effectPickerModal().reset();
     e.dialogHost().lensLegendModal().reset();
     e.dialogHost().samplerHelpModal().reset();
-    if (e.openValuePicker != nullptr)
-        e.openValuePicker->close();
+    if (inside (e).openValuePicker != nullptr)
+        inside (e).openValuePicker->close();
 }
 
 bool available (const PaletteEntry& entry) { return ! entry.predicate || entry.predicate(); }
@@ -63,13 +63,13 @@ bool available (const PaletteEntry& entry) { return ! entry.predicate || entry.p
 struct Catalogue : ::testing::Test
 {
     EditorHarness h;
-    std::vector<QuorNoteEditor::FileChooserRequest> choosers;
+    std::vector<EditorInternals::FileChooserRequest> choosers;
 
     QuorNoteEditor& open()
     {
         auto& e = h.open();
-        e.showFileChooser = [this] (QuorNoteEditor::FileChooserRequest r) { choosers.push_back (std::move (r)); };
-        e.importModule (juce::File (QUOR_TEST_DATA_DIR).getChildFile ("modules/menu.xm").getFullPathName());
+        inside (e).showFileChooser = [this] (EditorInternals::FileChooserRequest r) { choosers.push_back (std::move (r)); };
+        inside (e).importModule (juce::File (QUOR_TEST_DATA_DIR).getChildFile ("modules/menu.xm").getFullPathName());
         h.finishLoad();
         h.pump();
         return e;
@@ -138,7 +138,7 @@ TEST_F (Catalogue, OrderIdsAndShortcutsInBothDeliverables)
         const auto* whatsNew = find (list, "What's new");
         ASSERT_NE (whatsNew, nullptr);
         EXPECT_EQ (whatsNew->description, std::string ("See the latest additions to ") + (standalone ? "QuorStation" : "QuorNote") + ".");
-        EXPECT_EQ (available (*find (list, "Audio settings...")), e.deviceManager != nullptr);
+        EXPECT_EQ (available (*find (list, "Audio settings...")), inside (e).deviceManager != nullptr);
         h.close();
     }
 }
@@ -153,7 +153,7 @@ TEST_F (Catalogue, BuildTimeTexts)
         s.playMode = 3;
         return s;
     }());
-    inside (e.audioProcessor).song.lpb = 4;
+    inside (inside (e).audioProcessor).song.lpb = 4;
     const auto list = fixedCommands (e);
 
     for (const char* theme : { "Classic", "Bright", "Phosphor" })
@@ -173,7 +173,7 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
 {
     auto& e = open();
     auto list = fixedCommands (e);
-    auto& song = inside (e.audioProcessor).song;
+    auto& song = inside (inside (e).audioProcessor).song;
 
     // Scale modes only.
     for (int mode = 0; mode < 13; ++mode)
@@ -196,7 +196,7 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
 
     // The row limit dims the doublings instead of letting every run double again.
     ASSERT_FALSE (song.patterns.empty());
-    const int slotPattern = song.sequence.at ((size_t) e.sequenceStrip->getCurrentSlot());
+    const int slotPattern = song.sequence.at ((size_t) inside (e).sequenceStrip->getCurrentSlot());
     auto& pattern = song.patterns[(size_t) slotPattern];
     EXPECT_TRUE (available (*find (list, "Expand pattern rows (x2)")));
     const auto savedPattern = pattern;
@@ -222,35 +222,35 @@ TEST_F (Catalogue, AvailabilityFollowsTheState)
     }
 
     // Clearing needs edit mode.
-    e.patternEditor.setEditMode (false);
+    inside (e).patternEditor.setEditMode (false);
     EXPECT_FALSE (available (*find (list, "Clear notes")));
-    e.patternEditor.setEditMode (true);
+    inside (e).patternEditor.setEditMode (true);
     EXPECT_TRUE (available (*find (list, "Clear notes")));
-    e.patternEditor.setEditMode (false);
+    inside (e).patternEditor.setEditMode (false);
 
     // Zoom entries: off on KEYZONES with the panel waveform hidden.
-    e.samplerView.setVisible (true);
-    e.samplerWaveformHidden = true;
-    e.waveformEditor.setVisible (false);
+    inside (e).samplerView.setVisible (true);
+    inside (e).samplerWaveformHidden = true;
+    inside (e).waveformEditor.setVisible (false);
     for (const char* title : { "Zoom in (waveform)", "Zoom out (waveform)", "Zoom to fit (waveform)" })
         EXPECT_FALSE (available (*find (list, title))) << title;
-    e.samplerWaveformHidden = false;
+    inside (e).samplerWaveformHidden = false;
     EXPECT_TRUE (available (*find (list, "Zoom in (waveform)")));
 
     // Track commands need the cursor on a track.
-    inside (e.patternEditor).cursorTrack = (int) song.tracks.size();
+    inside (inside (e).patternEditor).cursorTrack = (int) song.tracks.size();
     EXPECT_FALSE (available (*find (list, "Mute / unmute this track")));
     EXPECT_FALSE (available (*find (list, "Add lane to track")));
     EXPECT_TRUE (available (*find (list, "Mute all tracks / unmute all")));
-    inside (e.patternEditor).cursorTrack = 0;
+    inside (inside (e).patternEditor).cursorTrack = 0;
     EXPECT_TRUE (available (*find (list, "Mute / unmute this track")));
 }
 
 TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
 {
     auto& e = open();
-    auto& strip = *e.sequenceStrip;
-    auto& song = inside (e.audioProcessor).song;
+    auto& strip = *inside (e).sequenceStrip;
+    auto& song = inside (inside (e).audioProcessor).song;
     const int pattern = song.sequence.at ((size_t) strip.getCurrentSlot());
     const auto rowsOf = [&] { return song.patterns[(size_t) pattern].getNumRows(); };
 
@@ -265,13 +265,13 @@ TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
 
         // Run as a list built before the lock would run them: a locked sequence keeps its lengths.
         const int rows = rowsOf();
-        const auto steps = e.audioProcessor.getNumUndoEntries();
+        const auto steps = inside (e).audioProcessor.getNumUndoEntries();
         run (e, "Expand pattern rows (x2)");
         EXPECT_EQ (rowsOf(), locked ? rows : rows * 2);
         run (e, "Shrink pattern rows (/2)");
         answerEverything (e);
         EXPECT_EQ (rowsOf(), rows);
-        EXPECT_EQ (e.audioProcessor.getNumUndoEntries(), locked ? steps : steps + 2);
+        EXPECT_EQ (inside (e).audioProcessor.getNumUndoEntries(), locked ? steps : steps + 2);
     }
 }
 
@@ -291,20 +291,20 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     struct FollowCase { int from, middle, back; };
     for (const auto c : { FollowCase { 0, 2, 0 }, FollowCase { 1, 2, 1 } })
     {
-        e.patternEditor.setViewMode (c.from);
+        inside (e).patternEditor.setViewMode (c.from);
         run (e, "Toggle follow playback");
-        EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
+        EXPECT_FALSE (inside (e).patternEditor.isFollowingPlayback());
         run (e, "Toggle follow playback");
-        EXPECT_EQ (inside (e.patternEditor).cinemaMode ? 0 : (e.patternEditor.isFollowingPlayback() ? 1 : 2), c.back) << c.from;
+        EXPECT_EQ (inside (inside (e).patternEditor).cinemaMode ? 0 : (inside (e).patternEditor.isFollowingPlayback() ? 1 : 2), c.back) << c.from;
     }
 
     // Play / Stop in cursor-row mode, then Panic dropping a start not yet taken.
     run (e, "Play from: Cursor row");
-    e.patternEditor.setCursorRow (5);
+    inside (e).patternEditor.setCursorRow (5);
     liveInside (h.processor).transportPlaying.store (false);
     run (e, "Play / Stop");
     EXPECT_TRUE (h.processor.isTransportPlaying());
-    EXPECT_EQ (liveInside (h.processor).playFromSlot.load(), e.sequenceStrip->getCurrentSlot());
+    EXPECT_EQ (liveInside (h.processor).playFromSlot.load(), inside (e).sequenceStrip->getCurrentSlot());
     EXPECT_EQ (liveInside (h.processor).playFromRow.load(), 5);
     run (e, "Panic - stop everything");
     EXPECT_FALSE (h.processor.isTransportPlaying());
@@ -324,12 +324,12 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     EXPECT_EQ (h.processor.getMonitorGain(), 1.0f);
 
     // Transpose a note near the top: clamped to the last note.
-    e.patternEditor.setEditMode (true);
-    auto& pattern = inside (e.audioProcessor).song.patterns[(size_t) e.patternEditor.getPatternIndex()];
-    e.patternEditor.setCursorRow (0);
-    inside (e.patternEditor).cursorTrack = 0;
-    inside (e.patternEditor).cursorLane = 0;
-    inside (e.patternEditor).clearSelectionAnchor();
+    inside (e).patternEditor.setEditMode (true);
+    auto& pattern = inside (inside (e).audioProcessor).song.patterns[(size_t) inside (e).patternEditor.getPatternIndex()];
+    inside (e).patternEditor.setCursorRow (0);
+    inside (inside (e).patternEditor).cursorTrack = 0;
+    inside (inside (e).patternEditor).cursorLane = 0;
+    inside (inside (e).patternEditor).clearSelectionAnchor();
     pattern.rows[0][0].note = 115;
     run (e, "Transpose +1 octave");
     EXPECT_EQ (pattern.rows[0][0].note, 119);
@@ -337,14 +337,14 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
     // The capture buffer cleared: nothing to grab.
     h.processor.setCaptureEnabled (true);
     run (e, "Clear capture buffer");
-    const auto before = inside (e.audioProcessor).song.patterns;
+    const auto before = inside (inside (e).audioProcessor).song.patterns;
     run (e, "Grab last take (at cursor)");
-    EXPECT_EQ (e.audioProcessor.getSong().patterns.size(), before.size());
+    EXPECT_EQ (inside (e).audioProcessor.getSong().patterns.size(), before.size());
 
     // A pattern appended as long as the one playing (48 rows), removed again by one undo.
     {
-        auto& song = inside (e.audioProcessor).song;
-        song.patterns[(size_t) e.audioProcessor.getCurrentPatternIndex()].playLength = 48;
+        auto& song = inside (inside (e).audioProcessor).song;
+        song.patterns[(size_t) inside (e).audioProcessor.getCurrentPatternIndex()].playLength = 48;
         const auto patternCount = song.patterns.size();
         const auto sequenceLength = song.sequence.size();
         run (e, "Append pattern");
@@ -352,26 +352,26 @@ TEST_F (Catalogue, ActionsAtTheirEdges)
         EXPECT_EQ (song.patterns.back().getPlayLength(), 48);
         EXPECT_EQ (song.sequence.size(), sequenceLength + 1);
         EXPECT_EQ (song.sequence.back(), (int) patternCount);
-        e.patternEditor.undo();
+        inside (e).patternEditor.undo();
         EXPECT_EQ (song.patterns.size(), patternCount);
         EXPECT_EQ (song.sequence.size(), sequenceLength);
     }
 
     // The quantize reaches the strip and the setting within a settings poll.
     run (e, "Record quantize: Every 4 lines");
-    EXPECT_EQ (e.patternEditor.getRecordQuantize(), 4);
-    h.pumpUntil ([&] { return e.settingsCache.quantizeGrid == 4; });
-    EXPECT_EQ (e.settingsCache.quantizeGrid, 4);
+    EXPECT_EQ (inside (e).patternEditor.getRecordQuantize(), 4);
+    h.pumpUntil ([&] { return inside (e).settingsCache.quantizeGrid == 4; });
+    EXPECT_EQ (inside (e).settingsCache.quantizeGrid, 4);
 
     // "Double the grid" on 64 rows gives 128, undone exactly.
-    inside (e.audioProcessor).song.lpb = 4;
-    const auto patternsBefore = inside (e.audioProcessor).song.patterns;
+    inside (inside (e).audioProcessor).song.lpb = 4;
+    const auto patternsBefore = inside (inside (e).audioProcessor).song.patterns;
     run (e, "Double the grid");
-    EXPECT_EQ (e.audioProcessor.getSong().lpb, 8);
-    EXPECT_EQ (e.audioProcessor.getSong().patterns[0].getPlayLength(), 2 * patternsBefore[0].getPlayLength());
-    e.patternEditor.undo();
-    EXPECT_EQ (e.audioProcessor.getSong().lpb, 4);
-    EXPECT_EQ (e.audioProcessor.getSong().patterns[0].getPlayLength(), patternsBefore[0].getPlayLength());
+    EXPECT_EQ (inside (e).audioProcessor.getSong().lpb, 8);
+    EXPECT_EQ (inside (e).audioProcessor.getSong().patterns[0].getPlayLength(), 2 * patternsBefore[0].getPlayLength());
+    inside (e).patternEditor.undo();
+    EXPECT_EQ (inside (e).audioProcessor.getSong().lpb, 4);
+    EXPECT_EQ (inside (e).audioProcessor.getSong().patterns[0].getPlayLength(), patternsBefore[0].getPlayLength());
 
     // The playback style publishes only on a change.
     run (e, "Playback style: Authentic");
@@ -387,7 +387,7 @@ TEST_F (Catalogue, EveryCommandRunsOnARealEditor)
         testing_support::ScopedWrapperType wrapper (standalone ? juce::AudioProcessor::wrapperType_Standalone
                                                                : juce::AudioProcessor::wrapperType_VST3);
         auto& e = open();
-        e.presentSamplerMenu = [] (juce::PopupMenu, juce::Point<int>, std::function<void (int)>) {};
+        inside (e).presentSamplerMenu = [] (juce::PopupMenu, juce::Point<int>, std::function<void (int)>) {};
         const auto count = fixedCommands (e).size();
         int ran = 0;
         for (size_t i = 0; i < count; ++i)
@@ -421,11 +421,11 @@ TEST_F (Catalogue, EveryRegisteredCommandRunsThroughTheRegistry)
         testing_support::ScopedWrapperType wrapper (standalone ? juce::AudioProcessor::wrapperType_Standalone
                                                                : juce::AudioProcessor::wrapperType_VST3);
         auto& e = open();
-        e.presentSamplerMenu = [] (juce::PopupMenu, juce::Point<int>, std::function<void (int)>) {};
-        e.buildCommandCatalogue (true);
+        inside (e).presentSamplerMenu = [] (juce::PopupMenu, juce::Point<int>, std::function<void (int)>) {};
+        inside (e).buildCommandCatalogue (true);
 
         std::vector<juce::String> ids;
-        for (const auto& command : e.runnableCommands)
+        for (const auto& command : inside (e).runnableCommands)
             ids.push_back (command.id);
         EXPECT_EQ (std::set<juce::String> (ids.begin(), ids.end()).size(), ids.size());
         EXPECT_GT (ids.size(), fixedCommands (e).size());
@@ -439,10 +439,10 @@ TEST_F (Catalogue, EveryRegisteredCommandRunsThroughTheRegistry)
                 continue;
 
             // Built afresh each time, as the palette does: earlier commands may have changed what exists.
-            e.buildCommandCatalogue (true);
-            const auto found = std::find_if (e.runnableCommands.begin(), e.runnableCommands.end(),
+            inside (e).buildCommandCatalogue (true);
+            const auto found = std::find_if (inside (e).runnableCommands.begin(), inside (e).runnableCommands.end(),
                                              [&] (const auto& command) { return command.id == id; });
-            if (found == e.runnableCommands.end() || (found->isAvailable && ! found->isAvailable()))
+            if (found == inside (e).runnableCommands.end() || (found->isAvailable && ! found->isAvailable()))
                 continue;
             const auto action = found->action;   // the registry may be rebuilt while it runs
             action();
@@ -505,12 +505,12 @@ TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
     const auto openPicker = [&]
     {
         run (e, "Set LPB (Lines per beat)...");
-        h.pumpUntil ([&] { return e.openValuePicker != nullptr; });
-        return e.openValuePicker.getComponent();
+        h.pumpUntil ([&] { return inside (e).openValuePicker != nullptr; });
+        return inside (e).openValuePicker.getComponent();
     };
 
     // Opened at 96 and closed: 96 stays and nothing is recorded.
-    inside (e.audioProcessor).song.lpb = 96;
+    inside (inside (e).audioProcessor).song.lpb = 96;
     const auto steps = h.processor.getNumUndoEntries();
     auto* picker = openPicker();
     ASSERT_NE (picker, nullptr);
@@ -518,7 +518,7 @@ TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
     EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 256.0);
     picker->close();
     h.pump();
-    EXPECT_EQ (e.audioProcessor.getSong().lpb, 96);
+    EXPECT_EQ (inside (e).audioProcessor.getSong().lpb, 96);
     EXPECT_EQ (h.processor.getNumUndoEntries(), steps);
 
     // Moved to 64 and closed: one "Change LPB".
@@ -527,7 +527,7 @@ TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
     picker->getFader().setValue (64.0, juce::sendNotificationSync);
     picker->close();
     h.pump();
-    EXPECT_EQ (e.audioProcessor.getSong().lpb, 64);
+    EXPECT_EQ (inside (e).audioProcessor.getSong().lpb, 64);
     EXPECT_EQ (h.processor.getNumUndoEntries(), steps + 1);
     EXPECT_EQ (h.processor.getUndoName(), "Change LPB");
 }

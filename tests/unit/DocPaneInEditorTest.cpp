@@ -10,11 +10,11 @@ TEST (DocPaneInEditor, SettingsPageWritesThroughTheProcessorAndWearsTheEditorsTh
 {
     testing_support::EditorHarness harness;
     auto& editor = harness.open (1100, 760);
-    auto& pane = editor.helpPanel.settingsPane;
+    auto& pane = inside (editor).helpPanel.settingsPane;
     pane.settings = &harness.processor;
 
-    editor.helpPanel.setVisible (true);
-    editor.helpPanel.setTab (1);
+    inside (editor).helpPanel.setVisible (true);
+    inside (editor).helpPanel.setTab (1);
     EXPECT_TRUE (pane.isVisible());
     testing_support::paintToImage (pane);
 
@@ -26,7 +26,7 @@ TEST (DocPaneInEditor, SettingsPageWritesThroughTheProcessorAndWearsTheEditorsTh
     EXPECT_EQ (harness.processor.getTheme(), 2);
 
     // What the editor's settings sync does with it.
-    editor.applyTheme (harness.processor.getTheme());
+    inside (editor).applyTheme (harness.processor.getTheme());
     EXPECT_EQ (pane.findColour (QuorColourId::surface), makePetrolTheme().get (ColourTheme::surface));
     EXPECT_EQ (pane.choiceRows.at ("general.theme")->findColour (QuorColourId::outline),
                makePetrolTheme().get (ColourTheme::outline));

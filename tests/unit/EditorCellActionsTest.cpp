@@ -46,7 +46,7 @@ TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
     auto& e = h.open();
     const auto undoEntries = h.processor.getNumUndoEntries();
 
-    e.promptRenameInstrument (10);
+    inside (e).promptRenameInstrument (10);
     h.pump();
     auto* modal = e.dialogHost().activeModal().get();
     ASSERT_NE (modal, nullptr);
@@ -59,7 +59,7 @@ TEST (EditorCellActions, RenamePromptShowsTheSlotAndStoresTheTrimmedName)
     EXPECT_EQ (song.instruments[10].name, "Warm pad");
     EXPECT_EQ (h.processor.getNumUndoEntries(), undoEntries) << "a rename is no undo step";
 
-    e.renameInstrument (10, "   ");
+    inside (e).renameInstrument (10, "   ");
     EXPECT_EQ (song.instruments[10].name, "") << "a blank answer clears the name";
 }
 
@@ -70,12 +70,12 @@ TEST (EditorCellActions, RenameOfAnIndexNoLongerValidChangesNothing)
     song.instruments.assign (3, soundlessInstrument ("keep"));
     auto& e = h.open();
 
-    e.promptRenameInstrument (3);
-    e.promptRenameInstrument (-1);
+    inside (e).promptRenameInstrument (3);
+    inside (e).promptRenameInstrument (-1);
     h.pump();
     EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr) << "no prompt for an index outside the list";
 
-    e.promptRenameInstrument (2);
+    inside (e).promptRenameInstrument (2);
     h.pump();
     ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (e.dialogHost().activeModal().get()->getMessage(), "New name for slot 03:");
@@ -102,9 +102,9 @@ TEST (EditorCellActions, LaneNoteRepitchesNotesWithinThePlayLengthOnly)
     pattern.getCell (pattern.getNumRows() - 1, column) = noteCell (50);
     pattern.playLength = pattern.getNumRows() - 1;
     auto& e = h.open();
-    inside (e.patternEditor).patternIndex = 0;
+    inside (inside (e).patternEditor).patternIndex = 0;
 
-    e.setLaneNote (song.getPatternId (0), 1, 1, 130);
+    inside (e).setLaneNote (song.getPatternId (0), 1, 1, 130);
     EXPECT_EQ (pattern.getCell (0, column).note, 119);
     EXPECT_EQ (pattern.getCell (1, column).note, core::NoteColumn::keyOff);
     EXPECT_EQ (pattern.getCell (2, column).note, core::NoteColumn::emptyNote);
@@ -127,15 +127,15 @@ TEST (EditorCellActions, LaneNoteWithoutNotesOrOutsideTheSongMakesNoCommand)
     auto& song = inside (h.processor).song;
     song.patterns[0].getCell (0, 0) = noteCell (core::NoteColumn::keyOff, 0);
     auto& e = h.open();
-    inside (e.patternEditor).patternIndex = 0;
+    inside (inside (e).patternEditor).patternIndex = 0;
     const auto entries = h.processor.getNumUndoEntries();
     const auto before = song.patterns[0];
 
-    e.setLaneNote (song.getPatternId (0), 0, 0, 60);
-    e.setLaneNote (song.getPatternId (0), -1, 0, 60);
-    e.setLaneNote (song.getPatternId (0), (int) song.tracks.size(), 0, 60);
-    e.setLaneNote (song.getPatternId (0), 0, 40, 60);
-    e.setLaneNote (core::PatternId {}, 0, 0, 60);
+    inside (e).setLaneNote (song.getPatternId (0), 0, 0, 60);
+    inside (e).setLaneNote (song.getPatternId (0), -1, 0, 60);
+    inside (e).setLaneNote (song.getPatternId (0), (int) song.tracks.size(), 0, 60);
+    inside (e).setLaneNote (song.getPatternId (0), 0, 40, 60);
+    inside (e).setLaneNote (core::PatternId {}, 0, 0, 60);
     EXPECT_EQ (h.processor.getNumUndoEntries(), entries);
     EXPECT_EQ (song.patterns[0], before);
 }
@@ -148,22 +148,22 @@ TEST (EditorCellActions, StepCellIsOneEditWithinThePlayLength)
     auto& pattern = song.patterns[0];
     pattern.playLength = 16;
     auto& e = h.open();
-    inside (e.patternEditor).patternIndex = 0;
+    inside (inside (e).patternEditor).patternIndex = 0;
     const auto entries = h.processor.getNumUndoEntries();
     const int column = song.getFirstColumnOfTrack (1);
 
-    e.writeStepCell (song.getPatternId (0), 1, 0, 16, noteCell (48));
-    e.writeStepCell (song.getPatternId (0), 1, 0, -1, noteCell (48));
-    e.writeStepCell (song.getPatternId (0), 1, 5, 2, noteCell (48));
+    inside (e).writeStepCell (song.getPatternId (0), 1, 0, 16, noteCell (48));
+    inside (e).writeStepCell (song.getPatternId (0), 1, 0, -1, noteCell (48));
+    inside (e).writeStepCell (song.getPatternId (0), 1, 5, 2, noteCell (48));
     EXPECT_EQ (h.processor.getNumUndoEntries(), entries) << "outside the play length or the lanes: nothing";
 
-    e.writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
+    inside (e).writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
     EXPECT_EQ (pattern.getCell (15, column), noteCell (48, 3));
     EXPECT_EQ (h.processor.getUndoName(), "Step edit");
     ASSERT_TRUE (inside (h.processor).snapshots.acquire()) << "the edit is published";
     EXPECT_EQ (inside (h.processor).snapshots.current().patterns[0].cell (15, column).note, 48);
 
-    e.writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
+    inside (e).writeStepCell (song.getPatternId (0), 1, 0, 15, noteCell (48, 3));
     EXPECT_EQ (h.processor.getNumUndoEntries(), entries + 2) << "an equal cell is still written";
 }
 
@@ -183,9 +183,9 @@ TEST (EditorCellActions, StepEffectWriterClampsAndKeepsTheOtherBytes)
         old.param2 = 9;
         song.patterns[0].getCell (6, 0) = old;
         auto& e = h.open();
-        inside (e.patternEditor).patternIndex = 0;
+        inside (inside (e).patternEditor).patternIndex = 0;
 
-        e.openStepEffectPicker (song.getPatternId (0), 0, 0, 6, 12, 0x44);
+        inside (e).openStepEffectPicker (song.getPatternId (0), 0, 0, 6, 12, 0x44);
         h.pump();
         auto* picker = e.dialogHost().effectPickerModal().get();
         ASSERT_NE (picker, nullptr);
@@ -205,18 +205,18 @@ TEST (EditorCellActions, StepEffectGoesToThePatternItWasOpenedOnOnceTheGridShows
     auto& song = inside (h.processor).song;
     song.addPatternCopy (0);
     auto& e = h.open();
-    inside (e.patternEditor).patternIndex = 0;
+    inside (inside (e).patternEditor).patternIndex = 0;
     const auto before = song.patterns;
 
-    e.openStepEffectPicker (song.getPatternId (0), 0, 0, 2, -1, 0);
+    inside (e).openStepEffectPicker (song.getPatternId (0), 0, 0, 2, -1, 0);
     h.pump();
     ASSERT_NE (e.dialogHost().effectPickerModal().get(), nullptr);
-    inside (e.patternEditor).patternIndex = 1;
+    inside (inside (e).patternEditor).patternIndex = 1;
     e.dialogHost().effectPickerModal().get()->onApply (1, 0x20);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).effect, 1);
     EXPECT_EQ (song.patterns[0].getCell (2, 0).param, 0x20);
     EXPECT_EQ (song.patterns[1], before[1]);
-    EXPECT_EQ (e.patternEditor.getPatternIndex(), 1);
+    EXPECT_EQ (inside (e).patternEditor.getPatternIndex(), 1);
 }
 
 //============================================================================== effect picker opener
@@ -231,15 +231,15 @@ TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
     spec.currentCode = 4;
     spec.currentParam = 0x21;
     spec.onApply = [&] (int code, int) { applied.push_back (code); };
-    ASSERT_TRUE (e.patternEditor.requestEffectPicker (spec));
+    ASSERT_TRUE (inside (e).patternEditor.requestEffectPicker (spec));
     spec.currentCode = 9;
-    e.openEffectPickerAsync (spec);
+    inside (e).openEffectPickerAsync (spec);
     EXPECT_EQ (e.dialogHost().effectPickerModal().get(), nullptr) << "the picker opens on a later turn";
     h.pump();
 
     auto* picker = e.dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
-    EXPECT_EQ (countPickers (e.content), 1);
+    EXPECT_EQ (countPickers (inside (e).content), 1);
     EXPECT_EQ (picker->getSelectedCode(), 9);
     EXPECT_EQ (picker->accent, e.findColour (quornote::QuorColourId::effectText));
     picker->onApply (9, 1);
@@ -248,7 +248,7 @@ TEST (EditorCellActions, TwoPickerRequestsOpenOneModalAndCloseRefocusesTheGrid)
     picker->close();
     h.pump();
     EXPECT_EQ (e.dialogHost().effectPickerModal().get(), nullptr);
-    EXPECT_EQ (countPickers (e.content), 0);
+    EXPECT_EQ (countPickers (inside (e).content), 0);
 }
 
 TEST (EditorCellActions, APickerRequestPostedBeforeTheEditorDiesOpensNothing)
@@ -258,7 +258,7 @@ TEST (EditorCellActions, APickerRequestPostedBeforeTheEditorDiesOpensNothing)
     bool applied = false;
     PatternEditor::EffectPickerSpec spec;
     spec.onApply = [&] (int, int) { applied = true; };
-    e.openEffectPickerAsync (spec);
+    inside (e).openEffectPickerAsync (spec);
     h.close();
     h.pump();
     EXPECT_FALSE (applied);
@@ -271,15 +271,15 @@ TEST (EditorCellActions, StepsPanelRequestsReachTheWriters)
     auto& song = inside (h.processor).song;
     song.patterns[0].getCell (1, 0) = noteCell (20);
     auto& e = h.open();
-    inside (e.patternEditor).patternIndex = 0;
+    inside (inside (e).patternEditor).patternIndex = 0;
 
-    e.stepsPanel.onLaneNoteChanged (song.getPatternId (0), 0, 0, 33);
+    inside (e).stepsPanel.onLaneNoteChanged (song.getPatternId (0), 0, 0, 33);
     EXPECT_EQ (song.patterns[0].getCell (1, 0).note, 33);
-    e.stepsPanel.onSetCell (song.getPatternId (0), 0, 0, 2, noteCell (44));
+    inside (e).stepsPanel.onSetCell (song.getPatternId (0), 0, 0, 2, noteCell (44));
     EXPECT_EQ (song.patterns[0].getCell (2, 0).note, 44);
     EXPECT_EQ (h.processor.getUndoName(), "Step edit");
 
-    e.stepsPanel.onOpenEffectPicker (song.getPatternId (0), 0, 0, 2, 4, 0x12);
+    inside (e).stepsPanel.onOpenEffectPicker (song.getPatternId (0), 0, 0, 2, 4, 0x12);
     h.pump();
     ASSERT_NE (e.dialogHost().effectPickerModal().get(), nullptr);
     EXPECT_EQ (e.dialogHost().effectPickerModal().get()->getSelectedCode(), 4);
@@ -294,10 +294,10 @@ TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
     EditorHarness h;
     auto& song = inside (h.processor).song;
     auto& e = h.open();
-    inside (e.patternEditor).patternIndex = 0;
+    inside (inside (e).patternEditor).patternIndex = 0;
     const auto entries = h.processor.getNumUndoEntries();
 
-    e.patternEditor.handleCellMenuResult (60, 3, 0, 0);
+    inside (e).patternEditor.handleCellMenuResult (60, 3, 0, 0);
     h.pump();
     auto* picker = e.dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);

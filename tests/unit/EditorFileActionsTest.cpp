@@ -21,7 +21,7 @@ using testing_support::EditorHarness;
 
 namespace
 {
-using Request = QuorNoteEditor::FileChooserRequest;
+using Request = EditorInternals::FileChooserRequest;
 
 using testing_support::TempFolder;
 
@@ -99,7 +99,7 @@ struct FileActions : ::testing::Test
     {
         core::clearRecentSongs();
         h.open();
-        editor().showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+        inside (editor()).showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
@@ -146,14 +146,14 @@ struct FileActions : ::testing::Test
 TEST_F (FileActions, OpeningAMissingFileSaysItIsMissingAndAFolderThatItIsAFolder)
 {
     song().name = "Kept";
-    editor().openSong ("/nope.quor");
-    EXPECT_EQ (editor().statusMessage, "That song file is missing: nope.quor");
+    inside (editor()).openSong ("/nope.quor");
+    EXPECT_EQ (inside (editor()).statusMessage, "That song file is missing: nope.quor");
 
-    editor().openSong (temp.dir.getFullPathName());
-    EXPECT_EQ (editor().statusMessage, "Could not open that song: " + temp.dir.getFullPathName() + " is a folder, not a song file.");
+    inside (editor()).openSong (temp.dir.getFullPathName());
+    EXPECT_EQ (inside (editor()).statusMessage, "Could not open that song: " + temp.dir.getFullPathName() + " is a folder, not a song file.");
 
-    editor().openSong ({});
-    EXPECT_EQ (editor().statusMessage, "That song file is missing: ");
+    inside (editor()).openSong ({});
+    EXPECT_EQ (inside (editor()).statusMessage, "That song file is missing: ");
     EXPECT_EQ (song().name, "Kept");
 }
 
@@ -162,11 +162,11 @@ TEST_F (FileActions, AnUnreadableSongKeepsTheCurrentOne)
     song().name = "Kept";
     const auto bad = temp.dir.getChildFile ("bad.quor");
     bad.replaceWithText ("not a song at all");
-    editor().openSong (bad.getFullPathName());
+    inside (editor()).openSong (bad.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
 
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not open that song: ")) << editor().statusMessage;
-    EXPECT_GT (editor().statusMessage.length(), juce::String ("Could not open that song: ").length());
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not open that song: ")) << inside (editor()).statusMessage;
+    EXPECT_GT (inside (editor()).statusMessage.length(), juce::String ("Could not open that song: ").length());
     EXPECT_EQ (song().name, "Kept");
     EXPECT_EQ (h.processor.getSongFile(), juce::File());
     EXPECT_TRUE (core::loadRecentSongs().isEmpty());
@@ -196,7 +196,7 @@ TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)
     editor().saveSong();
     EXPECT_TRUE (requests.empty());
     EXPECT_TRUE (written.existsAsFile());
-    editor().saveSongAs();
+    inside (editor()).saveSongAs();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].initialLocation, written);
     answer (temp.dir.getChildFile ("other.txt"));
@@ -207,45 +207,45 @@ TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)
 TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
 {
     const auto good = temp.dir.getChildFile ("good.quor");
-    editor().saveSongAs();
+    inside (editor()).saveSongAs();
     answer (good);
     ASSERT_EQ (h.processor.getSongFile(), good);
     const auto recent = core::loadRecentSongs();
 
     const auto blocker = temp.dir.getChildFile ("blocker");
     blocker.replaceWithText ("x");
-    editor().saveSongAs();
+    inside (editor()).saveSongAs();
     answer (blocker.getChildFile ("song"));
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: ")) << editor().statusMessage;
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not save: ")) << inside (editor()).statusMessage;
     EXPECT_EQ (h.processor.getSongFile(), good);
     EXPECT_EQ (core::loadRecentSongs(), recent);
 
     // A successful save leaves the message; "Save" to a path that cannot be written says so.
     editor().saveSong();
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: "));
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not save: "));
     // The song's file sits in a folder that has since become a plain file.
     const auto gone = temp.dir.getChildFile ("gone");
     ASSERT_TRUE (gone.createDirectory());
     saveTo (gone.getChildFile ("x.quor"));
     ASSERT_TRUE (gone.deleteRecursively());
     gone.replaceWithText ("x");
-    editor().statusMessage.clear();
+    inside (editor()).statusMessage.clear();
     editor().saveSong();
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not save: "));
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not save: "));
     EXPECT_EQ (h.processor.getSongFile(), gone.getChildFile ("x.quor"));
     EXPECT_EQ (core::loadRecentSongs(), recent);
 }
 
 TEST_F (FileActions, CancellingTheChoosersChangesNothing)
 {
-    editor().saveSongAs();
+    inside (editor()).saveSongAs();
     answer();
-    editor().showOpenSongDialog();
+    inside (editor()).showOpenSongDialog();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].title, "Open a QuorNote song");
     answer();
 
-    EXPECT_EQ (editor().statusMessage, "");
+    EXPECT_EQ (inside (editor()).statusMessage, "");
     EXPECT_EQ (h.processor.getSongFile(), juce::File());
     EXPECT_EQ (temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
@@ -267,12 +267,12 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     core::addRecentSong (older);
     fillInstruments (3);
     h.processor.setActiveInstrument (2);
-    editor().deleteInstrument (0);
+    inside (editor()).deleteInstrument (0);
     ASSERT_TRUE (h.processor.canUndo());
-    editor().patternEditor.setTopRow (7);
-    editor().statusMessage = "old error";
+    inside (editor()).patternEditor.setTopRow (7);
+    inside (editor()).statusMessage = "old error";
 
-    editor().showOpenSongDialog();
+    inside (editor()).showOpenSongDialog();
     answer (file);
     // The deletion was never saved: the song is replaced once that is confirmed.
     auto* question = modalAfterPump();
@@ -281,13 +281,13 @@ TEST_F (FileActions, AnOpenedSongStartsAtItsFirstSlotWithNothingToUndo)
     ASSERT_TRUE (h.finishLoad());
 
     EXPECT_EQ (song().name, "Opened");
-    EXPECT_EQ (editor().statusMessage, "");
+    EXPECT_EQ (inside (editor()).statusMessage, "");
     EXPECT_EQ (activeInstrument(), 0);
-    EXPECT_EQ (editor().patternEditor.getPatternIndex(), 2);
-    EXPECT_EQ (inside (editor().patternEditor).getTopRow(), 0);
-    if (editor().sequenceStrip != nullptr)
+    EXPECT_EQ (inside (editor()).patternEditor.getPatternIndex(), 2);
+    EXPECT_EQ (inside (inside (editor()).patternEditor).getTopRow(), 0);
+    if (inside (editor()).sequenceStrip != nullptr)
     {
-        EXPECT_EQ (editor().sequenceStrip->getCurrentSlot(), 0);
+        EXPECT_EQ (inside (editor()).sequenceStrip->getCurrentSlot(), 0);
     }
     EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (h.processor.getSongFile(), file);
@@ -304,7 +304,7 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
     song().name = "Mine";
     saveTo (temp.dir.getChildFile ("mine.quor"));
 
-    editor().confirmNewSong();
+    inside (editor()).confirmNewSong();
     auto* modal = modalAfterPump();
     ASSERT_NE (modal, nullptr);
     EXPECT_EQ (modal->getTitle(), "New song?");
@@ -322,7 +322,7 @@ TEST_F (FileActionsOnDesktop, NewSongAsksFirstWithCancelFocused)
     EXPECT_EQ (song().name, "Mine");
     EXPECT_EQ (h.processor.getSongFile(), temp.dir.getChildFile ("mine.quor"));
 
-    editor().confirmNewSong();
+    inside (editor()).confirmNewSong();
     modal = modalAfterPump();
     ASSERT_NE (modal, nullptr);
     modal->confirm();
@@ -347,7 +347,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     h.open();
     h.showOnDesktop();
     h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (editor().patternEditor.isEditMode());
+    ASSERT_TRUE (inside (editor()).patternEditor.isEditMode());
     h.pressKey (testing_support::typed ('z'));
     ASSERT_EQ (song().patterns[0].getCell (0, 0).note, 48);
     juce::MemoryBlock session;
@@ -359,7 +359,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     restarted.processor.setStateInformation (session.getData(), (int) session.getSize());
     ASSERT_EQ (restarted.processor.getSong().patterns[0].getCell (0, 0).note, 48);
     auto& e = restarted.open();
-    e.showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+    inside (e).showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
     const auto asks = [&] (const std::function<void()>& replace)
     {
         replace();
@@ -374,12 +374,12 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     };
     const auto openThroughTheChooser = [&] (const juce::File& file)
     {
-        e.showOpenSongDialog();
+        inside (e).showOpenSongDialog();
         answer (file);
     };
 
     // Open Recent's first entry, as the main menu hands it on.
-    const auto openRecent = [&] (const juce::File& file) { e.handleMainMenuResult (100, { file.getFullPathName() }); };
+    const auto openRecent = [&] (const juce::File& file) { inside (e).handleMainMenuResult (100, { file.getFullPathName() }); };
 
     EXPECT_TRUE (asks ([&] { openThroughTheChooser (otherFile); }));
     EXPECT_TRUE (asks ([&] { openRecent (otherFile); }));
@@ -411,8 +411,8 @@ TEST_F (FileActions, RealModulesOfEachFormatOpenTheImportDialog)
 
         song().name = "Before";
         saveTo (temp.dir.getChildFile ("before.quor"));
-        editor().importModule (module.getFullPathName());
-        EXPECT_EQ (editor().statusMessage, "");
+        inside (editor()).importModule (module.getFullPathName());
+        EXPECT_EQ (inside (editor()).statusMessage, "");
         EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);     // the dialog comes once the module is read
         EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading " + module.getFileName());
         ASSERT_TRUE (h.finishLoad());
@@ -451,9 +451,9 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     juce::MemoryBlock beforeBytes;
     ASSERT_TRUE (before.loadFileAsData (beforeBytes));
     fillInstruments (2);
-    editor().deleteInstrument (1);
+    inside (editor()).deleteInstrument (1);
 
-    editor().importModule (upper.getFullPathName());
+    inside (editor()).importModule (upper.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     auto* dialog = editor().dialogHost().moduleImportModal().get();
     ASSERT_NE (dialog, nullptr);
@@ -490,8 +490,8 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
         GTEST_SKIP() << "test data missing";
 
     // Both in one turn: the second takes the first one's place.
-    editor().importModule (first.getFullPathName());
-    editor().importModule (second.getFullPathName());
+    inside (editor()).importModule (first.getFullPathName());
+    inside (editor()).importModule (second.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     ASSERT_NE (editor().dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get()->report.fileName, second.getFileName());
@@ -504,11 +504,11 @@ TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
     // A dialog still open when the next import arrives installs nothing, and its release keeps
     // the newer song for the newer dialog.
     song().name = "Kept";
-    editor().importModule (first.getFullPathName());
+    inside (editor()).importModule (first.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     auto* stale = editor().dialogHost().moduleImportModal().get();
     ASSERT_NE (stale, nullptr);
-    editor().importModule (second.getFullPathName());
+    inside (editor()).importModule (second.getFullPathName());
     stale->confirm();
     EXPECT_EQ (song().name, "Kept");
     ASSERT_TRUE (h.finishLoad());
@@ -531,17 +531,17 @@ TEST_F (FileActions, ADamagedModuleSaysSoAndOpensNothing)
     const auto broken = temp.dir.getChildFile ("broken.it");
     broken.replaceWithText ("IMPM but nothing after it");
     song().name = "Kept";
-    editor().importModule (broken.getFullPathName());
+    inside (editor()).importModule (broken.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     // The name and the reader's reason, so that the user knows what is wrong with the file.
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that module: broken.it -- ")) << editor().statusMessage;
-    EXPECT_TRUE (editor().statusMessage.endsWith (".")) << "the reason follows";
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not import that module: broken.it -- ")) << inside (editor()).statusMessage;
+    EXPECT_TRUE (inside (editor()).statusMessage.endsWith (".")) << "the reason follows";
     EXPECT_EQ (editor().dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_FALSE (EditorFileInternals (editor()).hasPendingImport());
     EXPECT_EQ (song().name, "Kept");
 
     // The chooser takes modules and .xi; anything else only hands the focus back.
-    editor().showImportModuleDialog();
+    inside (editor()).showImportModuleDialog();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].title, "Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)");
     EXPECT_EQ (requests[0].filter, "*.xm;*.mod;*.s3m;*.it;*.xi");
@@ -558,7 +558,7 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
     const auto xi = temp.dir.getChildFile ("Strings.xi");
     writeXi (xi, "Strings", 100);
 
-    editor().showImportModuleDialog();
+    inside (editor()).showImportModuleDialog();
     answer (xi);
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), 3);
@@ -571,13 +571,13 @@ TEST_F (FileActions, AnXiInstrumentIsAppendedAsOneUndoStep)
     bad.replaceWithText ("Extended Instrument: but nothing more");
     EditorFileInternals (editor()).moduleFileChosen (bad);
     ASSERT_TRUE (h.finishLoad());
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import that .xi: bad.xi -- ")) << editor().statusMessage;
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not import that .xi: bad.xi -- ")) << inside (editor()).statusMessage;
 
     fillInstruments (256);
     const auto undoSteps = h.processor.getNumUndoEntries();
     EditorFileInternals (editor()).moduleFileChosen (xi);
     ASSERT_TRUE (h.finishLoad());
-    EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
+    EXPECT_EQ (inside (editor()).statusMessage, "The instrument list is full.");
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
 }
@@ -590,7 +590,7 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
     juce::String error;
     ASSERT_TRUE (formats::saveInstrumentFile (instrumentNamed ("Bass"), file, error)) << error;
 
-    editor().showImportInstrumentDialog();
+    inside (editor()).showImportInstrumentDialog();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].title, "Import instrument");
     EXPECT_EQ (requests[0].filter, "*.quorinst");
@@ -607,14 +607,14 @@ TEST_F (FileActions, InstrumentFilesImportAsTheLastSlot)
     bad.replaceWithText ("garbage");
     EditorFileInternals (editor()).instrumentFileChosen (bad);
     ASSERT_TRUE (h.finishLoad());
-    EXPECT_TRUE (editor().statusMessage.startsWith ("Could not import instrument: ")) << editor().statusMessage;
+    EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not import instrument: ")) << inside (editor()).statusMessage;
     EXPECT_EQ (instrumentCount(), 1);
 
     fillInstruments (256);
     const auto undoSteps = h.processor.getNumUndoEntries();
     EditorFileInternals (editor()).instrumentFileChosen (file);
     ASSERT_TRUE (h.finishLoad());
-    EXPECT_EQ (editor().statusMessage, "The instrument list is full.");
+    EXPECT_EQ (inside (editor()).statusMessage, "The instrument list is full.");
     EXPECT_EQ (h.processor.getNumUndoEntries(), undoSteps);
 }
 
@@ -623,22 +623,22 @@ TEST_F (FileActions, ExportRefusesAnEmptySlotWithoutAChooser)
     song().instruments = { instrumentNamed ("empty", false) };
     h.processor.publishSong();
     h.processor.setActiveInstrument (0);
-    editor().showExportInstrumentDialog();
-    EXPECT_EQ (editor().statusMessage, "No instrument to export -- the active slot is empty.");
+    inside (editor()).showExportInstrumentDialog();
+    EXPECT_EQ (inside (editor()).statusMessage, "No instrument to export -- the active slot is empty.");
     EXPECT_TRUE (requests.empty());
 
     h.processor.setActiveInstrument (5);
-    editor().statusMessage.clear();
-    editor().showExportInstrumentDialog();
-    EXPECT_EQ (editor().statusMessage, "No instrument to export -- the active slot is empty.");
+    inside (editor()).statusMessage.clear();
+    inside (editor()).showExportInstrumentDialog();
+    EXPECT_EQ (inside (editor()).statusMessage, "No instrument to export -- the active slot is empty.");
     EXPECT_TRUE (requests.empty());
 }
 
 TEST_F (FileActions, ExportWritesTheInstrumentChosenWhateverHappenedToItsSlot)
 {
     struct Case { const char* name; std::function<void (QuorNoteEditor&, core::Song&)> meanwhile; };
-    for (const auto& c : { Case { "deleted", [] (QuorNoteEditor& e, core::Song&) { e.deleteInstrument (1); } },
-                           Case { "refilled", [] (QuorNoteEditor& e, core::Song&) { e.deleteInstrument (0); } },
+    for (const auto& c : { Case { "deleted", [] (QuorNoteEditor& e, core::Song&) { inside (e).deleteInstrument (1); } },
+                           Case { "refilled", [] (QuorNoteEditor& e, core::Song&) { inside (e).deleteInstrument (0); } },
                            Case { "renamed", [] (QuorNoteEditor&, core::Song& s) { s.instruments[1].name = "Other"; } } })
     {
         SCOPED_TRACE (c.name);
@@ -646,7 +646,7 @@ TEST_F (FileActions, ExportWritesTheInstrumentChosenWhateverHappenedToItsSlot)
         h.processor.publishSong();
         h.processor.setActiveInstrument (1);
 
-        editor().showExportInstrumentDialog();
+        inside (editor()).showExportInstrumentDialog();
         ASSERT_EQ (requests.size(), 1u);
         EXPECT_EQ (requests[0].title, "Export instrument");
         EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::saveMode);
@@ -674,7 +674,7 @@ TEST_F (FileActions, AFolderLoadsItsOwnAudioFilesOnePerSlot)
     folder.getChildFile ("d").createDirectory();
     writeWav (folder.getChildFile ("d/d.wav"));
 
-    editor().showLoadSampleFolderDialog();
+    inside (editor()).showLoadSampleFolderDialog();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].title, "Load a folder of samples");
     EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::canSelectDirectories);
@@ -714,7 +714,7 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
         for (auto* f : c.badFiles)
             folder.getChildFile (f).replaceWithText ("not audio");
 
-        editor().loadSampleFolder (folder);
+        inside (editor()).loadSampleFolder (folder);
         auto* report = modalAfterPump();
         ASSERT_NE (report, nullptr);
         EXPECT_EQ (report->getTitle(), c.title);
@@ -722,7 +722,7 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
         EXPECT_EQ (report->getMessage(), juce::String (c.message) + (kitFull ? full : ""));
         if (! c.badFiles.empty())
         {
-            EXPECT_TRUE (editor().statusMessage.startsWith ("Could not read that file: broken.wav -- ")) << editor().statusMessage;
+            EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not read that file: broken.wav -- ")) << inside (editor()).statusMessage;
         }
         report->confirm();
         h.pump();
@@ -732,9 +732,9 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
 TEST_F (FileActions, CancellingTheFolderChooserShowsNothing)
 {
     const auto before = instrumentCount();
-    editor().showLoadSampleFolderDialog();
+    inside (editor()).showLoadSampleFolderDialog();
     answer();
-    editor().sampleFolderChosen (temp.dir.getChildFile ("missing"));
+    inside (editor()).sampleFolderChosen (temp.dir.getChildFile ("missing"));
     EXPECT_EQ (modalAfterPump(), nullptr);
     EXPECT_EQ (instrumentCount(), before);
 }
@@ -753,7 +753,7 @@ TEST_F (FileActions, DeletingKeepsASensibleInstrumentActive)
         const auto undoSteps = h.processor.getNumUndoEntries();
         const auto name = c.deleted >= 0 && c.deleted < c.count ? song().instruments[(size_t) c.deleted].name : std::string();
 
-        editor().deleteInstrument (c.deleted);
+        inside (editor()).deleteInstrument (c.deleted);
         EXPECT_EQ (activeInstrument(), c.expected);
         if (name.empty())
         {
@@ -812,7 +812,7 @@ TEST_F (FileActions, ADroppedSongOpensAsOpenWould)
     EXPECT_EQ (core::loadRecentSongs()[0], file.getFullPathName());
 
     editor().filesDropped ({ temp.dir.getChildFile ("gone.quor").getFullPathName() }, 0, 0);
-    EXPECT_EQ (editor().statusMessage, "That song file is missing: gone.quor");
+    EXPECT_EQ (inside (editor()).statusMessage, "That song file is missing: gone.quor");
 }
 
 //============================================================================== replacing a changed song
@@ -835,12 +835,12 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         std::function<void (FileActions&)> run;
     };
     const Way ways[] = {
-        { "Open...", [&] (FileActions& t) { t.editor().showOpenSongDialog(); t.answer (otherFile); } },
-        { "Open Recent", [&] (FileActions& t) { t.editor().handleMainMenuResult (100, { otherFile.getFullPathName() }); } },
+        { "Open...", [&] (FileActions& t) { inside (t.editor()).showOpenSongDialog(); t.answer (otherFile); } },
+        { "Open Recent", [&] (FileActions& t) { inside (t.editor()).handleMainMenuResult (100, { otherFile.getFullPathName() }); } },
         { "dropped song", [&] (FileActions& t) { t.editor().filesDropped ({ otherFile.getFullPathName() }, 0, 0); } },
         { "Import module", [&] (FileActions& t)
           {
-              t.editor().importModule (module.getFullPathName());
+              inside (t.editor()).importModule (module.getFullPathName());
               ASSERT_TRUE (t.h.finishLoad());
               t.h.pumpUntil ([&t] { return t.editor().dialogHost().moduleImportModal().get() != nullptr; });
               ASSERT_NE (t.editor().dialogHost().moduleImportModal().get(), nullptr);
@@ -855,12 +855,12 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         h.processor.setSong (makeDefaultSong(), false);
         song().name = "Mine";
         fillInstruments (2);
-        editor().saveSongAs();
+        inside (editor()).saveSongAs();
         answer (mine);
         ASSERT_EQ (h.processor.getSongFile(), mine);
 
         // An edit after the save: the question comes first, and Cancel keeps everything.
-        editor().deleteInstrument (1);
+        inside (editor()).deleteInstrument (1);
         ASSERT_TRUE (h.processor.isSongChangedSinceSaved());
         way.run (*this);
         auto* question = modalAfterPump();
@@ -889,7 +889,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         song().name = "Mine";
         inside (h.processor).markSongSaved();
         fillInstruments (2);
-        editor().deleteInstrument (1);
+        inside (editor()).deleteInstrument (1);
         way.run (*this);
         question = modalAfterPump();
         ASSERT_NE (question, nullptr);
@@ -911,20 +911,20 @@ TEST_F (FileActions, ASavedSongIsReplacedAtOnceAndAnEditOutsideTheHistoryCounts)
     ASSERT_TRUE (formats::saveSongFile (other, otherFile, error)) << error;
 
     fillInstruments (2);
-    editor().deleteInstrument (1);
+    inside (editor()).deleteInstrument (1);
     song().name = "Mine";
-    editor().saveSongAs();
+    inside (editor()).saveSongAs();
     answer (temp.dir.getChildFile ("mine.quor"));
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
-    editor().openSong (otherFile.getFullPathName());
+    inside (editor()).openSong (otherFile.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (song().name, "Other");
 
     // A new playback style is no undo step, yet it is a change of the song.
-    editor().handleMainMenuResult (300);
+    inside (editor()).handleMainMenuResult (300);
     EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
-    editor().openSong (otherFile.getFullPathName());
+    inside (editor()).openSong (otherFile.getFullPathName());
     ASSERT_NE (modalAfterPump(), nullptr);
     EXPECT_EQ (editor().dialogHost().activeModal().get()->getTitle(), "Replace song?");
 }
@@ -945,12 +945,12 @@ TEST_F (FileActions, DroppedSoundsStopWhenTheKitIsFull)
     paths.add (temp.dir.getChildFile ("ignored.txt").getFullPathName());
 
     editor().fileDragEnter (paths, 0, 0);
-    EXPECT_TRUE (editor().filesDragHover);
+    EXPECT_TRUE (inside (editor()).filesDragHover);
     editor().filesDropped (paths, 0, 0);
-    EXPECT_FALSE (editor().filesDragHover);
+    EXPECT_FALSE (inside (editor()).filesDragHover);
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments.back().name, "one");
-    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+    EXPECT_EQ (inside (editor()).statusMessage, "Kit is full -- max 256 slots.");
     EXPECT_EQ (modalAfterPump(), nullptr);
 }
 
@@ -1002,7 +1002,7 @@ TEST_F (FileActions, HoveringFilesCoverTheEditorInTheAccent)
     }
 
     editor().fileDragExit ({ "/x/a.wav" });
-    EXPECT_FALSE (editor().filesDragHover);
+    EXPECT_FALSE (inside (editor()).filesDragHover);
     EXPECT_EQ (h.snapshot().getPixelAt (40, 300), plain.getPixelAt (40, 300));
 }
 
@@ -1044,7 +1044,7 @@ juce::StringArray describe (const juce::PopupMenu& menu)
 
 TEST (MainMenu, EntriesInOrderWithoutRecentSongs)
 {
-    const auto lines = describe (QuorNoteEditor::buildMainMenu ({}, core::ModuleStyle::Quor, false));
+    const auto lines = describe (EditorInternals::buildMainMenu ({}, core::ModuleStyle::Quor, false));
     EXPECT_EQ (lines, juce::StringArray ({ "9 New", "--", "1 Save", "2 Save As...", "3 Open...", "> Open Recent [off]",
                                            "  998 (No recent songs) [off]", "--", "4 Export audio...",
                                            "5 Export instrument (.quorinst)...", "--",
@@ -1057,7 +1057,7 @@ TEST (MainMenu, EntriesInOrderWithoutRecentSongs)
 
 TEST (MainMenu, RecentSongsShowTheirNamesAndAudioSettingsOnlyWithADevice)
 {
-    const auto lines = describe (QuorNoteEditor::buildMainMenu ({ "/a/tune.quor", "/b/tune.quor", "/c/my.songs/x.quor" },
+    const auto lines = describe (EditorInternals::buildMainMenu ({ "/a/tune.quor", "/b/tune.quor", "/c/my.songs/x.quor" },
                                                                 core::ModuleStyle::Authentic, true));
     const auto from = lines.indexOf ("> Open Recent");
     ASSERT_GE (from, 0) << lines.joinIntoString ("\n");
@@ -1085,44 +1085,44 @@ TEST_F (FileActions, MenuChoicesRunTheirActions)
     }
     const juce::StringArray listed { a.getFullPathName(), b.getFullPathName() };
 
-    editor().handleMainMenuResult (101, listed);
+    inside (editor()).handleMainMenuResult (101, listed);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().name, "b");
-    editor().handleMainMenuResult (100, listed);
+    inside (editor()).handleMainMenuResult (100, listed);
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().name, "a");
     b.deleteFile();
-    editor().handleMainMenuResult (101, listed);
-    EXPECT_EQ (editor().statusMessage, "That song file is missing: tune.quor");
-    editor().handleMainMenuResult (102, listed);     // past the captured list: nothing
+    inside (editor()).handleMainMenuResult (101, listed);
+    EXPECT_EQ (inside (editor()).statusMessage, "That song file is missing: tune.quor");
+    inside (editor()).handleMainMenuResult (102, listed);     // past the captured list: nothing
     EXPECT_EQ (song().name, "a");
 
     ASSERT_FALSE (core::loadRecentSongs().isEmpty());
-    editor().handleMainMenuResult (199, listed);
+    inside (editor()).handleMainMenuResult (199, listed);
     EXPECT_TRUE (core::loadRecentSongs().isEmpty());
 
     // Style: set, and choosing the ticked one again changes nothing.
     song().moduleStyle = core::ModuleStyle::Quor;
-    editor().handleMainMenuResult (300);
+    inside (editor()).handleMainMenuResult (300);
     EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Authentic);
-    editor().handleMainMenuResult (301);
+    inside (editor()).handleMainMenuResult (301);
     EXPECT_EQ (song().moduleStyle, core::ModuleStyle::Quor);
     EXPECT_FALSE (h.processor.canUndo());
 
     // Choosers and the plug-in's missing audio settings.
-    editor().handleMainMenuResult (8);
+    inside (editor()).handleMainMenuResult (8);
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].title, "Import instrument");
-    editor().handleMainMenuResult (12);
-    editor().handleMainMenuResult (0);
-    editor().handleMainMenuResult (997);
+    inside (editor()).handleMainMenuResult (12);
+    inside (editor()).handleMainMenuResult (0);
+    inside (editor()).handleMainMenuResult (997);
     EXPECT_EQ (editor().dialogHost().audioSettingsModal().get(), nullptr);
 
-    editor().handleMainMenuResult (10);
-    EXPECT_TRUE (editor().helpPanel.isVisible());
-    EXPECT_EQ (editor().helpPanel.currentTab, 1);
-    editor().handleMainMenuResult (11);
-    EXPECT_EQ (editor().helpPanel.currentTab, 0);
+    inside (editor()).handleMainMenuResult (10);
+    EXPECT_TRUE (inside (editor()).helpPanel.isVisible());
+    EXPECT_EQ (inside (editor()).helpPanel.currentTab, 1);
+    inside (editor()).handleMainMenuResult (11);
+    EXPECT_EQ (inside (editor()).helpPanel.currentTab, 0);
 }
 
 TEST_F (FileActions, AChoiceAfterTheEditorClosedIsIgnored)
@@ -1134,7 +1134,7 @@ TEST_F (FileActions, AChoiceAfterTheEditorClosedIsIgnored)
     ASSERT_TRUE (formats::saveSongFile (saved, file, error)) << error;
 
     song().name = "Kept";
-    auto handler = editor().makeMainMenuHandler ({ file.getFullPathName() });
+    auto handler = inside (editor()).makeMainMenuHandler ({ file.getFullPathName() });
     h.close();
     handler (100);
     handler (9);
@@ -1146,10 +1146,10 @@ TEST_F (FileActions, TheMenuGrowsWithTheUserZoom)
     // The menu itself is not shown: a popup window on the shared test display takes the focus
     // from other tests' windows.
     const float display = juce::Component::getApproximateScaleFactorForComponent (&editor());
-    EXPECT_NEAR (editor().getMainMenuScale(), display, 1e-4f);
-    editor().setUserZoom (1.5f);
+    EXPECT_NEAR (inside (editor()).getMainMenuScale(), display, 1e-4f);
+    inside (editor()).setUserZoom (1.5f);
     h.pump();
-    EXPECT_NEAR (editor().getMainMenuScale(), 1.5f * display, 1e-4f);
+    EXPECT_NEAR (inside (editor()).getMainMenuScale(), 1.5f * display, 1e-4f);
 }
 
 //============================================================================== export and audio settings
@@ -1157,7 +1157,7 @@ TEST_F (FileActions, TheExportDialogsBrowseAsksThroughTheEditorsChooser)
 {
     // Every chooser passes through the editor's one door, the export dialog's too: the door keeps
     // each chooser in front of the window and its file-name box ready for typing.
-    editor().showExportAudioDialog();
+    inside (editor()).showExportAudioDialog();
     auto* dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);
     dialog->getBrowseButton().triggerClick();
@@ -1175,7 +1175,7 @@ TEST_F (FileActions, TheExportDialogsBrowseAsksThroughTheEditorsChooser)
 
 TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
 {
-    editor().showExportAudioDialog();
+    inside (editor()).showExportAudioDialog();
     auto* dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getOutputFile().getFileNameWithoutExtension(), "Untitled");
@@ -1186,16 +1186,16 @@ TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
     }
 
     // A second "Export audio..." opens nothing.
-    editor().handleMainMenuResult (4);
+    inside (editor()).handleMainMenuResult (4);
     EXPECT_EQ (editor().dialogHost().exportAudioDialog().get(), dialog);
     dialog->close();
     h.pump();
     EXPECT_EQ (editor().dialogHost().exportAudioDialog().get(), nullptr);
 
     const auto demo = temp.dir.getChildFile ("demo.quor");
-    editor().saveSongAs();
+    inside (editor()).saveSongAs();
     answer (demo);
-    editor().showExportAudioDialog();
+    inside (editor()).showExportAudioDialog();
     dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getOutputFile().getFileNameWithoutExtension(), "demo");
@@ -1204,7 +1204,7 @@ TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
     h.pump();
 
     // The plug-in has no device manager: no audio settings.
-    editor().showAudioSettings();
+    inside (editor()).showAudioSettings();
     EXPECT_EQ (editor().dialogHost().audioSettingsModal().get(), nullptr);
 }
 
@@ -1244,9 +1244,9 @@ struct ReplacedSong
         h.processor.setWelcomeShown (false);
         h.processor.setLastSeenVersion ("0.3.1");
         auto& e = h.open();
-        e.showFileChooser = [this] (QuorNoteEditor::FileChooserRequest r) { requests.push_back (std::move (r)); };
+        inside (e).showFileChooser = [this] (EditorInternals::FileChooserRequest r) { requests.push_back (std::move (r)); };
         h.showOnDesktop();
-        e.selectInstrument (6, true);
+        inside (e).selectInstrument (6, true);
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
@@ -1283,18 +1283,18 @@ struct ReplacedSong
     core::NoteColumn typeANote()
     {
         auto& e = editor();
-        h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });
-        if (! e.patternEditor.isEditMode())
+        h.pumpUntil ([&e] { return EditorHarness::focused() == &inside (e).patternEditor; });
+        if (! inside (e).patternEditor.isEditMode())
             h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
         h.pressKey (testing_support::typed ('z'));
-        return h.processor.getSong().patterns[(size_t) e.patternEditor.getPatternIndex()].getCell (0, 0);
+        return h.processor.getSong().patterns[(size_t) inside (e).patternEditor.getPatternIndex()].getCell (0, 0);
     }
 
     testing_support::FakeKeyState keys;
     platform::ScopedKeyStateOverride keyOverride { keys };
     EditorHarness h;
     testing_support::TempFolder temp;
-    std::vector<QuorNoteEditor::FileChooserRequest> requests;
+    std::vector<EditorInternals::FileChooserRequest> requests;
 };
 
 void pressTitleInPalette (ReplacedSong& t, const juce::String& title)
@@ -1318,7 +1318,7 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
           }, 3 },
         { "import by the main menu", [] (ReplacedSong& t)
           {
-              testing_support::clickOnDisplay (t.editor().chromeBar.menuButton);
+              testing_support::clickOnDisplay (inside (t.editor()).chromeBar.menuButton);
               return testing_support::clickMenuItem ("Import module (.xm / .mod / .s3m / .it / .xi)...")
                      && t.answerChooser (writeModuleOfThreeInstruments (t.temp.dir)) && t.confirmImport();
           }, 3 },
@@ -1350,7 +1350,7 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
               juce::MemoryBlock session;
               other.getStateInformation (session);
               t.h.processor.setStateInformation (session.getData(), (int) session.getSize());
-              t.h.pumpUntil ([&t] { return t.editor().instrumentList.activeIndex != 6; });
+              t.h.pumpUntil ([&t] { return inside (t.editor()).instrumentList.activeIndex != 6; });
               return true;
           }, 3 },
     };
@@ -1360,7 +1360,7 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         SCOPED_TRACE (route.name);
         ReplacedSong t;
         auto& e = t.editor();
-        ASSERT_EQ (e.patternEditor.getCurrentInstrument(), 7);
+        ASSERT_EQ (inside (e).patternEditor.getCurrentInstrument(), 7);
 
         ASSERT_TRUE (route.replace (t));
         ASSERT_EQ ((int) t.h.processor.getSong().instruments.size(), route.instruments);
@@ -1368,9 +1368,9 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         const int active = t.h.processor.getActiveInstrument();
         EXPECT_GE (active, 0);
         EXPECT_LT (active, juce::jmax (1, route.instruments)) << "the current instrument is one the song has";
-        EXPECT_EQ (e.instrumentList.activeIndex, active);
-        EXPECT_EQ (e.tabLane.bar.selectedIndex, active);
-        EXPECT_EQ (e.patternEditor.getCurrentInstrument(), active + 1);
+        EXPECT_EQ (inside (e).instrumentList.activeIndex, active);
+        EXPECT_EQ (inside (e).tabLane.bar.selectedIndex, active);
+        EXPECT_EQ (inside (e).patternEditor.getCurrentInstrument(), active + 1);
 
         const auto cell = t.typeANote();
         EXPECT_EQ (cell.note, 48);

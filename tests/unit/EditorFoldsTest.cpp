@@ -23,13 +23,13 @@ TEST (EditorFolds, EveryFoldIsStored)
     EditorHarness h;
     auto& e = h.open();
 
-    clickFold (e.transportFold, false);
+    clickFold (inside (e).transportFold, false);
     EXPECT_FALSE (h.processor.isTransportFolded());
-    clickFold (e.rhythmFold, false);
+    clickFold (inside (e).rhythmFold, false);
     EXPECT_FALSE (h.processor.isRhythmFolded());
-    clickFold (e.samplesFold, true);
+    clickFold (inside (e).samplesFold, true);
     EXPECT_TRUE (h.processor.isSamplesFolded());
-    clickFold (e.trackerFold, true);
+    clickFold (inside (e).trackerFold, true);
     EXPECT_TRUE (h.processor.isTrackerFolded());
 }
 
@@ -37,17 +37,17 @@ TEST (EditorFolds, RhythmAndTrackerAreNeverFoldedTogetherByAClick)
 {
     EditorHarness h;
     auto& e = h.open();
-    ASSERT_TRUE (e.rhythmFold.isFolded());
+    ASSERT_TRUE (inside (e).rhythmFold.isFolded());
 
-    clickFold (e.trackerFold, true);
-    EXPECT_TRUE (e.trackerFold.isFolded());
-    EXPECT_FALSE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (e.rhythmFold.isAnimating());
+    clickFold (inside (e).trackerFold, true);
+    EXPECT_TRUE (inside (e).trackerFold.isFolded());
+    EXPECT_FALSE (inside (e).rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).rhythmFold.isAnimating());
     EXPECT_FALSE (h.processor.isRhythmFolded());
 
-    clickFold (e.rhythmFold, true);
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (e.trackerFold.isFolded());
+    clickFold (inside (e).rhythmFold, true);
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).trackerFold.isFolded());
     EXPECT_FALSE (h.processor.isTrackerFolded());
 }
 
@@ -57,12 +57,12 @@ TEST (EditorFolds, StoredDoubleFoldComesBackAndFoldingSamplesReopensTracker)
     h.processor.setRhythmFolded (true);
     h.processor.setTrackerFolded (true);
     auto& e = h.open();
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_TRUE (e.trackerFold.isFolded());
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_TRUE (inside (e).trackerFold.isFolded());
 
-    clickFold (e.samplesFold, true);
-    EXPECT_FALSE (e.trackerFold.isFolded());
-    EXPECT_TRUE (e.trackerFold.isAnimating());
+    clickFold (inside (e).samplesFold, true);
+    EXPECT_FALSE (inside (e).trackerFold.isFolded());
+    EXPECT_TRUE (inside (e).trackerFold.isAnimating());
 }
 
 TEST (EditorFolds, FoldingTrackerKeepsTheEditModeUntilItOpens)
@@ -72,13 +72,13 @@ TEST (EditorFolds, FoldingTrackerKeepsTheEditModeUntilItOpens)
         EditorHarness h;
         h.processor.setRhythmFolded (false);
         auto& e = h.open();
-        e.patternEditor.setEditMode (editMode);
+        inside (e).patternEditor.setEditMode (editMode);
 
-        clickFold (e.trackerFold, true);
-        EXPECT_FALSE (e.patternEditor.isEditMode());
-        e.patternEditor.setEditMode (! editMode);   // whatever happens meanwhile is not kept
-        clickFold (e.trackerFold, false);
-        EXPECT_EQ (e.patternEditor.isEditMode(), editMode);
+        clickFold (inside (e).trackerFold, true);
+        EXPECT_FALSE (inside (e).patternEditor.isEditMode());
+        inside (e).patternEditor.setEditMode (! editMode);   // whatever happens meanwhile is not kept
+        clickFold (inside (e).trackerFold, false);
+        EXPECT_EQ (inside (e).patternEditor.isEditMode(), editMode);
     }
 }
 
@@ -98,18 +98,18 @@ TEST (EditorFolds, LeavingSamplerModeByAFoldKeepsThatFold)
         h.processor.setTrackerFolded (true);
         h.processor.setRhythmFolded (true);
         auto& e = h.open();
-        ASSERT_TRUE (e.samplesFold.isSamplerToggleOn());
+        ASSERT_TRUE (inside (e).samplesFold.isSamplerToggleOn());
 
-        auto& panel = c.which == 0 ? e.trackerFold : c.which == 1 ? e.rhythmFold : e.samplesFold;
+        auto& panel = c.which == 0 ? inside (e).trackerFold : c.which == 1 ? inside (e).rhythmFold : inside (e).samplesFold;
         clickFold (panel, c.which == 2);
 
-        EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
+        EXPECT_FALSE (inside (e).samplesFold.isSamplerToggleOn());
         EXPECT_EQ (h.processor.getSamplerMode(), 0);
-        EXPECT_EQ (e.samplesFold.isFolded(), c.samples);
-        EXPECT_EQ (e.trackerFold.isFolded(), c.tracker);
-        EXPECT_EQ (e.rhythmFold.isFolded(), c.rhythm);
-        EXPECT_EQ (e.lastAutoFolded, nullptr) << "forgotten once sampler mode has ended";
-        EXPECT_FALSE (e.savedFoldStates.has_value());
+        EXPECT_EQ (inside (e).samplesFold.isFolded(), c.samples);
+        EXPECT_EQ (inside (e).trackerFold.isFolded(), c.tracker);
+        EXPECT_EQ (inside (e).rhythmFold.isFolded(), c.rhythm);
+        EXPECT_EQ (inside (e).lastAutoFolded, nullptr) << "forgotten once sampler mode has ended";
+        EXPECT_FALSE (inside (e).savedFoldStates.has_value());
     }
 }
 
@@ -119,12 +119,12 @@ TEST (EditorFolds, WhileBusyFoldsOnlyStoreTheirSettings)
     h.processor.setRhythmFolded (false);
     auto& e = h.open();
     {
-        const QuorNoteEditor::FoldGroup::BusyScope busy (e.foldGroup);
-        e.rhythmFold.setFolded (true, false);
-        e.trackerFold.setFolded (true, false);
+        const EditorInternals::FoldGroup::BusyScope busy (inside (e).foldGroup);
+        inside (e).rhythmFold.setFolded (true, false);
+        inside (e).trackerFold.setFolded (true, false);
     }
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_TRUE (e.trackerFold.isFolded());
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_TRUE (inside (e).trackerFold.isFolded());
     EXPECT_TRUE (h.processor.isRhythmFolded());
     EXPECT_TRUE (h.processor.isTrackerFolded());
 }
@@ -135,19 +135,19 @@ TEST (EditorFolds, SplitHandleDragStoresAClampedRatio)
     h.processor.setRhythmMode (1);
     h.processor.setRhythmFolded (false);
     auto& e = h.open (920, 776);
-    ASSERT_TRUE (e.splitHandle.isVisible());
+    ASSERT_TRUE (inside (e).splitHandle.isVisible());
 
     struct Case { int contentY; float ratio; };
     for (const auto& c : { Case { 0, 0.1f }, Case { 2000, 0.9f }, Case { 176 + 300, 0.5f } })
     {
-        const auto local = e.splitHandle.getLocalPoint (&e.content, juce::Point<int> (100, c.contentY));
-        e.splitHandle.mouseDrag (testing_support::mouseAt (e.splitHandle, local));
-        EXPECT_FLOAT_EQ (e.splitRatio, c.ratio);
+        const auto local = inside (e).splitHandle.getLocalPoint (&inside (e).content, juce::Point<int> (100, c.contentY));
+        inside (e).splitHandle.mouseDrag (testing_support::mouseAt (inside (e).splitHandle, local));
+        EXPECT_FLOAT_EQ (inside (e).splitRatio, c.ratio);
         EXPECT_FLOAT_EQ ((float) (double) h.settings().getProperty ("splitRatio"), c.ratio);
     }
 
-    e.splitHandle.mouseDoubleClick (testing_support::mouseAt (e.splitHandle, {}));
-    EXPECT_FLOAT_EQ (e.splitRatio, 0.35f);
+    inside (e).splitHandle.mouseDoubleClick (testing_support::mouseAt (inside (e).splitHandle, {}));
+    EXPECT_FLOAT_EQ (inside (e).splitRatio, 0.35f);
     EXPECT_FLOAT_EQ ((float) (double) h.settings().getProperty ("splitRatio"), 0.35f);
 }
 
@@ -155,9 +155,9 @@ TEST (EditorFolds, SplitHandleDragBeforeTheFirstLayoutIsIgnored)
 {
     QuorNoteAudioProcessor processor;
     QuorNoteEditor editor (processor);
-    editor.splitAreaHeight = 0;
-    editor.splitHandle.mouseDrag (testing_support::mouseAt (editor.splitHandle, { 0, 0 }));
-    EXPECT_FLOAT_EQ (editor.splitRatio, 0.35f);
+    inside (editor).splitAreaHeight = 0;
+    inside (editor).splitHandle.mouseDrag (testing_support::mouseAt (inside (editor).splitHandle, { 0, 0 }));
+    EXPECT_FLOAT_EQ (inside (editor).splitRatio, 0.35f);
     EXPECT_FALSE (inside (processor).parameters.state.hasProperty ("splitRatio"));
 }
 
@@ -165,23 +165,23 @@ TEST (EditorFolds, KeyboardToggleShowsTheCatcherUnlessPinned)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.patternEditor.setOctave (12);
+    inside (e).patternEditor.setOctave (12);
 
-    e.toggleOnScreenKeyboard();
-    EXPECT_TRUE (e.keyboard.isVisible());
-    EXPECT_TRUE (e.keyboardDismissCatcher.isVisible());
-    EXPECT_TRUE (e.chromeBar.keyboardButton.getToggleState());
-    EXPECT_EQ (e.keyboard.octave, 9);
+    inside (e).toggleOnScreenKeyboard();
+    EXPECT_TRUE (inside (e).keyboard.isVisible());
+    EXPECT_TRUE (inside (e).keyboardDismissCatcher.isVisible());
+    EXPECT_TRUE (inside (e).chromeBar.keyboardButton.getToggleState());
+    EXPECT_EQ (inside (e).keyboard.octave, 9);
 
-    e.keyboardDismissCatcher.mouseDown (testing_support::mouseAt (e.keyboardDismissCatcher, { 5, 5 }));
-    EXPECT_FALSE (e.keyboard.isVisible());
-    EXPECT_FALSE (e.keyboardDismissCatcher.isVisible());
-    EXPECT_FALSE (e.chromeBar.keyboardButton.getToggleState());
+    inside (e).keyboardDismissCatcher.mouseDown (testing_support::mouseAt (inside (e).keyboardDismissCatcher, { 5, 5 }));
+    EXPECT_FALSE (inside (e).keyboard.isVisible());
+    EXPECT_FALSE (inside (e).keyboardDismissCatcher.isVisible());
+    EXPECT_FALSE (inside (e).chromeBar.keyboardButton.getToggleState());
 
-    e.keyboard.keepOpen = true;
-    e.toggleOnScreenKeyboard();
-    EXPECT_TRUE (e.keyboard.isVisible());
-    EXPECT_FALSE (e.keyboardDismissCatcher.isVisible());
+    inside (e).keyboard.keepOpen = true;
+    inside (e).toggleOnScreenKeyboard();
+    EXPECT_TRUE (inside (e).keyboard.isVisible());
+    EXPECT_FALSE (inside (e).keyboardDismissCatcher.isVisible());
 }
 
 TEST (EditorFolds, WelcomeCardHidesWhilePlayingOrUnderTheHelpPanel)
@@ -190,30 +190,30 @@ TEST (EditorFolds, WelcomeCardHidesWhilePlayingOrUnderTheHelpPanel)
     h.processor.setLastSeenVersion ("0.2.0");
     h.processor.setWelcomeShown (false);
     auto& e = h.open();
-    ASSERT_TRUE (e.welcomeCard.isVisible());
+    ASSERT_TRUE (inside (e).welcomeCard.isVisible());
 
     h.processor.getPlaybackState().playing = true;
-    e.updateWelcomeCardVisibility();
-    EXPECT_FALSE (e.welcomeCard.isVisible());
+    inside (e).updateWelcomeCardVisibility();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
 
     h.processor.getPlaybackState().playing = false;
-    e.helpPanel.setVisible (true);
-    e.updateWelcomeCardVisibility();
-    EXPECT_FALSE (e.welcomeCard.isVisible());
+    inside (e).helpPanel.setVisible (true);
+    inside (e).updateWelcomeCardVisibility();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
 
-    e.helpPanel.setVisible (false);
-    e.updateWelcomeCardVisibility();
-    EXPECT_TRUE (e.welcomeCard.isVisible());
+    inside (e).helpPanel.setVisible (false);
+    inside (e).updateWelcomeCardVisibility();
+    EXPECT_TRUE (inside (e).welcomeCard.isVisible());
 
-    e.welcomeFlags.cardDismissed = true;
-    e.updateWelcomeCardVisibility();
-    EXPECT_FALSE (e.welcomeCard.isVisible());
+    inside (e).welcomeFlags.cardDismissed = true;
+    inside (e).updateWelcomeCardVisibility();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
 }
 
 //============================================================================== fold group
 TEST (FoldGroup, KeepsAPanelsOwnVetoAndAddsTheGroups)
 {
-    QuorNoteEditor::FoldGroup group;
+    EditorInternals::FoldGroup group;
     FoldablePanel vetoing, free;
     vetoing.canFold = [] (bool folded) { return ! folded; };
     group.add (&vetoing);
@@ -236,11 +236,11 @@ TEST (FoldGroup, KeepsAPanelsOwnVetoAndAddsTheGroups)
 
 TEST (FoldGroup, BusyScopesNest)
 {
-    QuorNoteEditor::FoldGroup group;
+    EditorInternals::FoldGroup group;
     {
-        const QuorNoteEditor::FoldGroup::BusyScope outer (group);
+        const EditorInternals::FoldGroup::BusyScope outer (group);
         {
-            const QuorNoteEditor::FoldGroup::BusyScope inner (group);
+            const EditorInternals::FoldGroup::BusyScope inner (group);
             EXPECT_TRUE (group.busy);
         }
         EXPECT_TRUE (group.busy);
@@ -250,7 +250,7 @@ TEST (FoldGroup, BusyScopesNest)
 
 TEST (FoldGroup, SnapshotReadsEachPanelsFold)
 {
-    QuorNoteEditor::FoldGroup group;
+    EditorInternals::FoldGroup group;
     FoldablePanel samples, tracker, rhythm;
     tracker.setFolded (true, false);
     group.add (&samples);

@@ -71,7 +71,7 @@ TEST (EditorFrame, BothDeliverablesGetTheEditorAtItsOpeningSize)
     EXPECT_EQ (limits->getMinimumHeight(), 647);
     EXPECT_EQ (limits->getMaximumWidth(), 4000);
     EXPECT_EQ (limits->getMaximumHeight(), 3000);
-    EXPECT_EQ (quor->deviceManager, nullptr);
+    EXPECT_EQ (inside (*quor).deviceManager, nullptr);
 }
 
 TEST (EditorFrame, DefaultLayoutPlacesEverySection)
@@ -81,24 +81,24 @@ TEST (EditorFrame, DefaultLayoutPlacesEverySection)
     h.processor.setLastSeenVersion ("0.3.1");
     auto& e = h.open();
 
-    EXPECT_EQ (h.logicalBounds (e.chromeBar), juce::Rectangle<int> (0, 0, 920, 40));
-    EXPECT_EQ (h.logicalBounds (e.transportFold), juce::Rectangle<int> (0, 40, 640, 20));
-    EXPECT_EQ (h.logicalBounds (e.samplesFold), juce::Rectangle<int> (0, 60, 640, 116));
-    EXPECT_EQ (h.logicalBounds (e.rhythmFold), juce::Rectangle<int> (0, 176, 640, 20));
-    EXPECT_EQ (h.logicalBounds (e.trackerFold), juce::Rectangle<int> (0, 196, 640, 471));
-    EXPECT_EQ (h.logicalBounds (e.dock), juce::Rectangle<int> (640, 40, 280, 627));
-    EXPECT_EQ (h.logicalBounds (e.toast), juce::Rectangle<int> (0, 623, 640, 34));
+    EXPECT_EQ (h.logicalBounds (inside (e).chromeBar), juce::Rectangle<int> (0, 0, 920, 40));
+    EXPECT_EQ (h.logicalBounds (inside (e).transportFold), juce::Rectangle<int> (0, 40, 640, 20));
+    EXPECT_EQ (h.logicalBounds (inside (e).samplesFold), juce::Rectangle<int> (0, 60, 640, 116));
+    EXPECT_EQ (h.logicalBounds (inside (e).rhythmFold), juce::Rectangle<int> (0, 176, 640, 20));
+    EXPECT_EQ (h.logicalBounds (inside (e).trackerFold), juce::Rectangle<int> (0, 196, 640, 471));
+    EXPECT_EQ (h.logicalBounds (inside (e).dock), juce::Rectangle<int> (640, 40, 280, 627));
+    EXPECT_EQ (h.logicalBounds (inside (e).toast), juce::Rectangle<int> (0, 623, 640, 34));
 
-    EXPECT_TRUE (e.tabLane.isVisible());
-    EXPECT_TRUE (e.waveformEditor.isVisible());
-    EXPECT_TRUE (e.patternEditor.isVisible());
-    ASSERT_NE (e.sequenceStrip, nullptr);
-    EXPECT_TRUE (e.sequenceStrip->isVisible());
-    EXPECT_EQ (e.sequenceStrip->getHeight(), 36);
-    EXPECT_FALSE (e.splitHandle.isVisible());
-    EXPECT_FALSE (e.welcomeCard.isVisible());
-    EXPECT_FALSE (e.toast.isVisible());
-    EXPECT_FALSE (e.waveformStrip.isVisible());
+    EXPECT_TRUE (inside (e).tabLane.isVisible());
+    EXPECT_TRUE (inside (e).waveformEditor.isVisible());
+    EXPECT_TRUE (inside (e).patternEditor.isVisible());
+    ASSERT_NE (inside (e).sequenceStrip, nullptr);
+    EXPECT_TRUE (inside (e).sequenceStrip->isVisible());
+    EXPECT_EQ (inside (e).sequenceStrip->getHeight(), 36);
+    EXPECT_FALSE (inside (e).splitHandle.isVisible());
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
+    EXPECT_FALSE (inside (e).toast.isVisible());
+    EXPECT_FALSE (inside (e).waveformStrip.isVisible());
 }
 
 TEST (EditorFrame, BuildingTheEditorWritesOnlyTheSeenVersion)
@@ -129,42 +129,42 @@ TEST (EditorFrame, StoredStateComesBack)
     storeEveryRestoredKey (h.processor);
     auto& e = h.open (1200, 900);
 
-    EXPECT_TRUE (e.samplesFold.isSamplerToggleOn());
-    EXPECT_FALSE (e.samplesFold.isFolded());
-    EXPECT_TRUE (e.trackerFold.isFolded());
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (e.transportFold.isFolded());
-    EXPECT_TRUE (e.rhythmFold.isSamplerToggleOn());
-    EXPECT_EQ (e.modeTabs.currentId, 1);
-    EXPECT_FLOAT_EQ (e.splitRatio, 0.1f);
-    EXPECT_EQ (e.tooltipWindow, nullptr);
-    EXPECT_FLOAT_EQ (e.userZoom, 1.5f);
-    EXPECT_EQ (e.chromeBar.zoomButton.getButtonText(), "150%");
-    EXPECT_EQ (e.patternEditor.getRecordQuantize(), 4);
-    EXPECT_EQ (e.transportStrip.recordQuantize, 4);
-    EXPECT_FALSE (e.transportStrip.recordPoly);
-    EXPECT_FALSE (e.transportStrip.noteReleaseEnd);
-    EXPECT_FALSE (e.transportStrip.captureEnabled);
-    EXPECT_EQ (e.spaceMode, 1);
-    EXPECT_EQ (e.transportStrip.spaceMode, 1);
-    EXPECT_EQ (e.patternEditor.getEditStep(), 3);
-    EXPECT_EQ (e.patternEditor.getPageMode(), 4);
-    EXPECT_EQ (e.patternEditor.getInsertScope(), 2);
-    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
-    EXPECT_EQ (inside (e.patternEditor).getChordNames(), 1);
-    EXPECT_FALSE (e.patternEditor.isMidiNoteOff());
-    EXPECT_EQ (inside (*e.sequenceStrip).editStep, 3);
-    EXPECT_EQ (inside (*e.sequenceStrip).pageMode, 4);
-    EXPECT_EQ (inside (*e.sequenceStrip).insertScope, 2);
-    EXPECT_EQ (e.stepsPanel.foldedTracks, (std::set<int> { 1, 3 }));
-    EXPECT_EQ (e.dock.expandedWidth, 320);
-    EXPECT_TRUE (e.dock.collapsed);
-    EXPECT_TRUE (e.inspector.folded);
-    EXPECT_FALSE (e.inspector.autoPreview);
-    EXPECT_EQ (e.rhythmPanel.state.hits, 3);
-    EXPECT_EQ (e.rhythmPanel.state.steps, 8);
-    ASSERT_TRUE (e.savedFoldStates.has_value());
-    EXPECT_EQ (e.savedFoldStates->size(), 3u);
+    EXPECT_TRUE (inside (e).samplesFold.isSamplerToggleOn());
+    EXPECT_FALSE (inside (e).samplesFold.isFolded());
+    EXPECT_TRUE (inside (e).trackerFold.isFolded());
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).transportFold.isFolded());
+    EXPECT_TRUE (inside (e).rhythmFold.isSamplerToggleOn());
+    EXPECT_EQ (inside (e).modeTabs.currentId, 1);
+    EXPECT_FLOAT_EQ (inside (e).splitRatio, 0.1f);
+    EXPECT_EQ (inside (e).tooltipWindow, nullptr);
+    EXPECT_FLOAT_EQ (inside (e).userZoom, 1.5f);
+    EXPECT_EQ (inside (e).chromeBar.zoomButton.getButtonText(), "150%");
+    EXPECT_EQ (inside (e).patternEditor.getRecordQuantize(), 4);
+    EXPECT_EQ (inside (e).transportStrip.recordQuantize, 4);
+    EXPECT_FALSE (inside (e).transportStrip.recordPoly);
+    EXPECT_FALSE (inside (e).transportStrip.noteReleaseEnd);
+    EXPECT_FALSE (inside (e).transportStrip.captureEnabled);
+    EXPECT_EQ (inside (e).spaceMode, 1);
+    EXPECT_EQ (inside (e).transportStrip.spaceMode, 1);
+    EXPECT_EQ (inside (e).patternEditor.getEditStep(), 3);
+    EXPECT_EQ (inside (e).patternEditor.getPageMode(), 4);
+    EXPECT_EQ (inside (e).patternEditor.getInsertScope(), 2);
+    EXPECT_FALSE (inside (e).patternEditor.isFollowingPlayback());
+    EXPECT_EQ (inside (inside (e).patternEditor).getChordNames(), 1);
+    EXPECT_FALSE (inside (e).patternEditor.isMidiNoteOff());
+    EXPECT_EQ (inside (*inside (e).sequenceStrip).editStep, 3);
+    EXPECT_EQ (inside (*inside (e).sequenceStrip).pageMode, 4);
+    EXPECT_EQ (inside (*inside (e).sequenceStrip).insertScope, 2);
+    EXPECT_EQ (inside (e).stepsPanel.foldedTracks, (std::set<int> { 1, 3 }));
+    EXPECT_EQ (inside (e).dock.expandedWidth, 320);
+    EXPECT_TRUE (inside (e).dock.collapsed);
+    EXPECT_TRUE (inside (e).inspector.folded);
+    EXPECT_FALSE (inside (e).inspector.autoPreview);
+    EXPECT_EQ (inside (e).rhythmPanel.state.hits, 3);
+    EXPECT_EQ (inside (e).rhythmPanel.state.steps, 8);
+    ASSERT_TRUE (inside (e).savedFoldStates.has_value());
+    EXPECT_EQ (inside (e).savedFoldStates->size(), 3u);
 }
 
 TEST (EditorFrame, SplitRatioIsReadWithinItsRange)
@@ -175,7 +175,7 @@ TEST (EditorFrame, SplitRatioIsReadWithinItsRange)
         EditorHarness h;
         if (c.present)
             h.settings().setProperty (keys::splitRatio, c.stored, nullptr);
-        EXPECT_FLOAT_EQ (h.open().splitRatio, c.expected) << c.stored;
+        EXPECT_FLOAT_EQ (inside (h.open()).splitRatio, c.expected) << c.stored;
     }
 }
 
@@ -190,35 +190,35 @@ TEST (EditorFrame, VersionCheckMarksAChangedVersionAndStoresTheCurrentOne)
         h.processor.setLastSeenVersion (c.lastSeen);
         h.processor.setWelcomeShown (c.welcomeShown);
         auto& e = h.open();
-        EXPECT_EQ (e.welcomeFlags.versionChanged, c.changed);
+        EXPECT_EQ (inside (e).welcomeFlags.versionChanged, c.changed);
         EXPECT_EQ (h.processor.getLastSeenVersion(), "0.3.1");
-        EXPECT_EQ (e.welcomeCard.isVisible(), c.changed || c.welcomeShown);
+        EXPECT_EQ (inside (e).welcomeCard.isVisible(), c.changed || c.welcomeShown);
     }
 }
 
 TEST (EditorFrame, TooltipWindowExistsOnlyWhileTooltipsAreOn)
 {
     EditorHarness on;
-    EXPECT_NE (on.open().tooltipWindow, nullptr);
+    EXPECT_NE (inside (on.open()).tooltipWindow, nullptr);
 
     EditorHarness off;
     off.processor.setShowTooltips (false);
-    EXPECT_EQ (off.open().tooltipWindow, nullptr);
+    EXPECT_EQ (inside (off.open()).tooltipWindow, nullptr);
 }
 
 TEST (EditorFrame, GridMessagesGoToTheToast)
 {
     EditorHarness h;
     auto& e = h.open();
-    ASSERT_TRUE (e.patternEditor.showToast);
-    ASSERT_TRUE (e.patternEditor.showMessage);
+    ASSERT_TRUE (inside (e).patternEditor.showToast);
+    ASSERT_TRUE (inside (e).patternEditor.showMessage);
 
-    e.patternEditor.showToast ("Undid: Edit note");
-    EXPECT_TRUE (e.toast.isVisible());
-    EXPECT_EQ (e.toast.message, "Undid: Edit note");
+    inside (e).patternEditor.showToast ("Undid: Edit note");
+    EXPECT_TRUE (inside (e).toast.isVisible());
+    EXPECT_EQ (inside (e).toast.message, "Undid: Edit note");
 
-    e.patternEditor.showMessage ("Capture: nothing played yet");
-    EXPECT_EQ (e.toast.message, "Capture: nothing played yet");
+    inside (e).patternEditor.showMessage ("Capture: nothing played yet");
+    EXPECT_EQ (inside (e).toast.message, "Capture: nothing played yet");
 }
 
 TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
@@ -234,11 +234,11 @@ TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
 
     int results = 0;
     e.dialogHost().activeModal().open (std::make_unique<quornote::QuorModal> ("Delete?", "", false, juce::String(), "Delete", "Cancel", true,
-                                                               juce::Colours::red, e.fonts, [&results] (const juce::String&) { ++results; }),
-                        e.content);
-    e.dialogHost().samplerHelpModal().open (std::make_unique<quornote::SamplerHelpModal> (0, 0, e.fonts), e.content);
-    e.postCommandPalette (false);
-    e.refocusPatternEditorAsync();
+                                                               juce::Colours::red, inside (e).fonts, [&results] (const juce::String&) { ++results; }),
+                        inside (e).content);
+    e.dialogHost().samplerHelpModal().open (std::make_unique<quornote::SamplerHelpModal> (0, 0, inside (e).fonts), inside (e).content);
+    inside (e).postCommandPalette (false);
+    inside (e).refocusPatternEditorAsync();
 
     h.close();
     h.pump();

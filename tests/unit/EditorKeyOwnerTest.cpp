@@ -60,12 +60,12 @@ struct KeyOwner
         h.processor.setSong (songWithNotes(), false);
         h.processor.togglePaletteFavourite (makePaletteId ("Test", "Count"));
         auto& e = h.open();
-        e.addTestCommands = [this] (quornote::CatalogueBuilder& b) { b.addCommand ("Count", "", "Test", "", {}, [this] { ++favouriteRuns; }); };
-        e.buildCommandCatalogue (true);
-        e.patternEditor.setEditMode (true);
+        inside (e).addTestCommands = [this] (quornote::CatalogueBuilder& b) { b.addCommand ("Count", "", "Test", "", {}, [this] { ++favouriteRuns; }); };
+        inside (e).buildCommandCatalogue (true);
+        inside (e).patternEditor.setEditMode (true);
         h.processor.setActiveInstrument (1);
         h.showOnDesktop();
-        h.pumpUntil ([this] { return EditorHarness::focused() == &editor().patternEditor; });
+        h.pumpUntil ([this] { return EditorHarness::focused() == &inside (editor()).patternEditor; });
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
@@ -133,42 +133,42 @@ std::vector<Opener> everyOpener()
     return {
         { "confirmation", confirm (false), modal },
         { "prompt", confirm (true), modal },
-        { "export", [] (KeyOwner& t) { t.editor().showExportAudioDialog(); }, [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); } },
+        { "export", [] (KeyOwner& t) { inside (t.editor()).showExportAudioDialog(); }, [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); } },
         { "audio settings", [] (KeyOwner& t)
           {
               static juce::AudioDeviceManager devices;
-              t.editor().deviceManager = &devices;
-              t.editor().showAudioSettings();
+              t.editor().setDeviceManager (&devices);
+              inside (t.editor()).showAudioSettings();
           },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().audioSettingsModal().get(); } },
         { "module import", [] (KeyOwner& t)
           {
               t.folder.createDirectory();
-              t.editor().importModule (writeTinyModule (t.folder).getFullPathName());
+              inside (t.editor()).importModule (writeTinyModule (t.folder).getFullPathName());
           },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().moduleImportModal().get(); } },
-        { "effect picker", [] (KeyOwner& t) { t.editor().openEffectPickerAsync ({ buildEffectDescriptors(), -1, 0, [] (int, int) {} }); },
+        { "effect picker", [] (KeyOwner& t) { inside (t.editor()).openEffectPickerAsync ({ buildEffectDescriptors(), -1, 0, [] (int, int) {} }); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().effectPickerModal().get(); } },
-        { "capture flyout", [] (KeyOwner& t) { t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0); },
+        { "capture flyout", [] (KeyOwner& t) { inside (t.editor()).showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().captureFlyout().get(); } },
         { "preview-through picker", [] (KeyOwner& t)
           {
-              t.editor().showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0);
-              t.editor().openPreviewThroughPicker (QuorNoteEditor::previewThroughItems (t.editor().audioProcessor.getSong(), -1), { 10, 10 });
+              inside (t.editor()).showCaptureFlyout ({}, "nothing kept", { 10, 10 }, 4, 120.0);
+              inside (t.editor()).openPreviewThroughPicker (EditorInternals::previewThroughItems (inside (t.editor()).audioProcessor.getSong(), -1), { 10, 10 });
           },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().previewThroughPicker().get(); } },
-        { "list picker", [] (KeyOwner& t) { t.editor().openQuorPickerAsync ("Pick", { { 1, "One", {}, false }, { 2, "Two", {}, false } }, [] (int) {}, 0); },
+        { "list picker", [] (KeyOwner& t) { inside (t.editor()).openQuorPickerAsync ("Pick", { { 1, "One", {}, false }, { 2, "Two", {}, false } }, [] (int) {}, 0); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activePicker().get(); } },
-        { "quick help", [] (KeyOwner& t) { t.editor().openSamplerHelpAsync (0); },
+        { "quick help", [] (KeyOwner& t) { inside (t.editor()).openSamplerHelpAsync (0); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().samplerHelpModal().get(); } },
-        { "lens legend", [] (KeyOwner& t) { t.editor().stepsPanel.onOpenLensLegend (0); },
+        { "lens legend", [] (KeyOwner& t) { inside (t.editor()).stepsPanel.onOpenLensLegend (0); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().lensLegendModal().get(); } },
-        { "rhythm library", [] (KeyOwner& t) { t.editor().openRhythmLibraryAsync ({}); },
+        { "rhythm library", [] (KeyOwner& t) { inside (t.editor()).openRhythmLibraryAsync ({}); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().rhythmLibraryPicker().get(); } },
-        { "palette", [] (KeyOwner& t) { t.editor().postCommandPalette (false); },
+        { "palette", [] (KeyOwner& t) { inside (t.editor()).postCommandPalette (false); },
           [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().commandPalette().get(); } },
-        { "help", [] (KeyOwner& t) { t.editor().showHelpPanel (0); }, [] (KeyOwner& t) -> juce::Component* { return &t.editor().helpPanel; } },
-        { "settings page", [] (KeyOwner& t) { t.editor().showHelpPanel (1); }, [] (KeyOwner& t) -> juce::Component* { return &t.editor().helpPanel; } },
+        { "help", [] (KeyOwner& t) { inside (t.editor()).showHelpPanel (0); }, [] (KeyOwner& t) -> juce::Component* { return &inside (t.editor()).helpPanel; } },
+        { "settings page", [] (KeyOwner& t) { inside (t.editor()).showHelpPanel (1); }, [] (KeyOwner& t) -> juce::Component* { return &inside (t.editor()).helpPanel; } },
         { "value picker", [] (KeyOwner& t)
           {
               PatternEditor::ValuePickerSpec spec;
@@ -177,9 +177,9 @@ std::vector<Opener> everyOpener()
               spec.maximum = 64;
               spec.value = 32;
               spec.anchor = { 10, 10, 20, 16 };
-              t.editor().patternEditor.requestValuePicker (spec);
+              inside (t.editor()).patternEditor.requestValuePicker (spec);
           },
-          [] (KeyOwner& t) { return calloutOf (t.editor().openValuePicker.getComponent()); } },
+          [] (KeyOwner& t) { return calloutOf (inside (t.editor()).openValuePicker.getComponent()); } },
     };
 }
 
@@ -247,9 +247,9 @@ TEST_F (KeyOwnerOnDesktop, KeysADialogDoesNotUseNeverReachTheGridOrTheGlobalKeys
             h.pumpUntil ([&] { return editor().dialogHost().keyHolder() != open || open->hasKeyboardFocus (true); });
         }
         EXPECT_EQ (editor().dialogHost().keyHolder(), nullptr);
-        h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
-        EXPECT_FALSE (editor().helpPanel.isVisible());
-        EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
+        h.pumpUntil ([&] { return EditorHarness::focused() == &inside (editor()).patternEditor; });
+        EXPECT_FALSE (inside (editor()).helpPanel.isVisible());
+        EXPECT_EQ (EditorHarness::focused(), &inside (editor()).patternEditor);
     }
 
     // With nothing open the same keys act: the favourite runs and Delete clears the cell.
@@ -279,10 +279,10 @@ TEST (KeyFocusOnDesktop, AResizeOrAZoomLeavesTheFocusInTheFieldBeingTypedInto)
 
         t.h.setSize (1000, 720);
         EXPECT_EQ (EditorHarness::focused(), field);
-        t.editor().setUserZoom (1.25f);
+        inside (t.editor()).setUserZoom (1.25f);
         t.h.pump();
         EXPECT_EQ (EditorHarness::focused(), field);
-        t.editor().setUserZoom (0.9f);
+        inside (t.editor()).setUserZoom (0.9f);
         t.h.setSize (900, 660);
         EXPECT_EQ (EditorHarness::focused(), field);
     }
@@ -294,9 +294,9 @@ TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
 {
     struct Case { const char* name; std::function<void (KeyOwner&)> open; };
     const Case cases[] = {
-        { "export from the menu", [] (KeyOwner& t) { t.editor().handleMainMenuResult (4); } },
-        { "new song from the menu", [] (KeyOwner& t) { t.editor().handleMainMenuResult (9); } },
-        { "palette from the menu", [] (KeyOwner& t) { t.editor().handleMainMenuResult (13); } },
+        { "export from the menu", [] (KeyOwner& t) { inside (t.editor()).handleMainMenuResult (4); } },
+        { "new song from the menu", [] (KeyOwner& t) { inside (t.editor()).handleMainMenuResult (9); } },
+        { "palette from the menu", [] (KeyOwner& t) { inside (t.editor()).handleMainMenuResult (13); } },
         // As X delivers Ctrl+P: the key's symbol and the control character it types.
         { "palette key", [] (KeyOwner& t) { t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10)); } },
         { "module dropped", [] (KeyOwner& t)
@@ -309,10 +309,10 @@ TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
     {
         SCOPED_TRACE (c.name);
         KeyOwner t;
-        t.editor().welcomeFlags.cardDismissed = false;
+        inside (t.editor()).welcomeFlags.cardDismissed = false;
         t.h.processor.setWelcomeShown (true);
-        t.editor().updateWelcomeCardVisibility();
-        ASSERT_TRUE (t.editor().welcomeCard.isVisible());
+        inside (t.editor()).updateWelcomeCardVisibility();
+        ASSERT_TRUE (inside (t.editor()).welcomeCard.isVisible());
 
         c.open (t);
         t.h.pumpUntil ([&] { return t.editor().dialogHost().keyHolder() != nullptr; });
@@ -325,7 +325,7 @@ TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
         const auto own = testing_support::paintToImage (*dialog).getPixelAt (dialog->getWidth() / 2, dialog->getHeight() / 2);
         const auto shown = t.h.snapshot().getPixelAt (centre.x, centre.y);
         EXPECT_EQ (shown.toString(), own.toString());
-        EXPECT_FALSE (t.editor().welcomeCard.isVisible());
+        EXPECT_FALSE (inside (t.editor()).welcomeCard.isVisible());
     }
 }
 
@@ -333,8 +333,8 @@ TEST (WelcomeCardOnDesktop, ADialogOpenedWhileTheCardShowsIsOnTop)
 TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt)
 {
     const auto before = patternsOf (inside (h.processor).song);
-    editor().showHelpPanel (1);
-    auto& help = editor().helpPanel;
+    inside (editor()).showHelpPanel (1);
+    auto& help = inside (editor()).helpPanel;
     ASSERT_TRUE (focusReaches ([&] { return &help; }));
 
     // A choice in a settings drop-down, made with the mouse in the drop-down's own window: the
@@ -373,10 +373,10 @@ TEST_F (KeyOwnerOnDesktop, HelpKeepsItsKeysAfterASettingsChoiceAndEscapeClosesIt
     h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pumpUntil ([&] { return ! help.isVisible(); });
     EXPECT_FALSE (help.isVisible());
-    EXPECT_TRUE (editor().patternEditor.isEditMode());
+    EXPECT_TRUE (inside (editor()).patternEditor.isEditMode());
     EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
-    h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor) << "the keys are with " << focusedChain();
+    h.pumpUntil ([&] { return EditorHarness::focused() == &inside (editor()).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (editor()).patternEditor) << "the keys are with " << focusedChain();
 }
 
 //============================================================================== every route to a dialog
@@ -409,20 +409,20 @@ juce::Point<int> cellPoint (PatternEditor& grid, int row, int track)
 
 bool openMainMenu (KeyOwner& t)
 {
-    testing_support::clickOnDisplay (t.editor().chromeBar.menuButton);
+    testing_support::clickOnDisplay (inside (t.editor()).chromeBar.menuButton);
     return true;
 }
 
 bool openCellMenu (KeyOwner& t)
 {
-    auto& grid = t.editor().patternEditor;
+    auto& grid = inside (t.editor()).patternEditor;
     testing_support::clickOnDisplay (grid, juce::ModifierKeys::rightButtonModifier, cellPoint (grid, 1, 0));
     return true;
 }
 
 bool openChipMenu (KeyOwner& t)
 {
-    auto& bar = t.editor().tabLane.bar;
+    auto& bar = inside (t.editor()).tabLane.bar;
     testing_support::clickOnDisplay (bar, juce::ModifierKeys::rightButtonModifier, { QuorNoteInstrumentBar::chipWidth / 2, bar.getHeight() / 2 });
     return true;
 }
@@ -455,19 +455,19 @@ Route byPalette (juce::String title)
 
 TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEscapeClosesIt)
 {
-    const auto help = [] (KeyOwner& t) -> juce::Component* { return t.editor().helpPanel.isVisible() ? &t.editor().helpPanel : nullptr; };
+    const auto help = [] (KeyOwner& t) -> juce::Component* { return inside (t.editor()).helpPanel.isVisible() ? &inside (t.editor()).helpPanel : nullptr; };
     const auto modal = [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activeModal().get(); };
     const auto none = [] (KeyOwner&) -> juce::TextEditor* { return nullptr; };
 
     struct Case { Opened opened; std::vector<Route> routes; };
     const std::vector<Case> cases = {
-        { { "help", help, [] (KeyOwner& t) { return showingField (t.editor().helpPanel.helpPane); } },
+        { { "help", help, [] (KeyOwner& t) { return showingField (inside (t.editor()).helpPanel.helpPane); } },
           { byMouse ("menu by mouse", openMainMenu, "Help..."), byKeys ("menu by keys", openMainMenu, "Help..."), byPalette ("Open Help") } },
-        { { "settings", help, [] (KeyOwner& t) { return showingField (t.editor().helpPanel.settingsPane); } },
+        { { "settings", help, [] (KeyOwner& t) { return showingField (inside (t.editor()).helpPanel.settingsPane); } },
           { byMouse ("menu by mouse", openMainMenu, "Settings..."), byKeys ("menu by keys", openMainMenu, "Settings..."), byPalette ("Open Settings") } },
         { { "export", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); }, none },
           { byMouse ("menu by mouse", openMainMenu, "Export audio..."), byKeys ("menu by keys", openMainMenu, "Export audio..."), byPalette ("Export audio") } },
-        { { "value picker", [] (KeyOwner& t) { return calloutOf (t.editor().openValuePicker.getComponent()); }, none },
+        { { "value picker", [] (KeyOwner& t) { return calloutOf (inside (t.editor()).openValuePicker.getComponent()); }, none },
           { byMouse ("cell menu by mouse", openCellMenu, "Note Volume..."), byKeys ("cell menu by keys", openCellMenu, "Note Volume..."),
             byPalette ("Set master volume") } },
         { { "rename prompt", modal, [] (KeyOwner& t) { return t.editor().dialogHost().activeModal().get() != nullptr ? showingField (*t.editor().dialogHost().activeModal().get()) : nullptr; } },
@@ -501,18 +501,18 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
                 h.pressKey (key);
 
             EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
-            EXPECT_TRUE (editor().patternEditor.isEditMode());
+            EXPECT_TRUE (inside (editor()).patternEditor.isEditMode());
             if (auto* field = c.opened.field (t))
                 EXPECT_TRUE (field->getText().endsWith ("q7")) << field->getText();
 
             h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
             h.pumpUntil ([&] { return holder() == nullptr; });
             EXPECT_EQ (holder(), nullptr);
-            EXPECT_TRUE (editor().patternEditor.isEditMode());
+            EXPECT_TRUE (inside (editor()).patternEditor.isEditMode());
             EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
             EXPECT_FALSE (h.processor.canUndo());
-            h.pumpUntil ([&] { return EditorHarness::focused() == &editor().patternEditor; });
-            EXPECT_EQ (EditorHarness::focused(), &editor().patternEditor);
+            h.pumpUntil ([&] { return EditorHarness::focused() == &inside (editor()).patternEditor; });
+            EXPECT_EQ (EditorHarness::focused(), &inside (editor()).patternEditor);
         }
 }
 
@@ -526,7 +526,7 @@ TEST (KeyRoutesOnDesktop, EscapeOnAValuePickerFromAMouseMenuChoiceLeavesTheHisto
         // Pressed before anything can move the focus on: the key goes to the call-out box itself.
         { "the grid behind the picker", [escape] (KeyOwner& t, quornote::ValuePicker&)
           {
-              t.editor().patternEditor.grabKeyboardFocus();
+              inside (t.editor()).patternEditor.grabKeyboardFocus();
               t.editor().getPeer()->handleKeyPress (escape);
               t.h.pump();
           } },
@@ -557,19 +557,19 @@ TEST (KeyRoutesOnDesktop, EscapeOnAValuePickerFromAMouseMenuChoiceLeavesTheHisto
 
         // The volume of a note, chosen with the mouse from the cell's menu.
         ASSERT_TRUE (openCellMenu (t) && testing_support::clickMenuItem ("Note Volume..."));
-        h.pumpUntil ([&] { return t.editor().openValuePicker != nullptr; });
-        auto* picker = t.editor().openValuePicker.getComponent();
+        h.pumpUntil ([&] { return inside (t.editor()).openValuePicker != nullptr; });
+        auto* picker = inside (t.editor()).openValuePicker.getComponent();
         ASSERT_NE (picker, nullptr);
         h.pumpUntil ([&] { return calloutOf (picker) != nullptr && calloutOf (picker)->hasKeyboardFocus (true); });
 
         c.press (t, *picker);
-        h.pumpUntil ([&] { return t.editor().openValuePicker == nullptr; });
-        EXPECT_EQ (t.editor().openValuePicker.getComponent(), nullptr);
+        h.pumpUntil ([&] { return inside (t.editor()).openValuePicker == nullptr; });
+        EXPECT_EQ (inside (t.editor()).openValuePicker.getComponent(), nullptr);
         EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
         EXPECT_FALSE (h.processor.canUndo());
         EXPECT_TRUE (h.processor.canRedo());
-        h.pumpUntil ([&] { return EditorHarness::focused() == &t.editor().patternEditor; });
-        EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor);
+        h.pumpUntil ([&] { return EditorHarness::focused() == &inside (t.editor()).patternEditor; });
+        EXPECT_EQ (EditorHarness::focused(), &inside (t.editor()).patternEditor);
     }
 }
 
@@ -608,15 +608,15 @@ TEST (KeyRoutesOnDesktop, AClickRightAfterEscapeOnWhatThePaletteOpenedIsNotLost)
     const std::vector<Opened> opened = {
         { "export", "Export audio", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().exportAudioDialog().get(); } },
         { "rename prompt", "Rename instrument", [] (KeyOwner& t) -> juce::Component* { return t.editor().dialogHost().activeModal().get(); } },
-        { "help", "Open Help", [] (KeyOwner& t) -> juce::Component* { return t.editor().helpPanel.isVisible() ? &t.editor().helpPanel : nullptr; } },
+        { "help", "Open Help", [] (KeyOwner& t) -> juce::Component* { return inside (t.editor()).helpPanel.isVisible() ? &inside (t.editor()).helpPanel : nullptr; } },
     };
     struct Click { const char* name; std::function<juce::Component& (KeyOwner&)> target; juce::ModifierKeys::Flags button;
                    std::function<juce::Point<int> (KeyOwner&)> at; };
     const std::vector<Click> clicks = {
-        { "menu button", [] (KeyOwner& t) -> juce::Component& { return t.editor().chromeBar.menuButton; }, juce::ModifierKeys::leftButtonModifier,
+        { "menu button", [] (KeyOwner& t) -> juce::Component& { return inside (t.editor()).chromeBar.menuButton; }, juce::ModifierKeys::leftButtonModifier,
           [] (KeyOwner&) { return juce::Point<int> (-1, -1); } },
-        { "right-click on a cell", [] (KeyOwner& t) -> juce::Component& { return t.editor().patternEditor; }, juce::ModifierKeys::rightButtonModifier,
-          [] (KeyOwner& t) { return cellPoint (t.editor().patternEditor, 1, 0); } },
+        { "right-click on a cell", [] (KeyOwner& t) -> juce::Component& { return inside (t.editor()).patternEditor; }, juce::ModifierKeys::rightButtonModifier,
+          [] (KeyOwner& t) { return cellPoint (inside (t.editor()).patternEditor, 1, 0); } },
     };
 
     for (const auto& o : opened)
@@ -638,8 +638,8 @@ TEST (KeyRoutesOnDesktop, AClickRightAfterEscapeOnWhatThePaletteOpenedIsNotLost)
                 t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
                 testing_support::pumpUntilHolds ([] { return testing_support::openMenuWindow() == nullptr; });
             }
-            t.h.pumpUntil ([&t] { return EditorHarness::focused() == &t.editor().patternEditor; });
-            EXPECT_EQ (EditorHarness::focused(), &t.editor().patternEditor) << "the keys are with " << focusedChain();
+            t.h.pumpUntil ([&t] { return EditorHarness::focused() == &inside (t.editor()).patternEditor; });
+            EXPECT_EQ (EditorHarness::focused(), &inside (t.editor()).patternEditor) << "the keys are with " << focusedChain();
         }
 }
 
@@ -647,7 +647,7 @@ TEST (KeyRoutesOnDesktop, AClickRightAfterEscapeOnWhatThePaletteOpenedIsNotLost)
 TEST (KeyRoutesOnDesktop, HelpAndSettingsEachOpenOnTheirOwnLastSearch)
 {
     KeyOwner t;
-    auto& help = t.editor().helpPanel;
+    auto& help = inside (t.editor()).helpPanel;
     const auto typeWord = [&t] (const juce::String& word)
     {
         for (const auto c : word)

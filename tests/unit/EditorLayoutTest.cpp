@@ -33,12 +33,12 @@ TEST (EditorLayout, ZoomScalesTheContentAndTheDockFollowsTheLogicalWidth)
         h.processor.setUserZoomPercent (c.percent);
         auto& e = h.open (1200, 900);
 
-        EXPECT_EQ (e.content.getWidth(), c.logicalWidth);
-        EXPECT_EQ (e.content.getHeight(), c.logicalHeight);
-        EXPECT_EQ (e.dock.getWidth(), c.dockWidth);
-        EXPECT_EQ (e.dock.autoCollapsed, c.dockWidth == 22);
-        EXPECT_EQ (e.dock.getX(), c.logicalWidth - c.dockWidth);
-        EXPECT_EQ (e.helpPanel.getWidth(), c.logicalWidth);
+        EXPECT_EQ (inside (e).content.getWidth(), c.logicalWidth);
+        EXPECT_EQ (inside (e).content.getHeight(), c.logicalHeight);
+        EXPECT_EQ (inside (e).dock.getWidth(), c.dockWidth);
+        EXPECT_EQ (inside (e).dock.autoCollapsed, c.dockWidth == 22);
+        EXPECT_EQ (inside (e).dock.getX(), c.logicalWidth - c.dockWidth);
+        EXPECT_EQ (inside (e).helpPanel.getWidth(), c.logicalWidth);
         EXPECT_FALSE (h.processor.isDockCollapsed());
     }
 }
@@ -48,9 +48,9 @@ TEST (EditorLayout, ANarrowContentHidesTheDock)
     EditorHarness h;
     h.processor.setUserZoomPercent (200);
     auto& e = h.open (700, 700);     // 350 logical pixels wide
-    EXPECT_FALSE (e.dock.isVisible());
-    EXPECT_EQ (e.trackerFold.getWidth(), 350);
-    EXPECT_EQ (e.toast.getWidth(), 350);
+    EXPECT_FALSE (inside (e).dock.isVisible());
+    EXPECT_EQ (inside (e).trackerFold.getWidth(), 350);
+    EXPECT_EQ (inside (e).toast.getWidth(), 350);
 }
 
 TEST (EditorLayout, SetUserZoomSnapsToFivePercent)
@@ -58,22 +58,22 @@ TEST (EditorLayout, SetUserZoomSnapsToFivePercent)
     EditorHarness h;
     auto& e = h.open();
 
-    e.setUserZoom (1.23f);
-    EXPECT_FLOAT_EQ (e.userZoom, 1.25f);
+    inside (e).setUserZoom (1.23f);
+    EXPECT_FLOAT_EQ (inside (e).userZoom, 1.25f);
     EXPECT_EQ (h.processor.getUserZoomPercent(), 125);
-    EXPECT_EQ (e.lastUserZoomPercent, 125);
-    EXPECT_EQ (e.chromeBar.zoomButton.getButtonText(), "125%");
+    EXPECT_EQ (inside (e).lastUserZoomPercent, 125);
+    EXPECT_EQ (inside (e).chromeBar.zoomButton.getButtonText(), "125%");
 
-    e.setUserZoom (1.2504f);
+    inside (e).setUserZoom (1.2504f);
     EXPECT_EQ (h.processor.getUserZoomPercent(), 125);
 
-    e.setUserZoom (3.0f);
-    EXPECT_FLOAT_EQ (e.userZoom, 2.0f);
+    inside (e).setUserZoom (3.0f);
+    EXPECT_FLOAT_EQ (inside (e).userZoom, 2.0f);
     EXPECT_EQ (h.processor.getUserZoomPercent(), 200);
 
-    e.setUserZoom (0.1f);
-    EXPECT_FLOAT_EQ (e.userZoom, 0.5f);
-    EXPECT_EQ (e.chromeBar.zoomButton.getButtonText(), "50%");
+    inside (e).setUserZoom (0.1f);
+    EXPECT_FLOAT_EQ (inside (e).userZoom, 0.5f);
+    EXPECT_EQ (inside (e).chromeBar.zoomButton.getButtonText(), "50%");
 }
 
 TEST (EditorLayout, ANearlyEqualZoomChangesNothing)
@@ -81,7 +81,7 @@ TEST (EditorLayout, ANearlyEqualZoomChangesNothing)
     EditorHarness h;
     auto& e = h.open();
     const auto before = h.settings().toXmlString();
-    e.setUserZoom (1.0004f);
+    inside (e).setUserZoom (1.0004f);
     EXPECT_EQ (h.settings().toXmlString(), before);
 }
 
@@ -96,12 +96,12 @@ TEST (EditorLayout, StepsModeSharesTheSplitAreaByTheRatio)
         storeStepsModeOpen (h.processor, c.ratio);
         auto& e = h.open (920, 176 + c.splitHeight);
 
-        EXPECT_EQ (e.splitAreaTop, 176);
-        EXPECT_EQ (e.splitAreaHeight, c.splitHeight);
-        EXPECT_EQ (e.rhythmFold.getContentHeight(), c.rhythmContent);
-        EXPECT_EQ (e.stepsPanel.fixedHeight, c.rhythmContent);
-        EXPECT_TRUE (e.stepsPanel.isVisible());
-        EXPECT_FALSE (e.rhythmPanel.isVisible());
+        EXPECT_EQ (inside (e).splitAreaTop, 176);
+        EXPECT_EQ (inside (e).splitAreaHeight, c.splitHeight);
+        EXPECT_EQ (inside (e).rhythmFold.getContentHeight(), c.rhythmContent);
+        EXPECT_EQ (inside (e).stepsPanel.fixedHeight, c.rhythmContent);
+        EXPECT_TRUE (inside (e).stepsPanel.isVisible());
+        EXPECT_FALSE (inside (e).rhythmPanel.isVisible());
     }
 }
 
@@ -111,13 +111,13 @@ TEST (EditorLayout, SplitHandleStraddlesRhythmAndTrackerInStepsModeOnly)
     storeStepsModeOpen (h.processor, 0.35f);
     auto& e = h.open (920, 776);
 
-    ASSERT_TRUE (e.splitHandle.isVisible());
-    const int border = e.trackerFold.getY();
-    EXPECT_EQ (e.splitHandle.getBounds(), juce::Rectangle<int> (0, border - 4, 640, 8));
+    ASSERT_TRUE (inside (e).splitHandle.isVisible());
+    const int border = inside (e).trackerFold.getY();
+    EXPECT_EQ (inside (e).splitHandle.getBounds(), juce::Rectangle<int> (0, border - 4, 640, 8));
 
-    e.rhythmFold.setSamplerToggle (false);
+    inside (e).rhythmFold.setSamplerToggle (false);
     e.resized();
-    EXPECT_FALSE (e.splitHandle.isVisible());
+    EXPECT_FALSE (inside (e).splitHandle.isVisible());
 }
 
 TEST (EditorLayout, WithTrackerFoldedRhythmTakesAllButTwentyPixels)
@@ -127,10 +127,10 @@ TEST (EditorLayout, WithTrackerFoldedRhythmTakesAllButTwentyPixels)
     h.processor.setTrackerFolded (true);
     auto& e = h.open (920, 776);
 
-    EXPECT_EQ (e.rhythmFold.getCurrentHeight(), 600 - 20);
-    EXPECT_EQ (e.trackerFold.getHeight(), 20);
-    EXPECT_EQ (e.trackerFold.getBottom(), 776);
-    EXPECT_FALSE (e.splitHandle.isVisible());
+    EXPECT_EQ (inside (e).rhythmFold.getCurrentHeight(), 600 - 20);
+    EXPECT_EQ (inside (e).trackerFold.getHeight(), 20);
+    EXPECT_EQ (inside (e).trackerFold.getBottom(), 776);
+    EXPECT_FALSE (inside (e).splitHandle.isVisible());
 }
 
 TEST (EditorLayout, CompactSamplesAtNarrowWidthsShowsOnlyTheTabLane)
@@ -139,11 +139,11 @@ TEST (EditorLayout, CompactSamplesAtNarrowWidthsShowsOnlyTheTabLane)
     h.processor.setUserZoomPercent (200);
     auto& e = h.open (398, 1200);         // 199 logical pixels: no dock, the main column is 199; tall enough for the grid's rows
 
-    EXPECT_EQ (e.samplesFold.getWidth(), 199);
-    EXPECT_EQ (e.samplesFold.getContentHeight(), 36);
-    EXPECT_TRUE (e.tabLane.isVisible());
-    EXPECT_FALSE (e.waveformEditor.isVisible());
-    EXPECT_FALSE (e.waveformShadow.isVisible());
+    EXPECT_EQ (inside (e).samplesFold.getWidth(), 199);
+    EXPECT_EQ (inside (e).samplesFold.getContentHeight(), 36);
+    EXPECT_TRUE (inside (e).tabLane.isVisible());
+    EXPECT_FALSE (inside (e).waveformEditor.isVisible());
+    EXPECT_FALSE (inside (e).waveformShadow.isVisible());
 }
 
 TEST (EditorLayout, SamplerModeGivesSamplesTheRoomAndLaysTheWaveformOverTheView)
@@ -156,35 +156,35 @@ TEST (EditorLayout, SamplerModeGivesSamplesTheRoomAndLaysTheWaveformOverTheView)
     auto& e = h.open (920, 667);
 
     // 667 - RHYTHM 20 - TRANSPORT 20 - 92.
-    EXPECT_EQ (e.samplesFold.getContentHeight(), 535);
-    EXPECT_TRUE (e.samplerView.isVisible());
-    EXPECT_FALSE (e.tabLane.isVisible());
-    EXPECT_FALSE (e.waveformEditor.isVisible());
-    ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
+    EXPECT_EQ (inside (e).samplesFold.getContentHeight(), 535);
+    EXPECT_TRUE (inside (e).samplerView.isVisible());
+    EXPECT_FALSE (inside (e).tabLane.isVisible());
+    EXPECT_FALSE (inside (e).waveformEditor.isVisible());
+    ASSERT_TRUE (inside (e).samplerWaveformEditor.isVisible());
     // Below the three op rows the opening size lays out.
-    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + 122);
-    EXPECT_EQ (e.samplerWaveformEditor.getBottom(), e.samplerView.getBottom());
+    EXPECT_EQ (inside (e).samplerWaveformEditor.getY(), inside (e).samplerView.getY() + 122);
+    EXPECT_EQ (inside (e).samplerWaveformEditor.getBottom(), inside (e).samplerView.getBottom());
 
-    e.samplerWaveformHidden = true;
+    inside (e).samplerWaveformHidden = true;
     e.resized();
-    EXPECT_FALSE (e.samplerWaveformEditor.isVisible());
+    EXPECT_FALSE (inside (e).samplerWaveformEditor.isVisible());
 }
 
 TEST (EditorLayout, WelcomeCardScalesWithZoomWithinTheWindow)
 {
     EditorHarness h;
     auto& e = h.open (700, 600);
-    ASSERT_TRUE (e.welcomeCard.isVisible());
+    ASSERT_TRUE (inside (e).welcomeCard.isVisible());
 
-    const auto transform = e.welcomeCard.getTransform();
+    const auto transform = inside (e).welcomeCard.getTransform();
     EXPECT_NEAR (transform.mat00, 1.05625f, 1.0e-5f);
     EXPECT_FLOAT_EQ (transform.mat02, 12.0f);
     EXPECT_FLOAT_EQ (transform.mat12, 17.0f);
-    EXPECT_EQ (e.welcomeCard.getBounds(), juce::Rectangle<int> (0, 0, 640, 536));
+    EXPECT_EQ (inside (e).welcomeCard.getBounds(), juce::Rectangle<int> (0, 0, 640, 536));
 
-    e.userZoom = 0.4f;
+    inside (e).userZoom = 0.4f;
     e.setSize (2000, 2000);
-    EXPECT_FLOAT_EQ (e.welcomeCard.getTransform().mat00, 0.5f);
+    EXPECT_FLOAT_EQ (inside (e).welcomeCard.getTransform().mat00, 0.5f);
 }
 
 TEST (EditorLayout, KeyboardSitsCentredNearTheBottomInPhysicalPixels)
@@ -192,24 +192,24 @@ TEST (EditorLayout, KeyboardSitsCentredNearTheBottomInPhysicalPixels)
     EditorHarness h;
     h.processor.setUserZoomPercent (150);
     auto& e = h.open (1200, 900);
-    EXPECT_EQ (e.keyboard.getBounds(), juce::Rectangle<int> (220, 740, 760, 150));
-    EXPECT_EQ (e.keyboardDismissCatcher.getBounds(), juce::Rectangle<int> (0, 0, 1200, 900));
+    EXPECT_EQ (inside (e).keyboard.getBounds(), juce::Rectangle<int> (220, 740, 760, 150));
+    EXPECT_EQ (inside (e).keyboardDismissCatcher.getBounds(), juce::Rectangle<int> (0, 0, 1200, 900));
 
     e.setSize (820, 150);
-    EXPECT_EQ (e.keyboard.getBounds(), juce::Rectangle<int> (30, 0, 760, 150));
+    EXPECT_EQ (inside (e).keyboard.getBounds(), juce::Rectangle<int> (30, 0, 760, 150));
 }
 
 TEST (EditorLayout, ModeTabsSitAfterTheRhythmTitle)
 {
     EditorHarness h;
     auto& e = h.open();
-    ASSERT_TRUE (e.modeTabs.isVisible());
-    EXPECT_EQ (e.modeTabs.getY(), e.rhythmFold.getY() + 2);
-    EXPECT_EQ (e.modeTabs.getHeight(), 16);
-    EXPECT_GT (e.modeTabs.getX(), 55);
+    ASSERT_TRUE (inside (e).modeTabs.isVisible());
+    EXPECT_EQ (inside (e).modeTabs.getY(), inside (e).rhythmFold.getY() + 2);
+    EXPECT_EQ (inside (e).modeTabs.getHeight(), 16);
+    EXPECT_GT (inside (e).modeTabs.getX(), 55);
 
     h.processor.setUserZoomPercent (200);
-    e.applyUserZoom (200);
+    inside (e).applyUserZoom (200);
     e.setSize (700, 667);           // 350 logical
-    EXPECT_FALSE (e.modeTabs.isVisible());
+    EXPECT_FALSE (inside (e).modeTabs.isVisible());
 }

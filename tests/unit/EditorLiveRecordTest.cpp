@@ -24,7 +24,7 @@ struct EditorLiveRecord : ::testing::Test
         p.setRateAndBufferSizeDetails (44100.0, 512);   // as a host does before preparing
         p.prepareToPlay (44100.0, 512);
         e = &h.open();
-        e->programChangePoll.stopTimer();   // the test runs the poll itself
+        inside (*e).programChangePoll.stopTimer();   // the test runs the poll itself
     }
 
     void block (juce::MidiBuffer midi = {})
@@ -46,7 +46,7 @@ struct EditorLiveRecord : ::testing::Test
         block (midi);
     }
 
-    void poll() { e->programChangePoll.timerCallback(); }
+    void poll() { inside (*e).programChangePoll.timerCallback(); }
 
     /** The first row of pattern 0 whose first cell holds the note, or -1. */
     int rowOf (int note) const
@@ -62,7 +62,7 @@ struct EditorLiveRecord : ::testing::Test
 
 TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnThePoll)
 {
-    e->patternEditor.setRecordQuantize (1);
+    inside (*e).patternEditor.setRecordQuantize (1);
     liveInside (p).midiRecordArmed = true;
     liveInside (p).transportPlaying = true;
     blocks (25);
@@ -92,12 +92,12 @@ TEST_F (EditorLiveRecord, NotesPlayedAlongTheSongAreWrittenAtThePlayPositionOnTh
 TEST_F (EditorLiveRecord, StoppedNotesStepEnterAtTheCursorInEditMode)
 {
     liveInside (p).midiRecordArmed = true;
-    e->patternEditor.setEditMode (true);
-    e->patternEditor.setCursorRow (3);
+    inside (*e).patternEditor.setEditMode (true);
+    inside (*e).patternEditor.setCursorRow (3);
     send (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 64));
     poll();
     EXPECT_EQ (rowOf (62), 3);
-    EXPECT_EQ (e->patternEditor.getCursorRow(), 4);
+    EXPECT_EQ (inside (*e).patternEditor.getCursorRow(), 4);
 }
 
 TEST_F (EditorLiveRecord, NothingIsWrittenWhileRecordIsOff)
@@ -116,7 +116,7 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
     send (juce::MidiMessage::programChange (1, 2));
     poll();
     EXPECT_EQ (p.getActiveInstrument(), 2);
-    EXPECT_EQ (e->patternEditor.getCurrentInstrument(), 3);
+    EXPECT_EQ (inside (*e).patternEditor.getCurrentInstrument(), 3);
     EXPECT_EQ (liveInside (p).programChangeNotice.load(), -1);
 
     // A program beyond the instruments changes nothing.
@@ -126,7 +126,7 @@ TEST_F (EditorLiveRecord, ProgramChangeSelectsTheInstrumentEvenWithRecordOff)
 
     // Notes after a program change are recorded with its instrument.
     liveInside (p).midiRecordArmed = true;
-    e->patternEditor.setEditMode (true);
+    inside (*e).patternEditor.setEditMode (true);
     send (juce::MidiMessage::programChange (1, 1));
     send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     poll();
@@ -145,12 +145,12 @@ TEST_F (EditorLiveRecord, TheLastTakeGrabbedIntoANewPatternIsShownInTheStripAndT
     send (juce::MidiMessage::noteOff (1, 64));
 
     const auto patterns = inside (p).song.patterns.size();
-    e->grabLastTake (1);
+    inside (*e).grabLastTake (1);
     ASSERT_EQ (p.getSong().patterns.size(), patterns + 1);
     const int slot = (int) inside (p).song.sequence.size() - 1;
     EXPECT_EQ (p.getSong().sequence.back(), (int) patterns);
-    EXPECT_EQ (e->sequenceStrip->getCurrentSlot(), slot);
-    EXPECT_EQ (e->patternEditor.getPatternIndex(), (int) patterns);
+    EXPECT_EQ (inside (*e).sequenceStrip->getCurrentSlot(), slot);
+    EXPECT_EQ (inside (*e).patternEditor.getPatternIndex(), (int) patterns);
     EXPECT_EQ (p.getUndoName(), "Capture to pattern");
     const auto& pattern = p.getSong().patterns.back();
     EXPECT_EQ (pattern.getCell (0, 0).note, 60);
@@ -168,8 +168,8 @@ TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
     const auto before = inside (p).song.patterns;
     const auto tracksBefore = inside (p).song.tracks;
 
-    e->patternEditor.setRecordQuantize (1);
-    e->toggleMidiRecordArm();
+    inside (*e).patternEditor.setRecordQuantize (1);
+    inside (*e).toggleMidiRecordArm();
     ASSERT_TRUE (p.isMidiRecordArmed());
     liveInside (p).transportPlaying = true;
     blocks (2);
@@ -207,8 +207,8 @@ TEST_F (EditorLiveRecord, ATakeOfOneHundredFiftyNotesIsOneUndoStep)
 
 TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
 {
-    e->patternEditor.setRecordQuantize (1);
-    e->toggleMidiRecordArm();
+    inside (*e).patternEditor.setRecordQuantize (1);
+    inside (*e).toggleMidiRecordArm();
     const auto take = [this] (int note)
     {
         liveInside (p).transportPlaying = true;
@@ -226,8 +226,8 @@ TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
     take (62);
     EXPECT_EQ (p.getNumUndoEntries(), 2u);   // a take a run of the transport
 
-    e->toggleMidiRecordArm();
-    e->toggleMidiRecordArm();
+    inside (*e).toggleMidiRecordArm();
+    inside (*e).toggleMidiRecordArm();
     send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     poll();
     EXPECT_EQ (p.getNumUndoEntries(), 3u);   // re-arming starts a new one

@@ -45,8 +45,8 @@ TEST (EditorMinimumSizeOnDesktop, AtTheSmallestSizeEveryZoomLeavesTheGridEightRo
 
             EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 820);
             EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), c.height);
-            EXPECT_TRUE (e.patternEditor.isShowing());
-            EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+            EXPECT_TRUE (inside (e).patternEditor.isShowing());
+            EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
             EXPECT_EQ (h.processor.isRhythmFolded(), rhythmSteps) << "a fold made for room is not the user's";
             EXPECT_FALSE (h.processor.isSamplesFolded());
         }
@@ -62,32 +62,32 @@ TEST (EditorMinimumSizeOnDesktop, ZoomingInGrowsTheSmallestSizeAndTheEditorWithI
     int changes = 0;
     e.onSmallestSizeChanged = [&changes] { ++changes; };
 
-    e.setUserZoom (1.5f);
+    inside (e).setUserZoom (1.5f);
     h.pump();
     EXPECT_EQ (changes, 0) << "at 150 % the folds make the room";
     EXPECT_EQ (e.getHeight(), 647);
-    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+    EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
 
-    e.setUserZoom (2.0f);
+    inside (e).setUserZoom (2.0f);
     h.pump();
     EXPECT_EQ (changes, 1);
     EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 674);
     EXPECT_EQ (e.getBounds().getHeight(), 674) << "the editor grows to its new smallest size";
     EXPECT_EQ (e.getWidth(), 820);
-    EXPECT_TRUE (e.patternEditor.isShowing());
-    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+    EXPECT_TRUE (inside (e).patternEditor.isShowing());
+    EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
 
-    EXPECT_TRUE (e.samplesFold.isFolded());
+    EXPECT_TRUE (inside (e).samplesFold.isFolded());
 
     // Back at 100 % the window may be made small again; the editor keeps the size it has, and
     // the panels folded for room come back.
-    e.setUserZoom (1.0f);
+    inside (e).setUserZoom (1.0f);
     h.pump();
     EXPECT_EQ (changes, 2);
     EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 647);
     EXPECT_EQ (e.getHeight(), 674);
-    EXPECT_FALSE (e.samplesFold.isFolded());
-    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+    EXPECT_FALSE (inside (e).samplesFold.isFolded());
+    EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
 }
 
 TEST (EditorMinimumSizeOnDesktop, AGrownWindowGivesBackTheFoldsMadeForRoomButNotTheUsers)
@@ -98,18 +98,18 @@ TEST (EditorMinimumSizeOnDesktop, AGrownWindowGivesBackTheFoldsMadeForRoomButNot
     h.processor.setRhythmFolded (false);
     auto& e = h.open (820, 647);
     h.showOnDesktop();
-    ASSERT_TRUE (e.rhythmFold.isFolded());
-    ASSERT_TRUE (e.samplesFold.isFolded());
+    ASSERT_TRUE (inside (e).rhythmFold.isFolded());
+    ASSERT_TRUE (inside (e).samplesFold.isFolded());
 
     // The user opens RHYTHM again at this size: it stays open, and it is theirs from now on.
-    e.rhythmFold.applyFold (false, false);
+    inside (e).rhythmFold.applyFold (false, false);
     h.pump();
-    EXPECT_FALSE (e.rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).rhythmFold.isFolded());
 
     h.setSize (1400, 1100);
-    EXPECT_FALSE (e.samplesFold.isFolded()) << "a window with room gives SAMPLES back";
-    EXPECT_FALSE (e.rhythmFold.isFolded());
-    EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+    EXPECT_FALSE (inside (e).samplesFold.isFolded()) << "a window with room gives SAMPLES back";
+    EXPECT_FALSE (inside (e).rhythmFold.isFolded());
+    EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
     EXPECT_FALSE (h.processor.isSamplesFolded());
     EXPECT_FALSE (h.processor.isRhythmFolded());
 }
@@ -119,8 +119,8 @@ TEST (EditorMinimumSizeOnDesktop, AShortWindowKeepsTheInstrumentList)
     EditorHarness h;
     auto& e = h.open (1024, 600);
     h.showOnDesktop();
-    EXPECT_TRUE (e.instrumentList.isShowing());
-    EXPECT_GE (e.instrumentList.getHeight(), quornote::QuorNoteManagerPanel::minimumListHeight);
+    EXPECT_TRUE (inside (e).instrumentList.isShowing());
+    EXPECT_GE (inside (e).instrumentList.getHeight(), quornote::QuorNoteManagerPanel::minimumListHeight);
 }
 
 namespace
@@ -161,28 +161,28 @@ TEST (EditorMinimumSizeOnDesktop, CtrlWheelZoomAtTheSmallestSizeLeavesTheGridRow
         giveTheGridALaneStrip (h.processor);
         auto& e = h.open (820, 647);
         h.showOnDesktop();
-        ASSERT_EQ (e.samplesFold.isSamplerToggleOn(), c.samplerView);
+        ASSERT_EQ (inside (e).samplesFold.isSamplerToggleOn(), c.samplerView);
 
         // Notch by notch up to 200 %: wherever the grid is shown, it has rows; the steps open
         // above it share the room as the split handle says, else it has all its rows.
         for (int notch = 0; notch < 20; ++notch)
         {
             ctrlWheelNotch (e, testing_support::linuxWheelNotch);
-            SCOPED_TRACE (juce::roundToInt (e.userZoom * 100.0f));
+            SCOPED_TRACE (juce::roundToInt (inside (e).userZoom * 100.0f));
             if (! c.samplerView)
-                EXPECT_GE (e.patternEditor.getVisibleRowCount(), c.rhythmMode == 1 && ! e.rhythmFold.isFolded() ? 4 : 8);
+                EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), c.rhythmMode == 1 && ! inside (e).rhythmFold.isFolded() ? 4 : 8);
         }
-        ASSERT_EQ (juce::roundToInt (e.userZoom * 100.0f), 200);
+        ASSERT_EQ (juce::roundToInt (inside (e).userZoom * 100.0f), 200);
 
         // The sampler's big view closed at that zoom by unfolding TRACKER, as its header's click does.
         if (c.samplerView)
         {
-            e.trackerFold.requestFold (false, true);
-            h.pumpUntil ([&e] { return ! e.trackerFold.isAnimating(); });
-            ASSERT_FALSE (e.samplesFold.isSamplerToggleOn());
+            inside (e).trackerFold.requestFold (false, true);
+            h.pumpUntil ([&e] { return ! inside (e).trackerFold.isAnimating(); });
+            ASSERT_FALSE (inside (e).samplesFold.isSamplerToggleOn());
         }
-        EXPECT_TRUE (e.patternEditor.isShowing());
-        EXPECT_GE (e.patternEditor.getHeight(), PatternEditor::headerHeight + PatternEditor::columnLabelHeight + 8 * PatternEditor::rowHeight);
-        EXPECT_GE (e.patternEditor.getVisibleRowCount(), 8);
+        EXPECT_TRUE (inside (e).patternEditor.isShowing());
+        EXPECT_GE (inside (e).patternEditor.getHeight(), PatternEditor::headerHeight + PatternEditor::columnLabelHeight + 8 * PatternEditor::rowHeight);
+        EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
     }
 }

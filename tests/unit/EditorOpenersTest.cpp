@@ -51,7 +51,7 @@ TEST (EditorOpeners, TwoConfirmationsInOneHandlerShowOnlyTheSecond)
 
     h.pump();
     ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
-    EXPECT_EQ (countChildren (e.content, [] (auto* c) { return dynamic_cast<quornote::QuorModal*> (c) != nullptr; }), 1);
+    EXPECT_EQ (countChildren (inside (e).content, [] (auto* c) { return dynamic_cast<quornote::QuorModal*> (c) != nullptr; }), 1);
 
     e.dialogHost().activeModal().get()->confirm();
     h.pump();
@@ -82,7 +82,7 @@ TEST (EditorOpenersOnDesktop, ModalFocusGoesToTheFieldTheCancelOrTheConfirmButto
         // A resized window leaves the keys with the question, or gives them back to it.
         h.setSize (1000, 720);
         EXPECT_EQ (EditorHarness::focused(), expected);
-        e.patternEditor.grabKeyboardFocus();
+        inside (e).patternEditor.grabKeyboardFocus();
         h.setSize (920, 667);
         EXPECT_EQ (EditorHarness::focused(), expected);
 
@@ -108,24 +108,24 @@ TEST (EditorOpenersOnDesktop, TheGridHasTheFocusAfterAModalCloses)
     e.openModalAsync ("Go To Line", "", true, "12", "Go", "Cancel", false, {});
     h.pump();
     ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
-    h.pumpUntil ([&] { return EditorHarness::focused() != &e.patternEditor; });
-    EXPECT_NE (EditorHarness::focused(), &e.patternEditor);
+    h.pumpUntil ([&] { return EditorHarness::focused() != &inside (e).patternEditor; });
+    EXPECT_NE (EditorHarness::focused(), &inside (e).patternEditor);
 
     e.dialogHost().activeModal().get()->close();
     h.pump();
     EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);
-    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
 
 TEST (EditorOpeners, StripPromptsGainCancelAndGridPromptsKeepTheirOwn)
 {
     EditorHarness h;
     auto& e = h.open();
-    ASSERT_TRUE (e.sequenceStrip->onTextPrompt);
-    ASSERT_TRUE (e.patternEditor.requestModal);
+    ASSERT_TRUE (inside (e).sequenceStrip->onTextPrompt);
+    ASSERT_TRUE (inside (e).patternEditor.requestModal);
 
-    EXPECT_TRUE (e.sequenceStrip->onTextPrompt ("Halve the grid?", "", false, {}, "Halve", true, {}));
+    EXPECT_TRUE (inside (e).sequenceStrip->onTextPrompt ("Halve the grid?", "", false, {}, "Halve", true, {}));
     h.pump();
     ASSERT_NE (e.dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (e.dialogHost().activeModal().get()->getCancelButton().getButtonText(), "Cancel");
@@ -133,7 +133,7 @@ TEST (EditorOpeners, StripPromptsGainCancelAndGridPromptsKeepTheirOwn)
     PatternEditor::QuorModalSpec spec;
     spec.title = "Clear pattern?";
     spec.cancelText = "Keep";
-    EXPECT_TRUE (e.patternEditor.requestModal (spec));
+    EXPECT_TRUE (inside (e).patternEditor.requestModal (spec));
     h.pump();
     EXPECT_EQ (e.dialogHost().activeModal().get()->getCancelButton().getButtonText(), "Keep");
 }
@@ -167,8 +167,8 @@ TEST (EditorOpeners, ARequestPostedJustBeforeTheEditorDiesOpensNothing)
     auto& e = h.open();
     bool called = false;
     e.openModalAsync ("Late", "", false, {}, "OK", "Cancel", false, [&] (const juce::String&) { called = true; });
-    e.openQuorPickerAsync ("Late", { { 1, "one" } }, [&] (int) { called = true; }, 0);
-    e.refocusPatternEditorAsync();
+    inside (e).openQuorPickerAsync ("Late", { { 1, "one" } }, [&] (int) { called = true; }, 0);
+    inside (e).refocusPatternEditorAsync();
     h.close();
     h.pump();
     EXPECT_FALSE (called);
@@ -190,12 +190,12 @@ TEST (EditorOpenersOnDesktop, PickerOpensAtTheMouseInContentCoordinates)
         GTEST_SKIP() << "the display did not move the pointer";
 
     int picked = -1;
-    e.sequenceStrip->onShowPicker ("Pattern", { { 3, "03" }, { 7, "07" } }, [&] (int v) { picked = v; });
+    inside (e).sequenceStrip->onShowPicker ("Pattern", { { 3, "03" }, { 7, "07" } }, [&] (int v) { picked = v; });
     h.pump();
     auto* picker = e.dialogHost().activePicker().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->anchor, juce::Point<int> (200, 300));
-    EXPECT_EQ (picker->getBounds(), e.content.getLocalBounds());
+    EXPECT_EQ (picker->getBounds(), inside (e).content.getLocalBounds());
     EXPECT_TRUE (picker->isGrid());
 
     picker->pickSelected();
@@ -219,7 +219,7 @@ TEST (EditorOpeners, ValuePickerChipsFollowTheKind)
         { 3, 0, 16, false, "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (chipLabels (QuorNoteEditor::valuePickerChips (valueSpec (c.kind, c.minimum, c.maximum, c.clear))).joinIntoString (" "),
+        EXPECT_EQ (chipLabels (EditorInternals::valuePickerChips (valueSpec (c.kind, c.minimum, c.maximum, c.clear))).joinIntoString (" "),
                    juce::String (c.chips)) << c.kind << " " << c.maximum;
 }
 
@@ -232,24 +232,24 @@ TEST (EditorOpenersOnDesktop, ValuePickerOpensBesideTheCellAndHandsFocusBack)
     auto spec = valueSpec (0, 0, 64, false);
     spec.value = 32;
     spec.onCommit = [&] (int v) { committed = v; };
-    ASSERT_TRUE (e.patternEditor.requestValuePicker);
-    EXPECT_TRUE (e.patternEditor.requestValuePicker (spec));
+    ASSERT_TRUE (inside (e).patternEditor.requestValuePicker);
+    EXPECT_TRUE (inside (e).patternEditor.requestValuePicker (spec));
     h.pump();
 
-    auto* picker = e.openValuePicker.getComponent();
+    auto* picker = inside (e).openValuePicker.getComponent();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getNumChips(), 3);
     h.pumpUntil ([&] { return EditorHarness::focused() == picker; });
     EXPECT_EQ (EditorHarness::focused(), picker);
-    EXPECT_EQ (e.calloutLookAndFeel.outlineColour, e.findColour (quornote::QuorColourId::volumeText));
+    EXPECT_EQ (inside (e).calloutLookAndFeel.outlineColour, e.findColour (quornote::QuorColourId::volumeText));
 
     picker->nudge (1);
     picker->close();
     h.pump();
     EXPECT_EQ (committed, 33);
-    EXPECT_EQ (e.openValuePicker.getComponent(), nullptr);
-    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    EXPECT_EQ (inside (e).openValuePicker.getComponent(), nullptr);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
 
 TEST (EditorOpenersOnDesktop, ClosingTheEditorWithAValuePickerOpenCallsNothing)
@@ -262,9 +262,9 @@ TEST (EditorOpenersOnDesktop, ClosingTheEditorWithAValuePickerOpenCallsNothing)
     spec.onChange = [&] (int) { ++calls; };
     spec.onCommit = [&] (int) { ++calls; };
     spec.onClear = [&] { ++calls; };
-    e.patternEditor.requestValuePicker (spec);
+    inside (e).patternEditor.requestValuePicker (spec);
     h.pump();
-    ASSERT_NE (e.openValuePicker.getComponent(), nullptr);
+    ASSERT_NE (inside (e).openValuePicker.getComponent(), nullptr);
 
     h.close();
     h.pump();

@@ -20,10 +20,10 @@ struct FixtureCommands
 
     void install (QuorNoteEditor& editor)
     {
-        editor.registerFixedCommands = false;
-        editor.addTestCommands = [this, &editor] (quornote::CatalogueBuilder& b)
+        inside (editor).registerFixedCommands = false;
+        inside (editor).addTestCommands = [this, &editor] (quornote::CatalogueBuilder& b)
         {
-            b.addCommand ("Undo", "Step back one edit.", "Edit", "Ctrl+Z", {}, [this, &editor] { ++undoRuns; editor.patternEditor.undo(); });
+            b.addCommand ("Undo", "Step back one edit.", "Edit", "Ctrl+Z", {}, [this, &editor] { ++undoRuns; inside (editor).patternEditor.undo(); });
             b.addCommandWithPredicate ("Locked thing", "Only sometimes.", "Test", {}, [this] { return lockedAvailable; },
                                        [this] { ++lockedRuns; });
             if (withExtra)
@@ -45,7 +45,7 @@ QuorNoteEditor& openWith (EditorHarness& h, FixtureCommands& fixture)
 /** Asks for the palette as Ctrl+P does and lets the build run. */
 quornote::CommandPaletteModal* openPalette (EditorHarness& h, QuorNoteEditor& e)
 {
-    e.postCommandPalette (false);
+    inside (e).postCommandPalette (false);
     h.pump();
     return e.dialogHost().commandPalette().get();
 }
@@ -53,15 +53,15 @@ quornote::CommandPaletteModal* openPalette (EditorHarness& h, QuorNoteEditor& e)
 int palettesIn (QuorNoteEditor& e)
 {
     int count = 0;
-    for (auto* child : e.content.getChildren())
+    for (auto* child : inside (e).content.getChildren())
         count += dynamic_cast<quornote::CommandPaletteModal*> (child) != nullptr ? 1 : 0;
     return count;
 }
 
-std::vector<juce::String> registryIds (const QuorNoteEditor& e)
+std::vector<juce::String> registryIds (QuorNoteEditor& e)
 {
     std::vector<juce::String> ids;
-    for (const auto& c : e.runnableCommands)
+    for (const auto& c : inside (e).runnableCommands)
         ids.push_back (c.id);
     return ids;
 }
@@ -82,12 +82,12 @@ TEST (EditorPalette, TwoQueuedRequestsOpenOnePalette)
     EditorHarness h;
     FixtureCommands fixture;
     auto& e = openWith (h, fixture);
-    e.postCommandPalette (false);
-    e.postCommandPalette (false);
+    inside (e).postCommandPalette (false);
+    inside (e).postCommandPalette (false);
     h.pump();
     ASSERT_NE (e.dialogHost().commandPalette().get(), nullptr);
     EXPECT_EQ (palettesIn (e), 1);
-    EXPECT_EQ (e.dialogHost().commandPalette().get()->getBounds(), e.content.getLocalBounds());
+    EXPECT_EQ (e.dialogHost().commandPalette().get()->getBounds(), inside (e).content.getLocalBounds());
     EXPECT_TRUE (e.dialogHost().commandPalette().get()->isCurrentlyModal());
 
     // Its entries: the fixture commands, then help and settings, with unique ids.
@@ -95,7 +95,7 @@ TEST (EditorPalette, TwoQueuedRequestsOpenOnePalette)
     ASSERT_GE (entries.size(), 2u);
     EXPECT_EQ (entries.front().title, "Undo");
     EXPECT_TRUE (entries.back().isDocEntry);
-    EXPECT_EQ (e.runnableCommands.size(), entries.size());
+    EXPECT_EQ (inside (e).runnableCommands.size(), entries.size());
 }
 
 TEST (EditorPalette, RebuildWhileOpenKeepsTheEarlierRegistry)
@@ -107,7 +107,7 @@ TEST (EditorPalette, RebuildWhileOpenKeepsTheEarlierRegistry)
     const auto before = registryIds (e);
 
     fixture.withExtra = true;
-    e.postCommandPalette (true);
+    inside (e).postCommandPalette (true);
     h.pump();
     EXPECT_EQ (registryIds (e), before);
 
@@ -118,7 +118,7 @@ TEST (EditorPalette, RebuildWhileOpenKeepsTheEarlierRegistry)
     EXPECT_EQ (palettesIn (e), 0);
 
     // The next build sees the new command.
-    e.postCommandPalette (true);
+    inside (e).postCommandPalette (true);
     h.pump();
     EXPECT_EQ (registryIds (e).size(), before.size() + 1);
 }
@@ -151,10 +151,10 @@ TEST (EditorPalette, FavouriteKeysWorkRightAfterConstruction)
     EXPECT_TRUE (h.processor.getPaletteRecents().isEmpty());   // Alt+n records nothing
 
     // A pinned help page opens the help panel on its Help tab, a settings entry on Settings.
-    ASSERT_FALSE (e.helpPanel.isVisible());
+    ASSERT_FALSE (inside (e).helpPanel.isVisible());
     e.keyPressed (juce::KeyPress ('4', alt, 0));
-    EXPECT_TRUE (e.helpPanel.isVisible());
-    EXPECT_EQ (e.helpPanel.currentTab, doc.category == "Help" ? 0 : 1);
+    EXPECT_TRUE (inside (e).helpPanel.isVisible());
+    EXPECT_EQ (inside (e).helpPanel.currentTab, doc.category == "Help" ? 0 : 1);
 }
 
 TEST (EditorPalette, CtrlPThenTypingAndReturnRunsUndo)
@@ -186,14 +186,14 @@ TEST (EditorPalette, AHelpJumpOpensItsSectionWithoutAnEarlierSearch)
     EditorHarness h;
     FixtureCommands fixture;
     auto& e = openWith (h, fixture);
-    auto& pane = e.helpPanel.helpPane;
+    auto& pane = inside (e).helpPanel.helpPane;
 
     // A search in Help, then Help closed as the user leaves it.
-    e.showHelpPanel (0);
+    inside (e).showHelpPanel (0);
     pane.searchField.setText ("fade", true);
     h.pump();
     ASSERT_EQ (pane.searchText, "fade");
-    e.helpPanel.onClose();
+    inside (e).helpPanel.onClose();
     h.pump();
 
     // A help page of a section where nothing reads "fade".
@@ -223,7 +223,7 @@ TEST (EditorPalette, AHelpJumpOpensItsSectionWithoutAnEarlierSearch)
     inside.runSelected();
     h.pump();
 
-    ASSERT_TRUE (e.helpPanel.isVisible());
+    ASSERT_TRUE (::inside (e).helpPanel.isVisible());
     EXPECT_EQ (pane.currentSectionId, target->sectionId);
     EXPECT_TRUE (pane.searchField.getText().isEmpty());
     EXPECT_TRUE (pane.pageMatchesSearch (*target)) << "the page shows";
@@ -267,7 +267,7 @@ TEST (EditorPalette, DestroyedEditorRunsNothing)
         EditorHarness h;
         FixtureCommands fixture;
         auto& e = openWith (h, fixture);
-        e.postCommandPalette (false);
+        inside (e).postCommandPalette (false);
         h.close();
         h.pump();
         EXPECT_EQ (fixture.undoRuns, 0);
@@ -295,7 +295,7 @@ TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
 
     const auto openAndRun = [&h, &e] (const std::string& query)
     {
-        e.postCommandPalette (false);
+        inside (e).postCommandPalette (false);
         h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() != nullptr && e.dialogHost().commandPalette().get()->hasKeyboardFocus (true); });
         ASSERT_NE (e.dialogHost().commandPalette().get(), nullptr);
         EXPECT_TRUE (e.dialogHost().commandPalette().get()->hasKeyboardFocus (true));
@@ -305,17 +305,17 @@ TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
     };
 
     openAndRun ("locked");
-    h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr && e.patternEditor.hasKeyboardFocus (true); });
+    h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr && inside (e).patternEditor.hasKeyboardFocus (true); });
     EXPECT_EQ (fixture.lockedRuns, 1);
-    EXPECT_TRUE (e.patternEditor.hasKeyboardFocus (true));
+    EXPECT_TRUE (inside (e).patternEditor.hasKeyboardFocus (true));
 
     // A settings entry keeps the focus on the help panel.
     openAndRun ("settings:");
     h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr; });
     h.pump();
-    EXPECT_TRUE (e.helpPanel.isVisible());
-    EXPECT_EQ (e.helpPanel.currentTab, 1);
-    EXPECT_TRUE (e.helpPanel.hasKeyboardFocus (true));
+    EXPECT_TRUE (inside (e).helpPanel.isVisible());
+    EXPECT_EQ (inside (e).helpPanel.currentTab, 1);
+    EXPECT_TRUE (inside (e).helpPanel.hasKeyboardFocus (true));
 }
 
 // The tests' own connection to the display (DisplayAtoms.cpp).

@@ -17,7 +17,7 @@ class EditorGridExtras : public ::testing::Test
 protected:
     EditorGridExtras() { harness.open(); }
 
-    PatternEditor& grid() { return harness.editor->patternEditor; }
+    PatternEditor& grid() { return inside (*harness.editor).patternEditor; }
     core::Pattern& pattern() { return inside (harness.processor).song.patterns[(size_t) grid().getPatternIndex()]; }
 
     juce::Point<int> gutterPoint (int row)
@@ -77,9 +77,9 @@ TEST_F (EditorGridExtras, APresetFromTheCellMenuWritesAndUndoesInOneStep)
 TEST_F (EditorGridExtras, CtrlWheelOverTheGridZoomsTheEditor)
 {
     auto& g = grid();
-    const float zoom = harness.editor->userZoom;
+    const float zoom = inside (*harness.editor).userZoom;
     g.mouseWheelMove (mouseAt (g, gutterPoint (3), ctrlMod), wheel (1.0f));
     harness.pump();
-    EXPECT_GT (harness.editor->userZoom, zoom);
+    EXPECT_GT (inside (*harness.editor).userZoom, zoom);
     EXPECT_EQ (harness.processor.canUndo(), false);
 }

@@ -17,7 +17,7 @@ class EditorGridMenus : public ::testing::Test
 protected:
     EditorGridMenus() { harness.open(); }
 
-    PatternEditor& grid() { return harness.editor->patternEditor; }
+    PatternEditor& grid() { return inside (*harness.editor).patternEditor; }
     bool press (const juce::KeyPress& key) { return grid().keyPressed (key); }
 
     FakeKeyState keys;
@@ -44,7 +44,7 @@ TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePicke
 
     g.handleCellMenuResult (72, 2, 0, 0);   // "C   Set Volume"
     harness.pump();
-    auto* picker = harness.editor->openValuePicker.getComponent();
+    auto* picker = inside (*harness.editor).openValuePicker.getComponent();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getValue(), 112);
     picker->nudge (1);

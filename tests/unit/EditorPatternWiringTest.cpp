@@ -22,7 +22,7 @@ protected:
         liveInside (harness.processor).previewRing.discardPending();
     }
 
-    PatternEditor& grid() { return harness.editor->patternEditor; }
+    PatternEditor& grid() { return inside (*harness.editor).patternEditor; }
     bool press (const juce::KeyPress& key) { return grid().keyPressed (key); }
 
     FakeKeyState keys;
@@ -68,7 +68,7 @@ TEST_F (EditorGrid, TypedNotesAreWrittenPublishedAndHeard)
 
 TEST_F (EditorGrid, UndoAndRedoReachTheToast)
 {
-    auto& toast = harness.editor->toast;
+    auto& toast = inside (*harness.editor).toast;
     EXPECT_TRUE (press (juce::KeyPress ('z', ctrlMod, 0)));
     EXPECT_EQ (toast.message, "Nothing to undo");
 
@@ -101,7 +101,7 @@ TEST_F (EditorGrid, ShiftSpacePlaysFromTheCursorRowAndSpaceBelongsToTheHost)
     EXPECT_EQ (liveInside (processor).playFromRow.load(), -1);
 
     // With the Space setting at 1 the rows swap: Shift+Space plays from the top.
-    harness.editor->spaceMode = 1;
+    inside (*harness.editor).spaceMode = 1;
     EXPECT_TRUE (press (named (juce::KeyPress::spaceKey, shiftMod)));
     EXPECT_EQ (liveInside (processor).playFromRow.load(), -1);
     harness.pump();
@@ -111,17 +111,17 @@ TEST_F (EditorGrid, AnUndoneInstrumentEditSelectsItsInstrument)
 {
     auto& processor = harness.processor;
     inside (processor).song.instruments.resize (3);
-    harness.editor->selectUndoLocusInstrument ({ 2, -1, -1, -1 });
+    inside (*harness.editor).selectUndoLocusInstrument ({ 2, -1, -1, -1 });
     EXPECT_EQ (processor.getActiveInstrument(), 2);
     EXPECT_EQ (grid().getCurrentInstrument(), 3);
 
-    harness.editor->selectUndoLocusInstrument ({ 7, -1, -1, -1 });   // no such instrument
-    harness.editor->selectUndoLocusInstrument ({ -1, -1, -1, -1 });
+    inside (*harness.editor).selectUndoLocusInstrument ({ 7, -1, -1, -1 });   // no such instrument
+    inside (*harness.editor).selectUndoLocusInstrument ({ -1, -1, -1, -1 });
     EXPECT_EQ (processor.getActiveInstrument(), 2);
 
     // An undo that leaves fewer instruments brings the active one back into range.
     inside (processor).song.instruments.resize (1);
-    harness.editor->refreshAfterUndoRedo();
+    inside (*harness.editor).refreshAfterUndoRedo();
     EXPECT_EQ (processor.getActiveInstrument(), 0);
     EXPECT_EQ (grid().getCurrentInstrument(), 1);
     harness.pump();
@@ -132,9 +132,9 @@ TEST_F (EditorGrid, AfterAnUndoTheGridShowsThePatternOfTheStripsSlot)
     auto& processor = harness.processor;
     auto& song = inside (processor).song;
     song.sequence.push_back (song.addPattern (8));
-    harness.editor->sequenceStrip->setCurrentSlot (1, false);
+    inside (*harness.editor).sequenceStrip->setCurrentSlot (1, false);
     grid().setCursorRow (12);
-    harness.editor->refreshAfterUndoRedo();
+    inside (*harness.editor).refreshAfterUndoRedo();
     EXPECT_EQ (grid().getPatternIndex(), 1);
     EXPECT_EQ (grid().getCursorRow(), 7);
     harness.pump();
@@ -171,10 +171,10 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
         { "undo in the grid", [&] { press (juce::KeyPress ('z', ctrlMod, 0)); } },
         { "redo in the grid", [&] { press (juce::KeyPress ('y', ctrlMod, 0)); } },
         { "a track muted from the grid", [&] { grid().toggleMute (1); } },
-        { "a rhythm stamp", [&] { editor.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
-        { "a sequence strip edit", [&] { inside (*editor.sequenceStrip).renamePattern (0, "Verse"); } },
-        { "the main menu's playback style", [&] { editor.handleMainMenuResult (300); } },
-        { "a step written from the steps panel", [&] { editor.writeStepCell (harness.processor.getSong().getPatternId (editor.patternEditor.getPatternIndex()), 0, 0, 2, core::NoteColumn {}); } },
+        { "a rhythm stamp", [&] { inside (editor).rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state); } },
+        { "a sequence strip edit", [&] { inside (*inside (editor).sequenceStrip).renamePattern (0, "Verse"); } },
+        { "the main menu's playback style", [&] { inside (editor).handleMainMenuResult (300); } },
+        { "a step written from the steps panel", [&] { inside (editor).writeStepCell (harness.processor.getSong().getPatternId (inside (editor).patternEditor.getPatternIndex()), 0, 0, 2, core::NoteColumn {}); } },
     };
 
     for (const auto& [name, step] : steps)
@@ -190,7 +190,7 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
         harness.processor.undo();
     const int atStart = host.count;
     press (juce::KeyPress ('z', ctrlMod, 0));
-    editor.handleMainMenuResult (300);
+    inside (editor).handleMainMenuResult (300);
     EXPECT_EQ (host.count, atStart);
     harness.pump();
 }

@@ -28,50 +28,50 @@ TEST (EditorPolls, TimersRunAtTheirPeriods)
 {
     EditorHarness h;
     auto& e = h.open();
-    EXPECT_EQ (e.sensitivityPoll.getTimerInterval(), 16);
-    EXPECT_EQ (e.programChangePoll.getTimerInterval(), 33);
-    EXPECT_EQ (e.userZoomPoll.getTimerInterval(), 33);
-    EXPECT_EQ (e.transportPoll.getTimerInterval(), 33);
-    EXPECT_FALSE (e.previewRelease.isTimerRunning());
+    EXPECT_EQ (inside (e).sensitivityPoll.getTimerInterval(), 16);
+    EXPECT_EQ (inside (e).programChangePoll.getTimerInterval(), 33);
+    EXPECT_EQ (inside (e).userZoomPoll.getTimerInterval(), 33);
+    EXPECT_EQ (inside (e).transportPoll.getTimerInterval(), 33);
+    EXPECT_FALSE (inside (e).previewRelease.isTimerRunning());
 }
 
 TEST (EditorPolls, AnIdleEditorPushesNothingAfterTheFirstTick)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.pushSliceSensitivity();
-    e.syncSettingsFromProcessor();
-    EXPECT_FLOAT_EQ (e.lastSliceSensitivity, 0.5f);
-    const auto* tooltips = e.tooltipWindow.get();
+    inside (e).pushSliceSensitivity();
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FLOAT_EQ (inside (e).lastSliceSensitivity, 0.5f);
+    const auto* tooltips = inside (e).tooltipWindow.get();
     const auto settings = h.settings().toXmlString();
 
     // Change what the panels show behind the polls' back: idle ticks must not set it again.
-    e.chromeBar.sliceSensitivity = 0.9f;
-    e.patternEditor.setAutoNoteOff (! e.patternEditor.isAutoNoteOff());
-    e.patternEditor.setMidiNoteOff (! e.patternEditor.isMidiNoteOff());
-    e.transportStrip.recordPoly = ! e.transportStrip.recordPoly;
-    e.transportStrip.noteReleaseEnd = ! e.transportStrip.noteReleaseEnd;
-    e.sequenceStrip->setPageMode (5);
-    e.sequenceStrip->setOctave (0);
-    e.keyboard.octave = 7;
-    e.inspector.autoPreview = false;
-    inside (e.patternEditor).followPlayback = false;
-    e.mainLookAndFeel.setTheme (quornote::makePhosphorTheme());
+    inside (e).chromeBar.sliceSensitivity = 0.9f;
+    inside (e).patternEditor.setAutoNoteOff (! inside (e).patternEditor.isAutoNoteOff());
+    inside (e).patternEditor.setMidiNoteOff (! inside (e).patternEditor.isMidiNoteOff());
+    inside (e).transportStrip.recordPoly = ! inside (e).transportStrip.recordPoly;
+    inside (e).transportStrip.noteReleaseEnd = ! inside (e).transportStrip.noteReleaseEnd;
+    inside (e).sequenceStrip->setPageMode (5);
+    inside (e).sequenceStrip->setOctave (0);
+    inside (e).keyboard.octave = 7;
+    inside (e).inspector.autoPreview = false;
+    inside (inside (e).patternEditor).followPlayback = false;
+    inside (e).mainLookAndFeel.setTheme (quornote::makePhosphorTheme());
 
     for (int tick = 0; tick < 3; ++tick)
     {
-        e.pushSliceSensitivity();
-        e.syncSettingsFromProcessor();
+        inside (e).pushSliceSensitivity();
+        inside (e).syncSettingsFromProcessor();
     }
 
-    EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.9f);
-    EXPECT_EQ (inside (*e.sequenceStrip).pageMode, 5);
-    EXPECT_EQ (inside (*e.sequenceStrip).octave, 0);
-    EXPECT_EQ (e.keyboard.octave, 7);
-    EXPECT_FALSE (e.inspector.autoPreview);
-    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
-    EXPECT_EQ (e.mainLookAndFeel.getTheme().colours, quornote::makePhosphorTheme().colours);
-    EXPECT_EQ (e.tooltipWindow.get(), tooltips);
+    EXPECT_FLOAT_EQ (inside (e).chromeBar.sliceSensitivity, 0.9f);
+    EXPECT_EQ (inside (*inside (e).sequenceStrip).pageMode, 5);
+    EXPECT_EQ (inside (*inside (e).sequenceStrip).octave, 0);
+    EXPECT_EQ (inside (e).keyboard.octave, 7);
+    EXPECT_FALSE (inside (e).inspector.autoPreview);
+    EXPECT_FALSE (inside (e).patternEditor.isFollowingPlayback());
+    EXPECT_EQ (inside (e).mainLookAndFeel.getTheme().colours, quornote::makePhosphorTheme().colours);
+    EXPECT_EQ (inside (e).tooltipWindow.get(), tooltips);
     EXPECT_EQ (h.settings().toXmlString(), settings);
 }
 
@@ -79,13 +79,13 @@ TEST (EditorPolls, AMovedSensitivityReachesTheChromeBar)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.pushSliceSensitivity();
+    inside (e).pushSliceSensitivity();
     h.processor.setSliceSensitivity (0.50005f);
-    e.pushSliceSensitivity();
-    EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.5f);
+    inside (e).pushSliceSensitivity();
+    EXPECT_FLOAT_EQ (inside (e).chromeBar.sliceSensitivity, 0.5f);
     h.processor.setSliceSensitivity (0.75f);
-    e.pushSliceSensitivity();
-    EXPECT_FLOAT_EQ (e.chromeBar.sliceSensitivity, 0.75f);
+    inside (e).pushSliceSensitivity();
+    EXPECT_FLOAT_EQ (inside (e).chromeBar.sliceSensitivity, 0.75f);
 }
 
 TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
@@ -102,17 +102,17 @@ TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
         SCOPED_TRACE (c.stored);
         EditorHarness h;
         auto& e = h.open();
-        e.syncSettingsFromProcessor();
+        inside (e).syncSettingsFromProcessor();
         h.settings().setProperty (keys::theme, c.stored, nullptr);
-        e.syncSettingsFromProcessor();
+        inside (e).syncSettingsFromProcessor();
 
-        EXPECT_EQ (e.settingsCache.theme, c.stored);
-        EXPECT_EQ (e.mainLookAndFeel.getTheme().colours, c.theme.colours);
-        EXPECT_EQ (e.samplesFold.card.getAccentColour(), juce::Colour (c.samples));
-        EXPECT_EQ (e.trackerFold.card.getAccentColour(), juce::Colour (c.tracker));
-        EXPECT_EQ (e.rhythmFold.card.getAccentColour(), juce::Colour (c.rhythm));
-        EXPECT_EQ (e.dock.accentColour, c.dock);
-        EXPECT_EQ (e.inspector.usageColour, juce::Colour (c.dock));
+        EXPECT_EQ (inside (e).settingsCache.theme, c.stored);
+        EXPECT_EQ (inside (e).mainLookAndFeel.getTheme().colours, c.theme.colours);
+        EXPECT_EQ (inside (e).samplesFold.card.getAccentColour(), juce::Colour (c.samples));
+        EXPECT_EQ (inside (e).trackerFold.card.getAccentColour(), juce::Colour (c.tracker));
+        EXPECT_EQ (inside (e).rhythmFold.card.getAccentColour(), juce::Colour (c.rhythm));
+        EXPECT_EQ (inside (e).dock.accentColour, c.dock);
+        EXPECT_EQ (inside (e).inspector.usageColour, juce::Colour (c.dock));
     }
 }
 
@@ -120,32 +120,32 @@ TEST (EditorPolls, TooltipsOffDestroyTheWindowAndOnMakesOne)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.syncSettingsFromProcessor();
-    ASSERT_NE (e.tooltipWindow, nullptr);
+    inside (e).syncSettingsFromProcessor();
+    ASSERT_NE (inside (e).tooltipWindow, nullptr);
 
     h.processor.setShowTooltips (false);
-    e.syncSettingsFromProcessor();
-    EXPECT_EQ (e.tooltipWindow, nullptr);
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (e).tooltipWindow, nullptr);
 
     h.processor.setShowTooltips (true);
-    e.syncSettingsFromProcessor();
-    const auto* window = e.tooltipWindow.get();
+    inside (e).syncSettingsFromProcessor();
+    const auto* window = inside (e).tooltipWindow.get();
     ASSERT_NE (window, nullptr);
     h.processor.setShowTooltips (true);
-    e.syncSettingsFromProcessor();
-    EXPECT_EQ (e.tooltipWindow.get(), window);
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (e).tooltipWindow.get(), window);
 }
 
 TEST (EditorPolls, ViewModeFromTheSettingsReachesTheGridAndIsNotWrittenBack)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.syncSettingsFromProcessor();
+    inside (e).syncSettingsFromProcessor();
     h.processor.setViewMode (2);
     const auto settings = h.settings().toXmlString();
-    e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.patternEditor.isFollowingPlayback());
-    EXPECT_FALSE (inside (e.patternEditor).cinemaMode);
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FALSE (inside (e).patternEditor.isFollowingPlayback());
+    EXPECT_FALSE (inside (inside (e).patternEditor).cinemaMode);
     EXPECT_EQ (h.settings().toXmlString(), settings);
 }
 
@@ -171,11 +171,11 @@ TEST (EditorPolls, ViewChoicesStayWhileBothPollsRun)
         const int mode = i % 3;
         choose (mode);
         if (i % 2 == 0)
-            e.transportPoll.timerCallback();
-        e.userZoomPoll.timerCallback();
-        e.transportPoll.timerCallback();
-        e.userZoomPoll.timerCallback();
-        if (e.patternEditor.getViewMode() == mode && h.processor.getViewMode() == mode)
+            inside (e).transportPoll.timerCallback();
+        inside (e).userZoomPoll.timerCallback();
+        inside (e).transportPoll.timerCallback();
+        inside (e).userZoomPoll.timerCallback();
+        if (inside (e).patternEditor.getViewMode() == mode && h.processor.getViewMode() == mode)
             ++kept;
         else
             ADD_FAILURE() << "choice " << i << " (mode " << mode << ") became " << h.processor.getViewMode();
@@ -189,15 +189,15 @@ TEST (EditorPollsOnDesktop, CtrlFInTheGridIsStoredAtOnceAndStays)
     h.processor.setViewMode (1);
     auto& e = h.open();
     h.showOnDesktop();
-    e.userZoomPoll.timerCallback();
-    ASSERT_EQ (e.patternEditor.getViewMode(), 1);
+    inside (e).userZoomPoll.timerCallback();
+    ASSERT_EQ (inside (e).patternEditor.getViewMode(), 1);
 
-    e.patternEditor.grabKeyboardFocus();
+    inside (e).patternEditor.grabKeyboardFocus();
     ASSERT_TRUE (h.pressKey (key ('F', juce::ModifierKeys::ctrlModifier)));
     EXPECT_EQ (h.processor.getViewMode(), 2);
-    e.transportPoll.timerCallback();
-    e.userZoomPoll.timerCallback();
-    EXPECT_EQ (e.patternEditor.getViewMode(), 2);
+    inside (e).transportPoll.timerCallback();
+    inside (e).userZoomPoll.timerCallback();
+    EXPECT_EQ (inside (e).patternEditor.getViewMode(), 2);
     EXPECT_EQ (h.processor.getViewMode(), 2);
 }
 
@@ -205,10 +205,10 @@ TEST (EditorPolls, GridQuantizeReachesTheStripAndTheSetting)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.syncSettingsFromProcessor();
-    e.patternEditor.setRecordQuantize (4);
-    e.syncSettingsFromProcessor();
-    EXPECT_EQ (e.transportStrip.recordQuantize, 4);
+    inside (e).syncSettingsFromProcessor();
+    inside (e).patternEditor.setRecordQuantize (4);
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (e).transportStrip.recordQuantize, 4);
     EXPECT_EQ (h.processor.getQuantizeGrid(), 4);
 }
 
@@ -218,18 +218,18 @@ TEST (EditorPolls, WelcomeShownTurnedOnClearsTheDismissal)
     h.processor.setWelcomeShown (false);
     h.processor.setLastSeenVersion ("0.3.1");
     auto& e = h.open();
-    e.welcomeFlags.cardDismissed = true;
-    e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.welcomeCard.isVisible());
+    inside (e).welcomeFlags.cardDismissed = true;
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
 
     h.processor.setWelcomeShown (true);
-    e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.welcomeFlags.cardDismissed);
-    EXPECT_TRUE (e.welcomeCard.isVisible());
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FALSE (inside (e).welcomeFlags.cardDismissed);
+    EXPECT_TRUE (inside (e).welcomeCard.isVisible());
 
     h.processor.getPlaybackState().playing = true;
-    e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.welcomeCard.isVisible());
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
 }
 
 TEST (EditorPolls, SongRowOffsetCountsTheRowsBeforeTheCurrentSlot)
@@ -244,13 +244,13 @@ TEST (EditorPolls, SongRowOffsetCountsTheRowsBeforeTheCurrentSlot)
     h.processor.setSong (std::move (song), false);
     auto& e = h.open();
 
-    e.sequenceStrip->setCurrentSlot (2, false);
-    e.updateSongLength();
-    EXPECT_EQ (e.patternEditor.getSongRowOffset(), 96);
+    inside (e).sequenceStrip->setCurrentSlot (2, false);
+    inside (e).updateSongLength();
+    EXPECT_EQ (inside (e).patternEditor.getSongRowOffset(), 96);
 
-    e.sequenceStrip->setCurrentSlot (0, false);
-    e.updateSongLength();
-    EXPECT_EQ (e.patternEditor.getSongRowOffset(), 0);
+    inside (e).sequenceStrip->setCurrentSlot (0, false);
+    inside (e).updateSongLength();
+    EXPECT_EQ (inside (e).patternEditor.getSongRowOffset(), 0);
 }
 
 //============================================================================== instrument preview
@@ -262,11 +262,11 @@ TEST (EditorPreview, PlaysTheCOfTheOctaveWithinTheMidiRange)
         EditorHarness h;
         h.processor.setSong (testsongs::defaultSongWithInstruments (1), false);
         auto& e = h.open();
-        e.patternEditor.setOctave (c.octave);
-        e.previewInstrument (0, 1);
-        EXPECT_EQ (e.previewNote, c.note) << c.octave;
-        EXPECT_TRUE (e.inspector.previewPlaying);
-        EXPECT_FALSE (e.previewRelease.isTimerRunning());
+        inside (e).patternEditor.setOctave (c.octave);
+        inside (e).previewInstrument (0, 1);
+        EXPECT_EQ (inside (e).previewNote, c.note) << c.octave;
+        EXPECT_TRUE (inside (e).inspector.previewPlaying);
+        EXPECT_FALSE (inside (e).previewRelease.isTimerRunning());
     }
 }
 
@@ -275,14 +275,14 @@ TEST (EditorPreview, ATimedPreviewEndsAfterTwoAndAHalfSeconds)
     EditorHarness h;
     h.processor.setSong (testsongs::defaultSongWithInstruments (1), false);
     auto& e = h.open();
-    e.previewInstrument (0, 0);
-    ASSERT_TRUE (e.previewRelease.isTimerRunning());
-    EXPECT_EQ (e.previewRelease.getTimerInterval(), 2500);
+    inside (e).previewInstrument (0, 0);
+    ASSERT_TRUE (inside (e).previewRelease.isTimerRunning());
+    EXPECT_EQ (inside (e).previewRelease.getTimerInterval(), 2500);
 
-    e.previewRelease.timerCallback();
-    EXPECT_EQ (e.previewNote, -1);
-    EXPECT_FALSE (e.previewRelease.isTimerRunning());
-    EXPECT_FALSE (e.inspector.previewPlaying);
+    inside (e).previewRelease.timerCallback();
+    EXPECT_EQ (inside (e).previewNote, -1);
+    EXPECT_FALSE (inside (e).previewRelease.isTimerRunning());
+    EXPECT_FALSE (inside (e).inspector.previewPlaying);
 }
 
 TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
@@ -290,21 +290,29 @@ TEST (EditorPreview, TheOldNoteEndsBeforeTheNewOneStarts)
     EditorHarness h;
     h.processor.setSong (testsongs::defaultSongWithInstruments (2), false);
     auto& e = h.open();
-    juce::StringArray log;
-    e.auditioner->onNoteStateChanged = [&log] (int note, bool on) { log.add ((on ? "on " : "off ") + juce::String (note)); };
+    // The notes in the order the audio thread is handed them.
+    const auto queued = [&h]
+    {
+        juce::StringArray log;
+        liveInside (h.processor).previewRing.popAll ([&log] (const core::PreviewEvent& event)
+        {
+            log.add ((event.on ? "on " : "off ") + juce::String (event.note));
+        });
+        return log;
+    };
+    queued();
 
-    e.previewInstrument (0, 2);
-    e.patternEditor.setOctave (5);
-    e.previewInstrument (1, 2);
-    EXPECT_EQ (log, juce::StringArray ({ "on 60", "off 60", "on 72" }));
+    inside (e).previewInstrument (0, 2);
+    inside (e).patternEditor.setOctave (5);
+    inside (e).previewInstrument (1, 2);
+    EXPECT_EQ (queued(), juce::StringArray ({ "on 60", "off 60", "on 72" }));
 
-    log.clear();
-    e.previewInstrument (5, 2);     // no such instrument: the preview goes on
-    EXPECT_TRUE (log.isEmpty());
-    EXPECT_EQ (e.previewNote, 72);
+    inside (e).previewInstrument (5, 2);     // no such instrument: the preview goes on
+    EXPECT_TRUE (queued().isEmpty());
+    EXPECT_EQ (inside (e).previewNote, 72);
 
-    e.previewInstrument (-1, 2);
-    EXPECT_EQ (e.previewNote, 72);
+    inside (e).previewInstrument (-1, 2);
+    EXPECT_EQ (inside (e).previewNote, 72);
 }
 
 TEST (EditorPreview, AnInstrumentWithoutSoundStopsThePreview)
@@ -314,11 +322,11 @@ TEST (EditorPreview, AnInstrumentWithoutSoundStopsThePreview)
     song.instruments.push_back ({});
     h.processor.setSong (std::move (song), false);
     auto& e = h.open();
-    e.previewInstrument (0, 1);
-    ASSERT_EQ (e.previewNote, 60);
-    e.previewInstrument (1, 1);
-    EXPECT_EQ (e.previewNote, -1);
-    EXPECT_FALSE (e.inspector.previewPlaying);
+    inside (e).previewInstrument (0, 1);
+    ASSERT_EQ (inside (e).previewNote, 60);
+    inside (e).previewInstrument (1, 1);
+    EXPECT_EQ (inside (e).previewNote, -1);
+    EXPECT_FALSE (inside (e).inspector.previewPlaying);
 }
 
 TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
@@ -343,11 +351,11 @@ TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
         return found;
     };
 
-    e.instrumentList.onPreview (0);   // a click in the list, auto-preview on
-    ASSERT_EQ (e.previewNote, 60);
+    inside (e).instrumentList.onPreview (0);   // a click in the list, auto-preview on
+    ASSERT_EQ (inside (e).previewNote, 60);
     render();
 
-    auto& keyboard = e.keyboard;
+    auto& keyboard = inside (e).keyboard;
     keyboard.setSize (760, 150);
     keyboard.setOctave (4);
     const auto& q = keyboard.keys[7];   // "Q", semitone 12: note 60
@@ -365,10 +373,10 @@ TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
     for (const auto* v : voicesOfNote60())
         held += v->releasing == 0 ? 1 : 0;
     EXPECT_EQ (held, 1) << "the key's release leaves the preview sounding";
-    EXPECT_EQ (e.previewNote, 60);
+    EXPECT_EQ (inside (e).previewNote, 60);
     EXPECT_TRUE (keyboard.litNotes[60]) << "the preview still lights its key";
 
-    e.stopInstrumentPreview();
+    inside (e).stopInstrumentPreview();
     render();
     for (const auto* v : voicesOfNote60())
         EXPECT_NE (v->releasing, 0);
@@ -379,20 +387,29 @@ TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
 TEST (EditorPreview, ClosingTheEditorDuringASequencePreviewSendsItsNoteOffsAndCallsNothing)
 {
     EditorHarness h;
+    h.processor.prepareToPlay (48000.0, 480);
+    h.processor.setCaptureEnabled (true);
     auto& e = h.open();
-    juce::StringArray notes;
-    bool callback = false;
-    e.sequencePreview.onFinished = [&callback] { callback = true; };
-    e.sequencePreview.onProgress = [&callback] (double) { callback = true; };
-    e.sequencePreview.start ({ { 0.0, 0, 64, 1.0f, 4.0 } }, [&notes] (int, int note, float, bool on)
+    const auto queued = [&h]
     {
-        notes.add ((on ? "on " : "off ") + juce::String (note));
-    });
-    callback = false;
+        juce::StringArray notes;
+        liveInside (h.processor).previewRing.popAll ([&notes] (const core::PreviewEvent& event)
+        {
+            notes.add ((event.on ? "on " : "off ") + juce::String (event.note));
+        });
+        return notes;
+    };
+    queued();
+
+    // A captured take auditioned from the flyout: the editor follows its progress and its end.
+    inside (e).captureTakeEvents = { { 0, 64, 1.0f, 0, true }, { 4 * 48000, 64, 0.0f, -1, false } };
+    inside (e).listCaptureTakes (2);
+    inside (e).previewCaptureTake (0, -1);
+    ASSERT_TRUE (inside (e).sequencePreview.isRunning());
+    EXPECT_EQ (queued(), juce::StringArray ({ "on 64" }));
 
     h.close();
-    EXPECT_EQ (notes, juce::StringArray ({ "on 64", "off 64" }));
-    EXPECT_FALSE (callback);
+    EXPECT_EQ (queued(), juce::StringArray ({ "off 64" }));
 }
 
 //============================================================================== global keys and wheel
@@ -402,7 +419,7 @@ TEST (EditorKeysOnDesktop, AFocusedTextFieldKeepsEveryKey)
     auto& e = h.open();
     h.showOnDesktop();
     juce::TextEditor field;
-    e.content.addAndMakeVisible (field);
+    inside (e).content.addAndMakeVisible (field);
     field.setBounds (10, 10, 100, 20);
     field.grabKeyboardFocus();
     ASSERT_EQ (EditorHarness::focused(), &field);
@@ -410,14 +427,14 @@ TEST (EditorKeysOnDesktop, AFocusedTextFieldKeepsEveryKey)
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier), ctrl (juce::ModifierKeys::ctrlModifier);
     // The keys the field leaves reach the editor, which acts on none of them and uses them up, so
     // that neither the window nor a host acts on them either.
-    const auto steps = e.audioProcessor.getNumUndoEntries();
+    const auto steps = inside (e).audioProcessor.getNumUndoEntries();
     for (const auto& k : { key (juce::KeyPress::deleteKey), key (juce::KeyPress::backspaceKey), key ('P', ctrl),
                            key ('1', alt), key (juce::KeyPress::upKey, alt) })
         EXPECT_TRUE (e.keyPressed (k));
     EXPECT_EQ (e.dialogHost().commandPalette().get(), nullptr);
-    EXPECT_EQ (e.audioProcessor.getNumUndoEntries(), steps);
+    EXPECT_EQ (inside (e).audioProcessor.getNumUndoEntries(), steps);
     EXPECT_EQ (EditorHarness::focused(), &field);
-    e.content.removeChildComponent (&field);
+    inside (e).content.removeChildComponent (&field);
 }
 
 TEST (EditorKeys, FavouritesRunByPositionWhenAvailable)
@@ -428,7 +445,7 @@ TEST (EditorKeys, FavouritesRunByPositionWhenAvailable)
     auto& e = h.open();
     juce::StringArray ran;
     bool available = true;
-    e.runnableCommands = { { "view.zoom_in", [&] { ran.add ("zoom"); }, [&] { return available; } },
+    inside (e).runnableCommands = { { "view.zoom_in", [&] { ran.add ("zoom"); }, [&] { return available; } },
                            { "edit.undo", [&] { ran.add ("undo"); }, {} } };
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 
@@ -454,7 +471,7 @@ TEST (EditorKeys, AltUpAndDownStepThroughTheInstrumentsWithoutWrapping)
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::downKey, alt)));
     EXPECT_EQ (h.processor.getActiveInstrument(), 2);
-    EXPECT_EQ (e.patternEditor.getCurrentInstrument(), 3);
+    EXPECT_EQ (inside (e).patternEditor.getCurrentInstrument(), 3);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::leftKey, alt)));
 
     h.processor.setSong (testsongs::defaultSongWithInstruments (0), false);
@@ -466,15 +483,15 @@ TEST (EditorKeysOnDesktop, DeleteGoesToTheGridUnlessCtrlOrShiftIsHeld)
     EditorHarness h;
     auto& e = h.open();
     h.showOnDesktop();
-    e.chromeBar.setWantsKeyboardFocus (true);
-    e.chromeBar.grabKeyboardFocus();
+    inside (e).chromeBar.setWantsKeyboardFocus (true);
+    inside (e).chromeBar.grabKeyboardFocus();
 
     EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::deleteKey, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier))));
     EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::deleteKey, juce::ModifierKeys (juce::ModifierKeys::shiftModifier))));
-    EXPECT_EQ (EditorHarness::focused(), &e.chromeBar);
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).chromeBar);
 
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::backspaceKey, juce::ModifierKeys (juce::ModifierKeys::altModifier))));
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
     EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::deleteKey)));
 }
 
@@ -543,7 +560,7 @@ TEST (EditorSlices, TheFirstSampleIsSlicedAtOpeningAndAgainWhenTheSensitivityMov
     std::vector<size_t> counts;
     for (float sensitivity : { 0.0f, 0.5f, 1.0f })
     {
-        e.chromeBar.onSliceSensitivityChange (sensitivity);
+        inside (e).chromeBar.onSliceSensitivityChange (sensitivity);
         EXPECT_FLOAT_EQ (h.processor.getSliceSensitivity(), sensitivity);
         counts.push_back (h.processor.getSlicePoints().size());
     }
@@ -567,7 +584,7 @@ TEST (EditorSlices, NoSampleOrASoundTooLongLeavesNoSlices)
             song.instruments[0].samples.push_back (hitLoop (seconds, 8000.0));
         h.processor.setSong (std::move (song), false);
         auto& e = h.open();
-        e.chromeBar.onSliceSensitivityChange (1.0f);
+        inside (e).chromeBar.onSliceSensitivityChange (1.0f);
         EXPECT_TRUE (h.processor.getAnalysisBuffer().empty());
         EXPECT_TRUE (h.processor.getSlicePoints().empty());
         h.pump();
@@ -579,7 +596,7 @@ TEST (EditorPollsOnDesktop, TheTooltipWindowGoesWhileThePointerRestsAndComesBack
     EditorHarness h;
     auto& e = h.open();
     h.showOnDesktop();
-    auto& tick = e.tooltipRest.getSharedTick();
+    auto& tick = inside (e).tooltipRest.getSharedTick();
     const auto ownClock = tick.clock;
     double now = ownClock();
     tick.clock = [&now] { return now; };
@@ -597,28 +614,28 @@ TEST (EditorPollsOnDesktop, TheTooltipWindowGoesWhileThePointerRestsAndComesBack
         tick.tick();
     };
 
-    ASSERT_NE (e.tooltipWindow, nullptr);
-    restFor (QuorNoteEditor::tooltipRestMs / 2);
-    EXPECT_NE (e.tooltipWindow, nullptr) << "kept while the pointer may still be moving";
-    restFor (QuorNoteEditor::tooltipRestMs);
-    EXPECT_EQ (e.tooltipWindow, nullptr) << "the pointer rests and no tip shows";
+    ASSERT_NE (inside (e).tooltipWindow, nullptr);
+    restFor (EditorInternals::tooltipRestMs / 2);
+    EXPECT_NE (inside (e).tooltipWindow, nullptr) << "kept while the pointer may still be moving";
+    restFor (EditorInternals::tooltipRestMs);
+    EXPECT_EQ (inside (e).tooltipWindow, nullptr) << "the pointer rests and no tip shows";
 
     movePointer ({ 120.0f, 80.0f });
-    ASSERT_NE (e.tooltipWindow, nullptr) << "the pointer moved over the editor";
+    ASSERT_NE (inside (e).tooltipWindow, nullptr) << "the pointer moved over the editor";
 
     // A tip being read is kept however long the pointer rests.
-    e.tooltipWindow->displayTip ({ 120, 80 }, "A tip");
-    restFor (QuorNoteEditor::tooltipRestMs * 3);
-    ASSERT_NE (e.tooltipWindow, nullptr);
-    e.tooltipWindow->hideTip();
-    restFor (QuorNoteEditor::tooltipRestMs + 1);
-    EXPECT_EQ (e.tooltipWindow, nullptr);
+    inside (e).tooltipWindow->displayTip ({ 120, 80 }, "A tip");
+    restFor (EditorInternals::tooltipRestMs * 3);
+    ASSERT_NE (inside (e).tooltipWindow, nullptr);
+    inside (e).tooltipWindow->hideTip();
+    restFor (EditorInternals::tooltipRestMs + 1);
+    EXPECT_EQ (inside (e).tooltipWindow, nullptr);
 
     // With tooltips off, moving brings none.
     h.processor.setShowTooltips (false);
-    e.syncSettingsFromProcessor();
+    inside (e).syncSettingsFromProcessor();
     movePointer ({ 200.0f, 90.0f });
-    EXPECT_EQ (e.tooltipWindow, nullptr);
+    EXPECT_EQ (inside (e).tooltipWindow, nullptr);
 
     tick.clock = ownClock;
 }

@@ -21,7 +21,7 @@ struct RestRig
         harness.open();
     }
 
-    SharedTick& tick() { return harness.editor->patternEditor.getSharedTick(); }
+    SharedTick& tick() { return inside (*harness.editor).patternEditor.getSharedTick(); }
     bool resting() { return ! tick().isAwake() && tick().getTickPeriod() == SharedTick::restPeriodMs; }
     void settle() { harness.pumpUntil ([this] { return resting(); }); }
 
@@ -36,8 +36,8 @@ TEST (EditorRest, OnceNothingMovesTheTimersRunOnlyAtTheRestPeriod)
     EXPECT_TRUE (r.resting()) << "the tick runs every " << r.tick().getTickPeriod() << " ms";
 
     // The polls keep their periods for when something moves.
-    EXPECT_EQ (r.harness.editor->transportPoll.getTimerInterval(), 33);
-    EXPECT_EQ (r.harness.editor->patternEditor.getTimerInterval(), 16);
+    EXPECT_EQ (inside (*r.harness.editor).transportPoll.getTimerInterval(), 33);
+    EXPECT_EQ (inside (*r.harness.editor).patternEditor.getTimerInterval(), 16);
 }
 
 TEST (EditorRest, PlaybackBringsTheGridsTickBackAndItsEndLetsTheEditorRest)

@@ -23,18 +23,18 @@ TEST (EditorRhythm, TargetTextNamesTrackAndLane)
     song.setNoteColumnCount (1, 3);
     auto& e = harness.open();
 
-    inside (e.patternEditor).cursorTrack = 0;
-    EXPECT_EQ (e.rhythmTargetText(), "-> track 1");
-    EXPECT_EQ (e.rhythmPanel.getTargetLabel(), "-> track 1");
+    inside (inside (e).patternEditor).cursorTrack = 0;
+    EXPECT_EQ (inside (e).rhythmTargetText(), "-> track 1");
+    EXPECT_EQ (inside (e).rhythmPanel.getTargetLabel(), "-> track 1");
 
-    inside (e.patternEditor).cursorTrack = 1;
-    inside (e.patternEditor).cursorLane = 2;
-    EXPECT_EQ (e.rhythmTargetText(), "-> track 2 Bass lane 3");
-    inside (e.patternEditor).cursorLane = 9;
-    EXPECT_EQ (e.rhythmTargetText(), "-> track 2 Bass lane 3") << "the lane is clamped to the shown lanes";
+    inside (inside (e).patternEditor).cursorTrack = 1;
+    inside (inside (e).patternEditor).cursorLane = 2;
+    EXPECT_EQ (inside (e).rhythmTargetText(), "-> track 2 Bass lane 3");
+    inside (inside (e).patternEditor).cursorLane = 9;
+    EXPECT_EQ (inside (e).rhythmTargetText(), "-> track 2 Bass lane 3") << "the lane is clamped to the shown lanes";
 
-    inside (e.patternEditor).cursorTrack = 20;
-    EXPECT_EQ (e.rhythmTargetText(), "-> track 21");
+    inside (inside (e).patternEditor).cursorTrack = 20;
+    EXPECT_EQ (inside (e).rhythmTargetText(), "-> track 21");
 }
 
 TEST (EditorRhythm, TheStatusLineFollowsTheCursorToTheTrackStampWrites)
@@ -44,7 +44,7 @@ TEST (EditorRhythm, TheStatusLineFollowsTheCursorToTheTrackStampWrites)
     p.setRhythmMode (0);
     p.setRhythmFolded (false);
     auto& e = harness.open (1400, 800);   // wide enough for the status line beside the buttons
-    auto& panel = e.rhythmPanel;
+    auto& panel = inside (e).rhythmPanel;
     auto* parent = panel.getParentComponent();
     ASSERT_NE (parent, nullptr);
 
@@ -62,12 +62,12 @@ TEST (EditorRhythm, TheStatusLineFollowsTheCursorToTheTrackStampWrites)
         return count;
     };
 
-    inside (e.patternEditor).cursorTrack = 0;
-    e.transportPoll.timerCallback();
+    inside (inside (e).patternEditor).cursorTrack = 0;
+    inside (e).transportPoll.timerCallback();
     const auto first = shown();
 
-    inside (e.patternEditor).cursorTrack = 2;
-    e.transportPoll.timerCallback();
+    inside (inside (e).patternEditor).cursorTrack = 2;
+    inside (e).transportPoll.timerCallback();
     const auto moved = shown();
     EXPECT_EQ (panel.getTargetLabel(), "-> track 3 Track 3");
 
@@ -84,18 +84,18 @@ TEST (EditorRhythm, PanelEditsAreUndoStepsThatSurviveTheEditor)
     auto& e = harness.open();
     const auto before = p.getRhythmState();
 
-    e.rhythmPanel.setDialValue (0, 9);
-    e.rhythmPanel.emitStateEdit (before, "Rhythm: hits");
+    inside (e).rhythmPanel.setDialValue (0, 9);
+    inside (e).rhythmPanel.emitStateEdit (before, "Rhythm: hits");
     EXPECT_EQ (p.getRhythmState().hits, 9);
     EXPECT_EQ (p.getUndoName(), "Rhythm: hits");
 
     harness.close();
     auto& reopened = harness.open();
-    EXPECT_EQ (reopened.rhythmPanel.state.hits, 9);
-    reopened.patternEditor.undo();
+    EXPECT_EQ (inside (reopened).rhythmPanel.state.hits, 9);
+    inside (reopened).patternEditor.undo();
     EXPECT_EQ (p.getRhythmState(), before);
-    EXPECT_EQ (reopened.rhythmPanel.state, before) << "the undo refresh pushes the stored state into the panel";
-    reopened.patternEditor.redo();
+    EXPECT_EQ (inside (reopened).rhythmPanel.state, before) << "the undo refresh pushes the stored state into the panel";
+    inside (reopened).patternEditor.redo();
     EXPECT_EQ (p.getRhythmState().hits, 9);
     harness.pump();
 }
@@ -105,14 +105,14 @@ TEST (EditorRhythm, UndoDuringAWheelBurstDropsTheBurstAndKeepsRedo)
     EditorHarness harness;
     auto& p = harness.processor;
     auto& e = harness.open();
-    auto& panel = e.rhythmPanel;
+    auto& panel = inside (e).rhythmPanel;
 
     panel.setDialValue (1, 12);
     panel.emitStateEdit (quornote::RhythmState(), "Rhythm: steps");
     ASSERT_EQ (p.getNumUndoEntries(), 1u);
 
     panel.mouseWheelMove (mouseAt (panel, panel.dialAreas[4].getCentre()), testing_support::wheel (0.1f));
-    e.patternEditor.undo();
+    inside (e).patternEditor.undo();
     panel.timerCallback();
     harness.pump();
 
@@ -129,20 +129,20 @@ TEST (EditorRhythm, StampWritesTheCursorLaneAsOneUndoStep)
     auto& e = harness.open();
     const auto original = inside (p).song.patterns[0];
 
-    inside (e.patternEditor).cursorTrack = 1;
-    e.patternEditor.setCursorRow (4);
-    inside (e.patternEditor).currentInstrument = 2;
-    e.rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state);
+    inside (inside (e).patternEditor).cursorTrack = 1;
+    inside (e).patternEditor.setCursorRow (4);
+    inside (inside (e).patternEditor).currentInstrument = 2;
+    inside (e).rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state);
 
     const auto& pattern = p.getSong().patterns[0];
     EXPECT_EQ (pattern.getCell (4, 1).note, 36);
     EXPECT_EQ (pattern.getCell (7, 1).note, 48);
     EXPECT_EQ (pattern.getCell (7, 1).instrument, 2);
-    EXPECT_EQ (e.rhythmPanel.statusText, "wrote 5 notes, track 2 (repeated to fill)");
+    EXPECT_EQ (inside (e).rhythmPanel.statusText, "wrote 5 notes, track 2 (repeated to fill)");
     EXPECT_EQ (p.getUndoName(), "Rhythm fill");
     EXPECT_EQ (p.getNumUndoEntries(), 1u);
 
-    e.patternEditor.undo();
+    inside (e).patternEditor.undo();
     EXPECT_EQ (p.getSong().patterns[0], original);
     harness.pump();
 }
@@ -156,10 +156,10 @@ TEST (EditorRhythm, StampOnASongWithoutTracksOnlyRefocuses)
     p.setSong (std::move (bare), false);
     auto& e = harness.open();
 
-    e.rhythmPanel.setStatusText ("earlier report");
-    e.stampRhythm (quornote::RhythmState());
+    inside (e).rhythmPanel.setStatusText ("earlier report");
+    inside (e).stampRhythm (quornote::RhythmState());
     EXPECT_EQ (p.getNumUndoEntries(), 0u);
-    EXPECT_EQ (e.rhythmPanel.statusText, "earlier report");
+    EXPECT_EQ (inside (e).rhythmPanel.statusText, "earlier report");
     harness.pump();
 }
 
@@ -170,18 +170,18 @@ TEST (EditorRhythm, TabsSwitchTheModeAndStoreIt)
     p.setRhythmMode (1);
     p.setRhythmFolded (false);
     auto& e = harness.open();
-    ASSERT_TRUE (e.stepsPanel.isVisible());
+    ASSERT_TRUE (inside (e).stepsPanel.isVisible());
 
-    e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (1).getCentre()));
+    inside (e).modeTabs.mouseUp (mouseAt (inside (e).modeTabs, inside (e).modeTabs.tabBounds (1).getCentre()));
     EXPECT_EQ ((int) inside (p).parameters.state.getProperty (keys::rhythmMode), 0);
-    EXPECT_EQ (e.modeTabs.currentId, 0);
-    EXPECT_FALSE (e.rhythmFold.isSamplerToggleOn());
-    EXPECT_TRUE (e.rhythmPanel.isVisible());
-    EXPECT_FALSE (e.stepsPanel.isVisible());
+    EXPECT_EQ (inside (e).modeTabs.currentId, 0);
+    EXPECT_FALSE (inside (e).rhythmFold.isSamplerToggleOn());
+    EXPECT_TRUE (inside (e).rhythmPanel.isVisible());
+    EXPECT_FALSE (inside (e).stepsPanel.isVisible());
 
-    e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (0).getCentre()));
+    inside (e).modeTabs.mouseUp (mouseAt (inside (e).modeTabs, inside (e).modeTabs.tabBounds (0).getCentre()));
     EXPECT_EQ ((int) inside (p).parameters.state.getProperty (keys::rhythmMode), 1);
-    EXPECT_TRUE (e.stepsPanel.isVisible());
+    EXPECT_TRUE (inside (e).stepsPanel.isVisible());
     harness.pump();
 }
 
@@ -194,7 +194,7 @@ TEST (EditorRhythmOnDesktop, ReleasingOnTheCurrentTabUnfoldsAndRefocusesWithoutS
     p.setTrackerFolded (false);
     auto& e = harness.open();
     harness.showOnDesktop();
-    ASSERT_TRUE (e.rhythmFold.isFolded());
+    ASSERT_TRUE (inside (e).rhythmFold.isFolded());
 
     int stores = 0;
     struct Counter : juce::ValueTree::Listener
@@ -209,14 +209,14 @@ TEST (EditorRhythmOnDesktop, ReleasingOnTheCurrentTabUnfoldsAndRefocusesWithoutS
     } counter (stores);
     inside (p).parameters.state.addListener (&counter);
 
-    e.rhythmPanel.grabKeyboardFocus();
-    e.modeTabs.mouseUp (mouseAt (e.modeTabs, e.modeTabs.tabBounds (1).getCentre()));
+    inside (e).rhythmPanel.grabKeyboardFocus();
+    inside (e).modeTabs.mouseUp (mouseAt (inside (e).modeTabs, inside (e).modeTabs.tabBounds (1).getCentre()));
     harness.pump();
     inside (p).parameters.state.removeListener (&counter);
 
     EXPECT_EQ (stores, 0);
-    EXPECT_FALSE (e.rhythmFold.isFolded());
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    EXPECT_FALSE (inside (e).rhythmFold.isFolded());
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
 
 TEST (EditorRhythm, ReopeningWithStepsModeShowsStepsAndWritesNothing)
@@ -226,8 +226,8 @@ TEST (EditorRhythm, ReopeningWithStepsModeShowsStepsAndWritesNothing)
     p.setRhythmMode (1);
     const auto before = inside (p).parameters.state.createCopy();
     auto& e = harness.open();
-    EXPECT_EQ (e.modeTabs.currentId, 1);
-    EXPECT_TRUE (e.rhythmFold.isSamplerToggleOn());
+    EXPECT_EQ (inside (e).modeTabs.currentId, 1);
+    EXPECT_TRUE (inside (e).rhythmFold.isSamplerToggleOn());
     EXPECT_EQ (inside (p).parameters.state.getProperty (keys::rhythmMode), before.getProperty (keys::rhythmMode));
     EXPECT_EQ (inside (p).parameters.state.getProperty (keys::rhythmState), before.getProperty (keys::rhythmState));
 }
@@ -237,11 +237,11 @@ TEST (EditorRhythm, LaneFoldsAreStoredAsText)
     EditorHarness harness;
     auto& p = harness.processor;
     auto& e = harness.open();
-    e.stepsPanel.foldedTracks = { 5, 2 };
-    e.stepsPanel.onLaneFoldsChanged();
+    inside (e).stepsPanel.foldedTracks = { 5, 2 };
+    inside (e).stepsPanel.onLaneFoldsChanged();
     EXPECT_EQ (p.getStepCollapsed(), "2,5");
-    e.stepsPanel.foldedTracks.clear();
-    e.stepsPanel.onLaneFoldsChanged();
+    inside (e).stepsPanel.foldedTracks.clear();
+    inside (e).stepsPanel.onLaneFoldsChanged();
     EXPECT_EQ (p.getStepCollapsed(), "");
 }
 
@@ -251,10 +251,10 @@ TEST (EditorRhythm, StepsPanelSelectsSlotsAndFollowsTheGrid)
     auto& p = harness.processor;
     inside (p).song.sequence.push_back (inside (p).song.addPattern (8));
     auto& e = harness.open();
-    e.stepsPanel.onSelectSlot (7);
-    EXPECT_EQ (e.sequenceStrip->getCurrentSlot(), 1);
-    EXPECT_EQ (e.stepsPanel.isFollowing(), e.patternEditor.isFollowingPlayback());
-    EXPECT_EQ (e.stepsPanel.getCurrentPattern(), e.patternEditor.getPatternIndex());
+    inside (e).stepsPanel.onSelectSlot (7);
+    EXPECT_EQ (inside (e).sequenceStrip->getCurrentSlot(), 1);
+    EXPECT_EQ (inside (e).stepsPanel.isFollowing(), inside (e).patternEditor.isFollowingPlayback());
+    EXPECT_EQ (inside (e).stepsPanel.getCurrentPattern(), inside (e).patternEditor.getPatternIndex());
     harness.pump();
 }
 
@@ -263,21 +263,21 @@ TEST (EditorRhythm, ScalePickerListsTheScalesAndStoresOnlyAChange)
     EditorHarness harness;
     auto& p = harness.processor;
     auto& e = harness.open();
-    e.pickRhythmScale();
+    inside (e).pickRhythmScale();
     harness.pump();
     auto* picker = e.dialogHost().activePicker().get();
     ASSERT_NE (picker, nullptr);
     EXPECT_FALSE (picker->isGrid());
     EXPECT_EQ (picker->getFiltered().size(), 16u);
 
-    e.applyRhythmScale (0);   // the stored scale
+    inside (e).applyRhythmScale (0);   // the stored scale
     EXPECT_EQ (p.getNumUndoEntries(), 0u);
-    e.applyRhythmScale (10);
+    inside (e).applyRhythmScale (10);
     EXPECT_EQ (p.getRhythmState().scale, 10);
-    EXPECT_EQ (e.rhythmPanel.state.scale, 10);
+    EXPECT_EQ (inside (e).rhythmPanel.state.scale, 10);
     EXPECT_EQ (p.getUndoName(), "Rhythm: scale");
-    e.applyRhythmScale (99);
-    e.applyRhythmScale (-1);
+    inside (e).applyRhythmScale (99);
+    inside (e).applyRhythmScale (-1);
     EXPECT_EQ (p.getNumUndoEntries(), 1u);
     picker->close();
     harness.pump();
@@ -292,26 +292,26 @@ TEST (EditorRhythm, LibraryPicksSetAShapeOrAGroove)
     start.playMode = 3;
     p.setRhythmState (start);
 
-    e.applyRhythmLibraryPick (false, 2);   // Tresillo: hits, steps, rotation only
+    inside (e).applyRhythmLibraryPick (false, 2);   // Tresillo: hits, steps, rotation only
     auto s = p.getRhythmState();
     EXPECT_EQ (s.hits, 3);
     EXPECT_EQ (s.steps, 8);
     EXPECT_EQ (s.playMode, 3);
     EXPECT_EQ (p.getUndoName(), "Rhythm: Tresillo (Cuba / West Africa)");
 
-    e.applyRhythmLibraryPick (true, 4);
+    inside (e).applyRhythmLibraryPick (true, 4);
     EXPECT_EQ (p.getRhythmState(), quornote::getGroovePresets (nullptr)[4].state);
     EXPECT_EQ (p.getUndoName(), "Groove: Pentatonic riff");
-    EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
+    EXPECT_EQ (inside (e).rhythmPanel.state, p.getRhythmState());
 
-    e.applyRhythmLibraryPick (true, 4);
+    inside (e).applyRhythmLibraryPick (true, 4);
     for (auto [groove, index] : { std::pair { true, -1 }, { true, 19 }, { false, 23 } })
-        e.applyRhythmLibraryPick (groove, index);
+        inside (e).applyRhythmLibraryPick (groove, index);
     EXPECT_EQ (p.getNumUndoEntries(), 2u);
 
-    e.patternEditor.undo();
+    inside (e).patternEditor.undo();
     EXPECT_EQ (p.getRhythmState().steps, 8);
-    EXPECT_EQ (e.rhythmPanel.state.steps, 8);
+    EXPECT_EQ (inside (e).rhythmPanel.state.steps, 8);
     harness.pump();
 }
 
@@ -326,13 +326,13 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     p.setRhythmState (start);
     auto& e = harness.open();
 
-    e.openRhythmLibraryAsync ({});
+    inside (e).openRhythmLibraryAsync ({});
     EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr) << "the request is posted";
     harness.pump();
     auto* picker = e.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (picker, nullptr);
-    EXPECT_EQ (picker->getParentComponent(), &e.content);
-    EXPECT_EQ (picker->getBounds(), e.content.getLocalBounds());
+    EXPECT_EQ (picker->getParentComponent(), &inside (e).content);
+    EXPECT_EQ (picker->getBounds(), inside (e).content.getLocalBounds());
     EXPECT_TRUE (picker->isCurrentlyModal (false));
     EXPECT_EQ (picker->getGroups()[picker->getSelectedGroup()], "Rhythms (shape)");
     EXPECT_EQ (picker->entryOfRow (picker->getSelectedRow())->name, "Tresillo (Cuba / West Africa)");
@@ -343,7 +343,7 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
     EXPECT_EQ (p.getNumUndoEntries(), 0u);
 
-    e.openRhythmLibraryAsync ({});
+    inside (e).openRhythmLibraryAsync ({});
     harness.pump();
     picker = e.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (picker, nullptr);
@@ -352,15 +352,15 @@ TEST (EditorRhythm, LibraryOpensInTheModalLayerAndAPickIsOneUndoStep)
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (juce::String (p.getUndoName()), "Rhythm: " + chosen);
     EXPECT_EQ (p.getRhythmState().playMode, 2) << "a shape keeps the sound";
-    EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
+    EXPECT_EQ (inside (e).rhythmPanel.state, p.getRhythmState());
     harness.pump();
     EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
-    for (auto* child : e.content.getChildren())
+    for (auto* child : inside (e).content.getChildren())
         EXPECT_EQ (dynamic_cast<quornote::RhythmLibraryPicker*> (child), nullptr) << "the closed picker is deleted";
 
-    e.patternEditor.undo();
+    inside (e).patternEditor.undo();
     EXPECT_EQ (p.getRhythmState(), start);
-    EXPECT_EQ (e.rhythmPanel.state, start);
+    EXPECT_EQ (inside (e).rhythmPanel.state, start);
     harness.pump();
 }
 
@@ -368,13 +368,13 @@ TEST (EditorRhythm, ASecondLibraryRequestReplacesTheOpenPicker)
 {
     EditorHarness harness;
     auto& e = harness.open();
-    e.openRhythmLibraryAsync ({});
+    inside (e).openRhythmLibraryAsync ({});
     harness.pump();
     juce::Component::SafePointer<quornote::RhythmLibraryPicker> first (e.dialogHost().rhythmLibraryPicker().get());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getGroups()[first->getSelectedGroup()], "World") << "the default state is the Bossa groove";
 
-    e.openRhythmLibraryAsync ({});
+    inside (e).openRhythmLibraryAsync ({});
     harness.pump();
     EXPECT_EQ (first, nullptr);
     auto* second = e.dialogHost().rhythmLibraryPicker().get();
@@ -391,14 +391,14 @@ TEST (EditorRhythm, LibraryRequestPostedBeforeTheEditorDiesOpensNothing)
 {
     EditorHarness harness;
     auto& e = harness.open();
-    e.openRhythmLibraryAsync ({});
+    inside (e).openRhythmLibraryAsync ({});
     harness.close();
     harness.pump();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     // A pick made, then the editor closed while the picker is open: undo reaches the processor.
     auto& reopened = harness.open();
-    reopened.openRhythmLibraryAsync ({});
+    inside (reopened).openRhythmLibraryAsync ({});
     harness.pump();
     auto* picker = reopened.dialogHost().rhythmLibraryPicker().get();
     ASSERT_NE (picker, nullptr);
@@ -410,10 +410,10 @@ TEST (EditorRhythm, LibraryRequestPostedBeforeTheEditorDiesOpensNothing)
     harness.pump();
 
     auto& third = harness.open();
-    EXPECT_EQ (third.rhythmPanel.state, picked);
-    third.patternEditor.undo();
+    EXPECT_EQ (inside (third).rhythmPanel.state, picked);
+    inside (third).patternEditor.undo();
     EXPECT_EQ (harness.processor.getRhythmState(), quornote::RhythmState());
-    EXPECT_EQ (third.rhythmPanel.state, quornote::RhythmState());
+    EXPECT_EQ (inside (third).rhythmPanel.state, quornote::RhythmState());
     harness.pump();
 }
 
@@ -422,7 +422,7 @@ TEST (EditorRhythmOnDesktop, TheGridHasTheFocusAfterTheLibraryCloses)
     EditorHarness h;
     auto& e = h.open();
     h.showOnDesktop();
-    e.openRhythmLibraryAsync ({});
+    inside (e).openRhythmLibraryAsync ({});
     h.pumpUntil ([&] { return e.dialogHost().rhythmLibraryPicker().get() != nullptr && EditorHarness::focused() == e.dialogHost().rhythmLibraryPicker().get(); });
     ASSERT_NE (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
     EXPECT_EQ (EditorHarness::focused(), e.dialogHost().rhythmLibraryPicker().get());
@@ -430,8 +430,8 @@ TEST (EditorRhythmOnDesktop, TheGridHasTheFocusAfterTheLibraryCloses)
     e.dialogHost().rhythmLibraryPicker().get()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pump();
     EXPECT_EQ (e.dialogHost().rhythmLibraryPicker().get(), nullptr);
-    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
 
 TEST (EditorRhythm, ScaleChoiceRefreshesThePanelEvenWithoutAnEdit)
@@ -441,9 +441,9 @@ TEST (EditorRhythm, ScaleChoiceRefreshesThePanelEvenWithoutAnEdit)
     auto& e = harness.open();
     auto shown = p.getRhythmState();
     shown.scale = 7;
-    e.rhythmPanel.setState (shown);
-    e.applyRhythmScale (p.getRhythmState().scale);
+    inside (e).rhythmPanel.setState (shown);
+    inside (e).applyRhythmScale (p.getRhythmState().scale);
     EXPECT_EQ (p.getNumUndoEntries(), 0u);
-    EXPECT_EQ (e.rhythmPanel.state, p.getRhythmState());
+    EXPECT_EQ (inside (e).rhythmPanel.state, p.getRhythmState());
     harness.pump();
 }

@@ -41,7 +41,7 @@ protected:
         grid().setEditStep (0);
     }
 
-    PatternEditor& grid() { return harness.editor->patternEditor; }
+    PatternEditor& grid() { return inside (*harness.editor).patternEditor; }
     core::Pattern& pattern() { return inside (harness.processor).song.patterns[0]; }
 
     FakeKeyState keys;

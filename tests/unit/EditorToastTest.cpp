@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::EditorHarness;
-using Toast = QuorNoteEditor::ActionToast;
+using Toast = EditorInternals::ActionToast;
 
 namespace
 {
@@ -151,10 +151,10 @@ TEST (ActionToast, ClicksPassThroughToThePanelsBelow)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.toast.show ("Copied");
-    const auto inside = e.toast.getBounds().getCentre();
-    auto* hit = e.content.getComponentAt (inside);
-    EXPECT_NE (hit, &e.toast);
+    inside (e).toast.show ("Copied");
+    const auto inside = ::inside (e).toast.getBounds().getCentre();
+    auto* hit = ::inside (e).content.getComponentAt (inside);
+    EXPECT_NE (hit, &::inside (e).toast);
     EXPECT_NE (hit, nullptr);
 }
 
@@ -169,7 +169,7 @@ TEST (StatusLine, DrawsAccentTextInTheMiddleOfTheEditor)
     const juce::Rectangle<int> middle (0, 667 / 2 - 12, 920, 24);
 
     const auto before = countNear (h.snapshot(), middle, accent, 30);
-    e.statusMessage = "Could not open the song: the file is damaged";
+    inside (e).statusMessage = "Could not open the song: the file is damaged";
     e.repaint();
     const auto after = countNear (h.snapshot(), middle, accent, 30);
     EXPECT_GT (after, before + 50);
@@ -187,7 +187,7 @@ TEST (StatusLine, LongMessagesTakeAtMostThreeLines)
     juce::String longText;
     for (int i = 0; i < 60; ++i)
         longText << "The file could not be read. ";
-    e.statusMessage = longText;
+    inside (e).statusMessage = longText;
     const auto image = h.snapshot();
 
     int top = image.getHeight(), bottom = 0;
@@ -206,17 +206,17 @@ TEST (StatusLine, IsNotDrawnUnderTheHelpPanel)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.helpPanel.setVisible (true);
-    e.helpPanel.toFront (false);
+    inside (e).helpPanel.setVisible (true);
+    inside (e).helpPanel.toFront (false);
     const auto withoutMessage = h.snapshot();
 
-    e.statusMessage = "Could not save the song";
+    inside (e).statusMessage = "Could not save the song";
     const auto withMessage = h.snapshot();
     for (int y = 0; y < withMessage.getHeight(); y += 3)
         for (int x = 0; x < withMessage.getWidth(); x += 3)
             ASSERT_EQ (withMessage.getPixelAt (x, y), withoutMessage.getPixelAt (x, y)) << x << ", " << y;
 
-    e.helpPanel.setVisible (false);
+    inside (e).helpPanel.setVisible (false);
     const auto accent = e.findColour (quornote::QuorColourId::accent);
     EXPECT_GT (countNear (h.snapshot(), { 0, 667 / 2 - 12, 920, 24 }, accent, 30), 50);
 }
@@ -241,9 +241,9 @@ struct StatusLineRig
         h.showOnDesktop();
         // The readouts the polls fill show as they do a moment after the window opens: a picture
         // taken before the first poll would differ from one taken after in them alone.
-        e->updateTransportReadout();
-        e->syncSettingsFromProcessor();
-        e->statusLine.now = [this] { return clock; };
+        inside (*e).updateTransportReadout();
+        inside (*e).syncSettingsFromProcessor();
+        inside (*e).statusLine.now = [this] { return clock; };
         juce::MemoryBlock noise (4096);
         juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());
         bad.getFile().replaceWithData (noise.getData(), noise.getSize());
@@ -259,14 +259,14 @@ struct StatusLineRig
     /** The card's pixels as the window shows them. */
     juce::Image cardPixels()
     {
-        const auto card = e->statusLine.getCardBounds();
+        const auto card = inside (*e).statusLine.getCardBounds();
         return h.snapshot().getClippedImage (card.isEmpty() ? juce::Rectangle<int> (400, 300, 120, 60) : card);
     }
 
     bool waitUntilSeen()
     {
-        h.pumpUntil ([this] { return e->statusLine.seen; });
-        return e->statusLine.seen;
+        h.pumpUntil ([this] { return inside (*e).statusLine.seen; });
+        return inside (*e).statusLine.seen;
     }
 
     void click (juce::Point<int> at)
@@ -291,10 +291,10 @@ struct StatusLineRig
     /** The status line's clock moved on by `ms` in steps of its timer. */
     void wait (int ms)
     {
-        for (int t = 0; t < ms; t += QuorNoteEditor::StatusLine::periodMs)
+        for (int t = 0; t < ms; t += EditorInternals::StatusLine::periodMs)
         {
-            clock += QuorNoteEditor::StatusLine::periodMs;
-            e->statusLine.timerCallback();
+            clock += EditorInternals::StatusLine::periodMs;
+            inside (*e).statusLine.timerCallback();
         }
     }
 };
@@ -316,10 +316,10 @@ TEST (StatusLineOnDesktop, ALoadFailureIsReadOnItsCardAndGoesWithTheNextAction)
     StatusLineRig r;
     auto& e = *r.e;
     r.dropBadFile();
-    ASSERT_TRUE (e.statusMessage.startsWith ("Could not read that file: " + r.bad.getFile().getFileName()));
+    ASSERT_TRUE (inside (e).statusMessage.startsWith ("Could not read that file: " + r.bad.getFile().getFileName()));
 
     // On a card of its own, in the middle of the editor, the text in the accent colour.
-    const auto card = e.statusLine.getCardBounds();
+    const auto card = inside (e).statusLine.getCardBounds();
     ASSERT_FALSE (card.isEmpty());
     EXPECT_TRUE (card.contains (e.getLocalBounds().getCentre()));
     const auto surface = e.findColour (quornote::QuorColourId::surface);
@@ -330,24 +330,24 @@ TEST (StatusLineOnDesktop, ALoadFailureIsReadOnItsCardAndGoesWithTheNextAction)
     // Seen, then a note typed in the grid: the message goes.
     ASSERT_TRUE (r.waitUntilSeen());
     r.key (juce::KeyPress ('z', {}, 'z'));
-    EXPECT_TRUE (e.statusMessage.isEmpty());
+    EXPECT_TRUE (inside (e).statusMessage.isEmpty());
 
     // The same with a click anywhere.
     r.dropBadFile();
     ASSERT_TRUE (r.waitUntilSeen());
-    r.click (e.patternEditor.getScreenBounds().getCentre() - e.getScreenPosition());
-    EXPECT_TRUE (e.statusMessage.isEmpty());
+    r.click (inside (e).patternEditor.getScreenBounds().getCentre() - e.getScreenPosition());
+    EXPECT_TRUE (inside (e).statusMessage.isEmpty());
 
     // Left alone, it goes once it has been in view long enough to read it.
     r.dropBadFile();
     ASSERT_TRUE (r.waitUntilSeen());
-    const int reading = QuorNoteEditor::StatusLine::readingTimeMs (e.statusMessage);
+    const int reading = EditorInternals::StatusLine::readingTimeMs (inside (e).statusMessage);
     EXPECT_GE (reading, 6000);
     r.wait (reading - 1000);
-    EXPECT_FALSE (e.statusMessage.isEmpty());
+    EXPECT_FALSE (inside (e).statusMessage.isEmpty());
     r.wait (1200);
-    EXPECT_TRUE (e.statusMessage.isEmpty());
-    EXPECT_FALSE (e.statusLine.isTimerRunning()) << "nothing ticks once it is gone";
+    EXPECT_TRUE (inside (e).statusMessage.isEmpty());
+    EXPECT_FALSE (inside (e).statusLine.isTimerRunning()) << "nothing ticks once it is gone";
 }
 
 TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
@@ -355,7 +355,7 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
     StatusLineRig r;
     auto& e = *r.e;
 
-    const std::function<void()> openers[] = { [&e] { e.showExportAudioDialog(); }, [&e] { e.postCommandPalette (false); } };
+    const std::function<void()> openers[] = { [&e] { inside (e).showExportAudioDialog(); }, [&e] { inside (e).postCommandPalette (false); } };
     for (const auto& open : openers)
     {
         open();
@@ -365,20 +365,20 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
 
         // A failure arriving while the dialog is open (a background load ending, say).
         r.dropBadFile();
-        ASSERT_FALSE (e.statusMessage.isEmpty());
+        ASSERT_FALSE (inside (e).statusMessage.isEmpty());
         EXPECT_TRUE (sameImage (r.h.snapshot(), withoutMessage)) << "nothing of it is drawn over the dialog";
 
         // Time behind the dialog and keys typed into it do not count.
         r.wait (30000);
         r.key (juce::KeyPress ('q', {}, 'q'));
-        EXPECT_FALSE (e.statusMessage.isEmpty());
+        EXPECT_FALSE (inside (e).statusMessage.isEmpty());
 
         // The dialog closes: the message is read now.
         r.key (juce::KeyPress (juce::KeyPress::escapeKey));
         r.h.pumpUntil ([&e] { return e.dialogHost().keyHolder() == nullptr; });
         ASSERT_EQ (e.dialogHost().keyHolder(), nullptr);
-        EXPECT_FALSE (e.statusMessage.isEmpty());
-        EXPECT_FALSE (sameImage (r.cardPixels(), withoutMessage.getClippedImage (e.statusLine.getCardBounds())));
-        e.clearStatusMessage();
+        EXPECT_FALSE (inside (e).statusMessage.isEmpty());
+        EXPECT_FALSE (sameImage (r.cardPixels(), withoutMessage.getClippedImage (inside (e).statusLine.getCardBounds())));
+        inside (e).clearStatusMessage();
     }
 }

@@ -30,8 +30,8 @@ struct EditorTransport : ::testing::Test
         p.setWelcomeShown (false);
         p.prepareToPlay (44100.0, 512);
         e = &h.open (920, 667);
-        e->transportPoll.stopTimer();   // the test runs the readout itself
-        e->readoutClock = [this] { return now; };
+        inside (*e).transportPoll.stopTimer();   // the test runs the readout itself
+        inside (*e).readoutClock = [this] { return now; };
     }
 
     void block (juce::MidiBuffer midi = {})
@@ -42,7 +42,7 @@ struct EditorTransport : ::testing::Test
 
     void press (juce::Rectangle<int> control)
     {
-        e->transportStrip.mouseDown (mouseAt (e->transportStrip, control.getCentre()));
+        inside (*e).transportStrip.mouseDown (mouseAt (inside (*e).transportStrip, control.getCentre()));
     }
 
     void noteOn (int note, juce::uint8 velocity)
@@ -58,7 +58,7 @@ struct EditorTransport : ::testing::Test
         juce::Image image (juce::Image::ARGB, 260, 16, true);
         {
             juce::Graphics g (image);
-            e->paintFoldedTransportSummary (g, { 0, 0, 260, 16 });
+            inside (*e).paintFoldedTransportSummary (g, { 0, 0, 260, 16 });
         }
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -77,7 +77,7 @@ struct EditorTransport : ::testing::Test
 //============================================================================== play and position
 TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
 {
-    auto& strip = e->transportStrip;
+    auto& strip = inside (*e).transportStrip;
     press (strip.playRect);
     EXPECT_TRUE (p.isTransportPlaying());
     block();
@@ -98,61 +98,61 @@ TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
     block();
     EXPECT_FALSE (p.getPlaybackState().playing.load());
 
-    e->updateTransportReadout();
+    inside (*e).updateTransportReadout();
     EXPECT_FALSE (strip.playing);
 
     press (strip.playRect);
     block();
     EXPECT_EQ (p.getPlaybackState().row.load(), 0);
-    e->updateTransportReadout();
+    inside (*e).updateTransportReadout();
     EXPECT_TRUE (strip.playing);
-    EXPECT_TRUE (e->foldedPlay.playing);
-    EXPECT_TRUE (e->foldedReadoutTexts.playing);
+    EXPECT_TRUE (inside (*e).foldedPlay.playing);
+    EXPECT_TRUE (inside (*e).foldedReadoutTexts.playing);
 }
 
 TEST_F (EditorTransport, PositionReadoutShowsTheLowBytesOfSlotAndRow)
 {
     p.getPlaybackState().sequenceSlot = 300;
     p.getPlaybackState().row = 17;
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.positionText, "2C:11");
-    EXPECT_EQ (e->foldedReadoutTexts.positionText, "2C:11");
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.positionText, "2C:11");
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.positionText, "2C:11");
 
     p.getPlaybackState().sequenceSlot = 0;
     p.getPlaybackState().row = 0x3F;
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.positionText, "00:3F");
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.positionText, "00:3F");
 }
 
 TEST_F (EditorTransport, ANewSongStartsAtItsStart)
 {
     // The song played a while and was stopped; the cursor went down the pattern.
-    auto& strip = e->transportStrip;
+    auto& strip = inside (*e).transportStrip;
     press (strip.playRect);
     for (int i = 0; i < 120; ++i)
         block();
     press (strip.playRect);
     block();
-    e->updateTransportReadout();
+    inside (*e).updateTransportReadout();
     ASSERT_NE (strip.positionText, "00:00");
     ASSERT_NE (strip.elapsedText, "0:00.0");
-    e->patternEditor.setCursorRow (12);
-    e->patternEditor.scrollToCursor();
+    inside (*e).patternEditor.setCursorRow (12);
+    inside (*e).patternEditor.scrollToCursor();
 
     // New song, confirmed as the user confirms it.
-    e->confirmNewSong();
+    inside (*e).confirmNewSong();
     h.pump();
     ASSERT_NE (e->dialogHost().activeModal().get(), nullptr);
     e->dialogHost().activeModal().get()->getConfirmButton().triggerClick();
     h.pump();
     block();
-    e->updateTransportReadout();
+    inside (*e).updateTransportReadout();
 
     EXPECT_EQ (strip.positionText, "00:00");
-    EXPECT_EQ (e->foldedReadoutTexts.positionText, "00:00");
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.positionText, "00:00");
     EXPECT_EQ (strip.elapsedText, "0:00.0");
-    EXPECT_EQ (e->patternEditor.getCursorRow(), 0);
-    EXPECT_EQ (inside (e->patternEditor).getTopRow(), 0);
+    EXPECT_EQ (inside (*e).patternEditor.getCursorRow(), 0);
+    EXPECT_EQ (inside (inside (*e).patternEditor).getTopRow(), 0);
 }
 
 using EditorTransportOnDesktop = EditorTransport;
@@ -160,7 +160,7 @@ using EditorTransportOnDesktop = EditorTransport;
 TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAndAlwaysRefocuses)
 {
     h.showOnDesktop();
-    auto& button = e->foldedPlay;
+    auto& button = inside (*e).foldedPlay;
     button.setBounds (0, 0, 14, 14);
 
     button.mouseUp (mouseAt (button, { 7, 7 }));
@@ -168,15 +168,15 @@ TEST_F (EditorTransportOnDesktop, FoldedPlayButtonTogglesOnlyWhenReleasedOnItAnd
     block();
     EXPECT_TRUE (p.getPlaybackState().playing.load());
 
-    e->transportStrip.valueEditor.setVisible (true);
-    e->transportStrip.valueEditor.grabKeyboardFocus();
-    ASSERT_NE (EditorHarness::focused(), &e->patternEditor);
-    e->transportStrip.valueEditor.setVisible (false);
+    inside (*e).transportStrip.valueEditor.setVisible (true);
+    inside (*e).transportStrip.valueEditor.grabKeyboardFocus();
+    ASSERT_NE (EditorHarness::focused(), &inside (*e).patternEditor);
+    inside (*e).transportStrip.valueEditor.setVisible (false);
 
     button.mouseUp (mouseAt (button, { 40, 7 }));
     EXPECT_TRUE (p.isTransportPlaying());
-    h.pumpUntil ([&] { return EditorHarness::focused() == &e->patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &e->patternEditor);
+    h.pumpUntil ([&] { return EditorHarness::focused() == &inside (*e).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (*e).patternEditor);
 
     button.mouseUp (mouseAt (button, { 7, 7 }));
     EXPECT_FALSE (p.isTransportPlaying());
@@ -194,101 +194,101 @@ TEST_F (EditorTransport, LoopCyclesThroughPatternRangeAndSongInTheStandaloneProg
     const struct { const char* chip; const char* folded; int code; } expected[] = {
         { "Patt", "Patt", 3 }, { "[2-5]", "[2-5]", 2 }, { "Song", "Song", 1 }, { "Off", "Off ", 0 }, { "Patt", "Patt", 3 },
     };
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Off");
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.loopChipLabel(), "Off");
     for (const auto& step : expected)
     {
-        press (e->transportStrip.loopRect);
-        e->updateTransportReadout();
-        EXPECT_EQ (e->transportStrip.loopMode, step.code);
-        EXPECT_EQ (e->transportStrip.loopChipLabel(), step.chip);
-        EXPECT_EQ (e->foldedReadoutTexts.loopLabel, step.folded);
+        press (inside (*e).transportStrip.loopRect);
+        inside (*e).updateTransportReadout();
+        EXPECT_EQ (inside (*e).transportStrip.loopMode, step.code);
+        EXPECT_EQ (inside (*e).transportStrip.loopChipLabel(), step.chip);
+        EXPECT_EQ (inside (*e).foldedReadoutTexts.loopLabel, step.folded);
     }
 
     // Without a range the cycle skips it.
     inside (p).song.seqLoopStart = -1;
-    press (e->transportStrip.loopRect);
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Song");
+    press (inside (*e).transportStrip.loopRect);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.loopChipLabel(), "Song");
 }
 
 TEST_F (EditorTransport, PlugInLoopNeverTurnsOff)
 {
     p.setLoopMode (3);
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Song");
-    e->foldedControls.onLoopClicked();
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.loopChipLabel(), "Patt");
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.loopChipLabel(), "Song");
+    inside (*e).foldedControls.onLoopClicked();
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.loopChipLabel(), "Patt");
 }
 
 TEST_F (EditorTransport, MetronomeFlipsTheAudioThreadsFlagAndTheButton)
 {
-    press (e->transportStrip.metronomeRect);
+    press (inside (*e).transportStrip.metronomeRect);
     EXPECT_TRUE (p.getPlaybackState().metronomeOn.load());
-    EXPECT_TRUE (e->transportStrip.metronomeOn);
-    press (e->transportStrip.metronomeRect);
+    EXPECT_TRUE (inside (*e).transportStrip.metronomeOn);
+    press (inside (*e).transportStrip.metronomeRect);
     EXPECT_FALSE (p.getPlaybackState().metronomeOn.load());
-    EXPECT_FALSE (e->transportStrip.metronomeOn);
+    EXPECT_FALSE (inside (*e).transportStrip.metronomeOn);
 }
 
 TEST_F (EditorTransport, FollowReturnsToTheViewItLeftAndStoresTheViewMode)
 {
-    auto& grid = e->patternEditor;
+    auto& grid = inside (*e).patternEditor;
     for (int view : { 0, 1 })
     {
         p.setViewMode (view);
-        e->syncSettingsFromProcessor();
-        e->updateTransportReadout();
+        inside (*e).syncSettingsFromProcessor();
+        inside (*e).updateTransportReadout();
         EXPECT_EQ (grid.getViewMode(), view);
-        EXPECT_TRUE (e->transportStrip.followOn);
+        EXPECT_TRUE (inside (*e).transportStrip.followOn);
 
-        press (e->transportStrip.followRect);
+        press (inside (*e).transportStrip.followRect);
         EXPECT_FALSE (grid.isFollowingPlayback());
         EXPECT_EQ (p.getViewMode(), 2);
-        EXPECT_FALSE (e->transportStrip.followOn);
+        EXPECT_FALSE (inside (*e).transportStrip.followOn);
 
-        press (e->transportStrip.followRect);
+        press (inside (*e).transportStrip.followRect);
         EXPECT_TRUE (grid.isFollowingPlayback());
         EXPECT_EQ (inside (grid).cinemaMode, view == 0);
         EXPECT_EQ (p.getViewMode(), view);
-        EXPECT_EQ (e->settingsCache.viewMode, view);
-        EXPECT_TRUE (e->transportStrip.followOn);
+        EXPECT_EQ (inside (*e).settingsCache.viewMode, view);
+        EXPECT_TRUE (inside (*e).transportStrip.followOn);
     }
 }
 
 //============================================================================== tempo, record options, Space mode
 TEST_F (EditorTransport, StripTempoSetsTheSongTempoAndTheReadoutShowsThePlayedOne)
 {
-    e->transportStrip.onTempoChange (140.0);
+    inside (*e).transportStrip.onTempoChange (140.0);
     EXPECT_EQ (p.getSong().bpm, 140.0);
-    e->transportStrip.onTempoChange (5000.0);
+    inside (*e).transportStrip.onTempoChange (5000.0);
     EXPECT_EQ (p.getSong().bpm, 999.0);
 
     liveInside (p).currentTempo = 133.3;
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.tempoItem.value, 133.3);
-    EXPECT_EQ (e->foldedControls.tempo, 133.3);
-    EXPECT_EQ (e->foldedReadoutTexts.tempoText, "133.3 BPM");
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.tempoItem.value, 133.3);
+    EXPECT_EQ (inside (*e).foldedControls.tempo, 133.3);
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.tempoText, "133.3 BPM");
 }
 
 TEST_F (EditorTransport, RecordOptionsReachTheGridTheStripAndTheSettings)
 {
-    auto& strip = e->transportStrip;
+    auto& strip = inside (*e).transportStrip;
     for (auto [lines, expected] : { std::pair { 4, 4 }, std::pair { 3, 1 }, std::pair { 8, 8 }, std::pair { 0, 1 } })
     {
         strip.onRecordQuantizeChange (lines);
-        EXPECT_EQ (e->patternEditor.getRecordQuantize(), expected) << lines;
+        EXPECT_EQ (inside (*e).patternEditor.getRecordQuantize(), expected) << lines;
         EXPECT_EQ (strip.recordQuantize, expected);
         EXPECT_EQ (p.getQuantizeGrid(), expected);
-        EXPECT_EQ (e->settingsCache.quantizeGrid, expected);
+        EXPECT_EQ (inside (*e).settingsCache.quantizeGrid, expected);
     }
 
     strip.handleRecordOptionsResult (102);
     EXPECT_FALSE (p.isRecordPoly());
     strip.handleRecordOptionsResult (301);
     EXPECT_TRUE (p.isMidiNoteOff());
-    EXPECT_TRUE (e->patternEditor.isMidiNoteOff());
+    EXPECT_TRUE (inside (*e).patternEditor.isMidiNoteOff());
     EXPECT_TRUE (strip.noteReleaseEnd);
     strip.handleRecordOptionsResult (302);
     EXPECT_FALSE (p.isMidiNoteOff());
@@ -297,14 +297,14 @@ TEST_F (EditorTransport, RecordOptionsReachTheGridTheStripAndTheSettings)
 
 TEST_F (EditorTransport, SpaceModeIsCachedClampedAndStored)
 {
-    e->transportStrip.onSpaceModeChange (5);
-    EXPECT_EQ (e->spaceMode, 1);
+    inside (*e).transportStrip.onSpaceModeChange (5);
+    EXPECT_EQ (inside (*e).spaceMode, 1);
     EXPECT_EQ (p.getSpaceMode(), 1);
-    press (e->transportStrip.spaceSwitchRect.withTrimmedRight (30));   // already the strip's half
-    EXPECT_EQ (e->spaceMode, 1);
-    press (e->transportStrip.spaceSwitchRect.withTrimmedLeft (30));
-    press (e->transportStrip.spaceSwitchRect.withTrimmedRight (30));
-    EXPECT_EQ (e->spaceMode, 0);
+    press (inside (*e).transportStrip.spaceSwitchRect.withTrimmedRight (30));   // already the strip's half
+    EXPECT_EQ (inside (*e).spaceMode, 1);
+    press (inside (*e).transportStrip.spaceSwitchRect.withTrimmedLeft (30));
+    press (inside (*e).transportStrip.spaceSwitchRect.withTrimmedRight (30));
+    EXPECT_EQ (inside (*e).spaceMode, 0);
     EXPECT_EQ (p.getSpaceMode(), 0);
 }
 
@@ -317,8 +317,8 @@ TEST_F (EditorTransport, PlayTimeReadsMinutesSecondsAndTenths)
     for (const auto& c : cases)
     {
         liveInside (p).elapsedSeconds = c.seconds;
-        e->updateTransportReadout();
-        EXPECT_EQ (e->transportStrip.elapsedText, c.text) << c.seconds;
+        inside (*e).updateTransportReadout();
+        EXPECT_EQ (inside (*e).transportStrip.elapsedText, c.text) << c.seconds;
     }
 }
 
@@ -329,13 +329,13 @@ TEST (EditorTransportText, BpmTextIsPaddedToNineCharacters)
         { 999.0, "  999 BPM" }, { 119.96, "  120 BPM" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (QuorNoteEditor::formatBpmText (c.bpm), c.text) << c.bpm;
+        EXPECT_EQ (EditorInternals::formatBpmText (c.bpm), c.text) << c.bpm;
 }
 
 TEST_F (EditorTransport, FoldedLoopLabelOffIsDimAndALoopIsGold)
 {
     const juce::Colour gold (0xffe7b55f);
-    auto& t = e->foldedReadoutTexts;
+    auto& t = inside (*e).foldedReadoutTexts;
     t.playing = false;
     t.positionText = "00:00";
     t.tempoText = "  120 BPM";
@@ -352,38 +352,38 @@ TEST_F (EditorTransport, FoldedControlsFollowTheLengthOfTheTextsOnlyWhileFolded)
     inside (p).song.loopWholeSong = false;
     inside (p).song.seqLoopStart = 1;
     inside (p).song.seqLoopEnd = 2;
-    e->updateTransportReadout();
-    const auto openArea = e->foldedControls.loopArea;
+    inside (*e).updateTransportReadout();
+    const auto openArea = inside (*e).foldedControls.loopArea;
 
     inside (p).song.seqLoopStart = 10;
     inside (p).song.seqLoopEnd = 12;
-    e->updateTransportReadout();
-    EXPECT_EQ (e->foldedReadoutTexts.loopLabel, "[10-12]");
-    EXPECT_EQ (e->foldedControls.loopArea, openArea);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.loopLabel, "[10-12]");
+    EXPECT_EQ (inside (*e).foldedControls.loopArea, openArea);
 
-    e->transportFold.requestFold (true, false);
+    inside (*e).transportFold.requestFold (true, false);
     h.pump();
-    const auto folded = e->foldedControls.loopArea;
+    const auto folded = inside (*e).foldedControls.loopArea;
     inside (p).song.seqLoopEnd = 9;
-    e->updateTransportReadout();
-    EXPECT_EQ (e->foldedReadoutTexts.loopLabel, "[10-9]");
-    EXPECT_LT (e->foldedControls.loopArea.getWidth(), folded.getWidth());
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.loopLabel, "[10-9]");
+    EXPECT_LT (inside (*e).foldedControls.loopArea.getWidth(), folded.getWidth());
 }
 
 TEST_F (EditorTransport, MeterHoldsFallAndTheCpuLoadIsAveraged)
 {
-    auto& meter = e->chromeBar.meter;
+    auto& meter = inside (*e).chromeBar.meter;
     p.getPlaybackState().peakLeft = 0.5f;
     p.getPlaybackState().peakRight = 0.25f;
     p.getPlaybackState().cpuLoad = 1.0f;
-    e->updateTransportReadout();
+    inside (*e).updateTransportReadout();
     EXPECT_FLOAT_EQ (meter.levelLeft, 0.5f);
     EXPECT_FLOAT_EQ (meter.levelRight, 0.25f);
     EXPECT_FLOAT_EQ (meter.cpu, 0.3f);
 
     p.getPlaybackState().peakLeft = 0.0f;
     p.getPlaybackState().peakRight = 0.3f;
-    e->updateTransportReadout();
+    inside (*e).updateTransportReadout();
     EXPECT_FLOAT_EQ (meter.levelLeft, 0.425f);
     EXPECT_FLOAT_EQ (meter.levelRight, 0.3f);
     EXPECT_FLOAT_EQ (meter.cpu, 0.51f);
@@ -393,58 +393,58 @@ TEST_F (EditorTransport, MeterHoldsFallAndTheCpuLoadIsAveraged)
 TEST_F (EditorTransport, CapturedNotesPulseTheChipAndOpenATakeForOneSplitGap)
 {
     p.setCaptureEnabled (true);
-    e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.captureLevel, 0.0f);
 
     noteOn (60, 127);
     ASSERT_EQ (p.getCapturedNoteOns(), 1);
-    e->updateTransportReadout();
-    EXPECT_NEAR (e->transportStrip.captureLevel, 0.72f, 0.001f);
-    EXPECT_TRUE (e->transportStrip.captureTakeOpen);
+    inside (*e).updateTransportReadout();
+    EXPECT_NEAR (inside (*e).transportStrip.captureLevel, 0.72f, 0.001f);
+    EXPECT_TRUE (inside (*e).transportStrip.captureTakeOpen);
 
     // 5 beats at 120 BPM: 2.5 s.
     now += 2500;
-    e->updateTransportReadout();
-    EXPECT_TRUE (e->transportStrip.captureTakeOpen);
+    inside (*e).updateTransportReadout();
+    EXPECT_TRUE (inside (*e).transportStrip.captureTakeOpen);
     now += 1;
-    e->updateTransportReadout();
-    EXPECT_FALSE (e->transportStrip.captureTakeOpen);
+    inside (*e).updateTransportReadout();
+    EXPECT_FALSE (inside (*e).transportStrip.captureTakeOpen);
 
     for (int i = 0; i < 20; ++i)
-        e->updateTransportReadout();
-    EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
+        inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).transportStrip.captureLevel, 0.0f);
 }
 
 TEST_F (EditorTransport, CaptureOffShowsNoPulseAndNoOpenTake)
 {
     p.setCaptureEnabled (true);
     noteOn (60, 100);
-    e->updateTransportReadout();
-    EXPECT_TRUE (e->transportStrip.captureTakeOpen);
+    inside (*e).updateTransportReadout();
+    EXPECT_TRUE (inside (*e).transportStrip.captureTakeOpen);
 
     p.setCaptureEnabled (false);
     liveInside (p).captureRing.add ({ 0, 0, 62, 1, 0.9f });
-    e->updateTransportReadout();
-    EXPECT_FALSE (e->transportStrip.captureEnabled);
-    EXPECT_EQ (e->transportStrip.captureLevel, 0.0f);
-    EXPECT_FALSE (e->transportStrip.captureTakeOpen);
+    inside (*e).updateTransportReadout();
+    EXPECT_FALSE (inside (*e).transportStrip.captureEnabled);
+    EXPECT_EQ (inside (*e).transportStrip.captureLevel, 0.0f);
+    EXPECT_FALSE (inside (*e).transportStrip.captureTakeOpen);
 }
 
 //============================================================================== record arm and the last take
 TEST_F (EditorTransport, RecordArmTogglesAndDisarmDropsPendingRecordEvents)
 {
-    auto& strip = e->transportStrip;
+    auto& strip = inside (*e).transportStrip;
     press (strip.recordRect);
     EXPECT_TRUE (p.isMidiRecordArmed());
     EXPECT_TRUE (strip.recordArmed);
 
     liveInside (p).liveRecordRing.push ({ 4, 0, 0, 60, 1, 1, 0.8f });
-    inside (e->patternEditor).heldRecordNotes[60] = { 0, 4, 0, 0 };
+    inside (inside (*e).patternEditor).heldRecordNotes[60] = { 0, 4, 0, 0 };
     press (strip.recordRect);
     EXPECT_FALSE (p.isMidiRecordArmed());
     EXPECT_FALSE (strip.recordArmed);
     EXPECT_EQ (p.getNumPendingLiveRecordEvents(), 0u);
-    EXPECT_TRUE (inside (e->patternEditor).heldRecordNotes.empty());
+    EXPECT_TRUE (inside (inside (*e).patternEditor).heldRecordNotes.empty());
 }
 
 TEST_F (EditorTransport, GrabbingWithNothingCapturedLeavesTheSongAlone)
@@ -453,13 +453,13 @@ TEST_F (EditorTransport, GrabbingWithNothingCapturedLeavesTheSongAlone)
     const auto sequence = inside (p).song.sequence;
     const auto undoSteps = p.getNumUndoEntries();
 
-    press (e->transportStrip.captureRect.withWidth (20));
-    e->grabLastTake (1);
+    press (inside (*e).transportStrip.captureRect.withWidth (20));
+    inside (*e).grabLastTake (1);
 
     EXPECT_EQ (p.getSong().patterns.size(), patterns);
     EXPECT_EQ (p.getSong().sequence, sequence);
     EXPECT_EQ (p.getNumUndoEntries(), undoSteps);
-    EXPECT_EQ (inside (e->patternEditor).statusText, "Capture: nothing played yet");
+    EXPECT_EQ (inside (inside (*e).patternEditor).statusText, "Capture: nothing played yet");
 }
 
 TEST_F (EditorTransport, CapturedEventsReachTheGridOldestFirstWithTheirInstrument)
@@ -471,7 +471,7 @@ TEST_F (EditorTransport, CapturedEventsReachTheGridOldestFirstWithTheirInstrumen
     off.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
     block (off);
 
-    const auto events = e->readCaptureEvents();
+    const auto events = inside (*e).readCaptureEvents();
     ASSERT_EQ (events.size(), 2u);
     EXPECT_TRUE (events[0].isNoteOn);
     EXPECT_EQ (events[0].note, 60);
@@ -485,27 +485,27 @@ TEST_F (EditorTransport, CapturedEventsReachTheGridOldestFirstWithTheirInstrumen
 //============================================================================== folded controls
 TEST_F (EditorTransport, FoldedTempoPreviewFreezesTheHeaderUntilTheCommit)
 {
-    auto& c = e->foldedControls;
+    auto& c = inside (*e).foldedControls;
     c.onTempoPreview (121.0);
-    EXPECT_TRUE (e->foldedReadoutTexts.tempoFrozen);
-    EXPECT_EQ (e->foldedReadoutTexts.tempoText, "  121 BPM");
-    e->updateTransportReadout();
-    EXPECT_EQ (e->foldedReadoutTexts.tempoText, "  121 BPM");
+    EXPECT_TRUE (inside (*e).foldedReadoutTexts.tempoFrozen);
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.tempoText, "  121 BPM");
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.tempoText, "  121 BPM");
 
     c.onTempoCommit (140.0);
-    EXPECT_FALSE (e->foldedReadoutTexts.tempoFrozen);
+    EXPECT_FALSE (inside (*e).foldedReadoutTexts.tempoFrozen);
     EXPECT_EQ (p.getSong().bpm, 140.0);
 
     c.onTempoPreview (150.0);
     c.onInteractionEnd();
-    e->updateTransportReadout();
-    EXPECT_EQ (e->foldedReadoutTexts.tempoText, QuorNoteEditor::formatBpmText (p.getCurrentTempo()));
+    inside (*e).updateTransportReadout();
+    EXPECT_EQ (inside (*e).foldedReadoutTexts.tempoText, EditorInternals::formatBpmText (p.getCurrentTempo()));
 }
 
 TEST_F (EditorTransport, FoldedPlayTooltipIsThePlugInsHere)
 {
-    EXPECT_TRUE (e->foldedPlay.getTooltip().contains ("starts your DAW's transport -- QuorNote follows along."));
-    EXPECT_FALSE (e->foldedControls.tempoEditable);
+    EXPECT_TRUE (inside (*e).foldedPlay.getTooltip().contains ("starts your DAW's transport -- QuorNote follows along."));
+    EXPECT_FALSE (inside (*e).foldedControls.tempoEditable);
 }
 
 namespace

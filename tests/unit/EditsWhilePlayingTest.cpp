@@ -46,8 +46,8 @@ struct Playing
     ~Playing() { h.processor.getPlaybackState().playing = false; }
 
     QuorNoteEditor& editor() { return *h.editor; }
-    QuorNoteSequenceStrip& strip() { return *h.editor->sequenceStrip; }
-    PatternEditor& grid() { return h.editor->patternEditor; }
+    QuorNoteSequenceStrip& strip() { return *inside (*h.editor).sequenceStrip; }
+    PatternEditor& grid() { return inside (*h.editor).patternEditor; }
     core::Song& song() { return inside (h.processor).song; }
 
     /** The audio thread plays the slot; the transport poll and the grid's tick run as they do every few ms. */
@@ -57,7 +57,7 @@ struct Playing
         state.playing = true;
         state.sequenceSlot = slot;
         state.row = row;
-        editor().transportPoll.timerCallback();
+        inside (editor()).transportPoll.timerCallback();
         grid().timerCallback();
         h.pump();
     }
@@ -215,7 +215,7 @@ TEST (EditsWhilePlaying, AValuePickerCommittedAfterTheViewMovedWritesIntoThePatt
         t.rightClickCell (4);
         t.gridMenus.back() (c.id);
         t.h.pump();
-        auto* picker = t.editor().openValuePicker.getComponent();
+        auto* picker = inside (t.editor()).openValuePicker.getComponent();
         ASSERT_NE (picker, nullptr);
 
         t.playOn (1);
@@ -253,7 +253,7 @@ TEST (EditsWhilePlaying, AStepEffectPickedAfterTheViewMovedWritesIntoThePatternI
 {
     Playing t (3);
     t.song().patterns[0].getCell (6, 0).note = 40;
-    t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (0), 0, 0, 6, -1, 0);
+    inside (t.editor()).stepsPanel.onOpenEffectPicker (t.song().getPatternId (0), 0, 0, 6, -1, 0);
     t.h.pump();
     auto* picker = t.editor().dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
@@ -276,7 +276,7 @@ TEST (EditsWhilePlaying, AnAnswerWhosePatternIsGoneIsDroppedWithAMessage)
     t.strip().setCurrentSlot (2, true);
     ASSERT_EQ (t.grid().getPatternIndex(), 2);
     t.rightClickCell (4);
-    t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (2), 0, 0, 6, -1, 0);
+    inside (t.editor()).stepsPanel.onOpenEffectPicker (t.song().getPatternId (2), 0, 0, 6, -1, 0);
     t.h.pump();
     auto* picker = t.editor().dialogHost().effectPickerModal().get();
     ASSERT_NE (picker, nullptr);
@@ -326,15 +326,20 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
           } },
         { "the steps panel's note picker", [] (Playing& t) -> std::function<void()>
           {
-              auto pick = std::make_shared<std::function<void (int)>>();
-              t.editor().stepsPanel.onOpenPicker = [pick] (const juce::String&, std::vector<quornote::QuorPickerItem>,
-                                                           std::function<void (int)> onPick) { *pick = std::move (onPick); };
-              t.editor().stepsPanel.openStepNotePicker (0, 0, 4, core::NoteColumn {});
-              return [pick] { (*pick) (40); };
+              inside (t.editor()).stepsPanel.openStepNotePicker (0, 0, 4, core::NoteColumn {});
+              t.h.pump();
+              return [&t]
+              {
+                  auto* picker = t.editor().dialogHost().activePicker().get();
+                  ASSERT_NE (picker, nullptr);
+                  for (auto c : juce::String ("E-3"))   // note 40
+                      picker->keyPressed (juce::KeyPress ((int) c, {}, c));
+                  picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+              };
           } },
         { "the step effect picker", [] (Playing& t) -> std::function<void()>
           {
-              t.editor().stepsPanel.onOpenEffectPicker (t.song().getPatternId (t.grid().getPatternIndex()), 0, 0, 4, -1, 0);
+              inside (t.editor()).stepsPanel.onOpenEffectPicker (t.song().getPatternId (t.grid().getPatternIndex()), 0, 0, 4, -1, 0);
               t.h.pump();
               auto* picker = t.editor().dialogHost().effectPickerModal().get();
               return [picker] { picker->onApply (4, 0x56); };

@@ -53,7 +53,7 @@ struct ChooserOnDesktop
     void open (const juce::String& chooserTitle, const juce::File& start, int flags)
     {
         title = chooserTitle;
-        h.editor->showFileChooser ({ title, start, "*.wav;*.quor", flags, [this] (const juce::Array<juce::File>& chosen)
+        inside (*h.editor).showFileChooser ({ title, start, "*.wav;*.quor", flags, [this] (const juce::Array<juce::File>& chosen)
         {
             answer = chosen;
             ++answers;
@@ -156,8 +156,8 @@ TEST (FileChooserOnDesktop, KeysHandedBackWhileANameIsTypedKeepWhatWasTyped)
 
     // The focus the window behind asked for before the chooser opened lands late, on a loaded
     // machine in the middle of the typing: the chooser takes the keys back.
-    chooser.h.editor->patternEditor.grabKeyboardFocus();
-    EXPECT_EQ (EditorHarness::focused(), &chooser.h.editor->patternEditor);
+    inside (*chooser.h.editor).patternEditor.grabKeyboardFocus();
+    EXPECT_EQ (EditorHarness::focused(), &inside (*chooser.h.editor).patternEditor);
     ASSERT_TRUE (chooser.h.pumpUntil ([&] { return chooser.keyHolder() == nameBox; }));
 
     chooser.type ("down.wav");
@@ -224,18 +224,18 @@ TEST (FileChooserOnDesktop, ADeviceTypedIntoTheModuleChooserIsRefusedAsADropOfIt
     ChooserOnDesktop chooser;
     auto& e = *chooser.h.editor;
     e.filesDropped ({ link.getFullPathName() }, 10, 10);
-    chooser.h.pumpUntil ([&e] { return e.statusMessage.isNotEmpty(); });
-    EXPECT_EQ (e.statusMessage, "Could not import that module: " + formats::whyNotReadable (link, "a module"));
-    chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });   // the drop has handed the keys back
-    e.clearStatusMessage();
+    chooser.h.pumpUntil ([&e] { return inside (e).statusMessage.isNotEmpty(); });
+    EXPECT_EQ (inside (e).statusMessage, "Could not import that module: " + formats::whyNotReadable (link, "a module"));
+    chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &inside (e).patternEditor; });   // the drop has handed the keys back
+    inside (e).clearStatusMessage();
 
     // The device typed as it is into the chooser the palette's "Import module..." opens.
     for (const auto* typed : { "/dev/zero", "/dev/null" })
     {
         SCOPED_TRACE (typed);
-        e.clearStatusMessage();
+        inside (e).clearStatusMessage();
         chooser.title = "Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)";
-        e.showImportModuleDialog();
+        inside (e).showImportModuleDialog();
         chooser.h.pumpUntil ([&] { return chooser.window() != nullptr && chooser.keyHolder() != nullptr; });
         auto* box = chooser.keyHolder();
         ASSERT_NE (box, nullptr);
@@ -243,9 +243,9 @@ TEST (FileChooserOnDesktop, ADeviceTypedIntoTheModuleChooserIsRefusedAsADropOfIt
         chooser.type (typed);
         chooser.press (enterKey);
         chooser.h.pumpUntil ([&] { return chooser.window() == nullptr; });
-        chooser.h.pumpUntil ([&] { return e.statusMessage.isNotEmpty(); });
-        EXPECT_EQ (e.statusMessage, "Could not import that module: " + formats::whyNotReadable (juce::File (typed), "a module"));
+        chooser.h.pumpUntil ([&] { return inside (e).statusMessage.isNotEmpty(); });
+        EXPECT_EQ (inside (e).statusMessage, "Could not import that module: " + formats::whyNotReadable (juce::File (typed), "a module"));
         EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
-        chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &e.patternEditor; });
+        chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &inside (e).patternEditor; });
     }
 }

@@ -17,7 +17,7 @@ using testing_support::EditorHarness;
 
 namespace
 {
-using Request = QuorNoteEditor::FileChooserRequest;
+using Request = EditorInternals::FileChooserRequest;
 
 using testing_support::TempFolder;
 
@@ -48,7 +48,7 @@ struct FileGateRoutes : ::testing::Test
     FileGateRoutes()
     {
         h.open();
-        editor().showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+        inside (editor()).showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
         inside (h.processor).song.name = "Kept";
         instrumentsBefore = inside (h.processor).song.instruments.size();
     }
@@ -66,10 +66,10 @@ struct FileGateRoutes : ::testing::Test
     /** What the status line says once the editor has run what the offer posted. */
     juce::String saidAfter (const std::function<void()>& offer)
     {
-        editor().statusMessage.clear();
+        inside (editor()).statusMessage.clear();
         offer();
         h.finishLoad();
-        return editor().statusMessage;
+        return inside (editor()).statusMessage;
     }
 
     void expectNothingChanged()
@@ -100,15 +100,15 @@ TEST_F (FileGateRoutes, AsSongInstrumentModuleAndSoundEachIsRefusedWithWhatItIs)
     };
     const Route routes[] = {
         { "a song file", "x.quor", "Could not open that song: ",
-          [] (FileGateRoutes& t, const juce::File& f) { t.editor().showOpenSongDialog(); t.answer (f); }, true },
+          [] (FileGateRoutes& t, const juce::File& f) { inside (t.editor()).showOpenSongDialog(); t.answer (f); }, true },
         { "an instrument file", "x.quorinst", "Could not import instrument: ",
-          [] (FileGateRoutes& t, const juce::File& f) { t.editor().showImportInstrumentDialog(); t.answer (f); }, false },
+          [] (FileGateRoutes& t, const juce::File& f) { inside (t.editor()).showImportInstrumentDialog(); t.answer (f); }, false },
         { "a module", "x.xm", "Could not import that module: ",
-          [] (FileGateRoutes& t, const juce::File& f) { t.editor().showImportModuleDialog(); t.answer (f); }, true },
+          [] (FileGateRoutes& t, const juce::File& f) { inside (t.editor()).showImportModuleDialog(); t.answer (f); }, true },
         { "an .xi instrument", "x.xi", "Could not import that .xi: ",
-          [] (FileGateRoutes& t, const juce::File& f) { t.editor().showImportModuleDialog(); t.answer (f); }, false },
+          [] (FileGateRoutes& t, const juce::File& f) { inside (t.editor()).showImportModuleDialog(); t.answer (f); }, false },
         { "a sound file", "x.wav", "Could not read that file: ",
-          [] (FileGateRoutes& t, const juce::File& f) { t.editor().chooseSamplesToImport(); t.answer (f); }, true },
+          [] (FileGateRoutes& t, const juce::File& f) { inside (t.editor()).chooseSamplesToImport(); t.answer (f); }, true },
     };
 
     for (const auto& route : routes)
@@ -136,13 +136,13 @@ TEST_F (FileGateRoutes, AsSongInstrumentModuleAndSoundEachIsRefusedWithWhatItIs)
 
 TEST_F (FileGateRoutes, AMissingSongIsStillMissingAndAFolderNamedLikeASongIsAFolder)
 {
-    editor().openSong (temp.dir.getChildFile ("gone.quor").getFullPathName());
-    EXPECT_EQ (editor().statusMessage, "That song file is missing: gone.quor");
+    inside (editor()).openSong (temp.dir.getChildFile ("gone.quor").getFullPathName());
+    EXPECT_EQ (inside (editor()).statusMessage, "That song file is missing: gone.quor");
 
     const auto folder = temp.dir.getChildFile ("x.quor");
     folder.createDirectory();
-    editor().openSong (folder.getFullPathName());
-    EXPECT_EQ (editor().statusMessage, "Could not open that song: " + folder.getFullPathName() + " is a folder, not a song file.");
+    inside (editor()).openSong (folder.getFullPathName());
+    EXPECT_EQ (inside (editor()).statusMessage, "Could not open that song: " + folder.getFullPathName() + " is a folder, not a song file.");
     expectNothingChanged();
 }
 

@@ -67,12 +67,12 @@ TEST (InspectorWiring, DraggingTheTuneFieldsMovesByPixelsPerStep)
     {
         SCOPED_TRACE (juce::String (c.field) + " " + juce::String (c.distance));
         Wired w;
-        w.e().beginTuneDrag();
-        w.e().updateTuneDrag (c.field, c.distance, c.precise);
-        EXPECT_NEAR (w.e().tuneDrag.currentTune, c.tune, 1e-6);
+        inside (w.e()).beginTuneDrag();
+        inside (w.e()).updateTuneDrag (c.field, c.distance, c.precise);
+        EXPECT_NEAR (inside (w.e()).tuneDrag.currentTune, c.tune, 1e-6);
         EXPECT_FLOAT_EQ (w.tune(), 0.0f);                       // nothing changes until the drag ends
         EXPECT_FALSE (inside (w.h.processor).snapshots.acquire());
-        w.e().endTuneDrag();
+        inside (w.e()).endTuneDrag();
         EXPECT_NEAR (w.tune(), c.tune, 1e-6);
         EXPECT_EQ (w.h.processor.getNumUndoEntries(), 1u);
         EXPECT_EQ (w.h.processor.getUndoName(), "Set tune");
@@ -83,29 +83,29 @@ TEST (InspectorWiring, DraggingTheTuneFieldsMovesByPixelsPerStep)
 TEST (InspectorWiring, TheFinePartKeepsItsStartWhenTheSemitonesStop)
 {
     Wired w (1.3f);
-    w.e().beginTuneDrag();
-    EXPECT_EQ (w.e().tuneDrag.startSemitones, 1);
-    EXPECT_EQ (w.e().tuneDrag.startCents, 30);
-    w.e().updateTuneDrag (0, 10000, false);
-    EXPECT_NEAR (w.e().tuneDrag.currentTune, 48.3f, 1e-5);
-    EXPECT_EQ (w.e().inspector.pitchText, "+48 st");
-    EXPECT_EQ (w.e().inspector.fineText, "+30 ct");
+    inside (w.e()).beginTuneDrag();
+    EXPECT_EQ (inside (w.e()).tuneDrag.startSemitones, 1);
+    EXPECT_EQ (inside (w.e()).tuneDrag.startCents, 30);
+    inside (w.e()).updateTuneDrag (0, 10000, false);
+    EXPECT_NEAR (inside (w.e()).tuneDrag.currentTune, 48.3f, 1e-5);
+    EXPECT_EQ (inside (w.e()).inspector.pitchText, "+48 st");
+    EXPECT_EQ (inside (w.e()).inspector.fineText, "+30 ct");
 }
 
 TEST (InspectorWiring, ADragWithoutNetChangeOrCancelledLeavesNoUndoEntry)
 {
     Wired w;
-    w.e().beginTuneDrag();
-    w.e().updateTuneDrag (0, 12, false);
-    w.e().updateTuneDrag (0, 0, false);
-    w.e().endTuneDrag();
+    inside (w.e()).beginTuneDrag();
+    inside (w.e()).updateTuneDrag (0, 12, false);
+    inside (w.e()).updateTuneDrag (0, 0, false);
+    inside (w.e()).endTuneDrag();
     EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
     EXPECT_FALSE (inside (w.h.processor).snapshots.acquire());
 
-    w.e().beginTuneDrag();
-    w.e().updateTuneDrag (0, 12, false);
-    w.e().cancelTuneDrag();
-    w.e().endTuneDrag();
+    inside (w.e()).beginTuneDrag();
+    inside (w.e()).updateTuneDrag (0, 12, false);
+    inside (w.e()).cancelTuneDrag();
+    inside (w.e()).endTuneDrag();
     EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
     EXPECT_FLOAT_EQ (w.tune(), 0.0f);
 }
@@ -114,20 +114,20 @@ TEST (InspectorWiring, ASampleGoneOrReplacedDuringTheDragGetsNoCommand)
 {
     {
         Wired w;
-        w.e().beginTuneDrag();
-        w.e().updateTuneDrag (0, 12, false);
+        inside (w.e()).beginTuneDrag();
+        inside (w.e()).updateTuneDrag (0, 12, false);
         auto& samples = inside (w.h.processor).song.instruments[0].samples;
         samples.erase (samples.begin());        // the second sample moves to index 0
-        w.e().endTuneDrag();
+        inside (w.e()).endTuneDrag();
         EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
         EXPECT_FLOAT_EQ (samples[0].tuneSemitones, 0.0f);
     }
     {
         Wired w;
-        w.e().beginTuneDrag();
-        w.e().updateTuneDrag (0, 12, false);
+        inside (w.e()).beginTuneDrag();
+        inside (w.e()).updateTuneDrag (0, 12, false);
         inside (w.h.processor).song.instruments.clear();
-        w.e().endTuneDrag();
+        inside (w.e()).endTuneDrag();
         EXPECT_EQ (w.h.processor.getNumUndoEntries(), 0u);
     }
 }
@@ -158,7 +158,7 @@ TEST (InspectorWiring, ASampleRefFollowsTheSampleNotTheIndex)
 TEST (InspectorWiring, TheInspectorsDragGesturesReachTheUndoHistoryOnce)
 {
     Wired w;
-    auto& inspector = w.e().inspector;
+    auto& inspector = inside (w.e()).inspector;
     inspector.setSize (280, 520);
     inspector.setInfo ([] { quornote::QuorNoteInspector::SampleInfo i; i.hasSample = true; i.slotNumber = 1; return i; }());
     testing_support::paintToImage (inspector);
@@ -174,7 +174,7 @@ TEST (InspectorWiring, TheInspectorsDragGesturesReachTheUndoHistoryOnce)
 TEST (InspectorWiring, TheWellReadsTheSelectedSampleAndThePlayheadIsAFraction)
 {
     Wired w;
-    auto& inspector = w.e().inspector;
+    auto& inspector = inside (w.e()).inspector;
     const float* data = nullptr;
     int frames = 0, channels = 0;
     ASSERT_TRUE (inspector.getSampleData (data, frames, channels));
@@ -207,11 +207,11 @@ TEST (InspectorWiring, FoldingTheInspectorIsStoredAndShown)
 {
     Wired w;
     auto& e = w.e();
-    e.inspector.onHeaderClicked();
-    EXPECT_TRUE (e.managerPanel.collapsed);
-    EXPECT_TRUE (e.inspector.folded);
+    inside (e).inspector.onHeaderClicked();
+    EXPECT_TRUE (inside (e).managerPanel.collapsed);
+    EXPECT_TRUE (inside (e).inspector.folded);
     EXPECT_TRUE (w.h.processor.isInspectorFolded());
-    e.inspector.onAutoPreviewChanged (false);
+    inside (e).inspector.onAutoPreviewChanged (false);
     EXPECT_FALSE (w.h.processor.isAutoPreviewOnClick());
 }
 
@@ -235,27 +235,27 @@ TEST (InspectorWiring, RestoringTheStoredLayoutReportsNothingAndSurvivesANewEdit
     h.settings().setProperty (core::stateKeys::inspectorFolded, false, nullptr);
     h.settings().addListener (&writes);
     auto& e = h.open (1200, 700);
-    EXPECT_TRUE (e.dock.collapsed);
-    EXPECT_EQ (e.dock.expandedWidth, 333);
-    EXPECT_FALSE (e.dock.animating);
-    EXPECT_EQ (e.dock.getWidth(), 22);
+    EXPECT_TRUE (inside (e).dock.collapsed);
+    EXPECT_EQ (inside (e).dock.expandedWidth, 333);
+    EXPECT_FALSE (inside (e).dock.animating);
+    EXPECT_EQ (inside (e).dock.getWidth(), 22);
     EXPECT_EQ (writes.count, 0);
     h.settings().removeListener (&writes);
 
     // The user expands the tab and widens the dock; a new editor comes back the same.
-    e.dock.mouseDown (mouseAt (e.dock, { 10, 100 }, leftButton));
+    inside (e).dock.mouseDown (mouseAt (inside (e).dock, { 10, 100 }, leftButton));
     EXPECT_FALSE (h.processor.isDockCollapsed());
-    e.dock.onWidthChanged (400);
+    inside (e).dock.onWidthChanged (400);
     EXPECT_EQ (h.processor.getDockWidth(), 400);
-    e.managerPanel.setCollapsed (true, false);
+    inside (e).managerPanel.setCollapsed (true, false);
 
     h.close();
     auto& again = h.open (1200, 700);
-    EXPECT_FALSE (again.dock.collapsed);
-    EXPECT_EQ (again.dock.expandedWidth, 400);
-    EXPECT_EQ (again.dock.getWidth(), 400);
-    EXPECT_TRUE (again.managerPanel.collapsed);
-    EXPECT_TRUE (again.inspector.folded);
+    EXPECT_FALSE (inside (again).dock.collapsed);
+    EXPECT_EQ (inside (again).dock.expandedWidth, 400);
+    EXPECT_EQ (inside (again).dock.getWidth(), 400);
+    EXPECT_TRUE (inside (again).managerPanel.collapsed);
+    EXPECT_TRUE (inside (again).inspector.folded);
 }
 
 TEST (InspectorWiring, ANarrowWindowShowsTheTabWithoutStoringACollapse)
@@ -263,15 +263,15 @@ TEST (InspectorWiring, ANarrowWindowShowsTheTabWithoutStoringACollapse)
     EditorHarness h;
     h.processor.setWelcomeShown (false);
     auto& e = h.open (600, 600);
-    EXPECT_TRUE (e.dock.autoCollapsed);
-    EXPECT_EQ (e.dock.getWidth(), 22);
-    e.dock.mouseDown (mouseAt (e.dock, { 10, 100 }, leftButton));
-    EXPECT_FALSE (e.dock.collapsed);
+    EXPECT_TRUE (inside (e).dock.autoCollapsed);
+    EXPECT_EQ (inside (e).dock.getWidth(), 22);
+    inside (e).dock.mouseDown (mouseAt (inside (e).dock, { 10, 100 }, leftButton));
+    EXPECT_FALSE (inside (e).dock.collapsed);
     EXPECT_FALSE (h.processor.isDockCollapsed());
     EXPECT_FALSE (h.settings().hasProperty (core::stateKeys::dockCollapsed));
 
     h.setSize (640, 600);
-    EXPECT_FALSE (e.dock.autoCollapsed);
-    EXPECT_EQ (e.dock.getWidth(), 280);
-    EXPECT_TRUE (e.managerPanel.isVisible());
+    EXPECT_FALSE (inside (e).dock.autoCollapsed);
+    EXPECT_EQ (inside (e).dock.getWidth(), 280);
+    EXPECT_TRUE (inside (e).managerPanel.isVisible());
 }

@@ -526,15 +526,15 @@ struct Slots : ::testing::Test
     Slots()
     {
         h.open();
-        editor().showFileChooser = [this] (QuorNoteEditor::FileChooserRequest r) { requests.push_back (std::move (r)); };
+        inside (editor()).showFileChooser = [this] (EditorInternals::FileChooserRequest r) { requests.push_back (std::move (r)); };
         list().presentMenu = listMenus.hook();
         bar().presentMenu = barMenus.hook();
     }
 
     QuorNoteEditor& editor() { return *h.editor; }
     core::Song& song() { return inside (h.processor).song; }
-    QuorNoteInstrumentList& list() { return editor().instrumentList; }
-    QuorNoteInstrumentBar& bar() { return editor().tabLane.bar; }
+    QuorNoteInstrumentList& list() { return inside (editor()).instrumentList; }
+    QuorNoteInstrumentBar& bar() { return inside (editor()).tabLane.bar; }
     int count() { return (int) song().instruments.size(); }
     std::size_t steps() { return h.processor.getNumUndoEntries(); }
 
@@ -547,7 +547,7 @@ struct Slots : ::testing::Test
             song().instruments.push_back (i);
         }
         h.processor.publishSong();
-        editor().refreshInstrumentPanels();
+        inside (editor()).refreshInstrumentPanels();
     }
 
     /** Writes `notes` cells with the instrument index + 1 into the first pattern. */
@@ -569,7 +569,7 @@ struct Slots : ::testing::Test
 
     EditorHarness h;
     MenuCatcher listMenus, barMenus;
-    std::vector<QuorNoteEditor::FileChooserRequest> requests;
+    std::vector<EditorInternals::FileChooserRequest> requests;
     WavFolder temp;
 };
 } // namespace
@@ -579,7 +579,7 @@ TEST_F (Slots, DeletingAskedOnlyWhenNotesUseTheSlot)
     fill (16);
     song().instruments[4].name = " Pad ";
     useInstrument (4, 3);
-    editor().confirmDeleteInstrument (4);
+    inside (editor()).confirmDeleteInstrument (4);
     auto* m = modal();
     ASSERT_NE (m, nullptr);
     EXPECT_EQ (m->getTitle(), "Delete instrument?");
@@ -594,23 +594,23 @@ TEST_F (Slots, DeletingAskedOnlyWhenNotesUseTheSlot)
 
     song().instruments[14].name = "--";
     useInstrument (14, 1);
-    editor().confirmDeleteInstrument (14);
+    inside (editor()).confirmDeleteInstrument (14);
     ASSERT_NE (modal(), nullptr);
     EXPECT_TRUE (modal()->getMessage().startsWith ("Instrument 15 is used by 1 note in"));
     modal()->close();
     h.pump();
     EXPECT_EQ (count(), 15);
 
-    EXPECT_EQ (editor().deleteInstrumentQuestion (14, 2).substring (0, 13), "Instrument 15");
+    EXPECT_EQ (inside (editor()).deleteInstrumentQuestion (14, 2).substring (0, 13), "Instrument 15");
     song().instruments[13].name = "";
-    EXPECT_TRUE (editor().deleteInstrumentQuestion (13, 2).startsWith ("Instrument 14 is used by 2 notes"));
+    EXPECT_TRUE (inside (editor()).deleteInstrumentQuestion (13, 2).startsWith ("Instrument 14 is used by 2 notes"));
 
     // Unused: gone at once; out of range: nothing.
-    editor().confirmDeleteInstrument (0);
+    inside (editor()).confirmDeleteInstrument (0);
     EXPECT_EQ (count(), 14);
     EXPECT_EQ (modal(), nullptr);
-    editor().confirmDeleteInstrument (14);
-    editor().confirmDeleteInstrument (-1);
+    inside (editor()).confirmDeleteInstrument (14);
+    inside (editor()).confirmDeleteInstrument (-1);
     EXPECT_EQ (count(), 14);
 }
 
@@ -618,9 +618,9 @@ TEST_F (Slots, ADeleteAnsweredAfterTheSlotsChangedDeletesNothing)
 {
     fill (3);
     useInstrument (1, 2);
-    editor().confirmDeleteInstrument (1);
+    inside (editor()).confirmDeleteInstrument (1);
     ASSERT_NE (modal(), nullptr);
-    editor().addInstrument();
+    inside (editor()).addInstrument();
     modal()->confirm();
     EXPECT_EQ (count(), 4);
 }
@@ -628,29 +628,29 @@ TEST_F (Slots, ADeleteAnsweredAfterTheSlotsChangedDeletesNothing)
 TEST_F (Slots, AddAndDuplicateStopAtAFullKit)
 {
     fill (254);
-    editor().duplicateInstrument (3);
+    inside (editor()).duplicateInstrument (3);
     EXPECT_EQ (count(), 255);
     EXPECT_EQ (song().instruments[4].name, "i3");
     EXPECT_EQ (h.processor.getActiveInstrument(), 4);
     EXPECT_EQ (h.processor.getUndoName(), "Duplicate instrument");
 
     const auto stepsAt255 = steps();
-    editor().duplicateInstrument (3);
+    inside (editor()).duplicateInstrument (3);
     EXPECT_EQ (count(), 255) << "a cell cannot address a 256th copy";
     EXPECT_EQ (steps(), stepsAt255);
     EXPECT_EQ (h.processor.getActiveInstrument(), 4);
 
-    editor().addInstrument();
+    inside (editor()).addInstrument();
     EXPECT_EQ (count(), 256);
     EXPECT_EQ (song().instruments[255].name, "--");
     EXPECT_EQ (h.processor.getActiveInstrument(), 255);
-    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 256);
+    EXPECT_EQ (inside (editor()).patternEditor.getCurrentInstrument(), 256);
     EXPECT_EQ (h.processor.getUndoName(), "Add instrument");
 
     const auto stepsAt256 = steps();
-    editor().addInstrument();
-    editor().duplicateInstrument (0);
-    editor().duplicateInstrument (300);
+    inside (editor()).addInstrument();
+    inside (editor()).duplicateInstrument (0);
+    inside (editor()).duplicateInstrument (300);
     EXPECT_EQ (count(), 256);
     EXPECT_EQ (steps(), stepsAt256);
 }
@@ -662,7 +662,7 @@ TEST_F (Slots, LoadingIntoANewSlotOfAFullKitSaysSoWithoutAChooser)
     ASSERT_EQ (listMenus.menus.size(), 1u);
     listMenus.menus[0].answer (2);
     EXPECT_TRUE (requests.empty());
-    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+    EXPECT_EQ (inside (editor()).statusMessage, "Kit is full -- max 256 slots.");
 
     editor().setStatusMessage ({});
     list().showRowMenu (3, {});
@@ -677,7 +677,7 @@ TEST_F (Slots, AThumbnailShowsAnEditInPlaceAtOnce)
     song().instruments[0].samples.push_back (testaudio::makeSample ("s", 1, 1000));
     auto& frames = song().instruments[0].samples[0].frames;
     std::fill (frames.edit().begin(), frames.edit().end(), 0.25f);
-    editor().refreshInstrumentPanels();
+    inside (editor()).refreshInstrumentPanels();
     list().setSize (240, 100);
     testing_support::paintToImage (list());
     ASSERT_FALSE (list().waveCaches[0].peaks.empty());
@@ -686,7 +686,7 @@ TEST_F (Slots, AThumbnailShowsAnEditInPlaceAtOnce)
     // Normalize scales the frames where they are: same pointer, same length.
     for (auto& v : frames.edit())
         v *= 4.0f;
-    editor().samplerView.onOpApplied();
+    inside (editor()).samplerView.onOpApplied();
     testing_support::paintToImage (list());
     EXPECT_FLOAT_EQ (list().waveCaches[0].peaks[1], 1.0f);
 }
@@ -696,13 +696,13 @@ TEST_F (Slots, TheListAndTheDockReachTheBarsHandlers)
     fill (2);
     list().onAddEmpty();
     EXPECT_EQ (count(), 3);
-    editor().dock.onAddClicked();
+    inside (editor()).dock.onAddClicked();
     EXPECT_EQ (count(), 4);
     list().onDuplicate (0);
     EXPECT_EQ (count(), 5);
     list().onDelete (4);
     EXPECT_EQ (count(), 4);
-    editor().dock.onAddMenu ({ 5, 5 });
+    inside (editor()).dock.onAddMenu ({ 5, 5 });
     ASSERT_EQ (listMenus.menus.size(), 1u);
     listMenus.menus[0].answer (1);
     EXPECT_EQ (count(), 5);
@@ -713,14 +713,14 @@ TEST_F (Slots, TheListAndTheDockReachTheBarsHandlers)
     // A row click selects it; the grid then writes with it.
     list().onSelect (1);
     EXPECT_EQ (h.processor.getActiveInstrument(), 1);
-    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 2);
+    EXPECT_EQ (inside (editor()).patternEditor.getCurrentInstrument(), 2);
     EXPECT_EQ (list().activeIndex, 1);
     EXPECT_EQ (bar().selectedIndex, 1);
     bar().onSelect (3);
     EXPECT_EQ (list().activeIndex, 3);
 
     // The grid choosing an instrument brings the panels along.
-    editor().patternEditor.setCurrentInstrumentNumber (1);
+    inside (editor()).patternEditor.setCurrentInstrumentNumber (1);
     EXPECT_EQ (h.processor.getActiveInstrument(), 0);
     EXPECT_EQ (bar().selectedIndex, 0);
 }
@@ -778,7 +778,7 @@ TEST_F (Slots, ANewUserAddsFillsDuplicatesRenamesAndDeletesASlot)
     EXPECT_EQ (count(), 1);
     EXPECT_EQ (song().patterns[0].getCell (0, 0).instrument, 0) << "its notes were cleared";
     h.processor.undo();
-    editor().refreshAfterUndoRedo();
+    inside (editor()).refreshAfterUndoRedo();
     ASSERT_EQ (count(), 2);
     EXPECT_EQ (song().instruments[1].name, "Voice copy");
     EXPECT_EQ (bar().names.size(), 2u);
@@ -790,11 +790,11 @@ TEST_F (Slots, AListRowDraggedOntoTheGridWritesANoteWithIt)
     juce::SparseSet<int> rows;
     rows.addRange ({ 2, 3 });
     const auto description = list().getDragSourceDescription (rows);
-    ASSERT_TRUE (editor().patternEditor.instrumentFromDrag);
-    EXPECT_EQ (editor().patternEditor.instrumentFromDrag (description), 2);
-    EXPECT_EQ (editor().patternEditor.instrumentFromDrag ("quorseq:3"), -1);
+    ASSERT_TRUE (inside (editor()).patternEditor.instrumentFromDrag);
+    EXPECT_EQ (inside (editor()).patternEditor.instrumentFromDrag (description), 2);
+    EXPECT_EQ (inside (editor()).patternEditor.instrumentFromDrag ("quorseq:3"), -1);
 
-    auto& grid = editor().patternEditor;
+    auto& grid = inside (editor()).patternEditor;
     ASSERT_GT (grid.getHeight(), 100);
     const juce::DragAndDropTarget::SourceDetails details (description, &list(), { grid.getWidth() / 3, grid.getHeight() / 2 });
     if (! grid.isInterestedInDragSource (details))

@@ -183,42 +183,42 @@ struct EditorKeyboard : ::testing::Test
 
 TEST_F (EditorKeyboard, CatcherShowsOnlyWhileTheKeyboardIsShownAndUnpinned)
 {
-    auto& kb = e->keyboard;
-    e->chromeBar.onKeyboardToggle();
+    auto& kb = inside (*e).keyboard;
+    inside (*e).chromeBar.onKeyboardToggle();
     EXPECT_TRUE (kb.isVisible());
-    EXPECT_TRUE (e->chromeBar.keyboardButton.getToggleState());
-    EXPECT_TRUE (e->keyboardDismissCatcher.isVisible());
+    EXPECT_TRUE (inside (*e).chromeBar.keyboardButton.getToggleState());
+    EXPECT_TRUE (inside (*e).keyboardDismissCatcher.isVisible());
 
     kb.mouseDown (mouseAt (kb, { 110, 20 }));   // the pin
     EXPECT_TRUE (kb.keepOpen);
-    EXPECT_FALSE (e->keyboardDismissCatcher.isVisible());
-    e->keyboardDismissCatcher.onClick();
+    EXPECT_FALSE (inside (*e).keyboardDismissCatcher.isVisible());
+    inside (*e).keyboardDismissCatcher.onClick();
     EXPECT_TRUE (kb.isVisible());
 
     kb.mouseDown (mouseAt (kb, { 110, 20 }));
-    EXPECT_TRUE (e->keyboardDismissCatcher.isVisible());
-    e->keyboardDismissCatcher.onClick();
+    EXPECT_TRUE (inside (*e).keyboardDismissCatcher.isVisible());
+    inside (*e).keyboardDismissCatcher.onClick();
     EXPECT_FALSE (kb.isVisible());
-    EXPECT_FALSE (e->keyboardDismissCatcher.isVisible());
+    EXPECT_FALSE (inside (*e).keyboardDismissCatcher.isVisible());
 }
 
 TEST_F (EditorKeyboard, WheelStepsTheEditOctaveAndStopsAtNine)
 {
-    auto& kb = e->keyboard;
-    e->patternEditor.setOctave (8);
+    auto& kb = inside (*e).keyboard;
+    inside (*e).patternEditor.setOctave (8);
     kb.onOctaveStep (1);
-    EXPECT_EQ (e->patternEditor.getOctave(), 9);
+    EXPECT_EQ (inside (*e).patternEditor.getOctave(), 9);
     EXPECT_EQ (kb.octave, 9);
     kb.onOctaveStep (1);
-    EXPECT_EQ (e->patternEditor.getOctave(), 9);
-    e->patternEditor.setOctave (0);
+    EXPECT_EQ (inside (*e).patternEditor.getOctave(), 9);
+    inside (*e).patternEditor.setOctave (0);
     kb.onOctaveStep (-1);
-    EXPECT_EQ (e->patternEditor.getOctave(), 0);
+    EXPECT_EQ (inside (*e).patternEditor.getOctave(), 0);
 }
 
 TEST_F (EditorKeyboard, KeysLightAsTheAuditionerPlaysThem)
 {
-    auto& kb = e->keyboard;
+    auto& kb = inside (*e).keyboard;
     kb.onNoteOn (60);
     EXPECT_TRUE (kb.litNotes[60]);
     kb.onNoteOff (60);

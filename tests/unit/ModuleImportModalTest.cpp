@@ -254,7 +254,7 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     auto& e = h.open();
     inside (h.processor).song.name = "Before";
 
-    e.importModule (modules[0].getFullPathName());
+    inside (e).importModule (modules[0].getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     h.pump();
     ASSERT_NE (e.dialogHost().moduleImportModal().get(), nullptr);
@@ -263,7 +263,7 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (h.processor.getSong().name, "Before");
 
-    e.importModule (modules[0].getFullPathName());
+    inside (e).importModule (modules[0].getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     h.pump();
     auto* dialog = e.dialogHost().moduleImportModal().get();

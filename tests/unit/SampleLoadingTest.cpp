@@ -24,7 +24,7 @@ using namespace testing_support;
 
 namespace
 {
-using Request = QuorNoteEditor::FileChooserRequest;
+using Request = EditorInternals::FileChooserRequest;
 
 using testing_support::TempFolder;
 
@@ -114,8 +114,8 @@ struct Loading : ::testing::Test
             h.processor.setRhythmFolded (true);
         }
         h.open();
-        editor().showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
-        editor().presentSamplerMenu = [this] (juce::PopupMenu, juce::Point<int>, std::function<void (int)> answer)
+        inside (editor()).showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+        inside (editor()).presentSamplerMenu = [this] (juce::PopupMenu, juce::Point<int>, std::function<void (int)> answer)
         {
             menuAnswers.push_back (std::move (answer));
         };
@@ -176,8 +176,8 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     ASSERT_GT (facts.frames, 0);
 
     reopen (true);
-    ASSERT_TRUE (editor().samplerView.sampleList.isInterestedInFileDrag ({ wav.getFullPathName() }));
-    editor().samplerView.sampleList.filesDropped ({ wav.getFullPathName() }, 10, 10);
+    ASSERT_TRUE (inside (editor()).samplerView.sampleList.isInterestedInFileDrag ({ wav.getFullPathName() }));
+    inside (editor()).samplerView.sampleList.filesDropped ({ wav.getFullPathName() }, 10, 10);
 
     ASSERT_EQ (instrumentCount(), 1);
     EXPECT_EQ (activeInstrument(), 0);
@@ -196,7 +196,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     EXPECT_EQ (h.processor.getUndoName(), "Load sample");
 
     // WAVEFORM shows it.
-    auto& waveform = editor().samplerWaveformEditor;
+    auto& waveform = inside (editor()).samplerWaveformEditor;
     EXPECT_EQ (inside (waveform).getNumFrames(), (int) frames);
     ASSERT_GT (waveform.getWidth(), 100);
 
@@ -215,7 +215,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     // The inspector's ROOT menu picks C-4.
     const auto rootBefore = sample.rootNote;
     const auto rootSourceBefore = sample.rootSource;
-    editor().inspector.onRootClicked ({ 10, 10 });
+    inside (editor()).inspector.onRootClicked ({ 10, 10 });
     ASSERT_EQ (menuAnswers.size(), 1u);
     menuAnswers[0] (48 + 1);
     EXPECT_EQ (sample.rootNote, 48);
@@ -231,7 +231,7 @@ TEST_F (Loading, ARealWavOnTheKeyzonesListBecomesAnInstrumentToLoopRootAndPlay)
     h.processor.prepareToPlay (outputRate, block);
     liveInside (h.processor).previewRing.discardPending();
     keys.down = { 'z' };
-    ASSERT_TRUE (editor().patternEditor.keyPressed (typed ('z')));
+    ASSERT_TRUE (inside (editor()).patternEditor.keyPressed (typed ('z')));
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
@@ -290,12 +290,12 @@ TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
         const int before = instrumentCount();
         // Each goes another way in: keymap strip, a drop on the editor, "Import sample(s)".
         if (before == 0)
-            editor().samplerView.keymapStrip.filesDropped ({ c.file.getFullPathName() }, 5, 5);
+            inside (editor()).samplerView.keymapStrip.filesDropped ({ c.file.getFullPathName() }, 5, 5);
         else if (before == 1)
             editor().filesDropped ({ c.file.getFullPathName() }, 5, 5);
         else
         {
-            editor().chooseSamplesToImport();
+            inside (editor()).chooseSamplesToImport();
             answer ("Import sample(s)", { c.file });
         }
 
@@ -309,7 +309,7 @@ TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
         EXPECT_GE (frames, c.facts.frames);
         EXPECT_LE (frames, c.facts.frames + c.frameSlack);
         EXPECT_EQ (h.processor.getUndoName(), "Load sample");
-        EXPECT_TRUE (editor().statusMessage.isEmpty());
+        EXPECT_TRUE (inside (editor()).statusMessage.isEmpty());
     }
     if (! haveMp3)
         GTEST_SKIP() << "lame is not installed: MP3 was not tried";
@@ -348,48 +348,48 @@ TEST_F (Loading, TheInspectorShowsTheDepthOfTheFileTheSampleCameFrom)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file.getFileName());
-        editor().chooseSamplesToImport();
+        inside (editor()).chooseSamplesToImport();
         answer ("Import sample(s)", { c.file });
-        EXPECT_EQ (editor().inspector.bitText, c.shown);
+        EXPECT_EQ (inside (editor()).inspector.bitText, c.shown);
     }
 
     // What a song file keeps comes back with it.
-    editor().chooseSamplesToImport();
+    inside (editor()).chooseSamplesToImport();
     answer ("Import sample(s)", { cases[1].file });
     const auto saved = temp.dir.getChildFile ("depths.quor");
     ASSERT_TRUE (EditorFileInternals (editor()).writeSongFile (saved));
-    editor().openSong (saved.getFullPathName());
+    inside (editor()).openSong (saved.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), (int) std::size (cases) + 1);
     for (int i = 0; i < instrumentCount(); ++i)
     {
         h.processor.setActiveInstrument (i);
-        editor().refreshInstrumentPanels();
-        EXPECT_EQ (editor().inspector.bitText, i < (int) std::size (cases) ? cases[i].shown : "16 bit") << i;
+        inside (editor()).refreshInstrumentPanels();
+        EXPECT_EQ (inside (editor()).inspector.bitText, i < (int) std::size (cases) ? cases[i].shown : "16 bit") << i;
     }
     const auto depthTooltip = [this]
     {
-        auto& inspector = editor().inspector;
+        auto& inspector = inside (editor()).inspector;
         paintToImage (inspector);
         return inspector.tooltipAt (inspector.hits.facts[2].getCentre());
     };
     EXPECT_TRUE (depthTooltip().contains ("holds 16-bit audio"));
 
     // Edited audio is the program's own; the undo gives the file's back.
-    editor().samplerView.opButtons[0].triggerClick();   // Normalize
+    inside (editor()).samplerView.opButtons[0].triggerClick();   // Normalize
     h.pump();
-    EXPECT_EQ (editor().inspector.bitText, "32-bit float");
+    EXPECT_EQ (inside (editor()).inspector.bitText, "32-bit float");
     EXPECT_TRUE (depthTooltip().contains ("made or edited here"));
-    editor().patternEditor.undo();
+    inside (editor()).patternEditor.undo();
     h.pump();
-    EXPECT_EQ (editor().inspector.bitText, "16 bit");
+    EXPECT_EQ (inside (editor()).inspector.bitText, "16 bit");
 }
 
 TEST_F (Loading, TheChoosersOfferWhatTheEditorReads)
 {
-    EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.bwf;*.aiff;*.aif;*.flac;*.ogg;*.mp3");
-    editor().formatManager.clearFormats();
-    EXPECT_EQ (editor().buildAudioWildcard(), "*.wav;*.aif;*.aiff;*.flac");
+    EXPECT_EQ (inside (editor()).buildAudioWildcard(), "*.wav;*.bwf;*.aiff;*.aif;*.flac;*.ogg;*.mp3");
+    inside (editor()).formatManager.clearFormats();
+    EXPECT_EQ (inside (editor()).buildAudioWildcard(), "*.wav;*.aif;*.aiff;*.flac");
 }
 
 TEST_F (Loading, TheChoosersOpenWhereTheLastSamplesCameFrom)
@@ -401,19 +401,19 @@ TEST_F (Loading, TheChoosersOpenWhereTheLastSamplesCameFrom)
         requests.clear();
         return folder;
     };
-    const std::function<void()> choosers[] = { [this] { editor().chooseSamplesToImport(); },
-                                               [this] { editor().chooseSamplesToAdd(); },
-                                               [this] { editor().chooseSampleForSlot (0); } };
+    const std::function<void()> choosers[] = { [this] { inside (editor()).chooseSamplesToImport(); },
+                                               [this] { inside (editor()).chooseSamplesToAdd(); },
+                                               [this] { inside (editor()).chooseSampleForSlot (0); } };
     for (const auto& choose : choosers)
         EXPECT_EQ (openIn (choose), platform::getUserMusicFolder()) << "nothing chosen yet: the music folder";
 
-    editor().chooseSamplesToImport();
+    inside (editor()).chooseSamplesToImport();
     answer ("Import sample(s)", wavs (1));
     for (const auto& choose : choosers)
         EXPECT_EQ (openIn (choose), temp.dir);
 
     // A cancelled chooser, or one whose file went, keeps the folder.
-    editor().chooseSamplesToAdd();
+    inside (editor()).chooseSamplesToAdd();
     answer ("Add sample(s) to this instrument", { juce::File ("/nowhere/gone.wav") });
     EXPECT_EQ (openIn (choosers[0]), temp.dir);
 
@@ -424,7 +424,7 @@ TEST_F (Loading, TheChoosersOpenWhereTheLastSamplesCameFrom)
 
 TEST_F (Loading, TheChoosersFolderOutlivesARestart)
 {
-    editor().chooseSampleForSlot (0);
+    inside (editor()).chooseSampleForSlot (0);
     answer ("Load sample into slot", wavs (1));
 
     // The session as the program writes it at quit, read by the next start.
@@ -434,15 +434,15 @@ TEST_F (Loading, TheChoosersFolderOutlivesARestart)
     next.processor.setStateInformation (session.getData(), (int) session.getSize());
     next.open();
     std::vector<Request> asked;
-    next.editor->showFileChooser = [&asked] (Request r) { asked.push_back (std::move (r)); };
+    inside (*next.editor).showFileChooser = [&asked] (Request r) { asked.push_back (std::move (r)); };
 
-    next.editor->chooseSamplesToImport();
+    inside (*next.editor).chooseSamplesToImport();
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].initialLocation, temp.dir);
 
     // A folder that has since gone opens the music folder again.
     temp.dir.deleteRecursively();
-    next.editor->chooseSamplesToAdd();
+    inside (*next.editor).chooseSamplesToAdd();
     ASSERT_EQ (asked.size(), 2u);
     EXPECT_EQ (asked[1].initialLocation, platform::getUserMusicFolder());
 }
@@ -472,13 +472,13 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
         for (int way = 0; way < 3; ++way)
         {
             editor().setStatusMessage ({});
-            const bool loaded = way == 0 ? editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append)
-                              : way == 1 ? editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace)
-                                         : editor().addSampleFile (file);
+            const bool loaded = way == 0 ? inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append)
+                              : way == 1 ? inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::replace)
+                                         : inside (editor()).addSampleFile (file);
             EXPECT_FALSE (loaded);
             // The name, and the decoder's reason after it.
-            EXPECT_TRUE (editor().statusMessage.startsWith ("Could not read that file: " + juce::String (name) + " -- "))
-                << editor().statusMessage;
+            EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not read that file: " + juce::String (name) + " -- "))
+                << inside (editor()).statusMessage;
             EXPECT_TRUE (song() == before);
             EXPECT_EQ (steps(), 0u);
         }
@@ -489,10 +489,10 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
     writeBytes (empty, testaudio::makeWav (1, 0));
     editor().setStatusMessage ({});
     for (const auto& file : { temp.dir.getChildFile ("gone.wav"), empty })
-        EXPECT_FALSE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
-    EXPECT_TRUE (editor().statusMessage.isEmpty());
-    EXPECT_FALSE (editor().loadSampleFile (temp.dir, QuorNoteEditor::SampleLoadMode::append));
-    EXPECT_EQ (editor().statusMessage, "Could not read that file: " + temp.dir.getFullPathName() + " is a folder, not a sound file.");
+        EXPECT_FALSE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append));
+    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty());
+    EXPECT_FALSE (inside (editor()).loadSampleFile (temp.dir, EditorInternals::SampleLoadMode::append));
+    EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + temp.dir.getFullPathName() + " is a folder, not a sound file.");
     EXPECT_TRUE (song() == before);
 }
 
@@ -501,10 +501,10 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     const auto files = wavs (3);
 
     // No instruments: mode 0 appends and makes it active.
-    EXPECT_TRUE (editor().loadSampleFile (files[0], QuorNoteEditor::SampleLoadMode::replace));
+    EXPECT_TRUE (inside (editor()).loadSampleFile (files[0], EditorInternals::SampleLoadMode::replace));
     EXPECT_EQ (instrumentCount(), 1);
     EXPECT_EQ (activeInstrument(), 0);
-    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 1);
+    EXPECT_EQ (inside (editor()).patternEditor.getCurrentInstrument(), 1);
 
     auto mapped = instrumentOf ("OneKey");
     mapped.regions = { { 0, 36, 48 } };
@@ -514,7 +514,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     song().instruments.push_back (bare);
 
     h.processor.setActiveInstrument (1);
-    EXPECT_TRUE (editor().loadSampleFile (files[1], QuorNoteEditor::SampleLoadMode::replace));
+    EXPECT_TRUE (inside (editor()).loadSampleFile (files[1], EditorInternals::SampleLoadMode::replace));
     ASSERT_EQ (instrumentCount(), 3);
     EXPECT_EQ (song().instruments[1].name, "s1");
     ASSERT_EQ (song().instruments[1].regions.size(), 1u);
@@ -523,7 +523,7 @@ TEST_F (Loading, ReplacingKeepsTheSlotsKeyAndAppendingMakesTheNewOneActive)
     EXPECT_EQ (activeInstrument(), 1);
 
     h.processor.setActiveInstrument (2);
-    EXPECT_TRUE (editor().loadSampleFile (files[2], QuorNoteEditor::SampleLoadMode::replace));
+    EXPECT_TRUE (inside (editor()).loadSampleFile (files[2], EditorInternals::SampleLoadMode::replace));
     EXPECT_EQ (song().instruments[2].regions[0].lowNote, 0);
     EXPECT_EQ (song().instruments[2].regions[0].highNote, 119);
     EXPECT_EQ (song().instruments[2].samples[0].colourSeed, 0);
@@ -538,10 +538,10 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     song().instruments.push_back (instrumentOf ("Kit", { -1, -1, 5 }));
     h.processor.setActiveInstrument (1);
     h.processor.publishSong();
-    editor().patternEditor.setCurrentInstrumentNumber (2);
+    inside (editor()).patternEditor.setCurrentInstrumentNumber (2);
     inside (h.processor).selectedSample = 2;
 
-    editor().samplerView.onAddSampleRequested();
+    inside (editor()).samplerView.onAddSampleRequested();
     answer ("Add sample(s) to this instrument", wavs (1, "added"));
 
     const auto& kit = song().instruments[1];
@@ -554,20 +554,20 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     EXPECT_EQ (kit.regions.size(), 4u) << "the samples are laid out across the keyboard again";
     EXPECT_EQ (activeInstrument(), 1);
     EXPECT_EQ (h.processor.getSelectedSample(), 2);
-    EXPECT_EQ (editor().patternEditor.getCurrentInstrument(), 2);
+    EXPECT_EQ (inside (editor()).patternEditor.getCurrentInstrument(), 2);
     EXPECT_EQ (steps(), 1u);
     EXPECT_EQ (h.processor.getUndoName(), "Load sample");
 
     // Dropped on the sample list: each existing file joins, the rest are passed over.
     auto more = wavs (2, "dropped");
-    editor().samplerView.sampleList.filesDropped ({ more[0].getFullPathName(), temp.dir.getChildFile ("gone.wav").getFullPathName(),
+    inside (editor()).samplerView.sampleList.filesDropped ({ more[0].getFullPathName(), temp.dir.getChildFile ("gone.wav").getFullPathName(),
                                                     more[1].getFullPathName() }, 1, 1);
     EXPECT_EQ (song().instruments[1].samples.size(), 6u);
     EXPECT_EQ (steps(), 3u);
 
     // With no instrument active, an added file becomes a new instrument.
     liveInside (h.processor).activeInstrument = 7;
-    EXPECT_TRUE (editor().addSampleFile (more[0]));
+    EXPECT_TRUE (inside (editor()).addSampleFile (more[0]));
     EXPECT_EQ (instrumentCount(), 3);
     EXPECT_EQ (activeInstrument(), 2);
 }
@@ -575,7 +575,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
 TEST_F (Loading, ImportsStopAtAFullKit)
 {
     fillInstruments (254);
-    editor().chooseSamplesToImport();
+    inside (editor()).chooseSamplesToImport();
     answer ("Import sample(s)", wavs (5));
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments[254].name, "s0");
@@ -588,7 +588,7 @@ TEST_F (Loading, LoadIntoSlotReplacesThatSlotAndAppendsTheRest)
     auto files = wavs (3);
     files.insert (1, temp.dir.getChildFile ("gone.wav"));
 
-    editor().chooseSampleForSlot (1);
+    inside (editor()).chooseSampleForSlot (1);
     answer ("Load sample into slot", files);
     ASSERT_EQ (instrumentCount(), 6);
     EXPECT_EQ (song().instruments[1].name, "s0");
@@ -597,7 +597,7 @@ TEST_F (Loading, LoadIntoSlotReplacesThatSlotAndAppendsTheRest)
     EXPECT_EQ (activeInstrument(), 5);
 
     // Nothing chosen: nothing happens.
-    editor().chooseSampleForSlot (0);
+    inside (editor()).chooseSampleForSlot (0);
     answer ("Load sample into slot", {});
     EXPECT_EQ (instrumentCount(), 6);
     EXPECT_EQ (song().instruments[0].name, "i0");
@@ -609,17 +609,17 @@ TEST_F (Loading, AFullKitRefusesASlotPastTheEndButReplacesOneWithin)
     const auto before = song();
     const auto files = wavs (2);
 
-    editor().chooseSampleForSlot (256);
+    inside (editor()).chooseSampleForSlot (256);
     EXPECT_TRUE (requests.empty()) << "no chooser for a slot the kit has no room for";
-    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+    EXPECT_EQ (inside (editor()).statusMessage, "Kit is full -- max 256 slots.");
 
     // The answer checks again: the kit may have filled while the chooser was open.
     editor().setStatusMessage ({});
-    editor().samplesForSlotChosen (256, files);
-    EXPECT_EQ (editor().statusMessage, "Kit is full -- max 256 slots.");
+    inside (editor()).samplesForSlotChosen (256, files);
+    EXPECT_EQ (inside (editor()).statusMessage, "Kit is full -- max 256 slots.");
     EXPECT_TRUE (song() == before) << "the last instrument is not replaced";
 
-    editor().chooseSampleForSlot (3);
+    inside (editor()).chooseSampleForSlot (3);
     answer ("Load sample into slot", files);
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments[3].name, "s0");
@@ -628,7 +628,7 @@ TEST_F (Loading, AFullKitRefusesASlotPastTheEndButReplacesOneWithin)
 
 TEST_F (Loading, AChooserAnsweredAfterTheEditorClosedDoesNothing)
 {
-    editor().chooseSamplesToAdd();
+    inside (editor()).chooseSamplesToAdd();
     ASSERT_EQ (requests.size(), 1u);
     auto request = std::move (requests[0]);
     h.close();
@@ -676,15 +676,15 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     const auto file = bigWav (editor(), temp.dir, 2, megabytes * (1 << 18));
     const auto before = song();
 
-    ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
+    ASSERT_TRUE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append));
     EXPECT_TRUE (song() == before) << "the song changes only when the load is done";
     EXPECT_EQ (steps(), 0u);
     EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
     EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.wav -- ")) << EditorFileInternals (editor()).pill.getText();
 
     // One load at a time: a second large file waits for the user, who is told.
-    EXPECT_FALSE (editor().addSampleFile (file));
-    EXPECT_EQ (editor().statusMessage, "Another sound file is still loading: big.wav");
+    EXPECT_FALSE (inside (editor()).addSampleFile (file));
+    EXPECT_EQ (inside (editor()).statusMessage, "Another sound file is still loading: big.wav");
 
     const auto longestGapMs = pumpUntilLoaded (editor());
     std::printf ("a %d MB WAV loaded in the background; the message loop ran at least every %.1f ms\n", megabytes, longestGapMs);
@@ -704,7 +704,7 @@ TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
     fillInstruments (1);
     const auto before = song();
 
-    ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace));
+    ASSERT_TRUE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::replace));
     EditorFileInternals (editor()).pill.cancelButton.onClick();
     EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
     EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
@@ -724,7 +724,7 @@ TEST_F (Loading, ABackgroundLoadReplacesTheInstrumentItWasAimedAt)
     fillInstruments (3);
 
     h.processor.setActiveInstrument (1);
-    ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::replace));
+    ASSERT_TRUE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::replace));
     h.processor.setActiveInstrument (2);
     pumpUntilLoaded (editor());
 
@@ -752,7 +752,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         std::function<void (Loading&)> replace;
     };
     const Way ways[] = {
-        { "a song opened", [&] (Loading& t) { t.editor().openSong (otherFile.getFullPathName()); } },
+        { "a song opened", [&] (Loading& t) { inside (t.editor()).openSong (otherFile.getFullPathName()); } },
         { "a song dropped", [&] (Loading& t) { t.editor().filesDropped ({ otherFile.getFullPathName() }, 0, 0); } },
         { "a new song", [] (Loading& t) { EditorFileInternals (t.editor()).startNewSong(); } },
         { "the host restoring its project", [&] (Loading& t) { t.h.processor.setStateInformation (project.getData(), (int) project.getSize()); } },
@@ -762,9 +762,9 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
     {
         SCOPED_TRACE (way.name);
         h.processor.newSong();
-        editor().resetAfterSongChange();
+        inside (editor()).resetAfterSongChange();
         const auto file = bigWav (editor(), temp.dir, 2, 8 << 18);
-        ASSERT_TRUE (editor().loadSampleFile (file, QuorNoteEditor::SampleLoadMode::append));
+        ASSERT_TRUE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append));
         ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
 
         way.replace (*this);
@@ -784,6 +784,6 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (steps(), 0u);
         EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-        EXPECT_EQ (editor().statusMessage, "big.wav was not added: the song it was loading for was replaced.");
+        EXPECT_EQ (inside (editor()).statusMessage, "big.wav was not added: the song it was loading for was replaced.");
     }
 }

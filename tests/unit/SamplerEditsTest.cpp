@@ -45,7 +45,7 @@ struct EditRig
         liveInside (h.processor).activeInstrument = 0;
         inside (h.processor).selectedSample = 0;
         e = &h.open();
-        e->presentSamplerMenu = [this] (juce::PopupMenu m, juce::Point<int> at, std::function<void (int)> answer)
+        inside (*e).presentSamplerMenu = [this] (juce::PopupMenu m, juce::Point<int> at, std::function<void (int)> answer)
         {
             menus.push_back ({ std::move (m), at, std::move (answer) });
         };
@@ -126,12 +126,12 @@ TEST (SampleViews, WithoutInstrumentsTheViewsShowNothing)
     EditorHarness h;
     inside (h.processor).song.instruments.clear();
     auto& e = h.open();
-    e.refreshSampleViews();
-    EXPECT_FALSE (e.inspector.info.hasSample);
-    EXPECT_EQ (e.inspector.info.slotNumber, 0);
-    EXPECT_EQ (e.inspector.info.usageCount, -1);
-    EXPECT_EQ (inside (e.waveformEditor).getLoopType(), 0);
-    EXPECT_EQ (inside (e.samplerWaveformEditor).getLoopType(), 0);
+    inside (e).refreshSampleViews();
+    EXPECT_FALSE (inside (e).inspector.info.hasSample);
+    EXPECT_EQ (inside (e).inspector.info.slotNumber, 0);
+    EXPECT_EQ (inside (e).inspector.info.usageCount, -1);
+    EXPECT_EQ (inside (inside (e).waveformEditor).getLoopType(), 0);
+    EXPECT_EQ (inside (inside (e).samplerWaveformEditor).getLoopType(), 0);
 }
 
 TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
@@ -143,9 +143,9 @@ TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
     s.rootSource = core::RootSource::User;
     EditRig r (s);
     inside (r.h.processor).sampleSelection = commands::SampleSelection::make (5, 50);
-    r.e->refreshSampleViews();
+    inside (*r.e).refreshSampleViews();
 
-    const auto& info = r.e->inspector.info;
+    const auto& info = inside (*r.e).inspector.info;
     EXPECT_TRUE (info.hasSample);
     EXPECT_EQ (info.name, "Pad");
     EXPECT_EQ (info.slotNumber, 1);
@@ -158,7 +158,7 @@ TEST (SampleViews, TheInspectorAndBothEditorsFollowTheSample)
     EXPECT_FLOAT_EQ (info.tempoBpm, engine::estimateTempoFromLength (88200, 44100.0));
     EXPECT_GT (info.tempoBpm, 0.0f);
 
-    for (auto* w : { &r.e->waveformEditor, &r.e->samplerWaveformEditor })
+    for (auto* w : { &inside (*r.e).waveformEditor, &inside (*r.e).samplerWaveformEditor })
     {
         EXPECT_EQ (inside (*w).getLoopType(), 1) << "a ping-pong loop is shown as a loop";
         EXPECT_EQ (inside (*w).getSelectionStart(), 5);
@@ -180,7 +180,7 @@ TEST (SampleViews, UsageCountsNotesPatternsPlacementsAndTracks)
     const int p1 = song.addPattern (8);
     song.sequence = { 0, p1, 0, 0 };
 
-    const auto u = r.e->countInstrumentUsage (0);
+    const auto u = inside (*r.e).countInstrumentUsage (0);
     EXPECT_EQ (u.notes, 2) << "a key-off does not count";
     EXPECT_EQ (u.patterns, 1);
     EXPECT_EQ (u.placements, 3);
@@ -190,7 +190,7 @@ TEST (SampleViews, UsageCountsNotesPatternsPlacementsAndTracks)
     EXPECT_EQ (u.lowestNote, 48);
     EXPECT_EQ (u.highestNote, 72);
 
-    const auto none = r.e->countInstrumentUsage (7);
+    const auto none = inside (*r.e).countInstrumentUsage (7);
     EXPECT_EQ (none.patterns, 0);
     EXPECT_EQ (none.firstSlot, -1);
 }
@@ -203,43 +203,43 @@ TEST (SampleViews, InstrumentPanelsGetNamesAndOneKeyLabels)
     kick.samples = { sineSample ("Kick") };
     kick.regions = { keyRegion (0, 60, 60) };
     inside (r.h.processor).song.instruments.push_back (kick);
-    r.e->refreshInstrumentPanels();
+    inside (*r.e).refreshInstrumentPanels();
 
-    const auto& bar = r.e->tabLane.bar;
+    const auto& bar = inside (*r.e).tabLane.bar;
     ASSERT_EQ (bar.names.size(), 2u);
     EXPECT_EQ (bar.names[1], "Kick");
     EXPECT_EQ (bar.noteLabels[0], "");
     EXPECT_EQ (bar.noteLabels[1], "C-3");
     EXPECT_EQ (bar.rootNotes[1], 60);
     EXPECT_EQ (bar.rootNotes[0], -1);
-    EXPECT_EQ (r.e->instrumentList.names.size(), 2u);
-    EXPECT_EQ (r.e->instrumentList.activeIndex, 0);
+    EXPECT_EQ (inside (*r.e).instrumentList.names.size(), 2u);
+    EXPECT_EQ (inside (*r.e).instrumentList.activeIndex, 0);
 }
 
 TEST (SampleViews, ShellReportsRefreshTheViews)
 {
     EditRig r;
     r.sample().loopType = 0;
-    r.e->samplerView.onChanged();
-    EXPECT_EQ (r.e->inspector.info.loopTypeText, "None");
-    EXPECT_EQ (inside (r.e->samplerWaveformEditor).getLoopType(), 0);
+    inside (*r.e).samplerView.onChanged();
+    EXPECT_EQ (inside (*r.e).inspector.info.loopTypeText, "None");
+    EXPECT_EQ (inside (inside (*r.e).samplerWaveformEditor).getLoopType(), 0);
 
     r.sample().loopType = 1;
-    r.e->samplerView.onOpApplied();
-    EXPECT_EQ (inside (r.e->samplerWaveformEditor).getLoopType(), 1);
+    inside (*r.e).samplerView.onOpApplied();
+    EXPECT_EQ (inside (inside (*r.e).samplerWaveformEditor).getLoopType(), 1);
     r.h.pump();
 }
 
 TEST (SampleViews, HelpOpensWithItsContext)
 {
     EditRig r;
-    r.e->samplerView.zoomButtons[3].triggerClick();
+    inside (*r.e).samplerView.zoomButtons[3].triggerClick();
     r.h.pump();
     ASSERT_NE (r.e->dialogHost().samplerHelpModal().get(), nullptr);
     EXPECT_EQ (r.e->dialogHost().samplerHelpModal().get()->context, 1);
     EXPECT_EQ (r.e->dialogHost().samplerHelpModal().get()->initialTopic, 0);
 
-    r.e->samplesFold.onHelp();
+    inside (*r.e).samplesFold.onHelp();
     r.h.pump();
     ASSERT_NE (r.e->dialogHost().samplerHelpModal().get(), nullptr);
     EXPECT_EQ (r.e->dialogHost().samplerHelpModal().get()->context, 0);
@@ -249,8 +249,8 @@ TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
 {
     EditRig r;   // 4000 frames
     auto& cell = inside (r.h.processor).song.patterns[0].getCell (2, 0);
-    r.e->patternEditor.setCursorRow (2);
-    const auto marker = [&] { return r.e->samplerWaveformEditor.getMarkerInfo(); };
+    inside (*r.e).patternEditor.setCursorRow (2);
+    const auto marker = [&] { return inside (*r.e).samplerWaveformEditor.getMarkerInfo(); };
 
     EXPECT_FALSE (marker().valid);
     cell.effect = 9;
@@ -264,7 +264,7 @@ TEST (SampleViews, OffsetMarkerFollowsTheCellUnderTheCursor)
     EXPECT_EQ (marker().frame, 128 * 3999 / 255);
     EXPECT_EQ (marker().letter, 'O');
 
-    r.e->patternEditor.setCursorRow (40);   // past the pattern
+    inside (*r.e).patternEditor.setCursorRow (40);   // past the pattern
     EXPECT_FALSE (marker().valid);
 }
 
@@ -273,29 +273,29 @@ TEST (SampleEdits, TuneActionsAreOneStepOrNone)
 {
     EditRig r;
     r.sample().tuneSemitones = 0.5f;
-    r.e->applyTuneAction (Inspector::CentUp);
+    inside (*r.e).applyTuneAction (Inspector::CentUp);
     EXPECT_EQ (r.steps(), 0u) << "50 cents is the top";
     EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 0.5f);
 
-    r.e->applyTuneAction (Inspector::SemitoneUp);
+    inside (*r.e).applyTuneAction (Inspector::SemitoneUp);
     EXPECT_EQ (r.steps(), 1u);
     EXPECT_EQ (r.lastStep(), "Set tune");
     EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 1.5f);
 
-    r.e->applyTuneAction (Inspector::Reset);
+    inside (*r.e).applyTuneAction (Inspector::Reset);
     EXPECT_FLOAT_EQ (r.sample().tuneSemitones, 0.0f);
-    r.e->applyTuneAction (Inspector::Reset);
+    inside (*r.e).applyTuneAction (Inspector::Reset);
     EXPECT_EQ (r.steps(), 2u) << "resetting a tune of 0 changes nothing";
 
-    r.e->setSelectedSampleFineTune (0);
+    inside (*r.e).setSelectedSampleFineTune (0);
     EXPECT_EQ (r.steps(), 2u) << "a fine-tune picker committing the tune there is no step";
-    r.e->setSelectedSampleCoarseTune (-60);
+    inside (*r.e).setSelectedSampleCoarseTune (-60);
     EXPECT_FLOAT_EQ (r.sample().tuneSemitones, -48.0f);
 
-    r.e->setSelectedSampleTuneComponent (1, 20);
+    inside (*r.e).setSelectedSampleTuneComponent (1, 20);
     EXPECT_FLOAT_EQ (r.sample().tuneSemitones, -47.8f);
     const auto before = r.steps();
-    r.e->setSelectedSampleTuneComponent (1, 20);
+    inside (*r.e).setSelectedSampleTuneComponent (1, 20);
     EXPECT_EQ (r.steps(), before);
     r.h.pump();
 }
@@ -307,7 +307,7 @@ TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
         SCOPED_TRACE (title);
         EditRig r;
         r.sample().tuneSemitones = 2.25f;
-        r.e->applyTuneAction (Inspector::SemitoneUp);
+        inside (*r.e).applyTuneAction (Inspector::SemitoneUp);
         r.h.processor.undo();
         ASSERT_EQ (r.h.processor.getNumRedoEntries(), 1u);
         const auto steps = r.steps();
@@ -318,7 +318,7 @@ TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
             if (entry.title == title)
                 entry.action();
         r.h.pump();
-        auto* picker = r.e->openValuePicker.getComponent();
+        auto* picker = inside (*r.e).openValuePicker.getComponent();
         ASSERT_NE (picker, nullptr);
         picker->close();
         r.h.pump();
@@ -332,7 +332,7 @@ TEST (SampleEdits, ATunePickerClosedUnchangedLeavesTheUndoListAsItWas)
 TEST (SampleEdits, RootMenuTicksTheRootAndSetsItByHand)
 {
     EditRig r;
-    r.e->inspector.onRootClicked ({ 10, 10 });
+    inside (*r.e).inspector.onRootClicked ({ 10, 10 });
     ASSERT_EQ (r.menus.size(), 1u);
     const auto items = sampleMenuItems (r.menus[0].menu);
     ASSERT_EQ (items.size(), 12u);
@@ -365,8 +365,8 @@ TEST (SampleEdits, RootMenuTicksTheRootAndSetsItByHand)
 TEST (SampleEdits, AMenuAnsweredAfterItsSampleWentEditsNothing)
 {
     EditRig r;
-    r.e->inspector.onRootClicked ({ 0, 0 });
-    r.e->showWaveformContextMenu (100, { 0, 0 });
+    inside (*r.e).inspector.onRootClicked ({ 0, 0 });
+    inside (*r.e).showWaveformContextMenu (100, { 0, 0 });
     ASSERT_EQ (r.menus.size(), 2u);
 
     // Another sample now sits at the same indices.
@@ -384,7 +384,7 @@ TEST (SampleEdits, AMenuAnsweredAfterItsSampleWentEditsNothing)
 //============================================================================== loops
 TEST (SampleEdits, WaveformMenuOffersWhatTheLoopAllows)
 {
-    const auto looped = QuorNoteEditor::buildWaveformContextMenu ({ 2, 10, 20 }, false, true, false, 65281);
+    const auto looped = EditorInternals::buildWaveformContextMenu ({ 2, 10, 20 }, false, true, false, 65281);
     const auto items = sampleMenuItems (looped);
     ASSERT_EQ (items.size(), 12u);
     EXPECT_TRUE (itemWithId (items, 12)->ticked);
@@ -396,7 +396,7 @@ TEST (SampleEdits, WaveformMenuOffersWhatTheLoopAllows)
     EXPECT_EQ (send[0].id, 40);
     EXPECT_FALSE (send[0].enabled) << "9xx reaches no further than frame 65280";
 
-    const auto unlooped = QuorNoteEditor::buildWaveformContextMenu ({ 0, 0, 0 }, true, false, true, 65280);
+    const auto unlooped = EditorInternals::buildWaveformContextMenu ({ 0, 0, 0 }, true, false, true, 65280);
     const auto noLoop = sampleMenuItems (unlooped);
     EXPECT_TRUE (itemWithId (noLoop, 10)->ticked);
     EXPECT_FALSE (itemWithId (noLoop, 22)->enabled);
@@ -413,27 +413,27 @@ TEST (SampleEdits, LoopActionsFromTheMenu)
     r.sample().loopType = 0;
     r.sample().loopStart = r.sample().loopEnd = 0;
 
-    r.e->handleWaveformAction (20, 1500);
+    inside (*r.e).handleWaveformAction (20, 1500);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 4000 }));
     EXPECT_EQ (r.lastStep(), "Set loop");
     EXPECT_EQ (liveInside (r.h.processor).loopRefreshRequest.load(), 0) << "instrument 0, sample 0";
 
-    r.e->handleWaveformAction (21, 100);
+    inside (*r.e).handleWaveformAction (21, 100);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 1500, 1501 }));
 
-    r.e->handleWaveformAction (11, 0);
+    inside (*r.e).handleWaveformAction (11, 0);
     EXPECT_EQ (r.steps(), 2u) << "already forward";
-    r.e->handleWaveformAction (22, 0);
+    inside (*r.e).handleWaveformAction (22, 0);
     EXPECT_EQ (r.loop(), (LoopPoints {}));
     EXPECT_EQ (liveInside (r.h.processor).stopInstrumentRequest.load(), 0);
 
     inside (r.h.processor).sampleSelection = commands::SampleSelection::make (200, 300);
-    r.e->handleWaveformAction (24, 0);
+    inside (*r.e).handleWaveformAction (24, 0);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 200, 300 }));
 
     const auto steps = r.steps();
-    r.e->handleWaveformAction (99, 0);
-    r.e->handleWaveformAction (31, 0);
+    inside (*r.e).handleWaveformAction (99, 0);
+    inside (*r.e).handleWaveformAction (31, 0);
     EXPECT_TRUE (r.h.processor.isAutoZc());
     EXPECT_EQ (r.steps(), steps);
     r.h.pump();
@@ -450,9 +450,9 @@ TEST (SampleEdits, SnapMovesTheNearerPointOntoACrossingWithoutPassingTheOther)
     s.loopEnd = 400;
     EditRig r (s);
 
-    r.e->handleWaveformAction (30, 250);   // exactly between: the start moves
+    inside (*r.e).handleWaveformAction (30, 250);   // exactly between: the start moves
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 95, 400 }));
-    r.e->handleWaveformAction (30, 390);
+    inside (*r.e).handleWaveformAction (30, 390);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 95, 410 }));
 
     // A crossing beyond the other point stops one frame short of it.
@@ -463,7 +463,7 @@ TEST (SampleEdits, SnapMovesTheNearerPointOntoACrossingWithoutPassingTheOther)
         r.sample().frames.edit()[(size_t) i] = -0.5f;
     for (int i = 650; i < 1000; ++i)
         r.sample().frames.edit()[(size_t) i] = -0.5f;   // crossings at 50 and 650
-    r.e->handleWaveformAction (30, 0);
+    inside (*r.e).handleWaveformAction (30, 0);
     EXPECT_EQ (r.loop(), (LoopPoints { 1, 599, 600 }));
     r.h.pump();
 }
@@ -474,12 +474,12 @@ TEST (SampleEdits, LoopToSelectionAfterACropGivesNoLoop)
     r.sample().loopType = 0;
     r.sample().loopStart = r.sample().loopEnd = 0;
     inside (r.h.processor).sampleSelection = commands::SampleSelection::make (50, 100);
-    r.e->samplerView.opButtons[8].triggerClick();   // Crop
+    inside (*r.e).samplerView.opButtons[8].triggerClick();   // Crop
     r.h.pump();
     ASSERT_EQ (r.sample().getNumFrames(), 50u);
     const auto steps = r.steps();
 
-    r.e->handleWaveformAction (24, 0);
+    inside (*r.e).handleWaveformAction (24, 0);
     EXPECT_EQ (r.loop(), (LoopPoints {}));
     EXPECT_EQ (r.steps(), steps);
 }
@@ -492,9 +492,9 @@ TEST (SampleEdits, SampleOffsetsGoToTheCellUnderTheCursor)
     cell.instrument = 1;
     cell.effect2 = 4;
     cell.param2 = 7;
-    r.e->patternEditor.setCursorRow (3);
+    inside (*r.e).patternEditor.setCursorRow (3);
 
-    r.e->handleWaveformAction (40, 65280);
+    inside (*r.e).handleWaveformAction (40, 65280);
     EXPECT_EQ (cell.effect, 9);
     EXPECT_EQ (cell.param, 0xFF);
     EXPECT_EQ (cell.note, 50);
@@ -502,13 +502,13 @@ TEST (SampleEdits, SampleOffsetsGoToTheCellUnderTheCursor)
     EXPECT_EQ (cell.param2, 7);
 
     cell.param = 0;
-    r.e->handleWaveformAction (40, 65281);
+    inside (*r.e).handleWaveformAction (40, 65281);
     EXPECT_EQ (cell.param, 0) << "refused past 65280";
 
-    r.e->handleWaveformAction (41, 69999);
+    inside (*r.e).handleWaveformAction (41, 69999);
     EXPECT_EQ (cell.effect, 25);
     EXPECT_EQ (cell.param, 0xFF);
-    r.e->handleWaveformAction (41, 0);
+    inside (*r.e).handleWaveformAction (41, 0);
     EXPECT_EQ (cell.param, 0);
     r.h.pump();
 }
@@ -517,7 +517,7 @@ TEST (SampleEdits, SampleOffsetsGoToTheCellUnderTheCursor)
 TEST (SampleEdits, AMarkerDragPreviewsAndCommitsOneStep)
 {
     EditRig r;
-    auto& w = r.e->samplerWaveformEditor;
+    auto& w = inside (*r.e).samplerWaveformEditor;
     const auto before = r.loop();
     w.onLoopGestureStart();
     w.onLoopMarkerDrag (true, 500);
@@ -535,7 +535,7 @@ TEST (SampleEdits, AMarkerDragPreviewsAndCommitsOneStep)
 TEST (SampleEdits, AShortDrawnLoopIsPutBack)
 {
     EditRig r;
-    auto& w = r.e->waveformEditor;
+    auto& w = inside (*r.e).waveformEditor;
     const auto before = r.loop();
     w.onLoopGestureStart();
     w.onLoopDrawDrag (100, 103);
@@ -558,7 +558,7 @@ TEST (SampleEdits, AnInstrumentUndoneDuringADragKeepsEveryLoop)
     const auto firstLoop = r.loop();
     const auto steps = r.steps();
 
-    auto& w = r.e->samplerWaveformEditor;
+    auto& w = inside (*r.e).samplerWaveformEditor;
     w.onLoopGestureStart();
     w.onLoopMarkerDrag (false, 3500);
     r.h.processor.undo();   // the instrument goes
@@ -593,15 +593,15 @@ core::Sample crossingSample (int frames = 8000)
 /** A loop-point picker over the selected sample committed at `ms`, as its bubble would. */
 void pickLoopPoint (QuorNoteEditor& e, bool start, int ms)
 {
-    QuorNoteEditor::LoopPointPicker state;
-    state.sample = e.selectedSampleRef();
-    const auto& s = *state.sample.resolve (inside (e.audioProcessor).song);
+    EditorInternals::LoopPointPicker state;
+    state.sample = inside (e).selectedSampleRef();
+    const auto& s = *state.sample.resolve (inside (inside (e).audioProcessor).song);
     state.before = { s.loopType, s.loopStart, s.loopEnd };
     state.start = start;
     state.rate = s.sampleRate;
-    state.frames = e.waveformStrip.getNumFrames();
+    state.frames = inside (e).waveformStrip.getNumFrames();
     state.initialValue = -1;
-    e.commitLoopPointPicker (state, ms);
+    inside (e).commitLoopPointPicker (state, ms);
 }
 
 /** The processor of a rig prepared and rendering blocks, as the device would. */
@@ -640,7 +640,7 @@ TEST (SampleSounds, AClickOnALoopedSampleEndsWithTheSample)
 {
     EditRig r (sineSample ("Pad", 4410));   // a tenth of a second, looped 1105..3312
     Rendering audio (r.h.processor);
-    auto& w = r.e->samplerWaveformEditor;
+    auto& w = inside (*r.e).samplerWaveformEditor;
     w.setBounds (0, 0, 500, 120);
     w.updateView();
 
@@ -654,7 +654,7 @@ TEST (SampleSounds, AClickOnALoopedSampleEndsWithTheSample)
     EXPECT_TRUE (audio.voicesOf (0).empty()) << "a click leaves nothing looping";
 
     // "Play From Here" holds no key either.
-    r.e->handleWaveformAction (1, 100);
+    inside (*r.e).handleWaveformAction (1, 100);
     audio.blocks (86);
     EXPECT_TRUE (audio.voicesOf (0).empty());
     r.h.pump();
@@ -672,7 +672,7 @@ TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey
     {
         return [code] (EditRig& r)
         {
-            r.e->showWaveformContextMenu (100, { 0, 0 });
+            inside (*r.e).showWaveformContextMenu (100, { 0, 0 });
             ASSERT_FALSE (r.menus.empty());
             r.menus.back().answer (code);
         };
@@ -681,7 +681,7 @@ TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey
     {
         return [title] (EditRig& r)
         {
-            r.e->postCommandPalette (false);
+            inside (*r.e).postCommandPalette (false);
             r.h.pump();
             ASSERT_NE (r.e->dialogHost().commandPalette().get(), nullptr);
             PaletteInternals palette (*r.e->dialogHost().commandPalette().get());
@@ -721,10 +721,10 @@ TEST (SampleSounds, ALoopSwitchedOnWithoutPointsLoopsTheWholeSampleUnderAHeldKey
         EXPECT_EQ (voices.front()->releasing, 0);
 
         // The loop is a loop like any other: it can be reset and snapped, and one undo takes it back.
-        const auto menu = sampleMenuItems (QuorNoteEditor::buildWaveformContextMenu (r.loop(), false, true, false, 4410));
+        const auto menu = sampleMenuItems (EditorInternals::buildWaveformContextMenu (r.loop(), false, true, false, 4410));
         EXPECT_TRUE (itemWithId (menu, 22)->enabled);
         EXPECT_TRUE (itemWithId (menu, 30)->enabled);
-        r.e->patternEditor.undo();
+        inside (*r.e).patternEditor.undo();
         EXPECT_EQ (r.loop(), (LoopPoints {}));
         r.h.pump();
     }
@@ -734,7 +734,7 @@ TEST (SampleSounds, WithAutoSnapEveryLoopPathLandsOnAZeroCrossing)
 {
     EditRig r (crossingSample());
     r.h.processor.setAutoZc (true);
-    auto& w = r.e->samplerWaveformEditor;
+    auto& w = inside (*r.e).samplerWaveformEditor;
 
     struct Case
     {
@@ -744,10 +744,10 @@ TEST (SampleSounds, WithAutoSnapEveryLoopPathLandsOnAZeroCrossing)
     };
     const Case cases[] = {
         { "marker drag", [&] { w.onLoopGestureStart(); w.onLoopMarkerCommit (false, 2470, false); }, { 1, 1000, 2500 } },
-        { "Set Loop Start Here", [&] { r.e->handleWaveformAction (20, 1530); }, { 1, 1500, 3000 } },
-        { "Set Loop End Here", [&] { r.e->handleWaveformAction (21, 2470); }, { 1, 1000, 2500 } },
+        { "Set Loop Start Here", [&] { inside (*r.e).handleWaveformAction (20, 1530); }, { 1, 1500, 3000 } },
+        { "Set Loop End Here", [&] { inside (*r.e).handleWaveformAction (21, 2470); }, { 1, 1000, 2500 } },
         { "Set Loop to Selection", [&] { inside (r.h.processor).sampleSelection = commands::SampleSelection::make (1530, 2470);
-                                         r.e->handleWaveformAction (24, 0); }, { 1, 1500, 2500 } },
+                                         inside (*r.e).handleWaveformAction (24, 0); }, { 1, 1500, 2500 } },
         { "Alt-drawn loop", [&] { w.onLoopGestureStart(); w.onLoopDrawDrag (1530, 2470); w.onLoopDrawCommit (1530, 2470); },
           { 1, 1500, 2500 } },
         { "loop start picker", [&] { pickLoopPoint (*r.e, true, 35); }, { 1, 1500, 3000 } },   // 35 ms = frame 1544
@@ -772,13 +772,13 @@ TEST (SampleSounds, ASelectionGoesWithItsSample)
         std::function<void (EditRig&)> act;
     };
     const Case cases[] = {
-        { "deleted through the zone menu", [] (EditRig& r) { r.e->samplerView.applySampleMenuChoice (0, 2, 3); } },
+        { "deleted through the zone menu", [] (EditRig& r) { inside (*r.e).samplerView.applySampleMenuChoice (0, 2, 3); } },
         { "replaced by a loaded sound", [] (EditRig& r)
           {
               auto instrument = inside (r.h.processor).song.instruments[0];
               instrument.samples[2] = sineSample ("Other", 5500, 60);
               r.h.processor.perform (std::make_unique<commands::SampleLoadCommand> (inside (r.h.processor).song, 0, 0, instrument));
-              r.e->refreshInstrumentPanels();
+              inside (*r.e).refreshInstrumentPanels();
           } },
         { "replaced by a sound as long", [] (EditRig& r)
           {
@@ -786,12 +786,12 @@ TEST (SampleSounds, ASelectionGoesWithItsSample)
               auto instrument = inside (r.h.processor).song.instruments[0];
               instrument.samples[2] = sineSample ("Same length", 6000, 60);
               r.h.processor.perform (std::make_unique<commands::SampleLoadCommand> (inside (r.h.processor).song, 0, 0, instrument));
-              r.e->refreshInstrumentPanels();
+              inside (*r.e).refreshInstrumentPanels();
           } },
         { "shortened", [] (EditRig& r)
           {
               inside (r.h.processor).song.instruments[0].samples[2].frames.resize (3000);
-              r.e->resetSampleViews();
+              inside (*r.e).resetSampleViews();
           } },
     };
     for (const auto& c : cases)
@@ -801,7 +801,7 @@ TEST (SampleSounds, ASelectionGoesWithItsSample)
         instrument.samples = { sineSample ("One", 4000, 48), sineSample ("Two", 5000, 60), sineSample ("Three", 6000, 72) };
         instrument.regions = { keyRegion (0, 0, 50), keyRegion (1, 51, 70), keyRegion (2, 71, 119) };
         inside (r.h.processor).selectedSample = 2;
-        r.e->resetSampleViews();
+        inside (*r.e).resetSampleViews();
         inside (r.h.processor).sampleSelection = commands::SampleSelection::make (100, 200);
 
         c.act (r);
@@ -810,7 +810,7 @@ TEST (SampleSounds, ASelectionGoesWithItsSample)
         // The next edit acts on the whole of the sample now selected.
         const auto index = (size_t) r.h.processor.getActiveSampleIndex();
         const auto before = instrument.samples[index].frames;
-        r.e->samplerView.opButtons[0].triggerClick();   // Normalize
+        inside (*r.e).samplerView.opButtons[0].triggerClick();   // Normalize
         r.h.pump();
         const auto& after = instrument.samples[index].frames;
         EXPECT_NE (after.front(), before.front()) << c.change;
@@ -827,38 +827,38 @@ TEST (SampleSounds, UndoAndRedoOfALoopReachTheSoundingVoiceInTheNextBlock)
     ASSERT_EQ (audio.voicesOf (0).size(), 1u);
     const auto& voice = *audio.voicesOf (0).front();
 
-    r.e->handleWaveformAction (21, 20000);
+    inside (*r.e).handleWaveformAction (21, 20000);
     audio.blocks (1);
     ASSERT_EQ (voice.loopEndOverride, 20000u) << "the edit itself is heard";
 
-    r.e->patternEditor.undo();
+    inside (*r.e).patternEditor.undo();
     audio.blocks (1);
     EXPECT_EQ (voice.loopOverride, 1);
     EXPECT_EQ (voice.loopStartOverride, 11028u);
     EXPECT_EQ (voice.loopEndOverride, 33080u) << "the undone loop";
 
-    r.e->patternEditor.redo();
+    inside (*r.e).patternEditor.redo();
     audio.blocks (1);
     EXPECT_EQ (voice.loopEndOverride, 20000u) << "the redone loop";
 
     // An undo back to no loop ends the voice, as taking the loop away does.
-    r.e->handleWaveformAction (22, 0);   // no loop: the voice is let go
+    inside (*r.e).handleWaveformAction (22, 0);   // no loop: the voice is let go
     audio.blocks (10);
     ASSERT_TRUE (audio.voicesOf (0).empty());
-    r.e->handleWaveformAction (23, 0);   // a loop over the whole sound
+    inside (*r.e).handleWaveformAction (23, 0);   // a loop over the whole sound
     r.h.processor.queuePreviewEvent (0, 60, 1.0f, true);
     audio.blocks (1);
     ASSERT_EQ (audio.voicesOf (0).size(), 1u);
     EXPECT_EQ (audio.voicesOf (0).front()->releasing, 0);
-    r.e->patternEditor.undo();
+    inside (*r.e).patternEditor.undo();
     audio.blocks (1);
     for (const auto* v : audio.voicesOf (0))
         EXPECT_NE (v->releasing, 0);
 
     // An undo that leaves every loop as it was asks nothing of the voices.
-    r.e->applyTuneAction (Inspector::SemitoneUp);
+    inside (*r.e).applyTuneAction (Inspector::SemitoneUp);
     audio.blocks (1);
-    r.e->patternEditor.undo();
+    inside (*r.e).patternEditor.undo();
     EXPECT_EQ (liveInside (r.h.processor).loopRefreshRequest.load(), -1);
     EXPECT_EQ (liveInside (r.h.processor).stopInstrumentRequest.load(), -1);
     r.h.pump();
@@ -869,7 +869,7 @@ TEST (SampleSounds, TheHudReadsTimeAtTheSamplesOwnRate)
     EditRig r (sineSample ("Pad", 88200));   // two seconds at 44100 Hz
     const auto timeAt = [&r] (std::int64_t frame)
     {
-        const auto hud = r.e->samplerWaveformEditor.getHudInfo();
+        const auto hud = inside (*r.e).samplerWaveformEditor.getHudInfo();
         return quornote::buildOffsetHudText (frame, 88200, hud.rate, hud.preferOxx).time;
     };
     EXPECT_EQ (timeAt (44100), "1.00 s") << "no device running";

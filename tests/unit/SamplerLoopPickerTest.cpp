@@ -39,18 +39,18 @@ struct PickerRig
     std::size_t steps() const { return h.processor.getNumUndoEntries(); }
     quornote::ValuePicker* open (bool start)
     {
-        e->showLoopPointPicker (start);
+        inside (*e).showLoopPointPicker (start);
         h.pump();
-        return e->openValuePicker.getComponent();
+        return inside (*e).openValuePicker.getComponent();
     }
 };
 } // namespace
 
 TEST (LoopPointPicker, SubtitleNamesFramePercentAndTime)
 {
-    EXPECT_EQ (QuorNoteEditor::formatLoopPoint (true, 500, 44100.0, 44100), "Loop start   frame 22050   50.0%   0:00.500");
-    EXPECT_EQ (QuorNoteEditor::formatLoopPoint (false, 61234, 1000.0, 100000), "Loop end   frame 61234   61.2%   1:01.234");
-    EXPECT_EQ (QuorNoteEditor::formatLoopPoint (true, 5000, 44100.0, 0), "Loop start   frame 0   0.0%   0:00.000");
+    EXPECT_EQ (EditorInternals::formatLoopPoint (true, 500, 44100.0, 44100), "Loop start   frame 22050   50.0%   0:00.500");
+    EXPECT_EQ (EditorInternals::formatLoopPoint (false, 61234, 1000.0, 100000), "Loop end   frame 61234   61.2%   1:01.234");
+    EXPECT_EQ (EditorInternals::formatLoopPoint (true, 5000, 44100.0, 0), "Loop start   frame 0   0.0%   0:00.000");
 }
 
 TEST (LoopPointPicker, OpensOverTheSampleInMilliseconds)
@@ -62,7 +62,7 @@ TEST (LoopPointPicker, OpensOverTheSampleInMilliseconds)
     EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 1000.0);
     ASSERT_EQ (picker->getNumChips(), 4);
     EXPECT_EQ (picker->getChip (2).getButtonText(), "Half");
-    EXPECT_EQ (r.e->calloutLookAndFeel.outlineColour, r.e->findColour (quornote::QuorColourId::accent));
+    EXPECT_EQ (inside (*r.e).calloutLookAndFeel.outlineColour, r.e->findColour (quornote::QuorColourId::accent));
 
     picker->close();
     r.h.pump();
@@ -164,9 +164,9 @@ TEST (LoopPointPickerOnDesktop, GeneralPickerCommitsThroughItsFunction)
     auto& e = h.open();
     h.showOnDesktop();
     int committed = -1;
-    e.openValuePickerAsync ("Set pitch", "semitones", 3, -48, 48, 0, { -12, 0, 12 }, false, [&] (int v) { committed = v; });
+    inside (e).openValuePickerAsync ("Set pitch", "semitones", 3, -48, 48, 0, { -12, 0, 12 }, false, [&] (int v) { committed = v; });
     h.pump();
-    auto* picker = e.openValuePicker.getComponent();
+    auto* picker = inside (e).openValuePicker.getComponent();
     ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->getNumChips(), 3);
     EXPECT_EQ (picker->getChip (0).getButtonText(), "-12");
@@ -175,5 +175,5 @@ TEST (LoopPointPickerOnDesktop, GeneralPickerCommitsThroughItsFunction)
     picker->close();
     h.pump();
     EXPECT_EQ (committed, 4);
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }

@@ -25,8 +25,8 @@ void finishAnimation (FoldablePanel& panel)
 /** Opens the sampler as the SAMPLES toggle does and lets TRACKER finish folding. */
 void openSampler (QuorNoteEditor& e)
 {
-    e.samplesFold.setSamplerToggle (true);
-    finishAnimation (e.trackerFold);
+    inside (e).samplesFold.setSamplerToggle (true);
+    finishAnimation (inside (e).trackerFold);
 }
 } // namespace
 
@@ -36,32 +36,32 @@ TEST (SamplerMode, OpeningAndClosingGivesTheFoldsBack)
     h.processor.setTrackerFolded (false);
     h.processor.setRhythmFolded (true);
     auto& e = h.open();
-    ASSERT_FALSE (e.trackerFold.isFolded());
-    ASSERT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_TRUE (e.samplesFold.isHelpButtonVisible());
+    ASSERT_FALSE (inside (e).trackerFold.isFolded());
+    ASSERT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_TRUE (inside (e).samplesFold.isHelpButtonVisible());
 
-    e.samplesFold.setSamplerToggle (true);
+    inside (e).samplesFold.setSamplerToggle (true);
     EXPECT_EQ (h.processor.getSamplerMode(), 1);
-    EXPECT_FALSE (e.samplesFold.isHelpButtonVisible());
-    EXPECT_TRUE (e.trackerFold.isFolded());
-    EXPECT_TRUE (e.trackerFold.isAnimating()) << "the tracker folds away with its animation";
-    finishAnimation (e.trackerFold);
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (e.rhythmFold.isAnimating()) << "already folded: left alone";
-    EXPECT_TRUE (e.samplerView.isVisible());
-    ASSERT_TRUE (e.savedFoldStates.has_value());
+    EXPECT_FALSE (inside (e).samplesFold.isHelpButtonVisible());
+    EXPECT_TRUE (inside (e).trackerFold.isFolded());
+    EXPECT_TRUE (inside (e).trackerFold.isAnimating()) << "the tracker folds away with its animation";
+    finishAnimation (inside (e).trackerFold);
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).rhythmFold.isAnimating()) << "already folded: left alone";
+    EXPECT_TRUE (inside (e).samplerView.isVisible());
+    ASSERT_TRUE (inside (e).savedFoldStates.has_value());
 
-    e.samplesFold.setSamplerToggle (false);
+    inside (e).samplesFold.setSamplerToggle (false);
     EXPECT_EQ (h.processor.getSamplerMode(), 0);
-    EXPECT_TRUE (e.samplesFold.isHelpButtonVisible());
-    EXPECT_FALSE (e.trackerFold.isFolded());
-    EXPECT_FALSE (e.trackerFold.isAnimating());
-    EXPECT_TRUE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (e.samplesFold.isFolded());
-    EXPECT_FALSE (e.savedFoldStates.has_value());
-    EXPECT_EQ (e.lastAutoFolded, nullptr);
-    EXPECT_FALSE (e.samplerView.isVisible());
-    EXPECT_TRUE (e.waveformEditor.isVisible());
+    EXPECT_TRUE (inside (e).samplesFold.isHelpButtonVisible());
+    EXPECT_FALSE (inside (e).trackerFold.isFolded());
+    EXPECT_FALSE (inside (e).trackerFold.isAnimating());
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).samplesFold.isFolded());
+    EXPECT_FALSE (inside (e).savedFoldStates.has_value());
+    EXPECT_EQ (inside (e).lastAutoFolded, nullptr);
+    EXPECT_FALSE (inside (e).samplerView.isVisible());
+    EXPECT_TRUE (inside (e).waveformEditor.isVisible());
 }
 
 TEST (SamplerMode, OpeningUnfoldsAFoldedSamplesAndClosingFoldsItAgain)
@@ -70,19 +70,19 @@ TEST (SamplerMode, OpeningUnfoldsAFoldedSamplesAndClosingFoldsItAgain)
     h.processor.setSamplesFolded (true);
     h.processor.setRhythmFolded (false);
     auto& e = h.open();
-    ASSERT_TRUE (e.samplesFold.isFolded());
+    ASSERT_TRUE (inside (e).samplesFold.isFolded());
 
-    e.samplesFold.setSamplerToggle (true);
-    EXPECT_FALSE (e.samplesFold.isFolded());
-    EXPECT_FALSE (e.samplesFold.isAnimating());
-    EXPECT_TRUE (e.rhythmFold.isFolded());
+    inside (e).samplesFold.setSamplerToggle (true);
+    EXPECT_FALSE (inside (e).samplesFold.isFolded());
+    EXPECT_FALSE (inside (e).samplesFold.isAnimating());
+    EXPECT_TRUE (inside (e).rhythmFold.isFolded());
     EXPECT_EQ (h.processor.getSamplerMode(), 1);
 
-    e.samplesFold.setSamplerToggle (false);
-    EXPECT_TRUE (e.samplesFold.isFolded()) << "SAMPLES goes back to its saved state";
-    EXPECT_FALSE (e.rhythmFold.isFolded());
-    EXPECT_FALSE (e.rhythmFold.isAnimating());
-    EXPECT_FALSE (e.trackerFold.isFolded());
+    inside (e).samplesFold.setSamplerToggle (false);
+    EXPECT_TRUE (inside (e).samplesFold.isFolded()) << "SAMPLES goes back to its saved state";
+    EXPECT_FALSE (inside (e).rhythmFold.isFolded());
+    EXPECT_FALSE (inside (e).rhythmFold.isAnimating());
+    EXPECT_FALSE (inside (e).trackerFold.isFolded());
 }
 
 TEST (SamplerMode, FoldingSamplesByHandEndsItAndStaysFolded)
@@ -91,11 +91,11 @@ TEST (SamplerMode, FoldingSamplesByHandEndsItAndStaysFolded)
     auto& e = h.open();
     openSampler (e);
 
-    e.samplesFold.requestFold (true, true);
-    EXPECT_FALSE (e.samplesFold.isSamplerToggleOn());
-    EXPECT_TRUE (e.samplesFold.isFolded());
-    EXPECT_FALSE (e.samplesFold.isAnimating()) << "its fold finishes at once";
-    EXPECT_FALSE (e.trackerFold.isFolded());
+    inside (e).samplesFold.requestFold (true, true);
+    EXPECT_FALSE (inside (e).samplesFold.isSamplerToggleOn());
+    EXPECT_TRUE (inside (e).samplesFold.isFolded());
+    EXPECT_FALSE (inside (e).samplesFold.isAnimating()) << "its fold finishes at once";
+    EXPECT_FALSE (inside (e).trackerFold.isFolded());
     EXPECT_EQ (h.processor.getSamplerMode(), 0);
 }
 
@@ -109,14 +109,14 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
     const auto before = EditorHarness::settingsText (h.settings());
     auto& e = h.open();
 
-    EXPECT_TRUE (e.samplesFold.isSamplerToggleOn());
-    EXPECT_FALSE (e.samplesFold.isHelpButtonVisible());
-    for (auto* panel : { &e.trackerFold, &e.rhythmFold })
+    EXPECT_TRUE (inside (e).samplesFold.isSamplerToggleOn());
+    EXPECT_FALSE (inside (e).samplesFold.isHelpButtonVisible());
+    for (auto* panel : { &inside (e).trackerFold, &inside (e).rhythmFold })
     {
         EXPECT_TRUE (panel->isFolded());
         EXPECT_FALSE (panel->isAnimating());
     }
-    EXPECT_TRUE (e.samplerView.isVisible());
+    EXPECT_TRUE (inside (e).samplerView.isVisible());
     EXPECT_EQ (EditorHarness::settingsText (h.settings()), before);
 
     // Stored open: folded at once, and only the folds' own keys follow; samplerMode is not rewritten.
@@ -133,7 +133,7 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
     };
     const auto openBefore = withoutFolds (open.settings());
     auto& o = open.open();
-    for (auto* panel : { &o.trackerFold, &o.rhythmFold })
+    for (auto* panel : { &inside (o).trackerFold, &inside (o).rhythmFold })
     {
         EXPECT_TRUE (panel->isFolded());
         EXPECT_FALSE (panel->isAnimating());
@@ -142,9 +142,9 @@ TEST (SamplerMode, BuildingInSamplerModeFoldsWithoutAnimationAndWritesNothing)
     EXPECT_EQ (open.processor.getSamplerMode(), 1);
 
     // Leaving gives back the folds the session was built with.
-    o.samplesFold.setSamplerToggle (false);
-    EXPECT_FALSE (o.trackerFold.isFolded());
-    EXPECT_FALSE (o.rhythmFold.isFolded());
+    inside (o).samplesFold.setSamplerToggle (false);
+    EXPECT_FALSE (inside (o).trackerFold.isFolded());
+    EXPECT_FALSE (inside (o).rhythmFold.isFolded());
 }
 
 TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
@@ -152,20 +152,20 @@ TEST (SamplerMode, KeyzonesHidesTheWaveformEditor)
     EditorHarness h;
     auto& e = h.open();
     openSampler (e);
-    ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
-    const int top = e.samplerView.getWaveformArea().getY();
-    EXPECT_EQ (e.samplerWaveformEditor.getBounds(), e.samplerView.getBounds().withTrimmedTop (top));
+    ASSERT_TRUE (inside (e).samplerWaveformEditor.isVisible());
+    const int top = inside (e).samplerView.getWaveformArea().getY();
+    EXPECT_EQ (inside (e).samplerWaveformEditor.getBounds(), inside (e).samplerView.getBounds().withTrimmedTop (top));
 
-    e.samplerView.setActiveTab (1);
-    EXPECT_TRUE (e.samplerWaveformHidden);
-    EXPECT_FALSE (e.samplerWaveformEditor.isVisible());
-    EXPECT_TRUE (e.samplerView.keymapStrip.isVisible());
+    inside (e).samplerView.setActiveTab (1);
+    EXPECT_TRUE (inside (e).samplerWaveformHidden);
+    EXPECT_FALSE (inside (e).samplerWaveformEditor.isVisible());
+    EXPECT_TRUE (inside (e).samplerView.keymapStrip.isVisible());
 
-    e.samplerView.setActiveTab (0);
-    EXPECT_FALSE (e.samplerWaveformHidden);
-    ASSERT_TRUE (e.samplerWaveformEditor.isVisible());
-    EXPECT_EQ (e.samplerWaveformEditor.getY(), e.samplerView.getY() + top);
-    EXPECT_EQ (e.samplerWaveformEditor.getBottom(), e.samplerView.getBottom());
+    inside (e).samplerView.setActiveTab (0);
+    EXPECT_FALSE (inside (e).samplerWaveformHidden);
+    ASSERT_TRUE (inside (e).samplerWaveformEditor.isVisible());
+    EXPECT_EQ (inside (e).samplerWaveformEditor.getY(), inside (e).samplerView.getY() + top);
+    EXPECT_EQ (inside (e).samplerWaveformEditor.getBottom(), inside (e).samplerView.getBottom());
     h.pump();
 }
 
@@ -174,7 +174,7 @@ TEST (SamplerMode, TheKeyzonesPageShowsNothingOfTheWaveformPage)
     EditorHarness h;
     auto& e = h.open (920, 667);
     openSampler (e);
-    auto& shell = e.samplerView;
+    auto& shell = inside (e).samplerView;
     testing_support::ShellRig::click (shell.tabs[2]);   // KEYZONES
     h.pump();
     ASSERT_EQ (shell.getActiveTab(), 1);
@@ -208,22 +208,22 @@ TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
     liveInside (h.processor).activeInstrument = 0;
     auto& e = h.open();
     openSampler (e);
-    auto& w = e.samplerWaveformEditor;
+    auto& w = inside (e).samplerWaveformEditor;
 
-    e.samplerView.zoomButtons[2].triggerClick();
+    inside (e).samplerView.zoomButtons[2].triggerClick();
     h.pump();
     EXPECT_DOUBLE_EQ (w.getZoom(), 1.2);
-    e.samplerView.zoomButtons[0].triggerClick();
+    inside (e).samplerView.zoomButtons[0].triggerClick();
     h.pump();
     EXPECT_DOUBLE_EQ (w.getZoom(), 1.0);
-    e.samplerView.zoomButtons[0].triggerClick();
+    inside (e).samplerView.zoomButtons[0].triggerClick();
     h.pump();
     EXPECT_DOUBLE_EQ (w.getZoom(), 1.0) << "never below the whole sample";
 
     for (int i = 0; i < 5; ++i)
         w.zoomIn();
     ASSERT_GT (w.getZoom(), 2.0);
-    e.samplerView.zoomButtons[1].triggerClick();
+    inside (e).samplerView.zoomButtons[1].triggerClick();
     h.pump();
     EXPECT_DOUBLE_EQ (w.getZoom(), 1.0);
     EXPECT_EQ (w.getViewStart(), 0);

@@ -39,7 +39,7 @@ struct Wired
         h.open();
     }
 
-    QuorNoteSequenceStrip& strip() { return *h.editor->sequenceStrip; }
+    QuorNoteSequenceStrip& strip() { return *inside (*h.editor).sequenceStrip; }
     void click (juce::Point<int> p, int clicks = 1)
     {
         strip().mouseDown (mouseAt (strip(), p, leftButton, clicks));
@@ -56,11 +56,11 @@ struct Wired
 TEST (SequenceStripWiring, ASlotClickShowsItsPatternInTheGrid)
 {
     Wired w;
-    EXPECT_EQ (w.h.editor->patternEditor.getPatternIndex(), 0);
+    EXPECT_EQ (inside (*w.h.editor).patternEditor.getPatternIndex(), 0);
     w.click (slotCentre (2));
     EXPECT_EQ (w.strip().getCurrentSlot(), 2);
-    EXPECT_EQ (w.h.editor->patternEditor.getPatternIndex(), 2);
-    EXPECT_EQ (w.h.editor->patternEditor.getSongRowOffset(), 128) << "two 64-row slots before the current one";
+    EXPECT_EQ (inside (*w.h.editor).patternEditor.getPatternIndex(), 2);
+    EXPECT_EQ (inside (*w.h.editor).patternEditor.getSongRowOffset(), 128) << "two 64-row slots before the current one";
 }
 
 TEST (SequenceStripWiring, ThePlusButtonAppendsOnePatternAsOneUndoStep)
@@ -116,13 +116,13 @@ TEST (SequenceStripWiring, AppendingAPatternWhileLockedChangesNothingAndSaysSo)
     for (const auto& add : std::vector<std::function<void()>> { appendFromThePalette,
                                                               [&w] { w.click (inside (w.strip()).addButtonBounds().getCentre()); } })
     {
-        e.toast.message = {};
+        inside (e).toast.message = {};
         add();
         w.h.pump();
         EXPECT_EQ (p.getSong().patterns.size(), song.patterns.size());
         EXPECT_EQ (p.getSong().sequence, song.sequence);
         EXPECT_EQ (p.getNumUndoEntries(), entries);
-        EXPECT_EQ (e.toast.message, "The sequence is locked. Unlock it to add a pattern.");
+        EXPECT_EQ (inside (e).toast.message, "The sequence is locked. Unlock it to add a pattern.");
     }
 
     w.click ({ 10, 12 });
@@ -134,7 +134,7 @@ TEST (SequenceStripWiring, StatusControlsReachTheGridAndTheSettings)
 {
     Wired w;
     auto& p = w.h.processor;
-    auto& grid = w.h.editor->patternEditor;
+    auto& grid = inside (*w.h.editor).patternEditor;
     auto& s = w.strip();
 
     inside (s).handleOctaveMenuResult (6005);
@@ -207,7 +207,7 @@ TEST (SequenceStripWiring, AStripEditUndoneBackToTheSavedSongLeavesItUnchanged)
         edit (w);
         EXPECT_TRUE (p.isSongChangedSinceSaved());
 
-        auto& grid = w.h.editor->patternEditor;
+        auto& grid = inside (*w.h.editor).patternEditor;
         EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
         w.h.pump();
         EXPECT_FALSE (p.isSongChangedSinceSaved());
@@ -225,13 +225,13 @@ TEST (SequenceStripWiring, TheStripStartsFromTheStoredSettingsAndTheLock)
     inside (h.processor).sequenceLocked = true;
     h.open();
 
-    auto& s = *h.editor->sequenceStrip;
+    auto& s = *inside (*h.editor).sequenceStrip;
     EXPECT_EQ (inside (s).editStep, 3);
     EXPECT_EQ (inside (s).pageMode, 4);
     EXPECT_EQ (inside (s).insertScope, 2);
     EXPECT_FALSE (inside (s).autoNoteOff);
     EXPECT_TRUE (s.isSequenceLocked());
-    EXPECT_EQ (inside (s).octave, h.editor->patternEditor.getOctave());
+    EXPECT_EQ (inside (s).octave, inside (*h.editor).patternEditor.getOctave());
     EXPECT_EQ (h.processor.getEditStep(), 3) << "restoring writes nothing back";
 }
 
@@ -239,7 +239,7 @@ TEST (SequenceStripWiring, CtrlZInTheGridTakesBackThePlusAndTheStripFollows)
 {
     Wired w;
     auto& p = w.h.processor;
-    auto& grid = w.h.editor->patternEditor;
+    auto& grid = inside (*w.h.editor).patternEditor;
     w.click (inside (w.strip()).addButtonBounds().getCentre());
     ASSERT_EQ (p.getSong().patterns.size(), 4u);
     w.strip().setCurrentSlot (3, true);
@@ -259,7 +259,7 @@ TEST (SequenceStripWiring, TheOctaveBoxSetsTheOctaveTheGridWritesWith)
 {
     Wired w;
     auto& p = w.h.processor;
-    auto& grid = w.h.editor->patternEditor;
+    auto& grid = inside (*w.h.editor).patternEditor;
     inside (w.strip()).handleOctaveMenuResult (6005);
     if (! grid.isEditMode())
         w.click ({ 50, 12 });   // the EDIT badge
@@ -289,12 +289,12 @@ TEST (SequenceStripWiring, StripEditsRefreshTheActiveInstrumentsUsage)
     h.processor.setWelcomeShown (false);
     h.open();
     auto& e = *h.editor;
-    e.inspector.setUsage (e.countInstrumentUsage (0));
-    EXPECT_EQ (e.inspector.info.usage.patterns, 2);
+    inside (e).inspector.setUsage (inside (e).countInstrumentUsage (0));
+    EXPECT_EQ (inside (e).inspector.info.usage.patterns, 2);
 
-    inside (*e.sequenceStrip).deletePattern (2);
-    EXPECT_EQ (e.inspector.info.usage.patterns, 1);
-    EXPECT_EQ (e.inspector.info.usage, e.countInstrumentUsage (0));
+    inside (*inside (e).sequenceStrip).deletePattern (2);
+    EXPECT_EQ (inside (e).inspector.info.usage.patterns, 1);
+    EXPECT_EQ (inside (e).inspector.info.usage, inside (e).countInstrumentUsage (0));
 }
 
 TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
@@ -305,13 +305,13 @@ TEST (SequenceStripWiring, ANewSongClearsWhatTheStripHeldOfTheOldOne)
     inside (s).copiedPattern = inside (s).song.getPatternId (2);
     ASSERT_TRUE (inside (s).copiedPattern.isValid());
     inside (s).pendingSlot = 1;
-    inside (e.patternEditor).heldRecordNotes[60] = { 0, 4, 0, 0 };
+    inside (inside (e).patternEditor).heldRecordNotes[60] = { 0, 4, 0, 0 };
 
-    e.resetAfterSongChange();
+    inside (e).resetAfterSongChange();
     EXPECT_FALSE (inside (s).copiedPattern.isValid());
     EXPECT_EQ (inside (s).pendingSlot, -1);
     EXPECT_EQ (s.getCurrentSlot(), 0);
-    EXPECT_TRUE (inside (e.patternEditor).heldRecordNotes.empty());
+    EXPECT_TRUE (inside (inside (e).patternEditor).heldRecordNotes.empty());
 }
 
 TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
@@ -319,23 +319,23 @@ TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
     Wired w;
     auto& e = *w.h.editor;
     w.h.showOnDesktop();
-    if (e.patternEditor.isEditMode())
+    if (inside (e).patternEditor.isEditMode())
         w.click ({ 50, 12 });
-    ASSERT_FALSE (e.patternEditor.isEditMode());
+    ASSERT_FALSE (inside (e).patternEditor.isEditMode());
 
     // The strip's grab is dropped while the window is between losing and regaining the system's
     // focus (the click above may have asked for it again): it grabs until it has the keys.
-    e.sequenceStrip->setWantsKeyboardFocus (true);
+    inside (e).sequenceStrip->setWantsKeyboardFocus (true);
     w.h.pumpUntil ([&]
     {
-        if (EditorHarness::focused() != e.sequenceStrip.get())
-            e.sequenceStrip->grabKeyboardFocus();
-        return EditorHarness::focused() == e.sequenceStrip.get();
+        if (EditorHarness::focused() != inside (e).sequenceStrip.get())
+            inside (e).sequenceStrip->grabKeyboardFocus();
+        return EditorHarness::focused() == inside (e).sequenceStrip.get();
     });
-    ASSERT_NE (EditorHarness::focused(), &e.patternEditor);
+    ASSERT_NE (EditorHarness::focused(), &inside (e).patternEditor);
 
     w.click ({ 50, 12 });
-    EXPECT_TRUE (e.patternEditor.isEditMode());
-    w.h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    EXPECT_TRUE (inside (e).patternEditor.isEditMode());
+    w.h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }

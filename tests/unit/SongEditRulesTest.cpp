@@ -57,7 +57,7 @@ struct Desk
 
     void typeTempo (const juce::String& text)
     {
-        auto& strip = editor().transportStrip;
+        auto& strip = inside (editor()).transportStrip;
         strip.mouseDoubleClick (mouseAt (strip, strip.tempoItem.bounds.getCentre(), {}, 2));
         answerPrompt (text);
     }
@@ -65,7 +65,7 @@ struct Desk
     /** Ctrl+Z typed to the window once the grid holds the keys again. */
     void undoFromTheGrid()
     {
-        ASSERT_TRUE (h.pumpUntil ([this] { return editor().patternEditor.hasKeyboardFocus (true); }));
+        ASSERT_TRUE (h.pumpUntil ([this] { return inside (editor()).patternEditor.hasKeyboardFocus (true); }));
         h.pressKey (juce::KeyPress ('z', ctrl, 0));
     }
 
@@ -82,39 +82,39 @@ struct Edit
 };
 
 const Edit edits[] = {
-    { "lines per beat from its menu", [] (Desk& d) { inside (*d.editor().sequenceStrip).handleLinesPerBeatMenuResult (4008); },
+    { "lines per beat from its menu", [] (Desk& d) { inside (*inside (d.editor()).sequenceStrip).handleLinesPerBeatMenuResult (4008); },
       [] (Desk& d) { return std::to_string (d.song().lpb); }, true },
     { "a pattern renamed through its prompt", [] (Desk& d)
       {
-          inside (*d.editor().sequenceStrip).handleSlotMenuResult (1, 0, 0);   // "Rename pattern..."
+          inside (*inside (d.editor()).sequenceStrip).handleSlotMenuResult (1, 0, 0);   // "Rename pattern..."
           d.answerPrompt ("Verse");
       },
       [] (Desk& d) { return d.song().patterns[0].name; }, true },
     { "a track renamed through its prompt", [] (Desk& d)
       {
-          inside (d.editor().patternEditor).handleTrackMenuResult (0, 1);   // "Rename Track..."
+          inside (inside (d.editor()).patternEditor).handleTrackMenuResult (0, 1);   // "Rename Track..."
           d.answerPrompt ("Bass");
       },
       [] (Desk& d) { return d.song().tracks[0].name; }, true },
     { "the tempo typed into the transport strip", [] (Desk& d) { d.typeTempo ("140"); },
       [] (Desk& d) { return std::to_string (d.song().bpm); }, false },
-    { "the playback style from the main menu", [] (Desk& d) { d.editor().handleMainMenuResult (300); },
+    { "the playback style from the main menu", [] (Desk& d) { inside (d.editor()).handleMainMenuResult (300); },
       [] (Desk& d) { return std::to_string ((int) d.song().moduleStyle); }, false },
     { "an instrument renamed through its prompt", [] (Desk& d)
       {
-          d.editor().promptRenameInstrument (0);
+          inside (d.editor()).promptRenameInstrument (0);
           d.answerPrompt ("Pad");
       },
       [] (Desk& d) { return d.song().instruments[0].name; }, false },
     { "a slot pointed at another pattern through its picker", [] (Desk& d)
       {
-          auto& strip = *d.editor().sequenceStrip;
-          std::function<void (int)> pick;
-          strip.onShowPicker = [&pick] (const juce::String&, std::vector<quornote::QuorPickerItem>, std::function<void (int)> p) { pick = std::move (p); };
+          auto& strip = *inside (d.editor()).sequenceStrip;
           inside (strip).handleSlotMenuResult (14, 0, 0);   // "Change to pattern..."
-          ASSERT_TRUE (pick != nullptr);
-          pick (2);
           d.h.pump();
+          ASSERT_NE (d.editor().dialogHost().activePicker().get(), nullptr);
+          for (auto c : juce::String ("02"))
+              d.h.pressKey (juce::KeyPress ((int) c, {}, c));
+          d.h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
       },
       [] (Desk& d) { return std::to_string (d.song().sequence[0]); }, false },
 };
@@ -151,11 +151,11 @@ TEST (SongEditRulesOnDesktop, AnEditToTheValueAlreadyThereLeavesTheSongSaved)
 {
     const std::pair<const char*, std::function<void (Desk&)>> sameEdits[] = {
         { "the tempo typed as it stands", [] (Desk& d) { d.typeTempo ("120"); } },
-        { "the playback style it has", [] (Desk& d) { d.editor().handleMainMenuResult (301); } },
-        { "the lines per beat it has", [] (Desk& d) { inside (*d.editor().sequenceStrip).handleLinesPerBeatMenuResult (4004); } },
+        { "the playback style it has", [] (Desk& d) { inside (d.editor()).handleMainMenuResult (301); } },
+        { "the lines per beat it has", [] (Desk& d) { inside (*inside (d.editor()).sequenceStrip).handleLinesPerBeatMenuResult (4004); } },
         { "an instrument given its own name", [] (Desk& d)
           {
-              d.editor().promptRenameInstrument (0);
+              inside (d.editor()).promptRenameInstrument (0);
               d.answerPrompt ("Lead");
           } },
     };

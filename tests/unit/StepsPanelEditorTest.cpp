@@ -25,12 +25,12 @@ TEST (StepsPanelInEditor, ShowsTheGridsPatternAndKeepsFolds)
 
     {
         auto& e = harness.open();
-        auto& steps = e.stepsPanel;
+        auto& steps = inside (e).stepsPanel;
         ASSERT_TRUE (steps.isVisible());
         EXPECT_GT (steps.fixedHeight, 0);
-        EXPECT_EQ (steps.shownPattern(), e.patternEditor.getPatternIndex());
+        EXPECT_EQ (steps.shownPattern(), inside (e).patternEditor.getPatternIndex());
 
-        inside (e.patternEditor).patternIndex = 1;
+        inside (inside (e).patternEditor).patternIndex = 1;
         EXPECT_EQ (steps.shownPattern(), 1);
         EXPECT_EQ (steps.patternStepCount(), 32);
 
@@ -46,7 +46,7 @@ TEST (StepsPanelInEditor, ShowsTheGridsPatternAndKeepsFolds)
     }
 
     auto& reopened = harness.open();
-    EXPECT_EQ (reopened.stepsPanel.foldedTracks, (std::set<int> { 1 }));
+    EXPECT_EQ (inside (reopened).stepsPanel.foldedTracks, (std::set<int> { 1 }));
     harness.pump();
 }
 
@@ -61,17 +61,17 @@ struct StepsInEditor
         p.setRhythmMode (1);
         p.setRhythmFolded (false);
         harness.open();
-        paintToImage (harness.editor->stepsPanel);
+        paintToImage (inside (*harness.editor).stepsPanel);
     }
 
     /** Step 2 of the second track's second lane: its cell and where it is drawn. */
     core::NoteColumn cell() const
     {
-        return p.getSong().patterns[(size_t) harness.editor->patternEditor.getPatternIndex()].getCell (2, p.getSong().getFirstColumnOfTrack (1) + 1);
+        return p.getSong().patterns[(size_t) inside (*harness.editor).patternEditor.getPatternIndex()].getCell (2, p.getSong().getFirstColumnOfTrack (1) + 1);
     }
     juce::Point<int> stepPoint() const
     {
-        const auto& steps = harness.editor->stepsPanel;
+        const auto& steps = inside (*harness.editor).stepsPanel;
         const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
                                         [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
         return lane == steps.drawnRows.end() ? juce::Point<int> (-1, -1)
@@ -79,7 +79,7 @@ struct StepsInEditor
     }
     void click (juce::Point<int> at)
     {
-        auto& steps = harness.editor->stepsPanel;
+        auto& steps = inside (*harness.editor).stepsPanel;
         const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
         steps.mouseDown (mouseAt (steps, at, left));
         steps.mouseUp (mouseAt (steps, at, left));
@@ -96,7 +96,7 @@ TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
     auto& p = rig.p;
     auto& harness = rig.harness;
     auto& e = *harness.editor;
-    auto& steps = e.stepsPanel;
+    auto& steps = inside (e).stepsPanel;
     const auto cell = [&rig] { return rig.cell(); };
     const auto at = rig.stepPoint();
     ASSERT_GE (at.x, 0);
@@ -123,9 +123,9 @@ TEST (StepsPanelInEditor, ClicksAndLaneNotesAreUndoableEdits)
     EXPECT_EQ (p.getUndoName(), "Set lane note");
     EXPECT_EQ (cell().note, 61);
 
-    e.patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    inside (e).patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ (cell().note, 60);
-    e.patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    inside (e).patternEditor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ (cell().note, 255);
     EXPECT_EQ (p.getNumUndoEntries(), entries);
     harness.pump();
@@ -138,7 +138,7 @@ TEST (StepsPanelInEditorOnDesktop, CtrlZRightAfterAnAltWheelRunTakesBackTheRunAn
     auto& harness = rig.harness;
     auto& e = *harness.editor;
     harness.showOnDesktop();
-    auto& steps = e.stepsPanel;
+    auto& steps = inside (e).stepsPanel;
     juce::uint32 clock = 500000;
     steps.now = [&clock] { return clock; };
     const auto cell = [&rig] { return rig.cell(); };
@@ -156,7 +156,7 @@ TEST (StepsPanelInEditorOnDesktop, CtrlZRightAfterAnAltWheelRunTakesBackTheRunAn
     ASSERT_TRUE (steps.valueEdit.active);
     ASSERT_NE (steps.valueEdit.currentValue, steps.valueEdit.startValue);
 
-    e.patternEditor.grabKeyboardFocus();
+    inside (e).patternEditor.grabKeyboardFocus();
     ASSERT_TRUE (harness.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ (cell(), beforeRun) << "the run is what Ctrl+Z takes back";
     EXPECT_EQ (p.getNumUndoEntries(), entries);
@@ -181,14 +181,14 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
     p.setLastSeenVersion ("0.3.1");
     auto& e = harness.open();
     harness.showOnDesktop();
-    auto& steps = e.stepsPanel;
+    auto& steps = inside (e).stepsPanel;
     paintToImage (steps);
 
     const auto lane = std::find_if (steps.drawnRows.begin(), steps.drawnRows.end(),
                                     [] (const auto& row) { return row.track == 1 && row.lane == 1 && ! row.band; });
     ASSERT_NE (lane, steps.drawnRows.end());
     const int column = inside (p).song.getFirstColumnOfTrack (1) + 1;
-    const auto cell = [&] (int step) { return inside (p).song.patterns[(size_t) e.patternEditor.getPatternIndex()].getCell (step, column); };
+    const auto cell = [&] (int step) { return inside (p).song.patterns[(size_t) inside (e).patternEditor.getPatternIndex()].getCell (step, column); };
     const auto clickSteps = [&]
     {
         for (const int step : { 0, 4, 8, 12 })
@@ -201,19 +201,19 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
         return quornote::laneNoteLabel (p.getSong(), summary.instrument, summary.note, summary.mixed);
     };
 
-    e.selectInstrument (6, true);
+    inside (e).selectInstrument (6, true);
     clickSteps();
     ASSERT_EQ (cell (4).note, 60);
     ASSERT_EQ ((int) cell (4).instrument, 7);
     EXPECT_TRUE (chipText().startsWith ("Instrument 7"));
 
-    e.patternEditor.grabKeyboardFocus();
+    inside (e).patternEditor.grabKeyboardFocus();
     for (int undo = 0; undo < 4; ++undo)
         harness.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
     ASSERT_EQ (cell (4).note, core::NoteColumn::emptyNote);
     EXPECT_FALSE (chipText().contains ("Instrument 7")) << "a lane without notes names no instrument";
 
-    e.selectInstrument (1, true);
+    inside (e).selectInstrument (1, true);
     clickSteps();
     for (const int step : { 0, 4, 8, 12 })
     {

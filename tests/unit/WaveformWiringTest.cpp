@@ -38,8 +38,8 @@ struct Wired
         h.open();
     }
 
-    Editor& compact() { return h.editor->waveformEditor; }
-    Editor& sampler() { return h.editor->samplerWaveformEditor; }
+    Editor& compact() { return inside (*h.editor).waveformEditor; }
+    Editor& sampler() { return inside (*h.editor).samplerWaveformEditor; }
 };
 
 void report (QuorNoteAudioProcessor& p, int i, std::int64_t position, std::uint8_t note)
@@ -61,7 +61,7 @@ TEST (WaveformWiring, BothEditorsShowTheSelectedSampleTheCompactOneMerged)
         ASSERT_TRUE (inside (*e).well.source && inside (*e).well.source (data, frames, channels));
         EXPECT_EQ (channels, 2);
         EXPECT_EQ (data, w.h.processor.getSong().instruments[0].samples[1].frames.data());
-        EXPECT_EQ (inside (*e).well.fonts.regular, w.h.editor->fonts.regular);
+        EXPECT_EQ (inside (*e).well.fonts.regular, inside (*w.h.editor).fonts.regular);
     }
     EXPECT_TRUE (inside (w.compact()).well.mergeChannels);
     EXPECT_FALSE (inside (w.sampler()).well.mergeChannels);

@@ -296,22 +296,22 @@ TEST (WelcomeCardInEditor, AFreshStateShowsItAndPlayingHidesIt)
 {
     EditorHarness h;
     auto& e = h.open();
-    EXPECT_TRUE (e.welcomeCard.isVisible());
+    EXPECT_TRUE (inside (e).welcomeCard.isVisible());
 
     h.processor.getPlaybackState().playing = true;
-    e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.welcomeCard.isVisible());
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
     h.processor.getPlaybackState().playing = false;
-    e.syncSettingsFromProcessor();
-    EXPECT_TRUE (e.welcomeCard.isVisible());
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_TRUE (inside (e).welcomeCard.isVisible());
 
-    e.welcomeCard.closeButton.triggerClick();
+    inside (e).welcomeCard.closeButton.triggerClick();
     h.pump();
     h.processor.getPlaybackState().playing = true;
-    e.syncSettingsFromProcessor();
+    inside (e).syncSettingsFromProcessor();
     h.processor.getPlaybackState().playing = false;
-    e.syncSettingsFromProcessor();
-    EXPECT_FALSE (e.welcomeCard.isVisible()) << "dismissed stays hidden";
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible()) << "dismissed stays hidden";
 }
 
 TEST (WelcomeCardInEditor, CloseWithTheTickTurnsTheTipsOffAndWithoutItOnlyHidesTheCard)
@@ -319,67 +319,67 @@ TEST (WelcomeCardInEditor, CloseWithTheTickTurnsTheTipsOffAndWithoutItOnlyHidesT
     EditorHarness h;
     {
         auto& e = h.open();
-        e.welcomeCard.closeButton.triggerClick();
+        inside (e).welcomeCard.closeButton.triggerClick();
         h.pump();
-        EXPECT_FALSE (e.welcomeCard.isVisible());
+        EXPECT_FALSE (inside (e).welcomeCard.isVisible());
         EXPECT_TRUE (h.processor.isWelcomeShown());
         h.close();
     }
     {
         auto& e = h.open();
-        EXPECT_TRUE (e.welcomeCard.isVisible()) << "back in the next editor";
-        e.welcomeCard.dontShowToggle.setToggleState (true, juce::dontSendNotification);
-        e.welcomeCard.closeButton.triggerClick();
+        EXPECT_TRUE (inside (e).welcomeCard.isVisible()) << "back in the next editor";
+        inside (e).welcomeCard.dontShowToggle.setToggleState (true, juce::dontSendNotification);
+        inside (e).welcomeCard.closeButton.triggerClick();
         h.pump();
-        EXPECT_FALSE (e.welcomeCard.isVisible());
+        EXPECT_FALSE (inside (e).welcomeCard.isVisible());
         EXPECT_FALSE (h.processor.isWelcomeShown());
-        EXPECT_FALSE (e.welcomeFlags.welcomeShown);
+        EXPECT_FALSE (inside (e).welcomeFlags.welcomeShown);
         h.close();
     }
-    EXPECT_FALSE (h.open().welcomeCard.isVisible());
+    EXPECT_FALSE (inside (h.open()).welcomeCard.isVisible());
 }
 
 TEST (WelcomeCardInEditor, GuideAndChipKeepTheTipsOnAndOpenTheHelp)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.welcomeCard.dontShowToggle.setToggleState (true, juce::dontSendNotification);
-    e.welcomeCard.guideLink.triggerClick();
+    inside (e).welcomeCard.dontShowToggle.setToggleState (true, juce::dontSendNotification);
+    inside (e).welcomeCard.guideLink.triggerClick();
     h.pump();
     EXPECT_TRUE (h.processor.isWelcomeShown());
-    EXPECT_FALSE (e.welcomeCard.isVisible());
-    EXPECT_TRUE (e.helpPanel.isVisible());
-    EXPECT_TRUE (e.welcomeFlags.cardDismissed);
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible());
+    EXPECT_TRUE (inside (e).helpPanel.isVisible());
+    EXPECT_TRUE (inside (e).welcomeFlags.cardDismissed);
 
     // The guide with the panel already open changes nothing in it.
-    e.helpPanel.setTab (1);
-    e.welcomeCard.onOpenGuide();
-    EXPECT_EQ (e.helpPanel.currentTab, 1);
-    EXPECT_TRUE (e.helpPanel.isVisible());
+    inside (e).helpPanel.setTab (1);
+    inside (e).welcomeCard.onOpenGuide();
+    EXPECT_EQ (inside (e).helpPanel.currentTab, 1);
+    EXPECT_TRUE (inside (e).helpPanel.isVisible());
 
     // The chip with the panel on Settings: the Help tab on the release notes.
-    e.welcomeCard.onWhatsNew();
-    EXPECT_EQ (e.helpPanel.currentTab, 0);
-    EXPECT_EQ (e.helpPanel.helpPane.currentSectionId, "whatsnew");
+    inside (e).welcomeCard.onWhatsNew();
+    EXPECT_EQ (inside (e).helpPanel.currentTab, 0);
+    EXPECT_EQ (inside (e).helpPanel.helpPane.currentSectionId, "whatsnew");
     EXPECT_TRUE (h.processor.isWelcomeShown());
 
-    e.helpPanel.onClose();
-    EXPECT_FALSE (e.welcomeCard.isVisible()) << "the help closing keeps a dismissed card hidden";
+    inside (e).helpPanel.onClose();
+    EXPECT_FALSE (inside (e).welcomeCard.isVisible()) << "the help closing keeps a dismissed card hidden";
 }
 
 TEST (WelcomeCardInEditor, TurningTheTipsOffAndOnBringsADismissedCardBack)
 {
     EditorHarness h;
     auto& e = h.open();
-    e.welcomeCard.closeButton.triggerClick();
+    inside (e).welcomeCard.closeButton.triggerClick();
     h.pump();
-    ASSERT_FALSE (e.welcomeCard.isVisible());
+    ASSERT_FALSE (inside (e).welcomeCard.isVisible());
 
     h.processor.setWelcomeShown (false);
-    e.syncSettingsFromProcessor();
+    inside (e).syncSettingsFromProcessor();
     h.processor.setWelcomeShown (true);
-    e.syncSettingsFromProcessor();
-    EXPECT_TRUE (e.welcomeCard.isVisible());
+    inside (e).syncSettingsFromProcessor();
+    EXPECT_TRUE (inside (e).welcomeCard.isVisible());
 }
 
 TEST (WelcomeCardInEditor, TipsOffShowTheCardOnceAfterAnUpdate)
@@ -387,17 +387,17 @@ TEST (WelcomeCardInEditor, TipsOffShowTheCardOnceAfterAnUpdate)
     EditorHarness h;
     h.processor.setWelcomeShown (false);
     h.processor.setLastSeenVersion ("0.3.0");
-    EXPECT_TRUE (h.open().welcomeCard.isVisible());
+    EXPECT_TRUE (inside (h.open()).welcomeCard.isVisible());
     h.close();
     EXPECT_EQ (h.processor.getLastSeenVersion(), "0.3.1");
-    EXPECT_FALSE (h.open().welcomeCard.isVisible());
+    EXPECT_FALSE (inside (h.open()).welcomeCard.isVisible());
 }
 
 TEST (WelcomeCardInEditor, SmallWindowDrawsTheCardScaledAndCentred)
 {
     EditorHarness h;
     auto& e = h.open (500, 400);
-    const auto t = e.welcomeCard.getTransform();
+    const auto t = inside (e).welcomeCard.getTransform();
     const double s = juce::jmin (1.2, 376.0 / 536.0, 476.0 / 640.0);
     EXPECT_NEAR (t.mat00, s, 1.0e-5);
     EXPECT_NEAR (t.mat02, (500 - juce::roundToInt (640 * s)) / 2, 0.5);
@@ -405,10 +405,10 @@ TEST (WelcomeCardInEditor, SmallWindowDrawsTheCardScaledAndCentred)
     EXPECT_NEAR (s, 0.70, 0.01);
 
     // The empty background of the card (its introduction band) leaves the click to what lies below.
-    const auto below = e.welcomeCard.localPointToGlobal (juce::Point<int> (320, 100));
+    const auto below = inside (e).welcomeCard.localPointToGlobal (juce::Point<int> (320, 100));
     auto* hit = e.getComponentAt (e.getLocalPoint (nullptr, below));
-    EXPECT_NE (hit, &e.welcomeCard);
-    EXPECT_FALSE (e.welcomeCard.isParentOf (hit));
+    EXPECT_NE (hit, &inside (e).welcomeCard);
+    EXPECT_FALSE (inside (e).welcomeCard.isParentOf (hit));
 }
 
 TEST (WelcomeCardInEditorOnDesktop, WhatsNewFocusesTheHelpPanelAndCloseTheGrid)
@@ -416,16 +416,16 @@ TEST (WelcomeCardInEditorOnDesktop, WhatsNewFocusesTheHelpPanelAndCloseTheGrid)
     EditorHarness h;
     auto& e = h.open();
     h.showOnDesktop();
-    e.welcomeCard.onWhatsNew();
-    const auto helpHasKeys = [&e] { auto* f = EditorHarness::focused(); return f == &e.helpPanel || e.helpPanel.isParentOf (f); };
+    inside (e).welcomeCard.onWhatsNew();
+    const auto helpHasKeys = [&e] { auto* f = EditorHarness::focused(); return f == &inside (e).helpPanel || inside (e).helpPanel.isParentOf (f); };
     h.pumpUntil (helpHasKeys);
     EXPECT_TRUE (helpHasKeys());
 
-    e.helpPanel.onClose();
-    e.welcomeFlags.cardDismissed = false;
-    e.updateWelcomeCardVisibility();
-    ASSERT_TRUE (e.welcomeCard.isVisible());
-    e.welcomeCard.closeButton.triggerClick();
-    h.pumpUntil ([&] { return EditorHarness::focused() == &e.patternEditor; });
-    EXPECT_EQ (EditorHarness::focused(), &e.patternEditor);
+    inside (e).helpPanel.onClose();
+    inside (e).welcomeFlags.cardDismissed = false;
+    inside (e).updateWelcomeCardVisibility();
+    ASSERT_TRUE (inside (e).welcomeCard.isVisible());
+    inside (e).welcomeCard.closeButton.triggerClick();
+    h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
+    EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }

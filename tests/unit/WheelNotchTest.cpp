@@ -124,20 +124,20 @@ TEST (CtrlWheelOnDesktop, ZoomsOverEveryPanelAndEveryPicker)
 
     struct Case { const char* name; std::function<juce::Component*()> target; };
     const Case cases[] = {
-        { "grid", [&] { return &e.patternEditor; } },
-        { "sequence strip", [&] { return e.sequenceStrip.get(); } },
-        { "inspector", [&] { return &e.inspector; } },
-        { "chrome bar", [&] { return &e.chromeBar; } },
+        { "grid", [&] { return &inside (e).patternEditor; } },
+        { "sequence strip", [&] { return inside (e).sequenceStrip.get(); } },
+        { "inspector", [&] { return &inside (e).inspector; } },
+        { "chrome bar", [&] { return &inside (e).chromeBar; } },
         { "list picker", [&]
           {
-              e.openQuorPickerAsync ("Pick", { { 1, "01", "One", false }, { 2, "02", "Two", false } }, [] (int) {}, 0);
+              inside (e).openQuorPickerAsync ("Pick", { { 1, "01", "One", false }, { 2, "02", "Two", false } }, [] (int) {}, 0);
               h.pump();
               return (juce::Component*) e.dialogHost().activePicker().get();
           } },
         { "rhythm library", [&]
           {
               e.dialogHost().activePicker().reset();
-              e.openRhythmLibraryAsync ({});
+              inside (e).openRhythmLibraryAsync ({});
               h.pump();
               return (juce::Component*) e.dialogHost().rhythmLibraryPicker().get();
           } },
@@ -152,7 +152,7 @@ TEST (CtrlWheelOnDesktop, ZoomsOverEveryPanelAndEveryPicker)
         notchThroughPeer (h, *target, ctrl);
         EXPECT_EQ (h.processor.getUserZoomPercent(), before + 5);
         if (h.processor.getUserZoomPercent() >= 130)
-            e.setUserZoom (1.0f);
+            inside (e).setUserZoom (1.0f);
     }
 }
 
@@ -164,9 +164,9 @@ TEST (CtrlWheelOnDesktop, OverTheKeyzonesAPlainNotchZoomsTheKeysAndCtrlTheEditor
     h.processor.setLastSeenVersion ("0.3.1");
     auto& e = h.open (1100, 760);
     h.showOnDesktop();
-    e.samplerView.setActiveTab (1);
+    inside (e).samplerView.setActiveTab (1);
     h.pump();
-    auto& keys = e.samplerView.keymapStrip;
+    auto& keys = inside (e).samplerView.keymapStrip;
     ASSERT_TRUE (keys.isShowing());
     ASSERT_EQ (e.getComponentAt (e.getLocalPoint (&keys, keys.getLocalBounds().getCentre())), &keys);
     const auto span = [&keys] { return keys.highKey - keys.lowKey + 1; };

@@ -73,6 +73,46 @@ public:
     explicit QuorNoteEditor (QuorNoteAudioProcessor&);
     ~QuorNoteEditor() override;
 
+    //============================================================================== component
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void parentHierarchyChanged() override;
+    /** The window gives the focus back to the editor itself when nothing inside it had the focus:
+        the editor has no use for keys of its own, so they go on to their owner. */
+    void focusGained (FocusChangeType) override;
+    /** The open dialogs and what holds the keys. */
+    quornote::DialogHost& dialogHost() noexcept { return dialogs; }
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray&) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray&, int, int) override;
+
+    /** The editor's smallest size at a zoom, which is also QuorStation's smallest window: 820 x 647,
+        taller at a zoom where that would leave the grid fewer than `minimumGridRows` rows even with
+        every panel above it folded. */
+    static juce::Point<int> smallestSizeAt (int zoomPercent);
+    /** Called when a zoom changed the smallest size, after the editor has grown to it if it was smaller. */
+    std::function<void()> onSmallestSizeChanged;
+
+    /** Given by QuorStation's window content right after construction; never in the plug-in. */
+    void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager = manager; }
+    void saveSong();
+    /** Shows a failure on the status line, in place of the one there; empty clears it. */
+    void setStatusMessage (const juce::String& message);
+    /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
+        onResult at most once. A second request replaces an open modal unanswered. */
+    void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,
+                         const juce::String& initialText, const juce::String& confirmText,
+                         const juce::String& cancelText, bool destructive,
+                         std::function<void (const juce::String&)> onResult);
+
+private:
     //============================================================================== nested classes
 
     /** The pill near the bottom that confirms an action for 2.2 s and fades out; never takes a
@@ -267,36 +307,10 @@ public:
         QuorNoteEditor* editor;
     };
 
-    //============================================================================== component
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    void parentHierarchyChanged() override;
-    /** The window gives the focus back to the editor itself when nothing inside it had the focus:
-        the editor has no use for keys of its own, so they go on to their owner. */
-    void focusGained (FocusChangeType) override;
-    /** The open dialogs and what holds the keys. */
-    quornote::DialogHost& dialogHost() noexcept { return dialogs; }
-    void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    bool keyStateChanged (bool isKeyDown) override;
-    void resized() override;
-
-    bool isInterestedInFileDrag (const juce::StringArray&) override;
-    void fileDragEnter (const juce::StringArray&, int, int) override;
-    void fileDragExit (const juce::StringArray&) override;
-    void filesDropped (const juce::StringArray&, int, int) override;
-
     //============================================================================== layout, zoom, folds
     void applyUserZoom (int percent);
     void setUserZoom (float factor);
 
-    /** The editor's smallest size at a zoom, which is also QuorStation's smallest window: 820 x 647,
-        taller at a zoom where that would leave the grid fewer than `minimumGridRows` rows even with
-        every panel above it folded. */
-    static juce::Point<int> smallestSizeAt (int zoomPercent);
-    /** Called when a zoom changed the smallest size, after the editor has grown to it if it was smaller. */
-    std::function<void()> onSmallestSizeChanged;
     void toggleOnScreenKeyboard();
     void updateWelcomeCardVisibility();
     /** Posts: a dialog, card, picker or call-out open in the window closes the welcome card, which would hide it. */
@@ -325,13 +339,6 @@ public:
     /** Posts: the native window takes the system focus, then the grid the keyboard focus, unless
         something holds the keys by then (the action opened a dialog or Help): then it has them. */
     void refocusPatternEditorAsync();
-
-    /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
-        onResult at most once. A second request replaces an open modal unanswered. */
-    void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,
-                         const juce::String& initialText, const juce::String& confirmText,
-                         const juce::String& cancelText, bool destructive,
-                         std::function<void (const juce::String&)> onResult);
 
     /** Posts the opening of a list picker at the mouse; layoutMode as QuorPicker's. */
     void openQuorPickerAsync (const juce::String& title, std::vector<quornote::QuorPickerItem> items,
@@ -491,7 +498,6 @@ public:
     //============================================================================== song files (EditorFileActions.cpp)
     /** Asks "New song?"; the confirmation starts the new song. */
     void confirmNewSong();
-    void saveSong();
     void saveSongAs();
     void showOpenSongDialog();
     /** Opens the song file, first asking whether to replace a song changed since it was saved. */
@@ -559,8 +565,6 @@ public:
     /** Deletes one instrument as an undoable command and keeps a sensible one active. */
     void deleteInstrument (int index);
 
-    /** Shows a failure on the status line, in place of the one there; empty clears it. */
-    void setStatusMessage (const juce::String& message);
     void clearStatusMessage() { setStatusMessage ({}); }
 
     //============================================================================== main menu and export openers (EditorMainMenu.cpp)
@@ -729,12 +733,10 @@ public:
     quornote::QuorLookAndFeel mainLookAndFeel;
     quornote::CalloutBubbleLnf calloutLookAndFeel;
     quornote::QuorMenuLnf menuLookAndFeel;
-private:
     // Outlives the content and the panels: the content lets an open dialog go without handing
     // the focus on.
     quornote::DialogHost dialogs { *this, helpPanel, patternEditor };
 
-public:
     std::vector<RunnableCommand> runnableCommands;
     /** The song of the last module import, waiting for the user's decision in the import dialog;
         the song-file rules fill and free it (off this thread) through `fileRulesEditor`. */
@@ -913,7 +915,7 @@ public:
     /** The value picker open in its call-out box (the box owns it), abandoned if the editor goes first. */
     juce::Component::SafePointer<quornote::ValuePicker> openValuePicker;
 
-private:
+    friend struct EditorInternals;
     friend struct EditorFileInternals;
     friend struct PaletteCatalogueInternals;
 

@@ -443,6 +443,39 @@ TEST_F (Meter, SteadyLevelsDoNotRepaintAndTheHoldFallsTenPercentACall)
     EXPECT_GT (meter.repaintRequests, before);
 }
 
+TEST_F (Meter, MovingLevelsRepaintOnlyWhatMoved)
+{
+    // As the transport's poll feeds it while a song plays: peaks, falling holds, the CPU load.
+    struct Levels { float left, right, load; };
+    struct Case { const char* name; float gain; std::vector<Levels> before, after; };
+    bar.setSize (1600, 40);   // the meter of a 1600-pixel window
+    const Case cases[] = {
+        { "rising", 1.0f, { { 0.05f, 0.1f, 0.1f } }, { { 0.3f, 0.25f, 0.1f } } },
+        { "falling holds", 1.0f, { { 0.5f, 0.4f, 0.2f } }, { { 0.35f, 0.3f, 0.2f }, { 0.3f, 0.25f, 0.2f }, { 0.28f, 0.22f, 0.21f } } },
+        { "a drift shown", 1.0f, { { 0.3f, 0.3f, 0.3f }, { 0.3f, 0.301f, 0.301f } }, { { 0.2f, 0.2f, 0.3f }, { 0.2f, 0.2f, 0.3f } } },
+        { "CPU only, under the fader", 0.5f, { { 0.2f, 0.2f, 0.1f } }, { { 0.2f, 0.2f, 0.5f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        bar.setMasterGain (c.gain);
+        for (const auto& l : c.before)
+            meter.setLevels (l.left, l.right, l.load);
+        juce::RectangleList<int> asked;
+        const auto shown = testing_support::paintOnlyWhatWasAsked (meter, [&]
+        {
+            for (const auto& l : c.after)
+                meter.setLevels (l.left, l.right, l.load);
+        }, asked);
+        EXPECT_EQ (testing_support::countDifferingPixels (shown, testing_support::paintToImage (meter)), 0);
+        int area = 0;
+        for (const auto& r : asked)
+            area += r.getWidth() * r.getHeight();
+        EXPECT_GT (area, 0);
+        EXPECT_LT (area, meter.getWidth() * meter.getHeight() / 4);
+    }
+}
+
 TEST_F (Meter, CpuFigureFollowsTheMode)
 {
     EXPECT_EQ (QuorNoteChromeBar::MasterMeter::cpuLabel (0, 0.12f), "CPU 12%");

@@ -56,9 +56,14 @@ juce::String QuorNoteChromeBar::MasterMeter::cpuLabel (int mode, float load)
     return (mode == 0 ? "CPU " : "") + juce::String (juce::roundToInt (load * 100.0f)) + "%";
 }
 
+int QuorNoteChromeBar::MasterMeter::getLabelWidth() const
+{
+    return mode == 0 ? 58 : (mode == 1 ? 38 : 18);
+}
+
 int QuorNoteChromeBar::MasterMeter::getBarsWidth() const
 {
-    const int labelWidth = mode == 0 ? 58 : (mode == 1 ? 38 : 18);
+    const int labelWidth = getLabelWidth();
     const int gap = mode == 2 ? 6 : 10;
     return getWidth() - juce::jmin (getWidth(), labelWidth + gap);
 }
@@ -83,7 +88,46 @@ void QuorNoteChromeBar::MasterMeter::setLevels (float left, float right, float l
     holdRight = newHoldRight;
     cpu = load;
     if (changed)
-        requestRepaint();
+    {
+        ++repaintRequests;
+        repaintMovedMarks();
+    }
+}
+
+std::array<float, 5> QuorNoteChromeBar::MasterMeter::marks() const
+{
+    return { gainToMeterFraction (levelLeft), gainToMeterFraction (holdLeft),
+             gainToMeterFraction (levelRight), gainToMeterFraction (holdRight), cpu };
+}
+
+void QuorNoteChromeBar::MasterMeter::repaintMovedMarks()
+{
+    // Where paint() puts the bars: a level's rounded end and a hold tick touch the pixels up to 3
+    // either side of their position. Each area reaches the meter's right end, as a whole repaint
+    // does: the renderer fills a shape that an area's right edge cuts a shade lighter in the
+    // area's last column.
+    const int W = getWidth(), H = getHeight();
+    const float barX = 9.0f, barWidth = juce::jmax (0.0f, (float) getBarsWidth() - 9.0f);
+    const auto now = marks();
+    int left[2] = { W, W };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (! shown[i].differsFrom (now[i]))
+            continue;
+        const float from = juce::jmin (shown[i].lo, now[i]);
+        shown[i] = { now[i], now[i] };
+        left[i / 2] = juce::jmin (left[i / 2], (int) std::floor (barX + barWidth * from) - 3);
+    }
+    for (int bar = 0; bar < 2; ++bar)
+        if (left[bar] < W)
+            repaint (juce::Rectangle<int> (left[bar], (H - 12) / 2 + 8 * bar - 1, W - left[bar], 6));
+
+    if (shown[4].differsFrom (cpu))
+    {
+        shown[4] = { cpu, cpu };
+        const int labelX = W - juce::jmin (W, getLabelWidth());
+        repaint (juce::Rectangle<int> (labelX, 0, W - labelX, H));
+    }
 }
 
 void QuorNoteChromeBar::MasterMeter::setMode (int m)
@@ -235,6 +279,11 @@ void QuorNoteChromeBar::MasterMeter::mouseWheelMove (const juce::MouseEvent& e, 
 
 void QuorNoteChromeBar::MasterMeter::paint (juce::Graphics& g)
 {
+    // What is painted now may stay on screen beside what a later partial repaint draws.
+    const auto now = marks();
+    for (size_t i = 0; i < now.size(); ++i)
+        shown[i].include (now[i]);
+
     const int W = getWidth(), H = getHeight();
     const int barsWidth = getBarsWidth();
     const bool muted = gain <= 0.0f;
@@ -309,7 +358,7 @@ void QuorNoteChromeBar::MasterMeter::paint (juce::Graphics& g)
     drawBar (barTop + 8.0f, "R", levelRight, holdRight);
 
     // The CPU ring and figure in the label column.
-    const int labelWidth = mode == 0 ? 58 : (mode == 1 ? 38 : 18);
+    const int labelWidth = getLabelWidth();
     const int labelX = W - juce::jmin (W, labelWidth);
     const int ringArea = juce::jmin (labelWidth, 18);
     const auto ring = juce::Rectangle<float> ((float) labelX + (float) (ringArea - 16) / 2.0f, ((float) H - 16.0f) / 2.0f, 16.0f, 16.0f);

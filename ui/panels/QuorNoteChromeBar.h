@@ -96,6 +96,8 @@ public:
         void showGain (float newGain);
 
         int getBarsWidth() const;
+        /** The column of the CPU ring and figure at the right end. */
+        int getLabelWidth() const;
         /** The figure beside the CPU ring: "CPU 12%" in mode 0, "12%" in mode 1, none in mode 2. */
         static juce::String cpuLabel (int mode, float load);
         bool isPulsing() const { return isTimerRunning(); }
@@ -121,6 +123,21 @@ public:
         void setGainFromX (float x);
         void takeGain (float newGain, bool report);
         void requestRepaint();
+        /** Repaints, of the bars and the CPU figure, only what differs between what the window
+            may show and the new levels: a wide meter is not redrawn whole at every poll. */
+        void repaintMovedMarks();
+
+        /** The values the window may still show of one moving mark, since the last repaint of it
+            was asked: paints widen the span, asking for a repaint narrows it to the new value. */
+        struct ShownSpan
+        {
+            float lo = 0.0f, hi = 0.0f;
+            void include (float v) noexcept { lo = juce::jmin (lo, v); hi = juce::jmax (hi, v); }
+            bool differsFrom (float v) const noexcept { return lo != v || hi != v; }
+        };
+        // Meter fractions of the left level and hold, the right level and hold, then the CPU load.
+        std::array<ShownSpan, 5> shown;
+        std::array<float, 5> marks() const;
     };
 
     /** Stands in for the meter in narrow windows: opens a volume slider in a callout. */

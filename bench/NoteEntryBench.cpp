@@ -42,12 +42,19 @@ void typeNote (benchmark::State& state)
     PatternEditor grid (processor->getSong(), processor->getPlaybackState(), *processor);
     grid.setSize (800, 600);
     grid.setEditMode (true);
+    grid.setAutoNoteOff (false);
 
     for (auto _ : state)
     {
         // Z is the note C of the current octave; the cursor then moves on by the edit step.
         grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys(), 'z'));
         benchmark::DoNotOptimize (processor->getSong().patterns[0].rows[0][0].note);
+
+        // The grid's tick lets go of the key, which nothing holds down here: the next press is a
+        // new note rather than the key's repeat, which writes nothing.
+        state.PauseTiming();
+        grid.timerCallback();
+        state.ResumeTiming();
     }
 
     state.counters["sample_MB"] = (double) state.range (0);

@@ -384,7 +384,7 @@ TEST (EditorPreview, AKeyOfThePreviewedNoteOnTheKeyboardSoundsBesideThePreview)
     h.pump();
 }
 
-TEST (EditorPreview, ClosingTheEditorDuringASequencePreviewSendsItsNoteOffsAndCallsNothing)
+TEST (EditorPreview, ClosingTheEditorDuringASequencePreviewSendsItsNoteOffs)
 {
     EditorHarness h;
     h.processor.prepareToPlay (48000.0, 480);

@@ -3,7 +3,7 @@
 // cursor moves, a selection drag, lane, theme and zoom changes, at whole and fractional pixel scales
 // and at the window's opening size and a large one; a frame of a glide step paints only what came
 // into view and what stays in place; and on the display, whose window the grid moves there and
-// sends only what it painted, the window shows the grid as painted whole, hidden in part or not.
+// sends only what it painted, the window shows the grid as painted whole, hidden in part or uncovered.
 #include "GuiEvents.h"
 #include "GridTestSupport.h"
 #include "MessagePump.h"
@@ -334,7 +334,7 @@ TEST_F (GridScrollOnDisplay, AGlideStepSendsTheWindowOnlyWhatCameIntoViewAndTheP
     }
 }
 
-TEST_F (GridScrollOnDisplay, RowsMovedOutFromUnderAnotherWindowAreSentAgain)
+TEST_F (GridScrollOnDisplay, RowsMovedOutFromUnderAnotherWindowOrUncoveredAreShownAsTheyStandNow)
 {
     showOnDisplay ({ 880, 640 }, 1.0f);
     coverLowerHalf();
@@ -346,4 +346,9 @@ TEST_F (GridScrollOnDisplay, RowsMovedOutFromUnderAnotherWindowAreSentAgain)
         tick();
         expectDisplayAsPaintedWhole ("a step, " + std::to_string (step));
     }
+
+    // The display moved the rows and the grid's picture kept them where they were: the half the
+    // window uncovers is painted as the rows stand now.
+    cover.removeFromDesktop();
+    expectDisplayAsPaintedWhole ("the window above gone");
 }

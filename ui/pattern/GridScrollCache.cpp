@@ -27,6 +27,7 @@ void GridScrollCache::paint (juce::Graphics& g)
                              juce::jmax (1, pictureBounds.getHeight()), ! component.isOpaque());
         pictureScale = scale;
         invalid = bounds;
+        outdated.clear();
         shown.reset();
     }
 
@@ -39,12 +40,6 @@ void GridScrollCache::paint (juce::Graphics& g)
             const int whole = juce::roundToInt (pictureScale);
             const auto& area = move->area;
             const int dy = move->dy;
-            if (dy != 0)
-            {
-                const int from = dy > 0 ? area.getY() + dy : area.getY();
-                image.moveImageSection (area.getX() * whole, (from - dy) * whole, area.getX() * whole, from * whole,
-                                        area.getWidth() * whole, (area.getHeight() - std::abs (dy)) * whole);
-            }
             invalid.swapWith (move->toPaint);
             ++moves;
 
@@ -64,8 +59,25 @@ void GridScrollCache::paint (juce::Graphics& g)
                     if (g.clipRegionIntersects (r))
                         resend.add (r.getIntersection (g.getClipBounds()).translated (0, -dy).getIntersection (area));
             }
-            if (! displayed && dy != 0)
+
+            if (dy != 0 && displayed)
+            {
+                // The window's pixels moved and the picture's did not: what the picture holds of the
+                // rows is out of date until it is painted again, when the window next needs it.
+                outdated.add (area);
+            }
+            else if (dy != 0)
+            {
+                const int from = dy > 0 ? area.getY() + dy : area.getY();
+                image.moveImageSection (area.getX() * whole, (from - dy) * whole, area.getX() * whole, from * whole,
+                                        area.getWidth() * whole, (area.getHeight() - std::abs (dy)) * whole);
+                juce::RectangleList<int> outdatedRows (outdated);
+                outdatedRows.clipTo (area);
+                outdated.subtract (area);
+                for (const auto& r : outdatedRows)
+                    outdated.add (r.translated (0, -dy).getIntersection (area));
                 movedNotShown.add (area);
+            }
         }
         else
         {
@@ -75,8 +87,16 @@ void GridScrollCache::paint (juce::Graphics& g)
     }
 
     invalid.clipTo (bounds);
+    const auto changed = invalid;
+
+    // Where the window gets the picture this frame, what of it is out of date is painted first; the
+    // window shows that already, so it is not sent again.
+    for (const auto& r : outdated)
+        addWhereClipped (g, r, invalid);
+
     lastPainted.swapWith (invalid);
     invalid.clear();
+    outdated.subtract (lastPainted);
     if (! lastPainted.isEmpty())
     {
         juce::Graphics pictureGraphics (image);
@@ -99,13 +119,29 @@ void GridScrollCache::paint (juce::Graphics& g)
                             false);
 
     // Whatever changed in the picture that the window was not asked for reaches it at the next frame.
-    movedNotShown.add (lastPainted);
+    movedNotShown.add (changed);
     movedNotShown.subtract (askedForFrame);
     resend.add (movedNotShown);
     resend.clipTo (bounds);
     lastShown = askedForFrame;
     if (! resend.isEmpty())
         show (resend);
+}
+
+void GridScrollCache::addWhereClipped (const juce::Graphics& g, juce::Rectangle<int> r, juce::RectangleList<int>& list)
+{
+    // The context tells only whether an area meets its clip: halving the area down to a few rows
+    // keeps what is added close to what the clip holds.
+    if (! g.clipRegionIntersects (r))
+        return;
+    if (r.getHeight() <= 16)
+    {
+        list.add (r.getIntersection (g.getClipBounds()));
+        return;
+    }
+    const int half = r.getHeight() / 2;
+    addWhereClipped (g, r.withHeight (half), list);
+    addWhereClipped (g, r.withTrimmedTop (half), list);
 }
 
 std::optional<GridScrollCache::Move> GridScrollCache::planMove (const std::optional<View>& now) const
@@ -232,6 +268,7 @@ bool GridScrollCache::invalidate (const juce::Rectangle<int>& area)
 void GridScrollCache::releaseResources()
 {
     image = {};
+    outdated.clear();
     shown.reset();
 }
 

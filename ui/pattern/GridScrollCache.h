@@ -1,8 +1,8 @@
 // The grid's buffered picture of itself, kept in place of the framework's buffering: a frame in
 // which the rows only scrolled moves the picture's pixels and paints only what came into view and
 // what stays in place over the rows. Where the display can move a window's pixels itself, the
-// window is moved the same way and sent only what was painted; elsewhere it is sent the whole
-// scrolled area. Installed and owned by the grid's component.
+// window is moved instead and sent only what was painted, and the picture's rows are left out of
+// date until the window needs them again; elsewhere the window is sent the whole scrolled area. Installed and owned by the grid's component.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,12 +66,15 @@ private:
     juce::RectangleList<int> coveredFromAbove() const;
     std::optional<juce::Point<int>> windowOrigin() const;
     void show (const juce::RectangleList<int>& region);
+    /** Adds to `list` the part of `r` the context's clip covers, in bands of a few rows. */
+    static void addWhereClipped (const juce::Graphics& g, juce::Rectangle<int> r, juce::RectangleList<int>& list);
 
     juce::Component& component;
     std::function<std::optional<View>()> viewNow;
     juce::Image image;
     float pictureScale = 0.0f;
     juce::RectangleList<int> invalid, scrolledRegion, lastPainted, asked, lastShown;
+    juce::RectangleList<int> outdated;   // where the picture no longer shows what the window does
     std::optional<View> shown;    // what the picture shows of the scrolling part
     std::optional<int> plannedDy; // the move the window was asked to show by the display's copy
     bool showingOnly = false;

@@ -144,9 +144,9 @@ TEST_F (GridScroll, FramesThatMoveShowTheGridAsPaintedWhole)
 {
     frame (1.0f);
     const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->moves;
-    // At 1600 x 1000 one edge pixel of a bookmark's dot, moved, is 5 levels off the dot painted
-    // whole: that size is met at twice the pixels below.
-    playThroughAtEachSize (1.0f, { gridSizes.begin(), gridSizes.end() - 1 });
+    // A row painted in place (the cursor's) shows its rounded shapes on the same pixels wherever it
+    // stands: at 1600 x 1000 a bar badge moved up a few pixels once landed 5 levels off.
+    playThroughAtEachSize (1.0f);
     EXPECT_GT (inside (*grid).paintCache.getScrollPicture()->moves, movesBefore) << "no frame moved the picture";
 }
 

@@ -83,12 +83,23 @@ public:
             picture = &rowPictures.keep (key, content, std::move (made));
         }
 
-        // An image is drawn at the context's opacity: whatever colour was set last must not dim it.
-        g.setOpacity (1.0f);
-        if (pictureScale == 1)
-            g.drawImageAt (*picture, 0, y);
-        else
-            g.drawImageTransformed (*picture, juce::AffineTransform::scale (1.0f / (float) pictureScale).translated (0.0f, (float) y));
+        drawPicture (g, *picture, y);
+    }
+
+    /** Draws a row that is not kept (the cursor's row, a selected one) as a kept one is drawn: painted
+        with `paintRow` at its own origin, so that its shapes cover the same pixels wherever it stands. */
+    template <typename PaintRow>
+    void drawUnkeptRow (juce::Graphics& g, int y, int width, int rowHeight, PaintRow&& paintRow)
+    {
+        const int w = width * pictureScale, h = rowHeight * pictureScale;
+        if (unkeptRow.getWidth() != w || unkeptRow.getHeight() != h)
+            unkeptRow = juce::Image (juce::Image::RGB, w, h, false);
+        {
+            juce::Graphics pg (unkeptRow);
+            pg.addTransform (juce::AffineTransform::scale ((float) pictureScale));
+            paintRow (pg);
+        }
+        drawPicture (g, unkeptRow, y);
     }
 
     /** Off, every row is drawn in place. */
@@ -98,7 +109,18 @@ public:
     std::uint64_t getRowPicturesMade() const noexcept { return rowPictures.made; }
 
 private:
+    void drawPicture (juce::Graphics& g, const juce::Image& picture, int y) const
+    {
+        // An image is drawn at the context's opacity: whatever colour was set last must not dim it.
+        g.setOpacity (1.0f);
+        if (pictureScale == 1)
+            g.drawImageAt (picture, 0, y);
+        else
+            g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / (float) pictureScale).translated (0.0f, (float) y));
+    }
+
     GridRowPictures rowPictures;
+    juce::Image unkeptRow;   // the frame's rows that are not kept are painted here one by one
     bool keepsRowPictures = true;
     /** The pixel scale of the frame being painted when its rows come from pictures, else 0. */
     int pictureScale = 0;

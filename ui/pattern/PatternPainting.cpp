@@ -222,6 +222,15 @@ void PatternEditor::paintGridRow (juce::Graphics& g, int patternNumber, int row,
         return;
     }
 
+    if (paintCache.picturesRows())
+    {
+        paintCache.drawUnkeptRow (g, y, getWidth(), rowHeight, [&] (juce::Graphics& picture)
+        {
+            paintRow (picture, pattern, row, 0, isCursorRow, isPlayRow, drawSelection, songRow);
+        });
+        return;
+    }
+
     paintRow (g, pattern, row, y, isCursorRow, isPlayRow, drawSelection, songRow);
 }
 

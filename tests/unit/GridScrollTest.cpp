@@ -331,6 +331,12 @@ TEST_F (GridScrollOnDisplay, AGlideStepSendsTheWindowOnlyWhatCameIntoViewAndTheP
         EXPECT_FALSE (sent.containsPoint ({ 400, top + 2 }));
         EXPECT_FALSE (sent.containsPoint ({ 400, top + (third + 3) * PatternEditor::rowHeight }));
         EXPECT_TRUE (sent.containsPoint ({ 400, top + third * PatternEditor::rowHeight + 8 }));
+
+        // The grid's own picture of the rows that only moved is left as it was: nothing is painted
+        // that the window is not sent.
+        juce::RectangleList<int> paintedNotSent (inside (*grid).paintCache.getScrollPicture()->getLastPainted());
+        paintedNotSent.subtract (sent);
+        EXPECT_TRUE (paintedNotSent.isEmpty()) << paintedNotSent.getBounds().toString();
     }
 }
 

@@ -90,8 +90,15 @@ void GridScrollCache::paint (juce::Graphics& g)
     const auto changed = invalid;
 
     // Where the window gets the picture this frame, what of it is out of date is painted first; the
-    // window shows that already, so it is not sent again.
-    for (const auto& r : outdated)
+    // window shows that already, so it is not sent again. What the grid asked for is known exactly;
+    // what else the window draws (an exposure, a repaint from above) is found by asking the context.
+    juce::RectangleList<int> outdatedAsked (outdated), outdatedElsewhere (outdated);
+    outdatedAsked.clipTo (askedForFrame);
+    outdatedElsewhere.subtract (askedForFrame);
+    for (const auto& r : outdatedAsked)
+        if (g.clipRegionIntersects (r))
+            invalid.add (r.getIntersection (g.getClipBounds()));
+    for (const auto& r : outdatedElsewhere)
         addWhereClipped (g, r, invalid);
 
     lastPainted.swapWith (invalid);

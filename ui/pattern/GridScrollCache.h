@@ -2,7 +2,8 @@
 // which the rows only scrolled moves the picture's pixels and paints only what came into view and
 // what stays in place over the rows. Where the display can move a window's pixels itself, the
 // window is moved instead and sent only what was painted, and the picture's rows are left out of
-// date until the window needs them again; elsewhere the window is sent the whole scrolled area. Installed and owned by the grid's component.
+// date until the window needs them again; elsewhere the window is sent the whole scrolled area.
+// Installed and owned by the grid's component.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,6 +3,7 @@
 // which paints the rows and describes what they show; it knows nothing of songs or cursors.
 #pragma once
 
+#include "platform/desktop/WindowPixels.h"
 #include "ui/pattern/GridRowPictures.h"
 #include "ui/pattern/GridScrollCache.h"
 
@@ -74,7 +75,7 @@ public:
         const auto* picture = rowPictures.find (key, content);
         if (picture == nullptr)
         {
-            juce::Image made (juce::Image::RGB, width * pictureScale, rowHeight * pictureScale, false);
+            auto made = platform::windowPixels::makeOpaque (width * pictureScale, rowHeight * pictureScale);
             {
                 juce::Graphics pg (made);
                 pg.addTransform (juce::AffineTransform::scale ((float) pictureScale));
@@ -93,7 +94,7 @@ public:
     {
         const int w = width * pictureScale, h = rowHeight * pictureScale;
         if (unkeptRow.getWidth() != w || unkeptRow.getHeight() != h)
-            unkeptRow = juce::Image (juce::Image::RGB, w, h, false);
+            unkeptRow = platform::windowPixels::makeOpaque (w, h);
         {
             juce::Graphics pg (unkeptRow);
             pg.addTransform (juce::AffineTransform::scale ((float) pictureScale));

@@ -1,6 +1,7 @@
 #include "ui/pattern/GridScrollCache.h"
 
 #include "platform/desktop/DisplayScroll.h"
+#include "platform/desktop/WindowPixels.h"
 #include "ui/look/PartlyPaintedOverlay.h"
 
 #include <cmath>
@@ -23,8 +24,8 @@ void GridScrollCache::paint (juce::Graphics& g)
 
     if (image.isNull() || image.getBounds() != pictureBounds || scale != pictureScale)
     {
-        image = juce::Image (component.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, pictureBounds.getWidth()),
-                             juce::jmax (1, pictureBounds.getHeight()), ! component.isOpaque());
+        const int w = juce::jmax (1, pictureBounds.getWidth()), h = juce::jmax (1, pictureBounds.getHeight());
+        image = component.isOpaque() ? platform::windowPixels::makeOpaque (w, h) : juce::Image (juce::Image::ARGB, w, h, true);
         pictureScale = scale;
         invalid = bounds;
         outdated.clear();

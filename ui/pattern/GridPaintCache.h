@@ -48,6 +48,7 @@ public:
     {
         const int wholeScale = juce::roundToInt (physicalScale);
         pictureScale = keepsRowPictures && wholeScale >= 1 && std::abs (physicalScale - (float) wholeScale) < 0.001f ? wholeScale : 0;
+        coveredByRows.clear();
         if (pictureScale > 0)
         {
             GridRowPictures::Layout layout = layoutNow();
@@ -103,6 +104,27 @@ public:
         drawPicture (g, unkeptRow, y);
     }
 
+    /** Marks the row at y, `width` x `rowHeight`, as covered by what was painted there in this frame,
+        where the context `g` lets it paint. */
+    void coverRow (const juce::Graphics& g, int y, int width, int rowHeight)
+    {
+        coveredByRows.add (juce::Rectangle<int> (0, y, width, rowHeight).getIntersection (g.getClipBounds()));
+    }
+
+    /** Where rows come from pictures, the frame's background is filled after its rows, only where
+        they did not cover it: a picture hides everything under it. Elsewhere it does nothing, and
+        the background is filled before the rows are drawn over it. */
+    void fillBesideRows (juce::Graphics& g, juce::Colour background)
+    {
+        if (pictureScale == 0)
+            return;
+        juce::Graphics::ScopedSaveState state (g);
+        coveredByRows.consolidate();
+        for (const auto& r : coveredByRows)
+            g.excludeClipRegion (r);
+        g.fillAll (background);
+    }
+
     /** Off, every row is drawn in place. */
     void setKeepsRowPictures (bool keep) noexcept { keepsRowPictures = keep; }
 
@@ -110,8 +132,9 @@ public:
     std::uint64_t getRowPicturesMade() const noexcept { return rowPictures.made; }
 
 private:
-    void drawPicture (juce::Graphics& g, const juce::Image& picture, int y) const
+    void drawPicture (juce::Graphics& g, const juce::Image& picture, int y)
     {
+        coverRow (g, y, picture.getWidth() / pictureScale, picture.getHeight() / pictureScale);
         // An image is drawn at the context's opacity: whatever colour was set last must not dim it.
         g.setOpacity (1.0f);
         if (pictureScale == 1)
@@ -122,6 +145,7 @@ private:
 
     GridRowPictures rowPictures;
     juce::Image unkeptRow;   // the frame's rows that are not kept are painted here one by one
+    juce::RectangleList<int> coveredByRows;   // what the frame's rows painted whole, background included
     bool keepsRowPictures = true;
     /** The pixel scale of the frame being painted when its rows come from pictures, else 0. */
     int pictureScale = 0;

@@ -45,10 +45,9 @@ void PatternEditor::setGridTypeface (juce::Typeface::Ptr typeface)
 //==============================================================================
 void PatternEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (findColour (QuorColourId::background));
-
     if (! hasCurrentPattern())
     {
+        g.fillAll (findColour (QuorColourId::background));
         g.setColour (findColour (QuorColourId::emptyText));
         g.setFont (gridFont);
         g.drawText ("No Pattern", getLocalBounds(), juce::Justification::centred, true);
@@ -66,6 +65,8 @@ void PatternEditor::paint (juce::Graphics& g)
     // Rows come from kept pictures at whole pixel scales, where a copy lands exactly where the
     // row would be drawn; at any other scale they are drawn.
     paintCache.beginFrame (g.getInternalContext().getPhysicalPixelScaleFactor(), [this] { return getRowPictureLayout(); });
+    if (! paintCache.picturesRows())
+        g.fillAll (findColour (QuorColourId::background));   // rows drawn in place go over it
 
     if (cinemaMode && getDisplaySlot() >= 0)
         paintRowsCinema (g);
@@ -216,6 +217,12 @@ void PatternEditor::paintGridRow (juce::Graphics& g, int patternNumber, int row,
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, y, getWidth(), rowHeight);
+        if (paintCache.picturesRows())
+        {
+            // The frame's background is filled after its rows: this one's goes under it now.
+            g.fillAll (findColour (QuorColourId::background));
+            paintCache.coverRow (g, y, getWidth(), rowHeight);
+        }
         g.beginTransparencyLayer (0.35f);
         paintRow (g, pattern, row, y, false, false, false, songRow);
         g.endTransparencyLayer();
@@ -505,19 +512,29 @@ void PatternEditor::paintRowsClassic (juce::Graphics& g)
     const bool glide = isPlaying() && followPlayback && v < n && topRow > 0;
     const int offset = glide ? playRowFraction : 0;
 
-    juce::Graphics::ScopedSaveState state (g);
-    if (glide && offset >= 1)
-    {
+    // While the rows glide, what lies above and below them is not theirs.
+    const bool clipped = glide && offset >= 1;
+    if (clipped)
         last = juce::jmin (n, last + 1);
-        g.reduceClipRegion (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
-    }
+    const auto rowsArea = juce::Rectangle<int> (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
 
-    for (int row = topRow; row < last; ++row)
-        paintGridRow (g, patternIndex, row, (row - topRow) * rowHeight + l - offset + 32, row == cursorRow,
-                      ! glide && row == lastPlayRow, true, -1, false);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        if (clipped)
+            g.reduceClipRegion (rowsArea);
+        for (int row = topRow; row < last; ++row)
+            paintGridRow (g, patternIndex, row, (row - topRow) * rowHeight + l - offset + 32, row == cursorRow,
+                          ! glide && row == lastPlayRow, true, -1, false);
+    }
+    paintCache.fillBesideRows (g, findColour (QuorColourId::background));
 
     if (glide && lastPlayRow - topRow >= 0 && lastPlayRow - topRow < v)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        if (clipped)
+            g.reduceClipRegion (rowsArea);
         drawPlayBandAt (g, l + (lastPlayRow - topRow) * rowHeight);
+    }
 }
 
 void PatternEditor::paintRowsCinema (juce::Graphics& g)
@@ -529,29 +546,35 @@ void PatternEditor::paintRowsCinema (juce::Graphics& g)
     const int glide = isPlaying() ? playRowFraction : 0;
     const int l = getLaneStripHeight();
 
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
-
-    // Neighbouring slots, dimmed: the song reads as one continuous strip.
-    for (int i = 0; i <= v; ++i)
+    const auto rowsArea = juce::Rectangle<int> (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
     {
-        SequenceRow found;
-        if (findSequenceRow (slot, i + a - third, found) && ! found.isSlotItself)
-            paintGridRow (g, found.pattern, found.row, l + i * rowHeight - glide + 32,
-                          false, false, false, songRowOffset + a - third + i, true);
-    }
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (rowsArea);
 
-    for (int i = 0; i <= v; ++i)
-    {
-        SequenceRow found;
-        if (findSequenceRow (slot, i + a - third, found) && found.isSlotItself)
+        // Neighbouring slots, dimmed: the song reads as one continuous strip.
+        for (int i = 0; i <= v; ++i)
         {
-            const bool current = found.pattern == patternIndex;
-            paintGridRow (g, found.pattern, found.row, l + i * rowHeight - glide + 32,
-                          current && found.row == cursorRow, false, current, -1, false);
+            SequenceRow found;
+            if (findSequenceRow (slot, i + a - third, found) && ! found.isSlotItself)
+                paintGridRow (g, found.pattern, found.row, l + i * rowHeight - glide + 32,
+                              false, false, false, songRowOffset + a - third + i, true);
+        }
+
+        for (int i = 0; i <= v; ++i)
+        {
+            SequenceRow found;
+            if (findSequenceRow (slot, i + a - third, found) && found.isSlotItself)
+            {
+                const bool current = found.pattern == patternIndex;
+                paintGridRow (g, found.pattern, found.row, l + i * rowHeight - glide + 32,
+                              current && found.row == cursorRow, false, current, -1, false);
+            }
         }
     }
+    paintCache.fillBesideRows (g, findColour (QuorColourId::background));
 
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (rowsArea);
     if (isPlaying())
         drawPlayBandAt (g, l + third * rowHeight);
 

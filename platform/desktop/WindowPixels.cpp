@@ -21,7 +21,7 @@ public:
     FourBytePixels (int w, int h)
         : juce::ImagePixelData (juce::Image::RGB, w, h), lineStride (4 * juce::jmax (1, w))
     {
-        pixels.allocate ((size_t) lineStride * (size_t) juce::jmax (1, h), true);
+        pixels.malloc ((size_t) lineStride * (size_t) juce::jmax (1, h));
     }
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
@@ -75,6 +75,6 @@ juce::Image makeOpaque (int width, int height)
 {
     if (windowsUseFourBytePixels())
         return juce::Image (juce::ImagePixelData::Ptr (new FourBytePixels (width, height)));
-    return juce::Image (juce::Image::RGB, width, height, true);
+    return juce::Image (juce::Image::RGB, width, height, false);
 }
 } // namespace platform::windowPixels

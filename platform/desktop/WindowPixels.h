@@ -8,6 +8,7 @@
 
 namespace platform::windowPixels
 {
-/** An opaque image of `width` x `height`, black, laid out as an opaque window's image is here. */
+/** An opaque image of `width` x `height` laid out as an opaque window's image is here. Its pixels
+    are left as the memory held them: whoever makes it paints all of them before they are shown. */
 juce::Image makeOpaque (int width, int height);
 } // namespace platform::windowPixels

@@ -77,7 +77,7 @@ measure() {
 }
 
 # keep WINDOW STATE SAMPLE: writes a sample's figures to the list the medians are taken from.
-keep() { echo "$1 $2 $(echo "$3" | head -n 1 | cut -d ' ' -f 1-2) $(echo "$3" | tail -n 1)" >> "$work/figures"; }
+keep() { echo "$1 $2 $(echo "$3" | head -n 1 | cut -d ' ' -f 1-3) $(echo "$3" | tail -n 1)" >> "$work/figures"; }
 
 echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "run window  playing: CPU% wakeups/s involuntary/s   at rest: CPU% wakeups/s involuntary/s"
@@ -91,22 +91,24 @@ echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 # The medians of the runs: the whole process, its main thread (the host's message thread, where
 # the editor runs), the host's other threads and the plug-in's own; then what the plug-in costs,
-# its own threads and what its editor adds to the main thread over the host alone.
+# its own threads and what its editor adds to the main thread over the host alone. Wake-ups here
+# are voluntary and involuntary switches together, as each thread's are printed.
 python3 - "$work/figures" <<'EOF'
 import re, statistics, sys
 figures = {}
 for line in open(sys.argv[1]):
-    window, state, cpu, wakeups, threads = line.split(" ", 4)
-    groups = {"process": [float(cpu), float(wakeups)], "main": [0.0, 0.0], "host": [0.0, 0.0], "plug-in": [0.0, 0.0]}
-    for name, w, c in re.findall(r"(\S.*?):(\d+),(\d+\.\d)%(?=\s|$)", threads):
+    window, state, cpu, voluntary, involuntary, threads = line.split(" ", 5)
+    groups = {"process": [float(cpu), float(voluntary) + float(involuntary)], "main": [0.0, 0.0], "host": [0.0, 0.0],
+              "plug-in": [0.0, 0.0]}
+    for name, v, i, c in re.findall(r"(\S.*?):(\d+)\+(\d+),(\d+\.\d)%(?=\s|$)", threads):
         group = groups["main" if name == "main" else "host" if name.startswith("host:") else "plug-in"]
         group[0] += float(c)
-        group[1] += float(w)
+        group[1] += float(v) + float(i)
     for group, values in groups.items():
         figures.setdefault((window, group, state), []).append(values)
 def median(window, group):
     return [statistics.median(v[i] for v in figures[(window, group, state)]) for state in ("playing", "resting") for i in (0, 1)]
-print("median                     playing: CPU%  wakeups/s   at rest: CPU%  wakeups/s")
+print("median                     playing: CPU%  wake-ups/s  at rest: CPU%  wake-ups/s (voluntary + involuntary)")
 rows = [("%s, %s" % (window, group), median(window, group))
         for window in ("editor", "none") for group in ("process", "main", "host", "plug-in")]
 rows.append(("editor - none, process", [a - b for a, b in zip(median("editor", "process"), median("none", "process"))]))

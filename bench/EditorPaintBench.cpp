@@ -1,6 +1,6 @@
 // What the editor costs to draw while a song plays and the view follows it: QuorStation's editor at
 // its opening size (920 × 667) and at 1600 × 1000, in a window of the bench's own whose repaints are painted into an
-// image frame by frame at 60 frames a second, as a display would ask for them. The processor
+// image laid out as a real window's, frame by frame at 60 frames a second, as a display would ask for them. The processor
 // renders the song in step with the frames; the editor's timers run on the message loop in real
 // time. Reported per second of playback: the milliseconds of painting (the thread's CPU time), the
 // milliseconds the message loop spent on everything else (timers, polls), and the pixels painted.
@@ -8,6 +8,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "tests/ProcessorInternals.h"
 #include "formats/XmImport.h"
+#include "platform/desktop/WindowPixels.h"
 #include "ui/editor/QuorNoteEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,7 @@ public:
             return 0;
         const auto size = getComponent().getLocalBounds();
         if (image.getBounds() != size)
-            image = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), true, juce::SoftwareImageType());
+            image = platform::windowPixels::makeOpaque (size.getWidth(), size.getHeight());   // as a real window's
 
         std::int64_t pixels = 0;
         for (const auto& r : pending)

@@ -21,14 +21,18 @@ inline void readPendingDisplayEvents (juce::ComponentPeer& peer)
     pumpMessages();
 }
 
-/** Runs the message loop until `done` holds or ten seconds pass. */
+/** Runs the message loop until `done` holds twice in a row, or ten seconds pass; whether it did.
+    Asking the display (who has the focus) reads what it sent meanwhile into the framework's queue,
+    so a condition about the queue may hold and not the moment after: then the loop runs on and
+    hands that on before asking again. */
 template <typename Condition>
 bool pumpUntilHolds (Condition done)
 {
     const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-    for (pumpMessages(); ! done() && juce::Time::getMillisecondCounter() < giveUp; pumpMessages())
+    bool held = false;
+    for (pumpMessages(); ! (held = done() && done()) && juce::Time::getMillisecondCounter() < giveUp; pumpMessages())
         juce::Thread::sleep (2);
-    return done();
+    return held;
 }
 
 /** Puts `component` on the desktop in a window of its own and waits until the window is where a

@@ -261,8 +261,7 @@ void PatternEditor::repaintHeaderStrip()  { repaint (0, 0, getWidth(), headerHei
 
 void PatternEditor::repaintGridBody()
 {
-    const int l = getLaneStripHeight();
-    repaint (0, l + 32, getWidth(), juce::jmax (0, getHeight() - l - 54));
+    repaint (getRowsArea());
 }
 
 void PatternEditor::scrollGridBody()

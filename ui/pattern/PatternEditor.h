@@ -408,6 +408,12 @@ private:
     //============================================================================== Geometry
     int getLaneStripHeight() const noexcept;
     int getGridTop() const noexcept { return headerHeight + columnLabelHeight + getLaneStripHeight(); }
+    /** Where the rows are drawn: below the header's strips and above the status strip. */
+    juce::Rectangle<int> getRowsArea() const noexcept
+    {
+        const int l = getLaneStripHeight();
+        return { 0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54) };
+    }
     int getColumnLabelTop() const noexcept { return headerHeight + getLaneStripHeight(); }
     int getFirstVisibleRow() const noexcept;
     int getAnchorRow() const noexcept;

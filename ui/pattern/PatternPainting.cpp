@@ -516,7 +516,7 @@ void PatternEditor::paintRowsClassic (juce::Graphics& g)
     const bool clipped = glide && offset >= 1;
     if (clipped)
         last = juce::jmin (n, last + 1);
-    const auto rowsArea = juce::Rectangle<int> (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
+    const auto rowsArea = getRowsArea();
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -546,7 +546,7 @@ void PatternEditor::paintRowsCinema (juce::Graphics& g)
     const int glide = isPlaying() ? playRowFraction : 0;
     const int l = getLaneStripHeight();
 
-    const auto rowsArea = juce::Rectangle<int> (0, 32 + l, getWidth(), juce::jmax (0, getHeight() - l - 54));
+    const auto rowsArea = getRowsArea();
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (rowsArea);

@@ -156,7 +156,7 @@ void LiveAudioBlock::drainPreviewEvents (engine::RenderContext& context)
     {
         if (event.note > 127)
             return;
-        const int lane = event.lane < numPreviewLanes ? event.lane : playedLane;
+        const int lane = event.lane < numPreviewLanes ? (int) event.lane : (int) playedLane;
         if (event.on != 0)
             startPreviewVoice (context, event.instrument, event.note, event.velocity, event.offsetFrames, event.oneShot != 0, lane);
         else

@@ -11,7 +11,7 @@ namespace core
 class SettingsStore
 {
 public:
-    explicit SettingsStore (juce::AudioProcessorValueTreeState& parameters) noexcept : parameters (parameters) {}
+    explicit SettingsStore (juce::AudioProcessorValueTreeState& tree) noexcept : parameters (tree) {}
 
     /** Stores the value; the tree tells its listeners only when the stored value changes. */
     void write (const juce::Identifier& key, const juce::var& value);

@@ -26,6 +26,8 @@ FileKind kindOfFile (const juce::File& file)
         case file_type::socket:    return FileKind::socket;
         case file_type::not_found:
         case file_type::none:      return FileKind::missing;
+        case file_type::symlink:   // a link is followed: its target's kind is told
+        case file_type::unknown:
         default:                   return ec ? FileKind::missing : FileKind::other;
     }
 }

@@ -96,6 +96,11 @@ juce::String whyNotReplaceable (const juce::File& destination)
         case file_type::character:
         case file_type::fifo:
         case file_type::socket:    return "it is a device or pipe, not a file";
+        case file_type::none:
+        case file_type::not_found:
+        case file_type::regular:
+        case file_type::symlink:
+        case file_type::unknown:
         default:                   return {};
     }
 }

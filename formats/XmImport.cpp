@@ -284,6 +284,12 @@ void storeEffect (std::uint8_t effect, std::uint8_t param, core::NoteColumn& cel
         case EffectOutcome::finePanning: ++tallies.finePanning; return;
         case EffectOutcome::invertLoop:  ++tallies.invertLoop; return;
         case EffectOutcome::notClassic:  break;
+        case EffectOutcome::none:
+        case EffectOutcome::channelVolume:
+        case EffectOutcome::specialCommand:
+        case EffectOutcome::unsupported:
+        case EffectOutcome::unreproduced:
+        case EffectOutcome::unknownLetter:
         default: return;
     }
 

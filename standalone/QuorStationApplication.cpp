@@ -221,7 +221,9 @@ private:
         const auto* limits = getConstrainer();
         if (peer == nullptr || limits == nullptr)
             return;
-        const auto frame = peer->getFrameSize();
+        // No frame yet (the manager has not framed the window) counts as none.
+        const auto framed = peer->getFrameSizeIfPresent();
+        const auto frame = framed ? *framed : juce::BorderSize<int>();
         const juce::Rectangle<int> wanted (limits->getMinimumWidth() + frame.getLeftAndRight(),
                                            limits->getMinimumHeight() + frame.getTopAndBottom(),
                                            limits->getMaximumWidth() + frame.getLeftAndRight(),

@@ -51,9 +51,9 @@ void QuorNoteEditor::wireStepsPanel()
         writeStepCell (aimed, track, lane, step, cell);
     };
     stepsPanel.onLaneNoteChanged = [this] (core::PatternId aimed, int track, int lane, int note) { setLaneNote (aimed, track, lane, note); };
-    stepsPanel.onOpenEffectPicker = [this] (core::PatternId aimed, int track, int lane, int step, int effect, int parameter)
+    stepsPanel.onOpenEffectPicker = [this] (core::PatternId aimed, int track, int lane, int step, int code, int parameter)
     {
-        openStepEffectPicker (aimed, track, lane, step, effect, parameter);
+        openStepEffectPicker (aimed, track, lane, step, code, parameter);
     };
 
     stepsPanel.onOpenPicker = [this] (const juce::String& title, std::vector<quornote::QuorPickerItem> items,

@@ -158,9 +158,9 @@ void PatternEditor::promptSectionName (core::PatternId aimed, int row)
                              ? juce::String::fromUTF8 (found->second.c_str()) : juce::String();
 
     // The name is for the pattern the prompt was opened on; a row no longer marked keeps no name.
-    const auto rename = aimedAt (aimed, [row] (PatternEditor& grid, core::PatternId pattern, const juce::String& text)
+    const auto rename = aimedAt (aimed, [row] (PatternEditor& grid, core::PatternId target, const juce::String& text)
     {
-        grid.editBookmarks (pattern, [row, name = text.toStdString()] (Bookmarks& marks)
+        grid.editBookmarks (target, [row, name = text.toStdString()] (Bookmarks& marks)
         {
             if (auto it = marks.find (row); it != marks.end())
                 it->second = name;

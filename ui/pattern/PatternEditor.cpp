@@ -9,9 +9,7 @@
 
 PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor)
     : song (s), transport (t), door (editDoor),
-      gridFont (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain),
-      millisecondClock ([] { return juce::Time::getMillisecondCounter(); }),
-      hiResClock ([] { return juce::Time::getMillisecondCounterHiRes(); })
+      gridFont (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);

@@ -333,9 +333,9 @@ public:
 
     //============================================================================== Clocks (tests replace them)
     /** The millisecond counter of time stamps; the audio side stamps track triggers with the same. */
-    std::function<std::uint32_t()> millisecondClock;
+    std::function<std::uint32_t()> millisecondClock = [] { return juce::Time::getMillisecondCounter(); };
     /** The high-resolution clock of the row timing. */
-    std::function<double()> hiResClock;
+    std::function<double()> hiResClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     //============================================================================== Callbacks
     std::function<int (const juce::var& description)> instrumentFromDrag;

@@ -160,9 +160,9 @@ void PatternEditor::insertPreset (core::PatternId aimed, int id, int row, int co
     // was opened on.
     const auto applyLater = [this, aimed, context] (auto build)
     {
-        return aimedAt (aimed, [context, build] (PatternEditor& grid, core::PatternId pattern, auto... values)
+        return aimedAt (aimed, [context, build] (PatternEditor& grid, core::PatternId target, auto... values)
         {
-            grid.applyPresetPatch (pattern, build (context, values...));
+            grid.applyPresetPatch (target, build (context, values...));
         });
     };
     const auto askValue = [&] (PickerKind kind, const char* title, const char* subtitle, int initial, int minimum, int maximum,

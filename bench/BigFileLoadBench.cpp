@@ -103,7 +103,7 @@ struct Fixtures
         le (0, 2);
         le (2, 2);              // channels
         le (1, 2);              // patterns
-        le (instruments, 2);
+        le ((std::uint32_t) instruments, 2);
         le (1, 2);              // linear frequencies
         le (6, 2);
         le (125, 2);

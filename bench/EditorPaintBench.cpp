@@ -69,6 +69,8 @@ public:
     void setTitle (const juce::String&) override                           {}
     void setBounds (const juce::Rectangle<int>& b, bool) override          { bounds = b; }
     juce::Rectangle<int> getBounds() const override                        { return bounds; }
+    using juce::ComponentPeer::localToGlobal;
+    using juce::ComponentPeer::globalToLocal;
     juce::Point<float> localToGlobal (juce::Point<float> p) override        { return p + bounds.getPosition().toFloat(); }
     juce::Point<float> globalToLocal (juce::Point<float> p) override        { return p - bounds.getPosition().toFloat(); }
     void setMinimised (bool) override                                      {}
@@ -98,9 +100,9 @@ private:
 class Window : public juce::Component
 {
 public:
-    juce::ComponentPeer* createNewPeer (int flags, void*) override
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
     {
-        peer = new ImagePeer (*this, flags);
+        peer = new ImagePeer (*this, styleFlags);
         return peer;
     }
 

@@ -38,7 +38,9 @@ void expectReadAlone (bool nearest, const std::vector<float>& data, int channels
     {
         ASSERT_EQ (left[(size_t) i], readAlone (nearest, data, channels, 0, positions[(size_t) i])) << what << " at " << i;
         if (channels == 2)
+        {
             ASSERT_EQ (right[(size_t) i], readAlone (nearest, data, channels, 1, positions[(size_t) i])) << what << " at " << i;
+        }
     }
 }
 
@@ -131,7 +133,9 @@ TEST (FrameWindows, RunningPositionsAreTheSumsOneAfterTheOther)
         }
     }
     if (engine::hasFrameWindows())
+    {
         EXPECT_GT (given, 10);   // the cases well inside a power of two
+    }
 
     // Steps 1.5 and 2.5 last places beyond a whole frame (between 1024 and 2048): the sums round
     // each to an even multiple, which depends on the position as well, so these are left to the chain.

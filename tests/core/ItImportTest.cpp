@@ -416,11 +416,14 @@ TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
     desc.samples.push_back ({ "one", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 10 } });
     desc.samples.push_back ({ "two", 1, 64, 1, 32, -1, 0, 0, 8363, { 20, 20, 20 } });
 
-    ItInstrumentDesc alternating { "alternating" };
+    ItInstrumentDesc alternating;
+    alternating.name = "alternating";
     for (int note = 0; note < 120; ++note)
         alternating.keyboard[(size_t) note] = (std::uint8_t) (note % 2 == 0 ? 2 : 1);
-    ItInstrumentDesc silent { "silent" };
-    ItInstrumentDesc single { "single" };
+    ItInstrumentDesc silent;
+    silent.name = "silent";
+    ItInstrumentDesc single;
+    single.name = "single";
     for (int note = 70; note < 80; ++note)
         single.keyboard[(size_t) note] = 1;
     single.keyboard[5] = 9;                             // beyond the samples: ignored
@@ -577,7 +580,8 @@ TEST (ItImport, SongChannelSampleAndInstrumentVolumesCarryOver)
     desc.channelVolumes = { 64, 32, 0, 64 };
     desc.channelPans = { 0, 64, 100, 128 | 32 };
     desc.samples = { halfScaleLoop (32) };
-    ItInstrumentDesc quiet { "quiet" };
+    ItInstrumentDesc quiet;
+    quiet.name = "quiet";
     quiet.keyboard.fill (1);
     quiet.globalVolume = 64;
     quiet.fadeout = 8;

@@ -315,7 +315,9 @@ TEST (ModImport, RealModulesImport)
         ASSERT_TRUE (result.has_value()) << file.getFileName() << ": " << why;
         juce::MemoryBlock head;
         if (file.loadFileAsData (head) && head.toString().startsWith ("Extended Module: "))
+        {
             EXPECT_EQ (result->song.compatProfile, core::CompatProfile::Xm) << file.getFileName();
+        }
 
         expectPlayableImportedSong (result->song, file.getFileName().toStdString());
     }

@@ -71,7 +71,8 @@ TEST (SharedSampleBodies, InstrumentsPlayingOneSampleAtOneVolumeShareTheirCopy)
     desc.samples.push_back ({ "one", 1, 64, 1, 32, -1, 0, 0, 8363, { 40, 40, 40, 40 } });
     for (const int volume : { 64, 64, 128, 32 })
     {
-        ItInstrumentDesc instrument { "at " + std::to_string (volume) };
+        ItInstrumentDesc instrument;
+        instrument.name = "at " + std::to_string (volume);
         instrument.keyboard.fill (1);
         instrument.globalVolume = volume;
         desc.instruments.push_back (instrument);

@@ -179,7 +179,7 @@ static const SongOperationCase songOperationCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Table, SongOperations, ::testing::ValuesIn (songOperationCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& operation) { return std::string (operation.param.name); });
 
 //==============================================================================
 TEST (PatternOperations, ShorteningKeepsRowsThatReturnWhenLengthened)

@@ -95,7 +95,7 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
                            Request { "effect", 2, 0, 255, 0x40, true }, Request { "plain", 3, 1, 32, 6, false } })
     {
         auto value = std::make_shared<EditorPicture> (context);
-        auto& editor = *value->harness.editor;
+        auto& valueEditor = *value->harness.editor;
         PatternEditor::ValuePickerSpec spec;
         spec.kind = r.kind;
         spec.title = juce::String (r.name).toUpperCase();
@@ -106,7 +106,7 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         spec.defaultValue = r.kind == 3 ? 4 : r.minimum;
         spec.anchor = { 220, 120, 30, 16 };
         spec.offerClear = r.offerClear;
-        inside (editor).patternEditor.requestValuePicker (spec);
+        inside (valueEditor).patternEditor.requestValuePicker (spec);
         value->harness.pump();
         pictures.push_back (frozenPictureOf (juce::String ("editor-value-") + r.name, *value));
     }

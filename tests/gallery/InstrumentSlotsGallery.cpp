@@ -73,7 +73,7 @@ public:
         };
         setUp (overflow, 560, 30, 9, true);
         setUp (wide, 78 * 4 + 70, 100, 1, true);
-        wide.bar.setNames ({ names.begin(), names.begin() + std::min<size_t> (4, names.size()) });
+        wide.bar.setNames ({ names.begin(), names.begin() + std::min<std::ptrdiff_t> (4, (std::ptrdiff_t) names.size()) });
         setUp (compact, 140, 170, 1, true);
         setUp (empty, 460, 240, 0, false);
         overflow.bar.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 100.0f, 10.0f },

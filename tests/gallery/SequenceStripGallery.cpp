@@ -101,8 +101,8 @@ public:
         g.fillAll (findColour (QuorColourId::background));
         g.setColour (findColour (QuorColourId::textDim));
         g.setFont (12.0f);
-        for (size_t i = 0; i < captions.size(); ++i)
-            g.drawText (captions[i], 20, 10 + (int) i * 62, getWidth() - 30, 18, juce::Justification::left);
+        for (int i = 0; i < captions.size(); ++i)
+            g.drawText (captions[i], 20, 10 + i * 62, getWidth() - 30, 18, juce::Justification::left);
     }
 
 private:

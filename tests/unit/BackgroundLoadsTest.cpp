@@ -189,7 +189,9 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         EXPECT_LT (figures.reading.workMs, 100.0) << stretch;
         EXPECT_LT (figures.others.workMs, 100.0) << stretch;
         if (cancelled)
+        {
             EXPECT_LT (figures.others.waitMs, 1500.0) << stretch;
+        }
     }
 
     /** Whether a load started, got into its file and was still reading a moment later, with keys

@@ -139,10 +139,10 @@ TEST (CaptureTexts, SummariesAgesAndTheKeptText)
     for (const auto& a : ages)
         EXPECT_EQ (EditorInternals::captureAgeText (a.now, a.end, 48000.0), a.text) << a.now;
 
-    EXPECT_EQ (EditorInternals::captureKeptText (true, 0, 48000 * 119, 48000.0), "~1 min kept");
-    EXPECT_EQ (EditorInternals::captureKeptText (true, 100, 100 + 48000 * 60 * 3, 48000.0), "~3 min kept");
-    EXPECT_EQ (EditorInternals::captureKeptText (false, 0, 48000, 48000.0), "");
-    EXPECT_EQ (EditorInternals::captureKeptText (true, 500, 500, 48000.0), "");
+    EXPECT_EQ (EditorInternals::captureKeptText (true, 0u, 48000u * 119, 48000.0), "~1 min kept");
+    EXPECT_EQ (EditorInternals::captureKeptText (true, 100u, 100u + 48000u * 60 * 3, 48000.0), "~3 min kept");
+    EXPECT_EQ (EditorInternals::captureKeptText (false, 0u, 48000u, 48000.0), "");
+    EXPECT_EQ (EditorInternals::captureKeptText (true, 500u, 500u, 48000.0), "");
 }
 
 //============================================================================== the editor's list

@@ -70,7 +70,9 @@ TEST_F (ChromeBar, NarrowingStepsThroughTheEightLevelsInTheirOrder)
         EXPECT_EQ (QuorNoteChromeBar::neededWidth (level, 0), needs[level]);
         EXPECT_EQ (QuorNoteChromeBar::chooseLevel (needs[level], level), level);
         if (level < 7)
+        {
             EXPECT_EQ (QuorNoteChromeBar::chooseLevel (needs[level] - 1, level), level + 1);
+        }
     }
     EXPECT_EQ (QuorNoteChromeBar::chooseLevel (10, 7), 7);
 }

@@ -503,7 +503,9 @@ TEST (KeyRoutesOnDesktop, WhatAMenuThePaletteOrAShortcutOpensTakesTheKeysAndEsca
             EXPECT_TRUE (patternsOf (h.processor.getSong()) == before);
             EXPECT_TRUE (inside (editor()).patternEditor.isEditMode());
             if (auto* field = c.opened.field (t))
+            {
                 EXPECT_TRUE (field->getText().endsWith ("q7")) << field->getText();
+            }
 
             h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
             h.pumpUntil ([&] { return holder() == nullptr; });

@@ -57,7 +57,9 @@ TEST (EditorLayoutRules, ZoomGivesTheLogicalSizeAndTheDockItsWidth)
         EXPECT_EQ (out.mainWidth, c.mainWidth);
         EXPECT_EQ (out.chromeBar, juce::Rectangle<int> (0, 0, c.w, 40));
         if (c.dockVisible)
+        {
             EXPECT_EQ (out.dock, juce::Rectangle<int> (c.mainWidth, 40, c.dockWidth, c.h - 40));
+        }
         EXPECT_EQ (out.toast, juce::Rectangle<int> (0, c.h - 44, c.mainWidth, 34));
     }
 }

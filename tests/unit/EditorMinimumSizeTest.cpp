@@ -170,7 +170,9 @@ TEST (EditorMinimumSizeOnDesktop, CtrlWheelZoomAtTheSmallestSizeLeavesTheGridRow
             ctrlWheelNotch (e, testing_support::linuxWheelNotch);
             SCOPED_TRACE (juce::roundToInt (inside (e).userZoom * 100.0f));
             if (! c.samplerView)
+            {
                 EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), c.rhythmMode == 1 && ! inside (e).rhythmFold.isFolded() ? 4 : 8);
+            }
         }
         ASSERT_EQ (juce::roundToInt (inside (e).userZoom * 100.0f), 200);
 

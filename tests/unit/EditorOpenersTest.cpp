@@ -167,7 +167,7 @@ TEST (EditorOpeners, ARequestPostedJustBeforeTheEditorDiesOpensNothing)
     auto& e = h.open();
     bool called = false;
     e.openModalAsync ("Late", "", false, {}, "OK", "Cancel", false, [&] (const juce::String&) { called = true; });
-    inside (e).openQuorPickerAsync ("Late", { { 1, "one" } }, [&] (int) { called = true; }, 0);
+    inside (e).openQuorPickerAsync ("Late", { { 1, "one", {}, false } }, [&] (int) { called = true; }, 0);
     inside (e).refocusPatternEditorAsync();
     h.close();
     h.pump();
@@ -190,7 +190,7 @@ TEST (EditorOpenersOnDesktop, PickerOpensAtTheMouseInContentCoordinates)
         GTEST_SKIP() << "the display did not move the pointer";
 
     int picked = -1;
-    inside (e).sequenceStrip->onShowPicker ("Pattern", { { 3, "03" }, { 7, "07" } }, [&] (int v) { picked = v; });
+    inside (e).sequenceStrip->onShowPicker ("Pattern", { { 3, "03", {}, false }, { 7, "07", {}, false } }, [&] (int v) { picked = v; });
     h.pump();
     auto* picker = e.dialogHost().activePicker().get();
     ASSERT_NE (picker, nullptr);

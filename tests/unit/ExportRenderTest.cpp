@@ -228,7 +228,9 @@ TEST (ExportFrames, NativeSongsLastAsTheyPlayWithTheirTempoBreaksAndJumps)
         const double pass = engine::songLengthSeconds (snap, {}, rate);
         ASSERT_GT (pass, 1.0);
         if (std::string (c.what) != "ticks per row")
+        {
             EXPECT_GT (std::abs (pass - byRows), 1.0) << "the case changes nothing";
+        }
 
         // The file holds the pass and the tail, give or take one render block.
         const auto settings = settingsFor (exportWav, 16, rate, 1.0f);

@@ -254,7 +254,7 @@ protected:
         SCOPED_TRACE (what);
         auto* peer = holder.getPeer();
         ASSERT_NE (peer, nullptr);
-        const auto window = (unsigned long) peer->getNativeHandle();
+        const auto nativeWindow = (unsigned long) peer->getNativeHandle();
         auto whole = paintWholeAt (*grid, zoom);
         auto area = holder.getLocalArea (grid.get(), grid->getLocalBounds());
         if (cover.isOnDesktop())
@@ -268,7 +268,7 @@ protected:
         {
             peer->performAnyPendingRepaintsNow();
             pumpMessages();
-            const auto pixels = windowPixels (window, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            const auto pixels = windowPixels (nativeWindow, area.getX(), area.getY(), area.getWidth(), area.getHeight());
             if (pixels.size() == (size_t) (area.getWidth() * area.getHeight()))
             {
                 juce::Image shown (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
@@ -299,10 +299,10 @@ protected:
 
 TEST_F (GridScrollOnDisplay, FramesMovedOnTheDisplayShowTheGridAsPaintedWhole)
 {
-    for (const float zoom : { 1.0f, 2.0f })
+    for (const float scale : { 1.0f, 2.0f })
     {
-        SCOPED_TRACE (zoom);
-        showOnDisplay ({ juce::roundToInt (880.0f / zoom), juce::roundToInt (640.0f / zoom) }, zoom);
+        SCOPED_TRACE (scale);
+        showOnDisplay ({ juce::roundToInt (880.0f / scale), juce::roundToInt (640.0f / scale) }, scale);
         const auto movesBefore = inside (*grid).paintCache.getScrollPicture()->displayMoves;
         playThrough ([this] (const std::string& what) { expectDisplayAsPaintedWhole (what); });
         EXPECT_GT (inside (*grid).paintCache.getScrollPicture()->displayMoves, movesBefore) << "the display moved nothing";

@@ -88,7 +88,9 @@ TEST (HostileFiles, EachCraftedSongFileIsRefusedOrLoadedQuicklyInLittleMemory)
         EXPECT_LT (m.peakBytes, memoryCeiling) << file.name;
         EXPECT_LT (m.milliseconds, timeLimitMs) << file.name;
         if (song != nullptr)
+        {
             EXPECT_TRUE (isSound (*song)) << file.name;
+        }
     }
 }
 
@@ -110,7 +112,9 @@ TEST (HostileFiles, EachCraftedInstrumentFileIsRefusedOrLoadedQuicklyInLittleMem
         EXPECT_LT (m.peakBytes, memoryCeiling) << file.name;
         EXPECT_LT (m.milliseconds, timeLimitMs) << file.name;
         if (m.error.isNotEmpty())
+        {
             EXPECT_EQ (instrument.name, "before") << file.name;
+        }
         EXPECT_LE (instrument.panEnvelope.points.size(), (size_t) core::maxEnvelopePoints);
     }
 }

@@ -98,7 +98,9 @@ TEST (QuorPicker, AListOpensWithTheCurrentEntryInViewAndTheRowsAboveIt)
         for (int i = top; i < top + picker->visibleRowCount(); ++i)
             EXPECT_FALSE (picker->getCellBounds (i).isEmpty()) << i;
         if (current >= 0)
+        {
             EXPECT_FALSE (picker->getCellBounds (current).isEmpty());
+        }
     }
 }
 

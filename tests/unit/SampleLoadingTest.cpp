@@ -672,7 +672,6 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
 {
     // QUOR_BIG_LOAD_MB=400 measures the longest the window waits with a file that size.
     const auto megabytes = juce::jmax (4, juce::SystemStats::getEnvironmentVariable ("QUOR_BIG_LOAD_MB", "4").getIntValue());
-    TempFolder temp;
     const auto file = bigWav (editor(), temp.dir, 2, megabytes * (1 << 18));
     const auto before = song();
 
@@ -699,7 +698,6 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
 
 TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
 {
-    TempFolder temp;
     const auto file = bigWav (editor(), temp.dir, 2, 16 << 18);
     fillInstruments (1);
     const auto before = song();
@@ -719,7 +717,6 @@ TEST_F (Loading, ACancelledLoadLeavesTheSongAsItWas)
 
 TEST_F (Loading, ABackgroundLoadReplacesTheInstrumentItWasAimedAt)
 {
-    TempFolder temp;
     const auto file = bigWav (editor(), temp.dir, 1, 1 << 20);
     fillInstruments (3);
 
@@ -735,7 +732,6 @@ TEST_F (Loading, ABackgroundLoadReplacesTheInstrumentItWasAimedAt)
 
 TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
 {
-    TempFolder temp;
     auto other = makeDefaultSong();
     other.name = "Other";
     const auto otherFile = temp.dir.getChildFile ("other.quor");

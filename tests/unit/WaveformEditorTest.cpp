@@ -238,7 +238,9 @@ TEST (WaveformEditor, ShortAltLoopIsNotCommittedThoughItsDragsWereReported)
         ASSERT_EQ (drags.size(), 1u);
         EXPECT_EQ (commits.size(), commit ? 1u : 0u) << toX;
         if (commit)
+        {
             EXPECT_EQ (commits[0], std::make_pair (0, 4));
+        }
     }
 }
 

@@ -528,7 +528,9 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
         const auto level = host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
         EXPECT_TRUE (allFinite (host.buffer)) << fields[2];
         if (! loads)
+        {
             EXPECT_GT (level, 0.01f) << fields[2] << ": the previous song no longer plays";
+        }
         for (int i = 0; i < 8; ++i)
         {
             host.process();

@@ -1,12 +1,15 @@
-# The framework the build compiles: Debian's JUCE 7.0.5 with the project's changes to it
-# (patches/juce, see the README), copied into .juce/modules of the tree by scripts/juce-patches.sh
-# (which scripts/setup.sh runs). Does what the framework's own package configuration does
-# (find_package(JUCE)), with the patched copy as the modules folder: its CMake helpers, its
-# juceaide tool and a target for each module. Configuring stops when the copy is missing or was
-# made from other patches. Included by the product's build and by the fuzzers' own.
+# The framework the build compiles: Debian's JUCE (the version patches/juce/VERSION names) with
+# the project's changes to it (patches/juce, see the README), copied into .juce/modules of the tree
+# by scripts/juce-patches.sh (which scripts/setup.sh runs). Does what the framework's own package
+# configuration does (find_package(JUCE)), with the patched copy as the modules folder: its CMake
+# helpers, its juceaide tool and a target for each module. Configuring stops when the copy is
+# missing or was made from other patches or another framework. Included by the product's build and
+# by the fuzzers' own.
 include_guard(GLOBAL)
 
-set(QUOR_JUCE_VERSION 7.0.5)
+get_filename_component(QUOR_ROOT_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+file(STRINGS ${QUOR_ROOT_DIR}/patches/juce/VERSION QUOR_JUCE_VERSION LIMIT_COUNT 1)
+string(STRIP "${QUOR_JUCE_VERSION}" QUOR_JUCE_VERSION)
 set(QUOR_JUCE_CMAKE_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake/JUCE-${QUOR_JUCE_VERSION})
 if(NOT EXISTS ${QUOR_JUCE_CMAKE_DIR}/JUCEUtils.cmake)
     file(GLOB QUOR_JUCE_CMAKE_DIR LIST_DIRECTORIES TRUE /usr/lib/*/cmake/JUCE-${QUOR_JUCE_VERSION})
@@ -16,29 +19,23 @@ if(NOT QUOR_JUCE_CMAKE_DIR OR NOT EXISTS ${QUOR_JUCE_CMAKE_DIR}/JUCEUtils.cmake)
                         "run scripts/setup.sh")
 endif()
 
-get_filename_component(QUOR_ROOT_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(QUOR_JUCE_COPY ${QUOR_ROOT_DIR}/.juce)
 
-# The stamp scripts/juce-patches.sh writes: the version, then each patch's name and hash.
+# Whether the copy was made from what is here now (the patches, the framework, its package): the
+# script that makes it compares its stamp, so that the two never disagree on what counts.
+execute_process(COMMAND bash ${QUOR_ROOT_DIR}/scripts/juce-patches.sh --check
+                RESULT_VARIABLE QUOR_JUCE_CHECK ERROR_VARIABLE QUOR_JUCE_CHECK_MESSAGE
+                ERROR_STRIP_TRAILING_WHITESPACE)
+if(NOT QUOR_JUCE_CHECK EQUAL 0)
+    message(FATAL_ERROR "${QUOR_JUCE_CHECK_MESSAGE}\n"
+                        "Run scripts/setup.sh (or scripts/juce-patches.sh), then configure again.")
+endif()
+# A changed, added or removed patch, a copy made again or the framework's package installed again
+# configures the build again (and the check above then says what to do).
 file(GLOB QUOR_JUCE_PATCHES CONFIGURE_DEPENDS ${QUOR_ROOT_DIR}/patches/juce/*.patch)
-list(SORT QUOR_JUCE_PATCHES)
-set(QUOR_JUCE_STAMP "juce ${QUOR_JUCE_VERSION}\n")
-foreach(patch IN LISTS QUOR_JUCE_PATCHES)
-    get_filename_component(name ${patch} NAME)
-    file(SHA256 ${patch} hash)
-    string(APPEND QUOR_JUCE_STAMP "${name} ${hash}\n")
-endforeach()
-set(QUOR_JUCE_MADE_STAMP "")
-if(EXISTS ${QUOR_JUCE_COPY}/stamp AND IS_DIRECTORY ${QUOR_JUCE_COPY}/modules)
-    file(READ ${QUOR_JUCE_COPY}/stamp QUOR_JUCE_MADE_STAMP)
-endif()
-if(NOT QUOR_JUCE_MADE_STAMP STREQUAL QUOR_JUCE_STAMP)
-    message(FATAL_ERROR "The framework's patched modules (${QUOR_JUCE_COPY}/modules) are missing or older than "
-                        "patches/juce: run scripts/setup.sh (or scripts/juce-patches.sh), then configure again.")
-endif()
-# A changed, added or removed patch, or a copy made again, configures the build again (and the
-# check above then says what to do).
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUOR_JUCE_COPY}/stamp ${QUOR_JUCE_PATCHES})
+file(GLOB QUOR_JUCE_PACKAGE_LISTS /var/lib/dpkg/info/juce-modules-source*.list)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUOR_JUCE_COPY}/stamp ${QUOR_JUCE_PATCHES}
+             ${QUOR_ROOT_DIR}/patches/juce/VERSION ${QUOR_ROOT_DIR}/scripts/juce-patches.sh ${QUOR_JUCE_PACKAGE_LISTS})
 
 # What the package's JUCEConfig.cmake sets up, with the patched copy for the modules.
 if(NOT TARGET juce::juceaide)

@@ -4,7 +4,7 @@
 // module import's report (free functions, tested as tables).
 #pragma once
 
-#include "core/QuorNoteAudioProcessor.h"
+#include "engine/ReadySong.h"
 #include "engine/SongSnapshot.h"
 #include "formats/ModuleImportResult.h"
 #include "ui/dialogs/ExportAudioDialog.h"
@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class QuorNoteAudioProcessor;
 struct EditorFileInternals;
 
 namespace quornote

@@ -3,6 +3,7 @@
 // state take it when the catalogue is built.
 #include "PaletteCatalogue.h"
 
+#include "core/QuorNoteAudioProcessor.h"
 #include "core/RecentSongs.h"
 #include "core/StateKeys.h"
 #include "ui/look/MonoButtonLnf.h"

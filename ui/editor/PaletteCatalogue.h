@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/ProcessorSampleEdits.h"
-#include "core/QuorNoteAudioProcessor.h"
 #include "ui/look/FoldablePanel.h"
 #include "ui/palette/PaletteEntry.h"
 #include "ui/panels/QuorNoteChromeBar.h"
@@ -19,6 +18,8 @@
 #include "ui/sequence/QuorNoteSequenceStrip.h"
 
 #include <functional>
+
+class QuorNoteAudioProcessor;
 
 namespace quornote
 {

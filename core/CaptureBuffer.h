@@ -45,7 +45,6 @@ public:
 
     /** Events ever written (wraps around uint32). */
     std::uint32_t getCaptureCount() const noexcept { return captureCount.load (std::memory_order_acquire); }
-    std::uint32_t getClearMark() const noexcept { return captureClearMark.load (std::memory_order_acquire); }
 
     /** Note-ons captured, and the velocity of the latest; for the capture indicator. */
     std::int32_t getCapturedNoteOns() const noexcept { return capturedNoteOns.load (std::memory_order_acquire); }

@@ -90,9 +90,6 @@ public:
         return writeCount.load (std::memory_order_acquire) - readCount.load (std::memory_order_acquire);
     }
 
-    std::uint32_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_acquire); }
-    std::uint32_t getReadCount() const noexcept { return readCount.load (std::memory_order_acquire); }
-
 private:
     std::array<Event, Size> entries {};
     std::atomic<std::uint32_t> writeCount { 0 };

@@ -18,7 +18,6 @@ public:
     explicit UndoHistory (std::uint64_t budget) : byteBudget (budget) {}
 
     void setByteBudget (std::uint64_t budget) noexcept { byteBudget = budget; }
-    std::uint64_t getByteBudget() const noexcept { return byteBudget; }
 
     /** Performs and records the command. A command that refuses (its getRefusal() is not
         empty after perform) changed nothing: it is dropped, both stacks stay as they were and

@@ -27,7 +27,6 @@ public:
     void process (float* left, float* right, int count) noexcept;
 
     void setLedOn (bool on) noexcept { ledOn = on ? 1 : 0; }
-    bool isLedOn() const noexcept { return ledOn != 0; }
     double getSampleRate() const noexcept { return sampleRate; }
     std::uint8_t getModel() const noexcept { return model; }
 
@@ -35,7 +34,6 @@ public:
         round a little differently (the usual form, several times faster where the processor
         has wide vectors). */
     void setExact (bool exact) noexcept { exactArithmetic = exact; }
-    bool isExact() const noexcept { return exactArithmetic; }
 
     /** The samples a block of the usual form holds: 16 or 8 by the processor's vectors, 0
         where it has none wide enough (the usual form is then the exact one). */

@@ -45,8 +45,6 @@ public:
     void confirm();
 
     juce::TextEditor& getNameBox() const noexcept { return *nameBox; }
-    juce::ComboBox& getFolderBox() const noexcept { return *folderBox; }
-    juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
 
     void closeButtonPressed() override;
     void focusGained (FocusChangeType) override;

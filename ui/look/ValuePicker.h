@@ -62,10 +62,7 @@ public:
     void cancel();
 
     int getValue() const noexcept             { return value; }
-    int getInitialValue() const noexcept      { return initialValue; }
-    bool isCancelled() const noexcept         { return cancelled; }
     const juce::String& getValueText() const noexcept      { return valueText; }
-    const juce::String& getSecondaryText() const noexcept  { return secondaryText; }
     /** The line under the readout as painted (with " hex" or the default). */
     juce::String getSecondaryLine() const;
     int getBigStep() const noexcept           { return juce::jmax (2, (maximum - minimum) / 16); }

@@ -678,8 +678,6 @@ private:
 
 
     //============================================================================== Painting
-    /** The strips above the rows as the header bar paints them. */
-    void paintTrackHeaders (juce::Graphics&, int trackCount);
     /** The strips above the rows are the header bar's, painted over the grid; what the grid draws
         over them (Folded columns, drag feedback, scroll bars, the edit-mode border) comes after it. */
     void paintOverChildren (juce::Graphics&) override;

@@ -35,11 +35,6 @@ juce::Colour PatternEditor::getTrackColour (int track) const
     return findColour (QuorColourId::text);
 }
 
-void PatternEditor::paintTrackHeaders (juce::Graphics& g, int trackCount)
-{
-    TrackHeaderBar::paintStrip (g, describeHeaderStrip (trackCount));
-}
-
 TrackHeaderBar::Strip PatternEditor::describeHeaderStrip (int trackCount) const
 {
     TrackHeaderBar::Strip strip;

@@ -68,10 +68,6 @@ public:
 
     int getDropKey() const noexcept                  { return dropKey; }
     bool isFileDragOver() const noexcept             { return fileDragOver; }
-    int getHoveredZone() const noexcept              { return hoveredZone; }
-    /** The zone drag under way, as hitZone numbers it (0 none). */
-    int getDragMode() const noexcept                 { return (int) dragMode; }
-    bool isPanning() const noexcept                  { return panning; }
 
     //============================================================================== Component and targets
     void mouseMove (const juce::MouseEvent&) override;

@@ -178,8 +178,6 @@ private:
     int getSelectionStart() const noexcept          { return selStart; }
     int getSelectionEnd() const noexcept            { return selEnd; }
     int getLoopType() const noexcept                { return loopType; }
-    int getLoopStart() const noexcept               { return loopStart; }
-    int getLoopEnd() const noexcept                 { return loopEnd; }
     bool isHudActive() const noexcept               { return hoverActive; }
     float getHudExpansion() const noexcept          { return hudExpand; }
     int getHoverFrame() const noexcept              { return hoverFrame; }

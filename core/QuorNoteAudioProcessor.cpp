@@ -143,6 +143,14 @@ bool QuorNoteAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void QuorNoteAudioProcessor::publishSong()
 {
     snapshots.publish (song);
+    retiredAudioPoll.startTimer (retiredAudioPollMs);
+}
+
+void QuorNoteAudioProcessor::releaseRetiredAudio()
+{
+    snapshots.releaseRetired();
+    if (! snapshots.playersHoldRetired())
+        retiredAudioPoll.stopTimer();
 }
 
 void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lockSequence, SongOrigin origin,
@@ -160,6 +168,7 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
     try
     {
         snapshots.publish (std::move (newSong.snapshot));
+        retiredAudioPoll.startTimer (retiredAudioPollMs);
     }
     catch (...)
     {

@@ -75,8 +75,9 @@ public:
     void publishSong();
 
     /** Frees sample audio and envelopes that the audio thread has stopped playing since the
-        last publish (message thread; cheap, for a poll timer). */
-    void releaseRetiredAudio() { snapshots.releaseRetired(); }
+        last publish (message thread). The processor calls it by itself now and then after each
+        publish, until no channel or voice holds audio that an edit retired. */
+    void releaseRetiredAudio();
 
     //============================================================================== The edit door
     bool perform (std::unique_ptr<commands::Command> command) override;
@@ -374,6 +375,16 @@ private:
     core::BackgroundRelease releaser;
     core::Song song;
     engine::SnapshotExchange snapshots;
+    // A voice can play on with audio an edit took away, and no further edit may come to free it:
+    // after each publish this looks again until no channel or voice holds any.
+    struct RetiredAudioPoll : juce::Timer
+    {
+        explicit RetiredAudioPoll (QuorNoteAudioProcessor& p) : processor (p) {}
+        void timerCallback() override { processor.releaseRetiredAudio(); }
+        QuorNoteAudioProcessor& processor;
+    };
+    static constexpr int retiredAudioPollMs = 500;
+    RetiredAudioPoll retiredAudioPoll { *this };
     engine::PlaybackState playbackState;
     commands::UndoHistory undoHistory { 1073741824ull };
 

@@ -68,6 +68,25 @@ void SnapshotExchange::releaseRetired()
     retained.erase (unheld, retained.end());
 }
 
+bool SnapshotExchange::playersHoldRetired() const
+{
+    // The audio thread only reads the slots, so their samples can be counted here: what holds a
+    // retained sample beyond our own reference and the slots' is a channel or a voice.
+    std::vector<const SnapshotSample*> inSlots;
+    for (const auto& slot : slots)
+        for (const auto& instrument : slot.instruments)
+            for (const auto& sample : instrument.samples)
+                if (sample != nullptr)
+                    inSlots.push_back (sample.get());
+    std::sort (inSlots.begin(), inSlots.end());
+
+    return std::any_of (retained.begin(), retained.end(), [&inSlots] (const SharedSample& sample)
+    {
+        const auto [first, last] = std::equal_range (inSlots.begin(), inSlots.end(), sample.get());
+        return sample.use_count() > 1 + (last - first);
+    });
+}
+
 bool SnapshotExchange::acquire() noexcept
 {
     // Only this thread clears the fresh mark, so once seen it stays until our exchange.

@@ -47,8 +47,9 @@ public:
         stopped playing is freed without waiting for the next edit. */
     void releaseRetired();
 
-    /** Samples held for the audio thread, for tests. */
-    std::size_t getNumRetained() const noexcept { return retained.size(); }
+    /** Message thread only: whether a channel or a voice still holds audio that no publication
+        holds any more, which releaseRetired frees once they let go of it. */
+    bool playersHoldRetired() const;
 
     /** Audio thread only, once at the start of a block: takes the latest publication if there is
         one; true when a new snapshot was taken. */

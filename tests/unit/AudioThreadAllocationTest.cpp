@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "DisplayInput.h"
 
 namespace
 {
@@ -166,4 +167,32 @@ TEST (AudioThreadMemory, AudioAVoiceStillPlaysIsFreedLaterAwayFromTheAudioThread
     processor.releaseRetiredAudio();
     inside (processor).releaser.waitUntilFreed();
     EXPECT_TRUE (oldSample.expired());
+}
+
+TEST (AudioThreadMemory, AudioAVoiceLetsGoOfIsFreedWithoutAnotherEdit)
+{
+    QuorNoteAudioProcessor processor;
+    auto song = testsongs::makeSong();
+    song.instruments.push_back (envelopedInstrument (40));
+    song.instruments.push_back (envelopedInstrument (2));
+    processor.setSong (std::move (song), false);
+    processor.prepareToPlay (rate, prepared);
+    CountingBlocks blocks { processor };
+
+    blocks.note (0, 60, true);
+    std::weak_ptr<const engine::SnapshotSample> oldSample = inside (processor).snapshots.current().instruments[0].samples[0];
+    processor.perform (std::make_unique<commands::DeleteInstrumentCommand> (inside (processor).song, 0));
+    inside (processor).undoHistory.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        processor.publishSong();
+        blocks.play();
+    }
+
+    // The voice lets go of the old audio, and the user edits nothing more: the program frees it
+    // by itself while the message loop runs.
+    blocks.note (0, 60, false);
+    blocks.note (0, 62, true);
+    EXPECT_FALSE (oldSample.expired());
+    EXPECT_TRUE (testing_support::pumpUntilHolds ([&oldSample] { return oldSample.expired(); }));
 }

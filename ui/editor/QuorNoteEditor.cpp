@@ -273,6 +273,10 @@ quornote::EditorLayout::Input QuorNoteEditor::layoutInput() const
     in.tracker = foldOf (trackerFold);
     in.samplerMode = samplesFold.isSamplerToggleOn();
     in.stepsMode = rhythmFold.isSamplerToggleOn();
+    constexpr int horizontalBarHeight = 12;
+    in.trackerLeast = quornote::FoldablePanel::chromeHeight + PatternEditor::headerHeight + PatternEditor::laneStripHeight
+                    + PatternEditor::columnLabelHeight + fewestGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight
+                    + horizontalBarHeight;
     return in;
 }
 
@@ -326,9 +330,9 @@ void QuorNoteEditor::resized()
     patternEditor.setVisible (true);
     patternEditor.setBounds (gridArea.withTrimmedTop (showStrip ? 36 : 0));
 
-    // The last room there is to make for the grid's rows, once every panel above it is folded.
-    if (showStrip && patternEditor.getVisibleRowCount() < minimumGridRows && rhythmFold.isFolded() && samplesFold.isFolded()
-        && transportFold.isFolded())
+    // The last room there is to make for the grid's rows, once every panel above it is folded or
+    // held open by the user.
+    if (showStrip && patternEditor.getVisibleRowCount() < minimumGridRows && noRoomLeftAbove())
     {
         showStrip = false;
         patternEditor.setBounds (gridArea);

@@ -1116,7 +1116,17 @@ private:
         larger size gives them back while the grid keeps its rows. */
     void makeRoomForTheGrid();
     std::vector<quornote::FoldablePanel*> foldedForRoom;
+    /** The panels the user opened at this size, which no fold for room takes back; opening one
+        asks for room again, from the others. */
+    std::vector<quornote::FoldablePanel*> openedByHand;
+    bool roomAskedByHand = false;
+    bool isOpenedByHand (const quornote::FoldablePanel&) const;
+    /** Whether every panel above the grid is folded or held open by the user. */
+    bool noRoomLeftAbove() const;
     static constexpr int minimumGridRows = 8;
+    /** The rows the grid keeps when the user has opened the panels above it: SAMPLES gives up its
+        waveform before the grid gives up these. */
+    static constexpr int fewestGridRows = 4;
     static constexpr int smallestWidth = 820, smallestHeight = 647, maximumWidth = 4000, maximumHeight = 3000;
     /** Sets the resize limits to the smallest size at the present zoom. */
     void followSmallestSize();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using namespace moduleimport;
 
@@ -556,8 +557,15 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
         // The keyboard of each instrument is read first: its runs of keys naming one sample become
         // key regions of that sample, so that the last instrument to play a sample takes it over
         // instead of a copy and the import holds each sample's audio once. A key naming no sample,
-        // or a sample without audio, plays nothing.
-        struct KeyRun { int sample, lowNote, highNote; };
+        // or a sample without audio, plays nothing. Each key also names the note its sample plays:
+        // a run moves along with the keys (transposed by a fixed interval, most often none) or
+        // stays on one note (a kit, every key at C-5), and its region's sample is tuned to match.
+        struct KeyRun
+        {
+            int sample, lowNote, highNote;
+            bool fixedNote;     // every key of the run plays `note`; else each plays its key + `note` - `lowNote`
+            int note;           // the note the lowest key plays
+        };
         std::vector<std::vector<KeyRun>> runsOf ((size_t) keptInstruments);
         std::vector<int> lastUser ((size_t) numSamples, -1);
         for (int m = 0; m < keptInstruments; ++m)
@@ -568,16 +576,34 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
                 continue;
 
             auto& runs = runsOf[(size_t) m];
-            for (int note = 0; note < itKeys; ++note)
+            for (int key = 0; key < itKeys; ++key)
             {
-                const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) note + 1);
+                const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) key + 1);
                 if (s < 1 || s > numSamples || samples[(size_t) s - 1].frames.empty())
                     continue;
 
-                if (! runs.empty() && runs.back().sample == s && runs.back().highNote == note - 1)
-                    runs.back().highNote = note;
-                else
-                    runs.push_back ({ s, note, note });
+                // A note byte beyond the keyboard leaves the key at its own note.
+                const int named = reader.u8At (q + 64 + 2 * (std::uint64_t) key);
+                const int note = named < itKeys ? named : key;
+
+                if (! runs.empty() && runs.back().sample == s && runs.back().highNote == key - 1)
+                {
+                    auto& run = runs.back();
+                    const bool single = run.lowNote == run.highNote;
+                    const int previousNote = run.fixedNote ? run.note : run.note + run.highNote - run.lowNote;
+                    if (note == previousNote + 1 && ! run.fixedNote)
+                    {
+                        run.highNote = key;
+                        continue;
+                    }
+                    if (note == previousNote && (single || run.fixedNote))
+                    {
+                        run.fixedNote = true;
+                        run.highNote = key;
+                        continue;
+                    }
+                }
+                runs.push_back ({ s, key, key, false, note });
                 lastUser[(size_t) s - 1] = m;
             }
         }
@@ -595,41 +621,59 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             // instruments that play one sample at one volume share that copy.
             const float gain = newInstruments ? (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f : 1.0f;
 
-            // Each sample the keyboard names once, in the order of the keys.
-            std::map<int, int> indexOf;
+            // Each sample the keyboard names, taken once; and each tuning of it that the runs
+            // play, in the order of the keys (the tunings share the sample's audio).
+            std::map<int, core::Sample> taken;
+            std::map<std::tuple<int, bool, int>, int> indexOf;
             for (const auto& run : runsOf[(size_t) m])
             {
-                auto [found, added] = indexOf.try_emplace (run.sample, (int) instrument.samples.size());
+                const int interval = run.note - run.lowNote;
+                const std::tuple<int, bool, int> tuning { run.sample, run.fixedNote, run.fixedNote ? run.note : interval };
+                auto [found, added] = indexOf.try_emplace (tuning, (int) instrument.samples.size());
                 instrument.regions.push_back ({ found->second, (std::uint8_t) run.lowNote, (std::uint8_t) run.highNote });
                 if (! added)
                     continue;
 
-                auto& sample = samples[(size_t) run.sample - 1];
-                const bool last = lastUser[(size_t) run.sample - 1] == m;
-                auto taken = last ? std::move (sample) : sample;
-
-                if (gain != 1.0f && ! taken.frames.empty())
+                auto base = taken.find (run.sample);
+                if (base == taken.end())
                 {
-                    const auto source = taken.frames.shared();
-                    const ScaledKey scaledKey { source.get(), gainBits (gain) };
-                    if (const auto scaled = scaledCopies.find (scaledKey); scaled != scaledCopies.end())
+                    auto& sample = samples[(size_t) run.sample - 1];
+                    const bool last = lastUser[(size_t) run.sample - 1] == m;
+                    base = taken.emplace (run.sample, last ? std::move (sample) : sample).first;
+                    auto& own = base->second;
+
+                    if (gain != 1.0f && ! own.frames.empty())
                     {
-                        taken.frames = scaled->second;
-                    }
-                    else
-                    {
-                        if (! taken.frames.isUnshared() && ! budget.take (taken.frames.size()))
-                            return tooMuchAudio();
-                        scaleFrames (taken, gain);
-                        if (! last)
+                        const auto source = own.frames.shared();
+                        const ScaledKey scaledKey { source.get(), gainBits (gain) };
+                        if (const auto scaled = scaledCopies.find (scaledKey); scaled != scaledCopies.end())
                         {
-                            scaledCopies.emplace (scaledKey, taken.frames);
-                            scaledSources.push_back (source);
+                            own.frames = scaled->second;
+                        }
+                        else
+                        {
+                            if (! own.frames.isUnshared() && ! budget.take (own.frames.size()))
+                                return tooMuchAudio();
+                            scaleFrames (own, gain);
+                            if (! last)
+                            {
+                                scaledCopies.emplace (scaledKey, own.frames);
+                                scaledSources.push_back (source);
+                            }
                         }
                     }
                 }
 
-                instrument.samples.push_back (std::move (taken));
+                auto& tuned = instrument.samples.emplace_back (base->second);
+                if (run.fixedNote)
+                {
+                    tuned.keyTracking = false;
+                    tuned.tuneSemitones += (float) (run.note - tuned.rootNote);
+                }
+                else
+                {
+                    tuned.tuneSemitones += (float) interval;
+                }
             }
 
             // What a new note does to the one still sounding on its channel (old-format

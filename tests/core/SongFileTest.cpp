@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace formats;
 
 namespace
@@ -798,4 +800,27 @@ TEST (SongFile, ADocumentWhoseDataEndsEarlyIsDamaged)
     juce::String error;
     EXPECT_EQ (loadSongFile (file, error), nullptr);
     EXPECT_EQ (error, "instruments/0001.json is damaged: its data ends before the size the file states for it.");
+}
+
+TEST (SongFile, AnEntryNameThatIsNoTextIsLookedAtAsBytes)
+{
+    // A name whose last byte starts a UTF-8 sequence the name does not hold: looking for the
+    // instruments after a missing one must not read past it (the sanitizer build shows it).
+    TempFolder tmp;
+    auto bytes = crafted::songFile ("{}", { { "instruments/0002.json", crafted::bytesOf ("{\"name\": \"two\"}") },
+                                            { "instruments/@", crafted::bytesOf ("{}") } });
+    auto* data = static_cast<std::uint8_t*> (bytes.getData());
+    const std::string placeholder ("instruments/@");
+    for (size_t i = 0; i + placeholder.size() <= bytes.getSize(); ++i)
+        if (std::memcmp (data + i, placeholder.data(), placeholder.size()) == 0)
+            data[i + placeholder.size() - 1] = 0xF0;
+    const auto file = tmp.file ("names.quor");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    juce::String error, missing;
+    auto song = loadSongFile (file, error, &missing);
+    ASSERT_NE (song, nullptr) << error;
+    EXPECT_TRUE (song->instruments.empty());
+    EXPECT_EQ (missing, "The song opened without 2 of its entries: tracks.json (the song has one track of default settings) "
+                        "and instruments/0001.json (instrument 2 after it was not read).");
 }

@@ -262,6 +262,7 @@ public:
     FillSpy (const juce::Image& image, juce::Rectangle<int> watchedArea)
         : juce::LowLevelGraphicsSoftwareRenderer (image), watched (watchedArea) {}
 
+    using juce::LowLevelGraphicsSoftwareRenderer::fillRect;   // the float form stays the framework's
     void fillRect (const juce::Rectangle<int>& r, bool replaceExistingContents) override
     {
         if (r == getClipBounds())

@@ -158,7 +158,9 @@ TEST (EditorLayoutRules, SamplesShowsItsTabsAloneWhereItsWaveformWouldLeaveTheGr
 
         EXPECT_EQ (out.samples.contentHeight, c.samplesContent);
         if (! c.samplesFolded)
+        {
             EXPECT_EQ (out.trackerBounds.getHeight(), c.height - 80 - (c.samplesContent + 32));
+        }
     }
 }
 

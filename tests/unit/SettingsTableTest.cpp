@@ -126,7 +126,9 @@ TEST (SettingsTable, EveryRowOnThePageHasItsControl)
             EXPECT_TRUE (pageFound) << key;
 
             if (spec.type == core::SettingType::flag && block->kind != quornote::DocBlockKind::Choice)
+            {
                 EXPECT_EQ (block->kind, quornote::DocBlockKind::Toggle) << key;
+            }
             if (block->kind == quornote::DocBlockKind::Slider)
             {
                 EXPECT_EQ (block->minimum, (int) spec.limits.low) << key;

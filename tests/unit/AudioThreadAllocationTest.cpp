@@ -189,10 +189,13 @@ TEST (AudioThreadMemory, AudioAVoiceLetsGoOfIsFreedWithoutAnotherEdit)
         blocks.play();
     }
 
-    // The voice lets go of the old audio, and the user edits nothing more: the program frees it
-    // by itself while the message loop runs.
+    // A new note takes the voice over, and the user edits nothing more: the program frees the old
+    // audio by itself while the message loop runs.
     blocks.note (0, 60, false);
+    for (int i = 0; i < 4; ++i)
+        blocks.play();
     blocks.note (0, 62, true);
+    blocks.play();
     EXPECT_FALSE (oldSample.expired());
     EXPECT_TRUE (testing_support::pumpUntilHolds ([&oldSample] { return oldSample.expired(); }));
 }

@@ -2,17 +2,29 @@
 // plain read of the same WAV with the framework's reader, and large modules through the XM importer.
 // Besides the time, each load reports the most memory the process held while it ran (its peak
 // resident size, reset before each load) against the decoded float audio or the module's size.
+// The same song is also opened in the editor while keys come to its window, to see what the window
+// makes a key wait for (that one runs under an X display, xvfb-run, as the GUI tests do).
 // The fixtures are written once into a temporary folder and removed at exit.
+#include "core/QuorNoteAudioProcessor.h"
 #include "formats/ItImport.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
+#include "ui/editor/QuorNoteEditor.h"
+
+#include "ImageWindow.h"
 #include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace
@@ -223,6 +235,139 @@ void largestRealModule (benchmark::State& state)
     }
     importModule (state, file, true);
 }
+/** Keys typed to a window's peer from a thread of their own, one every 8 ms, as the display hands
+    them in: each waits in the message queue behind whatever the message thread is doing. What is
+    kept of each is the work the message thread did between the key's arrival and its handling,
+    measured on that thread's own clock (a busy machine stretches the wall clock, not the work that
+    stands between a key and the window's answer), apart for the keys handled while the song was
+    still being read and those handled after. */
+class Typist : private juce::Thread
+{
+public:
+    Typist (juce::Component& windowToType, std::function<bool()> isReading)
+        : juce::Thread ("Typist"), window (&windowToType), reading (std::move (isReading))
+    {
+        pthread_getcpuclockid (pthread_self(), &messageClock);   // made on the message thread
+        startThread();
+    }
+
+    ~Typist() override
+    {
+        stop();
+        *alive = false;
+    }
+
+    /** No key comes after this. */
+    void stop() { stopThread (-1); }
+
+    struct Longest
+    {
+        int keys = 0;
+        double workMs = 0.0;
+    };
+
+    /** While the file was read, and while what was read was put in place and first drawn. */
+    Longest whileReading, afterReading;
+
+private:
+    double messageThreadMs() const
+    {
+        timespec now {};
+        clock_gettime (messageClock, &now);
+        return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+    }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            juce::MessageManager::callAsync ([this, alive = alive, postedWork = messageThreadMs()]
+            {
+                if (! *alive || window == nullptr)
+                    return;
+                auto& longest = reading() ? whileReading : afterReading;
+                if (auto* peer = window->getPeer())
+                    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+                ++longest.keys;
+                longest.workMs = std::max (longest.workMs, messageThreadMs() - postedWork);
+            });
+            wait (8);
+        }
+    }
+
+    juce::Component::SafePointer<juce::Component> window;
+    std::function<bool()> reading;
+    clockid_t messageClock {};
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+};
+
+/** The song holding the 256 MB WAV dropped on QuorStation's editor at its opening size, in a window
+    of the bench's own painted at 60 frames a second, while keys come to the window. The song is read
+    on a thread of its own; the message thread then puts it in place and draws its long sample's
+    pictures a slice a paint. Reported: the longest work of the message thread a key waited behind
+    while the song was read, and while it was put in place and first drawn (the three seconds
+    after), in milliseconds of that thread's processor time; the window's goal is under 100 ms. The
+    iteration's time is the read's, on the wall clock. */
+void openBigSongInTheEditor (benchmark::State& state)
+{
+    const auto& file = fixtures().song;
+    juce::ScopedJuceInitialiser_GUI gui;
+    constexpr int frameRate = 60;
+
+    for (auto _ : state)
+    {
+        QuorNoteAudioProcessor processor;
+        processor.setWelcomeShown (true);
+        processor.setShowTooltips (false);
+
+        bench::Window window;
+        window.setSize (920, 667);
+        auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
+        auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get());
+        if (quorEditor == nullptr)
+        {
+            state.SkipWithError ("the processor made no QuorNote editor");
+            return;
+        }
+        window.open (*editor);
+
+        const auto opened = [&processor, &file] { return processor.getSongFile() == file; };
+        auto typist = std::make_unique<Typist> (window, [&opened] { return ! opened(); });
+        quorEditor->filesDropped ({ file.getFullPathName() }, 10, 10);
+
+        // The read, then three seconds more: the pictures of the long sample take a paint a slice.
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        double readMs = 0.0;
+        for (int frame = 1; readMs == 0.0 || juce::Time::getMillisecondCounterHiRes() < start + readMs + 3000.0; ++frame)
+        {
+            const double due = start + 1000.0 * frame / frameRate;
+            while (juce::Time::getMillisecondCounterHiRes() < due)
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    juce::Thread::sleep (1);
+            window.peer->paintFrame();
+
+            if (readMs == 0.0 && opened())
+                readMs = juce::Time::getMillisecondCounterHiRes() - start;
+            if (readMs == 0.0 && juce::Time::getMillisecondCounterHiRes() - start > 120000.0)
+            {
+                state.SkipWithError ("the song was not opened within two minutes");
+                break;
+            }
+        }
+
+        // The keys still queued are handled before the figures are taken.
+        typist->stop();
+        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+        const auto figures = std::make_pair (typist->whileReading, typist->afterReading);
+        typist = nullptr;
+        state.SetIterationTime (readMs / 1000.0);
+        state.counters["keys_reading"] = figures.first.keys;
+        state.counters["stall_reading_ms"] = figures.first.workMs;
+        state.counters["keys_after"] = figures.second.keys;
+        state.counters["stall_after_ms"] = figures.second.workMs;
+        window.removeChildComponent (editor.get());
+    }
+}
 } // namespace
 
 BENCHMARK (plainFrameworkRead)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
@@ -230,5 +375,7 @@ BENCHMARK (songWithBigWav)->Unit (benchmark::kMillisecond)->Iterations (1)->Repe
 BENCHMARK (largeXmModule)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (largeXmSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (largestRealModule)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
+
+BENCHMARK (openBigSongInTheEditor)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 
 BENCHMARK_MAIN();

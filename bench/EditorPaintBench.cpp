@@ -8,18 +8,13 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "tests/ProcessorInternals.h"
 #include "formats/XmImport.h"
-#include "platform/desktop/WindowPixels.h"
 #include "ui/editor/QuorNoteEditor.h"
+
+#include "ImageWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -27,87 +22,6 @@ constexpr int frameRate = 60;
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 constexpr int secondsPlayed = 10;
-
-double threadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-/** A window that is no window: it gathers what the components ask to repaint and paints it into an
-    image when the bench's frame comes. */
-class ImagePeer : public juce::ComponentPeer
-{
-public:
-    ImagePeer (juce::Component& c, int flags) : juce::ComponentPeer (c, flags) {}
-
-    juce::Image image;
-    juce::RectangleList<int> pending;
-
-    /** Paints what was asked for since the last frame; the number of pixels painted. */
-    std::int64_t paintFrame()
-    {
-        if (pending.isEmpty())
-            return 0;
-        const auto size = getComponent().getLocalBounds();
-        if (image.getBounds() != size)
-            image = platform::windowPixels::makeOpaque (size.getWidth(), size.getHeight());   // as a real window's
-
-        std::int64_t pixels = 0;
-        for (const auto& r : pending)
-            pixels += (std::int64_t) r.getWidth() * r.getHeight();
-
-        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pending);
-        pending.clear();
-        handlePaint (context);
-        return pixels;
-    }
-
-    void* getNativeHandle() const override                                 { return nullptr; }
-    void setVisible (bool) override                                        {}
-    void setTitle (const juce::String&) override                           {}
-    void setBounds (const juce::Rectangle<int>& b, bool) override          { bounds = b; }
-    juce::Rectangle<int> getBounds() const override                        { return bounds; }
-    using juce::ComponentPeer::localToGlobal;
-    using juce::ComponentPeer::globalToLocal;
-    juce::Point<float> localToGlobal (juce::Point<float> p) override        { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override        { return p - bounds.getPosition().toFloat(); }
-    void setMinimised (bool) override                                      {}
-    bool isMinimised() const override                                      { return false; }
-    void setFullScreen (bool) override                                     {}
-    bool isFullScreen() const override                                     { return false; }
-    void setIcon (const juce::Image&) override                             {}
-    bool contains (juce::Point<int> p, bool) const override                { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override              { return {}; }
-    juce::BorderSize<int> getFrameSize() const override                    { return {}; }
-    bool setAlwaysOnTop (bool) override                                    { return false; }
-    void toFront (bool) override                                           {}
-    void toBehind (juce::ComponentPeer*) override                          {}
-    bool isFocused() const override                                        { return true; }
-    void grabFocus() override                                              {}
-    void repaint (const juce::Rectangle<int>& area) override               { pending.add (area.getIntersection (bounds.withZeroOrigin())); }
-    void performAnyPendingRepaintsNow() override                           { paintFrame(); }
-    void setAlpha (float) override                                         {}
-    juce::StringArray getAvailableRenderingEngines() override              { return { "Software Renderer" }; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
-/** The window: holds the editor and puts it on the bench's peer. */
-class Window : public juce::Component
-{
-public:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
-    {
-        peer = new ImagePeer (*this, styleFlags);
-        return peer;
-    }
-
-    ImagePeer* peer = nullptr;
-};
 
 core::Song gallerySong()
 {
@@ -145,18 +59,12 @@ void editorPlaying (benchmark::State& state)
 
     for (auto _ : state)
     {
-        Window window;
+        bench::Window window;
         const int width = (int) state.range (1);
         window.setSize (width, width >= 1600 ? 1000 : 667);
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
-        window.addAndMakeVisible (*editor);
-        editor->setBounds (window.getLocalBounds());
-        window.addToDesktop (0);
-        window.setVisible (true);
-
         // The opening frame is painted before the clock starts: the bench measures what follows.
-        for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-        window.peer->paintFrame();
+        window.open (*editor);
 
         liveInside (processor).transportPlaying = true;
         double paintSeconds = 0.0, loopSeconds = 0.0;
@@ -170,17 +78,17 @@ void editorPlaying (benchmark::State& state)
                 processor.processBlock (buffer, midi);
 
             // ...the message loop runs until the frame is due...
-            const auto loopStart = threadSeconds();
+            const auto loopStart = bench::threadSeconds();
             const double deadline = start + 1000.0 * frame / frameRate;
             while (juce::Time::getMillisecondCounterHiRes() < deadline)
                 if (! juce::dispatchNextMessageOnSystemQueue (true))
                     juce::Thread::sleep (1);
-            loopSeconds += threadSeconds() - loopStart;
+            loopSeconds += bench::threadSeconds() - loopStart;
 
             // ...and the display asks for what changed.
-            const auto paintStart = threadSeconds();
+            const auto paintStart = bench::threadSeconds();
             pixels += window.peer->paintFrame();
-            paintSeconds += threadSeconds() - paintStart;
+            paintSeconds += bench::threadSeconds() - paintStart;
         }
 
         liveInside (processor).transportPlaying = false;

@@ -2,6 +2,11 @@
 // an instrument file holding a 256 MB sample are opened, imported and loaded through the editor on
 // the desktop while keys typed to its window's peer keep coming; Cancel in the load's pill leaves
 // the song as it was, and a load that ends after another song came in is dropped with a message.
+// What is checked of the window is where the work runs, not how long it takes (a slower build or a
+// busy machine stretches that without a fault): the read goes on while the message thread is held,
+// and the message thread never holds the audio that was read. How long a key waits behind the
+// message thread's work while a song loads is measured by bench/BigFileLoadBench.
+#include "AllocationCounter.h"
 #include "EditorFileInternals.h"
 #include "EditorHarness.h"
 #include "DisplayInput.h"
@@ -13,9 +18,6 @@
 #include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,15 +65,12 @@ ModuleFixtureBytes manyPatternsIt()
 
 /** Keys typed to the window's peer from a thread of their own, one every few milliseconds, as the
     display hands them in: each one waits in the message queue behind whatever the message thread
-    is doing. What counts is the work the message thread did between a key's arrival and its
-    handling, measured on that thread's own clock: a busy machine stretches the wall clock, not the
-    work that stands between a key and the window's answer. */
+    is doing, and is counted as handled while a load was reading or not. */
 class Typist : private juce::Thread
 {
 public:
     explicit Typist (QuorNoteEditor& e) : juce::Thread ("Typist"), editor (&e)
     {
-        pthread_getcpuclockid (pthread_self(), &messageClock);
         startThread();
     }
 
@@ -81,27 +80,14 @@ public:
         *alive = false;
     }
 
-    struct Longest
-    {
-        int keys = 0;
-        double workMs = 0.0, waitMs = 0.0;
-
-        void add (double work, double wait)
-        {
-            ++keys;
-            workMs = std::max (workMs, work);
-            waitMs = std::max (waitMs, wait);
-        }
-    };
-
-    /** Keys handled while a load was reading, and the others: those that waited for what was read
-        to be installed and first drawn, or for no load at all. */
+    /** Keys handled while a load was reading, and the others: those that came after what was read
+        was installed, or with no load at all. */
     struct Figures
     {
-        Longest reading, others;
+        int reading = 0, others = 0;
     };
 
-    /** What was measured since the last call, with the keys still queued handled first. */
+    /** What was counted since the last call, with the keys still queued handled first. */
     Figures take()
     {
         pumpMessages();
@@ -109,21 +95,18 @@ public:
         return std::exchange (figures, {});
     }
 
-private:
-    double messageThreadMs() const
+    int keysWhileReading()
     {
-        timespec now {};
-        clock_gettime (messageClock, &now);
-        return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+        const std::scoped_lock lock (mutex);
+        return figures.reading;
     }
 
+private:
     void run() override
     {
         while (! threadShouldExit())
         {
-            const auto postedWork = messageThreadMs();
-            const auto postedAt = juce::Time::getMillisecondCounterHiRes();
-            juce::MessageManager::callAsync ([this, alive = alive, postedWork, postedAt]
+            juce::MessageManager::callAsync ([this, alive = alive]
             {
                 if (! *alive)
                     return;
@@ -133,20 +116,41 @@ private:
                 const bool reading = EditorFileInternals (*editor).loader.isLoading();
                 if (auto* peer = editor->getPeer())
                     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-                const auto work = messageThreadMs() - postedWork;
-                const auto wait = juce::Time::getMillisecondCounterHiRes() - postedAt;
                 const std::scoped_lock lock (mutex);
-                (reading ? figures.reading : figures.others).add (work, wait);
+                ++(reading ? figures.reading : figures.others);
             });
             wait (8);
         }
     }
 
     juce::Component::SafePointer<QuorNoteEditor> editor;
-    clockid_t messageClock {};
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     std::mutex mutex;
     Figures figures;
+};
+
+/** The heap memory the message thread takes and gives back while it lasts (in a build that counts
+    it): a sample of 256 MB read on a load's thread, put in place, drawn and later replaced must
+    never be copied or freed there. */
+class MessageThreadHeap
+{
+public:
+    static constexpr std::int64_t bound = (std::int64_t) bigFrames * (std::int64_t) sizeof (float) / 8;
+
+    /** Checks that the message thread never held more than an eighth of the sample's size beyond
+        what it held at the start, and freed no more than that. */
+    void expectNoSampleHandled (const char* stretch) const
+    {
+        if (! alloccount::countsHere)
+            return;
+        std::printf ("%s: the message thread held at most %.1f MB more, and ended holding %.1f MB more\n", stretch,
+                     (double) counting.peakBytes() / 1048576.0, (double) counting.heldBytes() / 1048576.0);
+        EXPECT_LT (counting.peakBytes(), bound) << stretch;
+        EXPECT_GT (counting.heldBytes(), -bound) << stretch;
+    }
+
+private:
+    alloccount::Scope counting;
 };
 
 struct BackgroundLoadsOnDesktop : ::testing::Test
@@ -163,15 +167,10 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
     QuorNoteEditor& editor() { return *h.editor; }
     core::Song& song() { return inside (h.processor).song; }
 
-    /** Checks the keys typed during a stretch: every one came after less than 100 ms of the
-        message thread's work, whether handled while the file was read or after, while what was
-        read was put in place and first drawn. After a cancel, which waits for the read to stop,
-        no key waits long either: a read that went on to its end would hold them for seconds (the
-        bound is only there to catch that). */
-    void expectKeysAnswered (const char* stretch, bool cancelled = false)
+    /** Lets the window draw what was read while keys keep coming (the pictures of a long sample
+        are made a slice a paint), then checks that keys were handled while the file was read. */
+    void expectKeysAnswered (const char* stretch)
     {
-        // What was read is drawn first: the pictures of a long sample are made as the window
-        // paints them, and a key typed meanwhile must not wait for them either.
         const auto drawn = juce::Time::getMillisecondCounter() + 600;
         h.pumpUntil ([this, drawn]
         {
@@ -181,17 +180,8 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         });
 
         const auto figures = typist->take();
-        std::printf ("%s: %d keys while reading, the longest after %.1f ms of the message thread's work (%.1f ms of the "
-                     "wall clock); %d keys besides, the longest after %.1f ms (%.1f ms)\n",
-                     stretch, figures.reading.keys, figures.reading.workMs, figures.reading.waitMs,
-                     figures.others.keys, figures.others.workMs, figures.others.waitMs);
-        EXPECT_GT (figures.reading.keys, 0) << stretch;
-        EXPECT_LT (figures.reading.workMs, 100.0) << stretch;
-        EXPECT_LT (figures.others.workMs, 100.0) << stretch;
-        if (cancelled)
-        {
-            EXPECT_LT (figures.others.waitMs, 1500.0) << stretch;
-        }
+        std::printf ("%s: %d keys handled while reading, %d besides\n", stretch, figures.reading, figures.others);
+        EXPECT_GT (figures.reading, 0) << stretch;
     }
 
     /** Whether a load started, got into its file and was still reading a moment later, with keys
@@ -204,6 +194,31 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         const auto until = juce::Time::getMillisecondCounter() + 100;
         h.pumpUntil ([this, until] { return ! EditorFileInternals (editor()).loader.isLoading() || juce::Time::getMillisecondCounter() > until; });
         return EditorFileInternals (editor()).loader.isLoading();
+    }
+
+    /** Whether the load started, keys were handled while it read, and the read then went through
+        its whole file while the message thread was held, handling nothing: the read needs nothing
+        of the window's thread. What it read waits in the queue to be put in place. */
+    bool readGoesOnWhileTheWindowIsHeld()
+    {
+        const auto& loader = EditorFileInternals (editor()).loader;
+        if (! loader.isLoading() || ! h.pumpUntil ([&] { return ! loader.isLoading() || typist->keysWhileReading() > 0; }))
+            return false;
+        for (const auto giveUp = juce::Time::getMillisecondCounter() + 120000; loader.isLoading() && loader.getProgress() < 1.0f;)
+        {
+            if (juce::Time::getMillisecondCounter() > giveUp)
+                return false;
+            juce::Thread::sleep (1);
+        }
+        return loader.isLoading() && typist->keysWhileReading() > 0;
+    }
+
+    /** The wall-clock milliseconds `action` holds the message thread. */
+    static double millisecondsOf (const std::function<void()>& action)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        action();
+        return juce::Time::getMillisecondCounterHiRes() - start;
     }
 
     EditorHarness h;
@@ -247,45 +262,79 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
 
     // Cancel, clicked in the pill while the sample decodes, leaves the song, its file and its
     // saved mark as they were, and stops the read.
-    inside (editor()).openSong (bigSongFile.getFullPathName());
-    ASSERT_TRUE (loadRunsAndGetsOn());
-    EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.quor -- ")) << EditorFileInternals (editor()).pill.getText();
-    clickOnDisplay (EditorFileInternals (editor()).pill.cancelButton);
-    EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
-    EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-    EXPECT_TRUE (song() == before);
-    EXPECT_EQ (h.processor.getSongIdentity(), identity);
-    EXPECT_EQ (h.processor.getSongFile(), previousFile);
-    EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
-    expectKeysAnswered ("a song cancelled", true);
+    double cancelMs = 0.0;
+    {
+        const MessageThreadHeap heap;
+        inside (editor()).openSong (bigSongFile.getFullPathName());
+        ASSERT_TRUE (loadRunsAndGetsOn());
+        auto& pill = EditorFileInternals (editor()).pill;
+        EXPECT_TRUE (pill.getText().startsWith ("Loading big.quor -- ")) << pill.getText();
+        const auto cancel = pill.onCancel;
+        pill.onCancel = [&] { cancelMs = millisecondsOf (cancel); };
+        clickOnDisplay (pill.cancelButton);
+        pill.onCancel = cancel;
+        EXPECT_GT (cancelMs, 0.0) << "the click reached Cancel";
+        EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
+        EXPECT_FALSE (pill.isVisible());
+        EXPECT_TRUE (song() == before);
+        EXPECT_EQ (h.processor.getSongIdentity(), identity);
+        EXPECT_EQ (h.processor.getSongFile(), previousFile);
+        EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+        expectKeysAnswered ("a song cancelled");
+        heap.expectNoSampleHandled ("a song cancelled");
+    }
 
-    // The song opens whole once read.
-    inside (editor()).openSong (bigSongFile.getFullPathName());
-    ASSERT_TRUE (h.finishLoad());
-    ASSERT_EQ (song().name, "Big");
-    ASSERT_EQ (song().instruments.size(), 1u);
-    EXPECT_EQ ((std::int64_t) song().instruments[0].samples[0].getNumFrames(), (std::int64_t) bigFrames);
-    EXPECT_EQ (h.processor.getSongFile(), bigSongFile);
-    EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
-    expectKeysAnswered ("a song with a 256 MB sample");
+    // The song opens whole once read; its read went on while the window was held.
+    double wholeReadMs = 0.0;
+    {
+        const MessageThreadHeap heap;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        inside (editor()).openSong (bigSongFile.getFullPathName());
+        ASSERT_TRUE (readGoesOnWhileTheWindowIsHeld());
+        wholeReadMs = juce::Time::getMillisecondCounterHiRes() - started;
+        ASSERT_TRUE (h.finishLoad());
+        ASSERT_EQ (song().name, "Big");
+        ASSERT_EQ (song().instruments.size(), 1u);
+        EXPECT_EQ ((std::int64_t) song().instruments[0].samples[0].getNumFrames(), (std::int64_t) bigFrames);
+        EXPECT_EQ (h.processor.getSongFile(), bigSongFile);
+        EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
+        expectKeysAnswered ("a song with a 256 MB sample");
+        heap.expectNoSampleHandled ("a song with a 256 MB sample");
+    }
 
-    // The module is read first, then its dialog asks as it always did.
-    inside (editor()).importModule (itFile.getFullPathName());
-    ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
-    EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading many.it");
-    ASSERT_TRUE (h.finishLoad());
-    ASSERT_TRUE (h.pumpUntil ([this] { return editor().dialogHost().moduleImportModal().get() != nullptr; }));
-    editor().dialogHost().moduleImportModal().get()->confirm();
-    h.pump();
-    EXPECT_EQ (song().patterns.size(), 4000u);
-    expectKeysAnswered ("a module of 4,000 patterns");
+    // A cancel waits only for the read's next look at it: a read that went on to its end would
+    // hold the window for most of a whole read, however fast this build and machine read.
+    std::printf ("Cancel held the window %.1f ms; the whole read took %.1f ms\n", cancelMs, wholeReadMs);
+    EXPECT_LT (cancelMs, wholeReadMs / 4.0);
 
-    EditorFileInternals (editor()).instrumentFileChosen (bigInstrumentFile);
-    ASSERT_TRUE (h.finishLoad());
-    ASSERT_EQ (song().instruments.size(), 2u);
-    EXPECT_EQ (song().instruments[1].name, "pad");
-    EXPECT_EQ ((std::int64_t) song().instruments[1].samples[0].getNumFrames(), (std::int64_t) bigFrames);
-    expectKeysAnswered ("an instrument with a 256 MB sample");
+    // The module is read first, then its dialog asks as it always did. The song it replaces, with
+    // its 256 MB sample, is freed off the message thread.
+    {
+        const MessageThreadHeap heap;
+        inside (editor()).importModule (itFile.getFullPathName());
+        ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+        EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading many.it");
+        ASSERT_TRUE (readGoesOnWhileTheWindowIsHeld());
+        ASSERT_TRUE (h.finishLoad());
+        ASSERT_TRUE (h.pumpUntil ([this] { return editor().dialogHost().moduleImportModal().get() != nullptr; }));
+        editor().dialogHost().moduleImportModal().get()->confirm();
+        h.pump();
+        EXPECT_EQ (song().patterns.size(), 4000u);
+        expectKeysAnswered ("a module of 4,000 patterns");
+        heap.expectNoSampleHandled ("a module of 4,000 patterns");
+    }
+
+    {
+        const MessageThreadHeap heap;
+        EditorFileInternals (editor()).instrumentFileChosen (bigInstrumentFile);
+        ASSERT_TRUE (readGoesOnWhileTheWindowIsHeld());
+        ASSERT_TRUE (h.finishLoad());
+        ASSERT_EQ (song().instruments.size(), 2u);
+        EXPECT_EQ (song().instruments[1].name, "pad");
+        EXPECT_EQ ((std::int64_t) song().instruments[1].samples[0].getNumFrames(), (std::int64_t) bigFrames);
+        expectKeysAnswered ("an instrument with a 256 MB sample");
+        heap.expectNoSampleHandled ("an instrument with a 256 MB sample");
+    }
 
     // A song that comes in while a load runs: the host restoring its project, or the user's New
     // song. What was read for the song that went lands in no other, and the user is told.
@@ -319,15 +368,21 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     for (const auto& way : ways)
     {
         SCOPED_TRACE (way.name);
+        const MessageThreadHeap heap;
         way.start();
         ASSERT_TRUE (loadRunsAndGetsOn());
-        way.replace();
+        const auto replaceMs = millisecondsOf (way.replace);
+        if (way.cancels)
+        {
+            EXPECT_LT (replaceMs, wholeReadMs / 4.0) << "the read was stopped, not waited for";
+        }
         const auto replaced = song();
         ASSERT_TRUE (h.finishLoad());
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (inside (editor()).statusMessage, way.message);
         EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-        expectKeysAnswered (way.name, way.cancels);
+        expectKeysAnswered (way.name);
+        heap.expectNoSampleHandled (way.name);
     }
 
     typist = nullptr;

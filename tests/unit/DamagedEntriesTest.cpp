@@ -11,6 +11,7 @@
 #include "CraftedChunks.h"
 #include "CraftedFiles.h"
 #include "EditorHarness.h"
+#include "ThreadReads.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
-using testing_support::cpuMillisecondsOf;
+using testing_support::ThreadReads;
 
 namespace
 {
@@ -40,11 +41,30 @@ struct DamagedFolder
     juce::File dir = juce::File::createTempFile ("damaged");
 };
 
-// Work, not waiting: a loaded machine stretches the wall clock, not the processor time of a read.
-constexpr double readLimitMs = 1000.0;
+/** Runs a read to its end: one that reads an entry for ever ends the test program instead. What it
+    read from files on the way comes back. */
+template <typename Read>
+ThreadReads readsOf (Read&& read)
+{
+    testing_support::Watchdog watchdog (std::chrono::seconds (60), "a read");
+    const auto before = ThreadReads::now();
+    read();
+    return ThreadReads::now() - before;
+}
+
+/** An entry read as far as it goes, once: the file's bytes are read a few times over at most
+    (an archive's end, its directory, then its entries), in calls of a few kilobytes each, rather
+    than again and again up to the size an entry claims. */
+void expectReadOnce (const ThreadReads& reads, const juce::MemoryBlock& file)
+{
+    const auto size = (std::int64_t) file.getSize();
+    std::printf ("  %lld bytes of %lld in %lld calls\n", (long long) reads.bytes, (long long) size, (long long) reads.calls);
+    EXPECT_LE (reads.bytes, 4 * size + 65536);
+    EXPECT_LE (reads.calls, 64 + 4 * size / 4096);
+}
 } // namespace
 
-TEST (DamagedEntries, SongsAreRefusedWholeOrReadWithinASecondAsFileAndAsBytes)
+TEST (DamagedEntries, SongsAreRefusedWholeOrReadOnceAsFileAndAsBytes)
 {
     DamagedFolder temp;
     for (const auto& crafted : crafted::damagedEntrySongFiles())
@@ -54,12 +74,8 @@ TEST (DamagedEntries, SongsAreRefusedWholeOrReadWithinASecondAsFileAndAsBytes)
 
         juce::String fromMemory, fromFile;
         std::unique_ptr<core::Song> a, b;
-        const auto ms = cpuMillisecondsOf ([&]
-        {
-            a = formats::readSongFromMemory (crafted.bytes.getData(), crafted.bytes.getSize(), fromMemory);
-            b = formats::loadSongFile (file, fromFile);
-        });
-        EXPECT_LT (ms, readLimitMs);
+        readsOf ([&] { a = formats::readSongFromMemory (crafted.bytes.getData(), crafted.bytes.getSize(), fromMemory); });
+        expectReadOnce (readsOf ([&] { b = formats::loadSongFile (file, fromFile); }), crafted.bytes);
 
         if (crafted.expectedError.isEmpty())
         {
@@ -81,7 +97,7 @@ TEST (DamagedEntries, SongsAreRefusedWholeOrReadWithinASecondAsFileAndAsBytes)
     }
 }
 
-TEST (DamagedEntries, InstrumentsAreRefusedWholeOrReadWithinASecond)
+TEST (DamagedEntries, InstrumentsAreRefusedWholeOrReadOnce)
 {
     DamagedFolder temp;
     for (const auto& crafted : crafted::damagedEntryInstrumentFiles())
@@ -93,12 +109,8 @@ TEST (DamagedEntries, InstrumentsAreRefusedWholeOrReadWithinASecond)
         fromMemory.name = fromFile.name = "before";
         juce::String memoryError, fileError;
         bool readMemory = false, readFile = false;
-        const auto ms = cpuMillisecondsOf ([&]
-        {
-            readMemory = formats::readInstrumentFromMemory (crafted.bytes.getData(), crafted.bytes.getSize(), fromMemory, memoryError);
-            readFile = formats::loadInstrumentFile (file, fromFile, fileError);
-        });
-        EXPECT_LT (ms, readLimitMs);
+        readsOf ([&] { readMemory = formats::readInstrumentFromMemory (crafted.bytes.getData(), crafted.bytes.getSize(), fromMemory, memoryError); });
+        expectReadOnce (readsOf ([&] { readFile = formats::loadInstrumentFile (file, fromFile, fileError); }), crafted.bytes);
 
         EXPECT_EQ (readMemory, crafted.expectedError.isEmpty()) << memoryError;
         EXPECT_EQ (readFile, crafted.expectedError.isEmpty()) << fileError;
@@ -136,8 +148,7 @@ TEST (DamagedEntries, InAStateChunkTheProcessorKeepsAndHandsBackItsPreviousSong)
         for (const auto& form : { chunk, legacy.getMemoryBlock() })
         {
             inside (processor).song.name = "previous";
-            const auto ms = cpuMillisecondsOf ([&] { processor.setStateInformation (form.getData(), (int) form.getSize()); });
-            EXPECT_LT (ms, readLimitMs);
+            readsOf ([&] { processor.setStateInformation (form.getData(), (int) form.getSize()); });
 
             const auto expected = crafted.expectedError.isEmpty() ? "crafted" : "previous";
             EXPECT_EQ (processor.getSong().name, expected);

@@ -1,6 +1,7 @@
 // Writing and refusing whole files as a user meets it: a save killed between its steps leaves no file
 // that looks like a song and the next save tidies up; a link stays a link; what cannot be a document
-// (a huge file of another kind, a device, a pipe) is refused at once; a failure says its cause.
+// (a huge file of another kind, a device, a pipe) is refused at once, having read next to nothing
+// of it; a failure says its cause.
 #include "core/QuorNoteAudioProcessor.h"
 #include "ProcessorInternals.h"
 #include "core/RecentSongs.h"
@@ -17,6 +18,8 @@
 #include "AllocationCounter.h"
 #include "TempFolder.h"
 #include "TestSongs.h"
+#include "ThreadReads.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -227,23 +230,30 @@ struct Refusal
 {
     bool refused = false;
     juce::String why;
-    double milliseconds = 0;
+    std::int64_t bytesRead = 0;
     std::int64_t peakBytes = 0;
 };
 
+/** What refusing took: the bytes read from files and the most memory held (where counted). A read
+    that never ends (a pipe nobody writes into) ends the test program instead. */
 template <typename Read>
-Refusal timed (Read&& read)
+Refusal refusalOf (Read&& read)
 {
+    using testing_support::ThreadReads;
     Refusal r;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    testing_support::Watchdog watchdog (std::chrono::seconds (60), "a refusal");
+    const auto before = ThreadReads::now();
     {
         alloccount::Scope counting;
         r.refused = read (r.why);
         r.peakBytes = counting.peakBytes();
     }
-    r.milliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+    r.bytesRead = (ThreadReads::now() - before).bytes;
     return r;
 }
+
+// "At once": a refusal reads a header and perhaps an archive's end, nowhere near the gigabytes.
+constexpr std::int64_t refusalReadBytes = std::int64_t (1) << 20;
 
 /** Each reader of a whole file, as the program opens one: true when it refused, with its reason. */
 struct Reader
@@ -293,9 +303,9 @@ TEST (QuickRefusals, AHugeFileOfAnotherKindIsRefusedAsSongAndInstrumentAtOnce)
 
     for (const auto& reader : everyReader())
     {
-        const auto r = timed ([&] (juce::String& why) { return reader.refuses (huge, why); });
+        const auto r = refusalOf ([&] (juce::String& why) { return reader.refuses (huge, why); });
         EXPECT_TRUE (r.refused) << reader.name;
-        EXPECT_LT (r.milliseconds, 1000.0) << reader.name;
+        EXPECT_LT (r.bytesRead, refusalReadBytes) << reader.name;
         EXPECT_LT (r.peakBytes, std::int64_t (50) << 20) << reader.name;
         EXPECT_FALSE (r.why.isEmpty()) << reader.name;
     }
@@ -343,28 +353,29 @@ TEST (QuickRefusals, AHugeFileStartingAsAZipIsRefusedAsSongInstrumentAndStateChu
         {
             const auto& reader = *std::find_if (readers.begin(), readers.end(),
                                                 [what] (const Reader& r) { return juce::String (r.name) == what; });
-            const auto r = timed ([&] (juce::String& why) { return reader.refuses (file, why); });
+            const auto r = refusalOf ([&] (juce::String& why) { return reader.refuses (file, why); });
             EXPECT_TRUE (r.refused) << what;
-            EXPECT_LT (r.milliseconds, 1000.0) << what;
+            EXPECT_LT (r.bytesRead, refusalReadBytes) << what;
             EXPECT_LT (r.peakBytes, std::int64_t (50) << 20) << what;
             EXPECT_EQ (r.why, file.getFullPathName() + " is damaged: " + cause + ".") << what;
         }
     }
 
     // The same bytes as the song of a session in the old form, as large as a chunk can be: the
-    // chunk is the host's memory, and the restore takes no copy of it.
-    juce::MemoryBlock chunk ((size_t) std::numeric_limits<int>::max() - 16, true);
-    std::memcpy (chunk.getData(), "QRNO\x01\0\0\0\0\0\0\x3fPK\x03\x04", 16);
+    // chunk is the host's memory, and the restore takes no copy of it and looks at next to nothing.
+    testing_support::MappedBuffer chunk ((size_t) std::numeric_limits<int>::max() - 16);
+    ASSERT_NE (chunk.data, nullptr);
+    std::memcpy (chunk.data, "QRNO\x01\0\0\0\0\0\0\x3fPK\x03\x04", 16);
     QuorNoteAudioProcessor processor;
     inside (processor).song.name = "previous";
-    const auto r = timed ([&] (juce::String& why)
+    const auto r = refusalOf ([&] (juce::String& why)
     {
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor.setStateInformation (chunk.data, (int) chunk.size);
         why = processor.getStateRestoreProblem();
         return processor.getSong().name == "previous";
     });
     EXPECT_TRUE (r.refused);
-    EXPECT_LT (r.milliseconds, 1000.0);
+    EXPECT_LT (chunk.bytesLookedAt(), refusalReadBytes);
     EXPECT_LT (r.peakBytes, std::int64_t (50) << 20);
     EXPECT_EQ (r.why, "The session's song could not be read (Not a valid .quor file (zip is empty or unreadable).); the current song was kept.");
 }
@@ -379,9 +390,9 @@ TEST (QuickRefusals, DevicesAndPipesAreRefusedByEveryReaderWithoutReading)
     {
         for (const auto& reader : everyReader())
         {
-            const auto r = timed ([&] (juce::String& why) { return reader.refuses (file, why); });
+            const auto r = refusalOf ([&] (juce::String& why) { return reader.refuses (file, why); });
             EXPECT_TRUE (r.refused) << reader.name << " " << file.getFullPathName();
-            EXPECT_LT (r.milliseconds, 1000.0) << reader.name << " " << file.getFullPathName();
+            EXPECT_EQ (r.bytesRead, 0) << reader.name << " " << file.getFullPathName();
             const auto itIs = file == fifo ? " is a pipe, not " : " is a device, not ";
             EXPECT_TRUE (r.why.contains (file.getFullPathName() + itIs)) << reader.name << ": " << r.why;
         }

@@ -289,6 +289,27 @@ TEST (InstrumentList, ThumbnailsAreCachedAndNarrowRowsHaveNone)
     EXPECT_EQ (r.sampleCalls, 0) << "below 86 px the picture would be narrower than 28";
 }
 
+TEST (InstrumentList, ALongSampleIsDrawnASliceAPaintUntilItsThumbnailIsWhole)
+{
+    ListRig r;
+    r.frames.assign ((size_t) quornote::ColumnPeakScan::sliceValues * 3, 0.0f);
+    r.frames.back() = -1.0f;
+
+    int paints = 0;
+    do
+    {
+        paintToImage (r.list);
+        ++paints;
+    } while (! r.list.waveCaches.at (0).scan.isDone() && paints < 10);
+    EXPECT_EQ (paints, 3) << "each paint reads one slice of the sample";
+
+    quornote::RowWaveCache whole;
+    quornote::buildRowWavePeaks (whole, r.frames.data(), (int) r.frames.size(), 1, r.list.waveCaches[0].width);
+    EXPECT_EQ (r.list.waveCaches[0].peaks, whole.peaks);
+    EXPECT_EQ (r.list.waveCaches[0].peaks.back(), 0.0f) << "the last column spans 0";
+    EXPECT_EQ (r.list.waveCaches[0].peaks[whole.peaks.size() - 2], -1.0f);
+}
+
 TEST (InstrumentList, FewerFramesThanColumnsGiveOneFrameAColumn)
 {
     quornote::RowWaveCache cache;

@@ -11,7 +11,7 @@ namespace core
 class SettingsStore
 {
 public:
-    explicit SettingsStore (juce::AudioProcessorValueTreeState& parameters) noexcept : parameters (parameters) {}
+    explicit SettingsStore (juce::AudioProcessorValueTreeState& tree) noexcept : parameters (tree) {}
 
     /** Stores the value; the tree tells its listeners only when the stored value changes. */
     void write (const juce::Identifier& key, const juce::var& value);
@@ -19,7 +19,10 @@ public:
     /** The stored value, or `fallback` when the key is missing. */
     juce::var read (const juce::Identifier& key, const juce::var& fallback = {}) const;
 
-    /** Takes every setting a restored session holds, in place of the ones stored. */
+    /** Takes the settings a restored session holds, in place of the ones stored: those this
+        program knows (stateKeys::sessionKeys, each no longer than any this program writes, and
+        the parameters). Whatever else a session carries is left out, so it is not kept nor
+        written back into the next session. */
     void replaceWith (const juce::ValueTree& restored);
 
     /** Takes a key out (a copy of the song that a restored session carried). */
@@ -35,6 +38,8 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
+
+    juce::ValueTree knownPartOf (const juce::ValueTree& restored) const;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsStore)
 };

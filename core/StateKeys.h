@@ -63,6 +63,19 @@ inline const juce::Identifier welcomeShown { "welcomeShown" };
 inline const juce::Identifier dragOutVelocity { "dragOutVelocity" };
 inline const juce::Identifier lastSeenVersion { "lastSeenVersion" };
 
+// Every property above: what a restored session's tree keeps (core/SettingsStore.h); anything
+// else a chunk carries is left out of the tree, so it is never written back.
+inline const juce::Identifier* const sessionKeys[] = {
+    &quorBlob, &songFile, &songSaved, &activeInstrument, &midiProgramChangeEnabled, &offsetPreferOxx,
+    &hudEnabled, &autoZc, &clickAuditionEnabled, &autoPreviewOnClick, &inspectorFolded, &userZoomPercent,
+    &editStep, &samplesFolded, &trackerFolded, &transportFolded, &rhythmFolded, &splitRatio, &monitorGain,
+    &monitorPreMute, &rhythmState, &stepCollapsed, &dockCollapsed, &dockWidth, &keymapSplit, &sampleFolder,
+    &samplerMode, &rhythmMode, &autoNoteOff, &midiNoteOff, &captureEnabled, &captureSplitBars,
+    &chordFriendly, &recordPoly, &showTooltips, &theme, &paletteRecents, &paletteFavourites, &pageMode,
+    &insertScope, &quantizeGrid, &viewMode, &spaceMode, &docFontScale, &welcomeShown, &dragOutVelocity,
+    &lastSeenVersion
+};
+
 // The automatable parameter, stored by the framework as a child of the same tree.
 inline const juce::String sliceSensitivityParameterId { "sliceSensitivity" };
 } // namespace core::stateKeys

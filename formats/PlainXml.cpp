@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string_view>
+#include <utility>
 
 namespace formats
 {
@@ -44,85 +46,205 @@ std::size_t referenceLength (std::string_view text, std::size_t at)
         return 0;
     return end + 1 - at;
 }
+
+constexpr auto npos = std::string_view::npos;
+
+bool isSpace (char c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+/** The characters the framework's writer puts in a name, and any of UTF-8's multi-byte ones. */
+bool isNameCharacter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || c == '_' || c == ':' || c == '.' || c == '-' || (unsigned char) c >= 0x80;
+}
+
+std::size_t skipSpace (std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isSpace (text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t endOfName (std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isNameCharacter (text[at]))
+        ++at;
+    return at;
+}
+
+/** What the scan has met so far; each call says whether the bounds still hold. */
+class Tally
+{
+public:
+    bool element() noexcept { return ++elements <= maxXmlElements; }
+    bool attribute() noexcept { return ++attributes <= maxXmlAttributes; }
+    bool reference() noexcept { return ++references <= maxXmlReferences; }
+
+    bool name (std::string_view name)
+    {
+        names.insert (name);
+        return (int) names.size() <= maxXmlNames;
+    }
+
+    bool value (std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
+    {
+        largestValue = std::max (largestValue, bytes);
+        referenceWork += referencesInIt * bytes;
+        return referenceWork <= maxXmlReferenceWork;
+    }
+
+    bool fits (std::uint64_t textBytes) const noexcept
+    {
+        return textBytes - std::min (textBytes, largestValue) <= maxXmlBytesBesidesLargestValue;
+    }
+
+private:
+    int elements = 0, attributes = 0;
+    std::uint64_t references = 0, referenceWork = 0, largestValue = 0;
+    // Sorted, not hashed: the names are chosen by whoever wrote the text.
+    std::set<std::string_view> names;
+};
+
+/** The quoted value starting at `at`: the index of its closing quote, or npos when it holds a '<'
+    or a reference the parser does not read as one character, or passes a bound. */
+std::size_t scanValue (std::string_view xml, std::size_t at, Tally& tally)
+{
+    const auto quote = xml[at];
+    std::uint64_t references = 0;
+    auto end = at + 1;
+    for (; end < xml.size() && xml[end] != quote; ++end)
+    {
+        if (xml[end] == '<')
+            return npos;
+        if (xml[end] == '&')
+        {
+            const auto length = referenceLength (xml, end);
+            if (length == 0 || ! tally.reference())
+                return npos;
+            ++references;
+            end += length - 1;
+        }
+    }
+    if (end >= xml.size() || ! tally.value (end - at - 1, references))
+        return npos;
+    return end;
+}
+
+/** The element's tag starting at `at` (its '<' and name): the index of its '>', with `empty` set for
+    a tag that closes itself; npos when it is more than a name, whitespace and quoted values, or
+    passes a bound. Past some malformed tags the parser goes on reading what follows as text and
+    elements, so nothing else may stand in one. */
+std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& empty)
+{
+    auto p = endOfName (xml, at + 1);
+    if (p == at + 1 || ! tally.element() || ! tally.name (xml.substr (at + 1, p - at - 1)))
+        return npos;
+
+    for (int attributes = 0;;)
+    {
+        p = skipSpace (xml, p);
+        if (p >= xml.size())
+            return npos;
+        if (xml[p] == '>' || (xml[p] == '/' && p + 1 < xml.size() && xml[p + 1] == '>'))
+        {
+            empty = xml[p] == '/';
+            return empty ? p + 1 : p;
+        }
+
+        const auto nameEnd = endOfName (xml, p);
+        if (nameEnd == p || ++attributes > maxXmlAttributesPerElement || ! tally.attribute()
+            || ! tally.name (xml.substr (p, nameEnd - p)))
+            return npos;
+        p = skipSpace (xml, nameEnd);
+        if (p >= xml.size() || xml[p] != '=')
+            return npos;
+        p = skipSpace (xml, p + 1);
+        if (p >= xml.size() || (xml[p] != '"' && xml[p] != '\''))
+            return npos;
+        p = scanValue (xml, p, tally);
+        if (p == npos)
+            return npos;
+        ++p;
+    }
+}
+
+/** The closing tag starting at `at` ("</" and a name): the index of its '>', or npos. */
+std::size_t scanClosingTag (std::string_view xml, std::size_t at)
+{
+    const auto p = skipSpace (xml, endOfName (xml, at + 2));
+    return p < xml.size() && xml[p] == '>' ? p : npos;
+}
 } // namespace
 
 bool isPlainXml (const char* text, std::size_t size)
 {
     std::string_view xml (text, size);
-    if (const auto zero = xml.find ('\0'); zero != std::string_view::npos)
+    if (const auto zero = xml.find ('\0'); zero != npos)
         xml = xml.substr (0, zero);
     // Broken UTF-8 makes the parser step past the end of its text.
     if (xml.size() > (std::size_t) INT_MAX || ! juce::CharPointer_UTF8::isValidString (xml.data(), (int) xml.size()))
         return false;
 
+    Tally tally;
     int depth = 0;
     bool insideAnElement = false;
+    bool textBefore = false;   // text since the last tag: the parser makes an element of it
     for (std::size_t at = 0; at < xml.size(); ++at)
     {
         if (xml[at] == '&')
         {
             const auto length = referenceLength (xml, at);
-            if (length == 0)
+            if (length == 0 || ! tally.reference())
                 return false;
+            textBefore = true;
             at += length - 1;
             continue;
         }
         if (xml[at] != '<')
+        {
+            textBefore = textBefore || ! isSpace (xml[at]);
             continue;
+        }
+        if (std::exchange (textBefore, false) && ! tally.element())
+            return false;
 
         auto skipTo = [&] (std::size_t from, std::string_view end)
         {
             const auto found = xml.find (end, from);
-            return found == std::string_view::npos ? found : found + end.size() - 1;
+            return found == npos ? found : found + end.size() - 1;
         };
         std::size_t end = 0;
         if (startsAt (xml, at, "<!--"))
             end = skipTo (at + 4, "-->");
         else if (startsAt (xml, at, "<![CDATA["))
-            end = skipTo (at + 9, "]]>");
+            end = tally.element() ? skipTo (at + 9, "]]>") : npos;
         else if (startsAt (xml, at, "<!"))
             return false;   // a document type, an entity declaration or the like
         else if (startsAt (xml, at, "<?"))
-            end = insideAnElement ? std::string_view::npos : skipTo (at + 2, "?>");
+            end = insideAnElement ? npos : skipTo (at + 2, "?>");
+        else if (startsAt (xml, at, "</"))
+        {
+            end = scanClosingTag (xml, at);
+            depth = std::max (0, depth - 1);
+            insideAnElement = true;
+        }
         else
         {
-            // A tag up to its '>', its quoted values passed over. No '<' may stand in it: past
-            // some malformed tags the parser goes on reading what follows as text and elements.
-            char quote = 0;
-            for (end = at + 1; end < xml.size(); ++end)
-            {
-                const auto c = xml[end];
-                if (c == '<' || (c == '&' && quote == 0))
-                    return false;
-                if (c == '&')
-                {
-                    const auto length = referenceLength (xml, end);
-                    if (length == 0)
-                        return false;
-                    end += length - 1;
-                }
-                else if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end >= xml.size())
-                return false;
-
-            if (xml[at + 1] == '/')
-                depth = std::max (0, depth - 1);
-            else if (xml[end - 1] != '/' && ++depth > maxXmlDepth)
+            bool empty = false;
+            end = scanTag (xml, at, tally, empty);
+            if (end != npos && ! empty && ++depth > maxXmlDepth)
                 return false;
             insideAnElement = true;
         }
 
-        if (end == std::string_view::npos)
+        if (end == npos)
             return false;
         at = end;
     }
-    return true;
+    return tally.fits (xml.size());
 }
 
 std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size)

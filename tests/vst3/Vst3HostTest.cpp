@@ -524,6 +524,8 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
         EXPECT_LT (elapsed, 15000.0) << fields[2];
 
         EXPECT_EQ (songNameIn (*host.plugin), loads ? juce::String ("crafted") : previousName) << fields[2];
+        // Nothing of what the chunk held besides the session is kept to be handed back again.
+        EXPECT_LT (processorChunk (*host.plugin).getSize(), (size_t) 1 << 20) << fields[2];
 
         const auto level = host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
         EXPECT_TRUE (allFinite (host.buffer)) << fields[2];

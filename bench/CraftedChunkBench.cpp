@@ -1,0 +1,51 @@
+// Restoring the crafted session chunks that once stalled a host for seconds to minutes (100,000
+// distinct attribute or element names, a value of a million references, a million siblings, an
+// unknown value of 100 MB), and handing the state back afterwards; the size of what is handed back
+// is reported beside the time.
+#include "core/QuorNoteAudioProcessor.h"
+
+#include "../tests/CraftedChunks.h"
+#include "../tests/CraftedFiles.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void restore (benchmark::State& state, const juce::MemoryBlock& chunk)
+{
+    QuorNoteAudioProcessor processor;
+    juce::MemoryBlock handedBack;
+    for (auto _ : state)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor.getStateInformation (handedBack);
+    }
+    state.counters["handed_back_bytes"] = (double) handedBack.getSize();
+    state.counters["refused"] = processor.getStateRestoreProblem().isNotEmpty() ? 1 : 0;
+}
+
+void BM_ManyAttributeNames (benchmark::State& state) { restore (state, crafted::xmlChunk (crafted::manyAttributeNamesXml())); }
+void BM_ManyElementNames (benchmark::State& state)   { restore (state, crafted::xmlChunk (crafted::manyElementNamesXml())); }
+void BM_ManyReferences (benchmark::State& state)     { restore (state, crafted::xmlChunk (crafted::manyReferencesXml())); }
+void BM_ManySiblings (benchmark::State& state)       { restore (state, crafted::xmlChunk (crafted::manySiblingsXml())); }
+
+void BM_UnknownValueOf100MB (benchmark::State& state)
+{
+    restore (state, crafted::xmlChunk (crafted::withLargeAttribute (crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}")))));
+}
+} // namespace
+
+BENCHMARK (BM_ManyAttributeNames)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ManyElementNames)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ManyReferences)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ManySiblings)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_UnknownValueOf100MB)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -79,6 +79,8 @@ std::size_t endOfName (std::string_view text, std::size_t at)
 class Tally
 {
 public:
+    explicit Tally (std::string_view nameOfLargeValue) noexcept : largeValueName (nameOfLargeValue) {}
+
     bool element() noexcept { return ++elements <= maxXmlElements; }
     bool attribute() noexcept { return ++attributes <= maxXmlAttributes; }
     bool reference() noexcept { return ++references <= maxXmlReferences; }
@@ -89,9 +91,10 @@ public:
         return (int) names.size() <= maxXmlNames;
     }
 
-    bool value (std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
+    bool value (std::string_view name, std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
     {
-        largestValue = std::max (largestValue, bytes);
+        if (largeValueName.empty() || name == largeValueName)
+            largestValue = std::max (largestValue, bytes);
         referenceWork += referencesInIt * bytes;
         return referenceWork <= maxXmlReferenceWork;
     }
@@ -102,6 +105,7 @@ public:
     }
 
 private:
+    std::string_view largeValueName;
     int elements = 0, attributes = 0;
     std::uint64_t references = 0, referenceWork = 0, largestValue = 0;
     // Sorted, not hashed: the names are chosen by whoever wrote the text.
@@ -110,7 +114,7 @@ private:
 
 /** The quoted value starting at `at`: the index of its closing quote, or npos when it holds a '<'
     or a reference the parser does not read as one character, or passes a bound. */
-std::size_t scanValue (std::string_view xml, std::size_t at, Tally& tally)
+std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view name, Tally& tally)
 {
     const auto quote = xml[at];
     std::uint64_t references = 0;
@@ -128,7 +132,7 @@ std::size_t scanValue (std::string_view xml, std::size_t at, Tally& tally)
             end += length - 1;
         }
     }
-    if (end >= xml.size() || ! tally.value (end - at - 1, references))
+    if (end >= xml.size() || ! tally.value (name, end - at - 1, references))
         return npos;
     return end;
 }
@@ -155,8 +159,8 @@ std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& e
         }
 
         const auto nameEnd = endOfName (xml, p);
-        if (nameEnd == p || ++attributes > maxXmlAttributesPerElement || ! tally.attribute()
-            || ! tally.name (xml.substr (p, nameEnd - p)))
+        const auto name = xml.substr (p, nameEnd - p);
+        if (nameEnd == p || ++attributes > maxXmlAttributesPerElement || ! tally.attribute() || ! tally.name (name))
             return npos;
         p = skipSpace (xml, nameEnd);
         if (p >= xml.size() || xml[p] != '=')
@@ -164,7 +168,7 @@ std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& e
         p = skipSpace (xml, p + 1);
         if (p >= xml.size() || (xml[p] != '"' && xml[p] != '\''))
             return npos;
-        p = scanValue (xml, p, tally);
+        p = scanValue (xml, p, name, tally);
         if (p == npos)
             return npos;
         ++p;
@@ -179,7 +183,7 @@ std::size_t scanClosingTag (std::string_view xml, std::size_t at)
 }
 } // namespace
 
-bool isPlainXml (const char* text, std::size_t size)
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName)
 {
     std::string_view xml (text, size);
     if (const auto zero = xml.find ('\0'); zero != npos)
@@ -188,7 +192,7 @@ bool isPlainXml (const char* text, std::size_t size)
     if (xml.size() > (std::size_t) INT_MAX || ! juce::CharPointer_UTF8::isValidString (xml.data(), (int) xml.size()))
         return false;
 
-    Tally tally;
+    Tally tally (largeValueName);
     int depth = 0;
     bool insideAnElement = false;
     bool textBefore = false;   // text since the last tag: the parser makes an element of it
@@ -247,9 +251,9 @@ bool isPlainXml (const char* text, std::size_t size)
     return tally.fits (xml.size());
 }
 
-std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size)
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName)
 {
-    if (! isPlainXml (text, size))
+    if (! isPlainXml (text, size, largeValueName))
         return nullptr;
     const std::string_view xml (text, std::min (size, std::string_view (text, size).find ('\0')));
     return juce::XmlDocument (juce::String::fromUTF8 (xml.data(), (int) xml.size())).getDocumentElement();

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace formats
 {
@@ -41,8 +42,9 @@ constexpr int maxXmlNames = 1024;
 constexpr std::uint64_t maxXmlReferences = 65536;
 constexpr std::uint64_t maxXmlReferenceWork = std::uint64_t (64) << 20;
 
-/** The bytes of the text besides its largest value. That one may be as large as the text can be:
-    it is the session's song, which the song file's own limits bound. */
+/** The bytes of the text besides its one large value, the largest of the attribute the caller
+    names. That one may be as large as the text can be: it is the session's song, which the song
+    file's own limits bound. */
 constexpr std::uint64_t maxXmlBytesBesidesLargestValue = std::uint64_t (16) << 20;
 
 /** Whether UTF-8 text is XML as the framework's writer makes it, within the bounds above: whole
@@ -50,10 +52,12 @@ constexpr std::uint64_t maxXmlBytesBesidesLargestValue = std::uint64_t (16) << 2
     no entity but the five predefined ones and numbered characters, tags of names, whitespace and
     quoted values only (no '<' inside a tag), no processing instruction after the first element
     starts (the parser never finishes one among an element's children), no nesting deeper than
-    maxXmlDepth. The text ends at its size or at a zero byte. */
-bool isPlainXml (const char* text, std::size_t size);
+    maxXmlDepth. `largeValueName` names the attribute whose value may be the one large value
+    (a state chunk's "quorBlob"); any attribute's when it is empty. The text ends at its size or
+    at a zero byte. */
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName = {});
 
 /** The document element of `text` when isPlainXml lets it through and it parses; else null. */
-std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size);
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName = {});
 
 } // namespace formats

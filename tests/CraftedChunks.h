@@ -75,7 +75,8 @@ inline juce::String manySiblingsXml (int count = 1000000)
     return "<QUORNOTE_STATE>" + juce::String::repeatedString ("<a/>", count) + "</QUORNOTE_STATE>";
 }
 
-/** The text of a chunk with an attribute of `bytes` added that no build of ours writes. */
+/** The text of a chunk with an attribute of `bytes` added that no build of ours writes: only the
+    song may be that large. */
 inline juce::String withLargeAttribute (const juce::MemoryBlock& chunk, int bytes = 100 << 20)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());

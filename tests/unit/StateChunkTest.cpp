@@ -256,11 +256,14 @@ TEST (StateChunk, TextsTheXmlParserCannotSurviveAreRefusedAsDamaged)
 
 TEST (StateChunk, ChunksOfManyNamesElementsReferencesOrSiblingsAreRefusedAsDamagedAtOnce)
 {
-    // Each would hold the host for tens of seconds to minutes in the framework's parser, or fill
-    // every later chunk, though none is larger than a few megabytes.
+    // Each would hold the host for seconds to minutes in the framework's parser, or be kept and
+    // fill every later chunk; only the song may be as large as the last one's value.
+    QuorNoteAudioProcessor donor;
+    juce::MemoryBlock donorChunk;
+    donor.getStateInformation (donorChunk);
     const juce::String texts[] = {
         crafted::manyAttributeNamesXml(), crafted::manyElementNamesXml(),
-        crafted::manyReferencesXml(), crafted::manySiblingsXml(),
+        crafted::manyReferencesXml(), crafted::manySiblingsXml(), crafted::withLargeAttribute (donorChunk),
     };
     testing_support::Watchdog watchdog (std::chrono::seconds (60), "restoring the crafted chunks");
     for (const auto& text : texts)
@@ -290,15 +293,13 @@ TEST (StateChunk, WhatAChunkHoldsThatThisProgramDoesNotKnowIsNeitherKeptNorHande
     const auto original = stateOf (source);
     auto xml = juce::AudioProcessor::getXmlFromBinary (original.getData(), (int) original.getSize());
     ASSERT_NE (xml, nullptr);
-    xml->setAttribute ("junk", juce::String::repeatedString ("x", 100 << 20));
-    xml->setAttribute ("anotherBuildsKey", "1");
+    xml->setAttribute ("anotherBuildsKey", juce::String::repeatedString ("x", 4 << 20));
     xml->setAttribute ("sampleFolder", "/" + juce::String::repeatedString ("a", 1 << 20));   // longer than any path
     xml->createNewChildElement ("UNKNOWN")->setAttribute ("x", "1");
+    xml->createNewChildElement ("PARAM")->setAttribute ("id", "notOurs");
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-    xml = nullptr;
 
-    testing_support::Watchdog watchdog (std::chrono::seconds (60), "restoring a chunk of a 100 MB value");
     QuorNoteAudioProcessor processor;
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty()) << processor.getStateRestoreProblem();
@@ -309,7 +310,7 @@ TEST (StateChunk, WhatAChunkHoldsThatThisProgramDoesNotKnowIsNeitherKeptNorHande
     const auto handedBack = stateOf (processor);
     EXPECT_LT (handedBack.getSize(), 1u << 20);
     const auto text = xmlOf (handedBack);
-    for (const auto* unknown : { "junk", "anotherBuildsKey", "sampleFolder", "UNKNOWN" })
+    for (const auto* unknown : { "anotherBuildsKey", "sampleFolder", "UNKNOWN", "notOurs" })
         EXPECT_FALSE (text.contains (unknown)) << unknown;
     EXPECT_TRUE (text.contains ("sliceSensitivity"));
 }

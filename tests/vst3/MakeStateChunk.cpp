@@ -80,9 +80,8 @@ int writeCraftedChunks (const juce::File& folder)
     write (crafted::xmlChunk (crafted::manyElementNamesXml()), false, "100,000 distinct element names");
     write (crafted::xmlChunk (crafted::manyReferencesXml()), false, "a value of a million references");
     write (crafted::xmlChunk (crafted::manySiblingsXml()), false, "a million sibling elements");
-    // A value no build writes is read past and left out of the settings: the song loads.
     write (crafted::xmlChunk (crafted::withLargeAttribute (crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}")))),
-           true, "an unknown attribute of 100 MB");
+           false, "an attribute of 100 MB beside the song");
 
     // The old form of any version but 1 is refused, whatever it carries.
     write (legacyChunk (2, crafted::songFile ("{\"name\": \"crafted\"}")), false, "old form of version 2");

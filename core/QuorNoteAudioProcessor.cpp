@@ -873,13 +873,14 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
         // The song is the one value a chunk of ours holds that is not small.
         const auto songKey = core::stateKeys::quorBlob.toString().toStdString();
-        if (textBytes > 0 && ! formats::isPlainXml (bytes + 8, (std::size_t) textBytes, songKey))
+        bool refused = false;
+        if (textBytes > 0)
+            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes, songKey, &refused);
+        if (refused)
         {
             stateRestoreProblem = "The session state is damaged; nothing was restored.";
             return;
         }
-        if (textBytes > 0)
-            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes, songKey);
     }
 
     if (xml == nullptr || ! xml->hasTagName (core::stateKeys::QUORNOTE_STATE.toString()))

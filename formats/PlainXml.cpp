@@ -91,14 +91,22 @@ public:
         return (int) names.size() <= maxXmlNames;
     }
 
+    /** Whether a value of this name may be the one large value. */
+    bool mayBeLarge (std::string_view name) const noexcept
+    {
+        return largeValueName.empty() || name == largeValueName;
+    }
+
     bool value (std::string_view name, std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
     {
-        if (largeValueName.empty() || name == largeValueName)
+        if (mayBeLarge (name))
             largestValue = std::max (largestValue, bytes);
         referenceWork += referencesInIt * bytes;
         return referenceWork <= maxXmlReferenceWork;
     }
 
+    /** Whether a text of `textBytes` bytes fits, or, with the scan `textBytes` into the text, whether
+        it still may: what lies besides the largest value so far also lies besides the largest one. */
     bool fits (std::uint64_t textBytes) const noexcept
     {
         return textBytes - std::min (textBytes, largestValue) <= maxXmlBytesBesidesLargestValue;
@@ -113,15 +121,18 @@ private:
 };
 
 /** The quoted value starting at `at`: the index of its closing quote, or npos when it holds a '<'
-    or a reference the parser does not read as one character, or passes a bound. */
+    or a reference the parser does not read as one character, ends at a zero byte (where the text
+    does), or passes a bound. A value that may not be the large one is refused as soon as it is
+    larger than the text besides it may be, not at its end a hundred megabytes on. */
 std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view name, Tally& tally)
 {
     const auto quote = xml[at];
+    const auto longest = tally.mayBeLarge (name) ? xml.size() : (std::size_t) maxXmlBytesBesidesLargestValue;
     std::uint64_t references = 0;
     auto end = at + 1;
     for (; end < xml.size() && xml[end] != quote; ++end)
     {
-        if (xml[end] == '<')
+        if (xml[end] == '<' || xml[end] == '\0' || end - at > longest)
             return npos;
         if (xml[end] == '&')
         {
@@ -181,28 +192,28 @@ std::size_t scanClosingTag (std::string_view xml, std::size_t at)
     const auto p = skipSpace (xml, endOfName (xml, at + 2));
     return p < xml.size() && xml[p] == '>' ? p : npos;
 }
-} // namespace
 
-bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName)
+/** The length of the text as the parser reads it (up to a zero byte or its size) when it is plain
+    XML within the bounds, else npos. One pass that stops at the first bound passed: a text of a
+    hundred megabytes that passes one early costs no more than its first few. */
+std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName)
 {
-    std::string_view xml (text, size);
-    if (const auto zero = xml.find ('\0'); zero != npos)
-        xml = xml.substr (0, zero);
-    // Broken UTF-8 makes the parser step past the end of its text.
-    if (xml.size() > (std::size_t) INT_MAX || ! juce::CharPointer_UTF8::isValidString (xml.data(), (int) xml.size()))
-        return false;
+    const std::string_view xml (text, std::min (size, (std::size_t) INT_MAX));
 
     Tally tally (largeValueName);
     int depth = 0;
     bool insideAnElement = false;
     bool textBefore = false;   // text since the last tag: the parser makes an element of it
-    for (std::size_t at = 0; at < xml.size(); ++at)
+    std::size_t at = 0;
+    for (; at < xml.size() && xml[at] != '\0'; ++at)
     {
+        if (! tally.fits (at))
+            return npos;
         if (xml[at] == '&')
         {
             const auto length = referenceLength (xml, at);
             if (length == 0 || ! tally.reference())
-                return false;
+                return npos;
             textBefore = true;
             at += length - 1;
             continue;
@@ -213,12 +224,14 @@ bool isPlainXml (const char* text, std::size_t size, std::string_view largeValue
             continue;
         }
         if (std::exchange (textBefore, false) && ! tally.element())
-            return false;
+            return npos;
 
         auto skipTo = [&] (std::size_t from, std::string_view end)
         {
             const auto found = xml.find (end, from);
-            return found == npos ? found : found + end.size() - 1;
+            if (found == npos || xml.substr (from, found - from).find ('\0') != npos)
+                return npos;
+            return found + end.size() - 1;
         };
         std::size_t end = 0;
         if (startsAt (xml, at, "<!--"))
@@ -226,7 +239,7 @@ bool isPlainXml (const char* text, std::size_t size, std::string_view largeValue
         else if (startsAt (xml, at, "<![CDATA["))
             end = tally.element() ? skipTo (at + 9, "]]>") : npos;
         else if (startsAt (xml, at, "<!"))
-            return false;   // a document type, an entity declaration or the like
+            return npos;   // a document type, an entity declaration or the like
         else if (startsAt (xml, at, "<?"))
             end = insideAnElement ? npos : skipTo (at + 2, "?>");
         else if (startsAt (xml, at, "</"))
@@ -240,23 +253,38 @@ bool isPlainXml (const char* text, std::size_t size, std::string_view largeValue
             bool empty = false;
             end = scanTag (xml, at, tally, empty);
             if (end != npos && ! empty && ++depth > maxXmlDepth)
-                return false;
+                return npos;
             insideAnElement = true;
         }
 
         if (end == npos)
-            return false;
+            return npos;
         at = end;
     }
-    return tally.fits (xml.size());
+
+    // Broken UTF-8 makes the parser step past the end of its text. Checked last, as the scan reads
+    // bytes alone and is done sooner with most texts it refuses.
+    if ((at == xml.size() && size > xml.size()) || ! tally.fits (at)
+        || ! juce::CharPointer_UTF8::isValidString (xml.data(), (int) at))
+        return npos;
+    return at;
+}
+} // namespace
+
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName)
+{
+    return plainXmlLength (text, size, largeValueName) != npos;
 }
 
-std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName)
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName,
+                                                 bool* refusedAtTheDoor)
 {
-    if (! isPlainXml (text, size, largeValueName))
+    const auto length = plainXmlLength (text, size, largeValueName);
+    if (refusedAtTheDoor != nullptr)
+        *refusedAtTheDoor = length == npos;
+    if (length == npos)
         return nullptr;
-    const std::string_view xml (text, std::min (size, std::string_view (text, size).find ('\0')));
-    return juce::XmlDocument (juce::String::fromUTF8 (xml.data(), (int) xml.size())).getDocumentElement();
+    return juce::XmlDocument (juce::String::fromUTF8 (text, (int) length)).getDocumentElement();
 }
 
 } // namespace formats

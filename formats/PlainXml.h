@@ -57,7 +57,10 @@ constexpr std::uint64_t maxXmlBytesBesidesLargestValue = std::uint64_t (16) << 2
     at a zero byte. */
 bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName = {});
 
-/** The document element of `text` when isPlainXml lets it through and it parses; else null. */
-std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName = {});
+/** The document element of `text` when isPlainXml lets it through and it parses; else null, with
+    `refusedAtTheDoor` (when given) set when it was isPlainXml that refused it. The text is scanned
+    once. */
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName = {},
+                                                 bool* refusedAtTheDoor = nullptr);
 
 } // namespace formats

@@ -61,7 +61,8 @@ std::uint64_t nameBytes (const std::string& name)
         return length;
 
     std::uint64_t bytes = 0;
-    for (auto p = juce::String::fromUTF8 (text).getCharPointer(); ! p.isEmpty();)
+    const auto decoded = juce::String::fromUTF8 (text);
+    for (auto p = decoded.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = (std::uint32_t) p.getAndAdvance();
         bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 6;

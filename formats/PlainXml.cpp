@@ -126,26 +126,27 @@ private:
     larger than the text besides it may be, not at its end a hundred megabytes on. */
 std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view name, Tally& tally)
 {
-    const auto quote = xml[at];
+    // Searched for each character it must not hold rather than read byte by byte: a session's
+    // song is a value of up to hundreds of megabytes.
     const auto longest = tally.mayBeLarge (name) ? xml.size() : (std::size_t) maxXmlBytesBesidesLargestValue;
-    std::uint64_t references = 0;
-    auto end = at + 1;
-    for (; end < xml.size() && xml[end] != quote; ++end)
-    {
-        if (xml[end] == '<' || xml[end] == '\0' || end - at > longest)
-            return npos;
-        if (xml[end] == '&')
-        {
-            const auto length = referenceLength (xml, end);
-            if (length == 0 || ! tally.reference())
-                return npos;
-            ++references;
-            end += length - 1;
-        }
-    }
-    if (end >= xml.size() || ! tally.value (name, end - at - 1, references))
+    const auto end = xml.substr (at + 1, longest + 1).find (xml[at]);
+    if (end == npos)
         return npos;
-    return end;
+    const auto value = xml.substr (at + 1, end);
+    if (value.find ('<') != npos || value.find ('\0') != npos)
+        return npos;
+
+    std::uint64_t references = 0;
+    for (auto amp = value.find ('&'); amp != npos; amp = value.find ('&', amp + 1))
+    {
+        const auto length = referenceLength (xml, at + 1 + amp);
+        if (length == 0 || ! tally.reference())
+            return npos;
+        ++references;
+    }
+    if (! tally.value (name, value.size(), references))
+        return npos;
+    return at + 1 + end;
 }
 
 /** The element's tag starting at `at` (its '<' and name): the index of its '>', with `empty` set for

@@ -1,7 +1,10 @@
 // The session's settings as the state tree holds them. This is the tree's one writer: the
 // processor's typed setters, the session restore and the session chunk all go through it, so the
-// tree's listeners (the processor's cached copies) hear of every change.
+// tree's listeners (the processor's mirrors) hear of every change. It reads and writes each
+// setting as its row of the settings table says.
 #pragma once
+
+#include "core/SettingsTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,6 +16,18 @@ class SettingsStore
 public:
     explicit SettingsStore (juce::AudioProcessorValueTreeState& tree) noexcept : parameters (tree) {}
 
+    /** A flag (0 or 1), whole or real setting as its row limits it; the row's fallback when the
+        tree holds none. A text setting reads as 0. */
+    double number (Setting setting) const;
+    /** A text setting; empty when the tree holds none. */
+    juce::String text (Setting setting) const;
+
+    /** Stores a flag (0 or 1), whole or real setting as its type, within its row's limits; a
+        real that is not a number is not stored. */
+    void write (Setting setting, double value);
+    /** Stores a text setting. */
+    void write (Setting setting, const juce::String& value);
+
     /** Stores the value; the tree tells its listeners only when the stored value changes. */
     void write (const juce::Identifier& key, const juce::var& value);
 
@@ -20,8 +35,8 @@ public:
     juce::var read (const juce::Identifier& key, const juce::var& fallback = {}) const;
 
     /** Takes the settings a restored session holds, in place of the ones stored: those this
-        program knows (stateKeys::sessionKeys, each no longer than any this program writes, and
-        the parameters). Whatever else a session carries is left out, so it is not kept nor
+        program knows (the song's keys and the settings table's, each no longer than any this
+        program writes, and the parameters). Whatever else a session carries is left out, so it is not kept nor
         written back into the next session. */
     void replaceWith (const juce::ValueTree& restored);
 

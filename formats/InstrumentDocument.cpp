@@ -15,6 +15,12 @@ namespace formats
 
 namespace
 {
+    /** Whether the sample's audio is written as an entry: it holds a frame of its channels. */
+    bool hasAudioEntry (const core::Sample& sample)
+    {
+        return sample.channels > 0 && sample.frames.size() >= (size_t) sample.channels;
+    }
+
     juce::var sampleToJson (const core::Sample& sample, int index)
     {
         auto obj = makeJsonObject();
@@ -46,6 +52,11 @@ namespace
         setKey (obj, "bpm_confidence", (double) sample.bpmConfidence);
         setKey (obj, "colour_seed", (int) sample.colourSeed);
         setKey (obj, "module_sample", sample.moduleSample);
+
+        // A reader then knows that the audio entry belongs there: without it, the entry is
+        // missing, not a sample without audio (those have no entry).
+        if (hasAudioEntry (sample))
+            setKey (obj, "has_audio", true);
 
         // Only samples read from a file of known depth carry the keys, so files written before
         // they existed and samples made here stay as they were.
@@ -107,6 +118,11 @@ namespace
 }
 
 //==============================================================================
+juce::String AbsentAudio::describe() const
+{
+    return "sample " + juce::String (sampleIndex) + (sampleName.isNotEmpty() ? " \"" + sampleName + "\"" : juce::String());
+}
+
 juce::var envelopeToJson (const core::Envelope& envelope)
 {
     auto obj = makeJsonObject();
@@ -170,15 +186,12 @@ juce::var instrumentToJson (const core::Instrument& instrument)
 
 bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int bitsPerSample)
 {
-    if (sample.frames.empty() || sample.channels <= 0)
+    if (! hasAudioEntry (sample))
         return true;
 
     const auto stride = (size_t) sample.channels;
     const int channels = std::min (sample.channels, 2);
     const auto frames = sample.frames.size() / stride;
-
-    if (frames == 0)
-        return true;
     if (frames > (size_t) std::numeric_limits<int>::max())
         return false;
 
@@ -272,7 +285,7 @@ bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)
 
 namespace
 {
-    enum class AudioRead { done, undecodable, overBudget };
+    enum class AudioRead { done, absent, undecodable, overBudget };
 
     /** The audio a document's samples have decoded, by the index of the entry it came from. */
     struct DecodedEntry
@@ -285,11 +298,11 @@ namespace
 
     /** Decodes one sample's audio entry within what the budget has left; samples that name an
         entry decoded before share its audio instead. */
-    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, core::Sample& sample, LoadBudget& budget,
-                               DecodedEntries& decodedEntries, juce::String& reason)
+    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, bool expected, core::Sample& sample,
+                               LoadBudget& budget, DecodedEntries& decodedEntries, juce::String& reason)
     {
         if (findAudio == nullptr)
-            return AudioRead::done;
+            return expected ? AudioRead::absent : AudioRead::done;
 
         if (const auto found = decodedEntries.find (index); found != decodedEntries.end())
         {
@@ -301,7 +314,7 @@ namespace
 
         auto input = findAudio (index);
         if (input == nullptr || input->getTotalLength() == 0)
-            return AudioRead::done;
+            return expected ? AudioRead::absent : AudioRead::done;
 
         const auto cap = std::min (maxDecodedSampleFloats, budget.bytesLeft() / sizeof (float));
         DecodedSampleAudio audio;
@@ -349,7 +362,8 @@ namespace
 }
 
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
-                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget)
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent)
 {
     auto refuse = [&failure]
     {
@@ -394,9 +408,14 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
                 return refuse();
 
             juce::String reason;
-            switch (readSampleAudio (findAudio, index, sample, budget, decodedEntries, reason))
+            const bool expected = getBoolProperty (element, "has_audio", false);
+            switch (readSampleAudio (findAudio, index, expected, sample, budget, decodedEntries, reason))
             {
                 case AudioRead::done:
+                    break;
+                case AudioRead::absent:
+                    if (absent != nullptr)
+                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()) });
                     break;
                 case AudioRead::overBudget:
                     return refuse();
@@ -449,7 +468,7 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
                          core::Instrument& instrument, SampleFailure& failure)
 {
     LoadBudget budget;
-    return instrumentFromJson (document, findAudio, instrument, failure, budget);
+    return instrumentFromJson (document, findAudio, instrument, failure, budget, nullptr);
 }
 
 } // namespace formats

@@ -37,6 +37,16 @@ struct SampleFailure
     bool overBudget = false;   // the read ran out of its load budget; the budget words why
 };
 
+/** A sample whose document says it holds audio ("has_audio") but whose audio was not there. */
+struct AbsentAudio
+{
+    int sampleIndex = -1;       // the sample object's "index", which names its entry
+    juce::String sampleName;
+
+    /** The sample as a message names it: sample 3 "Kick" (or sample 3, without a name). */
+    juce::String describe() const;
+};
+
 //==============================================================================
 /** The instrument document, keys in file order. Model values are copied, never clamped. */
 juce::var instrumentToJson (const core::Instrument& instrument);
@@ -55,12 +65,15 @@ bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSam
 //==============================================================================
 /** Builds an instrument from its document: lenient (defaults for missing keys, codes clamped),
     a document that is not an object gives an empty instrument named "Instrument". Audio comes
-    through `findAudio`; a missing entry leaves the sample without audio. Everything the document
-    asks for is booked in `budget` before it is made. False when present audio cannot be decoded
-    or the budget runs out; `failure` then says which, and `instrument` is left as it was.
-    Running out of memory throws, as the containers do; the file readers catch it. */
+    through `findAudio`; a missing entry leaves the sample without audio, and one the sample's
+    document says it holds ("has_audio") is also added to `absent`, when given, for the caller to
+    name. Everything the document asks for is booked in `budget` before it is made. False when
+    present audio cannot be decoded or the budget runs out; `failure` then says which, and
+    `instrument` is left as it was. Running out of memory throws, as the containers do; the file
+    readers catch it. */
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
-                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget);
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent = nullptr);
 
 /** The same within a fresh budget of its own. */
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,

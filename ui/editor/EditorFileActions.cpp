@@ -49,6 +49,16 @@ juce::String namedRefusal (const juce::File& file, const juce::String& whyNot, c
     return formats::kindOfFile (file) != formats::FileKind::regular ? whyNot : fileName + " -- " + whyNot;
 }
 
+/** A save chooser's request that asks about the file a save of the chosen name writes (`settle`
+    gives it its extension) and refuses a device or the like, said as no `whatItIs`, before that. */
+quornote::FileChooserRequest asSaveOf (quornote::FileChooserRequest request, const juce::String& whatItIs,
+                                       juce::File (*settle) (const juce::File&))
+{
+    request.fileToWrite = settle;
+    request.whyNotWritable = [whatItIs] (const juce::File& file) { return formats::whyNotWritable (file, whatItIs); };
+    return request;
+}
+
 /** What the instrument export writes through: the editor's status line and focus. */
 struct ExportHost : formats::InstrumentExportHost
 {
@@ -148,9 +158,10 @@ bool EditorFileRules::writeSongFile (const juce::File& file)
 void EditorFileRules::saveSongAs()
 {
     const auto& current = processor.getSongFile();
-    editor.showFileChooser (makeChooserRequest ("Save the " + getProductName() + " song",
-                                                current.existsAsFile() ? current : juce::File(), "*.quor", saveFile,
-                                                [] (EditorFileRules& rules, const juce::File& chosen) { rules.saveSongAsChosen (chosen); }));
+    auto request = makeChooserRequest ("Save the " + getProductName() + " song", current.existsAsFile() ? current : juce::File(),
+                                       "*.quor", saveFile,
+                                       [] (EditorFileRules& rules, const juce::File& chosen) { rules.saveSongAsChosen (chosen); });
+    editor.showFileChooser (asSaveOf (std::move (request), "a song file", withSongFileExtension));
 }
 
 void EditorFileRules::saveSongAsChosen (const juce::File& chosen)
@@ -231,8 +242,8 @@ void EditorFileRules::openSongNow (const juce::File& file)
     const bool changedAtStart = processor.isSongChangedSinceSaved();
     loader.start (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
-        juce::String error;
-        auto read = formats::loadSongFile (file, error);
+        juce::String error, whatWasMissing;
+        auto read = formats::loadSongFile (file, error, &whatWasMissing);
         if (read == nullptr)
             return [this, file, error]
             {
@@ -244,24 +255,30 @@ void EditorFileRules::openSongNow (const juce::File& file)
         // The snapshot the audio thread renders is built here too: installing copies nothing.
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        return [this, song, file, stateAtStart, changedAtStart] { installOpenedSong (song, file, stateAtStart, changedAtStart); };
+        return [this, song, file, stateAtStart, changedAtStart, whatWasMissing]
+        {
+            installOpenedSong (song, file, stateAtStart, changedAtStart, whatWasMissing);
+        };
     });
 }
 
 void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
-                                         bool changedAtStart)
+                                         bool changedAtStart, const juce::String& whatWasMissing)
 {
     // Work done on the song while the file loaded was not there when the user was asked.
     const bool editedMeanwhile = processor.isSongChangedSinceSaved()
                                  && (! changedAtStart || processor.getSongState() != stateAtStart);
-    const auto install = [song, file] (EditorFileRules& rules) { rules.installOpenedSongNow (std::move (*song), file); };
+    const auto install = [song, file, whatWasMissing] (EditorFileRules& rules)
+    {
+        rules.installOpenedSongNow (std::move (*song), file, whatWasMissing);
+    };
     if (editedMeanwhile)
         replaceSongAfterAsking (install);
     else
         install (*this);
 }
 
-void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file)
+void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const juce::String& whatWasMissing)
 {
     // The processor installs the song (undo history emptied) as opened from the file, or keeps the
     // current one when memory runs out.
@@ -275,6 +292,9 @@ void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce
 
     editor.resetAfterSongChange();
     core::addRecentSong (file);
+    // The song is open, without what its file lacked: the user learns what that was.
+    if (whatWasMissing.isNotEmpty())
+        editor.setStatusMessage (whatWasMissing);
     editor.refocusPatternEditorAsync();
 }
 
@@ -432,7 +452,7 @@ void EditorFileRules::importXiInstrument (const juce::File& file)
     });
 }
 
-void EditorFileRules::appendImportedInstrument (core::Instrument instrument)
+void EditorFileRules::appendImportedInstrument (core::Instrument instrument, const juce::String& whatWasMissing)
 {
     const auto& song = processor.getSong();
     if ((int) song.instruments.size() >= maxInstruments)
@@ -444,6 +464,8 @@ void EditorFileRules::appendImportedInstrument (core::Instrument instrument)
     {
         processor.setActiveInstrument ((int) song.instruments.size() - 1);
         editor.refreshAfterInstrumentChange();
+        if (whatWasMissing.isNotEmpty())
+            editor.setStatusMessage (whatWasMissing);
     }
     editor.refocusPatternEditorAsync();
 }
@@ -466,15 +488,15 @@ void EditorFileRules::instrumentFileChosen (const juce::File& chosen)
     loader.start (chosen, LoadKind::instrument, [this, chosen] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
         auto instrument = std::make_shared<core::Instrument>();
-        juce::String error;
-        if (! formats::loadInstrumentFile (chosen, *instrument, error))
+        juce::String error, whatWasMissing;
+        if (! formats::loadInstrumentFile (chosen, *instrument, error, &whatWasMissing))
             return [this, chosen, error]
             {
                 editor.setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
                 editor.refocusPatternEditorAsync();
             };
 
-        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
+        return [this, instrument, whatWasMissing] { appendImportedInstrument (std::move (*instrument), whatWasMissing); };
     });
 }
 
@@ -490,12 +512,13 @@ void EditorFileRules::showExportInstrumentDialog()
 
     // The instrument as it is now is what gets written, whatever happens to its slot meanwhile.
     auto instrument = std::make_shared<const core::Instrument> (song.instruments[(size_t) active]);
-    editor.showFileChooser (makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
-                                                [instrument] (EditorFileRules& rules, const juce::File& chosen)
-                                                {
-                                                    ExportHost host (rules.editor);
-                                                    formats::finishInstrumentExport (&host, *instrument, chosen);
-                                                }));
+    auto request = makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
+                                       [instrument] (EditorFileRules& rules, const juce::File& chosen)
+                                       {
+                                           ExportHost host (rules.editor);
+                                           formats::finishInstrumentExport (&host, *instrument, chosen);
+                                       });
+    editor.showFileChooser (asSaveOf (std::move (request), "an instrument file", formats::withInstrumentFileExtension));
 }
 } // namespace quornote
 

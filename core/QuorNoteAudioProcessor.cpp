@@ -4,6 +4,7 @@
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"
+#include "formats/SongLimits.h"
 #include "platform/Platform.h"
 
 #include <cmath>
@@ -91,6 +92,17 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     undoHistory.setByteBudget (undoBudgetForMemoryMegabytes (platform::getPhysicalMemoryBytes() / megabyte));
     // Every edit, undo and redo of the document passes through the history, whichever panel made it.
     undoHistory.onChange = [this] { tellHostOfChange(); };
+    // Nor can any of them make a song that its file could not hold: it would open again as nothing.
+    undoHistory.checkSong = [this]
+    {
+        const auto why = formats::whySongFileCannotHold (song, "The song would have");
+        // A song that came in beyond its file (one another program wrote, near the limit) can
+        // still be edited, down to what its file holds.
+        if (why.isNotEmpty() && ! songFitsItsFile)
+            return std::string();
+        songFitsItsFile = why.isEmpty();
+        return why.toStdString();
+    };
     publishSong();
     settings.addListener (&stateListener);
     readAllCachedSettings();
@@ -99,6 +111,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
 QuorNoteAudioProcessor::~QuorNoteAudioProcessor()
 {
     undoHistory.onChange = nullptr;
+    undoHistory.checkSong = nullptr;
     onSampleEdited = nullptr;
     settings.removeListener (&stateListener);
 }
@@ -180,6 +193,7 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
     releaser.release (undoHistory.clearAndTake());
     liveBlock.setSongTempo (song.bpm);
     ++songIdentity;
+    noteWhetherSongFitsItsFile();
 
     // Only what the user opened or saved counts as saved: an import, and a song of the session
     // that was changed since its file was saved, hold work that is in no file.
@@ -275,7 +289,7 @@ bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command
 {
     // The history tells the host of every step it records, undoes or redoes.
     if (! undoHistory.perform (std::move (command)))
-        return false;
+        return tellRefusal();
 
     publishSong();
     return true;
@@ -284,10 +298,22 @@ bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command
 bool QuorNoteAudioProcessor::performInRun (std::unique_ptr<commands::Command> command, const std::string& runName)
 {
     if (! undoHistory.performInRun (std::move (command), runName))
-        return false;
+        return tellRefusal();
 
     publishSong();
     return true;
+}
+
+void QuorNoteAudioProcessor::noteWhetherSongFitsItsFile()
+{
+    songFitsItsFile = formats::whySongFileCannotHold (song).isEmpty();
+}
+
+bool QuorNoteAudioProcessor::tellRefusal()
+{
+    if (const auto& why = undoHistory.getRefusal(); ! why.empty() && onEditRefused)
+        onEditRefused (juce::String::fromUTF8 (why.c_str()));
+    return false;
 }
 
 void QuorNoteAudioProcessor::preview (const std::function<void (core::Song&)>& change)
@@ -317,6 +343,7 @@ commands::HistoryStep QuorNoteAudioProcessor::undo()
     commands::HistoryStep step { true, undoHistory.getUndoName(), undoHistory.getUndoLocus() };
     undoHistory.undo();
     publishSong();
+    noteWhetherSongFitsItsFile();
     return step;
 }
 
@@ -328,6 +355,7 @@ commands::HistoryStep QuorNoteAudioProcessor::redo()
     commands::HistoryStep step { true, undoHistory.getRedoName(), undoHistory.getRedoLocus() };
     undoHistory.redo();
     publishSong();
+    noteWhetherSongFitsItsFile();
     return step;
 }
 
@@ -750,13 +778,16 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     if (numBytes > 8 && std::memcmp (bytes, "VC2!", 4) == 0)
     {
         const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
-        if (textBytes > 0 && ! formats::isPlainXml (bytes + 8, (std::size_t) textBytes))
+        // The song is the one value a chunk of ours holds that is not small.
+        const auto songKey = core::stateKeys::quorBlob.toString().toStdString();
+        bool refused = false;
+        if (textBytes > 0)
+            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes, songKey, &refused);
+        if (refused)
         {
             stateRestoreProblem = "The session state is damaged; nothing was restored.";
             return;
         }
-        if (textBytes > 0)
-            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes);
     }
 
     if (xml == nullptr || ! xml->hasTagName (core::stateKeys::QUORNOTE_STATE.toString()))

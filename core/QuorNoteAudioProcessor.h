@@ -380,6 +380,10 @@ public:
     /** Installed by the editor; called after a sample edit that changed the sample. */
     std::function<void()> onSampleEdited;
 
+    /** Installed by the editor; told why an edit through the door was refused (the song would
+        hold more than its file can, say), for the user to read. */
+    std::function<void (const juce::String&)> onEditRefused;
+
 protected:
     core::Song& editableSong() noexcept override { return song; }
 
@@ -457,6 +461,13 @@ private:
                       bool changed = false);
     void restoreState (const char* bytes, int numBytes);
     static bool writeSongBytes (const core::Song&, juce::MemoryBlock& bytes);
+    /** Hands the history's reason for a refused edit to onEditRefused; false. */
+    bool tellRefusal();
+    /** Whether the song as it stands is one its file could hold: the door refuses an edit that
+        would take such a song beyond its file. Set when a song is installed and after every
+        edit, undo and redo. */
+    bool songFitsItsFile = true;
+    void noteWhetherSongFitsItsFile();
     /** What a session chunk says of its song: the file it came from, and the fingerprint of the
         song's bytes when the file held them (both empty when the chunk says nothing). */
     struct SessionMark

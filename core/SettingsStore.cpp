@@ -67,9 +67,46 @@ juce::var SettingsStore::read (const juce::Identifier& key, const juce::var& fal
     return parameters.state.getProperty (key, fallback);
 }
 
+namespace
+{
+/** The longest setting kept from a restored session: far beyond any this program writes (a path,
+    a list of command names); only the song, which its file's limits bound, may be longer. */
+constexpr int maxSettingBytes = 65536;
+} // namespace
+
+juce::ValueTree SettingsStore::knownPartOf (const juce::ValueTree& restored) const
+{
+    // In the order the session holds them, as the tree was written.
+    juce::ValueTree known (restored.getType());
+    for (int i = 0; i < restored.getNumProperties(); ++i)
+    {
+        const auto key = restored.getPropertyName (i);
+        Setting setting {};
+        const auto isKnown = key == stateKeys::quorBlob || key == stateKeys::songFile || key == stateKeys::songSaved
+                          || stateKeys::findSetting (key, setting);
+        const auto& value = restored.getProperty (key);
+        if (isKnown && (key == stateKeys::quorBlob || value.toString().getNumBytesAsUTF8() <= (size_t) maxSettingBytes))
+            known.setProperty (key, value, nullptr);
+    }
+
+    // The framework keeps each parameter in a child of its own, by id; any other child is unknown.
+    for (const auto& child : restored)
+    {
+        const auto id = child.getProperty ("id").toString();
+        if (! child.hasType ("PARAM") || parameters.getParameter (id) == nullptr)
+            continue;
+        juce::ValueTree parameter (child.getType());
+        parameter.setProperty ("id", id, nullptr);
+        if (child.hasProperty ("value"))
+            parameter.setProperty ("value", child.getProperty ("value"), nullptr);
+        known.appendChild (parameter, nullptr);
+    }
+    return known;
+}
+
 void SettingsStore::replaceWith (const juce::ValueTree& restored)
 {
-    parameters.replaceState (restored);
+    parameters.replaceState (knownPartOf (restored));
 }
 
 void SettingsStore::remove (const juce::Identifier& key)

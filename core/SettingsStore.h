@@ -34,7 +34,10 @@ public:
     /** The stored value, or `fallback` when the key is missing. */
     juce::var read (const juce::Identifier& key, const juce::var& fallback = {}) const;
 
-    /** Takes every setting a restored session holds, in place of the ones stored. */
+    /** Takes the settings a restored session holds, in place of the ones stored: those this
+        program knows (the song's keys and the settings table's, each no longer than any this
+        program writes, and the parameters). Whatever else a session carries is left out, so it is not kept nor
+        written back into the next session. */
     void replaceWith (const juce::ValueTree& restored);
 
     /** Takes a key out (a copy of the song that a restored session carried). */
@@ -50,6 +53,8 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
+
+    juce::ValueTree knownPartOf (const juce::ValueTree& restored) const;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsStore)
 };

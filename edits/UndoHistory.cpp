@@ -33,15 +33,26 @@ void UndoHistory::clearRedo()
     redoStack.clear();
 }
 
+bool UndoHistory::performChecked (Command& command)
+{
+    command.perform();
+    refusal = command.getRefusal();
+    if (refusal.empty() && checkSong)
+    {
+        refusal = checkSong();
+        if (! refusal.empty())
+            command.undo();
+    }
+    return refusal.empty();
+}
+
 bool UndoHistory::perform (std::unique_ptr<Command> command)
 {
     refusal.clear();
     if (command == nullptr)
         return false;
 
-    command->perform();
-    refusal = command->getRefusal();
-    if (! refusal.empty())
+    if (! performChecked (*command))
         return false;
 
     push (undoStack, std::move (command), nextState++);
@@ -71,9 +82,7 @@ bool UndoHistory::performInRun (std::unique_ptr<Command> command, const std::str
         return true;
     }
 
-    command->perform();
-    refusal = command->getRefusal();
-    if (! refusal.empty())
+    if (! performChecked (*command))
         return false;
 
     // Only runs opened above hold this state, and each is a MacroCommand made there.

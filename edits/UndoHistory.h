@@ -69,6 +69,12 @@ public:
         edits through the history can forget to. */
     std::function<void()> onChange;
 
+    /** Asked after each command has performed, before it is recorded: an answer that is not empty
+        says the song now holds more than its file can (the processor asks formats/SongLimits.h).
+        The command is then undone and refused with that answer, as a command that refuses itself
+        is. Undo and redo are not asked: they go back to songs that were asked about. */
+    std::function<std::string()> checkSong;
+
 private:
     /** A command with the size it reported when it last moved onto a stack. */
     struct Entry
@@ -81,6 +87,9 @@ private:
     /** The state the song is in: that of the newest performed entry, or the one below them all. */
     std::uint64_t currentState() const noexcept { return undoStack.empty() ? baseState : undoStack.back().state; }
 
+    /** Performs the command; false, with the song as it was and `refusal` set, when it refused
+        or checkSong refused the song it made. */
+    bool performChecked (Command& command);
     void push (std::vector<Entry>& stack, std::unique_ptr<Command> command, std::uint64_t state);
     Entry pop (std::vector<Entry>& stack);
     void dropOldestUndo();

@@ -2,6 +2,7 @@
 
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
+#include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
 
 namespace formats
@@ -36,6 +37,13 @@ juce::var instrumentManifestToJson()
 
 bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& target, juce::String& error)
 {
+    // A file its own reader would refuse would lose the instrument.
+    if (const auto refusal = whyInstrumentFileCannotHold (instrument); refusal.isNotEmpty())
+    {
+        error = refusal;
+        return false;
+    }
+
     juce::ZipFile::Builder zip;
     addTextEntry (zip, "manifest.json", toJsonText (instrumentManifestToJson()));
     addTextEntry (zip, "instrument.json", toJsonText (instrumentToJson (instrument)));

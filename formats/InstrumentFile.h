@@ -13,7 +13,9 @@ namespace formats
 constexpr int instrumentReaderVersion = 3;
 
 /** Writes the instrument to `target` through a temporary file beside it; an existing file is
-    replaced only when the new one is complete. False with `error` set; else `error` is untouched. */
+    replaced only when the new one is complete. An instrument its reader would refuse
+    (formats/SongLimits.h) is refused before anything is written. False with `error` set; else
+    `error` is untouched. */
 bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& target, juce::String& error);
 
 /** Reads an instrument file leniently (the song file's rules for the instrument document). On

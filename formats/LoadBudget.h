@@ -57,6 +57,10 @@ public:
     std::uint64_t bytesLeft() const noexcept { return total - used; }
     std::uint64_t bytesUsed() const noexcept { return used; }
 
+    /** The limits it was made with: in all, and for everything but sample audio. */
+    std::uint64_t limit() const noexcept { return total; }
+    std::uint64_t structureLimit() const noexcept { return structureTotal; }
+
     /** The sentence for the user when a booking failed: `what` ("The song") is too large. */
     juce::String refusal (const juce::String& what) const
     {
@@ -99,6 +103,7 @@ namespace loadcost
     }
 
     constexpr std::uint64_t pattern = sizeof (core::Pattern);
+    constexpr std::uint64_t patternDescription = 64;   // what the song reader keeps of a pattern's entry until the tracks are known
     constexpr std::uint64_t bookmark = 96;   // a map node with its key and an empty label
     constexpr std::uint64_t track = sizeof (core::Track);
     constexpr std::uint64_t instrument = sizeof (core::Instrument);

@@ -3,6 +3,7 @@
 #include "formats/ItImport.h"
 #include "formats/ModImport.h"
 #include "formats/S3mImport.h"
+#include "formats/SongLimits.h"
 #include "formats/XmImport.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ ModuleFormat detectModuleFormat (const void* data, std::size_t size) noexcept
 }
 
 /** The import the bytes' signature names, or the file name's format when they carry none. */
-static std::optional<ModuleImportResult> importByFormat (const ModuleByteReader& bytes, ModuleFormat byName,
-                                                         juce::String* whyRefused)
+static std::optional<ModuleImportResult> importWithImporter (const ModuleByteReader& bytes, ModuleFormat byName,
+                                                             juce::String* whyRefused)
 {
     const auto bySignature = detectModuleFormat (bytes.data, (std::size_t) bytes.size);
     switch (bySignature != ModuleFormat::unknown ? bySignature : byName)
@@ -47,6 +48,18 @@ static std::optional<ModuleImportResult> importByFormat (const ModuleByteReader&
     if (whyRefused != nullptr)
         *whyRefused = "Not a module.";
     return std::nullopt;
+}
+
+/** The import, refused when its song holds more than a song file can: such a song could be
+    played but never saved, nor kept in a host's project. */
+static std::optional<ModuleImportResult> importByFormat (const ModuleByteReader& bytes, ModuleFormat byName,
+                                                         juce::String* whyRefused)
+{
+    auto result = importWithImporter (bytes, byName, whyRefused);
+    if (result.has_value())
+        if (const auto refusal = formats::whySongFileCannotHold (result->song, "The module has"); refusal.isNotEmpty())
+            return moduleimport::refuse<ModuleImportResult> (whyRefused, refusal);
+    return result;
 }
 
 std::optional<ModuleImportResult> importModuleData (const void* data, std::size_t size, ModuleFormat byName,

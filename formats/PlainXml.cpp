@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string_view>
+#include <utility>
 
 namespace formats
 {
@@ -44,93 +46,246 @@ std::size_t referenceLength (std::string_view text, std::size_t at)
         return 0;
     return end + 1 - at;
 }
-} // namespace
 
-bool isPlainXml (const char* text, std::size_t size)
+constexpr auto npos = std::string_view::npos;
+
+bool isSpace (char c)
 {
-    std::string_view xml (text, size);
-    if (const auto zero = xml.find ('\0'); zero != std::string_view::npos)
-        xml = xml.substr (0, zero);
-    // Broken UTF-8 makes the parser step past the end of its text.
-    if (xml.size() > (std::size_t) INT_MAX || ! juce::CharPointer_UTF8::isValidString (xml.data(), (int) xml.size()))
-        return false;
+    return c == ' ' || (c >= 9 && c <= 13);
+}
 
+/** The characters the framework's writer puts in a name, and any of UTF-8's multi-byte ones. */
+bool isNameCharacter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || c == '_' || c == ':' || c == '.' || c == '-' || (unsigned char) c >= 0x80;
+}
+
+std::size_t skipSpace (std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isSpace (text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t endOfName (std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isNameCharacter (text[at]))
+        ++at;
+    return at;
+}
+
+/** What the scan has met so far; each call says whether the bounds still hold. */
+class Tally
+{
+public:
+    explicit Tally (std::string_view nameOfLargeValue) noexcept : largeValueName (nameOfLargeValue) {}
+
+    bool element() noexcept { return ++elements <= maxXmlElements; }
+    bool attribute() noexcept { return ++attributes <= maxXmlAttributes; }
+    bool reference() noexcept { return ++references <= maxXmlReferences; }
+
+    bool name (std::string_view name)
+    {
+        names.insert (name);
+        return (int) names.size() <= maxXmlNames;
+    }
+
+    /** Whether a value of this name may be the one large value. */
+    bool mayBeLarge (std::string_view name) const noexcept
+    {
+        return largeValueName.empty() || name == largeValueName;
+    }
+
+    bool value (std::string_view name, std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
+    {
+        if (mayBeLarge (name))
+            largestValue = std::max (largestValue, bytes);
+        referenceWork += referencesInIt * bytes;
+        return referenceWork <= maxXmlReferenceWork;
+    }
+
+    /** Whether a text of `textBytes` bytes fits, or, with the scan `textBytes` into the text, whether
+        it still may: what lies besides the largest value so far also lies besides the largest one. */
+    bool fits (std::uint64_t textBytes) const noexcept
+    {
+        return textBytes - std::min (textBytes, largestValue) <= maxXmlBytesBesidesLargestValue;
+    }
+
+private:
+    std::string_view largeValueName;
+    int elements = 0, attributes = 0;
+    std::uint64_t references = 0, referenceWork = 0, largestValue = 0;
+    // Sorted, not hashed: the names are chosen by whoever wrote the text.
+    std::set<std::string_view> names;
+};
+
+/** The quoted value starting at `at`: the index of its closing quote, or npos when it holds a '<'
+    or a reference the parser does not read as one character, ends at a zero byte (where the text
+    does), or passes a bound. A value that may not be the large one is refused as soon as it is
+    larger than the text besides it may be, not at its end a hundred megabytes on. */
+std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view name, Tally& tally)
+{
+    // Searched for each character it must not hold rather than read byte by byte: a session's
+    // song is a value of up to hundreds of megabytes.
+    const auto longest = tally.mayBeLarge (name) ? xml.size() : (std::size_t) maxXmlBytesBesidesLargestValue;
+    const auto end = xml.substr (at + 1, longest + 1).find (xml[at]);
+    if (end == npos)
+        return npos;
+    const auto value = xml.substr (at + 1, end);
+    if (value.find ('<') != npos || value.find ('\0') != npos)
+        return npos;
+
+    std::uint64_t references = 0;
+    for (auto amp = value.find ('&'); amp != npos; amp = value.find ('&', amp + 1))
+    {
+        const auto length = referenceLength (xml, at + 1 + amp);
+        if (length == 0 || ! tally.reference())
+            return npos;
+        ++references;
+    }
+    if (! tally.value (name, value.size(), references))
+        return npos;
+    return at + 1 + end;
+}
+
+/** The element's tag starting at `at` (its '<' and name): the index of its '>', with `empty` set for
+    a tag that closes itself; npos when it is more than a name, whitespace and quoted values, or
+    passes a bound. Past some malformed tags the parser goes on reading what follows as text and
+    elements, so nothing else may stand in one. */
+std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& empty)
+{
+    auto p = endOfName (xml, at + 1);
+    if (p == at + 1 || ! tally.element() || ! tally.name (xml.substr (at + 1, p - at - 1)))
+        return npos;
+
+    for (int attributes = 0;;)
+    {
+        p = skipSpace (xml, p);
+        if (p >= xml.size())
+            return npos;
+        if (xml[p] == '>' || (xml[p] == '/' && p + 1 < xml.size() && xml[p + 1] == '>'))
+        {
+            empty = xml[p] == '/';
+            return empty ? p + 1 : p;
+        }
+
+        const auto nameEnd = endOfName (xml, p);
+        const auto name = xml.substr (p, nameEnd - p);
+        if (nameEnd == p || ++attributes > maxXmlAttributesPerElement || ! tally.attribute() || ! tally.name (name))
+            return npos;
+        p = skipSpace (xml, nameEnd);
+        if (p >= xml.size() || xml[p] != '=')
+            return npos;
+        p = skipSpace (xml, p + 1);
+        if (p >= xml.size() || (xml[p] != '"' && xml[p] != '\''))
+            return npos;
+        p = scanValue (xml, p, name, tally);
+        if (p == npos)
+            return npos;
+        ++p;
+    }
+}
+
+/** The closing tag starting at `at` ("</" and a name): the index of its '>', or npos. */
+std::size_t scanClosingTag (std::string_view xml, std::size_t at)
+{
+    const auto p = skipSpace (xml, endOfName (xml, at + 2));
+    return p < xml.size() && xml[p] == '>' ? p : npos;
+}
+
+/** The length of the text as the parser reads it (up to a zero byte or its size) when it is plain
+    XML within the bounds, else npos. One pass that stops at the first bound passed: a text of a
+    hundred megabytes that passes one early costs no more than its first few. */
+std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName)
+{
+    const std::string_view xml (text, std::min (size, (std::size_t) INT_MAX));
+
+    Tally tally (largeValueName);
     int depth = 0;
     bool insideAnElement = false;
-    for (std::size_t at = 0; at < xml.size(); ++at)
+    bool textBefore = false;   // text since the last tag: the parser makes an element of it
+    std::size_t at = 0;
+    for (; at < xml.size() && xml[at] != '\0'; ++at)
     {
+        if (! tally.fits (at))
+            return npos;
         if (xml[at] == '&')
         {
             const auto length = referenceLength (xml, at);
-            if (length == 0)
-                return false;
+            if (length == 0 || ! tally.reference())
+                return npos;
+            textBefore = true;
             at += length - 1;
             continue;
         }
         if (xml[at] != '<')
+        {
+            textBefore = textBefore || ! isSpace (xml[at]);
             continue;
+        }
+        if (std::exchange (textBefore, false) && ! tally.element())
+            return npos;
 
         auto skipTo = [&] (std::size_t from, std::string_view end)
         {
             const auto found = xml.find (end, from);
-            return found == std::string_view::npos ? found : found + end.size() - 1;
+            if (found == npos || xml.substr (from, found - from).find ('\0') != npos)
+                return npos;
+            return found + end.size() - 1;
         };
         std::size_t end = 0;
         if (startsAt (xml, at, "<!--"))
             end = skipTo (at + 4, "-->");
         else if (startsAt (xml, at, "<![CDATA["))
-            end = skipTo (at + 9, "]]>");
+            end = tally.element() ? skipTo (at + 9, "]]>") : npos;
         else if (startsAt (xml, at, "<!"))
-            return false;   // a document type, an entity declaration or the like
+            return npos;   // a document type, an entity declaration or the like
         else if (startsAt (xml, at, "<?"))
-            end = insideAnElement ? std::string_view::npos : skipTo (at + 2, "?>");
+            end = insideAnElement ? npos : skipTo (at + 2, "?>");
+        else if (startsAt (xml, at, "</"))
+        {
+            end = scanClosingTag (xml, at);
+            depth = std::max (0, depth - 1);
+            insideAnElement = true;
+        }
         else
         {
-            // A tag up to its '>', its quoted values passed over. No '<' may stand in it: past
-            // some malformed tags the parser goes on reading what follows as text and elements.
-            char quote = 0;
-            for (end = at + 1; end < xml.size(); ++end)
-            {
-                const auto c = xml[end];
-                if (c == '<' || (c == '&' && quote == 0))
-                    return false;
-                if (c == '&')
-                {
-                    const auto length = referenceLength (xml, end);
-                    if (length == 0)
-                        return false;
-                    end += length - 1;
-                }
-                else if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end >= xml.size())
-                return false;
-
-            if (xml[at + 1] == '/')
-                depth = std::max (0, depth - 1);
-            else if (xml[end - 1] != '/' && ++depth > maxXmlDepth)
-                return false;
+            bool empty = false;
+            end = scanTag (xml, at, tally, empty);
+            if (end != npos && ! empty && ++depth > maxXmlDepth)
+                return npos;
             insideAnElement = true;
         }
 
-        if (end == std::string_view::npos)
-            return false;
+        if (end == npos)
+            return npos;
         at = end;
     }
-    return true;
+
+    // Broken UTF-8 makes the parser step past the end of its text. Checked last, as the scan reads
+    // bytes alone and is done sooner with most texts it refuses.
+    if ((at == xml.size() && size > xml.size()) || ! tally.fits (at)
+        || ! juce::CharPointer_UTF8::isValidString (xml.data(), (int) at))
+        return npos;
+    return at;
+}
+} // namespace
+
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName)
+{
+    return plainXmlLength (text, size, largeValueName) != npos;
 }
 
-std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size)
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName,
+                                                 bool* refusedAtTheDoor)
 {
-    if (! isPlainXml (text, size))
+    const auto length = plainXmlLength (text, size, largeValueName);
+    if (refusedAtTheDoor != nullptr)
+        *refusedAtTheDoor = length == npos;
+    if (length == npos)
         return nullptr;
-    const std::string_view xml (text, std::min (size, std::string_view (text, size).find ('\0')));
-    return juce::XmlDocument (juce::String::fromUTF8 (xml.data(), (int) xml.size())).getDocumentElement();
+    return juce::XmlDocument (juce::String::fromUTF8 (text, (int) length)).getDocumentElement();
 }
 
 } // namespace formats

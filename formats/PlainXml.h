@@ -1,32 +1,66 @@
 // The one door through which outside XML reaches the framework's parser: a host's state chunk,
 // QuorStation's session file and the values it holds. The framework's parser expands entities
-// declared in a document type for ever and recurses once per nested element, so a crafted text
-// of a few bytes can take the program down; this door lets through only the plain XML the
-// framework's writer makes. Free functions.
+// declared in a document type for ever and recurses once per nested element, and much of its work
+// grows with the square of what it is given (it grows a value one reference at a time, keeps every
+// name in one sorted pool, looks each attribute up among those set before), so a crafted text of a
+// few bytes or a few hundred kilobytes can take the program down or stall it for minutes; this door
+// lets through only plain XML of the size and shape the framework's writer makes of our documents.
+// Free functions.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace formats
 {
 
-/** The deepest nesting of elements let through. Our documents nest three or four deep (a session's
-    settings file holds the audio device's setup inside a value); 64 leaves room for more while
-    the parser, the tree copied from its result and their destructors, all recursive per level,
-    stay within a few tens of kilobytes of stack on the smallest thread a host calls us on. */
+// What the door lets through. Our documents are small beside these: a state chunk is two elements,
+// one with about fifty attributes, and a dozen references in its texts; the session file is a few
+// values, one of which (the audio device's setup) is a document of a few elements of its own. The
+// one large thing either holds is a single value, the session's song.
+
+/** The deepest nesting of elements. Our documents nest three or four deep; 64 leaves room for
+    more while the parser, the tree copied from its result and their destructors, all recursive
+    per level, stay within a few tens of kilobytes of stack on the smallest thread a host calls us on. */
 constexpr int maxXmlDepth = 64;
 
-/** Whether UTF-8 text is XML as the framework's writer makes it: whole UTF-8 with no document
-    type, entity declaration or other "<!" than comments and character data, no entity but the
-    five predefined ones and numbered characters, no '<' inside a tag, no processing instruction
-    after the first element starts (the parser never finishes one among an element's children)
-    and no nesting deeper than maxXmlDepth. The text ends at its size or at a zero byte. */
-bool isPlainXml (const char* text, std::size_t size);
+/** Elements (text between them counts as one) and attributes, in all and on one element. */
+constexpr int maxXmlElements = 4096;
+constexpr int maxXmlAttributes = 16384;
+constexpr int maxXmlAttributesPerElement = 1024;
 
-/** The document element of `text` when isPlainXml lets it through and it parses; else null. */
-std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size);
+/** Distinct names of elements and attributes: each goes into the framework's one pool of names for
+    as long as the program runs. */
+constexpr int maxXmlNames = 1024;
+
+/** Character references in all, and the parser's work on them: it copies a value again for each
+    reference in it, so a value's references times its bytes, summed over the values. */
+constexpr std::uint64_t maxXmlReferences = 65536;
+constexpr std::uint64_t maxXmlReferenceWork = std::uint64_t (64) << 20;
+
+/** The bytes of the text besides its one large value, the largest of the attribute the caller
+    names. That one may be as large as the text can be: it is the session's song, which the song
+    file's own limits bound. */
+constexpr std::uint64_t maxXmlBytesBesidesLargestValue = std::uint64_t (16) << 20;
+
+/** Whether UTF-8 text is XML as the framework's writer makes it, within the bounds above: whole
+    UTF-8 with no document type, entity declaration or other "<!" than comments and character data,
+    no entity but the five predefined ones and numbered characters, tags of names, whitespace and
+    quoted values only (no '<' inside a tag), no processing instruction after the first element
+    starts (the parser never finishes one among an element's children), no nesting deeper than
+    maxXmlDepth. `largeValueName` names the attribute whose value may be the one large value
+    (a state chunk's "quorBlob"); any attribute's when it is empty. The text ends at its size or
+    at a zero byte. */
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName = {});
+
+/** The document element of `text` when isPlainXml lets it through and it parses; else null, with
+    `refusedAtTheDoor` (when given) set when it was isPlainXml that refused it. The text is scanned
+    once. */
+std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName = {},
+                                                 bool* refusedAtTheDoor = nullptr);
 
 } // namespace formats

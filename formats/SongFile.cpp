@@ -4,6 +4,7 @@
 #include "formats/JsonFields.h"
 #include "formats/LoadBudget.h"
 #include "formats/LoadWatch.h"
+#include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ namespace
         std::vector<std::int64_t> bookmarks;
         juce::var element;
     };
+    static_assert (sizeof (PatternInfo) <= loadcost::patternDescription, "the load budget books the whole description");
 
     void applyBookmarks (core::Pattern& pattern, const PatternInfo& info)
     {
@@ -271,14 +273,11 @@ namespace
 {
 bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce::String& error)
 {
-    // The reader refuses such a pattern, so a file holding one would lose the whole song.
-    for (size_t p = 0; p < song.patterns.size(); ++p)
+    // A file its own reader would refuse would lose the whole song.
+    if (const auto refusal = whySongFileCannotHold (song); refusal.isNotEmpty())
     {
-        if (song.patterns[p].getNumRows() > core::maxPatternRows)
-        {
-            error = "Pattern " + juce::String ((int) p) + " has more than " + juce::String (core::maxPatternRows) + " rows.";
-            return false;
-        }
+        error = refusal;
+        return false;
     }
 
     addTextEntry (zip, "manifest.json", toJsonText (manifestToJson (song)));
@@ -520,7 +519,7 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     std::vector<PatternInfo> infos;
     if (auto* patterns = getArrayProperty (songValue, "patterns"))
     {
-        if (! budget.takeStructure ((std::uint64_t) patterns->size(), sizeof (PatternInfo) + loadcost::pattern))
+        if (! budget.takeStructure ((std::uint64_t) patterns->size(), loadcost::patternDescription + loadcost::pattern))
             return overBudget();
 
         infos.reserve ((size_t) patterns->size());

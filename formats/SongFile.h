@@ -14,7 +14,8 @@ namespace formats
 
 /** Writes the song to `destination` through a temporary file beside it; an existing file is
     replaced only when the new one is complete. False with `error` set; else `error` is untouched.
-    A pattern longer than core::maxPatternRows is refused: the reader could not open the file. */
+    A song that its reader would refuse (formats/SongLimits.h) is refused before anything is
+    written, with the limit named in `error`. */
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error);
 
 /** Reads a song file leniently (defaults for missing keys, codes clamped, tracks and patterns made
@@ -26,7 +27,8 @@ bool saveSongFile (const core::Song& song, const juce::File& destination, juce::
     user; else it is emptied. */
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error, juce::String* whatWasMissing = nullptr);
 
-/** The bytes of the song file that saveSongFile would write, built in memory (for the session state). */
+/** The bytes of the song file that saveSongFile would write, built in memory (for the session
+    state); refused as saveSongFile refuses. */
 bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::String& error);
 
 /** Reads the bytes of a song file as loadSongFile reads a file; no temporary file is involved. */

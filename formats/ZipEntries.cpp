@@ -20,6 +20,17 @@ namespace
     // Deflate makes at most 1032 bytes of one (a run of 258-byte matches of one bit each).
     constexpr juce::int64 mostInflatedPerByte = 1032;
 
+    /** The most bytes of an entry that the song and instrument readers take into memory, by the
+        kind its name ends in; 0 for one they read as a stream (sample audio) or never read. */
+    juce::int64 mostBytesReadOf (const juce::String& name)
+    {
+        if (name.endsWith (".json"))
+            return (juce::int64) maxJsonEntryBytes;
+        if (name.endsWith (".bin"))
+            return (juce::int64) maxPatternEntryBytes;
+        return 0;
+    }
+
     std::uint32_t le16 (const juce::uint8* p) noexcept { return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8); }
     std::uint32_t le32 (const juce::uint8* p) noexcept { return le16 (p) | (le16 (p + 2) << 16); }
 
@@ -459,6 +470,15 @@ juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written)
         return damage.isNotEmpty() ? damage : juce::String ("it does not open as a zip archive");
     if (archive->getNumEntries() != (int) records)
         return "it opens with " + juce::String (archive->getNumEntries()) + " of its " + juce::String (records) + " entries";
+    // The readers' own limits on what they take of an entry.
+    for (int i = 0; i < archive->getNumEntries(); ++i)
+    {
+        const auto* entry = archive->getEntry (i);
+        const auto most = mostBytesReadOf (entry->filename);
+        if (most > 0 && entry->uncompressedSize > most)
+            return "its entry \"" + entry->filename + "\" holds " + juce::String ((entry->uncompressedSize + (1 << 20) - 1) >> 20)
+                 + " MB, more than its reader takes (" + juce::String (most >> 20) + " MB)";
+    }
     return {};
 }
 

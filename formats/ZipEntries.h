@@ -146,8 +146,9 @@ EntryRead readZipEntry (juce::ZipFile& zip, const juce::String& name, juce::Memo
 EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::String& text);
 
 /** Why an archive just written would not read back with every entry it was given (more entries
-    than a zip file counts, more bytes than it addresses), or empty when it reads back whole: the
-    check every archive the program writes passes before it is kept. */
+    than a zip file counts, more bytes than it addresses, an entry larger than its reader takes:
+    a document beyond maxJsonEntryBytes, a pattern block beyond maxPatternEntryBytes), or empty
+    when it reads back whole: the check every archive the program writes passes before it is kept. */
 juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written);
 
 /** Writes the archive through writeFileInPlace (FileProblems.h): a failure or a kill never leaves

@@ -2,7 +2,9 @@
 // a file and imported from there, so the reader holds the file's bytes as the program does, hands
 // the pages of the sample data it has decoded back and reads them from the file again when a later
 // read needs them. Each input goes in as it is and with the signature of one of the formats (XM,
-// MOD, S3M, IT, chosen by its length) written into it, and as an .xi instrument.
+// MOD, S3M, IT, chosen by its length) written into it, and as an .xi instrument. A module that is
+// let in must save as a song file that opens again.
+#include "formats/SongFile.h"
 #include "formats/XmImport.h"
 
 #include <juce_core/juce_core.h>
@@ -20,11 +22,23 @@ const juce::File& moduleFile()
     return temporary.getFile();
 }
 
+/** What an import lets in, a song file holds: the song is written and read back. */
+void expectSaved (const std::optional<ModuleImportResult>& imported)
+{
+    if (! imported.has_value())
+        return;
+    juce::MemoryBlock bytes;
+    juce::String error;
+    if (! formats::writeSongToMemory (imported->song, bytes, error)
+        || formats::readSongFromMemory (bytes.getData(), bytes.getSize(), error) == nullptr)
+        __builtin_trap();
+}
+
 void importFromFile (const std::uint8_t* data, std::size_t size)
 {
     if (! moduleFile().replaceWithData (data, size))
         return;
-    (void) importXmFile (moduleFile());
+    expectSaved (importXmFile (moduleFile()));
     (void) importXiFile (moduleFile());
 }
 

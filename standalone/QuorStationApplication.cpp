@@ -281,6 +281,7 @@ public:
         // refuses is copied aside once the processor has said so. Either way the user is told.
         auto problem = setAsideUnreadableSettings();
         auto* settings = appProperties.getUserSettings();
+        dropUnknownSettings (*settings);
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
@@ -463,6 +464,16 @@ private:
                 return nullptr;
         }
         return xml;
+    }
+
+    /** Takes out of the settings every value this program does not write: kept, a value that a
+        damaged or crafted file put there would be written back at every save. */
+    static void dropUnknownSettings (juce::PropertiesFile& settings)
+    {
+        static const juce::StringArray known { "filterState", "audioSetup", "shouldMuteInput" };
+        for (const auto& key : settings.getAllProperties().getAllKeys())
+            if (! known.contains (key))
+                settings.removeValue (key);
     }
 
     /** Copies the settings file aside when the processor refused the session it holds. */

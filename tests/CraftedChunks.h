@@ -43,4 +43,45 @@ inline juce::String deeplyNestedXml (int depth = 40000)
     return "<QUORNOTE_STATE>" + juce::String::repeatedString ("<a>", depth);
 }
 
+/** Documents that stall the parser, or the settings tree it is copied into, for minutes by their
+    size and shape alone: each distinct name goes into one sorted pool and each attribute is looked
+    up among the element's others; each reference in a value copies the value again; every element
+    and attribute is kept, and written back into every later chunk. */
+inline juce::String numbered (const char* prefix, int count, const char* suffix)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < count; ++i)
+        out << prefix << i << suffix;
+    return out.toString();
+}
+
+inline juce::String manyAttributeNamesXml (int count = 100000)
+{
+    return "<QUORNOTE_STATE" + numbered (" a", count, "=\"\"") + "/>";
+}
+
+inline juce::String manyElementNamesXml (int count = 100000)
+{
+    return "<QUORNOTE_STATE>" + numbered ("<e", count, "/>") + "</QUORNOTE_STATE>";
+}
+
+inline juce::String manyReferencesXml (int count = 1000000)
+{
+    return "<QUORNOTE_STATE v=\"" + juce::String::repeatedString ("&lt;", count) + "\"/>";
+}
+
+inline juce::String manySiblingsXml (int count = 1000000)
+{
+    return "<QUORNOTE_STATE>" + juce::String::repeatedString ("<a/>", count) + "</QUORNOTE_STATE>";
+}
+
+/** The text of a chunk with an attribute of `bytes` added that no build of ours writes: only the
+    song may be that large. */
+inline juce::String withLargeAttribute (const juce::MemoryBlock& chunk, int bytes = 100 << 20)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    xml->setAttribute ("junk", juce::String::repeatedString ("x", bytes));
+    return xml->toString (juce::XmlElement::TextFormat().singleLine());
+}
+
 } // namespace crafted

@@ -216,6 +216,41 @@ TEST (UndoHistory, ARefusedCommandIsNotRecordedAndSaysWhy)
     EXPECT_EQ (history.getRefusal(), "");
 }
 
+TEST (UndoHistory, AnEditTheSongCheckRefusesIsUndoneAndNotRecorded)
+{
+    std::vector<std::string> log;
+    UndoHistory history;
+    int changes = 0;
+    history.onChange = [&changes] { ++changes; };
+    std::vector<std::string> checkedAfter;
+    history.checkSong = [&log, &checkedAfter]
+    {
+        checkedAfter.push_back (log.back());
+        return log.back() == "big" ? std::string ("The song would have too much.") : std::string();
+    };
+
+    EXPECT_TRUE (history.perform (std::make_unique<LoggingCommand> (log, "a")));
+    EXPECT_FALSE (history.perform (std::make_unique<LoggingCommand> (log, "big")));
+    EXPECT_EQ (history.getRefusal(), "The song would have too much.");
+    EXPECT_EQ (log, (std::vector<std::string> { "a", "big", "-big" }));
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    EXPECT_EQ (history.getUndoName(), "Edit a");
+    EXPECT_EQ (changes, 1);
+
+    // In a run, the refused edit goes and the run keeps what it had.
+    EXPECT_TRUE (history.performInRun (std::make_unique<LoggingCommand> (log, "r1"), "Take"));
+    EXPECT_FALSE (history.performInRun (std::make_unique<LoggingCommand> (log, "big"), "Take"));
+    EXPECT_TRUE (history.performInRun (std::make_unique<LoggingCommand> (log, "r2"), "Take"));
+    EXPECT_EQ (history.getNumUndoEntries(), 2u);
+    history.undo();
+    EXPECT_EQ (log, (std::vector<std::string> { "a", "big", "-big", "r1", "big", "-big", "r2", "-r2", "-r1" }));
+
+    // Undo and redo go back to songs that were asked about: they are not asked again.
+    const auto asked = checkedAfter.size();
+    history.redo();
+    EXPECT_EQ (checkedAfter.size(), asked);
+}
+
 TEST (UndoHistory, TellsItsOwnerOfEveryRecordedEditUndoAndRedo)
 {
     std::vector<std::string> log;

@@ -102,6 +102,16 @@ open(path, "w", encoding="utf-8").write(text)' "$settings" "$here" "$1"
 entity='b"<!DOCTYPE x [<!ENTITY a \"&&a;\"> ]><QUORNOTE_STATE v=\"&a;\"/>"'
 deep='b"<QUORNOTE_STATE>" + b"<a>" * 40000'
 
+# Texts whose size and shape alone stall the parser for minutes or fill every later session: 100,000
+# distinct attribute names, 100,000 distinct element names, a value of a million references, a
+# million siblings.
+names='b"<QUORNOTE_STATE" + b"".join(b" a%d=\"\"" % i for i in range(100000)) + b"/>"'
+elements='b"<QUORNOTE_STATE>" + b"".join(b"<e%d/>" % i for i in range(100000)) + b"</QUORNOTE_STATE>"'
+references='b"<QUORNOTE_STATE v=\"" + b"&lt;" * 1000000 + b"\"/>"'
+siblings='b"<QUORNOTE_STATE>" + b"<a/>" * 1000000 + b"</QUORNOTE_STATE>"'
+# Beside the good session's own settings and song, a value of 100 MB: only the song may be that large.
+large='session_chunk.settings_chunk_xml(text).encode("utf-8").replace(b"<QUORNOTE_STATE ", b"<QUORNOTE_STATE junk=\"" + b"x" * (100 << 20) + b"\" ", 1)'
+
 # damage KIND: turns the settings file (a copy of the good one) into that kind of damage.
 damage() {
     case $1 in
@@ -112,6 +122,11 @@ damage() {
         folder)  rm -f "$settings"; mkdir -p "$settings/inside" ;;
         chunk-entity) chunk "vc2($entity)" ;;
         chunk-deep)   chunk "vc2($deep)" ;;
+        chunk-names)      chunk "vc2($names)" ;;
+        chunk-elements)   chunk "vc2($elements)" ;;
+        chunk-references) chunk "vc2($references)" ;;
+        chunk-siblings)   chunk "vc2($siblings)" ;;
+        chunk-large)      chunk "vc2($large)" ;;
         file-entity)  python3 -c "import sys; open(sys.argv[1], 'wb').write(($entity).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
         file-deep)    python3 -c "import sys; open(sys.argv[1], 'wb').write(($deep).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
         # The framework parses the audio device's setup from its value again when it starts.
@@ -119,7 +134,8 @@ damage() {
     esac
 }
 
-for kind in empty half garbled base64 folder chunk-entity chunk-deep file-entity file-deep value-entity; do
+for kind in empty half garbled base64 folder chunk-entity chunk-deep chunk-names chunk-elements chunk-references \
+            chunk-siblings chunk-large file-entity file-deep value-entity; do
     export HOME="$work/home-$kind"
     settings="$HOME/.config/QuorStation/QuorStation.settings"
     mkdir -p "$(dirname "$settings")"
@@ -145,6 +161,7 @@ for kind in empty half garbled base64 folder chunk-entity chunk-deep file-entity
     [ "$copy_sum" = "$damaged_sum" ] || { echo "$kind: the kept copy is not the damaged file"; exit 1; }
     python3 "$here/session_chunk.py" "$settings" show > /dev/null \
         || { echo "$kind: the session written at quit does not read"; exit 1; }
+    [ "$(stat -c %s "$settings")" -lt 1048576 ] || { echo "$kind: the session written at quit holds $(stat -c %s "$settings") bytes"; exit 1; }
 
     # The next start is clean: no new copy, no notice.
     : > "$work/app.log"
@@ -155,6 +172,23 @@ for kind in empty half garbled base64 folder chunk-entity chunk-deep file-entity
     ! grep -q "QuorStation: " "$work/app.log" || { echo "$kind: a notice at the next start:"; cat "$work/app.log"; exit 1; }
     echo "$kind: kept as $(basename "$copy"), told once: $notice"
 done
+
+#============================================================================== what a session holds besides
+# A value of a megabyte that no build writes, beside the good session's own: the session is read,
+# and the value is not written back at quit.
+export HOME="$work/home-unknown-value"
+settings="$HOME/.config/QuorStation/QuorStation.settings"
+mkdir -p "$(dirname "$settings")"
+cp "$good" "$settings"
+python3 -c "import sys; p = sys.argv[1]; t = open(p).read(); open(p, 'w').write(t.replace('</PROPERTIES>', '  <VALUE name=\"junk\" val=\"' + 'x' * (1 << 20) + '\"/>\n</PROPERTIES>'))" "$settings"
+: > "$work/app.log"
+quorstation_start "$tool"
+"$tool" close QuorStation
+quorstation_wait_end $bound
+! grep -q "QuorStation: " "$work/app.log" || { echo "unknown value: a notice at the start:"; cat "$work/app.log"; exit 1; }
+! grep -q 'name="junk"' "$settings" || { echo "unknown value: it was written back"; exit 1; }
+[ "$(stat -c %s "$settings")" -lt 1048576 ] || { echo "unknown value: the session written at quit holds $(stat -c %s "$settings") bytes"; exit 1; }
+echo "unknown value: read past and left out of the session written at quit"
 
 quorstation_keep_shots
 echo "QuorStation: a session that cannot be written is never lost silently, and a damaged one is kept and reported"

@@ -7,6 +7,7 @@
 #include "formats/SongFile.h"
 
 #include "CraftedChunks.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,67 @@ TEST (StateChunk, TextsTheXmlParserCannotSurviveAreRefusedAsDamaged)
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (processor.getTheme(), 3);
     EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty());
+}
+
+TEST (StateChunk, ChunksOfManyNamesElementsReferencesOrSiblingsAreRefusedAsDamagedAtOnce)
+{
+    // Each would hold the host for seconds to minutes in the framework's parser, or be kept and
+    // fill every later chunk; only the song may be as large as the last one's value.
+    QuorNoteAudioProcessor donor;
+    juce::MemoryBlock donorChunk;
+    donor.getStateInformation (donorChunk);
+    const juce::String texts[] = {
+        crafted::manyAttributeNamesXml(), crafted::manyElementNamesXml(),
+        crafted::manyReferencesXml(), crafted::manySiblingsXml(), crafted::withLargeAttribute (donorChunk),
+    };
+    testing_support::Watchdog watchdog (std::chrono::seconds (60), "restoring the crafted chunks");
+    for (const auto& text : texts)
+    {
+        const auto chunk = crafted::xmlChunk (text);
+        QuorNoteAudioProcessor processor;
+        processor.setTheme (2);
+        auto mine = makeDefaultSong();
+        mine.name = "Mine";
+        processor.setSong (std::move (mine), false);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.getStateRestoreProblem(), "The session state is damaged; nothing was restored.") << text.substring (0, 60);
+        EXPECT_EQ (processor.getTheme(), 2) << text.substring (0, 60);
+        EXPECT_EQ (processor.getSong().name, "Mine") << text.substring (0, 60);
+        EXPECT_LT (stateOf (processor).getSize(), 1u << 20) << text.substring (0, 60);
+    }
+}
+
+TEST (StateChunk, WhatAChunkHoldsThatThisProgramDoesNotKnowIsNeitherKeptNorHandedBack)
+{
+    QuorNoteAudioProcessor source;
+    source.setTheme (3);
+    source.togglePaletteFavourite ("Play");
+    auto theirs = makeDefaultSong();
+    theirs.name = "Theirs";
+    source.setSong (std::move (theirs), false);
+    const auto original = stateOf (source);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (original.getData(), (int) original.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("anotherBuildsKey", juce::String::repeatedString ("x", 4 << 20));
+    xml->setAttribute ("sampleFolder", "/" + juce::String::repeatedString ("a", 1 << 20));   // longer than any path
+    xml->createNewChildElement ("UNKNOWN")->setAttribute ("x", "1");
+    xml->createNewChildElement ("PARAM")->setAttribute ("id", "notOurs");
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+
+    QuorNoteAudioProcessor processor;
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (processor.getStateRestoreProblem().isEmpty()) << processor.getStateRestoreProblem();
+    EXPECT_EQ (processor.getTheme(), 3);
+    EXPECT_EQ (processor.getPaletteFavourites(), juce::StringArray { "Play" });
+    EXPECT_EQ (processor.getSong().name, "Theirs");
+
+    const auto handedBack = stateOf (processor);
+    EXPECT_LT (handedBack.getSize(), 1u << 20);
+    const auto text = xmlOf (handedBack);
+    for (const auto* unknown : { "anotherBuildsKey", "sampleFolder", "UNKNOWN", "notOurs" })
+        EXPECT_FALSE (text.contains (unknown)) << unknown;
+    EXPECT_TRUE (text.contains ("sliceSensitivity"));
 }
 
 TEST (StateChunk, DamagedChunksChangeNothing)

@@ -4,8 +4,9 @@
 // With --daw <output file> it writes the song of the DAW session test: a 32-row pattern whose row
 // 20 plays the loud instrument until row 22 lets it go, and a quiet instrument for the host's notes.
 // With --crafted <folder> it writes instead the damaged and hostile song files of the unit tests
-// as state chunks (current and old form), with a list saying which of them must be refused; with
-// --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio; with
+// as state chunks (current and old form) and texts the XML parser cannot take, with a list saying
+// which of them must be refused; with --big-sample <output file> the chunk of a song holding
+// 256 MB of 16-bit stereo audio; with
 // --module <module file> <output file> the chunk of the song imported from a tracker module, in
 // song-loop mode (for the standalone measurements).
 #include "core/QuorNoteAudioProcessor.h"
@@ -73,6 +74,14 @@ int writeCraftedChunks (const juce::File& folder)
     // Texts the framework's XML parser would never come back from.
     write (crafted::xmlChunk (crafted::selfReferringEntityXml()), false, "an entity that refers to itself");
     write (crafted::xmlChunk (crafted::deeplyNestedXml()), false, "40,000 nested elements");
+
+    // Texts whose size and shape alone stall the parser or fill every later chunk.
+    write (crafted::xmlChunk (crafted::manyAttributeNamesXml()), false, "100,000 distinct attribute names");
+    write (crafted::xmlChunk (crafted::manyElementNamesXml()), false, "100,000 distinct element names");
+    write (crafted::xmlChunk (crafted::manyReferencesXml()), false, "a value of a million references");
+    write (crafted::xmlChunk (crafted::manySiblingsXml()), false, "a million sibling elements");
+    write (crafted::xmlChunk (crafted::withLargeAttribute (crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}")))),
+           false, "an attribute of 100 MB beside the song");
 
     // The old form of any version but 1 is refused, whatever it carries.
     write (legacyChunk (2, crafted::songFile ("{\"name\": \"crafted\"}")), false, "old form of version 2");

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <iostream>
+
 namespace
 {
 juce::File bundle() { return juce::File (QUOR_VST3_BUNDLE); }
@@ -291,6 +293,50 @@ juce::MemoryBlock processorChunk (juce::AudioPluginInstance& plugin)
     return juce::MemoryBlock (bytes.getData(), (size_t) length + 9);
 }
 
+/** A VST3 preset whose component state is the chunk: the preset's header ("VST3", its version,
+    the plug-in's class id, where its list of chunks lies), the chunk, and the list of that one
+    chunk. Empty when the plug-in gives no preset to take the header from. */
+juce::MemoryBlock presetHolding (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& chunk)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { current = client.getPreset(); }
+        juce::MemoryBlock current;
+    } visitor;
+    plugin.getExtensions (visitor);
+    if (visitor.current.getSize() < 48)
+        return {};
+
+    juce::MemoryOutputStream preset;
+    preset.preallocate (chunk.getSize() + 100);
+    preset.write (visitor.current.getData(), 40);
+    preset.writeInt64 ((juce::int64) (48 + chunk.getSize()));
+    preset << chunk;
+    preset.write ("List", 4);
+    preset.writeInt (1);
+    preset.write ("Comp", 4);
+    preset.writeInt64 (48);
+    preset.writeInt64 ((juce::int64) chunk.getSize());
+    return preset.getMemoryBlock();
+}
+
+/** Hands the plug-in a preset the way a host reads a project's or a preset's state back: through
+    IComponent::setState over a binary stream. (The framework's host wraps a chunk in XML and
+    base64 first, which for a chunk of a hundred megabytes takes the host itself half a minute.)
+    False when the preset was not taken. */
+bool setPreset (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& preset)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        explicit Visitor (const juce::MemoryBlock& p) : presetBytes (p) {}
+        void visitVST3Client (const VST3Client& client) override { taken = client.setPreset (presetBytes); }
+        const juce::MemoryBlock& presetBytes;
+        bool taken = false;
+    } visitor (preset);
+    plugin.getExtensions (visitor);
+    return visitor.taken;
+}
+
 void setProcessorChunk (juce::AudioPluginInstance& plugin, const void* data, size_t size)
 {
     juce::XmlElement state ("VST3PluginState");
@@ -515,15 +561,21 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
         setProcessorChunk (*host.plugin, sampled.getData(), sampled.getSize());
         juce::MemoryBlock chunk;
         ASSERT_TRUE (folder.getChildFile (fields[0]).loadFileAsData (chunk));
+        const auto preset = presetHolding (*host.plugin, chunk);
+        chunk.reset();
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        setProcessorChunk (*host.plugin, chunk.getData(), chunk.getSize());
+        ASSERT_TRUE (setPreset (*host.plugin, preset)) << fields[2];
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
         // Each chunk restores in well under a second alone; the bound only has to catch the
         // tens of seconds the damaged files once took, also on a machine busy with other builds.
         EXPECT_LT (elapsed, 15000.0) << fields[2];
+        std::cout << "| " << fields[2].paddedRight (' ', 48) << " | " << juce::String (elapsed, 1).paddedLeft (' ', 9) << " ms |\n";
 
         EXPECT_EQ (songNameIn (*host.plugin), loads ? juce::String ("crafted") : previousName) << fields[2];
+        // Nothing of a refused chunk is kept to be handed back again.
+        if (! loads)
+            EXPECT_LT (processorChunk (*host.plugin).getSize(), (size_t) 1 << 20) << fields[2];
 
         const auto level = host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
         EXPECT_TRUE (allFinite (host.buffer)) << fields[2];

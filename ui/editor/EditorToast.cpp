@@ -11,6 +11,9 @@ void QuorNoteEditor::wireStatusLine()
     statusLine.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (statusLine);
     addMouseListener (&statusLine.clicks, true);
+
+    // Whichever panel made an edit the song could not take, the user reads why here.
+    audioProcessor.onEditRefused = [this] (const juce::String& why) { setStatusMessage (why); };
 }
 
 void QuorNoteEditor::setStatusMessage (const juce::String& message)

@@ -148,6 +148,7 @@ QuorNoteEditor::~QuorNoteEditor()
 
     setLookAndFeel (nullptr);
     audioProcessor.onSampleEdited = nullptr;
+    audioProcessor.onEditRefused = nullptr;
 }
 
 //============================================================================== construction steps

@@ -1,0 +1,367 @@
+#include "formats/SongLimits.h"
+
+#include "formats/InstrumentDocument.h"
+#include "formats/InstrumentFile.h"
+#include "formats/JsonFields.h"
+#include "formats/SampleDecode.h"
+#include "formats/SongFile.h"
+#include "formats/ZipEntries.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace formats
+{
+
+namespace
+{
+// The song reader's own limits on the layout, beyond its budget: it cuts a file back to them.
+constexpr int maxFileTracks = 64;
+constexpr int maxFileNoteColumns = 128;
+constexpr int maxFileInstruments = 9999;
+constexpr std::uint64_t maxZipEntries = 65535;
+
+constexpr std::uint64_t megabyte = std::uint64_t (1) << 20;
+
+//==============================================================================
+// Words for the user.
+
+juce::String counted (std::uint64_t n)
+{
+    auto digits = juce::String ((juce::int64) n);
+    for (int at = digits.length() - 3; at > 0; at -= 3)
+        digits = digits.substring (0, at) + "," + digits.substring (at);
+    return digits;
+}
+
+juce::String counted (std::uint64_t n, const char* one, const char* many)
+{
+    return counted (n) + " " + (n == 1 ? one : many);
+}
+
+juce::String megabytes (std::uint64_t bytes)
+{
+    return counted ((bytes + megabyte - 1) / megabyte) + " MB";
+}
+
+//==============================================================================
+// What the readers book for a song's records (formats/LoadBudget.h), as they book it.
+
+/** The bytes of a name as the readers read it back from what the writers wrote: the text up to
+    its first zero, where a character beyond the basic plane, which the JSON writer escapes as
+    two halves, comes back as two characters of three bytes each. */
+std::uint64_t nameBytes (const std::string& name)
+{
+    const auto* text = name.c_str();
+    const auto length = std::strlen (text);
+    if (std::all_of (text, text + length, [] (char c) { return (unsigned char) c < 0x80; }))
+        return length;
+
+    std::uint64_t bytes = 0;
+    const auto decoded = juce::String::fromUTF8 (text);
+    for (auto p = decoded.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = (std::uint32_t) p.getAndAdvance();
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 6;
+    }
+    return bytes;
+}
+
+/** The values the reader decodes from a sample's audio entry; 0 when the writer gives it none. */
+std::uint64_t audioValues (const core::Sample& sample)
+{
+    if (sample.frames.empty() || sample.channels <= 0)
+        return 0;
+    return (std::uint64_t) (sample.frames.size() / (std::size_t) sample.channels) * (std::uint64_t) std::min (sample.channels, 2);
+}
+
+std::uint64_t envelopePoints (const core::Envelope& envelope)
+{
+    return std::min<std::uint64_t> (envelope.points.size(), (std::uint64_t) core::maxEnvelopePoints);
+}
+
+/** What a read of one instrument's document books besides the document's text, and its audio. */
+struct InstrumentNeeds
+{
+    std::uint64_t structure = 0;
+    std::uint64_t audio = 0;
+    std::uint64_t audioEntries = 0;
+    std::uint64_t samples = 0;
+};
+
+InstrumentNeeds instrumentNeeds (const core::Instrument& instrument)
+{
+    InstrumentNeeds needs;
+    needs.samples = instrument.samples.size();
+    needs.structure = loadcost::instrument + needs.samples * loadcost::sample
+                    + instrument.regions.size() * loadcost::region
+                    + (envelopePoints (instrument.volumeEnvelope) + envelopePoints (instrument.panEnvelope)) * loadcost::envelopePoint
+                    + loadcost::text (nameBytes (instrument.name));
+    for (const auto& sample : instrument.samples)
+    {
+        needs.structure += loadcost::text (nameBytes (sample.name));
+        const auto values = audioValues (sample);
+        needs.audio += values * sizeof (float);
+        needs.audioEntries += values > 0 ? 1 : 0;
+    }
+    return needs;
+}
+
+/** The first sample, as (instrument, sample), holding more values than the decoder takes. */
+std::optional<std::pair<std::size_t, std::size_t>> findOverlongSample (const std::vector<core::Instrument>& instruments)
+{
+    for (std::size_t i = 0; i < instruments.size(); ++i)
+        for (std::size_t s = 0; s < instruments[i].samples.size(); ++s)
+            if (audioValues (instruments[i].samples[s]) > maxDecodedSampleFloats)
+                return std::pair<std::size_t, std::size_t> { i, s };
+    return std::nullopt;
+}
+
+//==============================================================================
+// The documents' part. The reader books the parser's cost of each JSON text (jsonParseCost),
+// which only the text tells exactly; writing every document in memory for each edit would cost
+// more than the edit, so a bound comes first and the texts are written only when it is not enough.
+//
+// The bound of an item is a count of its key lines: the writer puts one key on a line, indented at
+// most 8, a key of at most 24 characters and a value of at most 24 (the longest number it writes),
+// so a line holds at most 64 bytes of text; the parser's cost adds 48 for the key's string, its
+// colon and its comma each, and 96 for an object or 48 for an array. A key line is thus at most
+// 208, counted here as 256; a text value adds 48 for its string and at most 6 bytes of escaped text
+// for each of its bytes (a control character becomes \u00XX).
+
+constexpr std::uint64_t keyLine = 256;
+
+constexpr std::uint64_t textValue (std::uint64_t bytes) { return 48 + 6 * bytes; }
+
+constexpr std::uint64_t manifestBound = 16 * keyLine;
+constexpr std::uint64_t songDocumentBound = 32 * keyLine;        // name, transport, loop range and the lists
+constexpr std::uint64_t sequenceEntryBound = 128;                // a number on a line of its own and a comma
+constexpr std::uint64_t patternBound = 16 * keyLine;             // its object and six keys
+constexpr std::uint64_t bookmarkBound = 2 * keyLine;             // its row in the list, and its label's key
+constexpr std::uint64_t tracksDocumentBound = 2 * keyLine;
+constexpr std::uint64_t trackBound = 16 * keyLine;               // its object and nine keys
+constexpr std::uint64_t instrumentBound = 64 * keyLine;          // its keys, both envelopes and the vibrato
+constexpr std::uint64_t sampleBound = 32 * keyLine;              // its object, the loop's and 25 keys
+constexpr std::uint64_t regionBound = 4 * keyLine;
+constexpr std::uint64_t pointBound = 4 * keyLine;
+
+std::uint64_t instrumentDocumentBound (const core::Instrument& instrument)
+{
+    auto bound = instrumentBound + textValue (nameBytes (instrument.name))
+               + instrument.regions.size() * regionBound
+               + (instrument.volumeEnvelope.points.size() + instrument.panEnvelope.points.size()) * pointBound;
+    for (const auto& sample : instrument.samples)
+        bound += sampleBound + textValue (nameBytes (sample.name));
+    return bound;
+}
+
+std::uint64_t songDocumentBoundOf (const core::Song& song)
+{
+    auto bound = songDocumentBound + textValue (nameBytes (song.name)) + song.sequence.size() * sequenceEntryBound;
+    for (const auto& pattern : song.patterns)
+    {
+        bound += patternBound + textValue (nameBytes (pattern.name));
+        for (const auto& [row, label] : pattern.bookmarks)
+            bound += bookmarkBound + textValue (nameBytes (label));
+    }
+    return bound;
+}
+
+std::uint64_t tracksDocumentBoundOf (const core::Song& song)
+{
+    auto bound = tracksDocumentBound;
+    for (const auto& track : song.tracks)
+        bound += trackBound + textValue (nameBytes (track.name));
+    return bound;
+}
+
+/** What the reader books for a set of documents, and the first one larger than it reads. */
+struct Documents
+{
+    std::uint64_t cost = 0;
+    juce::String tooLarge;            // "a song document", "instrument 3 with a document"
+    std::uint64_t tooLargeBytes = 0;
+
+    void add (const juce::String& name, const juce::String& text)
+    {
+        cost += jsonParseCost (text);
+        const auto bytes = (std::uint64_t) text.getNumBytesAsUTF8();
+        if (tooLarge.isEmpty() && bytes > (std::uint64_t) maxJsonEntryBytes)
+        {
+            tooLarge = name;
+            tooLargeBytes = bytes;
+        }
+    }
+};
+
+Documents songDocuments (const core::Song& song)
+{
+    Documents documents;
+    documents.add ("a manifest", toJsonText (manifestToJson (song)));
+    documents.add ("a song document", toJsonText (songToJson (song)));
+    documents.add ("a tracks document", toJsonText (tracksToJson (song)));
+    for (std::size_t i = 0; i < song.instruments.size(); ++i)
+        documents.add ("instrument " + juce::String ((int) i + 1) + " with a document",
+                       toJsonText (instrumentToJson (song.instruments[i])));
+    return documents;
+}
+
+//==============================================================================
+/** The sentence that names a song's patterns and instruments: "4,000 patterns of 64 rows × 64
+    tracks" and, when they take a fair part, "and 1,000 instruments of 1,000 samples". */
+juce::String layoutOf (const core::Song& song, std::uint64_t patternShare, std::uint64_t instrumentShare)
+{
+    int longest = 0, shortest = std::numeric_limits<int>::max();
+    for (const auto& pattern : song.patterns)
+    {
+        longest = std::max (longest, pattern.getNumRows());
+        shortest = std::min (shortest, pattern.getNumRows());
+    }
+    const auto tracks = song.tracks.size();
+    const auto columns = (std::uint64_t) std::max (0, song.getTotalNoteColumns());
+    const auto rows = counted ((std::uint64_t) longest, "row", "rows");
+
+    std::uint64_t samples = 0;
+    for (const auto& instrument : song.instruments)
+        samples += instrument.samples.size();
+    const auto instruments = counted (song.instruments.size(), "instrument", "instruments") + " of "
+                           + counted (samples, "sample", "samples");
+
+    const auto total = patternShare + instrumentShare;
+    if (song.patterns.empty() || patternShare * 4 < total)
+        return instruments;
+
+    auto text = counted (song.patterns.size(), "pattern", "patterns") + " of " + (shortest == longest ? rows : "up to " + rows)
+              + juce::String::fromUTF8 (" \xc3\x97 ") + counted (tracks, "track", "tracks");
+    if (columns != tracks)
+        text << " (" << counted (columns, "note column", "note columns") << ")";
+    if (instrumentShare * 4 >= total && ! song.instruments.empty())
+        text << " and " << instruments;
+    return text;
+}
+
+juce::String beyondTheFile (const juce::String& what, const juce::String& limit)
+{
+    return ": more than " + what + " can hold (" + limit + ").";
+}
+
+juce::String toOpen (std::uint64_t bytes)
+{
+    return "it would need more than " + megabytes (bytes) + " to open";
+}
+} // namespace
+
+//==============================================================================
+juce::String whySongFileCannotHold (const core::Song& song, const juce::String& subject, LoadBudget limits)
+{
+    const juce::String file ("a song file");
+
+    for (std::size_t p = 0; p < song.patterns.size(); ++p)
+        if (song.patterns[p].getNumRows() > core::maxPatternRows)
+            return "Pattern " + juce::String ((int) p) + " has more than " + juce::String (core::maxPatternRows) + " rows.";
+
+    if (song.tracks.size() > (std::size_t) maxFileTracks)
+        return subject + " " + counted (song.tracks.size(), "track", "tracks") + beyondTheFile (file, counted ((std::uint64_t) maxFileTracks));
+    const auto columns = std::max (1, song.getTotalNoteColumns());
+    if (columns > maxFileNoteColumns)
+        return subject + " " + counted ((std::uint64_t) columns, "note column", "note columns")
+             + beyondTheFile (file, counted ((std::uint64_t) maxFileNoteColumns));
+    if (song.instruments.size() > (std::size_t) maxFileInstruments)
+        return subject + " " + counted (song.instruments.size(), "instrument", "instruments")
+             + beyondTheFile (file, counted ((std::uint64_t) maxFileInstruments));
+    if (const auto overlong = findOverlongSample (song.instruments))
+        return "Sample " + juce::String ((int) overlong->second) + " of instrument " + juce::String ((int) overlong->first + 1)
+             + " holds " + counted (audioValues (song.instruments[overlong->first].samples[overlong->second]), "value", "values")
+             + beyondTheFile (file, counted (maxDecodedSampleFloats));
+
+    // The records the reader books as it reads the song, the tracks and the patterns.
+    std::uint64_t patternStructure = 2 * song.sequence.size() * loadcost::sequenceEntry;
+    for (const auto& pattern : song.patterns)
+        patternStructure += loadcost::patternDescription + loadcost::pattern
+                          + pattern.bookmarks.size() * (loadcost::bookmark + sizeof (std::int64_t))
+                          + 2 * loadcost::text (nameBytes (pattern.name))
+                          + (std::uint64_t) std::max (1, pattern.getNumRows()) * loadcost::patternRow (columns);
+    if (song.patterns.empty())
+        patternStructure += 64 * loadcost::patternRow (columns);
+
+    std::uint64_t trackStructure = 0;
+    for (const auto& track : song.tracks)
+        trackStructure += loadcost::track + loadcost::text (nameBytes (track.name));
+
+    std::uint64_t instrumentStructure = 0, audio = 0, entries = 3 + song.patterns.size() + song.instruments.size();
+    for (const auto& instrument : song.instruments)
+    {
+        const auto needs = instrumentNeeds (instrument);
+        instrumentStructure += needs.structure;
+        audio += needs.audio;
+        entries += needs.audioEntries;
+    }
+
+    if (entries > maxZipEntries)
+        return subject + " " + counted (song.patterns.size(), "pattern", "patterns") + " and "
+             + counted (entries - 3 - song.patterns.size(), "instrument and sample", "instruments and samples")
+             + beyondTheFile (file, counted (maxZipEntries) + " entries");
+
+    const auto structure = entries * 64 + patternStructure + trackStructure + instrumentStructure;
+    const auto fits = [&limits] (std::uint64_t structureBytes, std::uint64_t audioBytes)
+    {
+        return structureBytes <= limits.structureLimit() && audioBytes <= limits.limit() - std::min (limits.limit(), structureBytes);
+    };
+
+    // Far from the limits a bound of the documents settles it; near them, the documents themselves.
+    const auto songBound = songDocumentBoundOf (song), tracksBound = tracksDocumentBoundOf (song);
+    std::uint64_t documentBound = manifestBound + songBound + tracksBound;
+    bool eachWithinItsEntry = songBound <= maxJsonEntryBytes && tracksBound <= maxJsonEntryBytes;
+    for (const auto& instrument : song.instruments)
+    {
+        const auto bound = instrumentDocumentBound (instrument);
+        documentBound += bound;
+        eachWithinItsEntry = eachWithinItsEntry && bound <= maxJsonEntryBytes;
+    }
+    if (eachWithinItsEntry && fits (structure + documentBound, audio))
+        return {};
+
+    const auto documents = songDocuments (song);
+    if (documents.tooLarge.isNotEmpty())
+        return subject + " " + documents.tooLarge + " of " + megabytes (documents.tooLargeBytes)
+             + beyondTheFile (file, megabytes (maxJsonEntryBytes) + " a document");
+    const auto needed = structure + documents.cost;
+    if (needed > limits.structureLimit())
+        return subject + " " + layoutOf (song, patternStructure, instrumentStructure)
+             + beyondTheFile (file, toOpen (limits.structureLimit()));
+    if (! fits (needed, audio))
+        return subject + " " + megabytes (audio) + " of sample audio" + beyondTheFile (file, toOpen (limits.limit()));
+    return {};
+}
+
+juce::String whyInstrumentFileCannotHold (const core::Instrument& instrument, const juce::String& subject, LoadBudget limits)
+{
+    const juce::String file ("an instrument file");
+
+    for (std::size_t s = 0; s < instrument.samples.size(); ++s)
+        if (const auto values = audioValues (instrument.samples[s]); values > maxDecodedSampleFloats)
+            return "Sample " + juce::String ((int) s) + " holds " + counted (values, "value", "values")
+                 + beyondTheFile (file, counted (maxDecodedSampleFloats));
+
+    const auto needs = instrumentNeeds (instrument);
+    if (2 + needs.audioEntries > maxZipEntries)
+        return subject + " " + counted (needs.samples, "sample", "samples") + beyondTheFile (file, counted (maxZipEntries) + " entries");
+
+    // One instrument's documents are small next to its audio: they are always written to be measured.
+    const auto manifest = toJsonText (instrumentManifestToJson());
+    const auto document = toJsonText (instrumentToJson (instrument));
+    if (const auto bytes = (std::uint64_t) document.getNumBytesAsUTF8(); bytes > (std::uint64_t) maxJsonEntryBytes)
+        return subject + " a document of " + megabytes (bytes) + beyondTheFile (file, megabytes (maxJsonEntryBytes) + " a document");
+
+    const auto structure = (2 + needs.audioEntries) * 64 + jsonParseCost (manifest) + jsonParseCost (document) + needs.structure;
+    if (structure > limits.structureLimit())
+        return subject + " " + counted (needs.samples, "sample", "samples") + beyondTheFile (file, toOpen (limits.structureLimit()));
+    if (needs.audio > limits.limit() - std::min (limits.limit(), structure))
+        return subject + " " + megabytes (needs.audio) + " of sample audio" + beyondTheFile (file, toOpen (limits.limit()));
+    return {};
+}
+
+} // namespace formats

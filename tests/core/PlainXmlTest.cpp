@@ -1,0 +1,53 @@
+#include "formats/PlainXml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+bool plain (const std::string& text, std::string_view largeValueName = {})
+{
+    return formats::isPlainXml (text.data(), text.size(), largeValueName);
+}
+} // namespace
+
+TEST (PlainXml, ATextEndsAtItsFirstZeroWhereverThatFalls)
+{
+    // The parser reads up to the first zero: what follows it is never read, and a zero inside a
+    // value, a comment or a tag leaves that unfinished.
+    struct Case { std::string text; bool plain; };
+    const Case cases[] = {
+        { std::string ("<a x=\"1\"/>\0<!DOCTYPE x>", 23), true },
+        { std::string ("<a x=\"1\0\"/>", 11), false },
+        { std::string ("<a><!-- c \0 --></a>", 19), false },
+        { std::string ("<a><![CDATA[ \0 ]]></a>", 22), false },
+        { std::string ("<?xml \0 ?><a/>", 14), false },
+        { std::string ("<a\0/>", 5), false },
+        { std::string ("<a>&lt\0;</a>", 12), false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (plain (c.text), c.plain) << c.text.substr (0, c.text.find ('\0'));
+        EXPECT_EQ (plain (c.text), plain (c.text.substr (0, c.text.find ('\0')))) << c.text.substr (0, c.text.find ('\0'));
+    }
+}
+
+TEST (PlainXml, OnlyTheNamedValueMayBeLargerThanTheTextBesidesIt)
+{
+    const std::string large (formats::maxXmlBytesBesidesLargestValue + 1, 'x');
+    EXPECT_TRUE (plain ("<a song=\"" + large + "\" x=\"1\"/>", "song"));
+    EXPECT_FALSE (plain ("<a song=\"1\" x=\"" + large + "\"/>", "song"));
+    EXPECT_FALSE (plain ("<a song=\"1\">" + large + "</a>", "song"));
+    // Unnamed, any one value may be the large one, but only one.
+    EXPECT_TRUE (plain ("<a x=\"" + large + "\"/>"));
+    EXPECT_FALSE (plain ("<a x=\"" + large + "\" y=\"" + large + "\"/>"));
+}
+
+TEST (PlainXml, BrokenUtf8IsRefusedWhereverItStands)
+{
+    EXPECT_FALSE (plain ("<a x=\"\xf0\"/>"));
+    EXPECT_FALSE (plain ("<a>\xc3</a>"));
+    EXPECT_FALSE (plain ("<a\xff/>"));
+    EXPECT_TRUE (plain ("<a x=\"\xc3\xa9\">\xe2\x82\xac</a>"));
+}

@@ -109,7 +109,7 @@ core::Song audioSong()
     auto song = rowHeavySong();
     core::Instrument instrument;
     instrument.name = "audio";
-    for (const auto [channels, frames] : { std::pair { 2, 10000 }, std::pair { 1, 7777 }, std::pair { 2, 1 } })
+    for (const auto& [channels, frames] : { std::pair { 2, 10000 }, std::pair { 1, 7777 }, std::pair { 2, 1 } })
     {
         core::Sample sample;
         sample.channels = channels;

@@ -17,6 +17,9 @@ inline const juce::Identifier quorBlob { "quorBlob" };
 // build that knows neither key kept them in its tree and wrote another song) marks nothing.
 inline const juce::Identifier songFile { "songFile" };
 inline const juce::Identifier songSaved { "songSaved" };
+// QuorStation's own session names the file instead of carrying the song while the song is as that
+// file holds it: the song is then read from the file beside the window at the next start.
+inline const juce::Identifier songInFile { "songInFile" };
 
 inline const juce::Identifier activeInstrument { "activeInstrument" };
 inline const juce::Identifier midiProgramChangeEnabled { "midiProgramChangeEnabled" };

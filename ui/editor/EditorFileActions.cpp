@@ -49,14 +49,11 @@ juce::String namedRefusal (const juce::File& file, const juce::String& whyNot, c
     return formats::kindOfFile (file) != formats::FileKind::regular ? whyNot : fileName + " -- " + whyNot;
 }
 
-/** What the instrument export writes through: the editor's status line and focus. */
-struct ExportHost : formats::InstrumentExportHost
+/** What a failed save says: the writer's reason, or the file's name when it gave none. */
+juce::String couldNotSave (const juce::String& error, const juce::File& file)
 {
-    explicit ExportHost (quornote::EditorFileRules::Editor& e) : editor (e) {}
-    void showStatusMessage (const juce::String& message) override { editor.setStatusMessage (message); }
-    void refocusPatternEditorAsync() override                   { editor.refocusPatternEditorAsync(); }
-    quornote::EditorFileRules::Editor& editor;
-};
+    return "Could not save: " + (error.isNotEmpty() ? error : file.getFileName());
+}
 } // namespace
 
 namespace quornote
@@ -134,15 +131,31 @@ void EditorFileRules::saveSong()
 
 bool EditorFileRules::writeSongFile (const juce::File& file)
 {
-    juce::String error;
-    if (! processor.saveSongFile (file, error))
+    // The song as it stands now is what gets written; the window goes on answering, and what is
+    // done meanwhile leaves the song changed once it is written.
+    std::shared_ptr<core::SongWrite> write;
+    try
     {
-        editor.setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : file.getFileName()));
+        write = processor.prepareSongWrite();
+    }
+    catch (const std::bad_alloc&)
+    {
+        editor.setStatusMessage (couldNotSave ("Not enough memory to save this song.", file));
         return false;
     }
 
-    core::addRecentSong (file);
-    return true;
+    return loader.start (file, LoadKind::songSave, [this, write, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        juce::String error;
+        if (! write->writeTo (file, error))
+            return [this, file, error] { editor.setStatusMessage (couldNotSave (error, file)); };
+
+        return [this, write, file]
+        {
+            processor.songWritten (*write, file);
+            core::addRecentSong (file);
+        };
+    });
 }
 
 void EditorFileRules::saveSongAs()
@@ -203,6 +216,17 @@ void EditorFileRules::openSong (const juce::String& path)
 
 void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace)
 {
+    // A save under way is let finish first: the question is asked only of work it did not save.
+    if (loader.isSaving())
+    {
+        loader.whenWritesEnd ([safe = SafeRules (this), replace = std::move (replace)]
+        {
+            if (auto* rules = safe.get())
+                rules->replaceSongAfterAsking (replace);
+        });
+        return;
+    }
+
     if (! processor.isSongChangedSinceSaved())
     {
         replace (*this);
@@ -231,6 +255,8 @@ void EditorFileRules::openSongNow (const juce::File& file)
     const bool changedAtStart = processor.isSongChangedSinceSaved();
     loader.start (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
+        // The file stands for the song's bytes while it stays as it was read.
+        const auto stamp = core::FileStamp::of (file);
         juce::String error;
         auto read = formats::loadSongFile (file, error);
         if (read == nullptr)
@@ -244,29 +270,33 @@ void EditorFileRules::openSongNow (const juce::File& file)
         // The snapshot the audio thread renders is built here too: installing copies nothing.
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        return [this, song, file, stateAtStart, changedAtStart] { installOpenedSong (song, file, stateAtStart, changedAtStart); };
+        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        return [this, song, file, stateAtStart, changedAtStart, readStamp]
+        {
+            installOpenedSong (song, file, readStamp, stateAtStart, changedAtStart);
+        };
     });
 }
 
-void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
-                                         bool changedAtStart)
+void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, const core::FileStamp& stamp,
+                                         std::uint64_t stateAtStart, bool changedAtStart)
 {
     // Work done on the song while the file loaded was not there when the user was asked.
     const bool editedMeanwhile = processor.isSongChangedSinceSaved()
                                  && (! changedAtStart || processor.getSongState() != stateAtStart);
-    const auto install = [song, file] (EditorFileRules& rules) { rules.installOpenedSongNow (std::move (*song), file); };
+    const auto install = [song, file, stamp] (EditorFileRules& rules) { rules.installOpenedSongNow (std::move (*song), file, stamp); };
     if (editedMeanwhile)
         replaceSongAfterAsking (install);
     else
         install (*this);
 }
 
-void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file)
+void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp)
 {
     // The processor installs the song (undo history emptied) as opened from the file, or keeps the
     // current one when memory runs out.
     juce::String error;
-    if (! processor.installOpenedSong (std::move (song), file, error))
+    if (! processor.installOpenedSong (std::move (song), file, error, stamp))
     {
         editor.setStatusMessage ("Could not open that song: " + error);
         editor.refocusPatternEditorAsync();
@@ -493,9 +523,67 @@ void EditorFileRules::showExportInstrumentDialog()
     editor.showFileChooser (makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
                                                 [instrument] (EditorFileRules& rules, const juce::File& chosen)
                                                 {
-                                                    ExportHost host (rules.editor);
-                                                    formats::finishInstrumentExport (&host, *instrument, chosen);
+                                                    rules.exportInstrument (instrument, chosen);
                                                 }));
+}
+
+void EditorFileRules::exportInstrument (std::shared_ptr<const core::Instrument> instrument, const juce::File& chosen)
+{
+    if (chosen != juce::File())
+    {
+        const auto target = formats::withInstrumentFileExtension (chosen);
+        loader.start (target, LoadKind::instrumentSave, [this, instrument, target] (formats::LoadWatch&) -> BackgroundLoad::Finish
+        {
+            juce::String error;
+            if (formats::saveInstrumentFile (*instrument, target, error))
+                return [] {};
+            return [this, error, target] { editor.setStatusMessage (formats::instrumentExportFailure (error, target)); };
+        });
+    }
+
+    editor.refocusPatternEditorAsync();
+}
+
+void EditorFileRules::loadSessionSong()
+{
+    const auto file = processor.getSessionSongFile();
+    if (file == juce::File())
+        return;
+
+    if (! file.existsAsFile())
+    {
+        editor.setStatusMessage ("The session's song file is missing: " + file.getFullPathName());
+        return;
+    }
+
+    loader.start (file, LoadKind::song, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        const auto stamp = core::FileStamp::of (file);
+        juce::String error;
+        auto read = formats::loadSongFile (file, error);
+        if (read == nullptr)
+            return [this, file, error]
+            {
+                editor.setStatusMessage ("Could not open the session's song: " + (error.isNotEmpty() ? error : file.getFileName()));
+            };
+
+        auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
+        read.reset();
+        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        return [this, song, file, readStamp]
+        {
+            // Work begun on the song the window showed meanwhile stays; the file is opened as any other.
+            if (processor.getSessionSongFile() != file)
+                return;
+            juce::String why;
+            if (! processor.installSessionSong (std::move (*song), file, readStamp, why))
+            {
+                editor.setStatusMessage ("Could not open the session's song: " + why);
+                return;
+            }
+            editor.resetAfterSongChange();
+        };
+    });
 }
 } // namespace quornote
 

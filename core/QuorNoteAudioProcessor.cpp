@@ -362,6 +362,11 @@ juce::File QuorNoteAudioProcessor::getSessionSongFile() const
     return pendingSessionSong.has_value() && pendingSessionSong->version == getSongVersion() ? pendingSessionSong->file : juce::File();
 }
 
+bool QuorNoteAudioProcessor::isSessionSongAwaited (const juce::File& file) const
+{
+    return pendingSessionSong.has_value() && pendingSessionSong->file == file && pendingSessionSong->version.identity == songIdentity;
+}
+
 bool QuorNoteAudioProcessor::installSessionSong (engine::ReadySong&& read, const juce::File& file, const core::FileStamp& stamp,
                                                  juce::String& error)
 {

@@ -184,6 +184,9 @@ public:
         read beside the window; none when the session carried its song, or once another song came
         in or the song was changed. */
     juce::File getSessionSongFile() const;
+    /** Whether the song of a restored session that named `file` is still to come in: no other song
+        was put in place since, although the song shown may have been changed. */
+    bool isSessionSongAwaited (const juce::File& file) const;
     /** Installs the song read from the session's file, as opened from it. */
     bool installSessionSong (engine::ReadySong&& read, const juce::File& file, const core::FileStamp& stamp, juce::String& error);
 

@@ -24,8 +24,9 @@ step() { echo "== $(($(date +%s) - t0)) s: $*"; }
 fail() { echo "$*"; [ -s "$work/app.log" ] && tail -n 5 "$work/app.log"; exit 1; }
 value() { sed -n "s/^$1=//p"; }
 
-# The unfolded transport's tempo readout: 120 for a new song, 133 for the big one.
-tempo=550,66,80,20
+# The unfolded transport's tempo readout: 120 for a new song, 133 for the big one (short of the
+# fold button, whose tooltip shows while the pointer rests there from the first session).
+tempo=550,66,70,20
 
 step "the song holding 256 MB of audio, at 133 BPM"
 song=$work/songs/big.quor
@@ -60,7 +61,7 @@ quorstation_start "$tool"
 song_comes_in song-in
 
 step "a note typed, Ctrl+S, and the window closed while the song is written"
-quorstation_keys "Escape z ctrl+s wait:300"
+quorstation_keys "click:300,282 Escape z ctrl+s wait:300"
 "$tool" close QuorStation
 quorstation_wait_end 600
 [ "$app_status" -eq 0 ] || fail "QuorStation ended with status $app_status"
@@ -76,7 +77,7 @@ step "started again, the saved song comes in beside the window; a note typed and
 quorstation_start "$tool"
 song_comes_in song-again
 cp "$settings" "$work/settings-before"
-quorstation_keys "Escape x"
+quorstation_keys "click:300,282 Escape x"
 "$tool" close QuorStation
 
 step "killed while it writes the session of the changed song: the settings file is as it was"

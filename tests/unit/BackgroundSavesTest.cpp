@@ -5,6 +5,7 @@
 // meanwhile is not imported; and a session that named its song's file reads it beside the window.
 #include "EditorFileInternals.h"
 #include "EditorHarness.h"
+#include "GridTestSupport.h"
 #include "DisplayInput.h"
 #include "ItFixture.h"
 #include "TempFolder.h"
@@ -265,4 +266,29 @@ TEST (SessionSongOnDesktop, ASessionThatNamedItsSongsFileReadsItBesideTheWindow)
     EXPECT_EQ (h.processor.getSongFile(), file);
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     EXPECT_TRUE (inside (*h.editor).statusMessage.isEmpty()) << inside (*h.editor).statusMessage;
+    h.close();
+
+    // A note typed into the song shown while the session's song is read is neither dropped nor
+    // lost without a word: the session's song comes in once the user says so.
+    testing_support::FakeKeyState keys;
+    platform::ScopedKeyStateOverride keyOverride { keys };
+    EditorHarness typed;
+    typed.processor.setStateInformation (session.getData(), (int) session.getSize());
+    typed.open();
+    typed.showOnDesktop();
+    ASSERT_TRUE (EditorFileInternals (*typed.editor).loader.isLoading());
+    const auto patternsBefore = typed.processor.getSong().patterns;
+    typed.pressKey (testing_support::named (juce::KeyPress::escapeKey));
+    typed.pressKey (testing_support::typed ('z'));
+    ASSERT_FALSE (typed.processor.getSong().patterns == patternsBefore);
+    ASSERT_TRUE (typed.processor.isSongChangedSinceSaved());
+    ASSERT_TRUE (typed.finishLoad());
+    auto* question = typed.editor->dialogHost().activeModal().get();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTitle(), "Replace song?");
+    EXPECT_FALSE (typed.processor.getSong().patterns == patternsBefore);
+    question->confirm();
+    typed.pump();
+    EXPECT_EQ (typed.processor.getSong().name, "Big");
+    EXPECT_EQ (typed.processor.getSongFile(), file);
 }

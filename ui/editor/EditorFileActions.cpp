@@ -572,16 +572,26 @@ void EditorFileRules::loadSessionSong()
         const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
         return [this, song, file, readStamp]
         {
-            // Work begun on the song the window showed meanwhile stays; the file is opened as any other.
-            if (processor.getSessionSongFile() != file)
-                return;
-            juce::String why;
-            if (! processor.installSessionSong (std::move (*song), file, readStamp, why))
+            if (! processor.isSessionSongAwaited (file))
             {
-                editor.setStatusMessage ("Could not open the session's song: " + why);
+                editor.setStatusMessage (BackgroundLoader::droppedForReplacedSong (LoadKind::song, file));
                 return;
             }
-            editor.resetAfterSongChange();
+
+            // Work begun meanwhile on the song the window showed is asked for, as when any song is
+            // opened: it is neither dropped nor lost without a word.
+            replaceSongAfterAsking ([song, file, readStamp] (EditorFileRules& rules)
+            {
+                if (! rules.processor.isSessionSongAwaited (file))
+                    return;
+                juce::String why;
+                if (! rules.processor.installSessionSong (std::move (*song), file, readStamp, why))
+                {
+                    rules.editor.setStatusMessage ("Could not open the session's song: " + why);
+                    return;
+                }
+                rules.editor.resetAfterSongChange();
+            });
         };
     });
 }

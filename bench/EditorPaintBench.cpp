@@ -1,5 +1,5 @@
 // What the editor costs to draw while a song plays and the view follows it: QuorStation's editor at
-// its opening size (920 × 667) and at 1600 × 1000, in a window of the bench's own whose repaints are painted into an
+// its opening size (920 × 667) and at 1600 × 1000, at the user zoom of 100 % and 200 %, in a window of the bench's own whose repaints are painted into an
 // image laid out as a real window's, frame by frame at 60 frames a second, as a display would ask for them. The processor
 // renders the song in step with the frames; the editor's timers run on the message loop in real
 // time. Reported per second of playback: the milliseconds of painting (the thread's CPU time), the
@@ -117,7 +117,7 @@ core::Song gallerySong()
 
 /** Plays the gallery's module for ten seconds with the editor open in the view mode given
     (0 Cinema, 1 Classic following the play position), in a window of the width given (920 or
-    1600, with the height of QuorStation's window at that width). */
+    1600, with the height of QuorStation's window at that width), at the user zoom given in percent. */
 void editorPlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -134,6 +134,7 @@ void editorPlaying (benchmark::State& state)
     processor.setLastSeenVersion ("0.3.1");
     processor.setShowTooltips (false);
     processor.setViewMode ((int) state.range (0));
+    processor.setUserZoomPercent ((int) state.range (2));
     processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -194,8 +195,8 @@ void editorPlaying (benchmark::State& state)
 } // namespace
 
 BENCHMARK (editorPlaying)
-    ->ArgNames ({ "view", "width" })
-    ->ArgsProduct ({ { 0, 1 }, { 920, 1600 } })
+    ->ArgNames ({ "view", "width", "zoom" })
+    ->ArgsProduct ({ { 0, 1 }, { 920, 1600 }, { 100, 200 } })
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);

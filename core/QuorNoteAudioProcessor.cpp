@@ -29,8 +29,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     return layout;
 }
 
-int quantizeGridLimit (int grid) { return (grid == 2 || grid == 4 || grid == 8) ? grid : 1; }
-
 juce::StringArray splitList (const juce::String& text)
 {
     juce::StringArray list;
@@ -593,197 +591,97 @@ int QuorNoteAudioProcessor::clampNoteToSelectedSampleRegion (int note) const
 }
 
 //============================================================================== Settings
-void QuorNoteAudioProcessor::StateListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void QuorNoteAudioProcessor::StateListener::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    processor.applyCachedSetting (property, tree.getProperty (property));
+    core::Setting setting {};
+    if (keys::findSetting (property, setting))
+        processor.mirror (setting);
 }
 
-bool QuorNoteAudioProcessor::applyCachedSetting (const juce::Identifier& key, const juce::var& value)
+namespace
 {
-    const auto asInt = [&value] (int low, int high) { return juce::jlimit (low, high, (int) value); };
+/** The rows whose value the live block is handed: the audio thread reads its own copies. */
+constexpr std::size_t countAudioRows()
+{
+    std::size_t count = 0;
+    for (const auto& spec : core::settingSpecs)
+        if (spec.reader == core::SettingReader::audio)
+            ++count;
+    return count;
+}
+static_assert (countAudioRows() == 4, "a setting the audio thread reads is handed to the live block in mirror()");
+} // namespace
 
-    if (key == keys::activeInstrument)              liveBlock.setActiveInstrument ((int) value);
-    else if (key == keys::midiProgramChangeEnabled) liveBlock.setMidiProgramChangeEnabled ((bool) value);
-    else if (key == keys::offsetPreferOxx)          offsetPreferOxx = (bool) value;
-    else if (key == keys::hudEnabled)               hudEnabled = (bool) value;
-    else if (key == keys::autoZc)                   autoZc = (bool) value;
-    else if (key == keys::clickAuditionEnabled)     clickAuditionEnabled = (bool) value;
-    else if (key == keys::userZoomPercent)          userZoomPercent = asInt (50, 200);
-    else if (key == keys::editStep)                 editStep = asInt (0, 16);
-    else if (key == keys::samplesFolded)            samplesFolded = (bool) value;
-    else if (key == keys::trackerFolded)            trackerFolded = (bool) value;
-    else if (key == keys::transportFolded)          transportFolded = (bool) value;
-    else if (key == keys::rhythmFolded)             rhythmFolded = (bool) value;
-    else if (key == keys::samplerMode)              samplerMode = asInt (0, 1);
-    else if (key == keys::rhythmMode)               rhythmMode = asInt (0, 1);
-    else if (key == keys::autoNoteOff)              autoNoteOff = (bool) value;
-    else if (key == keys::midiNoteOff)              midiNoteOff = (bool) value;
-    else if (key == keys::captureEnabled)           liveBlock.setCaptureEnabled ((bool) value);
-    else if (key == keys::captureSplitBars)         captureSplitBars = asInt (2, 12);
-    else if (key == keys::chordFriendly)            chordFriendly = (bool) value;
-    else if (key == keys::recordPoly)               recordPoly = (bool) value;
-    else if (key == keys::showTooltips)             showTooltips = (bool) value;
-    else if (key == keys::theme)                    theme = asInt (0, 3);
-    else if (key == keys::pageMode)                 pageMode = asInt (0, 5);
-    else if (key == keys::insertScope)              insertScope = asInt (0, 2);
-    else if (key == keys::quantizeGrid)             quantizeGrid = quantizeGridLimit ((int) value);
-    else if (key == keys::docFontScale)             docFontScale = (float) juce::jlimit (0.7, 2.0, (double) value);
-    else return false;
+void QuorNoteAudioProcessor::mirror (core::Setting setting)
+{
+    const double value = settings.number (setting);
+    mirrors[rowOf (setting)] = value;
+    if (core::specOf (setting).reader != core::SettingReader::audio)
+        return;
 
-    return true;
+    if (setting == core::Setting::activeInstrument)              liveBlock.setActiveInstrument ((int) value);
+    else if (setting == core::Setting::midiProgramChangeEnabled) liveBlock.setMidiProgramChangeEnabled (value != 0.0);
+    else if (setting == core::Setting::captureEnabled)           liveBlock.setCaptureEnabled (value != 0.0);
+    else if (setting == core::Setting::monitorGain)              liveBlock.setMonitorGain ((float) value);
 }
 
 void QuorNoteAudioProcessor::readAllCachedSettings()
 {
-    static const std::pair<const juce::Identifier*, juce::var> defaults[] = {
-        { &keys::activeInstrument, 0 },      { &keys::midiProgramChangeEnabled, true },
-        { &keys::offsetPreferOxx, false },   { &keys::hudEnabled, true },
-        { &keys::autoZc, false },            { &keys::clickAuditionEnabled, true },
-        { &keys::userZoomPercent, 100 },     { &keys::editStep, 1 },
-        { &keys::samplesFolded, false },     { &keys::trackerFolded, false },
-        { &keys::transportFolded, true },    { &keys::rhythmFolded, true },
-        { &keys::samplerMode, 0 },           { &keys::rhythmMode, 1 },
-        { &keys::autoNoteOff, false },       { &keys::midiNoteOff, true },
-        { &keys::captureEnabled, true },     { &keys::captureSplitBars, 5 },
-        { &keys::chordFriendly, false },     { &keys::recordPoly, true },
-        { &keys::showTooltips, true },       { &keys::theme, 1 },
-        { &keys::pageMode, 1 },              { &keys::insertScope, 0 },
-        { &keys::quantizeGrid, 1 },          { &keys::docFontScale, 1.0 },
-    };
-
-    for (const auto& [key, fallback] : defaults)
-        applyCachedSetting (*key, settings.read (*key, fallback));
-}
-
-void QuorNoteAudioProcessor::setSetting (const juce::Identifier& key, const juce::var& value)
-{
-    settings.write (key, value);
+    for (const auto setting : core::allSettings())
+        mirror (setting);
 }
 
 void QuorNoteAudioProcessor::setActiveInstrument (int index)
 {
-    index = juce::jlimit (0, 255, index);
-    setSetting (keys::activeInstrument, index);
-    // A MIDI program change moves only the member; when the tree already held this value the
-    // listener stays silent, so the member is brought into line here.
-    liveBlock.setActiveInstrument (index);
+    setWhole (core::Setting::activeInstrument, index);
+    // A MIDI program change moves only the live block's copy; when the tree already held this
+    // value the listener stays silent, so that copy is brought into line here.
+    liveBlock.setActiveInstrument (whole (core::Setting::activeInstrument));
     clearSampleSelection();
     selectedSample = 0;
 }
 
-void QuorNoteAudioProcessor::setMidiProgramChangeEnabled (bool on) { setSetting (keys::midiProgramChangeEnabled, on); }
-void QuorNoteAudioProcessor::setOffsetPreferOxx (bool on)          { setSetting (keys::offsetPreferOxx, on); }
-void QuorNoteAudioProcessor::setHudEnabled (bool on)               { setSetting (keys::hudEnabled, on); }
-void QuorNoteAudioProcessor::setAutoZc (bool on)                   { setSetting (keys::autoZc, on); }
-void QuorNoteAudioProcessor::setClickAuditionEnabled (bool on)     { setSetting (keys::clickAuditionEnabled, on); }
-void QuorNoteAudioProcessor::setAutoPreviewOnClick (bool on)       { setSetting (keys::autoPreviewOnClick, on); }
-void QuorNoteAudioProcessor::setSamplesFolded (bool on)            { setSetting (keys::samplesFolded, on); }
-void QuorNoteAudioProcessor::setTrackerFolded (bool on)            { setSetting (keys::trackerFolded, on); }
-void QuorNoteAudioProcessor::setTransportFolded (bool on)          { setSetting (keys::transportFolded, on); }
-void QuorNoteAudioProcessor::setRhythmFolded (bool on)             { setSetting (keys::rhythmFolded, on); }
-void QuorNoteAudioProcessor::setAutoNoteOff (bool on)              { setSetting (keys::autoNoteOff, on); }
-void QuorNoteAudioProcessor::setMidiNoteOff (bool on)              { setSetting (keys::midiNoteOff, on); }
-void QuorNoteAudioProcessor::setCaptureEnabled (bool on)           { setSetting (keys::captureEnabled, on); }
-void QuorNoteAudioProcessor::setChordFriendly (bool on)            { setSetting (keys::chordFriendly, on); }
-void QuorNoteAudioProcessor::setRecordPoly (bool on)               { setSetting (keys::recordPoly, on); }
-void QuorNoteAudioProcessor::setShowTooltips (bool on)             { setSetting (keys::showTooltips, on); }
-void QuorNoteAudioProcessor::setWelcomeShown (bool on)             { setSetting (keys::welcomeShown, on); }
-
-void QuorNoteAudioProcessor::setUserZoomPercent (int percent)
-{
-    percent = juce::jlimit (50, 200, percent);
-    setSetting (keys::userZoomPercent, ((percent + 2) / 5) * 5);
-}
-
-void QuorNoteAudioProcessor::setEditStep (int step)          { setSetting (keys::editStep, juce::jlimit (0, 16, step)); }
-void QuorNoteAudioProcessor::setSamplerMode (int mode)       { setSetting (keys::samplerMode, juce::jlimit (0, 1, mode)); }
-void QuorNoteAudioProcessor::setRhythmMode (int mode)        { setSetting (keys::rhythmMode, juce::jlimit (0, 1, mode)); }
-void QuorNoteAudioProcessor::setCaptureSplitBars (int bars)  { setSetting (keys::captureSplitBars, juce::jlimit (2, 12, bars)); }
-void QuorNoteAudioProcessor::setTheme (int index)            { setSetting (keys::theme, juce::jlimit (0, 3, index)); }
-void QuorNoteAudioProcessor::setPageMode (int mode)          { setSetting (keys::pageMode, juce::jlimit (0, 5, mode)); }
-void QuorNoteAudioProcessor::setInsertScope (int scope)      { setSetting (keys::insertScope, juce::jlimit (0, 2, scope)); }
-void QuorNoteAudioProcessor::setQuantizeGrid (int grid)      { setSetting (keys::quantizeGrid, quantizeGridLimit (grid)); }
-void QuorNoteAudioProcessor::setViewMode (int mode)          { setSetting (keys::viewMode, juce::jlimit (0, 2, mode)); }
-void QuorNoteAudioProcessor::setSpaceMode (int mode)         { setSetting (keys::spaceMode, juce::jlimit (0, 1, mode)); }
-void QuorNoteAudioProcessor::setKeymapSplit (int split)      { setSetting (keys::keymapSplit, split); }
-
-void QuorNoteAudioProcessor::setSplitRatio (float ratio)     { setSetting (keys::splitRatio, (double) ratio); }
-float QuorNoteAudioProcessor::getSplitRatio() const       { return (float) (double) settings.read (keys::splitRatio, 0.35); }
-int QuorNoteAudioProcessor::getKeymapSplit() const        { return (int) settings.read (keys::keymapSplit, 0); }
-int QuorNoteAudioProcessor::getStoredTheme() const        { return (int) settings.read (keys::theme, 1); }
-void QuorNoteAudioProcessor::setDragOutVelocity (int v)   { setSetting (keys::dragOutVelocity, juce::jlimit (0, 3, v)); }
-void QuorNoteAudioProcessor::setDockWidth (int width)     { setSetting (keys::dockWidth, width); }
-void QuorNoteAudioProcessor::setStepCollapsed (const juce::String& tracks) { setSetting (keys::stepCollapsed, tracks); }
-void QuorNoteAudioProcessor::setMonitorPreMute (float level) { setSetting (keys::monitorPreMute, (double) level); }
-
-float QuorNoteAudioProcessor::getMonitorPreMute() const
-{
-    return juce::jlimit (0.0f, 1.0f, (float) settings.read (keys::monitorPreMute, 1.0));
-}
-
-void QuorNoteAudioProcessor::setFold (const juce::Identifier& key, bool folded)
-{
-    static const juce::Identifier* const folds[] = { &keys::samplesFolded, &keys::trackerFolded, &keys::transportFolded,
-                                                     &keys::rhythmFolded, &keys::dockCollapsed, &keys::inspectorFolded };
-    for (const auto* fold : folds)
-        if (*fold == key)
-            setSetting (key, folded);
-}
-
-void QuorNoteAudioProcessor::setDocFontScale (float scale)   { setSetting (keys::docFontScale, (double) juce::jlimit (0.7f, 2.0f, scale)); }
-
 void QuorNoteAudioProcessor::setMonitorGain (float gain)
 {
     gain = std::isfinite (gain) ? juce::jlimit (0.0f, 1.0f, gain) : 0.0f;
-    setSetting (keys::monitorGain, (double) gain);
+    setReal (core::Setting::monitorGain, gain);
     liveBlock.setMonitorGain (gain);
 }
 
-void QuorNoteAudioProcessor::setLastSeenVersion (const juce::String& version) { setSetting (keys::lastSeenVersion, version); }
-void QuorNoteAudioProcessor::setSampleFolder (const juce::File& folder)  { setSetting (keys::sampleFolder, folder.getFullPathName()); }
+int QuorNoteAudioProcessor::getStoredTheme() const { return (int) settings.read (keys::theme, 1); }
 
-bool QuorNoteAudioProcessor::isAutoPreviewOnClick() const { return (bool) settings.read (keys::autoPreviewOnClick, true); }
-bool QuorNoteAudioProcessor::isInspectorFolded() const    { return (bool) settings.read (keys::inspectorFolded, false); }
-bool QuorNoteAudioProcessor::isDockCollapsed() const      { return (bool) settings.read (keys::dockCollapsed, false); }
-bool QuorNoteAudioProcessor::isWelcomeShown() const       { return (bool) settings.read (keys::welcomeShown, true); }
-int QuorNoteAudioProcessor::getDockWidth() const          { return (int) settings.read (keys::dockWidth, 280); }
-juce::String QuorNoteAudioProcessor::getStepCollapsed() const  { return settings.read (keys::stepCollapsed, juce::String()).toString(); }
-juce::String QuorNoteAudioProcessor::getLastSeenVersion() const { return settings.read (keys::lastSeenVersion, juce::String()).toString(); }
+void QuorNoteAudioProcessor::setFold (const juce::Identifier& key, bool folded)
+{
+    for (const auto fold : { core::Setting::samplesFolded, core::Setting::trackerFolded, core::Setting::transportFolded,
+                             core::Setting::rhythmFolded, core::Setting::dockCollapsed, core::Setting::inspectorFolded })
+        if (keys::keyOf (fold) == key)
+            setFlag (fold, folded);
+}
 
 juce::File QuorNoteAudioProcessor::getSampleFolder() const
 {
-    const auto path = settings.read (keys::sampleFolder, juce::String()).toString();
+    const auto path = text (core::Setting::sampleFolder);
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
-float QuorNoteAudioProcessor::getMonitorGain() const
-{
-    const auto gain = (double) settings.read (keys::monitorGain, 1.0);
-    return std::isfinite (gain) ? (float) juce::jlimit (0.0, 1.0, gain) : 1.0f;
-}
-
-int QuorNoteAudioProcessor::getSpaceMode() const       { return juce::jlimit (0, 1, (int) settings.read (keys::spaceMode, 0)); }
-int QuorNoteAudioProcessor::getViewMode() const        { return juce::jlimit (0, 2, (int) settings.read (keys::viewMode, 0)); }
-int QuorNoteAudioProcessor::getDragOutVelocity() const { return juce::jlimit (0, 3, (int) settings.read (keys::dragOutVelocity, 0)); }
-
 void QuorNoteAudioProcessor::setRhythmState (const quornote::RhythmState& state)
 {
-    setSetting (keys::rhythmState, state.toText());
+    setText (core::Setting::rhythmState, state.toText());
 }
 
 quornote::RhythmState QuorNoteAudioProcessor::getRhythmState() const
 {
-    return quornote::RhythmState::fromText (settings.read (keys::rhythmState, juce::String()).toString());
+    return quornote::RhythmState::fromText (text (core::Setting::rhythmState));
 }
 
 juce::StringArray QuorNoteAudioProcessor::getPaletteFavourites() const
 {
-    return splitList (settings.read (keys::paletteFavourites, juce::String()).toString());
+    return splitList (text (core::Setting::paletteFavourites));
 }
 
 juce::StringArray QuorNoteAudioProcessor::getPaletteRecents() const
 {
-    return splitList (settings.read (keys::paletteRecents, juce::String()).toString());
+    return splitList (text (core::Setting::paletteRecents));
 }
 
 void QuorNoteAudioProcessor::togglePaletteFavourite (const juce::String& name)
@@ -797,7 +695,7 @@ void QuorNoteAudioProcessor::togglePaletteFavourite (const juce::String& name)
         list.add (name);
     else
         list.remove (index);
-    setSetting (keys::paletteFavourites, list.joinIntoString ("\n"));
+    setText (core::Setting::paletteFavourites, list.joinIntoString ("\n"));
 }
 
 void QuorNoteAudioProcessor::movePaletteFavourite (const juce::String& name, int offset)
@@ -815,10 +713,10 @@ void QuorNoteAudioProcessor::movePaletteFavourite (const juce::String& name, int
         return;
 
     list.move (from, to);
-    setSetting (keys::paletteFavourites, list.joinIntoString ("\n"));
+    setText (core::Setting::paletteFavourites, list.joinIntoString ("\n"));
 }
 
-void QuorNoteAudioProcessor::clearPaletteFavourites() { setSetting (keys::paletteFavourites, juce::String()); }
+void QuorNoteAudioProcessor::clearPaletteFavourites() { setText (core::Setting::paletteFavourites, {}); }
 
 void QuorNoteAudioProcessor::addPaletteRecent (const juce::String& name)
 {
@@ -829,10 +727,10 @@ void QuorNoteAudioProcessor::addPaletteRecent (const juce::String& name)
     list.removeString (name, false);
     list.insert (0, name);
     list.removeRange (8, list.size());
-    setSetting (keys::paletteRecents, list.joinIntoString ("\n"));
+    setText (core::Setting::paletteRecents, list.joinIntoString ("\n"));
 }
 
-void QuorNoteAudioProcessor::clearPaletteRecents() { setSetting (keys::paletteRecents, juce::String()); }
+void QuorNoteAudioProcessor::clearPaletteRecents() { setText (core::Setting::paletteRecents, {}); }
 
 float QuorNoteAudioProcessor::getSliceSensitivity() const
 {
@@ -994,7 +892,6 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 
     settings.replaceWith (tree);
     readAllCachedSettings();
-    liveBlock.setMonitorGain (getMonitorGain());
 
     // The song goes into the processor with its mark; copies left in the tree would only hold
     // memory and could stand in for the current song in a later save.

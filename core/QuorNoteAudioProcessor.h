@@ -222,84 +222,116 @@ public:
     commands::SampleEditContext makeSampleEditContext() override;
 
     //============================================================================== Settings
+    // Every setting is a row of core/SettingsTable.h, read and written by its type below; the
+    // named calls after them are the same reads and writes under the names the panels use.
+    bool flag (core::Setting setting) const noexcept override { return mirrors[rowOf (setting)] != 0.0; }
+    int whole (core::Setting setting) const noexcept override { return (int) mirrors[rowOf (setting)]; }
+    float real (core::Setting setting) const noexcept override { return (float) mirrors[rowOf (setting)]; }
+    juce::String text (core::Setting setting) const override { return settings.text (setting); }
+    void setFlag (core::Setting setting, bool on) override { settings.write (setting, on ? 1.0 : 0.0); }
+    void setWhole (core::Setting setting, int value) override { settings.write (setting, (double) value); }
+    void setReal (core::Setting setting, float value) override { settings.write (setting, (double) value); }
+    void setText (core::Setting setting, const juce::String& value) override { settings.write (setting, value); }
+
+    /** Also moves the live block's copy when the tree already held the index (a MIDI program
+        change moved only that copy), and drops the sample selection. */
     void setActiveInstrument (int index);
-    void setMidiProgramChangeEnabled (bool) override;
-    void setOffsetPreferOxx (bool) override;
-    void setHudEnabled (bool) override;
-    void setAutoZc (bool) override;
-    void setClickAuditionEnabled (bool) override;
-    void setAutoPreviewOnClick (bool) override;
-    void setSamplesFolded (bool);
-    void setTrackerFolded (bool);
-    void setTransportFolded (bool);
-    void setRhythmFolded (bool);
-    void setAutoNoteOff (bool) override;
-    void setMidiNoteOff (bool) override;
-    void setCaptureEnabled (bool) override;
-    void setChordFriendly (bool) override;
-    void setRecordPoly (bool) override;
-    void setShowTooltips (bool) override;
-    void setWelcomeShown (bool) override;
-
-    void setUserZoomPercent (int) override;
-    void setEditStep (int);
-    void setSamplerMode (int);
-    void setRhythmMode (int);
-    void setCaptureSplitBars (int) override;
-    void setTheme (int) override;
-    void setPageMode (int) override;
-    void setInsertScope (int) override;
-    void setQuantizeGrid (int);
-    void setViewMode (int) override;
-    void setSpaceMode (int);
-    void setKeymapSplit (int) override;
-
-    void setSplitRatio (float);
-    float getSplitRatio() const;
-    int getKeymapSplit() const override;
-    /** The theme index as the settings tree holds it, not limited to the four themes. */
-    int getStoredTheme() const;
-    void setDragOutVelocity (int) override;
-    void setDockWidth (int);
-    void setStepCollapsed (const juce::String&);
-    /** The master level kept while the output is muted (0..1; 1 when none was kept). */
-    void setMonitorPreMute (float);
-    float getMonitorPreMute() const;
+    void setMidiProgramChangeEnabled (bool on)  { setFlag (core::Setting::midiProgramChangeEnabled, on); }
+    void setOffsetPreferOxx (bool on)           { setFlag (core::Setting::offsetPreferOxx, on); }
+    void setHudEnabled (bool on)                { setFlag (core::Setting::hudEnabled, on); }
+    void setAutoZc (bool on) override           { setFlag (core::Setting::autoZc, on); }
+    void setClickAuditionEnabled (bool on)      { setFlag (core::Setting::clickAuditionEnabled, on); }
+    void setAutoPreviewOnClick (bool on)        { setFlag (core::Setting::autoPreviewOnClick, on); }
+    void setSamplesFolded (bool on)             { setFlag (core::Setting::samplesFolded, on); }
+    void setTrackerFolded (bool on)             { setFlag (core::Setting::trackerFolded, on); }
+    void setTransportFolded (bool on)           { setFlag (core::Setting::transportFolded, on); }
+    void setRhythmFolded (bool on)              { setFlag (core::Setting::rhythmFolded, on); }
+    void setAutoNoteOff (bool on)               { setFlag (core::Setting::autoNoteOff, on); }
+    void setMidiNoteOff (bool on)               { setFlag (core::Setting::midiNoteOff, on); }
+    void setCaptureEnabled (bool on)            { setFlag (core::Setting::captureEnabled, on); }
+    void setChordFriendly (bool on)             { setFlag (core::Setting::chordFriendly, on); }
+    void setRecordPoly (bool on)                { setFlag (core::Setting::recordPoly, on); }
+    void setShowTooltips (bool on)              { setFlag (core::Setting::showTooltips, on); }
+    void setWelcomeShown (bool on)              { setFlag (core::Setting::welcomeShown, on); }
     /** Stores one of the fold settings (samples, tracker, transport, rhythm, dock, inspector). */
     void setFold (const juce::Identifier& key, bool folded);
-    void setDocFontScale (float) override;
+
+    void setUserZoomPercent (int percent)       { setWhole (core::Setting::userZoomPercent, percent); }
+    void setEditStep (int step)                 { setWhole (core::Setting::editStep, step); }
+    void setSamplerMode (int mode)              { setWhole (core::Setting::samplerMode, mode); }
+    void setRhythmMode (int mode)               { setWhole (core::Setting::rhythmMode, mode); }
+    void setCaptureSplitBars (int bars)         { setWhole (core::Setting::captureSplitBars, bars); }
+    void setTheme (int index)                   { setWhole (core::Setting::theme, index); }
+    void setPageMode (int mode)                 { setWhole (core::Setting::pageMode, mode); }
+    void setInsertScope (int scope)             { setWhole (core::Setting::insertScope, scope); }
+    void setQuantizeGrid (int grid)             { setWhole (core::Setting::quantizeGrid, grid); }
+    void setViewMode (int mode)                 { setWhole (core::Setting::viewMode, mode); }
+    void setSpaceMode (int mode)                { setWhole (core::Setting::spaceMode, mode); }
+    void setKeymapSplit (int split) override    { setWhole (core::Setting::keymapSplit, split); }
+    void setDragOutVelocity (int velocity)      { setWhole (core::Setting::dragOutVelocity, velocity); }
+    void setDockWidth (int width)               { setWhole (core::Setting::dockWidth, width); }
+
+    void setSplitRatio (float ratio)            { setReal (core::Setting::splitRatio, ratio); }
+    void setDocFontScale (float scale)          { setReal (core::Setting::docFontScale, scale); }
+    /** The output's level, 0..1; anything that is not a number mutes it. */
     void setMonitorGain (float);
-    void setLastSeenVersion (const juce::String&);
+    /** The master level kept while the output is muted (0..1; 1 when none was kept). */
+    void setMonitorPreMute (float level)        { setReal (core::Setting::monitorPreMute, level); }
+
+    void setStepCollapsed (const juce::String& tracks)   { setText (core::Setting::stepCollapsed, tracks); }
+    void setLastSeenVersion (const juce::String& version) { setText (core::Setting::lastSeenVersion, version); }
     /** Where the sample choosers open: the folder of the last sample chosen in one, kept with
         the session. An empty or relative path is no folder. */
-    void setSampleFolder (const juce::File&);
+    void setSampleFolder (const juce::File& folder)      { setText (core::Setting::sampleFolder, folder.getFullPathName()); }
 
-    bool isMidiProgramChangeEnabled() const noexcept override { return liveBlock.isMidiProgramChangeEnabled(); }
-    bool getOffsetPreferOxx() const noexcept override { return offsetPreferOxx; }
-    bool isHudEnabled() const noexcept override { return hudEnabled; }
-    bool isAutoZc() const noexcept override { return autoZc; }
-    bool isClickAuditionEnabled() const noexcept override { return clickAuditionEnabled; }
-    bool isAutoNoteOff() const noexcept override { return autoNoteOff; }
-    bool isMidiNoteOff() const noexcept override { return midiNoteOff; }
-    bool isChordFriendly() const noexcept override { return chordFriendly; }
-    bool getShowTooltips() const noexcept override { return showTooltips; }
-    int getTheme() const noexcept override { return theme; }
-    bool isCaptureEnabled() const noexcept override { return liveBlock.isCaptureEnabled(); }
+    // The audio thread's copies: a MIDI program change moves the active instrument there.
     int getActiveInstrument() const noexcept override { return liveBlock.getActiveInstrument(); }
-    int getUserZoomPercent() const noexcept override { return userZoomPercent; }
-    int getEditStep() const noexcept { return editStep; }
-    bool isSamplesFolded() const noexcept { return samplesFolded; }
-    bool isTrackerFolded() const noexcept { return trackerFolded; }
-    bool isTransportFolded() const noexcept { return transportFolded; }
-    bool isRhythmFolded() const noexcept { return rhythmFolded; }
-    int getSamplerMode() const noexcept { return samplerMode; }
-    int getRhythmMode() const noexcept { return rhythmMode; }
-    int getCaptureSplitBars() const noexcept override { return captureSplitBars; }
-    bool isRecordPoly() const noexcept override { return recordPoly; }
-    int getPageMode() const noexcept override { return pageMode; }
-    int getInsertScope() const noexcept override { return insertScope; }
-    int getQuantizeGrid() const noexcept { return quantizeGrid; }
-    float getDocFontScale() const noexcept override { return docFontScale; }
+    bool isMidiProgramChangeEnabled() const noexcept { return liveBlock.isMidiProgramChangeEnabled(); }
+    bool isCaptureEnabled() const noexcept { return liveBlock.isCaptureEnabled(); }
+
+    bool getOffsetPreferOxx() const noexcept    { return flag (core::Setting::offsetPreferOxx); }
+    bool isHudEnabled() const noexcept          { return flag (core::Setting::hudEnabled); }
+    bool isAutoZc() const noexcept override     { return flag (core::Setting::autoZc); }
+    bool isClickAuditionEnabled() const noexcept { return flag (core::Setting::clickAuditionEnabled); }
+    bool isAutoPreviewOnClick() const noexcept  { return flag (core::Setting::autoPreviewOnClick); }
+    bool isSamplesFolded() const noexcept       { return flag (core::Setting::samplesFolded); }
+    bool isTrackerFolded() const noexcept       { return flag (core::Setting::trackerFolded); }
+    bool isTransportFolded() const noexcept     { return flag (core::Setting::transportFolded); }
+    bool isRhythmFolded() const noexcept        { return flag (core::Setting::rhythmFolded); }
+    bool isInspectorFolded() const noexcept     { return flag (core::Setting::inspectorFolded); }
+    bool isDockCollapsed() const noexcept       { return flag (core::Setting::dockCollapsed); }
+    bool isAutoNoteOff() const noexcept         { return flag (core::Setting::autoNoteOff); }
+    bool isMidiNoteOff() const noexcept         { return flag (core::Setting::midiNoteOff); }
+    bool isChordFriendly() const noexcept       { return flag (core::Setting::chordFriendly); }
+    bool isRecordPoly() const noexcept          { return flag (core::Setting::recordPoly); }
+    bool getShowTooltips() const noexcept       { return flag (core::Setting::showTooltips); }
+    bool isWelcomeShown() const noexcept        { return flag (core::Setting::welcomeShown); }
+
+    int getUserZoomPercent() const noexcept     { return whole (core::Setting::userZoomPercent); }
+    int getEditStep() const noexcept            { return whole (core::Setting::editStep); }
+    int getSamplerMode() const noexcept         { return whole (core::Setting::samplerMode); }
+    int getRhythmMode() const noexcept          { return whole (core::Setting::rhythmMode); }
+    int getCaptureSplitBars() const noexcept    { return whole (core::Setting::captureSplitBars); }
+    int getTheme() const noexcept               { return whole (core::Setting::theme); }
+    /** The theme index as the settings tree holds it, not limited to the four themes. */
+    int getStoredTheme() const;
+    int getPageMode() const noexcept            { return whole (core::Setting::pageMode); }
+    int getInsertScope() const noexcept         { return whole (core::Setting::insertScope); }
+    int getQuantizeGrid() const noexcept        { return whole (core::Setting::quantizeGrid); }
+    int getViewMode() const noexcept            { return whole (core::Setting::viewMode); }
+    int getSpaceMode() const noexcept           { return whole (core::Setting::spaceMode); }
+    int getKeymapSplit() const noexcept override { return whole (core::Setting::keymapSplit); }
+    int getDragOutVelocity() const noexcept     { return whole (core::Setting::dragOutVelocity); }
+    int getDockWidth() const noexcept           { return whole (core::Setting::dockWidth); }
+
+    float getSplitRatio() const noexcept        { return real (core::Setting::splitRatio); }
+    float getDocFontScale() const noexcept      { return real (core::Setting::docFontScale); }
+    float getMonitorGain() const noexcept       { return real (core::Setting::monitorGain); }
+    float getMonitorPreMute() const noexcept    { return real (core::Setting::monitorPreMute); }
+
+    juce::String getStepCollapsed() const       { return text (core::Setting::stepCollapsed); }
+    juce::String getLastSeenVersion() const     { return text (core::Setting::lastSeenVersion); }
+    juce::File getSampleFolder() const;
 
     /** The sample chosen within the active instrument, as the user left it (not clamped). */
     int getSelectedSample() const noexcept override { return selectedSample; }
@@ -308,19 +340,6 @@ public:
     /** The sequence strip refuses slot changes, resizing, reordering, adding and deleting. */
     bool isSequenceLocked() const noexcept { return sequenceLocked; }
     void setSequenceLocked (bool locked) noexcept { sequenceLocked = locked; }
-
-    bool isAutoPreviewOnClick() const override;
-    bool isInspectorFolded() const;
-    float getMonitorGain() const;
-    int getSpaceMode() const;
-    bool isDockCollapsed() const;
-    juce::String getStepCollapsed() const;
-    int getDockWidth() const;
-    int getViewMode() const override;
-    bool isWelcomeShown() const override;
-    int getDragOutVelocity() const override;
-    juce::String getLastSeenVersion() const;
-    juce::File getSampleFolder() const;
 
     void setRhythmState (const quornote::RhythmState&);
     quornote::RhythmState getRhythmState() const;
@@ -435,31 +454,11 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     core::SettingsStore settings { parameters };   // the one writer of the parameters' state tree
 
-    // Mirrors of the state tree, read without touching it. The live block keeps the ones the
-    // audio thread reads (the active instrument, program changes, capture).
-    bool offsetPreferOxx = false;
-    bool hudEnabled = true;
-    bool autoZc = false;
-    bool clickAuditionEnabled = true;
-    std::int32_t userZoomPercent = 100;
-    std::int32_t editStep = 1;
-    bool samplesFolded = false;
-    bool trackerFolded = false;
-    bool transportFolded = true;
-    bool rhythmFolded = true;
-    std::int32_t samplerMode = 0;
-    std::int32_t rhythmMode = 1;
-    bool autoNoteOff = false;
-    bool midiNoteOff = true;
-    std::int32_t captureSplitBars = 5;
-    bool chordFriendly = false;
-    bool recordPoly = true;
-    bool showTooltips = true;
-    std::int32_t theme = 1;
-    std::int32_t pageMode = 1;
-    std::int32_t insertScope = 0;
-    std::int32_t quantizeGrid = 1;
-    float docFontScale = 1.0f;
+    // Mirrors of the settings, read without touching the tree: every row of the settings table
+    // as its row limits it (a flag 0 or 1; text rows hold nothing here). The live block keeps its
+    // own copies of the rows the audio thread reads.
+    std::array<double, core::numSettings> mirrors {};
+    static constexpr std::size_t rowOf (core::Setting setting) noexcept { return static_cast<std::size_t> (setting); }
     std::int32_t selectedSample = 0;
     bool sequenceLocked = false;
 
@@ -487,14 +486,14 @@ private:
 
     StateListener stateListener { *this };
 
-    /** Stores one cached key's value after its read limits; false when the key is not cached. */
-    bool applyCachedSetting (const juce::Identifier& key, const juce::var& value);
+    /** Takes the setting's value from the store into its mirror, and into the live block when the
+        audio thread reads it. */
+    void mirror (core::Setting setting);
     void readAllCachedSettings();
     /** Installs a song from `origin`; `file` is where an opened song came from and `changed` says
         whether a restored one holds work no file keeps. */
     void installSong (engine::ReadySong&& newSong, bool lockSequence, SongOrigin origin, const juce::File& file = {},
                       bool changed = false);
-    void setSetting (const juce::Identifier& key, const juce::var& value);
     void restoreState (const char* bytes, int numBytes);
     /** What a session chunk says of its song: the file it came from, and the fingerprint of the
         song's bytes when the file held them (both empty when the chunk says nothing). */

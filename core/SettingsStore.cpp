@@ -2,8 +2,60 @@
 
 #include "core/StateKeys.h"
 
+#include <cmath>
+
 namespace core
 {
+
+double SettingsStore::number (Setting setting) const
+{
+    const auto& spec = specOf (setting);
+    const auto stored = parameters.state.getProperty (stateKeys::keyOf (setting));
+    if (stored.isVoid())
+        return spec.fallback;
+
+    switch (spec.type)
+    {
+        case SettingType::flag:  return (bool) stored ? 1.0 : 0.0;
+        case SettingType::whole: return limitedRead (spec, (int) stored);
+        case SettingType::real:  return limitedRead (spec, (double) stored);
+        case SettingType::text:  return 0.0;
+    }
+    return spec.fallback;
+}
+
+juce::String SettingsStore::text (Setting setting) const
+{
+    return parameters.state.getProperty (stateKeys::keyOf (setting), juce::String()).toString();
+}
+
+void SettingsStore::write (Setting setting, double value)
+{
+    const auto& spec = specOf (setting);
+    const auto& key = stateKeys::keyOf (setting);
+    switch (spec.type)
+    {
+        case SettingType::flag:
+            write (key, value != 0.0);
+            break;
+        case SettingType::whole:
+            write (key, (int) limitedWrite (spec, value));
+            break;
+        case SettingType::real:
+            if (std::isfinite (value))
+                write (key, limitedWrite (spec, value));
+            break;
+        case SettingType::text:
+            jassertfalse;   // a text setting is written as text
+            break;
+    }
+}
+
+void SettingsStore::write (Setting setting, const juce::String& value)
+{
+    jassert (specOf (setting).type == SettingType::text);
+    write (stateKeys::keyOf (setting), value);
+}
 
 void SettingsStore::write (const juce::Identifier& key, const juce::var& value)
 {

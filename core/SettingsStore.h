@@ -1,7 +1,10 @@
 // The session's settings as the state tree holds them. This is the tree's one writer: the
 // processor's typed setters, the session restore and the session chunk all go through it, so the
-// tree's listeners (the processor's cached copies) hear of every change.
+// tree's listeners (the processor's mirrors) hear of every change. It reads and writes each
+// setting as its row of the settings table says.
 #pragma once
+
+#include "core/SettingsTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +15,18 @@ class SettingsStore
 {
 public:
     explicit SettingsStore (juce::AudioProcessorValueTreeState& parameters) noexcept : parameters (parameters) {}
+
+    /** A flag (0 or 1), whole or real setting as its row limits it; the row's fallback when the
+        tree holds none. A text setting reads as 0. */
+    double number (Setting setting) const;
+    /** A text setting; empty when the tree holds none. */
+    juce::String text (Setting setting) const;
+
+    /** Stores a flag (0 or 1), whole or real setting as its type, within its row's limits; a
+        real that is not a number is not stored. */
+    void write (Setting setting, double value);
+    /** Stores a text setting. */
+    void write (Setting setting, const juce::String& value);
 
     /** Stores the value; the tree tells its listeners only when the stored value changes. */
     void write (const juce::Identifier& key, const juce::var& value);

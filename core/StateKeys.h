@@ -1,6 +1,9 @@
-// Identifiers of the processor's state tree: the tree type and every property it may hold.
+// Identifiers of the processor's state tree: the tree type and every property it may hold (the
+// settings' come from the settings table).
 // Created once at start-up and compared by identity; owned by nobody (static data).
 #pragma once
+
+#include "core/SettingsTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,50 +24,33 @@ inline const juce::Identifier songSaved { "songSaved" };
 // file holds it: the song is then read from the file beside the window at the next start.
 inline const juce::Identifier songInFile { "songInFile" };
 
-inline const juce::Identifier activeInstrument { "activeInstrument" };
-inline const juce::Identifier midiProgramChangeEnabled { "midiProgramChangeEnabled" };
-inline const juce::Identifier offsetPreferOxx { "offsetPreferOxx" };
-inline const juce::Identifier hudEnabled { "hudEnabled" };
-inline const juce::Identifier autoZc { "autoZc" };
-inline const juce::Identifier clickAuditionEnabled { "clickAuditionEnabled" };
-inline const juce::Identifier autoPreviewOnClick { "autoPreviewOnClick" };
-inline const juce::Identifier inspectorFolded { "inspectorFolded" };
-inline const juce::Identifier userZoomPercent { "userZoomPercent" };
-inline const juce::Identifier editStep { "editStep" };
-inline const juce::Identifier samplesFolded { "samplesFolded" };
-inline const juce::Identifier trackerFolded { "trackerFolded" };
-inline const juce::Identifier transportFolded { "transportFolded" };
-inline const juce::Identifier rhythmFolded { "rhythmFolded" };
-inline const juce::Identifier splitRatio { "splitRatio" };
-inline const juce::Identifier monitorGain { "monitorGain" };
-inline const juce::Identifier monitorPreMute { "monitorPreMute" };
-inline const juce::Identifier rhythmState { "rhythmState" };
-inline const juce::Identifier stepCollapsed { "stepCollapsed" };
-inline const juce::Identifier dockCollapsed { "dockCollapsed" };
-inline const juce::Identifier dockWidth { "dockWidth" };
-inline const juce::Identifier keymapSplit { "keymapSplit" };
-inline const juce::Identifier sampleFolder { "sampleFolder" };
-inline const juce::Identifier samplerMode { "samplerMode" };
-inline const juce::Identifier rhythmMode { "rhythmMode" };
-inline const juce::Identifier autoNoteOff { "autoNoteOff" };
-inline const juce::Identifier midiNoteOff { "midiNoteOff" };
-inline const juce::Identifier captureEnabled { "captureEnabled" };
-inline const juce::Identifier captureSplitBars { "captureSplitBars" };
-inline const juce::Identifier chordFriendly { "chordFriendly" };
-inline const juce::Identifier recordPoly { "recordPoly" };
-inline const juce::Identifier showTooltips { "showTooltips" };
-inline const juce::Identifier theme { "theme" };
-inline const juce::Identifier paletteRecents { "paletteRecents" };
-inline const juce::Identifier paletteFavourites { "paletteFavourites" };
-inline const juce::Identifier pageMode { "pageMode" };
-inline const juce::Identifier insertScope { "insertScope" };
-inline const juce::Identifier quantizeGrid { "quantizeGrid" };
-inline const juce::Identifier viewMode { "viewMode" };
-inline const juce::Identifier spaceMode { "spaceMode" };
-inline const juce::Identifier docFontScale { "docFontScale" };
-inline const juce::Identifier welcomeShown { "welcomeShown" };
-inline const juce::Identifier dragOutVelocity { "dragOutVelocity" };
-inline const juce::Identifier lastSeenVersion { "lastSeenVersion" };
+// The settings, one key a row of the settings table (core/SettingsTable.h).
+#define QUOR_STATE_KEY(key, ...) inline const juce::Identifier key { #key };
+QUOR_SETTINGS (QUOR_STATE_KEY)
+#undef QUOR_STATE_KEY
+
+/** The key a setting is stored under. */
+inline const juce::Identifier& keyOf (Setting setting)
+{
+    static const juce::Identifier* const keys[] = {
+#define QUOR_STATE_KEY_ADDRESS(key, ...) &key,
+        QUOR_SETTINGS (QUOR_STATE_KEY_ADDRESS)
+#undef QUOR_STATE_KEY_ADDRESS
+    };
+    return *keys[static_cast<std::size_t> (setting)];
+}
+
+/** The setting stored under a key; false when the key is none of the settings'. */
+inline bool findSetting (const juce::Identifier& key, Setting& found)
+{
+    for (const auto setting : allSettings())
+        if (keyOf (setting) == key)
+        {
+            found = setting;
+            return true;
+        }
+    return false;
+}
 
 // The automatable parameter, stored by the framework as a child of the same tree.
 inline const juce::String sliceSensitivityParameterId { "sliceSensitivity" };

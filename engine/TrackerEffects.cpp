@@ -248,9 +248,15 @@ void RenderContext::applyCell (const core::NoteColumn& cell, int k)
         playNoteOnLastSample (k, cell.note);
 
     // XM: an instrument under tone portamento, with its note or alone, starts the instrument
-    // again on the running sample as a re-strike does; the volume column then counts.
+    // again on the running sample as a re-strike does; the volume column then counts. The note
+    // goes on, so the volume it started with may be one a slide has long since left (a note
+    // started silent and faded in): FastTracker 2 takes the sample's own volume instead.
     if (isXmProfile (*this) && glides && cell.instrument != 0 && (noteWithInstrument || cell.note == core::NoteColumn::emptyNote))
+    {
+        if (const auto* v = voiceOf (k); v != nullptr && v->active && v->sample != nullptr)
+            ch.noteGain = v->sample->volume * noteTrackVolume (k);
         restrikeInstrument (*this, k);
+    }
 
     // 9. The volume column of a cell that starts nothing sets the running note's volume.
     if (! triggers && cell.volume != core::NoteColumn::noVolume)

@@ -83,6 +83,26 @@ void removeOldLeftoversOf (const juce::File& target)
     }
 }
 
+/** The highest magnitude the closed file decodes to, over all its frames and channels. */
+float decodedPeakOf (const juce::File& file, int format)
+{
+    const auto reader = readerFor (file, format);
+    if (reader == nullptr || reader->numChannels < 1)
+        return 0.0f;
+
+    constexpr int block = 1 << 16;
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, block);
+    float peak = 0.0f;
+    for (juce::int64 at = 0; at < reader->lengthInSamples; at += block)
+    {
+        const auto n = (int) std::min<juce::int64> (block, reader->lengthInSamples - at);
+        if (! reader->read (&buffer, 0, n, at, true, true))
+            break;
+        peak = std::max (peak, buffer.getMagnitude (0, n));
+    }
+    return peak;
+}
+
 bool fail (juce::String* whyFailed, const juce::String& why)
 {
     if (whyFailed != nullptr)
@@ -148,6 +168,9 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
     if (! folder.isDirectory())
         return fail (whyFailed, "The folder does not exist and could not be made: " + folder.getFullPathName());
 
+    // The level of the rendered take, after the limiter, as the writer gets it.
+    float level = 1.0f;
+
     // Written as every file is, through the one writer that puts a whole file in place: a cancel,
     // a failure or a kill leaves the earlier file, and the next export of it takes away what a
     // killed one left beside it.
@@ -168,9 +191,21 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
         }
 
         std::vector<int> scratch;
-        const auto write = [&writer, &scratch, channels] (const float* left, const float* right, int n)
+        std::vector<float> lowered;
+        const auto write = [&writer, &scratch, &lowered, channels, level] (const float* left, const float* right, int n)
         {
             const float* data[] = { left, right };
+            if (level != 1.0f)
+            {
+                lowered.resize (2 * (size_t) n);
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto* out = lowered.data() + (size_t) c * (size_t) n;
+                    for (int i = 0; i < n; ++i)
+                        out[i] = data[c][i] * level;
+                    data[c] = out;
+                }
+            }
             return writeFloatBlock (*writer, data, channels, n, scratch);
         };
 
@@ -184,16 +219,41 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
             why = "Writing " + target.getFileName() + " in " + folder.getFullPathName() + " failed. The disk may be full.";
         return why.isEmpty();
     };
+
+    // A lossy codec gives back more than it was given: where the limiter holds a song just under
+    // full scale a decoded Ogg Vorbis file peaks some 15 % above it, and every decoder to fixed
+    // point clips there. Such a take is encoded again, lower by what it went over, before it
+    // replaces anything; a take that decodes within full scale keeps its level, and so do WAV and
+    // FLAC, which give back what they were given.
+    const bool lossy = settings.format == exportOgg;
+    constexpr float lossyCeiling = 0.985f, lossyAim = 0.97f;
+    constexpr int lossyTakes = 3;
+    int take = 1;
+    float decodedPeak = 0.0f;
+
     const auto readsBack = [&] (const juce::File& written, juce::String& why)
     {
-        if (readsBackWhole (written, settings, frames.totalFrames, channels))
-            return true;
-        why = "The written file did not read back whole (is the disk full?): " + folder.getFullPathName();
-        return false;
+        if (! readsBackWhole (written, settings, frames.totalFrames, channels))
+        {
+            why = "The written file did not read back whole (is the disk full?): " + folder.getFullPathName();
+            return false;
+        }
+        decodedPeak = lossy && take < lossyTakes ? decodedPeakOf (written, settings.format) : 0.0f;
+        return decodedPeak <= lossyCeiling;
     };
 
-    if (juce::String why; ! formats::writeFileInPlace (target, why, writeTake, readsBack))
-        return fail (whyFailed, why);
+    for (;; ++take)
+    {
+        decodedPeak = 0.0f;
+        if (juce::String why; ! formats::writeFileInPlace (target, why, writeTake, readsBack))
+        {
+            if (decodedPeak <= lossyCeiling || take >= lossyTakes)
+                return fail (whyFailed, why);
+            level *= lossyAim / decodedPeak;
+            continue;
+        }
+        break;
+    }
     removeOldLeftoversOf (target);
 
     if (progress != nullptr)

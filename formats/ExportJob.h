@@ -16,7 +16,8 @@ using ExportProgress = std::function<bool (float fraction)>;
 /** Renders the snapshot (twice when normalising) and writes it through the writer that puts every
     finished file in place (writeFileInPlace), into a hidden temporary file beside the target. The
     closed file is read back with its format's reader: only when it holds every rendered frame
-    does it replace the target. Any failure or cancel leaves the target as it was and removes the
+    does it replace the target. An Ogg Vorbis file that decodes above full scale is encoded again
+    at a lower level (at most twice) before it replaces the target. Any failure or cancel leaves the target as it was and removes the
     temporary file, and an export that succeeds takes away what killed exports of the same file
     left; `whyFailed` then says what failed and where. True when the target now holds the export. */
 bool runExportJob (const engine::SongSnapshot&, const juce::File& target, const ExportRenderSettings&,

@@ -16,7 +16,10 @@ FileKind kindOfFile (const juce::File& file)
     // The status of the path, never an open: that alone would wait on a pipe nobody writes into.
     std::error_code ec;
     using std::filesystem::file_type;
-    switch (std::filesystem::status (std::filesystem::path (file.getFullPathName().toStdString()), ec).type())
+    const auto status = std::filesystem::status (std::filesystem::path (file.getFullPathName().toStdString()), ec);
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        return FileKind::linkLoop;
+    switch (status.type())
     {
         case file_type::regular:   return FileKind::regular;
         case file_type::directory: return FileKind::folder;
@@ -26,6 +29,8 @@ FileKind kindOfFile (const juce::File& file)
         case file_type::socket:    return FileKind::socket;
         case file_type::not_found:
         case file_type::none:      return FileKind::missing;
+        case file_type::symlink:
+        case file_type::unknown:
         default:                   return ec ? FileKind::missing : FileKind::other;
     }
 }
@@ -54,21 +59,41 @@ namespace
     }
 }
 
+namespace
+{
+    /** What the path is, when that is no plain file to read or write ("… is a device, not a song
+        file."); empty for a plain file and for nothing. */
+    juce::String whyNotAPlainFile (const juce::File& file, FileKind kind, const juce::String& whatItShouldBe)
+    {
+        const auto isNot = [&] (const char* itIs) { return file.getFullPathName() + " is " + itIs + ", not " + whatItShouldBe + "."; };
+        switch (kind)
+        {
+            case FileKind::folder:   return isNot ("a folder");
+            case FileKind::device:   return isNot ("a device");
+            case FileKind::pipe:     return isNot ("a pipe");
+            case FileKind::socket:   return isNot ("a socket");
+            case FileKind::linkLoop: return isNot ("a loop of symbolic links");
+            case FileKind::other:    return isNot ("no plain file");
+            case FileKind::missing:
+            case FileKind::regular:  break;
+        }
+        return {};
+    }
+}
+
 juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe, std::int64_t maxBytes)
 {
-    const auto path = file.getFullPathName();
-    const auto isNot = [&] (const char* itIs) { return path + " is " + itIs + ", not " + whatItShouldBe + "."; };
-    switch (kindOfFile (file))
-    {
-        case FileKind::missing: return "File does not exist: " + path;
-        case FileKind::folder:  return isNot ("a folder");
-        case FileKind::device:  return isNot ("a device");
-        case FileKind::pipe:    return isNot ("a pipe");
-        case FileKind::socket:  return isNot ("a socket");
-        case FileKind::other:   return isNot ("no plain file");
-        case FileKind::regular: break;
-    }
+    const auto kind = kindOfFile (file);
+    if (kind == FileKind::missing)
+        return "File does not exist: " + file.getFullPathName();
+    if (kind != FileKind::regular)
+        return whyNotAPlainFile (file, kind, whatItShouldBe);
     return file.getSize() > maxBytes ? tooLarge (file, whatItShouldBe, maxBytes) : juce::String();
+}
+
+juce::String whyNotWritable (const juce::File& file, const juce::String& whatItShouldBe)
+{
+    return whyNotAPlainFile (file, kindOfFile (file), whatItShouldBe);
 }
 
 std::unique_ptr<juce::FileInputStream> openFileToRead (const juce::File& file, const juce::String& whatItShouldBe,

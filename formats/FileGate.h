@@ -13,8 +13,9 @@
 namespace formats
 {
 
-/** What a path names, a link counting as what it points to. */
-enum class FileKind { missing, regular, folder, device, pipe, socket, other };
+/** What a path names, a link counting as what it points to; a link that leads back to itself
+    through its chain of links (a loop) points to nothing that can be opened. */
+enum class FileKind { missing, regular, folder, device, pipe, socket, linkLoop, other };
 
 FileKind kindOfFile (const juce::File& file);
 
@@ -27,10 +28,14 @@ constexpr std::int64_t maxArchiveFileBytes = std::int64_t (4) << 30;
 constexpr std::int64_t maxSoundFileBytes = std::int64_t (4) << 30;
 
 /** Why `file` cannot be read as `whatItShouldBe` ("a song file"), said with its full path: it does
-    not exist, is a folder, device, pipe or socket, or holds more than `maxBytes`. Empty when
-    nothing stands in the way. */
+    not exist, is a folder, device, pipe, socket or a loop of links, or holds more than `maxBytes`.
+    Empty when nothing stands in the way. */
 juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe,
                              std::int64_t maxBytes = std::numeric_limits<std::int64_t>::max());
+
+/** Why `file` cannot be written as `whatItShouldBe` ("an audio file"), in whyNotReadable's words:
+    it is a folder, device, pipe, socket or a loop of links. Empty for a plain file or nothing yet. */
+juce::String whyNotWritable (const juce::File& file, const juce::String& whatItShouldBe);
 
 /** The file opened for reading when whyNotReadable finds nothing against it and the system opens
     it; else null with `whyNot` set, naming the file and the cause. */

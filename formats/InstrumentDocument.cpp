@@ -16,6 +16,12 @@ namespace formats
 
 namespace
 {
+    /** Whether the sample's audio is written as an entry: it holds a frame of its channels. */
+    bool hasAudioEntry (const core::Sample& sample)
+    {
+        return sample.channels > 0 && sample.frames.size() >= (size_t) sample.channels;
+    }
+
     juce::var sampleToJson (const core::Sample& sample, SampleAudioRef audio)
     {
         auto obj = makeJsonObject();
@@ -50,6 +56,11 @@ namespace
         setKey (obj, "bpm_confidence", (double) sample.bpmConfidence);
         setKey (obj, "colour_seed", (int) sample.colourSeed);
         setKey (obj, "module_sample", sample.moduleSample);
+
+        // A reader then knows that the audio entry belongs there: without it, the entry is
+        // missing, not a sample without audio (those have no entry).
+        if (hasAudioEntry (sample))
+            setKey (obj, "has_audio", true);
 
         // Only samples read from a file of known depth carry the keys, so files written before
         // they existed and samples made here stay as they were.
@@ -112,6 +123,11 @@ namespace
 }
 
 //==============================================================================
+juce::String AbsentAudio::describe() const
+{
+    return "sample " + juce::String (sampleIndex) + (sampleName.isNotEmpty() ? " \"" + sampleName + "\"" : juce::String());
+}
+
 juce::var envelopeToJson (const core::Envelope& envelope)
 {
     auto obj = makeJsonObject();
@@ -202,7 +218,7 @@ juce::var instrumentToJson (const core::Instrument& instrument, const std::vecto
 
 bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int bitsPerSample)
 {
-    if (sample.frames.empty() || sample.channels <= 0 || sample.frames.size() < (size_t) sample.channels)
+    if (! hasAudioEntry (sample))
         return true;
 
     auto input = SampleWavInput::of (sample, bitsPerSample);
@@ -280,15 +296,16 @@ bool decodeSampleWav (const juce::MemoryBlock& bytes, core::Sample& sample)
 
 namespace
 {
-    enum class AudioRead { done, undecodable, overBudget };
+    enum class AudioRead { done, absent, undecodable, overBudget };
 
     /** Decodes the audio of the entry `index` of instrument `owner` within what the budget has
         left; samples that name an entry decoded before share its audio instead. */
-    AudioRead readSampleAudio (const SongAudioLookup& findAudio, int owner, int lookupOwner, int index, core::Sample& sample,
+    AudioRead readSampleAudio (const SongAudioLookup& findAudio, int owner, int lookupOwner, int index, bool expected,
+                               core::Sample& sample,
                                LoadBudget& budget, DecodedEntries& decoded, juce::String& reason)
     {
         if (findAudio == nullptr)
-            return AudioRead::done;
+            return expected ? AudioRead::absent : AudioRead::done;
 
         const auto key = std::make_pair (owner, index);
         if (const auto found = decoded.entries.find (key); found != decoded.entries.end())
@@ -301,7 +318,7 @@ namespace
 
         auto input = findAudio (lookupOwner, index);
         if (input == nullptr || input->getTotalLength() == 0)
-            return AudioRead::done;
+            return expected ? AudioRead::absent : AudioRead::done;
 
         const auto cap = std::min (maxDecodedSampleFloats, budget.bytesLeft() / sizeof (float));
         DecodedSampleAudio audio;
@@ -349,7 +366,8 @@ namespace
 }
 
 bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findAudio, int number, DecodedEntries& decoded,
-                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget)
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent)
 {
     auto refuse = [&failure]
     {
@@ -396,9 +414,15 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
             // Only a song's instruments name each other's audio; a number that names none finds no entry.
             const bool elsewhere = number > 0 && audioInstrument > 0 && audioInstrument != number;
             const int owner = elsewhere ? audioInstrument : number;
-            switch (readSampleAudio (findAudio, owner, elsewhere ? audioInstrument : 0, index, sample, budget, decoded, reason))
+            const bool expected = getBoolProperty (element, "has_audio", false);
+            switch (readSampleAudio (findAudio, owner, elsewhere ? audioInstrument : 0, index, expected, sample, budget, decoded,
+                                     reason))
             {
                 case AudioRead::done:
+                    break;
+                case AudioRead::absent:
+                    if (absent != nullptr)
+                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()) });
                     break;
                 case AudioRead::overBudget:
                     return refuse();
@@ -448,20 +472,21 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
 }
 
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
-                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget)
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent)
 {
     DecodedEntries decoded;
     SongAudioLookup own;
     if (findAudio != nullptr)
         own = [&findAudio] (int, int index) { return findAudio (index); };
-    return instrumentFromJson (document, own, 0, decoded, instrument, failure, budget);
+    return instrumentFromJson (document, own, 0, decoded, instrument, failure, budget, absent);
 }
 
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
                          core::Instrument& instrument, SampleFailure& failure)
 {
     LoadBudget budget;
-    return instrumentFromJson (document, findAudio, instrument, failure, budget);
+    return instrumentFromJson (document, findAudio, instrument, failure, budget, nullptr);
 }
 
 } // namespace formats

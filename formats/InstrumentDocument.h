@@ -75,6 +75,16 @@ struct SampleFailure
     bool overBudget = false;   // the read ran out of its load budget; the budget words why
 };
 
+/** A sample whose document says it holds audio ("has_audio") but whose audio was not there. */
+struct AbsentAudio
+{
+    int sampleIndex = -1;       // the sample object's "index", which names its entry
+    juce::String sampleName;
+
+    /** The sample as a message names it: sample 3 "Kick" (or sample 3, without a name). */
+    juce::String describe() const;
+};
+
 //==============================================================================
 /** The instrument document, keys in file order. Model values are copied, never clamped. `audio`
     says, sample by sample, which entry holds its audio ("index" and "file" name it, and
@@ -96,12 +106,15 @@ bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSam
 //==============================================================================
 /** Builds an instrument from its document: lenient (defaults for missing keys, codes clamped),
     a document that is not an object gives an empty instrument named "Instrument". Audio comes
-    through `findAudio`; a missing entry leaves the sample without audio. Everything the document
-    asks for is booked in `budget` before it is made. False when present audio cannot be decoded
-    or the budget runs out; `failure` then says which, and `instrument` is left as it was.
-    Running out of memory throws, as the containers do; the file readers catch it. */
+    through `findAudio`; a missing entry leaves the sample without audio, and one the sample's
+    document says it holds ("has_audio") is also added to `absent`, when given, for the caller to
+    name. Everything the document asks for is booked in `budget` before it is made. False when
+    present audio cannot be decoded or the budget runs out; `failure` then says which, and
+    `instrument` is left as it was. Running out of memory throws, as the containers do; the file
+    readers catch it. */
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
-                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget);
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent = nullptr);
 
 /** The same within a fresh budget of its own. */
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
@@ -109,9 +122,11 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 
 /** The song reader's form: the instrument numbered `number` of the song, whose samples may name
     another instrument's entry ("audio_instrument"), found through `findAudio`; what was decoded
-    for any instrument of the song is shared through `decoded`. */
+    for any instrument of the song is shared through `decoded`; audio its document says it holds
+    but that is not there is added to `absent`, when given. */
 bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findAudio, int number, DecodedEntries& decoded,
-                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget);
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent = nullptr);
 
 /** Fills the envelope's settings and appends its points from an envelope object, at most
     core::maxEnvelopePoints of them (later ones are dropped). */

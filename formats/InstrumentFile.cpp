@@ -95,7 +95,13 @@ bool refuse (juce::String& error, const juce::String& message)
 
 const juce::String notAValidInstrument ("Not a valid .quorinst file (zip is empty or unreadable).");
 
-bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, juce::String& error, LoadBudget& budget)
+juce::String damagedEntry (const juce::String& name)
+{
+    return name + " is damaged: its data ends before the size the file states for it.";
+}
+
+bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, juce::String& error, LoadBudget& budget,
+                            MissingEntries& missing)
 {
     if (zip.getNumEntries() <= 0)
         return refuse (error, notAValidInstrument);
@@ -110,6 +116,7 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
     {
         case EntryRead::missing:  return refuse (error, juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quorinst file."));
         case EntryRead::tooLarge: return refuse (error, "manifest.json is too large to read.");
+        case EntryRead::damaged:  return refuse (error, damagedEntry ("manifest.json"));
         case EntryRead::found:    break;
     }
 
@@ -130,6 +137,7 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
     {
         case EntryRead::missing:  return refuse (error, "Missing instrument.json.");
         case EntryRead::tooLarge: return refuse (error, "instrument.json is too large to read.");
+        case EntryRead::damaged:  return refuse (error, damagedEntry ("instrument.json"));
         case EntryRead::found:    break;
     }
 
@@ -143,10 +151,13 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
 
     core::Instrument read;
     SampleFailure failure;
-    if (! instrumentFromJson (parseJsonText (documentText), findAudio, read, failure, budget))
+    std::vector<AbsentAudio> absent;
+    if (! instrumentFromJson (parseJsonText (documentText), findAudio, read, failure, budget, &absent))
         return failure.overBudget ? overBudget()
                                   : refuse (error, "Could not decode sample " + describeSample (failure.sampleIndex, failure.sampleName)
                                                  + (failure.cause.isNotEmpty() ? " " + failure.cause : juce::String()));
+    for (const auto& sample : absent)
+        missing.add (sampleEntryName (sample.sampleIndex), sample.describe() + " has no audio");
 
     instrument = std::move (read);
     return true;
@@ -155,13 +166,13 @@ bool readInstrumentArchive (juce::ZipFile& zip, core::Instrument& instrument, ju
 /** Runs one read of an instrument archive, turning memory exhaustion into the reader's own
     failure. `openZip` gives the archive, or null with `error` set. */
 template <typename OpenZip>
-bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String& error)
+bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String& error, MissingEntries& missing)
 {
     try
     {
         LoadBudget budget;
         auto zip = openZip();
-        return zip != nullptr && readInstrumentArchive (*zip, instrument, error, budget);
+        return zip != nullptr && readInstrumentArchive (*zip, instrument, error, budget, missing);
     }
     catch (const std::bad_alloc&) {}
     catch (const std::length_error&) {}
@@ -170,9 +181,14 @@ bool readGuarded (OpenZip&& openZip, core::Instrument& instrument, juce::String&
 }
 } // namespace
 
-bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error)
+bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error, juce::String* whatWasMissing)
 {
-    return readGuarded ([&file, &error] { return openArchiveFile (file, "an instrument file", error); }, instrument, error);
+    MissingEntries missing;
+    const bool read = readGuarded ([&file, &error] { return openArchiveFile (file, "an instrument file", error); }, instrument, error,
+                                   missing);
+    if (whatWasMissing != nullptr)
+        *whatWasMissing = read ? missing.describe ("The instrument opened") : juce::String();
+    return read;
 }
 
 bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrument& instrument, juce::String& error)
@@ -180,6 +196,7 @@ bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrume
     if (data == nullptr || numBytes == 0)
         return refuse (error, notAValidInstrument);
 
+    MissingEntries missing;
     return readGuarded ([data, numBytes, &error]
     {
         juce::String damage;
@@ -187,7 +204,7 @@ bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrume
         if (zip == nullptr)
             error = damage.isEmpty() ? notAValidInstrument : "The instrument is damaged: " + damage + ".";
         return zip;
-    }, instrument, error);
+    }, instrument, error, missing);
 }
 
 } // namespace formats

@@ -18,9 +18,13 @@ bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& t
 
 /** Reads an instrument file leniently (the song file's rules for the instrument document). On
     success `instrument` is replaced as a whole; on failure it is untouched and `error` is set.
-    Besides the format's own failures, a read stops with a message when a document is too large,
-    when the file asks for more than a LoadBudget allows, or when memory runs out. */
-bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error);
+    Besides the format's own failures, a read stops with a message when a document is too large or
+    damaged, when the file asks for more than a LoadBudget allows, or when memory runs out. An
+    instrument that opens without the audio entry of a sample whose document says it holds audio
+    sets `whatWasMissing`, when given, to the sentence that names them for the user; else it is
+    emptied. */
+bool loadInstrumentFile (const juce::File& file, core::Instrument& instrument, juce::String& error,
+                         juce::String* whatWasMissing = nullptr);
 
 /** Reads the bytes of an instrument file as loadInstrumentFile reads a file. */
 bool readInstrumentFromMemory (const void* data, size_t numBytes, core::Instrument& instrument, juce::String& error);

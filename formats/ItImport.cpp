@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using namespace moduleimport;
 
@@ -19,6 +20,7 @@ namespace
 constexpr std::uint64_t itMinimumSize = 192;
 constexpr int itMaxCount = 4000;
 constexpr int itChannels = 64;
+constexpr int itKeys = 120;                    // the keyboard: one entry (note, sample) per note
 constexpr std::uint64_t sampleHeaderBytes = 80;
 constexpr std::uint64_t instrumentHeaderBytes = 304;
 constexpr std::uint64_t instrumentReadBytes = 0x182 + 6 + 3 * 25;   // up to the end of the pan envelope
@@ -529,8 +531,6 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     bodies.clear();
 
     //==========================================================================
-    std::int32_t multisampleInstruments = 0;
-
     if (! instrumentMode)
     {
         for (auto& sample : samples)
@@ -554,9 +554,19 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
         std::map<ScaledKey, core::SampleFrames> scaledCopies;
         std::vector<std::shared_ptr<const core::SampleFrames::Buffer>> scaledSources;
 
-        // The sample each instrument plays is found first, so that the last instrument to play a
-        // sample takes it over instead of a copy: the import holds each sample's audio once.
-        std::vector<int> chosenOf ((size_t) keptInstruments, 0);
+        // The keyboard of each instrument is read first: its runs of keys naming one sample become
+        // key regions of that sample, so that the last instrument to play a sample takes it over
+        // instead of a copy and the import holds each sample's audio once. A key naming no sample,
+        // or a sample without audio, plays nothing. Each key also names the note its sample plays:
+        // a run moves along with the keys (transposed by a fixed interval, most often none) or
+        // stays on one note (a kit, every key at C-5), and its region's sample is tuned to match.
+        struct KeyRun
+        {
+            int sample, lowNote, highNote;
+            bool fixedNote;     // every key of the run plays `note`; else each plays its key + `note` - `lowNote`
+            int note;           // the note the lowest key plays
+        };
+        std::vector<std::vector<KeyRun>> runsOf ((size_t) keptInstruments);
         std::vector<int> lastUser ((size_t) numSamples, -1);
         for (int m = 0; m < keptInstruments; ++m)
         {
@@ -565,30 +575,37 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
                 continue;
 
-            int chosen = 0, firstValid = 0, previous = 0, runs = 0;
-            for (int note = 0; note < 120; ++note)
+            auto& runs = runsOf[(size_t) m];
+            for (int key = 0; key < itKeys; ++key)
             {
-                const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) note + 1);
-                if (s < 1 || s > numSamples)
+                const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) key + 1);
+                if (s < 1 || s > numSamples || samples[(size_t) s - 1].frames.empty())
                     continue;
 
-                if (firstValid == 0)
-                    firstValid = s;
-                if (note == 60)
-                    chosen = s;
-                if (s != previous)
-                    ++runs;
-                previous = s;
+                // A note byte beyond the keyboard leaves the key at its own note.
+                const int named = reader.u8At (q + 64 + 2 * (std::uint64_t) key);
+                const int note = named < itKeys ? named : key;
+
+                if (! runs.empty() && runs.back().sample == s && runs.back().highNote == key - 1)
+                {
+                    auto& run = runs.back();
+                    const bool single = run.lowNote == run.highNote;
+                    const int previousNote = run.fixedNote ? run.note : run.note + run.highNote - run.lowNote;
+                    if (note == previousNote + 1 && ! run.fixedNote)
+                    {
+                        run.highNote = key;
+                        continue;
+                    }
+                    if (note == previousNote && (single || run.fixedNote))
+                    {
+                        run.fixedNote = true;
+                        run.highNote = key;
+                        continue;
+                    }
+                }
+                runs.push_back ({ s, key, key, false, note });
+                lastUser[(size_t) s - 1] = m;
             }
-
-            if (chosen == 0)
-                chosen = firstValid;
-            if (runs > 1)
-                ++multisampleInstruments;
-
-            chosenOf[(size_t) m] = chosen;
-            if (chosen != 0)
-                lastUser[(size_t) chosen - 1] = m;
         }
 
         for (int m = 0; m < keptInstruments; ++m)
@@ -600,38 +617,63 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             auto& instrument = song.instruments[(size_t) m];
             instrument.name = reader.textAt (q + 32, 26);
 
-            if (const int chosen = chosenOf[(size_t) m]; chosen != 0)
-            {
-                auto& sample = samples[(size_t) chosen - 1];
-                const bool last = lastUser[(size_t) chosen - 1] == m;
-                auto taken = last ? std::move (sample) : sample;
+            // A new-format instrument's global volume goes into its copies of the samples; the
+            // instruments that play one sample at one volume share that copy.
+            const float gain = newInstruments ? (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f : 1.0f;
 
-                // A new-format instrument's global volume goes into its copy of the sample; the
-                // instruments that play one sample at one volume share that copy.
-                const float gain = newInstruments ? (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f : 1.0f;
-                if (gain != 1.0f && ! taken.frames.empty())
+            // Each sample the keyboard names, taken once; and each tuning of it that the runs
+            // play, in the order of the keys (the tunings share the sample's audio).
+            std::map<int, core::Sample> taken;
+            std::map<std::tuple<int, bool, int>, int> indexOf;
+            for (const auto& run : runsOf[(size_t) m])
+            {
+                const int interval = run.note - run.lowNote;
+                const std::tuple<int, bool, int> tuning { run.sample, run.fixedNote, run.fixedNote ? run.note : interval };
+                auto [found, added] = indexOf.try_emplace (tuning, (int) instrument.samples.size());
+                instrument.regions.push_back ({ found->second, (std::uint8_t) run.lowNote, (std::uint8_t) run.highNote });
+                if (! added)
+                    continue;
+
+                auto base = taken.find (run.sample);
+                if (base == taken.end())
                 {
-                    const auto source = taken.frames.shared();
-                    const ScaledKey scaledKey { source.get(), gainBits (gain) };
-                    if (const auto found = scaledCopies.find (scaledKey); found != scaledCopies.end())
+                    auto& sample = samples[(size_t) run.sample - 1];
+                    const bool last = lastUser[(size_t) run.sample - 1] == m;
+                    base = taken.emplace (run.sample, last ? std::move (sample) : sample).first;
+                    auto& own = base->second;
+
+                    if (gain != 1.0f && ! own.frames.empty())
                     {
-                        taken.frames = found->second;
-                    }
-                    else
-                    {
-                        if (! taken.frames.isUnshared() && ! budget.take (taken.frames.size()))
-                            return tooMuchAudio();
-                        scaleFrames (taken, gain);
-                        if (! last)
+                        const auto source = own.frames.shared();
+                        const ScaledKey scaledKey { source.get(), gainBits (gain) };
+                        if (const auto scaled = scaledCopies.find (scaledKey); scaled != scaledCopies.end())
                         {
-                            scaledCopies.emplace (scaledKey, taken.frames);
-                            scaledSources.push_back (source);
+                            own.frames = scaled->second;
+                        }
+                        else
+                        {
+                            if (! own.frames.isUnshared() && ! budget.take (own.frames.size()))
+                                return tooMuchAudio();
+                            scaleFrames (own, gain);
+                            if (! last)
+                            {
+                                scaledCopies.emplace (scaledKey, own.frames);
+                                scaledSources.push_back (source);
+                            }
                         }
                     }
                 }
 
-                instrument.samples.push_back (std::move (taken));
-                instrument.regions.push_back ({ 0, 0, 119 });
+                auto& tuned = instrument.samples.emplace_back (base->second);
+                if (run.fixedNote)
+                {
+                    tuned.keyTracking = false;
+                    tuned.tuneSemitones += (float) (run.note - tuned.rootNote);
+                }
+                else
+                {
+                    tuned.tuneSemitones += (float) interval;
+                }
             }
 
             // What a new note does to the one still sounding on its channel (old-format
@@ -644,16 +686,13 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             // pan, fadeout and envelopes.
             if (newInstruments)
             {
-                if (! instrument.samples.empty())
-                {
-                    auto& copy = instrument.samples.front();
-                    const int pan = reader.u8At (q + 0x19);
+                const int pan = reader.u8At (q + 0x19);
+                for (auto& copy : instrument.samples)
                     if ((pan & 0x80) == 0 && ! copy.defaultPanSet)
                     {
                         copy.defaultPan = (float) std::min (pan, 64) / 64.0f;
                         copy.defaultPanSet = true;
                     }
-                }
 
                 // IT counts the fadeout down from 1024, the song model from 32768.
                 instrument.fadeout = (std::uint16_t) std::min (32 * (int) reader.u16LEAt (q + 0x14), 0xFFFF);
@@ -734,7 +773,6 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             result.notes.push_back ({ title, detail, count, flag });
     };
     addNote ("Stereo samples", "Stereo samples import as their left channel only.", stereoSamples, 0);
-    addNote ("Multisample instruments", "Instruments that map several samples use the C-5 sample for now.", multisampleInstruments, 0);
     addNote ("Some effects", "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.",
              tallies.someEffects, 1);
 

@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -57,6 +58,27 @@ struct HandleDeleter
 };
 using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 
+/** What the library's count of a stream's length leaves out: it counts every frame's samples at
+    that frame's own rate, while frames of another rate than `outputRate` decode to more or fewer.
+    Walks the frame headers once more (nothing is decoded) and puts the stream back at its start;
+    0 for a stream of one rate. */
+juce::int64 convertedFramesBeyondScan (mpg123_handle* h, long outputRate)
+{
+    double beyond = 0.0;
+    for (int status = mpg123_framebyframe_next (h); status == MPG123_OK || status == MPG123_NEW_FORMAT;
+         status = mpg123_framebyframe_next (h))
+    {
+        mpg123_frameinfo2 frame {};
+        if (mpg123_info2 (h, &frame) == MPG123_OK && frame.rate > 0 && frame.rate != outputRate)
+        {
+            const auto samples = (double) mpg123_spf (h);
+            beyond += samples * (double) outputRate / (double) frame.rate - samples;
+        }
+    }
+    mpg123_seek (h, 0, SEEK_SET);
+    return (juce::int64) std::llround (beyond);
+}
+
 class Mp3Reader : public juce::AudioFormatReader
 {
 public:
@@ -103,11 +125,14 @@ public:
             done += frames;
             position += frames;
 
-            // The output stays at the first frame's rate and channel count (the format table
-            // allows nothing else), so a new format only says that a later frame differs.
+            // The output stays at the first frame's rate and channel count: the format table
+            // allows nothing else, so the library converts later frames that differ.
             if (status == MPG123_NEW_FORMAT || (status == MPG123_OK && frames > 0))
                 continue;
-            // The end of what decodes, or damage the library could not step over.
+            // The end of what decodes, or damage the library could not step over: from now on
+            // the reader is as long as what it decoded.
+            if (position >= 0)
+                lengthInSamples = position;
             ok = false;
         }
 
@@ -131,9 +156,10 @@ private:
             return false;
 
         auto* h = handle.get();
-        // Quiet: the library would print its complaints about damaged frames to stderr. A file
-        // that joins another stream on at its end is cut there, as its own header says it ends.
-        if (mpg123_param (h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_NO_FRANKENSTEIN | MPG123_GAPLESS, 0.0) != MPG123_OK
+        // Quiet: the library would print its complaints about damaged frames to stderr. A stream
+        // that goes on at another rate, channel count or layer (files joined end to end, a radio
+        // recording) is decoded whole, as the library allows, not cut where it changes.
+        if (mpg123_param (h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0) != MPG123_OK
             || mpg123_format_none (h) != MPG123_OK
             || mpg123_format2 (h, 0, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK
             || mpg123_replace_reader_handle (h, readStream, seekStream, nullptr) != MPG123_OK
@@ -155,10 +181,10 @@ private:
         // the index that seeking uses.
         if (mpg123_scan (h) != MPG123_OK)
             return false;
-        const auto length = mpg123_length (h);
+        auto length = (juce::int64) mpg123_length (h);
         if (length < 0)
             return false;
-
+        length += convertedFramesBeyondScan (h, rate);
         sampleRate = (double) rate;
         numChannels = (unsigned int) channels;
         bitsPerSample = 32;

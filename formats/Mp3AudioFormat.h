@@ -7,10 +7,14 @@
 namespace formats
 {
 
-/** Reads ".mp3" files (MPEG-1, 2 and 2.5, layers I to III) through libmpg123. Its readers give
-    32-bit floating-point audio at the stream's first rate and channel count, seek to any frame,
-    and know the exact length (encoder delay and padding left out where the encoder wrote them
-    down). They read from the framework stream they are given, which must be able to seek. */
+/** Reads ".mp3" files (MPEG-1, 2 and 2.5, layers I to III, free format too) through libmpg123.
+    Its readers give 32-bit floating-point audio at the stream's first rate and channel count:
+    later frames of another rate or channel count (files joined end to end) are converted to them.
+    They know the length from counting the frames before anything is decoded: exact for a stream
+    of one rate (encoder delay and padding left out where the encoder wrote them down), within a
+    frame of each change of rate otherwise; once a read meets the end of what decodes,
+    lengthInSamples is where it ended. They seek to any frame of a stream of one rate, and read
+    from the framework stream they are given, which must be able to seek. */
 class Mp3AudioFormat : public juce::AudioFormat
 {
 public:

@@ -620,20 +620,31 @@ bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
 constexpr juce::int64 mp3FramesPerBlock = 1152;
 constexpr juce::int64 mp3MinBlockBytes = 24;
 
+// A free-format frame's length is not in its header: the next frame's header says where it ends.
+// The library takes such frames up to this length.
+constexpr int mp3MostFreeFrameBytes = 3456;
+
 struct Mp3Header
 {
-    int version = 0, sampleRate = 0, length = 0;   // version: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    int version = 0, rateIndex = 0, sampleRate = 0;   // version: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    int length = 0;                                    // the frame's bytes; 0 for free format
+    bool freeFormat = false;
+
+    bool found() const noexcept { return sampleRate > 0; }
+    bool sameStreamAs (const Mp3Header& other) const noexcept
+    {
+        return found() && version == other.version && rateIndex == other.rateIndex && freeFormat == other.freeFormat;
+    }
 };
 
-/** The MPEG layer III frame header at the stream's position, or none (length 0). */
-Mp3Header readMp3Header (juce::InputStream& input)
+/** The MPEG layer III frame header in the four bytes, or none. */
+Mp3Header parseMp3Header (const std::uint8_t* b)
 {
-    std::uint8_t b[4] = {};
-    if (input.read (b, 4) != 4 || b[0] != 0xFF || (b[1] & 0xE0) != 0xE0)
+    if (b[0] != 0xFF || (b[1] & 0xE0) != 0xE0)
         return {};
     const int version = (b[1] >> 3) & 3, layer = (b[1] >> 1) & 3;
     const int bitrateIndex = b[2] >> 4, rateIndex = (b[2] >> 2) & 3, padding = (b[2] >> 1) & 1;
-    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+    if (version == 1 || layer != 1 || bitrateIndex == 15 || rateIndex == 3)
         return {};
 
     static constexpr int mpeg1Kbps[] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
@@ -642,7 +653,38 @@ Mp3Header readMp3Header (juce::InputStream& input)
     const bool mpeg1 = version == 3;
     const int rate = mpeg1Rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
     const int kbps = (mpeg1 ? mpeg1Kbps : mpeg2Kbps)[bitrateIndex];
-    return { version, rate, (mpeg1 ? 144 : 72) * kbps * 1000 / rate + padding };
+    return { version, rateIndex, rate, kbps > 0 ? (mpeg1 ? 144 : 72) * kbps * 1000 / rate + padding : 0, bitrateIndex == 0 };
+}
+
+/** The header at the stream's position, or none. */
+Mp3Header readMp3Header (juce::InputStream& input)
+{
+    std::uint8_t b[4] = {};
+    return input.read (b, 4) == 4 ? parseMp3Header (b) : Mp3Header {};
+}
+
+/** Whether free-format frames of the stream's kind follow one another from `first`: the next
+    header of the kind lies within the length the library takes, and the one after it as far again
+    (a frame's padding byte aside), or the two fill what is left. */
+bool freeFormatFramesFollow (juce::InputStream& input, juce::int64 first, juce::int64 end, const Mp3Header& kind)
+{
+    constexpr int window = 2 * (mp3MostFreeFrameBytes + 1) + 4;
+    std::uint8_t bytes[window] = {};
+    if (! input.setPosition (first))
+        return false;
+    const int got = input.read (bytes, window);
+    const auto matchesAt = [&] (int at) { return at >= 0 && at + 4 <= got && parseMp3Header (bytes + at).sameStreamAs (kind); };
+
+    // A frame holds at least its header and its side information.
+    for (int next = 21; next <= mp3MostFreeFrameBytes + 1 && next + 4 <= got; ++next)
+    {
+        if (! matchesAt (next))
+            continue;
+        for (int step = next - 1; step <= next + 1; ++step)
+            if (matchesAt (next + step) || (first + next + step >= end && first + next + step <= end + 1))
+                return true;
+    }
+    return false;
 }
 
 /** MP3 has no mark of its own: after an optional ID3v2 tag the data must start with two frames
@@ -664,16 +706,17 @@ bool startsLikeMp3 (juce::InputStream& input)
     if (input.setPosition (first))
     {
         const auto a = readMp3Header (input);
-        if (a.length > 0)
+        if (a.freeFormat)
+        {
+            ok = freeFormatFramesFollow (input, first, end, a);
+        }
+        else if (a.found())
         {
             const auto next = first + a.length;
             if (next >= end)
                 ok = next == end;
             else if (input.setPosition (next))
-            {
-                const auto b = readMp3Header (input);
-                ok = b.length > 0 && b.version == a.version && b.sampleRate == a.sampleRate;
-            }
+                ok = readMp3Header (input).sameStreamAs (a);
         }
     }
     input.setPosition (start);
@@ -707,32 +750,42 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
     audio.channels = (int) reader->numChannels;
     audio.sampleRate = reader->sampleRate;
 
-    // The length comes from a header or a guess from the bit rate; the bytes bound what can be real.
-    const auto length = std::min (reader->lengthInSamples, (bytes / mp3MinBlockBytes + 1) * mp3FramesPerBlock);
-    juce::AudioBuffer<float> step (audio.channels, (int) mp3FramesPerBlock);
-
-    for (juce::int64 done = 0; done < length;)
+    // The reader counted the frames before decoding any: a stream longer than a sample may be is
+    // refused before the first is decoded. The bytes bound what any count can be real.
+    const auto most = (bytes / mp3MinBlockBytes + 1) * mp3FramesPerBlock;
+    if (! sink.fits ((std::uint64_t) std::clamp<juce::int64> (reader->lengthInSamples, 0, most)))
     {
-        const int count = (int) std::min (length - done, mp3FramesPerBlock);
+        error = tooLongMessage (sink.maxFloats);
+        return false;
+    }
+
+    // A stream that changes its rate is counted within a frame of each change: what decodes is
+    // read to its end, wherever that lies.
+    juce::AudioBuffer<float> step (audio.channels, (int) mp3FramesPerBlock);
+    for (juce::int64 done = 0; done < most;)
+    {
         if (loadCancelled())
         {
             error = loadCancelledMessage;
             return false;
         }
-        if (! sink.fits ((std::uint64_t) count))
+        const int count = (int) std::min (most - done, mp3FramesPerBlock);
+        step.clear();
+        // A read that meets the end of the frames that decode leaves the reader that long.
+        const bool whole = reader->read (step.getArrayOfWritePointers(), audio.channels, done, count);
+        const int got = whole ? count : (int) std::clamp<juce::int64> (reader->lengthInSamples - done, 0, count);
+        if (! sink.fits ((std::uint64_t) got))
         {
             error = tooLongMessage (sink.maxFloats);
             return false;
         }
-        step.clear();
-        // A failed read is the end of the frames that decode.
-        if (! reader->read (step.getArrayOfWritePointers(), audio.channels, done, count))
-            break;
 
-        for (int f = 0; f < count; ++f)
+        for (int f = 0; f < got; ++f)
             for (int c = 0; c < audio.channels; ++c)
                 audio.frames.push_back (FrameSink::finite (step.getSample (c, f)));
-        done += count;
+        done += got;
+        if (! whole)
+            break;
     }
 
     // Frames that look like MPEG audio but of which none decodes are a damaged file, not silence.

@@ -80,7 +80,9 @@ bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::
 
 /** decodeSampleFile of a sound file the user chose or dropped: besides the formats above, a file
     named .mp3 is read as MP3 (read only; the program writes none and song files never hold one).
-    MP3 frame counts are estimates, so such audio also holds only the frames that decode. */
+    MP3 holds the frames that decode, at the first frame's rate and channel count (later frames
+    that differ are converted); a stream whose counted frames would hold more than `maxFloats`
+    values is refused before it is decoded. */
 bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
                       std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace formats
 {
@@ -399,7 +400,7 @@ bool writeGuarded (juce::String& error, Write&& write)
     return false;
 }
 
-std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget);
+std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget, MissingEntries& missing);
 } // namespace
 
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)
@@ -431,12 +432,12 @@ const juce::String notAValidSong ("Not a valid .quor file (zip is empty or unrea
 /** Runs one read of a song archive, turning memory exhaustion into the reader's own failure.
     `openZip` gives the archive, or null with `error` set. */
 template <typename OpenZip>
-std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error, LoadBudget& budget)
+std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error, LoadBudget& budget, MissingEntries& missing)
 {
     try
     {
         auto zip = openZip();
-        return zip != nullptr ? readSongArchive (*zip, error, budget) : nullptr;
+        return zip != nullptr ? readSongArchive (*zip, error, budget, missing) : nullptr;
     }
     catch (const std::bad_alloc&) {}
     catch (const std::length_error&) {}
@@ -445,10 +446,14 @@ std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error,
 }
 } // namespace
 
-std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error)
+std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error, juce::String* whatWasMissing)
 {
     LoadBudget budget;
-    return readGuarded ([&file, &error] { return openArchiveFile (file, "a song file", error); }, error, budget);
+    MissingEntries missing;
+    auto song = readGuarded ([&file, &error] { return openArchiveFile (file, "a song file", error); }, error, budget, missing);
+    if (whatWasMissing != nullptr)
+        *whatWasMissing = song != nullptr ? missing.describe ("The song opened") : juce::String();
+    return song;
 }
 
 std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error)
@@ -462,6 +467,7 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
     if (data == nullptr || numBytes == 0)
         return fail (error, notAValidSong);
 
+    MissingEntries missing;
     return readGuarded ([data, numBytes, &error]
     {
         juce::String damage;
@@ -469,12 +475,12 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
         if (zip == nullptr)
             error = damage.isEmpty() ? notAValidSong : "The song is damaged: " + damage + ".";
         return zip;
-    }, error, budget);
+    }, error, budget, missing);
 }
 
 namespace
 {
-enum class Document { parsed, missing, tooLarge, overBudget };
+enum class Document { parsed, missing, tooLarge, damaged, overBudget };
 
 /** Reads and parses one JSON entry, booking what the parser will allocate first. */
 Document readDocument (const ZipEntryIndex& entries, const juce::String& name, LoadBudget& budget, juce::var& value)
@@ -484,6 +490,7 @@ Document readDocument (const ZipEntryIndex& entries, const juce::String& name, L
     {
         case EntryRead::missing:  return Document::missing;
         case EntryRead::tooLarge: return Document::tooLarge;
+        case EntryRead::damaged:  return Document::damaged;
         case EntryRead::found:    break;
     }
 
@@ -500,13 +507,48 @@ std::uint64_t blockRows (const juce::MemoryBlock& block)
     return block.getSize() >= 12 ? readUint32 (static_cast<const juce::uint8*> (block.getData())) : 0;
 }
 
-std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget)
+/** The instrument documents the archive holds after number `missing`, by their numbers. The
+    names are whatever bytes the archive holds, so they are looked at as bytes. */
+std::vector<int> instrumentsAfter (const ZipEntryIndex& entries, int missing)
+{
+    const std::string prefix ("instruments/"), suffix (".json");
+    std::vector<int> numbers;
+    for (const auto& name : entries.namesStartingWith ("instruments/"))
+    {
+        const std::string raw (name.toRawUTF8());
+        if (raw.size() <= prefix.size() + suffix.size() || raw.compare (raw.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const auto digits = raw.substr (prefix.size(), raw.size() - prefix.size() - suffix.size());
+        if (digits.size() > 4 || digits.find_first_not_of ("0123456789") != std::string::npos)
+            continue;
+        const auto number = std::stoi (digits);
+        if (number > missing && number <= maxInstruments && padEntryNumber (number).toStdString() == digits)
+            numbers.push_back (number);
+    }
+    return numbers;
+}
+
+/** What a missing instrument document leaves: the instruments after it are not read. */
+void noteMissingInstrument (const ZipEntryIndex& entries, int number, MissingEntries& missing)
+{
+    const auto after = instrumentsAfter (entries, number);
+    if (after.size() == 1)
+        missing.add (instrumentEntryBase (number) + ".json", "instrument " + juce::String (after.front()) + " after it was not read");
+    else if (! after.empty())
+        missing.add (instrumentEntryBase (number) + ".json", "the " + juce::String ((int) after.size()) + " instruments after it were not read");
+}
+
+std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget, MissingEntries& missing)
 {
     if (zip.getNumEntries() <= 0)
         return fail (error, notAValidSong);
 
     const auto overBudget = [&error, &budget] { return fail (error, budget.refusal ("The song")); };
     const auto tooLargeToRead = [&error] (const juce::String& name) { return fail (error, name + " is too large to read."); };
+    const auto damaged = [&error] (const juce::String& name)
+    {
+        return fail (error, name + " is damaged: its data ends before the size the file states for it.");
+    };
 
     if (! budget.takeStructure ((std::uint64_t) zip.getNumEntries(), 64))
         return overBudget();
@@ -517,6 +559,7 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     {
         case Document::missing:    return fail (error, juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quor file."));
         case Document::tooLarge:   return tooLargeToRead ("manifest.json");
+        case Document::damaged:    return damaged ("manifest.json");
         case Document::overBudget: return overBudget();
         case Document::parsed:     break;
     }
@@ -533,6 +576,7 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     {
         case Document::missing:    return fail (error, "Missing song.json");
         case Document::tooLarge:   return tooLargeToRead ("song.json");
+        case Document::damaged:    return damaged ("song.json");
         case Document::overBudget: return overBudget();
         case Document::parsed:     break;
     }
@@ -605,8 +649,9 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     switch (readDocument (entries, "tracks.json", budget, tracksValue))
     {
         case Document::tooLarge:   return tooLargeToRead ("tracks.json");
+        case Document::damaged:    return damaged ("tracks.json");
         case Document::overBudget: return overBudget();
-        case Document::missing:
+        case Document::missing:    missing.add ("tracks.json", "the song has one track of default settings"); break;
         case Document::parsed:     break;
     }
 
@@ -662,9 +707,12 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         pattern.name = info.name.toStdString();
 
         juce::MemoryBlock block;
-        const auto found = readZipEntry (entries, "patterns/" + padEntryNumber ((int) d) + ".bin", block, maxPatternEntryBytes);
-        if (found == EntryRead::tooLarge)
+        const auto blockName = "patterns/" + padEntryNumber ((int) d) + ".bin";
+        const auto found = readZipEntry (entries, blockName, block, maxPatternEntryBytes);
+        if (found == EntryRead::tooLarge || found == EntryRead::damaged)
             return fail (error, corrupt);
+        if (found == EntryRead::missing)
+            missing.add (blockName, "pattern " + juce::String ((int) d) + " is empty");
 
         if (found == EntryRead::found)
         {
@@ -712,8 +760,9 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
         juce::var document;
         switch (readDocument (entries, name, budget, document))
         {
-            case Document::missing:    return song;
+            case Document::missing:    noteMissingInstrument (entries, number, missing); return song;
             case Document::tooLarge:   return tooLargeToRead (name);
+            case Document::damaged:    return damaged (name);
             case Document::overBudget: return overBudget();
             case Document::parsed:     break;
         }
@@ -725,10 +774,14 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
 
         core::Instrument instrument;
         SampleFailure failure;
-        if (! instrumentFromJson (document, findAudio, number, decodedAudio, instrument, failure, budget))
+        std::vector<AbsentAudio> absent;
+        if (! instrumentFromJson (document, findAudio, number, decodedAudio, instrument, failure, budget, &absent))
             return failure.overBudget ? overBudget()
                                       : fail (error, "Could not decode sample for instrument " + juce::String (number)
                                                          + (failure.cause.isNotEmpty() ? ": " + failure.cause : juce::String()));
+        for (const auto& sample : absent)
+            missing.add (instrumentEntryBase (number) + "/" + juce::String (sample.sampleIndex) + ".wav",
+                         sample.describe() + " of instrument " + juce::String (number) + " has no audio");
 
         song->instruments.push_back (std::move (instrument));
     }

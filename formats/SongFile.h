@@ -22,9 +22,12 @@ bool saveSongFile (const core::Song& song, const juce::File& destination, juce::
 
 /** Reads a song file leniently (defaults for missing keys, codes clamped, tracks and patterns made
     to fit each other). Null with `error` set when the file cannot be read as a song: among other
-    things when its song document is missing, too large or no JSON object, when it asks for more
-    than a LoadBudget allows, or when memory runs out. */
-std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error);
+    things when its song document is missing, too large, damaged or no JSON object, when it asks
+    for more than a LoadBudget allows, or when memory runs out. A song that opens without an entry
+    its own documents call for (its tracks, a pattern's block, an instrument document before others,
+    a sample's audio) sets `whatWasMissing`, when given, to the sentence that names them for the
+    user; else it is emptied. */
+std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error, juce::String* whatWasMissing = nullptr);
 
 /** The bytes of the song file that saveSongFile would write, built in memory (for the session state). */
 bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::String& error);

@@ -389,6 +389,10 @@ namespace
             }
         }
 
+        // Deflated data that breaks off ends the stream early: what came is not the entry.
+        if (const auto* entry = zip.getEntry (index); entry != nullptr && (juce::int64) read.getSize() < entry->uncompressedSize)
+            return EntryRead::damaged;
+
         bytes.swapWith (read);
         return EntryRead::found;
     }
@@ -414,9 +418,10 @@ ZipEntryIndex::ZipEntryIndex (juce::ZipFile& archive) : zip (archive)
 {
     const int count = zip.getNumEntries();
     byName.reserve ((std::size_t) std::max (0, count));
+    // Some zip tools write the folders of a name with backslashes; the name is the same.
     for (int i = 0; i < count; ++i)
         if (const auto* entry = zip.getEntry (i))
-            byName.emplace_back (entry->filename, i);
+            byName.emplace_back (entry->filename.replaceCharacter ('\\', '/'), i);
 
     std::sort (byName.begin(), byName.end(), [] (const auto& a, const auto& b)
     {
@@ -431,6 +436,18 @@ int ZipEntryIndex::find (const juce::String& name) const
     const auto found = std::lower_bound (byName.begin(), byName.end(), name,
                                          [] (const auto& entry, const juce::String& n) { return nameBefore (entry.first, n); });
     return found != byName.end() && found->first == name ? found->second : -1;
+}
+
+juce::StringArray ZipEntryIndex::namesStartingWith (const juce::String& prefix) const
+{
+    juce::StringArray names;
+    auto at = std::lower_bound (byName.begin(), byName.end(), prefix,
+                                [] (const auto& entry, const juce::String& n) { return nameBefore (entry.first, n); });
+    // Bytes compared as bytes: a stored name need not be whole UTF-8.
+    const auto prefixBytes = prefix.getNumBytesAsUTF8();
+    for (; at != byName.end() && std::strncmp (at->first.toRawUTF8(), prefix.toRawUTF8(), prefixBytes) == 0; ++at)
+        names.add (at->first);
+    return names;
 }
 
 //==============================================================================
@@ -559,13 +576,36 @@ EntryRead readZipEntryText (const ZipEntryIndex& entries, const juce::String& na
 
 EntryRead readZipEntry (juce::ZipFile& zip, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes)
 {
-    return readEntryAt (zip, zip.getIndexOfFileName (name, false), bytes, maxBytes);
+    return readZipEntry (ZipEntryIndex (zip), name, bytes, maxBytes);
 }
 
 EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::String& text)
 {
     juce::MemoryBlock bytes;
     return textOf (readZipEntry (zip, name, bytes, maxJsonEntryBytes), bytes, text);
+}
+
+void MissingEntries::add (const juce::String& entry, const juce::String& consequence)
+{
+    entries.add (entry);
+    consequences.add (consequence);
+}
+
+juce::String MissingEntries::describe (const juce::String& opened) const
+{
+    if (entries.isEmpty())
+        return {};
+    constexpr int named = 3;
+    juce::StringArray parts;
+    for (int i = 0; i < std::min (named, entries.size()); ++i)
+        parts.add (entries[i] + " (" + consequences[i] + ")");
+    if (entries.size() == 1)
+        return opened + " without " + parts[0] + ".";
+
+    const auto last = entries.size() > named ? juce::String (entries.size() - named) + " more" : parts[parts.size() - 1];
+    if (entries.size() <= named)
+        parts.remove (parts.size() - 1);
+    return opened + " without " + juce::String (entries.size()) + " of its entries: " + parts.joinIntoString (", ") + " and " + last + ".";
 }
 
 juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written)

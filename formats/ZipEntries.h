@@ -23,7 +23,28 @@ enum class EntryRead
 {
     found,      // the bytes were read completely
     missing,    // no entry of that exact name, or its stream could not be opened
-    tooLarge    // the entry holds more than the caller's bound; nothing was kept
+    tooLarge,   // the entry holds more than the caller's bound; nothing was kept
+    damaged     // its data ends before the size the archive states for it; nothing was kept
+};
+
+/** What a read found missing from an archive: each entry that the file's own documents call for
+    but that it does not hold (or that could not be opened), with what the read made of that. */
+class MissingEntries
+{
+public:
+    /** `entry` is the name the file should hold ("patterns/0003.bin"), `consequence` what it
+        leaves ("pattern 3 is empty"). */
+    void add (const juce::String& entry, const juce::String& consequence);
+
+    bool isEmpty() const noexcept { return entries.isEmpty(); }
+
+    /** The one sentence the user is shown, after `opened` ("The song opened"): "The song opened
+        without patterns/0003.bin (pattern 3 is empty)."; with several, the count and the first
+        three ("... without 5 of its entries: a (...), b (...), c (...) and 2 more."). */
+    juce::String describe (const juce::String& opened) const;
+
+private:
+    juce::StringArray entries, consequences;
 };
 
 /** The archive in `input`, opened for reading once its directory was found at its end and what it
@@ -83,8 +104,9 @@ void addStoredEntry (ZipWriter& zip, const juce::String& name, const juce::Memor
     the current time; the archive takes the stream. */
 void addStreamEntry (ZipWriter& zip, const juce::String& name, std::unique_ptr<juce::InputStream> input, int level);
 
-/** The entries of an open archive by exact name (case-sensitive; the first of equal names),
-    gathered once so that a reader looking up thousands of entries does not scan the list each time.
+/** The entries of an open archive by exact name (case-sensitive; the first of equal names; a
+    backslash in a stored name read as the "/" that some zip tools write it for), gathered once so
+    that a reader looking up thousands of entries does not scan the list each time.
     The names are sorted, not hashed: an archive's names are chosen by whoever wrote it, and names
     that share a hash would make a table of them quadratic. */
 class ZipEntryIndex
@@ -94,6 +116,9 @@ public:
 
     /** The index of the first entry named exactly `name`, or -1. */
     int find (const juce::String& name) const;
+
+    /** The names that start with `prefix`, in the order of their bytes. */
+    juce::StringArray namesStartingWith (const juce::String& prefix) const;
 
     juce::ZipFile& getZip() const noexcept { return zip; }
     int size() const noexcept { return (int) byName.size(); }
@@ -143,7 +168,8 @@ private:
 std::unique_ptr<ZipEntryStream> openZipEntry (const ZipEntryIndex& entries, const juce::String& name);
 
 /** Reads the first entry named exactly `name` (case-sensitive). The entry's declared size is not
-    trusted: reading stops as soon as more than `maxBytes` come out of the stream. */
+    trusted: reading stops as soon as more than `maxBytes` come out of the stream, and data that
+    ends before it is damaged. */
 EntryRead readZipEntry (const ZipEntryIndex& entries, const juce::String& name, juce::MemoryBlock& bytes, std::size_t maxBytes);
 
 /** readZipEntry of a JSON entry (at most maxJsonEntryBytes), decoded as UTF-8. */

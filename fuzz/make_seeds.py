@@ -19,7 +19,7 @@ def block(rows, cols, cell=7):
         data += bytes([(i % 120), 1, 64, 0x0A, 0x10, 0x0F, 6][:cell]) + bytes(max(0, cell - 7))
     return bytes(data)
 
-def song(name, tracks, patterns, instruments, method=zipfile.ZIP_DEFLATED):
+def song(name, tracks, patterns, instruments, method=zipfile.ZIP_DEFLATED, separator="/"):
     with zipfile.ZipFile(os.path.join(here, name), "w", method) as z:
         z.writestr("manifest.json", json.dumps({"magic": "QUOR", "minimum_reader_version": 4}))
         z.writestr("song.json", json.dumps({"name": "s", "transport": {"bpm": 125, "lpb": 4},
@@ -28,14 +28,15 @@ def song(name, tracks, patterns, instruments, method=zipfile.ZIP_DEFLATED):
                                                           "bookmark_names": {"0": "a"}} for r, c in patterns]}))
         z.writestr("tracks.json", json.dumps({"tracks": [{"name": "T", "note_columns": n, "visible_columns": n} for n in tracks]}))
         for n, samples in enumerate(instruments, 1):
-            z.writestr("instruments/%04d.json" % n, json.dumps({
-                "name": "i", "samples": [{"index": s, "file": "%d.wav" % s, "loop": {"type": 1, "start": 0, "end": 4}} for s in range(len(samples))],
+            z.writestr("instruments%s%04d.json" % (separator, n), json.dumps({
+                "name": "i", "samples": [{"index": s, "file": "%d.wav" % s, "loop": {"type": 1, "start": 0, "end": 4}, "has_audio": True}
+                                         for s in range(len(samples))],
                 "regions": [{"sample_index": 0, "note_range_min": 0, "note_range_max": 119}],
                 "volume_envelope": {"enabled": True, "points": [{"tick": 0, "value": 1.0}]}, "auto_vibrato": {"depth": 3}}))
             for s, data in enumerate(samples):
-                z.writestr("instruments/%04d/%d.wav" % (n, s), data)
+                z.writestr("instruments%s%04d%s%d.wav" % (separator, n, separator, s), data)
         for p, (r, c) in enumerate(patterns):
-            z.writestr("patterns/%04d.bin" % p, block(r, c))
+            z.writestr("patterns%s%04d.bin" % (separator, p), block(r, c))
 
 song("plain.quor", [1, 1], [(4, 2)], [])
 song("multi.quor", [2, 1, 3], [(3, 6), (2, 6)], [[wav(2, 8), wav(1, 5, 2)]])
@@ -43,6 +44,8 @@ song("narrow.quor", [1, 1, 1], [(2, 1)], [[wav(1, 4)]])
 # Stored entries let the fuzzer reach the documents, blocks and WAV headers directly.
 song("plain-stored.quor", [1, 1], [(4, 2)], [], zipfile.ZIP_STORED)
 song("multi-stored.quor", [2, 1, 3], [(3, 6), (2, 6)], [[wav(2, 8), wav(1, 5, 2)]], zipfile.ZIP_STORED)
+# As some zip tools write the names of entries in folders.
+song("backslashes-stored.quor", [1, 2], [(2, 3)], [[wav(1, 4)], [wav(2, 3)]], zipfile.ZIP_STORED, "\\")
 
 # Instrument files, state chunks, rhythm texts and recent-songs files for the other fuzz targets.
 seeds = os.path.dirname(here)
@@ -56,7 +59,7 @@ def instrument(name, samples, method=zipfile.ZIP_DEFLATED):
     with zipfile.ZipFile(os.path.join(seed_dir("instrument"), name), "w", method) as z:
         z.writestr("manifest.json", json.dumps({"magic": "QUORINST", "format_version": 3, "minimum_reader_version": 1}))
         z.writestr("instrument.json", json.dumps({
-            "name": "i", "samples": [{"index": s, "name": "s%d" % s, "root_note": 60} for s in range(len(samples))],
+            "name": "i", "samples": [{"index": s, "name": "s%d" % s, "root_note": 60, "has_audio": True} for s in range(len(samples))],
             "regions": [{"sample_index": 0, "note_range_min": 0, "note_range_max": 119}], "fadeout": 100,
             "volume_envelope": {"enabled": True, "sustain_enabled": True, "points": [{"tick": 0, "value": 1.0}, {"tick": 8, "value": 0.5}]},
             "pan_envelope": {"enabled": False, "points": []}, "auto_vibrato": {"type": 1, "depth": 3, "rate": 4}}))
@@ -202,3 +205,15 @@ if shutil.which("lame"):
         source = os.path.join(folder, "in.wav")
         open(source, "wb").write(wav(1, 3000, 2))
         subprocess.run(["lame", "--quiet", "-b", "32", source, os.path.join(seed_dir("sound"), "frames.mp3")], check=True)
+        # A free-format stream, and two files joined end to end at different rates and channel counts.
+        subprocess.run(["lame", "--quiet", "--freeformat", "-b", "40", source, os.path.join(seed_dir("sound"), "free-format.mp3")],
+                       check=True)
+        stereo = os.path.join(folder, "stereo.wav")
+        with wave.open(stereo, "wb") as w:
+            w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
+            w.writeframes(bytes((i * 53) & 0xff for i in range(2 * 2 * 2000)))
+        parts = []
+        for name, part in (("a.mp3", source), ("b.mp3", stereo)):
+            subprocess.run(["lame", "--quiet", "-b", "32", part, os.path.join(folder, name)], check=True)
+            parts.append(open(os.path.join(folder, name), "rb").read())
+        open(os.path.join(seed_dir("sound"), "joined-rates.mp3"), "wb").write(b"".join(parts))

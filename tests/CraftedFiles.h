@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -123,6 +124,27 @@ inline juce::MemoryBlock zipOf (const std::vector<Entry>& entries, int level = 9
         zip.addEntry (new juce::MemoryInputStream (bytes, true), level, name, juce::Time (2024, 0, 1, 0, 0));
     juce::MemoryOutputStream out;
     zip.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+/** The archive written again as another zip tool would write it: each entry, in order, under the
+    name `rename` gives it, or left out where that is empty. */
+inline juce::MemoryBlock rezipped (const juce::MemoryBlock& zipBytes, const std::function<juce::String (const juce::String&)>& rename)
+{
+    juce::ZipFile zip (new juce::MemoryInputStream (zipBytes, false), true);
+    juce::ZipFile::Builder builder;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto name = rename (zip.getEntry (i)->filename);
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (i));
+        if (name.isEmpty() || entry == nullptr)
+            continue;
+        juce::MemoryBlock bytes;
+        entry->readIntoMemoryBlock (bytes);
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 9, name, zip.getEntry (i)->fileTime);
+    }
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
 }
 

@@ -167,9 +167,11 @@ struct EditorInternals
     void openRhythmLibraryAsync (const juce::String& initialGroup)                   { editor.openRhythmLibraryAsync (initialGroup); }
     void openSong (const juce::String& path)                                         { editor.openSong (path); }
     void openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
-                               int defaultValue, const std::vector<int>& chipValues, bool flag, std::function<void (int)> onCommit)
+                               int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
+                               std::function<void (int)> onCommit)
     {
-        editor.openValuePickerAsync (title, subtitle, value, minimum, maximum, defaultValue, chipValues, flag, std::move (onCommit));
+        editor.openValuePickerAsync (title, subtitle, value, minimum, maximum, defaultValue, chipValues, geometricFader,
+                                     std::move (onCommit));
     }
     void paintFoldedTransportSummary (juce::Graphics& g, juce::Rectangle<int> area)  { editor.paintFoldedTransportSummary (g, area); }
     void samplesToImportChosen (const juce::Array<juce::File>& chosen)               { editor.samplesToImportChosen (chosen); }

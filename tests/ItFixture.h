@@ -26,6 +26,7 @@ struct ItInstrumentDesc
 {
     std::string name = "ins";
     std::array<std::uint8_t, 120> keyboard {};
+    std::vector<std::uint8_t> noteBytes;        // the note each key plays; none given: the key's own
     int fadeout = 0, globalVolume = 128, newNoteAction = 0;
     std::vector<std::uint8_t> volumeEnvelope;   // the bytes at 0x130: flags, nodes, loop, sustain loop, nodes
 };
@@ -102,7 +103,8 @@ inline ModuleFixtureBytes makeIt (const ItModuleDesc& desc)
         m.text ("IMPI", 4).padTo (at + 0x11).u8 (desc.instruments[i].newNoteAction).padTo (at + 0x14).u16 (desc.instruments[i].fadeout).padTo (at + 0x18)
          .u8 (desc.instruments[i].globalVolume).u8 (160).padTo (at + 32).text (desc.instruments[i].name, 26).padTo (at + 64);
         for (int note = 0; note < 120; ++note)
-            m.u8 (note).u8 (desc.instruments[i].keyboard[(size_t) note]);
+            m.u8 ((size_t) note < desc.instruments[i].noteBytes.size() ? desc.instruments[i].noteBytes[(size_t) note] : note)
+             .u8 (desc.instruments[i].keyboard[(size_t) note]);
         m.add (desc.instruments[i].volumeEnvelope).padTo (at + 554);
     }
 

@@ -61,7 +61,6 @@ struct ProcessorInternals
     explicit ProcessorInternals (QuorNoteAudioProcessor& p)
         : releaser (p.releaser), song (p.song), snapshots (p.snapshots), playbackState (p.playbackState), undoHistory (p.undoHistory),
           sampleSelection (p.sampleSelection), sampleClipboard (p.sampleClipboard), parameters (p.parameters),
-          userZoomPercent (p.userZoomPercent), editStep (p.editStep), captureSplitBars (p.captureSplitBars),
           selectedSample (p.selectedSample), sequenceLocked (p.sequenceLocked), processor (p)
     {
     }
@@ -77,9 +76,6 @@ struct ProcessorInternals
     commands::SampleSelection& sampleSelection;
     commands::SampleClipboard& sampleClipboard;
     juce::AudioProcessorValueTreeState& parameters;
-    std::int32_t& userZoomPercent;
-    std::int32_t& editStep;
-    std::int32_t& captureSplitBars;
     std::int32_t& selectedSample;
     bool& sequenceLocked;
 

@@ -1,8 +1,10 @@
-// Small modules played by the offline renderer beside openmpt123, and the measures the tests
-// compare them by: loudness envelopes, song lengths and the pitch of sine samples.
+// Small modules played by the offline renderer beside openmpt123, the sine samples they are
+// made of, and the measures the tests compare them by: loudness envelopes, song lengths and the
+// pitch of sine samples.
 #pragma once
 
 #include "../bench/ModuleRenderCompare.h"
+#include "ItFixture.h"
 #include "S3mFixture.h"
 #include "XmFixture.h"
 
@@ -43,6 +45,17 @@ inline XmSampleDesc xmSine()
     sine.body = deltas8 (values);
     sine.loopLength = 256;
     sine.type = 1;
+    return sine;
+}
+
+/** An IT sample of 8 looped cycles of a sine of 32 frames (signed 8-bit). */
+inline ItSampleDesc itSine()
+{
+    ItSampleDesc sine;
+    sine.flags = 1 | 16;
+    for (int i = 0; i < 256; ++i)
+        sine.data.push_back ((std::uint8_t) (std::int8_t) std::lround (100.0 * std::sin (2.0 * pi * i / 32)));
+    sine.loopEnd = 256;
     return sine;
 }
 

@@ -179,6 +179,55 @@ TEST (ModuleDetails, XmInstrumentUnderTonePortamentoRestartsTheEnvelope)
     EXPECT_LT (level (44.0), -80.0);     // a note alone restarts nothing
 }
 
+TEST (ModuleDetails, XmGlideWithItsInstrumentTakesTheSampleVolume)
+{
+    if (referenceMissing())
+        GTEST_SKIP() << "needs openmpt123";
+
+    // C-4 at volume 0 faded in by A40 over three rows, then E-4 with the instrument under a glide
+    // (304, 501, or the volume column's): the instrument sets the sample's volume (48 of 64) while
+    // the note goes on, as FastTracker 2 does, not the volume the note started with. C00 on the
+    // last row ends the song in silence.
+    auto sine = xmSine();
+    sine.volume = 48;
+    XmInstrumentDesc soft;
+    soft.name = "soft";
+    soft.samples = { sine };
+
+    struct Glide { const char* what; XmCell cell; };
+    constexpr int noteC4 = 49, noteE4 = 53;
+    for (const auto& glide : { Glide { "XM glide 304 with instrument", { noteE4, 1, 0, 3, 0x04 } },
+                               Glide { "XM glide 501 with instrument", { noteE4, 1, 0, 5, 0x01 } },
+                               Glide { "XM glide vol F4 with instrument", { noteE4, 1, 0xF4, 0, 0 } } })
+    {
+        std::map<std::pair<int, int>, XmCell> cells { { { 0, 0 }, { noteC4, 1, 0x10, 0xA, 0x40 } }, { { 8, 0 }, glide.cell } };
+        for (int row = 1; row < 4; ++row)
+            cells[{ row, 0 }] = { 0, 0, 0, 0xA, 0x40 };
+        cells[{ 15, 0 }] = { 0, 0, 0, 0xC, 0 };
+
+        XmModuleDesc desc;
+        desc.kind = XmHeaderKind::fastTracker2;
+        desc.channels = 1;
+        desc.patterns = { xmPattern (16, 1, cells) };
+        desc.instruments = { soft };
+
+        const auto c = playBoth (desc.build(), ".xm", glide.what);
+        expectFollowsReference (c, glide.what);
+
+        // Each row's level in its second half against the full volume of row 5, silence counted
+        // as 60 dB below it.
+        const auto level = [] (const std::vector<float>& mono, int row)
+        {
+            const auto at = [&] (double r) { return modulecompare::levelDb (mono.data() + (size_t) (r * rowSeconds * modulecompare::renderRate), 2000); };
+            return std::max (-60.0, at (row + 0.5) - at (5.5));
+        };
+        ASSERT_GT (modulecompare::levelDb (c.theirs.mono.data() + (size_t) (5.5 * rowSeconds * modulecompare::renderRate), 2000), -30.0);
+        for (int row = 1; row < 16; ++row)     // row 0 fades in from silence, tick by tick in the reference
+            EXPECT_NEAR (level (c.ours.mono, row), level (c.theirs.mono, row), 1.0) << glide.what << ", row " << row;
+        EXPECT_NEAR (level (c.theirs.mono, 8), 20.0 * std::log10 (48.0 / 64.0), 0.75) << glide.what;
+    }
+}
+
 TEST (ModuleDetails, XmKeyOffEndsANoteThatHasNothingToFade)
 {
     if (referenceMissing())

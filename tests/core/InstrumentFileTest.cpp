@@ -3,6 +3,8 @@
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 
+#include "CraftedFiles.h"
+
 #include <gtest/gtest.h>
 
 using namespace formats;
@@ -371,4 +373,52 @@ TEST (InstrumentExport, FailureShowsTheWritersMessage)
     EXPECT_EQ (editor.statusMessages[0], "Could not export instrument: Could not create the folder: a file stands in its place ("
                                              + blocker.getFullPathName() + ")");
     EXPECT_EQ (editor.refocusCalls, 1);
+}
+
+TEST (InstrumentFile, ASampleEntryThatIsMissingIsNamedAndOneWithoutAudioIsNot)
+{
+    // The middle sample has no audio and so no entry; the others have theirs, unless a zip tool left one out.
+    TempDir temp;
+    const auto saved = temp.dir.getChildFile ("bass.quorinst");
+    juce::String error;
+    ASSERT_TRUE (saveInstrumentFile (threeSampleInstrument(), saved, error)) << error;
+    juce::MemoryBlock bytes;
+    saved.loadFileAsData (bytes);
+
+    struct Case
+    {
+        juce::StringArray leftOut;
+        juce::String said;
+    };
+    const Case cases[] = {
+        { {}, "" },
+        { { "samples/2.wav" }, "The instrument opened without samples/2.wav (sample 2 \"high\" has no audio)." },
+        { { "samples/0.wav", "samples/2.wav" },
+          "The instrument opened without 2 of its entries: samples/0.wav (sample 0 \"low\" has no audio) and "
+          "samples/2.wav (sample 2 \"high\" has no audio)." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.leftOut.joinIntoString (", "));
+        const auto rezipped = crafted::rezipped (bytes, [&c] (const juce::String& name) { return c.leftOut.contains (name) ? juce::String() : name; });
+        const auto file = temp.dir.getChildFile ("rezipped.quorinst");
+        ASSERT_TRUE (file.replaceWithData (rezipped.getData(), rezipped.getSize()));
+        core::Instrument instrument;
+        juce::String missing = "not set";
+        ASSERT_TRUE (loadInstrumentFile (file, instrument, error, &missing)) << error;
+        EXPECT_EQ (missing, c.said);
+        ASSERT_EQ (instrument.samples.size(), 3u);
+        EXPECT_EQ (instrument.samples[2].frames.empty(), c.leftOut.contains ("samples/2.wav"));
+    }
+
+    // Backslashes for the folder, as some zip tools write them, name the same entries.
+    const auto backslashed = crafted::rezipped (bytes, [] (const juce::String& name) { return name.replaceCharacter ('/', '\\'); });
+    const auto file = temp.dir.getChildFile ("backslashed.quorinst");
+    ASSERT_TRUE (file.replaceWithData (backslashed.getData(), backslashed.getSize()));
+    core::Instrument instrument;
+    juce::String missing;
+    ASSERT_TRUE (loadInstrumentFile (file, instrument, error, &missing)) << error;
+    EXPECT_EQ (missing, "");
+    EXPECT_EQ (instrument.samples[0].frames, threeSampleInstrument().samples[0].frames);
+    EXPECT_EQ (instrument.samples[2].frames, threeSampleInstrument().samples[2].frames);
 }

@@ -409,44 +409,56 @@ TEST (ItImport, PackedPatternsRememberPerChannel)
     EXPECT_TRUE (p.getCell (0, 0).isEmpty());
 }
 
-TEST (ItImport, InstrumentModeUsesTheMiddleCSample)
+TEST (ItImport, InstrumentsKeepTheirKeyboard)
 {
     ItModuleDesc desc;
     desc.instrumentMode = true;
     desc.samples.push_back ({ "one", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 10 } });
     desc.samples.push_back ({ "two", 1, 64, 1, 32, -1, 0, 0, 8363, { 20, 20, 20 } });
+    desc.samples.push_back ({ "empty", 0, 64, 1, 32, -1, 0, 0, 8363, {} });
 
     ItInstrumentDesc alternating { "alternating" };
     for (int note = 0; note < 120; ++note)
         alternating.keyboard[(size_t) note] = (std::uint8_t) (note % 2 == 0 ? 2 : 1);
     ItInstrumentDesc silent { "silent" };
-    ItInstrumentDesc single { "single" };
-    for (int note = 70; note < 80; ++note)
-        single.keyboard[(size_t) note] = 1;
-    single.keyboard[5] = 9;                             // beyond the samples: ignored
+    ItInstrumentDesc split { "split" };
+    for (int note = 0; note < 120; ++note)
+        split.keyboard[(size_t) note] = (std::uint8_t) (note < 48 ? 1 : note < 72 ? 3 : 2);
+    split.keyboard[5] = 9;                              // beyond the samples: plays nothing
+    split.keyboard[100] = 0;                            // no sample
 
-    desc.instruments = { alternating, silent, single };
+    desc.instruments = { alternating, silent, split };
     desc.patterns.push_back ({ packItPattern (64, { { 0, 0, 60, 3 }, { 0, 1, 60, 4 } }) });
 
     const auto result = importIt (makeIt (desc));
     ASSERT_TRUE (result.has_value());
     const auto& song = result->song;
     ASSERT_EQ (song.instruments.size(), 3u);
-    EXPECT_EQ (song.instruments[0].name, "alternating");
-    ASSERT_EQ (song.instruments[0].samples.size(), 1u);
-    EXPECT_EQ (song.instruments[0].samples[0].name, "two");
+
+    // Each run of keys is a region of its sample; each sample is held once.
+    const auto& a = song.instruments[0];
+    EXPECT_EQ (a.name, "alternating");
+    ASSERT_EQ (a.samples.size(), 2u);
+    EXPECT_EQ (a.samples[0].name, "two");
+    EXPECT_EQ (a.samples[1].name, "one");
+    ASSERT_EQ (a.regions.size(), 120u);
+    for (int note = 0; note < 120; ++note)
+        EXPECT_EQ (a.regions[(size_t) note], (core::KeyRegion { note % 2 == 0 ? 0 : 1, (std::uint8_t) note, (std::uint8_t) note })) << note;
+
     EXPECT_TRUE (song.instruments[1].samples.empty());
     EXPECT_TRUE (song.instruments[1].regions.empty());
-    ASSERT_EQ (song.instruments[2].samples.size(), 1u);
-    EXPECT_EQ (song.instruments[2].samples[0].name, "one");
+
+    // The empty sample's keys, the key beyond the samples and the key without one play nothing.
+    const auto& split3 = song.instruments[2];
+    ASSERT_EQ (split3.samples.size(), 2u);
+    EXPECT_EQ (split3.samples[0].name, "one");
+    EXPECT_EQ (split3.samples[1].name, "two");
+    const std::vector<core::KeyRegion> regions { { 0, 0, 4 }, { 0, 6, 47 }, { 1, 72, 99 }, { 1, 101, 119 } };
+    EXPECT_EQ (split3.regions, regions);
+
     EXPECT_EQ (song.patterns[0].getCell (0, 0).instrument, 3);
     EXPECT_EQ (song.patterns[0].getCell (0, 1).instrument, 0);
-
-    ASSERT_EQ (result->notes.size(), 1u);
-    EXPECT_EQ (result->notes[0].title, "Multisample instruments");
-    EXPECT_EQ (result->notes[0].detail, "Instruments that map several samples use the C-5 sample for now.");
-    EXPECT_EQ (result->notes[0].count, 1);
-    EXPECT_EQ (result->notes[0].flag, 0);
+    EXPECT_TRUE (result->notes.empty()) << "an instrument of several samples is no longer a note of the import";
 
     desc.instruments.clear();
     const auto none = importIt (makeIt (desc));

@@ -1,6 +1,7 @@
 // MP3 through libmpg123: real files made by Debian's lame keep their pitch, length and level and
 // seek where asked; damaged, cut and made-up frames decode or are refused, never read or written
 // past (the sanitizer build shows it).
+#include "formats/LoadWatch.h"
 #include "formats/Mp3AudioFormat.h"
 #include "formats/SampleDecode.h"
 
@@ -266,4 +267,119 @@ TEST (Mp3Decode, DamagedFramesDecodeOrAreRefusedWithoutOverrunning)
                 reader->read (&buffer, 0, 3000, start, true, true);
         }
     }
+}
+
+namespace
+{
+/** The tone encoded by lame with its defaults, or an empty block when lame could not run. */
+juce::MemoryBlock lameEncoded (TempFolder& temp, const Tone& tone, double seconds, const juce::StringArray& options = {})
+{
+    const auto mp3 = temp.file ("part.mp3");
+    juce::MemoryBlock bytes;
+    if (runLame (options, writeToneWav (temp.file ("part.wav"), tone, (int) (seconds * tone.rate)), mp3))
+        mp3.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+TEST (Mp3Decode, FilesJoinedEndToEndDecodeWholeAtTheFirstPartsRateAndChannels)
+{
+    // Two lame files joined as `cat` joins them: the second part at another rate and channel count.
+    TempFolder temp;
+    // A stereo part that follows a mono one is mixed down: its channels carry one tone.
+    const Tone stereo44 { 2, 44100.0, { 440.0, 660.0 } }, mono22 { 1, 22050.0, { 330.0, 0.0 } },
+        stereo44OneTone { 2, 44100.0, { 550.0, 550.0 } };
+    struct Case
+    {
+        Tone first, second;
+        double firstSeconds, secondSeconds;
+    };
+    const Case cases[] = { { stereo44, mono22, 2.0, 10.0 }, { mono22, stereo44OneTone, 2.0, 3.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.first.rate) + " Hz, then " + juce::String (c.second.rate) + " Hz");
+        auto joined = lameEncoded (temp, c.first, c.firstSeconds);
+        const auto second = lameEncoded (temp, c.second, c.secondSeconds);
+        if (joined.isEmpty() || second.isEmpty())
+            GTEST_SKIP() << "lame is not installed";
+        joined.append (second.getData(), second.getSize());
+        const auto file = temp.file ("joined.mp3");
+        ASSERT_TRUE (file.replaceWithData (joined.getData(), joined.getSize()));
+
+        // The reader knows the length from the frames it counted, before decoding any.
+        std::unique_ptr<juce::AudioFormatReader> reader (Mp3AudioFormat().createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        const auto counted = reader->lengthInSamples;
+
+        DecodedSampleAudio audio;
+        juce::String error;
+        ASSERT_TRUE (decodeSoundFile (file, audio, error)) << error;
+        EXPECT_EQ (audio.sampleRate, c.first.rate);
+        EXPECT_EQ (audio.channels, c.first.channels);
+
+        // Both parts whole (each with its encoder's delay and padding at most), the second at the first's rate.
+        const auto seconds = (double) audio.getNumFrames() / audio.sampleRate;
+        EXPECT_GE (seconds, c.firstSeconds + c.secondSeconds);
+        EXPECT_LE (seconds, c.firstSeconds + c.secondSeconds + 0.15);
+        EXPECT_NEAR ((double) counted, (double) audio.getNumFrames(), 2 * 1152.0);
+
+        // Each part keeps its pitch and level in every channel.
+        for (int ch = 0; ch < audio.channels; ++ch)
+        {
+            SCOPED_TRACE ("channel " + juce::String (ch));
+            const auto rate = audio.sampleRate;
+            const auto inFirst = measure (audio.frames, audio.channels, ch, rate, (std::size_t) (0.5 * rate), (std::size_t) rate);
+            const auto inSecond = measure (audio.frames, audio.channels, ch, rate, (std::size_t) ((c.firstSeconds + 0.5) * rate),
+                                           (std::size_t) rate);
+            EXPECT_NEAR (inFirst.hz, c.first.hz[std::min (ch, c.first.channels - 1)], 2.0);
+            EXPECT_NEAR (inSecond.hz, c.second.hz[std::min (ch, c.second.channels - 1)], 2.0);
+            EXPECT_GT (inSecond.rms, 0.25);
+        }
+    }
+}
+
+TEST (Mp3Decode, AFreeFormatStreamDecodes)
+{
+    // lame writes a free-format stream (no bit rate in its frame headers) when asked for one.
+    TempFolder temp;
+    const Tone tone { 2, 44100.0, { 440.0, 660.0 } };
+    const auto bytes = lameEncoded (temp, tone, 2.0, { "--freeformat", "-b", "450" });
+    if (bytes.isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    const auto* header = static_cast<const std::uint8_t*> (bytes.getData());
+    ASSERT_EQ (header[2] >> 4, 0) << "not a free-format frame";
+    const auto file = temp.file ("free.mp3");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    DecodedSampleAudio audio;
+    juce::String error;
+    ASSERT_TRUE (decodeSoundFile (file, audio, error)) << error;
+    EXPECT_EQ (audio.channels, 2);
+    EXPECT_EQ (audio.sampleRate, 44100.0);
+    EXPECT_EQ (audio.getNumFrames(), (std::size_t) 88200);
+    const auto m = measure (audio.frames, 2, 1, 44100.0, 22050, 44100);
+    EXPECT_NEAR (m.hz, 660.0, 1.5);
+}
+
+TEST (Mp3Decode, AStreamCountedPastTheCapIsRefusedBeforeItIsDecoded)
+{
+    TempFolder temp;
+    const auto bytes = lameEncoded (temp, { 2, 44100.0, { 440.0, 660.0 } }, 2.0);
+    if (bytes.isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    const auto file = temp.file ("long.mp3");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    // A load asked to stop at its first check inside the decoding: a refusal by the count comes first.
+    formats::LoadWatch watch;
+    watch.cancel();
+    const formats::LoadWatch::Scope scope (watch);
+    const std::uint64_t cap = 2 * 88200 - 2;
+    DecodedSampleAudio audio;
+    juce::String error;
+    auto why = SampleDecodeFailure::none;
+    EXPECT_FALSE (decodeSoundFile (file, audio, error, cap, &why));
+    EXPECT_EQ (why, SampleDecodeFailure::tooLong);
+    EXPECT_EQ (error, "The audio is longer than a sample may be (176398 values at most).");
+    EXPECT_TRUE (audio.frames.empty());
 }

@@ -116,8 +116,9 @@ TEST (RenderChecksum, RealModulesRenderAsBefore)
         { "mon-lapin_reg-zbb.mod", 11783931455521323345ull, 4153951040707635108ull },
         { "autonom.s3m", 8205770405201695769ull, 15558611730396673869ull },
         { "menu.xm", 10250633134464945159ull, 17066899208321819065ull },
-        // sorcerer.it's instruments let notes ring on under the next one (new-note actions).
-        { "sorcerer.it", 10971314021234324472ull, 11768672200335403243ull },
+        // sorcerer.it's instruments let notes ring on under the next one (new-note actions), and
+        // one plays each key at the note its keyboard names.
+        { "sorcerer.it", 10204329150691123084ull, 14974471671584373452ull },
     };
 
     const juce::File folder (QUOR_TEST_DATA_DIR "/modules");

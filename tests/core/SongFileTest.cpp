@@ -4,12 +4,15 @@
 #include "formats/ZipEntries.h"
 
 #include "CollidingNames.h"
+#include "CraftedFiles.h"
 #include "TempFolder.h"
 #include "TestAudio.h"
 #include "TestSongs.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace formats;
 
@@ -688,4 +691,136 @@ TEST (SongFile, JsonTextKeepsTheFrameworksLayout)
     // The framework's own writer gives the same text wherever it writes no floating value
     // with many decimals.
     EXPECT_EQ (toJsonText (object), juce::JSON::toString (object, false));
+}
+
+namespace
+{
+/** The song saved, then its archive written again by `rezip`, and read back with what it lacked. */
+struct Rezipped
+{
+    std::unique_ptr<core::Song> song;
+    juce::String error, missing;
+};
+
+Rezipped saveRezipAndLoad (const core::Song& song, const TempFolder& tmp,
+                           const std::function<juce::String (const juce::String&)>& rename)
+{
+    juce::String error;
+    const auto saved = tmp.file ("saved.quor");
+    EXPECT_TRUE (saveSongFile (song, saved, error)) << error;
+    juce::MemoryBlock bytes;
+    saved.loadFileAsData (bytes);
+    const auto rezipped = crafted::rezipped (bytes, rename);
+    const auto file = tmp.file ("rezipped.quor");
+    EXPECT_TRUE (file.replaceWithData (rezipped.getData(), rezipped.getSize()));
+
+    Rezipped read;
+    read.missing = "not set";
+    read.song = loadSongFile (file, read.error, &read.missing);
+    return read;
+}
+
+/** The rich song with an instrument holding a sample without audio, which writes no entry. */
+core::Song songWithAnEmptySample()
+{
+    auto song = makeRichSong();
+    song.instruments[1].samples.push_back (core::Sample {});
+    song.instruments[1].samples.back().name = "silent";
+    song.instruments.push_back (song.instruments[0]);
+    song.instruments.back().name = "Pad again";
+    return song;
+}
+} // namespace
+
+TEST (SongFile, EntryNamesWrittenWithBackslashesReadAsTheirOwn)
+{
+    // Some zip tools write the folders of an entry's name with backslashes.
+    TempFolder tmp;
+    const auto song = makeRichSong();
+    const auto read = saveRezipAndLoad (song, tmp, [] (const juce::String& name) { return name.replaceCharacter ('/', '\\'); });
+    ASSERT_TRUE (entryNames (tmp.file ("rezipped.quor")).contains ("instruments\\0001\\0.wav"));
+    ASSERT_NE (read.song, nullptr) << read.error;
+
+    auto expected = song;
+    expected.effectMemory = true;
+    expected.loopPattern = expected.loopSequence = expected.loopWholeSong = false;
+    EXPECT_EQ (*read.song, expected);
+    EXPECT_EQ (read.missing, "");
+}
+
+TEST (SongFile, EntriesItsDocumentsCallForThatAreMissingAreNamed)
+{
+    TempFolder tmp;
+    const auto song = songWithAnEmptySample();
+    struct Case
+    {
+        juce::StringArray leftOut;
+        juce::String said;
+    };
+    const Case cases[] = {
+        { {}, "" },   // a sample without audio has no entry, and lacks none
+        { { "instruments/0001/0.wav" },
+          "The song opened without instruments/0001/0.wav (sample 0 \"pad L/R\" of instrument 1 has no audio)." },
+        { { "patterns/0001.bin" }, "The song opened without patterns/0001.bin (pattern 1 is empty)." },
+        { { "tracks.json" }, "The song opened without tracks.json (the song has one track of default settings)." },
+        { { "instruments/0002.json" }, "The song opened without instruments/0002.json (instrument 3 after it was not read)." },
+        { { "instruments/0001.json" }, "The song opened without instruments/0001.json (the 2 instruments after it were not read)." },
+        { { "instruments/0001/0.wav", "instruments/0001/1.wav", "instruments/0003/0.wav", "patterns/0000.bin" },
+          "The song opened without 4 of its entries: patterns/0000.bin (pattern 0 is empty), "
+          "instruments/0001/0.wav (sample 0 \"pad L/R\" of instrument 1 has no audio), "
+          "instruments/0001/1.wav (sample 1 \"ping\" of instrument 1 has no audio) and 1 more." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.leftOut.joinIntoString (", "));
+        const auto read = saveRezipAndLoad (song, tmp, [&c] (const juce::String& name) { return c.leftOut.contains (name) ? juce::String() : name; });
+        ASSERT_NE (read.song, nullptr) << read.error;
+        EXPECT_EQ (read.missing, c.said);
+    }
+
+    // What is left out opens as the reader's defaults: the sample keeps its settings, without audio.
+    const auto read = saveRezipAndLoad (song, tmp, [] (const juce::String& name) { return name == "instruments/0001/0.wav" ? juce::String() : name; });
+    ASSERT_NE (read.song, nullptr);
+    const auto& sample = read.song->instruments[0].samples[0];
+    EXPECT_EQ (sample.name, "pad L/R");
+    EXPECT_EQ (sample.loopEnd, 450u);
+    EXPECT_TRUE (sample.frames.empty());
+    EXPECT_EQ (read.song->instruments[2].samples[0].frames.size(), song.instruments[2].samples[0].frames.size());
+}
+
+TEST (SongFile, ADocumentWhoseDataEndsEarlyIsDamaged)
+{
+    TempFolder tmp;
+    const auto whole = crafted::songWithInstrument ("{\"name\": \"lead\", \"samples\": []}");
+    const juce::String entry ("instruments/0001.json");
+    const auto cut = crafted::withClaimedSizes (whole, entry, crafted::claimedSize (whole, entry, true),
+                                                crafted::claimedSize (whole, entry, false) + 10);
+    const auto file = tmp.file ("cut.quor");
+    ASSERT_TRUE (file.replaceWithData (cut.getData(), cut.getSize()));
+    juce::String error;
+    EXPECT_EQ (loadSongFile (file, error), nullptr);
+    EXPECT_EQ (error, "instruments/0001.json is damaged: its data ends before the size the file states for it.");
+}
+
+TEST (SongFile, AnEntryNameThatIsNoTextIsLookedAtAsBytes)
+{
+    // A name whose last byte starts a UTF-8 sequence the name does not hold: looking for the
+    // instruments after a missing one must not read past it (the sanitizer build shows it).
+    TempFolder tmp;
+    auto bytes = crafted::songFile ("{}", { { "instruments/0002.json", crafted::bytesOf ("{\"name\": \"two\"}") },
+                                            { "instruments/@", crafted::bytesOf ("{}") } });
+    auto* data = static_cast<std::uint8_t*> (bytes.getData());
+    const std::string placeholder ("instruments/@");
+    for (size_t i = 0; i + placeholder.size() <= bytes.getSize(); ++i)
+        if (std::memcmp (data + i, placeholder.data(), placeholder.size()) == 0)
+            data[i + placeholder.size() - 1] = 0xF0;
+    const auto file = tmp.file ("names.quor");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    juce::String error, missing;
+    auto song = loadSongFile (file, error, &missing);
+    ASSERT_NE (song, nullptr) << error;
+    EXPECT_TRUE (song->instruments.empty());
+    EXPECT_EQ (missing, "The song opened without 2 of its entries: tracks.json (the song has one track of default settings) "
+                        "and instruments/0001.json (instrument 2 after it was not read).");
 }

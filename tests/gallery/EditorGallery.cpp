@@ -1,8 +1,9 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
 // plain and once with an action toast and a status line; the editor in sampler mode and in steps
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom; and over it, opened through the editor's openers, a destructive confirmation, a list
-// picker and a value picker of each kind.
+// picker, a value picker of each kind and the palette's lines-per-beat picker.
 #include "GalleryEditor.h"
+#include "PaletteCatalogueInternals.h"
 
 namespace
 {
@@ -110,6 +111,16 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         value->harness.pump();
         pictures.push_back (frozenPictureOf (juce::String ("editor-value-") + r.name, *value));
     }
+
+    // The palette's own pickers read their value as it is: lines per beat, not a level.
+    auto lpb = std::make_shared<EditorPicture> (context);
+    quornote::CatalogueBuilder catalogue;
+    PaletteCatalogueInternals::of (lpb->editor()).registerFixedCommands (catalogue);
+    for (const auto& entry : catalogue.entries)
+        if (entry.title == "Set LPB (Lines per beat)...")
+            entry.action();
+    lpb->harness.pumpUntil ([&lpb] { return lpb->harness.find<quornote::ValuePicker>() != nullptr; });
+    pictures.push_back (frozenPictureOf ("editor-value-lpb", *lpb));
 
     return pictures;
 });

@@ -7,9 +7,12 @@
 # with the involuntary switches beside them, then each thread's wake-ups and CPU share. The
 # machine may be shared (its load is printed before and after): run it several times and read the
 # range. QUOR_PROFILE=FILE records the first run's playing with perf into FILE.
-# Usage: tests/standalone/measure_load.sh BUILD_DIR [RUNS] [SECONDS] [MODULE] [WIDTHxHEIGHT]
+# Usage: tests/standalone/measure_load.sh BUILD_DIR [RUNS] [SECONDS] [MODULE] [WIDTHxHEIGHT] [ZOOM]
 #        (needs libxtst-dev and the make_state_chunk tool of the tests; the window keeps the size
-#        it opens at unless a size is asked, which it is given as a user's drag of its corner)
+#        it opens at unless a size is asked ("" for none), which it is given as a user's drag of its
+#        corner; ZOOM is the user zoom in percent, 50 to 200, stored as the user left it, and with it
+#        the click that gives the grid the keys goes near the window's bottom, where the grid is at
+#        every zoom)
 set -eu
 
 build=${1:?build folder}
@@ -18,6 +21,7 @@ seconds=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 module=${4:-$here/../../testdata/modules/menu.xm}
 window_size=${5:-}
+zoom=${6:-}
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
@@ -34,11 +38,12 @@ quorstation_first_run
 python3 "$here/session_chunk.py" "$settings" put "$work/module.chunk"
 python3 "$here/session_chunk.py" "$settings" set welcomeShown 0
 python3 "$here/session_chunk.py" "$settings" set lastSeenVersion 0.3.1
+[ -z "$zoom" ] || python3 "$here/session_chunk.py" "$settings" set userZoomPercent "$zoom"
 
 # sample PID SECONDS: the process's load over SECONDS (see process_load.py).
 sample() { python3 "$here/process_load.py" "$1" "$2"; }
 
-echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)${zoom:+, zoom $zoom %}"
 echo "run  playing: CPU% wakeups/s involuntary/s   at rest: CPU% wakeups/s involuntary/s"
 run=1
 while [ $run -le "$runs" ]; do
@@ -47,9 +52,12 @@ while [ $run -le "$runs" ]; do
         "$work/xwindow_tool" resize "${window_size%x*}" "${window_size#*x}" QuorStation
         sleep 1
     fi
-    echo "     window: $("$work/xwindow_tool" size QuorStation)"
+    size=$("$work/xwindow_tool" size QuorStation)
+    echo "     window: $size"
     # A click on the grid gives it the keys; Space plays the song from its start.
-    quorstation_keys "click:300,300 Escape space"
+    click=300,300
+    [ -z "$zoom" ] || click=300,$((${size#* } - 120))
+    quorstation_keys "click:$click Escape space"
     sleep 3
     if [ $run -eq 1 ] && [ -n "${QUOR_PROFILE:-}" ]; then
         perf record -e cpu-clock -g -o "$QUOR_PROFILE" -p "$app_pid" -- sleep "$seconds" > /dev/null 2>&1 &

@@ -21,12 +21,23 @@ TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 
 def decode(text):
+    # Six bits a digit, the lowest first: bytes are taken off as soon as eight bits are in, so
+    # the time grows with the chunk's size, not with its square.
     size, _, chars = text.partition(".")
-    value = 0
-    for i, c in enumerate(chars):
-        value |= TABLE.index(c) << (6 * i)
     size = int(size)
-    return (value & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+    digit = {c: i for i, c in enumerate(TABLE)}
+    data = bytearray()
+    value = bits = 0
+    for c in chars:
+        value |= digit[c] << bits
+        bits += 6
+        if bits >= 8:
+            data.append(value & 0xFF)
+            value >>= 8
+            bits -= 8
+    if bits > 0:
+        data.append(value & 0xFF)
+    return bytes(data[:size]).ljust(size, b"\0")
 
 
 def encode(data):

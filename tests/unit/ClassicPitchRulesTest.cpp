@@ -2,7 +2,6 @@
 // apart from them: each shown by a small module built here byte by byte and played by the
 // offline renderer beside openmpt123. Where the rule is a pitch, the measured pitch follows the
 // reference's; else the loudness does.
-#include "ItFixture.h"
 #include "ReferencePlayback.h"
 #include "engine/EffectCodes.h"
 
@@ -33,17 +32,6 @@ double levelAtRow (const std::vector<float>& mono, double row)
 {
     const auto at = (size_t) (row * rowSeconds * modulecompare::renderRate);
     return at + 2000 <= mono.size() ? modulecompare::levelDb (mono.data() + at, 2000) : -200.0;
-}
-
-/** An IT sample of 8 looped cycles of a sine of 32 frames (signed 8-bit). */
-ItSampleDesc itSine()
-{
-    ItSampleDesc sine;
-    sine.flags = 1 | 16;
-    for (int i = 0; i < 256; ++i)
-        sine.data.push_back ((std::uint8_t) (std::int8_t) std::lround (100.0 * std::sin (2.0 * pi * i / 32)));
-    sine.loopEnd = 256;
-    return sine;
 }
 
 /** The kinds of XM header the reference player tells apart, named for the printed figures. */

@@ -1,6 +1,7 @@
 // The editor's file actions run on real files through the real readers and writers: songs opened
 // and saved, modules and instruments imported, folders of samples, file drops and the main menu.
 // Choosers are answered by calling their result handlers.
+#include "CraftedFiles.h"
 #include "EditorFileInternals.h"
 #include "TempFolder.h"
 #include "EditorHarness.h"
@@ -170,6 +171,73 @@ TEST_F (FileActions, AnUnreadableSongKeepsTheCurrentOne)
     EXPECT_EQ (song().name, "Kept");
     EXPECT_EQ (h.processor.getSongFile(), juce::File());
     EXPECT_TRUE (core::loadRecentSongs().isEmpty());
+}
+
+TEST_F (FileActions, AFileWithoutAnEntryItCallsForOpensAndTheStatusLineNamesIt)
+{
+    // A song and an instrument saved here, whose archives a zip tool wrote again: once with
+    // backslashes in the names, once without the audio of a sample.
+    song().instruments.push_back (instrumentNamed ("Kick"));
+    h.processor.publishSong();
+    const auto number = instrumentCount();
+    const auto saved = temp.dir.getChildFile ("kit.quor");
+    saveTo (saved);
+    juce::String error;
+    const auto instrumentFile = temp.dir.getChildFile ("snare.quorinst");
+    ASSERT_TRUE (formats::saveInstrumentFile (instrumentNamed ("Snare"), instrumentFile, error)) << error;
+
+    const auto rezip = [this] (const juce::File& from, const juce::String& name, const std::function<juce::String (const juce::String&)>& rename)
+    {
+        juce::MemoryBlock bytes;
+        from.loadFileAsData (bytes);
+        const auto rezipped = crafted::rezipped (bytes, rename);
+        const auto file = temp.dir.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (rezipped.getData(), rezipped.getSize()));
+        return file;
+    };
+    const auto backslashes = [] (const juce::String& name) { return name.replaceCharacter ('/', '\\'); };
+    const auto without = [] (const juce::String& entry) { return [entry] (const juce::String& name) { return name == entry ? juce::String() : name; }; };
+    const auto sampleEntry = "instruments/" + formats::padEntryNumber (number) + "/0.wav";
+
+    struct Case
+    {
+        juce::File file;
+        juce::String said;
+    };
+    const Case songs[] = {
+        { rezip (saved, "backslashes.quor", backslashes), {} },
+        { rezip (saved, "lacking.quor", without (sampleEntry)),
+          "The song opened without " + sampleEntry + " (sample 0 \"Kick\" of instrument " + juce::String (number) + " has no audio)." },
+    };
+    for (const auto& c : songs)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        inside (editor()).showOpenSongDialog();
+        answer (c.file);
+        ASSERT_TRUE (h.finishLoad());
+        EXPECT_EQ (h.processor.getSongFile(), c.file);
+        EXPECT_EQ (inside (editor()).statusMessage, c.said);
+        ASSERT_EQ (instrumentCount(), number);
+        EXPECT_EQ (song().instruments[(size_t) number - 1].samples[0].frames.empty(), c.said.isNotEmpty());
+    }
+
+    const Case instruments[] = {
+        { rezip (instrumentFile, "backslashes.quorinst", backslashes), {} },
+        { rezip (instrumentFile, "lacking.quorinst", without ("samples/0.wav")),
+          "The instrument opened without samples/0.wav (sample 0 \"Snare\" has no audio)." },
+    };
+    for (const auto& c : instruments)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        inside (editor()).clearStatusMessage();
+        const auto before = instrumentCount();
+        inside (editor()).showImportInstrumentDialog();
+        answer (c.file);
+        ASSERT_TRUE (h.finishLoad());
+        ASSERT_EQ (instrumentCount(), before + 1);
+        EXPECT_EQ (inside (editor()).statusMessage, c.said);
+        EXPECT_EQ (song().instruments.back().samples[0].frames.empty(), c.said.isNotEmpty());
+    }
 }
 
 TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)

@@ -250,3 +250,64 @@ TEST (EditorFrame, DestroyingTheEditorLeavesNoCallbackBehind)
     inside (h.processor).sampleSelection = { 0, 10 };
     EXPECT_TRUE (commands::normalizeSample (commands::makeSampleEditContext (h.processor)));
 }
+
+namespace
+{
+/** A software renderer that notes, for each fill of a whole clip (a component's fillAll), whether
+    the clip still met an area when that fill was made, the area taken in the coordinates of the
+    fill: those of the picture for what is painted at its origin unmoved. */
+class FillSpy : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    FillSpy (const juce::Image& image, juce::Rectangle<int> watchedArea)
+        : juce::LowLevelGraphicsSoftwareRenderer (image), watched (watchedArea) {}
+
+    void fillRect (const juce::Rectangle<int>& r, bool replaceExistingContents) override
+    {
+        if (r == getClipBounds())
+            fillsMeetingTheArea.push_back (clipRegionIntersects (watched));
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect (r, replaceExistingContents);
+    }
+
+    juce::Rectangle<int> watched;
+    std::vector<bool> fillsMeetingTheArea;
+};
+
+/** What holds the editor and paints under it, as QuorStation's window does. */
+struct Holder : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+} // namespace
+
+TEST (EditorFrame, ZoomedOrNotNothingUnderTheGridFillsItsBackgroundThere)
+{
+    for (const int zoom : { 100, 200 })
+    {
+        SCOPED_TRACE (zoom);
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setUserZoomPercent (zoom);
+        auto& e = h.open (1600, 1000);
+        Holder holder;
+        holder.setSize (e.getWidth(), e.getHeight());
+        holder.addAndMakeVisible (e);
+        auto* grid = h.find<PatternEditor>();
+        ASSERT_NE (grid, nullptr);
+        ASSERT_TRUE (grid->isOpaque());
+        const auto gridArea = holder.getLocalArea (grid, grid->getLocalBounds()).reduced (2);
+        ASSERT_FALSE (gridArea.isEmpty());
+
+        // Painted at the origin, the holder's and the editor's fills come first, before any panel's.
+        juce::Image picture (juce::Image::RGB, holder.getWidth(), holder.getHeight(), true);
+        FillSpy spy (picture, gridArea);
+        {
+            juce::Graphics g (spy);
+            holder.paintEntireComponent (g, false);
+        }
+        ASSERT_GE (spy.fillsMeetingTheArea.size(), 2u);
+        EXPECT_FALSE (spy.fillsMeetingTheArea[0]) << "the holder filled under the grid";
+        EXPECT_FALSE (spy.fillsMeetingTheArea[1]) << "the editor filled under the grid";
+        holder.removeChildComponent (&e);
+    }
+}

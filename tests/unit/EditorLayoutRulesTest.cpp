@@ -134,6 +134,32 @@ TEST (EditorLayoutRules, SamplesTakesItsHeightFromTheWidthOrTheSamplerMode)
     }
 }
 
+TEST (EditorLayoutRules, SamplesShowsItsTabsAloneWhereItsWaveformWouldLeaveTheGridTooFewRows)
+{
+    // TRANSPORT and RHYTHM folded: TRACKER has the height less 40 + 20 + 20 and SAMPLES' 116 or 68.
+    struct Case { int height, trackerLeast; bool samplesFolded; int samplesContent; };
+    const Case cases[] = {
+        { 337, 173, false, 36 },    // the smallest window at 200 %: the tabs alone leave TRACKER 189
+        { 337, 173, true, 36 },     // folded, it opens to the height it has room for
+        { 337, 0, false, 84 },      // no need told, no change
+        { 369, 173, false, 84 },    // 369 - 196 = 173: room for both
+        { 368, 173, false, 36 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.height) + " high, TRACKER needs " + juce::String (c.trackerLeast));
+        auto in = foldedAbove (820, c.height);
+        in.rhythm = folded();
+        in.samples = c.samplesFolded ? folded() : open (84);
+        in.trackerLeast = c.trackerLeast;
+        const auto out = EditorLayout::compute (in);
+
+        EXPECT_EQ (out.samples.contentHeight, c.samplesContent);
+        if (! c.samplesFolded)
+            EXPECT_EQ (out.trackerBounds.getHeight(), c.height - 80 - (c.samplesContent + 32));
+    }
+}
+
 TEST (EditorLayoutRules, AFoldKeepsItsHeightWhileFoldedOrMoving)
 {
     struct Case { EditorLayout::Fold fold; int given; int contentAfter, heightAfter; };

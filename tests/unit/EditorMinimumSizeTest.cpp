@@ -186,3 +186,65 @@ TEST (EditorMinimumSizeOnDesktop, CtrlWheelZoomAtTheSmallestSizeLeavesTheGridRow
         EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
     }
 }
+
+namespace
+{
+/** The fold panel of the editor with this title, or null. */
+quornote::FoldablePanel* foldTitled (juce::Component& root, const juce::String& title)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* fold = dynamic_cast<quornote::FoldablePanel*> (child); fold != nullptr && fold->title == title)
+            return fold;
+        if (auto* found = foldTitled (*child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+/** The grid's rows that show whole between its strips above and its status strip and scroll bar below. */
+int wholeGridRows (const PatternEditor& grid, bool laneStrip)
+{
+    const int strips = PatternEditor::headerHeight + (laneStrip ? PatternEditor::laneStripHeight : 0) + PatternEditor::columnLabelHeight
+                     + PatternEditor::statusHeight + 12;
+    return grid.isShowing() ? juce::jmax (0, (grid.getHeight() - strips) / PatternEditor::rowHeight) : 0;
+}
+} // namespace
+
+TEST (EditorMinimumSizeOnDesktop, AFoldOpenedByHandAtTheSmallestSizeAtTwiceTheZoomLeavesTheGridRows)
+{
+    struct Case { const char* name; bool stepsMode, laneStrip; };
+    for (const auto& c : { Case { "steps mode", true, false }, Case { "rhythm generator", false, false },
+                           Case { "steps mode, two lanes", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setUserZoomPercent (200);
+        h.processor.setRhythmMode (c.stepsMode ? 1 : 0);
+        h.processor.setRhythmFolded (c.stepsMode);
+        auto song = h.processor.getSong();
+        song.tracks.front().noteColumns = c.laneStrip ? 2 : 1;
+        song.tracks.front().visibleColumns = c.laneStrip ? 2 : 1;
+        h.processor.setSong (std::move (song), false);
+        const auto smallest = QuorNoteEditor::smallestSizeAt (200);
+        auto& e = h.open (smallest.x, smallest.y);
+        h.showOnDesktop();
+
+        auto* samples = foldTitled (e, "SAMPLES");
+        auto* grid = h.find<PatternEditor>();
+        ASSERT_NE (samples, nullptr);
+        ASSERT_NE (grid, nullptr);
+        ASSERT_TRUE (samples->isFolded()) << "folded to make room";
+        EXPECT_GE (wholeGridRows (*grid, c.laneStrip), 7);
+
+        // The user opens SAMPLES with a click on its header's title.
+        testing_support::clickOnDisplay (*samples, juce::ModifierKeys::leftButtonModifier, { 60, 9 });
+        h.pumpUntil ([samples] { return ! samples->isFolded() && ! samples->isAnimating(); });
+        h.pump();
+        EXPECT_FALSE (samples->isFolded()) << "the user's fold holds";
+        EXPECT_FALSE (h.processor.isSamplesFolded());
+        EXPECT_GE (samples->getHeight(), quornote::FoldablePanel::chromeHeight + 36) << "the sample tabs show";
+        EXPECT_GE (wholeGridRows (*grid, c.laneStrip), 4);
+    }
+}

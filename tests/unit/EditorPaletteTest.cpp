@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using testing_support::EditorHarness;
 
 namespace
@@ -411,4 +413,41 @@ TEST (EditorPaletteOnDesktop, ATypedLetterIsDrawnBeforeTheNextKey)
         EXPECT_EQ (inside.query, typed);
         EXPECT_NE (fieldPixels(), before) << "the letter is on the screen";
     }
+}
+
+TEST (EditorPaletteOnDesktop, ItsValuePickersReadTheirValuesNotDecibels)
+{
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    auto& e = h.open();
+    h.showOnDesktop();
+
+    // Each picker the palette opens without a sample, chosen by its title as a user types it.
+    for (const std::string title : { "Set LPB (Lines per beat)", "Set edit octave", "Set edit step", "Set master volume",
+                                     "Set capture split" })
+    {
+        SCOPED_TRACE (title);
+        ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
+        typeInto (h, title);
+        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
+        auto* picker = h.find<quornote::ValuePicker>();
+        ASSERT_NE (picker, nullptr);
+
+        EXPECT_EQ (picker->getValueText(), juce::String (picker->getValue()));
+        EXPECT_FALSE (picker->getSecondaryLine().contains ("dB")) << picker->getSecondaryLine();
+        if (title.rfind ("Set LPB", 0) == 0)
+        {
+            EXPECT_EQ (picker->getValueText(), "4");
+            EXPECT_EQ (picker->getSecondaryLine(), "default 4");
+            // Lines per beat run in powers: the middle of the fader is their geometric mean.
+            auto& fader = picker->getFader();
+            EXPECT_NEAR (fader.proportionOfLengthToValue (0.5), std::sqrt (fader.getMinimum() * fader.getMaximum()), 0.01);
+        }
+
+        h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+        ASSERT_EQ (h.find<quornote::ValuePicker>(), nullptr);
+    }
+    EXPECT_EQ (h.processor.getSong().lpb, 4);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -349,6 +350,38 @@ TEST (ExportJob, WritesEveryFormatAtEveryRateAndReadsBack)
         }
 
     EXPECT_EQ (folder.files().size(), 15);   // no temporary file left
+}
+
+TEST (ExportJob, AnOggOfALoudSongDecodesUnderFullScale)
+{
+    // A square wave driven into the limiter, which holds it just under 0.95. WAV and FLAC give
+    // that back; Vorbis rings over it as it decodes, so the Ogg is written lower, as far as it
+    // must and no further, and no decoded sample goes over full scale.
+    ScratchFolder folder;
+    auto song = makeToneSong (32);
+    auto& frames = song.instruments[0].samples[0].frames.edit();
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = (i / 25) % 2 == 0 ? 1.0f : -1.0f;
+    const auto snap = snapshotOf (song);
+
+    struct Format { int format, bits; const char* file; float lowest, highest; };
+    const Format formats[] = { { exportWav, 32, "loud.wav", 0.94f, 0.95f }, { exportFlac, 24, "loud.flac", 0.94f, 0.95f },
+                               { exportOgg, 16, "loud.ogg", 0.85f, 1.0f } };
+    for (const auto& f : formats)
+    {
+        auto settings = settingsFor (f.format, f.bits, 44100.0, 0.0f);
+        settings.gain = 4.0f;
+        const auto target = folder.dir.getChildFile (f.file);
+        ASSERT_TRUE (runExportJob (snap, target, settings, {})) << f.file;
+
+        const auto r = readBack (target);
+        ASSERT_NE (r.reader, nullptr) << f.file;
+        const float peak = peakOf (r.audio);
+        std::printf ("%s decodes with a peak of %.4f\n", f.file, peak);
+        EXPECT_GE (peak, f.lowest) << f.file;
+        EXPECT_LE (peak, f.highest) << f.file;
+    }
+    EXPECT_EQ (folder.files().size(), 3) << "no temporary file left";
 }
 
 TEST (ExportJob, IntegerFilesHoldTheBytesTheFrameworksOwnWritersWrite)

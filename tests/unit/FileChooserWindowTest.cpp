@@ -3,9 +3,13 @@
 // they come back to it, a typed path is chosen as it stands, Return in the folder box moves there
 // and hands the keys back, and the chooser's window belongs to the editor's for the window manager.
 #include "EditorHarness.h"
+#include "core/ProductName.h"
 #include "formats/FileGate.h"
+#include "ui/dialogs/ExportAudioDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 unsigned long windowOwnerOf (unsigned long window);   // DisplayAtoms.cpp
 
@@ -248,4 +252,106 @@ TEST (FileChooserOnDesktop, ADeviceTypedIntoTheModuleChooserIsRefusedAsADropOfIt
         EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
         chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &inside (e).patternEditor; });
     }
+}
+
+TEST (FileChooserOnDesktop, ALoopOfLinksTypedIntoALoadChooserIsRefusedWithWhatItIs)
+{
+    // Two links that point at each other: the path leads nowhere, and the chooser alone would only beep.
+    ChooserFolder folder;
+    const auto link = [&folder] (const char* name, const char* to)
+    {
+        return symlink (to, folder.dir.getChildFile (name).getFullPathName().toRawUTF8()) == 0;
+    };
+    for (const auto* name : { "loop.quor", "loop.xm", "loop.quorinst", "loop.wav", "loop" })
+        ASSERT_TRUE (link (name, "there"));
+    ASSERT_TRUE (link ("there", "loop"));
+    ASSERT_EQ (formats::kindOfFile (folder.dir.getChildFile ("loop.quor")), formats::FileKind::linkLoop);
+
+    ChooserOnDesktop chooser;
+    auto& e = *chooser.h.editor;
+    const struct
+    {
+        juce::String title, name, said;
+        std::function<void()> open;
+    } cases[] = {
+        { "Open a " + getProductName() + " song", "loop.quor", "Could not open that song: ", [&e] { inside (e).showOpenSongDialog(); } },
+        { "Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)", "loop.xm", "Could not import that module: ",
+          [&e] { inside (e).showImportModuleDialog(); } },
+        { "Import instrument", "loop.quorinst", "Could not import instrument: ", [&e] { inside (e).showImportInstrumentDialog(); } },
+        { "Import sample(s)", "loop.wav", "Could not read that file: ", [&e] { inside (e).chooseSamplesToImport(); } },
+        { "Load a folder of samples", "loop", "Could not load that folder: ", [&e] { inside (e).showLoadSampleFolderDialog(); } },
+    };
+    const juce::String whatItShouldBe[] = { "a song file", "a module", "an instrument file", "a sound file", "a folder" };
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.title);
+        inside (e).clearStatusMessage();
+        chooser.title = c.title;
+        c.open();
+        chooser.h.pumpUntil ([&] { return chooser.window() != nullptr && chooser.keyHolder() != nullptr; });
+        auto* box = chooser.keyHolder();
+        ASSERT_NE (box, nullptr);
+        box->selectAll();
+        const auto typed = folder.dir.getChildFile (c.name);
+        chooser.type (typed.getFullPathName());
+        chooser.press (enterKey);
+        chooser.h.pumpUntil ([&] { return chooser.window() == nullptr; });
+        chooser.h.pumpUntil ([&] { return inside (e).statusMessage.isNotEmpty(); });
+        EXPECT_EQ (inside (e).statusMessage,
+                   c.said + typed.getFullPathName() + " is a loop of symbolic links, not " + whatItShouldBe[i] + ".");
+        chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &inside (e).patternEditor; });
+    }
+}
+
+TEST (FileChooserOnDesktop, TheExportChooserRefusesADeviceAndAsksOnlyAboutTheFileItWouldWrite)
+{
+    ChooserFolder folder;
+    const auto earlier = folder.write ("take.wav");
+    folder.write ("take.mp3");
+    ChooserOnDesktop chooser;
+    auto& e = *chooser.h.editor;
+    inside (e).showExportAudioDialog();
+    auto* dialog = e.dialogHost().exportAudioDialog().get();
+    ASSERT_NE (dialog, nullptr);
+    const auto openChooser = [&]
+    {
+        chooser.title = "Export audio to";
+        dialog->getBrowseButton().triggerClick();
+        chooser.h.pumpUntil ([&] { return chooser.window() != nullptr && chooser.keyHolder() != nullptr; });
+        ASSERT_NE (chooser.keyHolder(), nullptr);
+        chooser.keyHolder()->selectAll();
+    };
+    const auto notice = [&]() -> juce::AlertWindow*
+    {
+        chooser.h.pumpUntil ([] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; });
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    };
+
+    // A device is said before anything is asked, and the chooser stays for another name.
+    openChooser();
+    chooser.type ("/dev/zero");
+    chooser.press (enterKey);
+    auto* refusal = notice();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->getDescription(), "Export audio to. /dev/zero is a device, not an audio file.");
+    refusal->exitModalState (1);
+    chooser.h.pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == chooser.window(); });
+    ASSERT_NE (chooser.window(), nullptr);
+
+    // take.mp3 would be written as take.wav: the question names take.wav, and the answer is take.wav.
+    chooser.keyHolder()->selectAll();
+    chooser.type (folder.dir.getChildFile ("take.mp3").getFullPathName());
+    chooser.press (enterKey);
+    auto* question = notice();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getDescription(), "File already exists. There's already a file called: " + earlier.getFullPathName()
+                                               + "\n\nAre you sure you want to overwrite it?");
+    question->exitModalState (1);
+    chooser.h.pumpUntil ([&] { return chooser.window() == nullptr; });
+    EXPECT_EQ (dialog->getOutputFile(), earlier);
+    EXPECT_EQ (juce::File ("/dev/zero.wav").exists(), false);
+
+    dialog->close();
+    chooser.h.pump();
 }

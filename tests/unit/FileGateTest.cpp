@@ -27,9 +27,10 @@ struct Offered
     const char* said;           // what the refusal calls it
 };
 
-const Offered offeredKinds[] = { { "pipe", "a pipe" }, { "device", "a device" }, { "folder", "a folder" } };
+const Offered offeredKinds[] = { { "pipe", "a pipe" }, { "device", "a device" }, { "folder", "a folder" },
+                                 { "loop", "a loop of symbolic links" } };
 
-/** A pipe, a link to a device, or a folder, named `name` in the folder. */
+/** A pipe, a link to a device, a folder or a link to itself, named `name` in the folder. */
 juce::File makeOffered (const juce::File& folder, const juce::String& kind, const juce::String& name)
 {
     const auto file = folder.getChildFile (kind + "-" + name);
@@ -38,6 +39,8 @@ juce::File makeOffered (const juce::File& folder, const juce::String& kind, cons
         EXPECT_EQ (mkfifo (path.c_str(), 0600), 0);
     else if (kind == "device")
         EXPECT_EQ (symlink ("/dev/zero", path.c_str()), 0);
+    else if (kind == "loop")
+        EXPECT_EQ (symlink (file.getFileName().toRawUTF8(), path.c_str()), 0);
     else
         EXPECT_TRUE (file.createDirectory());
     return file;
@@ -157,6 +160,14 @@ TEST (FileGate, SaysWhatAPathIsWithoutOpeningIt)
     EXPECT_EQ (formats::kindOfFile (juce::File ("/dev/null")), formats::FileKind::device);
     EXPECT_EQ (formats::kindOfFile (temp.dir.getChildFile ("none")), formats::FileKind::missing);
     EXPECT_EQ (formats::kindOfFile (juce::File()), formats::FileKind::missing);
+    const auto loop = temp.dir.getChildFile ("loop.wav");
+    ASSERT_EQ (symlink ("loop.wav", loop.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (formats::kindOfFile (loop), formats::FileKind::linkLoop);
+    EXPECT_EQ (formats::whyNotReadable (loop, "a sound file"), loop.getFullPathName() + " is a loop of symbolic links, not a sound file.");
+    EXPECT_EQ (formats::whyNotWritable (loop, "an audio file"), loop.getFullPathName() + " is a loop of symbolic links, not an audio file.");
+    EXPECT_EQ (formats::whyNotWritable (juce::File ("/dev/zero"), "an audio file"), "/dev/zero is a device, not an audio file.");
+    EXPECT_EQ (formats::whyNotWritable (plain, "an audio file"), "");
+    EXPECT_EQ (formats::whyNotWritable (temp.dir.getChildFile ("none"), "an audio file"), "");
 
     juce::String why;
     EXPECT_NE (formats::openFileToRead (plain, "a sound file", 10, why), nullptr) << why;

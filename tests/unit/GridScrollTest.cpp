@@ -11,6 +11,7 @@
 #include "ui/look/ColourTheme.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -167,6 +168,29 @@ TEST_F (GridScroll, AtAFractionalScaleTheRowsArePaintedNotMoved)
         playThroughAtEachSize (scale);
         EXPECT_EQ (inside (*grid).paintCache.getScrollPicture()->moves, movesBefore);
     }
+}
+
+TEST_F (GridScroll, ZoomedItsEmptyCellsAreDrawnAtThePixelsTheyAreShownIn)
+{
+    // Drawn in place at a scale just off 2 the placeholders are text at that size: at 2 the grid's
+    // pictures of them must show the same, not a picture made at 1 and scaled up (blurred, and
+    // resampled at every copy). Near the left edge the two scales place pixels alike.
+    grid->setSize (440, 320);
+    const auto kept = paintWholeAt (*grid, 2.0f);
+    const auto inPlace = paintWholeAt (*grid, 2.002f);
+    const int rowsTop = PatternEditor::headerHeight + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight + 2;
+    const juce::Rectangle<int> cells (2 * 40, 2 * rowsTop, 2 * 120, 2 * 8 * PatternEditor::rowHeight);
+    int differing = 0, total = 0;
+    for (int y = cells.getY(); y < cells.getBottom(); ++y)
+        for (int x = cells.getX(); x < cells.getRight(); ++x)
+        {
+            const auto a = kept.getPixelAt (x, y), b = inPlace.getPixelAt (x, y);
+            const int most = juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                         std::abs ((int) a.getBlue() - (int) b.getBlue()));
+            differing += most > 48 ? 1 : 0;
+            ++total;
+        }
+    EXPECT_LT (differing, total / 200) << differing << " of " << total << " pixels differ";
 }
 
 TEST_F (GridScroll, AGlideStepPaintsOnlyWhatCameIntoViewAndThePlayBand)

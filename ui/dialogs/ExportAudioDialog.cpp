@@ -1,6 +1,7 @@
 #include "ExportAudioDialog.h"
 #include "DialogCard.h"
 
+#include "formats/FileGate.h"
 #include "platform/Platform.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/FocusCycle.h"
@@ -322,6 +323,10 @@ void ExportAudioDialog::browseForFile()
                                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                      | juce::FileBrowserComponent::warnAboutOverwriting,
                                  {} };
+    // The chooser asks about the file the export writes, the name with the format's extension,
+    // and refuses a device or the like before it asks anything.
+    request.fileToWrite = [format = formatControl.getSelectedIndex()] (const juce::File& named) { return withExportExtension (named, format); };
+    request.whyNotWritable = [] (const juce::File& file) { return formats::whyNotWritable (file, "an audio file"); };
     // The answer may come after the dialog has gone.
     request.onResult = [self = juce::Component::SafePointer<ExportAudioDialog> (this)] (const juce::Array<juce::File>& chosen)
     {

@@ -49,6 +49,16 @@ juce::String namedRefusal (const juce::File& file, const juce::String& whyNot, c
     return formats::kindOfFile (file) != formats::FileKind::regular ? whyNot : fileName + " -- " + whyNot;
 }
 
+/** A save chooser's request that asks about the file a save of the chosen name writes (`settle`
+    gives it its extension) and refuses a device or the like, said as no `whatItIs`, before that. */
+quornote::FileChooserRequest asSaveOf (quornote::FileChooserRequest request, const juce::String& whatItIs,
+                                       juce::File (*settle) (const juce::File&))
+{
+    request.fileToWrite = settle;
+    request.whyNotWritable = [whatItIs] (const juce::File& file) { return formats::whyNotWritable (file, whatItIs); };
+    return request;
+}
+
 /** What a failed save says: the writer's reason, or the file's name when it gave none. */
 juce::String couldNotSave (const juce::String& error, const juce::File& file)
 {
@@ -161,9 +171,10 @@ bool EditorFileRules::writeSongFile (const juce::File& file)
 void EditorFileRules::saveSongAs()
 {
     const auto& current = processor.getSongFile();
-    editor.showFileChooser (makeChooserRequest ("Save the " + getProductName() + " song",
-                                                current.existsAsFile() ? current : juce::File(), "*.quor", saveFile,
-                                                [] (EditorFileRules& rules, const juce::File& chosen) { rules.saveSongAsChosen (chosen); }));
+    auto request = makeChooserRequest ("Save the " + getProductName() + " song", current.existsAsFile() ? current : juce::File(),
+                                       "*.quor", saveFile,
+                                       [] (EditorFileRules& rules, const juce::File& chosen) { rules.saveSongAsChosen (chosen); });
+    editor.showFileChooser (asSaveOf (std::move (request), "a song file", withSongFileExtension));
 }
 
 void EditorFileRules::saveSongAsChosen (const juce::File& chosen)
@@ -257,8 +268,8 @@ void EditorFileRules::openSongNow (const juce::File& file)
     {
         // The file stands for the song's bytes while it stays as it was read.
         const auto stamp = core::FileStamp::of (file);
-        juce::String error;
-        auto read = formats::loadSongFile (file, error);
+        juce::String error, whatWasMissing;
+        auto read = formats::loadSongFile (file, error, &whatWasMissing);
         if (read == nullptr)
             return [this, file, error]
             {
@@ -270,28 +281,33 @@ void EditorFileRules::openSongNow (const juce::File& file)
         // The snapshot the audio thread renders is built here too: installing copies nothing.
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
-        return [this, song, file, stateAtStart, changedAtStart, readStamp]
+        // A file that lacked entries does not hold the song as it now stands in memory.
+        const auto readStamp = whatWasMissing.isEmpty() && core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        return [this, song, file, stateAtStart, changedAtStart, readStamp, whatWasMissing]
         {
-            installOpenedSong (song, file, readStamp, stateAtStart, changedAtStart);
+            installOpenedSong (song, file, readStamp, stateAtStart, changedAtStart, whatWasMissing);
         };
     });
 }
 
 void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, const core::FileStamp& stamp,
-                                         std::uint64_t stateAtStart, bool changedAtStart)
+                                         std::uint64_t stateAtStart, bool changedAtStart, const juce::String& whatWasMissing)
 {
     // Work done on the song while the file loaded was not there when the user was asked.
     const bool editedMeanwhile = processor.isSongChangedSinceSaved()
                                  && (! changedAtStart || processor.getSongState() != stateAtStart);
-    const auto install = [song, file, stamp] (EditorFileRules& rules) { rules.installOpenedSongNow (std::move (*song), file, stamp); };
+    const auto install = [song, file, stamp, whatWasMissing] (EditorFileRules& rules)
+    {
+        rules.installOpenedSongNow (std::move (*song), file, stamp, whatWasMissing);
+    };
     if (editedMeanwhile)
         replaceSongAfterAsking (install);
     else
         install (*this);
 }
 
-void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp)
+void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp,
+                                           const juce::String& whatWasMissing)
 {
     // The processor installs the song (undo history emptied) as opened from the file, or keeps the
     // current one when memory runs out.
@@ -305,6 +321,9 @@ void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce
 
     editor.resetAfterSongChange();
     core::addRecentSong (file);
+    // The song is open, without what its file lacked: the user learns what that was.
+    if (whatWasMissing.isNotEmpty())
+        editor.setStatusMessage (whatWasMissing);
     editor.refocusPatternEditorAsync();
 }
 
@@ -462,7 +481,7 @@ void EditorFileRules::importXiInstrument (const juce::File& file)
     });
 }
 
-void EditorFileRules::appendImportedInstrument (core::Instrument instrument)
+void EditorFileRules::appendImportedInstrument (core::Instrument instrument, const juce::String& whatWasMissing)
 {
     const auto& song = processor.getSong();
     if ((int) song.instruments.size() >= maxInstruments)
@@ -474,6 +493,8 @@ void EditorFileRules::appendImportedInstrument (core::Instrument instrument)
     {
         processor.setActiveInstrument ((int) song.instruments.size() - 1);
         editor.refreshAfterInstrumentChange();
+        if (whatWasMissing.isNotEmpty())
+            editor.setStatusMessage (whatWasMissing);
     }
     editor.refocusPatternEditorAsync();
 }
@@ -496,15 +517,15 @@ void EditorFileRules::instrumentFileChosen (const juce::File& chosen)
     loader.start (chosen, LoadKind::instrument, [this, chosen] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
         auto instrument = std::make_shared<core::Instrument>();
-        juce::String error;
-        if (! formats::loadInstrumentFile (chosen, *instrument, error))
+        juce::String error, whatWasMissing;
+        if (! formats::loadInstrumentFile (chosen, *instrument, error, &whatWasMissing))
             return [this, chosen, error]
             {
                 editor.setStatusMessage ("Could not import instrument: " + (error.isNotEmpty() ? error : chosen.getFileName()));
                 editor.refocusPatternEditorAsync();
             };
 
-        return [this, instrument] { appendImportedInstrument (std::move (*instrument)); };
+        return [this, instrument, whatWasMissing] { appendImportedInstrument (std::move (*instrument), whatWasMissing); };
     });
 }
 
@@ -520,11 +541,12 @@ void EditorFileRules::showExportInstrumentDialog()
 
     // The instrument as it is now is what gets written, whatever happens to its slot meanwhile.
     auto instrument = std::make_shared<const core::Instrument> (song.instruments[(size_t) active]);
-    editor.showFileChooser (makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
-                                                [instrument] (EditorFileRules& rules, const juce::File& chosen)
-                                                {
-                                                    rules.exportInstrument (instrument, chosen);
-                                                }));
+    auto request = makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
+                                       [instrument] (EditorFileRules& rules, const juce::File& chosen)
+                                       {
+                                           rules.exportInstrument (instrument, chosen);
+                                       });
+    editor.showFileChooser (asSaveOf (std::move (request), "an instrument file", formats::withInstrumentFileExtension));
 }
 
 void EditorFileRules::exportInstrument (std::shared_ptr<const core::Instrument> instrument, const juce::File& chosen)

@@ -144,10 +144,13 @@ private:
     /** Reads the song in the background; once read it replaces the current one. */
     void openSongNow (const juce::File& file);
     /** Installs a song read from the file, asking again when the current song was changed while
-        it loaded (the question before the load did not cover that work). */
+        it loaded (the question before the load did not cover that work). `stamp` is the file as it
+        was read; `whatWasMissing`, the reader's sentence on entries the file lacked, goes to the
+        status line once it is installed. */
     void installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, const core::FileStamp& stamp,
-                            std::uint64_t stateAtStart, bool changedAtStart);
-    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp);
+                            std::uint64_t stateAtStart, bool changedAtStart, const juce::String& whatWasMissing);
+    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp,
+                              const juce::String& whatWasMissing);
 
     void moduleFileChosen (const juce::File& chosen);
     /** Asks how to import the module read, whose song's snapshot the read built too. */
@@ -162,8 +165,9 @@ private:
         when it could not. */
     void exportInstrument (std::shared_ptr<const core::Instrument> instrument, const juce::File& chosen);
     /** Appends an instrument read from a file as one undo step and makes it active, or says the
-        list is full; the keys go back to the grid either way. */
-    void appendImportedInstrument (core::Instrument instrument);
+        list is full; the keys go back to the grid either way. Once appended, `whatWasMissing` (the
+        reader's sentence on entries the file lacked) goes to the status line. */
+    void appendImportedInstrument (core::Instrument instrument, const juce::String& whatWasMissing = {});
 
     Editor& editor;
     QuorNoteAudioProcessor& processor;

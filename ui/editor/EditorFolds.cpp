@@ -105,7 +105,18 @@ void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool f
         return nullptr;
     };
     if (auto* panel = panelOf())
+    {
         foldedForRoom.erase (std::remove (foldedForRoom.begin(), foldedForRoom.end(), panel), foldedForRoom.end());
+
+        // A panel the user opens stays open at this size: room for the grid is made again, from
+        // the others, once it has opened.
+        openedByHand.erase (std::remove (openedByHand.begin(), openedByHand.end(), panel), openedByHand.end());
+        if (! folded && ! foldGroup.busy)
+        {
+            openedByHand.push_back (panel);
+            roomAskedByHand = true;
+        }
+    }
 
     // Compared with the processor's copy, so a missing key that already means this fold stays missing.
     if (stored != folded)
@@ -183,17 +194,24 @@ void QuorNoteEditor::rhythmFoldChanged (bool folded)
 
 void QuorNoteEditor::makeRoomForTheGrid()
 {
-    // Asked once per size, so that a panel the user unfolds again at this size stays open.
+    // Asked once per size, and again when the user opens a panel at it: what the user unfolds at
+    // this size stays open, and the other panels make the room.
     const juce::Point<int> size (content.getWidth(), content.getHeight());
-    if (size == roomMadeFor || size.x < 1 || size.y < 1)
+    const bool newSize = size != roomMadeFor;
+    if ((! newSize && ! roomAskedByHand) || size.x < 1 || size.y < 1)
         return;
 
     // A grid folded away, or given up for the sampler, needs no rows. The size counts as asked
     // only once the grid is back: the sampler's big view left at a size it was zoomed to, or the
-    // grid unfolded there, must still find its rows.
-    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn())
+    // grid unfolded there, must still find its rows. A panel still moving lays the editor out
+    // again where it stops: room is made for that.
+    if (trackerFold.isFolded() || trackerFold.isAnimating() || samplesFold.isSamplerToggleOn() || rhythmFold.isAnimating()
+        || samplesFold.isAnimating() || transportFold.isAnimating())
         return;
     roomMadeFor = size;
+    roomAskedByHand = false;
+    if (newSize)
+        openedByHand.clear();
 
     // In steps mode with RHYTHM open the split handle shares the room between the steps and the
     // grid as the user set it, where the area holds the steps at their least (112, as resized()
@@ -232,11 +250,24 @@ void QuorNoteEditor::makeRoomForTheGrid()
     {
         if (patternEditor.getVisibleRowCount() >= minimumGridRows)
             return;
-        if (panel->isFolded() || panel->isAnimating())
+        if (panel->isFolded() || panel->isAnimating() || isOpenedByHand (*panel))
             continue;
         panel->applyFold (true, false);
         foldedForRoom.push_back (panel);
     }
+}
+
+bool QuorNoteEditor::isOpenedByHand (const FoldablePanel& panel) const
+{
+    return std::find (openedByHand.begin(), openedByHand.end(), &panel) != openedByHand.end();
+}
+
+bool QuorNoteEditor::noRoomLeftAbove() const
+{
+    for (const auto* panel : { &rhythmFold, &samplesFold, &transportFold })
+        if (! panel->isFolded() && ! isOpenedByHand (*panel))
+            return false;
+    return true;
 }
 
 //============================================================================== split handle

@@ -73,6 +73,12 @@ EditorLayout::Output layoutOnce (const EditorLayout::Input& in, int splitTop, in
     {
         const int r = out.rhythm.currentHeight;
         int samplesContent = m >= 200 ? 84 : 36;
+        // A window too short for the waveform beside the grid's fewest rows gives SAMPLES its tabs
+        // alone: the user who opens it there sees the samples and keeps the grid. The steps open
+        // in RHYTHM share their room with TRACKER by the split instead, and a folded grid needs none.
+        if (samplesContent == 84 && in.trackerLeast > 0 && ! in.tracker.folded && ! (in.stepsMode && ! in.rhythm.folded)
+            && h - chromeBarHeight - t - (samplesContent + foldChrome) - r < in.trackerLeast)
+            samplesContent = 36;
         if (in.samplerMode)
             samplesContent = h - r - t - 61 < 0 ? 0 : juce::jmax (0, h - r - t - 92);
         out.samples = in.samples.withContentHeight (samplesContent);

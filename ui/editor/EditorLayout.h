@@ -35,6 +35,10 @@ struct EditorLayout
         Fold transport, samples, rhythm, tracker;
         bool samplerMode = false;      // SAMPLES' toggle: the sampler view takes SAMPLES
         bool stepsMode = false;        // RHYTHM's toggle: the steps panel shares the split with TRACKER
+
+        /** The height TRACKER needs for the fewest grid rows it keeps (0: no such need). Open
+            SAMPLES shows its tabs without the waveform where the waveform would leave TRACKER less. */
+        int trackerLeast = 0;
     };
 
     struct Output

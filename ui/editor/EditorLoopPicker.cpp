@@ -12,7 +12,7 @@ namespace QuorColourId = quornote::QuorColourId;
 
 //============================================================================== the general launcher
 void QuorNoteEditor::openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum,
-                                           int maximum, int defaultValue, const std::vector<int>& chipValues, bool flag,
+                                           int maximum, int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
                                            std::function<void (int)> onCommit)
 {
     std::vector<quornote::ValuePicker::Chip> chips;
@@ -21,7 +21,7 @@ void QuorNoteEditor::openValuePickerAsync (const juce::String& title, const juce
     const auto accent = findColour (QuorColourId::accent);
     auto picker = std::make_unique<quornote::ValuePicker> (title, subtitle, value, minimum, maximum, defaultValue, accent, fonts,
                                                            1, quornote::ValuePicker::decimalWithDefault, std::move (chips),
-                                                           nullptr, flag, false);
+                                                           nullptr, false, geometricFader);
     picker->onCommit = std::move (onCommit);
     picker->onDismiss = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
     {

@@ -89,6 +89,9 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     wireAuditionAndRequests();
 
     setWantsKeyboardFocus (true);
+    // The editor fills all of itself: what holds it (QuorStation's window, a host's) paints nothing
+    // under it, zoomed or not.
+    setOpaque (true);
     const auto smallest = smallestSizeAt (audioProcessor.getUserZoomPercent());
     setResizeLimits (smallest.x, smallest.y, maximumWidth, maximumHeight);
     setResizable (true, true);
@@ -239,8 +242,48 @@ void QuorNoteEditor::checkVersion()
 }
 
 //============================================================================== painting and layout
+namespace
+{
+/** Leaves out of `g`'s clip the whole pixels of `area` (in `parent`'s coordinates) that the opaque
+    components inside `parent` cover, placed in `g`'s coordinates by `toTarget`: what the framework
+    does for what a component paints under its children, which it does not do below a transformed
+    child. */
+void excludeOpaqueInside (juce::Graphics& g, const juce::Component& parent, juce::Rectangle<int> area,
+                          const juce::AffineTransform& toTarget)
+{
+    for (int i = parent.getNumChildComponents(); --i >= 0;)
+    {
+        const auto& child = *parent.getChildComponent (i);
+        if (! child.isVisible() || child.isTransformed())
+            continue;
+        const auto covered = area.getIntersection (child.getBounds());
+        if (covered.isEmpty())
+            continue;
+        if (child.isOpaque() && child.getAlpha() >= 1.0f)
+        {
+            const auto r = covered.toFloat().transformedBy (toTarget);
+            const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
+                                                                        (int) std::floor (r.getRight()), (int) std::floor (r.getBottom()));
+            if (! inner.isEmpty())
+                g.excludeClipRegion (inner);
+        }
+        else
+        {
+            excludeOpaqueInside (g, child, covered - child.getPosition(),
+                                 juce::AffineTransform::translation (child.getPosition().toFloat()).followedBy (toTarget));
+        }
+    }
+}
+} // namespace
+
 void QuorNoteEditor::paint (juce::Graphics& g)
 {
+    // Zoomed, the content is a transformed child, under which the framework leaves nothing out:
+    // every frame filled the background again under the panels that paint over it. They are left
+    // out here as the framework leaves them out at 100 %.
+    if (content.isTransformed())
+        excludeOpaqueInside (g, content, content.getLocalBounds(),
+                             juce::AffineTransform::translation (content.getPosition().toFloat()).followedBy (content.getTransform()));
     g.fillAll (findColour (quornote::QuorColourId::background));
 }
 
@@ -276,6 +319,10 @@ quornote::EditorLayout::Input QuorNoteEditor::layoutInput() const
     in.tracker = foldOf (trackerFold);
     in.samplerMode = samplesFold.isSamplerToggleOn();
     in.stepsMode = rhythmFold.isSamplerToggleOn();
+    constexpr int horizontalBarHeight = 12;
+    in.trackerLeast = quornote::FoldablePanel::chromeHeight + PatternEditor::headerHeight + PatternEditor::laneStripHeight
+                    + PatternEditor::columnLabelHeight + fewestGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight
+                    + horizontalBarHeight;
     return in;
 }
 
@@ -329,9 +376,9 @@ void QuorNoteEditor::resized()
     patternEditor.setVisible (true);
     patternEditor.setBounds (gridArea.withTrimmedTop (showStrip ? 36 : 0));
 
-    // The last room there is to make for the grid's rows, once every panel above it is folded.
-    if (showStrip && patternEditor.getVisibleRowCount() < minimumGridRows && rhythmFold.isFolded() && samplesFold.isFolded()
-        && transportFold.isFolded())
+    // The last room there is to make for the grid's rows, once every panel above it is folded or
+    // held open by the user.
+    if (showStrip && patternEditor.getVisibleRowCount() < minimumGridRows && noRoomLeftAbove())
     {
         showStrip = false;
         patternEditor.setBounds (gridArea);

@@ -688,10 +688,12 @@ private:
     std::function<void (juce::PopupMenu, juce::Point<int>, std::function<void (int)>)> presentSamplerMenu;
     void showSamplerMenu (juce::PopupMenu, juce::Point<int>, std::function<void (int)>);
 
-    /** A value picker of the command palette in a call-out bubble over the middle of the editor;
-        `onCommit` gets the final value. */
+    /** A value picker of the command palette in a call-out bubble over the middle of the editor,
+        reading its value in decimal; with `geometricFader` the fader's middle is the geometric
+        mean of the range. `onCommit` gets the final value. */
     void openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
-                               int defaultValue, const std::vector<int>& chipValues, bool flag, std::function<void (int)> onCommit);
+                               int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
+                               std::function<void (int)> onCommit);
     /** The one call-out launch of every value picker: look, owner, bubble colours, focus. */
     void launchValuePicker (std::unique_ptr<quornote::ValuePicker>, juce::Rectangle<int> anchor, juce::Component& parent,
                             juce::Colour outline);
@@ -988,7 +990,7 @@ private:
         QuorNoteSequenceStrip* sequenceStrip() override;
         bool samplerWaveformHidden() const override;
         void openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
-                              int defaultValue, const std::vector<int>& chipValues, bool flag,
+                              int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
                               std::function<void (int)> onCommit) override;
         void post (std::function<void()> call) override;
         void setModuleStyle (core::ModuleStyle) override;
@@ -1131,7 +1133,17 @@ private:
         larger size gives them back while the grid keeps its rows. */
     void makeRoomForTheGrid();
     std::vector<quornote::FoldablePanel*> foldedForRoom;
+    /** The panels the user opened at this size, which no fold for room takes back; opening one
+        asks for room again, from the others. */
+    std::vector<quornote::FoldablePanel*> openedByHand;
+    bool roomAskedByHand = false;
+    bool isOpenedByHand (const quornote::FoldablePanel&) const;
+    /** Whether every panel above the grid is folded or held open by the user. */
+    bool noRoomLeftAbove() const;
     static constexpr int minimumGridRows = 8;
+    /** The rows the grid keeps when the user has opened the panels above it: SAMPLES gives up its
+        waveform before the grid gives up these. */
+    static constexpr int fewestGridRows = 4;
     static constexpr int smallestWidth = 820, smallestHeight = 647, maximumWidth = 4000, maximumHeight = 3000;
     /** Sets the resize limits to the smallest size at the present zoom. */
     void followSmallestSize();

@@ -11,30 +11,10 @@ namespace
 using Settings = core::TypedSettings;
 using Caches = QuorNoteDocPane::SyncCaches;
 
-struct ToggleBinding
+juce::String pageKey (const core::SettingSpec& spec)
 {
-    const char* key;
-    bool Caches::* cache;
-    bool (*read) (const Settings&);
-    void (*write) (Settings&, bool);
-    bool refreshed;   // brought up to date when the Settings tab is selected
-};
-
-// In the order the poll visits them.
-const ToggleBinding toggleBindings[] = {
-    { "general.midi_pc",        &Caches::midiPc,        [] (const Settings& p) { return p.isMidiProgramChangeEnabled(); }, [] (Settings& p, bool on) { p.setMidiProgramChangeEnabled (on); }, true },
-    { "general.welcome_tips",   &Caches::welcomeTips,   [] (const Settings& p) { return p.isWelcomeShown(); },             [] (Settings& p, bool on) { p.setWelcomeShown (on); },             false },
-    { "samples.hud_chip",       &Caches::hudChip,       [] (const Settings& p) { return p.isHudEnabled(); },                   [] (Settings& p, bool on) { p.setHudEnabled (on); },               true },
-    { "samples.click_audition", &Caches::clickAudition, [] (const Settings& p) { return p.isClickAuditionEnabled(); },         [] (Settings& p, bool on) { p.setClickAuditionEnabled (on); },     true },
-    { "samples.auto_zc",        &Caches::autoZc,        [] (const Settings& p) { return p.isAutoZc(); },                       [] (Settings& p, bool on) { p.setAutoZc (on); },                   true },
-    { "samples.prefer_oxx",     &Caches::preferOxx,     [] (const Settings& p) { return p.getOffsetPreferOxx(); },              [] (Settings& p, bool on) { p.setOffsetPreferOxx (on); },          true },
-    { "grid.auto_note_off",     &Caches::autoNoteOff,   [] (const Settings& p) { return p.isAutoNoteOff(); },                  [] (Settings& p, bool on) { p.setAutoNoteOff (on); },              true },
-    { "grid.midi_note_off",     &Caches::midiNoteOff,   [] (const Settings& p) { return p.isMidiNoteOff(); },                  [] (Settings& p, bool on) { p.setMidiNoteOff (on); },              true },
-    { "grid.chord_names",       &Caches::chordNames,    [] (const Settings& p) { return p.isChordFriendly(); },                [] (Settings& p, bool on) { p.setChordFriendly (on); },            true },
-    { "general.tooltips",       &Caches::tooltips,      [] (const Settings& p) { return p.getShowTooltips(); },                 [] (Settings& p, bool on) { p.setShowTooltips (on); },             true },
-    { "grid.capture_buffer",    &Caches::captureBuffer, [] (const Settings& p) { return p.isCaptureEnabled(); },           [] (Settings& p, bool on) { p.setCaptureEnabled (on); },           true },
-    { "samples.auto_preview",   &Caches::autoPreview,   [] (const Settings& p) { return p.isAutoPreviewOnClick(); },       [] (Settings& p, bool on) { p.setAutoPreviewOnClick (on); },       true },
-};
+    return { spec.page.data(), spec.page.size() };
+}
 
 int amigaIndex (core::AmigaResampling model)
 {
@@ -44,6 +24,10 @@ int amigaIndex (core::AmigaResampling model)
     return model == core::AmigaResampling::A1200 ? 0 : 2;
 }
 
+/** A choice that shows something other than a whole-number setting's own value: a flag, a scale,
+    or one of the song's settings. Every other control on the page shows the setting of the
+    table's row that names its entry, by its type: a flag on a toggle, a whole number on a choice
+    (as its index) or a slider. */
 struct ChoiceBinding
 {
     const char* key;
@@ -52,12 +36,11 @@ struct ChoiceBinding
     void (*write) (Settings&, int);
 };
 
-// In the order the poll visits them; every one of them is also refreshed.
+// In the order the poll visits them, after the table's rows; every one of them is also refreshed.
 const ChoiceBinding choiceBindings[] = {
-    { "general.theme",          &Caches::theme,        [] (const Settings& p) { return p.getTheme(); },       [] (Settings& p, int i) { p.setTheme (i); } },
-    { "grid.page_mode",         &Caches::pageMode,     [] (const Settings& p) { return p.getPageMode(); },    [] (Settings& p, int i) { p.setPageMode (i); } },
-    { "grid.insert_scope",      &Caches::insertScope,  [] (const Settings& p) { return p.getInsertScope(); }, [] (Settings& p, int i) { p.setInsertScope (i); } },
-    { "midi.record_voices",     &Caches::recordVoices, [] (const Settings& p) { return p.isRecordPoly() ? 0 : 1; }, [] (Settings& p, int i) { p.setRecordPoly (i == 0); } },
+    { "midi.record_voices",     &Caches::recordPoly,
+      [] (const Settings& p) { return p.flag (core::Setting::recordPoly) ? 0 : 1; },
+      [] (Settings& p, int i) { p.setFlag (core::Setting::recordPoly, i == 0); } },
     { "transport.module_style", &Caches::moduleStyle,
       [] (const Settings& p) { return p.getModuleStyle() == core::ModuleStyle::Authentic ? 0 : 1; },
       [] (Settings& p, int i) { p.setModuleStyle (i == 0 ? core::ModuleStyle::Authentic : core::ModuleStyle::Quor); } },
@@ -65,43 +48,31 @@ const ChoiceBinding choiceBindings[] = {
       [] (const Settings& p) { return amigaIndex (p.getAmigaResampling()); },
       [] (Settings& p, int i) { p.setAmigaResampling (i == 0 ? core::AmigaResampling::A1200
                                                               : i == 1 ? core::AmigaResampling::A500 : core::AmigaResampling::Off); } },
-    { "grid.view_mode",         &Caches::viewMode,     [] (const Settings& p) { return p.getViewMode(); }, [] (Settings& p, int i) { p.setViewMode (i); } },
-    { "midi.dragout_velocity",  &Caches::dragOutVelocity,
-      [] (const Settings& p) { return p.getDragOutVelocity(); },
-      [] (Settings& p, int i) { p.setDragOutVelocity (i); } },
     // The text scale is polled as a float (the pane's own scale), not through a cache.
     { "general.text_size",      nullptr,
-      [] (const Settings& p) { return textSizeIndexForScale (p.getDocFontScale()); },
-      [] (Settings& p, int i) { p.setDocFontScale (scaleForTextSizeIndex (i)); } },
+      [] (const Settings& p) { return textSizeIndexForScale (p.real (core::Setting::docFontScale)); },
+      [] (Settings& p, int i) { p.setReal (core::Setting::docFontScale, scaleForTextSizeIndex (i)); } },
 };
 
-struct SliderBinding
+const ChoiceBinding* findChoiceBinding (const juce::String& key)
 {
-    const char* key;
-    int Caches::* cache;
-    int (*read) (const Settings&);
-    void (*write) (Settings&, int);
-    void (*reset) (Settings&);
-};
-
-const SliderBinding sliderBindings[] = {
-    { "general.zoom",       &Caches::zoom,
-      [] (const Settings& p) { return (int) p.getUserZoomPercent(); },
-      [] (Settings& p, int v) { p.setUserZoomPercent (v); },
-      [] (Settings& p) { p.setUserZoomPercent (100); } },
-    { "grid.capture_split", &Caches::captureSplit,
-      [] (const Settings& p) { return (int) p.getCaptureSplitBars(); },
-      [] (Settings& p, int v) { p.setCaptureSplitBars (v); },
-      [] (Settings& p) { p.setCaptureSplitBars (5); } },
-};
-
-template <typename Binding, size_t n>
-const Binding* findBinding (const Binding (&bindings)[n], const juce::String& key)
-{
-    for (const auto& binding : bindings)
+    for (const auto& binding : choiceBindings)
         if (key == binding.key)
             return &binding;
     return nullptr;
+}
+
+/** The setting of the table whose page entry the key names and whose own value the control shows. */
+bool findRowSetting (const juce::String& key, core::Setting& found)
+{
+    return findChoiceBinding (key) == nullptr && core::findSettingOnPage (key.toStdString(), found);
+}
+
+/** Whether selecting the Settings tab brings the setting's row up to date; the welcome tips are
+    left to the poll. */
+bool refreshedOnTab (core::Setting setting)
+{
+    return setting != core::Setting::welcomeShown;
 }
 
 template <typename Row>
@@ -197,61 +168,83 @@ void QuorNoteDocPane::ensureChoiceRow (const DocBlock& block, juce::Rectangle<in
 }
 
 //============================================================================== Binding
+int& QuorNoteDocPane::SyncCaches::of (core::Setting setting) noexcept
+{
+    static constexpr int SyncCaches::* caches[] = {
+#define QUOR_SYNC_CACHE_MEMBER(key, ...) &SyncCaches::key,
+        QUOR_SETTINGS (QUOR_SYNC_CACHE_MEMBER)
+#undef QUOR_SYNC_CACHE_MEMBER
+    };
+    return this->*caches[static_cast<std::size_t> (setting)];
+}
+
 void QuorNoteDocPane::bindToggleRow (DocToggleSwitch& row, const juce::String& key)
 {
-    const auto* binding = findBinding (toggleBindings, key);
-    if (binding == nullptr || settings == nullptr)
+    core::Setting setting {};
+    if (! findRowSetting (key, setting) || settings == nullptr)
         return;
 
-    const bool on = binding->read (*settings);
+    const bool on = settings->flag (setting);
     if (on != row.isOn)
         row.setOn (on, false);
 
     // What the row shows now is what the poll has seen: a change made before its next tick,
     // even one back to an older value, is then still told apart.
-    syncCaches.*(binding->cache) = on;
+    syncCaches.of (setting) = on ? 1 : 0;
 
-    row.onToggle = [p = settings, write = binding->write] (bool state) { write (*p, state); };
+    row.onToggle = [p = settings, setting] (bool state) { p->setFlag (setting, state); };
 }
 
 void QuorNoteDocPane::bindSliderRow (DocSliderControl& row, const juce::String& key)
 {
-    const auto* binding = findBinding (sliderBindings, key);
-    if (binding == nullptr || settings == nullptr)
+    core::Setting setting {};
+    if (! findRowSetting (key, setting) || settings == nullptr)
         return;
 
-    const int value = binding->read (*settings);
+    const int value = settings->whole (setting);
     row.setValue (value, false);
-    syncCaches.*(binding->cache) = value;
-    row.onChange = [p = settings, write = binding->write] (int newValue) { write (*p, newValue); };
-    row.onReset = [p = settings, reset = binding->reset] { reset (*p); };
+    syncCaches.of (setting) = value;
+    row.onChange = [p = settings, setting] (int newValue) { p->setWhole (setting, newValue); };
+    row.onReset = [p = settings, setting] { p->setWhole (setting, (int) core::specOf (setting).fallback); };
 }
 
 void QuorNoteDocPane::bindChoiceRow (DocChoiceControl& row, const juce::String& key)
 {
-    const auto* binding = findBinding (choiceBindings, key);
-    if (binding == nullptr || settings == nullptr)
+    if (settings == nullptr)
         return;
 
-    const int index = binding->read (*settings);
+    if (const auto* binding = findChoiceBinding (key))
+    {
+        const int index = binding->read (*settings);
+        row.setSelectedIndex (index, false);
+        if (binding->cache != nullptr)
+            syncCaches.*(binding->cache) = index;
+        row.onChange = [p = settings, write = binding->write] (int picked) { write (*p, picked); };
+        return;
+    }
+
+    core::Setting setting {};
+    if (! findRowSetting (key, setting))
+        return;
+
+    const int index = settings->whole (setting);
     row.setSelectedIndex (index, false);
-    if (binding->cache != nullptr)
-        syncCaches.*(binding->cache) = index;
-    row.onChange = [p = settings, write = binding->write] (int picked) { write (*p, picked); };
+    syncCaches.of (setting) = index;
+    row.onChange = [p = settings, setting] (int picked) { p->setWhole (setting, picked); };
 }
 
 //============================================================================== Keeping rows in step
-void QuorNoteDocPane::syncToggleRow (bool value, bool& cache, const juce::String& key)
+void QuorNoteDocPane::syncToggleRow (bool value, int& cache, const juce::String& key)
 {
-    if (value == cache)
+    if ((value ? 1 : 0) == cache)
         return;
 
-    cache = value;
+    cache = value ? 1 : 0;
     if (auto* row = findRow (toggleRows, key); row != nullptr && row->isOn != value)
         row->setOn (value, false);
 }
 
-void QuorNoteDocPane::syncSliderRow (int value, int& cache, const juce::String& key)
+void QuorNoteDocPane::syncWholeRow (int value, int& cache, const juce::String& key)
 {
     if (value == cache)
         return;
@@ -259,6 +252,8 @@ void QuorNoteDocPane::syncSliderRow (int value, int& cache, const juce::String& 
     cache = value;
     if (auto* row = findRow (sliderRows, key))
         row->setValue (value, false);
+    if (auto* row = findRow (choiceRows, key))
+        row->setSelectedIndex (value, false);
 }
 
 void QuorNoteDocPane::syncChoiceRow (int index, int& cache, const juce::String& key)
@@ -279,17 +274,24 @@ void QuorNoteDocPane::LiveControlsPoll::timerCallback()
 
     auto& caches = pane.syncCaches;
 
-    for (const auto& binding : toggleBindings)
-        pane.syncToggleRow (binding.read (*settings), caches.*(binding.cache), binding.key);
+    for (const auto setting : core::allSettings())
+    {
+        const auto& spec = core::specOf (setting);
+        const auto key = pageKey (spec);
+        if (key.isEmpty() || findChoiceBinding (key) != nullptr)
+            continue;
+
+        if (spec.type == core::SettingType::flag)
+            pane.syncToggleRow (settings->flag (setting), caches.of (setting), key);
+        else if (spec.type == core::SettingType::whole)
+            pane.syncWholeRow (settings->whole (setting), caches.of (setting), key);
+    }
 
     for (const auto& binding : choiceBindings)
         if (binding.cache != nullptr)
             pane.syncChoiceRow (binding.read (*settings), caches.*(binding.cache), binding.key);
 
-    for (const auto& binding : sliderBindings)
-        pane.syncSliderRow (binding.read (*settings), caches.*(binding.cache), binding.key);
-
-    const float scale = settings->getDocFontScale();
+    const float scale = settings->real (core::Setting::docFontScale);
     if (std::abs (scale - pane.cachedDocScale) <= 0.0001f)
         return;
 
@@ -306,18 +308,23 @@ void QuorNoteDocPane::refreshSettingsRows()
     if (settings == nullptr)
         return;
 
+    core::Setting setting {};
     for (auto& [key, row] : toggleRows)
-        if (const auto* binding = findBinding (toggleBindings, key); binding != nullptr && binding->refreshed)
-            if (const bool on = binding->read (*settings); on != row->isOn)
+        if (findRowSetting (key, setting) && refreshedOnTab (setting))
+            if (const bool on = settings->flag (setting); on != row->isOn)
                 row->setOn (on, false);
 
     for (auto& [key, row] : choiceRows)
-        if (const auto* binding = findBinding (choiceBindings, key))
+    {
+        if (const auto* binding = findChoiceBinding (key))
             row->setSelectedIndex (binding->read (*settings), false);
+        else if (findRowSetting (key, setting))
+            row->setSelectedIndex (settings->whole (setting), false);
+    }
 
     for (auto& [key, row] : sliderRows)
-        if (const auto* binding = findBinding (sliderBindings, key))
-            row->setValue (binding->read (*settings), false);
+        if (findRowSetting (key, setting))
+            row->setValue (settings->whole (setting), false);
 }
 
 void QuorNoteDocPane::visibilityChanged()

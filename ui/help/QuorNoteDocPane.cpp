@@ -832,8 +832,9 @@ void QuorNoteDocPane::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             return;
         }
 
-        settings->setDocFontScale (settings->getDocFontScale() + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
-        docScale = settings->getDocFontScale();
+        settings->setReal (core::Setting::docFontScale,
+                           settings->real (core::Setting::docFontScale) + (wheel.deltaY > 0.0f ? 0.05f : -0.05f));
+        docScale = settings->real (core::Setting::docFontScale);
         updateFonts();
         cachedDocScale = docScale;
 

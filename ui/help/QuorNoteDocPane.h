@@ -157,15 +157,17 @@ public:
         QuorNoteDocPane& pane;
     };
 
-    /** The value of each polled setting as the poll saw it last. */
+    /** What the poll saw last of each setting, by its name in the settings table (a flag as 0
+        or 1, a choice as its index), and of the song's two settings. */
     struct SyncCaches
     {
-        bool midiPc = true, welcomeTips = true, hudChip = true, clickAudition = true, autoPreview = true;
-        bool autoZc = false, preferOxx = false;
-        bool autoNoteOff = true, midiNoteOff = true, chordNames = true, tooltips = true, captureBuffer = true;
-        int captureSplit = 5, zoom = 100, theme = 1, pageMode = 1, insertScope = 0, recordVoices = 0;
+#define QUOR_SYNC_CACHE(key, type, fallback, ...) int key = static_cast<int> (core::fallbackValue (fallback));
+        QUOR_SETTINGS (QUOR_SYNC_CACHE)
+#undef QUOR_SYNC_CACHE
         int moduleStyle = -1, amigaModel = -1;   // -1: the first poll always shows the song's
-        int viewMode = 0, dragOutVelocity = 0;
+
+        /** The cache of a setting. */
+        int& of (core::Setting setting) noexcept;
     };
 
     //==============================================================================
@@ -234,8 +236,9 @@ public:
     /** Shows every refreshed setting in its row without calling back; run when the Settings tab is selected. */
     void refreshSettingsRows();
 
-    void syncToggleRow (bool value, bool& cache, const juce::String& key);
-    void syncSliderRow (int value, int& cache, const juce::String& key);
+    void syncToggleRow (bool value, int& cache, const juce::String& key);
+    /** A whole-number setting's row, a choice or a slider. */
+    void syncWholeRow (int value, int& cache, const juce::String& key);
     void syncChoiceRow (int index, int& cache, const juce::String& key);
 
     //==============================================================================

@@ -1,9 +1,37 @@
 #include "SettingsCatalogue.h"
 
+#include "core/SettingsTable.h"
+
 namespace quornote
 {
 namespace
 {
+using core::Setting;
+
+/** The control of a setting of the table: the key, limits and default its row gives. */
+juce::String pageKey (Setting setting)
+{
+    const auto page = core::specOf (setting).page;
+    return { page.data(), page.size() };
+}
+
+DocBlock settingToggle (Setting setting)
+{
+    return makeToggle (pageKey (setting));
+}
+
+DocBlock settingChoice (Setting setting, std::vector<juce::String> labels, std::vector<DocSwatch> swatches)
+{
+    return makeChoice (pageKey (setting), std::move (labels), std::move (swatches));
+}
+
+DocBlock settingSlider (Setting setting, const juce::String& suffix, std::vector<std::int32_t> marks)
+{
+    const auto& spec = core::specOf (setting);
+    return makeSlider (pageKey (setting), (std::int32_t) spec.limits.low, (std::int32_t) spec.limits.high,
+                       juce::jmax (1, spec.limits.step), (std::int32_t) spec.fallback, suffix, std::move (marks));
+}
+
 DocSection section (const char* id, const char* title, const char* glyph, juce::uint32 accent)
 {
     return { id, title, glyph, accent, {} };
@@ -28,12 +56,12 @@ void addGeneralEntries (std::vector<DocPage>& pages, const DocWording& w)
                        "the reset pill jumps back to 100%."),
         makeParagraph ("Handy on a 4K display where 100% feels small, or a laptop where you want " + product + " to take less room. "
                        + juce::String (w.standalone ? "Remembered between sessions." : "Saved with your DAW project.")),
-        makeSlider ("general.zoom", 50, 200, 5, 100, "%", { 50, 75, 100, 125, 150, 200 }) }));
+        settingSlider (Setting::userZoomPercent, "%", { 50, 75, 100, 125, 150, 200 }) }));
 
     pages.push_back (makeDocPage ("general.midi_pc", "midi", "Respond to MIDI Program Change", {
         makeParagraph ("When on, MIDI Program Change events from your DAW (or a controller that sends them) switch the active kit "
                        "tab -- PC 1 selects tab 1, PC 2 tab 2, and so on. Off if you don't use Program Change."),
-        makeToggle ("general.midi_pc"),
+        settingToggle (Setting::midiProgramChangeEnabled),
         makeLink ("help", "kit_midi.program_change", readMoreInHelp) }));
 
     pages.push_back (makeDocPage ("general.welcome_tips", "general", "Show the welcome tips", {
@@ -44,14 +72,14 @@ void addGeneralEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeParagraph ("Turn it off once you know your way around (the card's \"Don't show again\" does the same), and flip it "
                        "back on here for a refresher. A new version shows the card once more even when this is off; once you "
                        "close it, it stays away until the next version."),
-        makeToggle ("general.welcome_tips") }));
+        settingToggle (Setting::welcomeShown) }));
 
     pages.push_back (makeDocPage ("general.tooltips", "general", "Show tooltips", {
         makeParagraph ("The little hover cards that explain a control when you rest the mouse on it -- what it does, and its "
                        "shortcuts. They read as a bold title, a one-line summary, then labelled details."),
         makeParagraph ("On by default. Turn them off here once you know your way around, and flip them back on any time -- "
                        "this hides every tooltip in " + product + " at once."),
-        makeToggle ("general.tooltips") }));
+        settingToggle (Setting::showTooltips) }));
 
     pages.push_back (makeDocPage ("general.theme", "general", "Theme", {
         makeParagraph ("Four dark looks are built in. Bright, the default, has lifted panels and is easy on most screens. "
@@ -60,7 +88,7 @@ void addGeneralEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeCallout (w.standalone ? "Saved with your settings, so it's the same every time you open " + product + "."
                                   : "Saved per instance -- two " + product + " slots in the same song can carry different "
                                     "themes side-by-side."),
-        makeChoice ("general.theme", { "Classic", "Bright", "Petrol", "Phosphor" },
+        settingChoice (Setting::theme, { "Classic", "Bright", "Petrol", "Phosphor" },
                     { swatch (0xff1a1a1f, 0xff3a7fbf, 0xffb85a55),
                       swatch (0xff1c2027, 0xff3a7fbf, 0xffb85a55),
                       swatch (0xff0a181c, 0xff40c8c0, 0xfff08850),
@@ -71,7 +99,7 @@ void addGeneralEntries (std::vector<DocPage>& pages, const DocWording& w)
                        "(100%), Larger (130%), Largest (160%). Or hold Ctrl and roll the wheel anywhere on this pane (5% steps, "
                        "70-200%); the picker snaps to the nearest named size."),
         makeCallout ("This only affects the help/settings text. The whole window has its own zoom (Ctrl+wheel anywhere outside this pane)."),
-        makeChoice ("general.text_size", { "Smallest", "Smaller", "Default", "Larger", "Largest" },
+        settingChoice (Setting::docFontScale, { "Smallest", "Smaller", "Default", "Larger", "Largest" },
                     { swatch (0xff333333, 0xff484848, 0xff5a5a5a),
                       swatch (0xff3a3a3a, 0xff525252, 0xff646464),
                       swatch (0xff444444, 0xff5a5a5a, 0xff707070),
@@ -86,30 +114,30 @@ void addSampleEntries (std::vector<DocPage>& pages)
         makeParagraph ("When on, hovering the strip shows the small floating chip with the time position and offset codes. "
                        "Off if it gets in the way while editing."),
         makeCallout (alsoInPalette),
-        makeToggle ("samples.hud_chip") }));
+        settingToggle (Setting::hudEnabled) }));
 
     pages.push_back (makeDocPage ("samples.click_audition", "samples", "Click the strip to audition", {
         makeParagraph ("When on, clicking anywhere on the strip plays the sound from that point. Switch it off if you drag the "
                        "loop caps while the song plays, so your clicks don't fire audio."),
         makeCallout (alsoInPalette),
-        makeToggle ("samples.click_audition") }));
+        settingToggle (Setting::clickAuditionEnabled) }));
 
     pages.push_back (makeDocPage ("samples.auto_preview", "samples", "Auto-preview on click", {
         makeParagraph ("When on, clicking an instrument in the list plays it once, so you can hear a sound before you use it. "
                        "Turn off to select silently."),
         makeCallout (alsoInPalette),
-        makeToggle ("samples.auto_preview") }));
+        settingToggle (Setting::autoPreviewOnClick) }));
 
     pages.push_back (makeDocPage ("samples.auto_zc", "samples", "Auto snap to zero crossing", {
         makeParagraph ("When on, every loop-cap edit (drag, set, menu) snaps to the nearest zero crossing -- the cleanest point "
                        "to loop at. When off, hold Alt to snap on demand instead."),
-        makeToggle ("samples.auto_zc") }));
+        settingToggle (Setting::autoZc) }));
 
     pages.push_back (makeDocPage ("samples.prefer_oxx", "samples", "Default offset code", {
         makeParagraph ("Which offset code Send to Grid highlights as the default. Off: the classic tracker 9xx code -- an exact "
                        "frame, which caps at about 1.48 seconds into the sample. On: the modern Oxx code -- a percentage of the "
                        "length, which works on any length."),
-        makeToggle ("samples.prefer_oxx") }));
+        settingToggle (Setting::offsetPreferOxx) }));
 }
 
 //============================================================================== Tracker grid
@@ -149,7 +177,7 @@ void addGridEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeCallout ("Same control as the 'Note release (typing)' toggle in the sequence strip (between LPB and the +); "
                      "flipping either updates the other. It is separate from the MIDI keyboard setting below, so typing stays "
                      "clean while a MIDI performance keeps its lengths."),
-        makeToggle ("grid.auto_note_off") }));
+        settingToggle (Setting::autoNoteOff) }));
 
     pages.push_back (makeDocPage ("grid.midi_note_off", "grid", "Note release (MIDI keyboard)", {
         makeParagraph ("For notes RECORDED or CAPTURED from a MIDI keyboard. END ON RELEASE (default): lifting the key writes a "
@@ -157,7 +185,7 @@ void addGridEntries (std::vector<DocPage>& pages, const DocWording& w)
                        "sounds until the next note on its lane."),
         makeCallout ("Same control as 'Note release (MIDI keyboard)' in the REC options menu (the caret next to REC). "
                      "Separate from the typing setting above."),
-        makeToggle ("grid.midi_note_off") }));
+        settingToggle (Setting::midiNoteOff) }));
 
     pages.push_back (makeDocPage ("grid.capture_buffer", "grid", "Keep a capture buffer", {
         makeParagraph ("Retrospective Capture quietly keeps the last few minutes of MIDI you played -- even stopped, even with "
@@ -166,7 +194,7 @@ void addGridEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeParagraph ("Handy to switch off if you would rather nothing was buffered at all; flip it back on any time and CAP "
                        "starts listening again."),
         makeCallout ("The master switch for Retrospective Capture. Off = the CAP control is disabled and no takes are buffered."),
-        makeToggle ("grid.capture_buffer") }));
+        settingToggle (Setting::captureEnabled) }));
 
     pages.push_back (makeDocPage ("grid.capture_split", "grid", "Start a new take after", {
         makeParagraph ("How much silence ends one take and begins the next. A pause at least this long makes the next notes a "
@@ -175,14 +203,14 @@ void addGridEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeCallout ("The silence that splits your playing into separate takes -- also how long the CAP recording light stays "
                      "on after your last note (same gap, so a shorter setting makes both snappier). Also on the CAP flyout, "
                      "above the takes list."),
-        makeSlider ("grid.capture_split", 2, 12, 1, 5, " beats", { 2, 5, 8, 12 }) }));
+        settingSlider (Setting::captureSplitBars, " beats", { 2, 5, 8, 12 }) }));
 
     pages.push_back (makeDocPage ("grid.insert_scope", "grid", "Insert scope", {
         makeParagraph ("What Insert row and Delete row move: just the cursor's LANE, the whole TRACK (all its lanes), or the "
                        "whole pattern (ALL). This is the same setting as the Ins: chip in the arrangement bar."),
         makeCallout ("A block selection always wins -- Insert and Delete then work on the selected columns, whatever this is "
                      "set to."),
-        makeChoice ("grid.insert_scope", { "Lane", "Track", "All" }, {}) }));
+        settingChoice (Setting::insertScope, { "Lane", "Track", "All" }, {}) }));
 
     pages.push_back (makeDocPage ("grid.chord_names", "grid", "Chord names: Standard or Friendly", {
         makeParagraph ("How the chord readout names what you play -- the pill while recording MIDI, or while holding Shift to "
@@ -190,14 +218,14 @@ void addGridEntries (std::vector<DocPage>& pages, const DocWording& w)
                        "spells them out (C major, C minor 7, C major over E). Only the wording of the readout changes -- never "
                        "the notes you record."),
         makeCallout ("Off = Standard symbols (C, Cm7); on = Friendly spelled-out names (C major, C minor 7)."),
-        makeToggle ("grid.chord_names") }));
+        settingToggle (Setting::chordFriendly) }));
 
     pages.push_back (makeDocPage ("grid.page_mode", "grid", "Page jump mode", {
         makeParagraph ("How far Page Up / Page Down move the cursor. Beat and Bar snap to the next musical line; the numbered "
                        "modes jump a fixed number of rows."),
         makeCallout ("Same control as the \"Page:\" readout on the right of the sequence strip; changing either updates the "
                      "other."),
-        makeChoice ("grid.page_mode", { "Beat", "Bar", "4 rows", "8 rows", "16 rows", "32 rows" }, {}) }));
+        settingChoice (Setting::pageMode, { "Beat", "Bar", "4 rows", "8 rows", "16 rows", "32 rows" }, {}) }));
 
     pages.push_back (makeDocPage ("grid.view_mode", "grid", "Pattern view", {
         makeParagraph ("How the pattern grid moves while the song plays:"),
@@ -208,7 +236,7 @@ void addGridEntries (std::vector<DocPage>& pages, const DocWording& w)
                           "and edit while the song plays elsewhere." }),
         makeCallout ("On a big or 4K screen, try Classic or Locked if Cinema's scrolling looks busy -- they redraw far less of "
                      "the screen."),
-        makeChoice ("grid.view_mode", { "Cinema", "Classic", "Locked" }, {}) }));
+        settingChoice (Setting::viewMode, { "Cinema", "Classic", "Locked" }, {}) }));
 
     pages.push_back (makeDocPage ("grid.defaults", "grid", "Tracker grid defaults", {
         makeParagraph (w.productWord + " ships with sensible defaults: 4 lines per beat (LPB 4, standard tracker / DAW "
@@ -227,7 +255,7 @@ void addMidiEntries (std::vector<DocPage>& pages, const DocWording& w)
                        "same setting as the REC options popover."),
         makeCallout ("This is for live MIDI recording. The Shift-to-type-a-chord tool always makes a chord, whatever this is "
                      "set to."),
-        makeChoice ("midi.record_voices", { "Poly", "Mono" }, {}) }));
+        settingChoice (Setting::recordPoly, { "Poly", "Mono" }, {}) }));
 
     pages.push_back (makeDocPage ("midi.future_routing", "midi", "MIDI channel routing", {
         makeParagraph (w.productWord + " listens on every MIDI channel -- there's no channel to pick or filter.") }));
@@ -242,7 +270,7 @@ void addMidiEntries (std::vector<DocPage>& pages, const DocWording& w)
         makeParagraph ("Use note volumes (default) keeps each note's volume-column value. Soft / Medium / Full force every "
                        "dragged note to one velocity (80 / 100 / 127), ignoring the volume column -- handy for an even, "
                        "predictable clip."),
-        makeChoice ("midi.dragout_velocity", { "Use note volumes", "Soft (80)", "Medium (100)", "Full (127)" }, {}),
+        settingChoice (Setting::dragOutVelocity, { "Use note volumes", "Soft (80)", "Medium (100)", "Full (127)" }, {}),
         makeLink ("help", "daw.midi_dragout", readMoreInHelp) }));
 }
 

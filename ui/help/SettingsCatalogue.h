@@ -1,4 +1,4 @@
-// The settings page's content: its five sections and the 29 settings entries, each a page of
+// The settings page's content: its five sections and the settings entries, each a page of
 // explaining blocks that ends with the control the page binds to a setting. Static, built once.
 #pragma once
 
@@ -9,7 +9,7 @@ namespace quornote
 /** General, Samples, Tracker Grid, MIDI, About. */
 std::vector<DocSection> buildSettingsSections();
 
-/** The 29 entries in catalogue order, written for a deliverable. */
+/** The entries in catalogue order, written for a deliverable. */
 std::vector<DocPage> buildSettingsCatalogue (const DocWording& wording);
 
 /** The sections of the running program, built on the first call (from any thread). */

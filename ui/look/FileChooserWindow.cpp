@@ -123,10 +123,15 @@ void launchFileChooser (FileChooserRequest request, juce::Component* owner)
     {
         auto chooser = std::make_shared<juce::FileChooser> (request.title, request.initialLocation, request.filter, true);
         // The callback holds the chooser until it has run; the framework lets go of it then.
-        chooser->launchAsync (request.flags, [chooser, onResult = std::move (request.onResult)] (const juce::FileChooser& done)
+        chooser->launchAsync (request.flags, [chooser, onResult = std::move (request.onResult),
+                                              fileToWrite = std::move (request.fileToWrite)] (const juce::FileChooser& done)
         {
+            auto results = done.getResults();
+            if (fileToWrite)
+                for (auto& file : results)
+                    file = fileToWrite (file);
             if (onResult)
-                onResult (done.getResults());
+                onResult (results);
         });
         return;
     }
@@ -259,6 +264,10 @@ bool FileChooserWindow::isUsable (const juce::Array<juce::File>& files) const
         return false;
     for (const auto& file : files)
     {
+        // A link that leads nowhere (a loop of links, one to a file gone) is handed on to be
+        // refused by what reads it, which says what it is: here it would only be a beep.
+        if (! browser.isSaveMode() && ! file.exists() && file.isSymbolicLink())
+            continue;
         const bool folder = file.isDirectory();
         if (folder && ! has (request.flags, Browser::canSelectDirectories))
             return false;
@@ -272,7 +281,7 @@ bool FileChooserWindow::isUsable (const juce::Array<juce::File>& files) const
 
 void FileChooserWindow::confirm()
 {
-    const auto files = getChosenFiles();
+    auto files = getChosenFiles();
 
     // A folder named where only files may be chosen is opened instead.
     if (files.size() == 1 && files.getFirst().isDirectory() && ! has (request.flags, Browser::canSelectDirectories))
@@ -286,10 +295,25 @@ void FileChooserWindow::confirm()
         getLookAndFeel().playAlertSound();
         return;
     }
-    if (browser.isSaveMode() && has (request.flags, Browser::warnAboutOverwriting) && files.getFirst().exists())
+    if (browser.isSaveMode())
     {
-        askToReplace (files.getFirst());
-        return;
+        // What the save writes is what is asked about; a name it cannot write is said first.
+        const auto named = files.getFirst();
+        const auto written = request.fileToWrite ? request.fileToWrite (named) : named;
+        for (const auto& file : { named, written })
+        {
+            if (const auto why = request.whyNotWritable ? request.whyNotWritable (file) : juce::String(); why.isNotEmpty())
+            {
+                tellWhyNot (why);
+                return;
+            }
+        }
+        if (has (request.flags, Browser::warnAboutOverwriting) && written.exists())
+        {
+            askToReplace (written);
+            return;
+        }
+        files = { written };
     }
     finish (files);
 }
@@ -317,6 +341,11 @@ void FileChooserWindow::askToReplace (const juce::File& file)
              if (result != 0 && safe != nullptr)
                  safe->finish ({ file });
          });
+}
+
+void FileChooserWindow::tellWhyNot (const juce::String& why)
+{
+    ask (*this, getName(), why, TRANS ("OK"), {}, false, {});
 }
 
 void FileChooserWindow::askForNewFolder()

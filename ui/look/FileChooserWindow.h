@@ -16,6 +16,16 @@ struct FileChooserRequest
     juce::String filter;
     int flags = 0;
     std::function<void (const juce::Array<juce::File>&)> onResult;
+
+    /** A save chooser's: the file a save of the chosen name writes (the name given the format's
+        extension, say). The chooser asks before replacing that file, not the one named, and
+        answers with it. None: the file named is the one written. */
+    std::function<juce::File (const juce::File&)> fileToWrite = {};
+
+    /** A save chooser's: why a file cannot be written where it is named (it is a device, say), or
+        empty. The chooser says so, of the name and of the file to write, before it asks anything,
+        and stays open. */
+    std::function<juce::String (const juce::File&)> whyNotWritable = {};
 };
 
 /** Shows the request's chooser for the window that holds `owner` (null: for no window) and returns
@@ -40,8 +50,9 @@ public:
         while the box shows that selection. Empty when nothing is named. */
     juce::Array<juce::File> getChosenFiles() const;
 
-    /** Answers with the chosen files when they can be used (an open chooser's files exist; a
-        save chooser's folder exists and, when asked to, the user agreed to replace the file). */
+    /** Answers with the chosen files when they can be used (an open chooser's files exist, or are
+        links that lead nowhere, which their reader refuses; a save chooser's folder exists, what it
+        would write can be written and, when asked to, the user agreed to replace it). */
     void confirm();
 
     juce::TextEditor& getNameBox() const noexcept { return *nameBox; }
@@ -61,6 +72,7 @@ private:
 
     void finish (juce::Array<juce::File> files);
     void askToReplace (const juce::File& file);
+    void tellWhyNot (const juce::String& why);
     void askForNewFolder();
     void focusNameBoxAsync();
     bool isUsable (const juce::Array<juce::File>& files) const;

@@ -666,6 +666,7 @@ private:
     juce::Font gridFont;
     juce::Typeface::Ptr gridTypeface;
     juce::Image emptyCellImage;
+    int emptyCellImageScale = 0;
     bool emptyCellImageDirty = true;
     bool emptyCellCacheEnabled = true;
     /** Rows as painted, while what they show stays the same, and the buffered picture that moves
@@ -702,7 +703,12 @@ private:
     void paintRowsCinema (juce::Graphics&);
     void paintPatternBoundaries (juce::Graphics&, int slot, int anchor, int third, int visibleRows, int glide);
     void paintFoldedColumns (juce::Graphics&);
-    void buildEmptyCellImage();
+    /** The empty cell's placeholders as a picture in pixels `scale` times the component's. */
+    void buildEmptyCellImage (int scale);
+    /** An empty cell's placeholders at (x, y): from the picture, kept at the context's pixel scale so
+        that it is copied, not resampled; drawn as text at a scale that is not a whole number. */
+    void paintEmptyCell (juce::Graphics&, int x, int y);
+    void paintEmptyCellText (juce::Graphics&, int x, int y) const;
     void drawPlayBandAt (juce::Graphics&, int y);
 
     struct SequenceRow

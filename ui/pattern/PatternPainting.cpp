@@ -6,6 +6,8 @@
 #include "ui/look/ColourTheme.h"
 #include "ui/pattern/GridText.h"
 
+#include <cmath>
+
 using namespace quornote;
 
 namespace
@@ -56,7 +58,7 @@ void PatternEditor::paint (juce::Graphics& g)
 
     if (emptyCellImageDirty)
     {
-        buildEmptyCellImage();
+        buildEmptyCellImage (juce::jmax (1, emptyCellImageScale));
         emptyCellImageDirty = false;
     }
 
@@ -144,16 +146,43 @@ std::optional<GridScrollCache::View> PatternEditor::getScrollView() const
     return view;
 }
 
-void PatternEditor::buildEmptyCellImage()
+void PatternEditor::buildEmptyCellImage (int scale)
 {
-    emptyCellImage = juce::Image (juce::Image::ARGB, fullLaneUnit - laneGap, rowHeight, true);
+    emptyCellImage = juce::Image (juce::Image::ARGB, (fullLaneUnit - laneGap) * scale, rowHeight * scale, true);
+    emptyCellImageScale = scale;
     juce::Graphics g (emptyCellImage);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    paintEmptyCellText (g, 0, 0);
+}
+
+void PatternEditor::paintEmptyCellText (juce::Graphics& g, int x, int y) const
+{
     g.setFont (gridFont);
     g.setColour (findColour (QuorColourId::emptyText));
 
     static const char* const placeholders[7] = { "---", "--", "--", "..", "--", "..", "--" };
     for (int i = 0; i < 7; ++i)
-        g.drawText (placeholders[i], fieldBoxes[i].x, 0, fieldBoxes[i].width, rowHeight, juce::Justification::centredLeft, true);
+        g.drawText (placeholders[i], x + fieldBoxes[i].x, y, fieldBoxes[i].width, rowHeight, juce::Justification::centredLeft, true);
+}
+
+void PatternEditor::paintEmptyCell (juce::Graphics& g, int x, int y)
+{
+    // A picture made at one scale and shown at another is resampled at every copy (and blurred):
+    // zoomed, every empty cell of every row painted was.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int whole = juce::roundToInt (scale);
+    if (whole < 1 || std::abs (scale - (float) whole) > 0.001f)
+    {
+        paintEmptyCellText (g, x, y);
+        return;
+    }
+
+    if (whole != emptyCellImageScale)
+        buildEmptyCellImage (whole);
+    if (whole == 1)
+        g.drawImageAt (emptyCellImage, x, y);
+    else
+        g.drawImageTransformed (emptyCellImage, juce::AffineTransform::scale (1.0f / (float) whole).translated ((float) x, (float) y));
 }
 
 //==============================================================================
@@ -255,7 +284,7 @@ void PatternEditor::paintCell (juce::Graphics& g, const core::NoteColumn& cell, 
     if (cell.isEmpty() && ! effectsFolded)
     {
         if (emptyCellCacheEnabled && emptyCellImage.isValid() && ! g.isClipEmpty())
-            g.drawImageAt (emptyCellImage, x, y);
+            paintEmptyCell (g, x, y);
         return;
     }
 

@@ -422,7 +422,7 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
                     break;
                 case AudioRead::absent:
                     if (absent != nullptr)
-                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()) });
+                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()), elsewhere ? audioInstrument : 0 });
                     break;
                 case AudioRead::overBudget:
                     return refuse();

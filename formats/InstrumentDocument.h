@@ -80,6 +80,7 @@ struct AbsentAudio
 {
     int sampleIndex = -1;       // the sample object's "index", which names its entry
     juce::String sampleName;
+    int instrument = 0;         // the instrument whose entry it names, when another's (a song's); else 0
 
     /** The sample as a message names it: sample 3 "Kick" (or sample 3, without a name). */
     juce::String describe() const;

@@ -780,7 +780,7 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
                                       : fail (error, "Could not decode sample for instrument " + juce::String (number)
                                                          + (failure.cause.isNotEmpty() ? ": " + failure.cause : juce::String()));
         for (const auto& sample : absent)
-            missing.add (instrumentEntryBase (number) + "/" + juce::String (sample.sampleIndex) + ".wav",
+            missing.add (instrumentEntryBase (sample.instrument > 0 ? sample.instrument : number) + "/" + juce::String (sample.sampleIndex) + ".wav",
                          sample.describe() + " of instrument " + juce::String (number) + " has no audio");
 
         song->instruments.push_back (std::move (instrument));

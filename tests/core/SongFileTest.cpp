@@ -728,6 +728,10 @@ core::Song songWithAnEmptySample()
     song.instruments[1].samples.back().name = "silent";
     song.instruments.push_back (song.instruments[0]);
     song.instruments.back().name = "Pad again";
+    // Audio of its own, which the file keeps in an entry of its own (audio shared in memory is
+    // written once).
+    for (auto& sample : song.instruments.back().samples)
+        sample.frames.edit();
     return song;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "edits/PatternCommands.h"
 #include "core/StateKeys.h"
+#include "formats/FileProblems.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"
 #include "formats/SongLimits.h"
@@ -35,16 +36,6 @@ juce::StringArray splitList (const juce::String& text)
     list.addTokens (text, "\n", {});
     list.removeEmptyStrings (false);
     return list;
-}
-
-/** Tells one song file's bytes from another's (64-bit FNV-1a, in hexadecimal): whether a session's
-    saved mark belongs to the song beside it. */
-juce::String songFingerprint (const void* data, std::size_t size)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const auto* byte = static_cast<const std::uint8_t*> (data), * end = byte + size; byte != end; ++byte)
-        hash = (hash ^ *byte) * 1099511628211ull;
-    return juce::String::toHexString ((juce::int64) hash);
 }
 } // namespace
 
@@ -191,6 +182,8 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
     // patterns): they are freed on the release thread, not in the window's way.
     releaser.release (std::move (previous));
     releaser.release (undoHistory.clearAndTake());
+    releaser.release (std::exchange (keptSong, {}));
+    pendingSessionSong.reset();
     liveBlock.setSongTempo (song.bpm);
     ++songIdentity;
     noteWhetherSongFitsItsFile();
@@ -238,8 +231,21 @@ void QuorNoteAudioProcessor::importSong (engine::ReadySong&& imported)
 
 bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String& error)
 {
+    const auto stamp = core::FileStamp::of (file);
     auto loaded = formats::loadSongFile (file, error);
-    return loaded != nullptr && installOpenedSong (std::move (*loaded), file, error);
+    if (loaded == nullptr)
+        return false;
+
+    try
+    {
+        return installOpenedSong (engine::makeReadySong (std::move (*loaded)), file, error,
+                                  core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {});
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "Not enough memory to open this song.";
+        return false;
+    }
 }
 
 bool QuorNoteAudioProcessor::installOpenedSong (core::Song&& opened, const juce::File& file, juce::String& error)
@@ -255,7 +261,8 @@ bool QuorNoteAudioProcessor::installOpenedSong (core::Song&& opened, const juce:
     }
 }
 
-bool QuorNoteAudioProcessor::installOpenedSong (engine::ReadySong&& opened, const juce::File& file, juce::String& error)
+bool QuorNoteAudioProcessor::installOpenedSong (engine::ReadySong&& opened, const juce::File& file, juce::String& error,
+                                                const core::FileStamp& stamp)
 {
     try
     {
@@ -266,16 +273,130 @@ bool QuorNoteAudioProcessor::installOpenedSong (engine::ReadySong&& opened, cons
         error = "Not enough memory to open this song.";
         return false;
     }
+
+    // The file stands for the song's bytes while it stays as it was read.
+    if (stamp.isValid())
+        keepSong ({ getSongVersion(), nullptr, formats::writeDestinationOf (file), stamp, {} });
     return true;
 }
 
 bool QuorNoteAudioProcessor::saveSongFile (const juce::File& file, juce::String& error)
 {
-    if (! formats::saveSongFile (song, file, error))
+    std::shared_ptr<core::SongWrite> write;
+    try
+    {
+        write = prepareSongWrite();
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "Not enough memory to save this song.";
+        return false;
+    }
+
+    if (! write->writeTo (file, error))
         return false;
 
+    songWritten (*write, file);
+    return true;
+}
+
+//============================================================================== Writes beside the window
+core::SongVersion QuorNoteAudioProcessor::getSongVersion() const noexcept
+{
+    return { songIdentity, undoHistory.getSongState(), outsideEdits, previews };
+}
+
+std::shared_ptr<core::SongWrite> QuorNoteAudioProcessor::prepareSongWrite() const
+{
+    return std::make_shared<core::SongWrite> (song, getSongVersion(), keptSong);
+}
+
+void QuorNoteAudioProcessor::songWritten (const core::SongWrite& write, const juce::File& file)
+{
+    // Another song came in while it was written: the file holds the song that went.
+    const auto& written = write.getVersion();
+    if (written.identity != songIdentity)
+        return;
+
     songFile = file;
-    markSongSaved();
+    // The file holds the song as it stood in the history when the write began: undoing back to
+    // there makes the song saved again, unless it changed meanwhile in a way the history keeps no
+    // state of.
+    if (written.outsideEdits == outsideEdits)
+        savedSongState = written.historyState;
+    else
+        savedSongState.reset();
+    keepSong (write.getResult());
+}
+
+void QuorNoteAudioProcessor::keepSong (core::KeptSong kept)
+{
+    const auto now = getSongVersion();
+    if (kept.version.identity != songIdentity || (kept.version != now && keptSong.holds (now)))
+        return;
+    if (kept.version == keptSong.version && kept.fingerprint.isEmpty())
+        kept.fingerprint = keptSong.fingerprint;
+    // A song's bytes can be hundreds of megabytes: they are freed off this thread.
+    releaser.release (std::exchange (keptSong, std::move (kept)));
+}
+
+std::shared_ptr<core::StateChunkWrite> QuorNoteAudioProcessor::prepareStateChunk()
+{
+    const auto now = getSongVersion();
+    const bool saved = ! isSongChangedSinceSaved();
+
+    // QuorStation's own session names the song's file while that file holds the song as it
+    // stands, and the file a restored session named while the song it left in place is untouched:
+    // quitting and starting again cost what changed, not the size of the song.
+    juce::File inFile;
+    if (isStandalone())
+    {
+        if (pendingSessionSong.has_value() && pendingSessionSong->version == now)
+            inFile = pendingSessionSong->file;
+        else if (saved && songFile != juce::File() && keptSong.holds (now) && keptSong.hasFile()
+                 && keptSong.file == formats::writeDestinationOf (songFile) && keptSong.fileUnchanged())
+            inFile = songFile;
+    }
+
+    // Work that is in no file stays unsaved after a restart: the mark goes with the song.
+    const auto file = inFile != juce::File() ? inFile : songFile;
+    auto state = settings.copyForSession ({}, file != juce::File() ? file.getFullPathName() : juce::String(), {},
+                                          inFile != juce::File());
+    return std::make_shared<core::StateChunkWrite> (std::move (state), inFile != juce::File() ? nullptr : prepareSongWrite(),
+                                                    file, saved);
+}
+
+void QuorNoteAudioProcessor::stateChunkWritten (const core::StateChunkWrite& write)
+{
+    stateSaveProblem = write.getProblem();
+    if (const auto* songWrite = write.getSongWrite(); songWrite != nullptr && songWrite->getResult().bytes != nullptr)
+    {
+        auto kept = songWrite->getResult();
+        if (kept.fingerprint.isEmpty())
+            kept.fingerprint = write.getFingerprint();
+        keepSong (std::move (kept));
+    }
+}
+
+juce::File QuorNoteAudioProcessor::getSessionSongFile() const
+{
+    return pendingSessionSong.has_value() && pendingSessionSong->version == getSongVersion() ? pendingSessionSong->file : juce::File();
+}
+
+bool QuorNoteAudioProcessor::isSessionSongAwaited (const juce::File& file) const
+{
+    return pendingSessionSong.has_value() && pendingSessionSong->file == file && pendingSessionSong->version.identity == songIdentity;
+}
+
+bool QuorNoteAudioProcessor::installSessionSong (engine::ReadySong&& read, const juce::File& file, const core::FileStamp& stamp,
+                                                 juce::String& error)
+{
+    // A restored session keeps the instrument it was saved with, as a session that carried its song does.
+    const int active = getActiveInstrument();
+    if (! installOpenedSong (std::move (read), file, error, stamp))
+        return false;
+    if (active > 0 && active < (int) song.instruments.size())
+        setActiveInstrument (active);
     return true;
 }
 
@@ -318,6 +439,7 @@ bool QuorNoteAudioProcessor::tellRefusal()
 
 void QuorNoteAudioProcessor::preview (const std::function<void (core::Song&)>& change)
 {
+    ++previews;
     change (song);
     publishSong();
 }
@@ -331,6 +453,7 @@ void QuorNoteAudioProcessor::changedOutsideHistory()
 void QuorNoteAudioProcessor::noteChangeOutsideHistory()
 {
     // No state of the history holds this change, so none of them is the saved song any more.
+    ++outsideEdits;
     savedSongState.reset();
     tellHostOfChange();
 }
@@ -457,6 +580,12 @@ int QuorNoteAudioProcessor::getCurrentPatternIndex() const
 int QuorNoteAudioProcessor::getActiveSampleIndex() const
 {
     return commands::getActiveSampleIndex (song, liveBlock.getActiveInstrument(), selectedSample);
+}
+
+const core::Instrument* QuorNoteAudioProcessor::findActiveInstrument() const noexcept
+{
+    const int instrument = liveBlock.getActiveInstrument();
+    return instrument >= 0 && instrument < (int) song.instruments.size() ? &song.instruments[(size_t) instrument] : nullptr;
 }
 
 const core::Sample* QuorNoteAudioProcessor::getActiveSample() const noexcept
@@ -704,21 +833,19 @@ void QuorNoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     withEditsHeld ([this, &destData]
     {
-        juce::String blob, file, fingerprint;
-        juce::MemoryBlock songBytes;
-        if (writeSongBytes (song, songBytes))
+        // An unchanged song hands back the bytes its last write or read left; running out of
+        // memory hands back the settings without the song rather than taking the host down.
+        try
         {
-            blob = juce::Base64::toBase64 (songBytes.getData(), songBytes.getSize());
-            // Work that is in no file stays unsaved after a restart: the mark goes with the song.
-            if (songFile != juce::File())
-                file = songFile.getFullPathName();
-            if (! isSongChangedSinceSaved())
-                fingerprint = songFingerprint (songBytes.getData(), songBytes.getSize());
+            const auto write = prepareStateChunk();
+            write->make (destData);
+            stateChunkWritten (*write);
         }
-        const auto state = settings.copyForSession (blob, file, fingerprint);
-
-        if (auto xml = state.createXml())
-            copyXmlToBinary (*xml, destData);
+        catch (const std::bad_alloc&)
+        {
+            destData.reset();
+            stateSaveProblem = "Not enough memory to keep the session for the host; save the song as a song file.";
+        }
     });
 }
 
@@ -768,7 +895,7 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
         setSliceSensitivity (std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f);
 
         if (numBytes > 12)
-            loadSongFromBytes (bytes + 12, numBytes - 12, {});
+            loadSongFromBytes (bytes + 12, (size_t) (numBytes - 12), nullptr, {});
         return;
     }
 
@@ -808,25 +935,60 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 
     // The song goes into the processor with its mark; copies left in the tree would only hold
     // memory and could stand in for the current song in a later save.
-    const auto blob = settings.read (core::stateKeys::quorBlob).toString();
+    auto blob = settings.read (core::stateKeys::quorBlob).toString();
     const SessionMark mark { settings.read (core::stateKeys::songFile).toString(),
                              settings.read (core::stateKeys::songSaved).toString() };
-    for (const auto* key : { &core::stateKeys::quorBlob, &core::stateKeys::songFile, &core::stateKeys::songSaved })
+    const bool songInFile = (bool) settings.read (core::stateKeys::songInFile, false);
+    for (const auto* key : { &core::stateKeys::quorBlob, &core::stateKeys::songFile, &core::stateKeys::songSaved,
+                             &core::stateKeys::songInFile })
         settings.remove (*key);
-    if (blob.isEmpty())
-        return;
+    xml.reset();
 
-    juce::MemoryOutputStream decoded;
-    if (juce::Base64::convertFromBase64 (decoded, blob) && decoded.getDataSize() > 0)
-        loadSongFromBytes (decoded.getData(), (int) decoded.getDataSize(), mark);
+    if (blob.isEmpty())
+    {
+        if (songInFile && juce::File::isAbsolutePath (mark.file))
+            restoreSongFromFile (juce::File (mark.file));
+        return;
+    }
+
+    // The song's bytes are kept for the next hand-back; the text they came in goes before they are read.
+    auto decoded = std::make_shared<juce::MemoryBlock>();
+    bool decodedWhole = false;
+    {
+        juce::MemoryOutputStream out (*decoded, false);
+        decodedWhole = juce::Base64::convertFromBase64 (out, blob);
+    }
+    blob = {};
+    if (decodedWhole && decoded->getSize() > 0)
+        loadSongFromBytes (decoded->getData(), decoded->getSize(), decoded, mark);
     else
         stateRestoreProblem = "The session's song is damaged; the current song was kept.";
 }
 
-void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, int numBytes, const SessionMark& mark)
+void QuorNoteAudioProcessor::restoreSongFromFile (const juce::File& file)
+{
+    // QuorStation reads the song beside its window once the window shows; the song the session
+    // found stays until then, and the session goes on naming the file while it is untouched.
+    if (isStandalone())
+    {
+        pendingSessionSong = SessionSongFile { file, getSongVersion() };
+        return;
+    }
+
+    // Elsewhere the state is whole when the host's call returns.
+    const auto stamp = core::FileStamp::of (file);
+    juce::String error;
+    auto read = formats::loadSongFile (file, error);
+    if (read == nullptr || ! installOpenedSong (engine::makeReadySong (std::move (*read)), file, error,
+                                               core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {}))
+        stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
+}
+
+void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
+                                                const SessionMark& mark)
 {
     juce::String error;
-    if (! installSongFromBytes (data, numBytes, error, mark))
+    if (! installSongFromBytes (data, size, std::move (keep), error, mark))
         stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
 }
 
@@ -851,15 +1013,16 @@ bool holdsWork (const core::Song& song)
 }
 } // namespace
 
-bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numBytes, juce::String& error, const SessionMark& mark)
+bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
+                                                   juce::String& error, const SessionMark& mark)
 {
-    if (data == nullptr || numBytes <= 0)
+    if (data == nullptr || size == 0)
     {
         error = "no song data";
         return false;
     }
 
-    auto restored = formats::readSongFromMemory (data, (size_t) numBytes, error);
+    auto restored = formats::readSongFromMemory (data, size, error);
     if (restored == nullptr)
         return false;
 
@@ -870,16 +1033,14 @@ bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, int numByte
     restored->loopSequence = true;
     restored->loopWholeSong = true;
     const auto file = sessionSongFile (mark.file);
-    const bool changed = file == juce::File() ? holdsWork (*restored)
-                                              : mark.savedFingerprint != songFingerprint (data, (size_t) numBytes);
+    const auto fingerprint = core::songFingerprint (data, size);
+    const bool changed = file == juce::File() ? holdsWork (*restored) : mark.savedFingerprint != fingerprint;
     installSong (engine::makeReadySong (std::move (*restored)), true, SongOrigin::restored, file, changed);
-    return true;
-}
 
-bool QuorNoteAudioProcessor::writeSongBytes (const core::Song& songToWrite, juce::MemoryBlock& bytes)
-{
-    juce::String ignored;
-    return formats::writeSongToMemory (songToWrite, bytes, ignored);
+    // The bytes are the song until it changes: handing the state back again needs no encoding.
+    if (keep != nullptr)
+        keepSong ({ getSongVersion(), std::move (keep), {}, {}, fingerprint });
+    return true;
 }
 
 //==============================================================================

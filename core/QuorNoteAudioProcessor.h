@@ -16,6 +16,8 @@
 #include "edits/UndoHistory.h"
 #include "core/ProcessorSampleEdits.h"
 #include "core/SettingsStore.h"
+#include "core/SongWrite.h"
+#include "core/StateChunkWrite.h"
 #include "engine/PlaybackState.h"
 #include "engine/ReadySong.h"
 #include "engine/SnapshotExchange.h"
@@ -107,7 +109,11 @@ public:
     /** The thread that frees what a load read and nobody installed, off the message thread. */
     core::BackgroundRelease& getReleaser() noexcept { return releaser; }
 
-    void previewChange (const std::function<void (core::Song&)>& change) { change (song); }
+    void previewChange (const std::function<void (core::Song&)>& change)
+    {
+        ++previews;
+        change (song);
+    }
 
     //============================================================================== The saved mark
     /** Whether the song holds work that no file keeps: it changed since it was opened or saved
@@ -134,14 +140,56 @@ public:
     /** Installs a song already read from the file as opened from it; when memory runs out it
         changes nothing and says so. */
     bool installOpenedSong (core::Song&& opened, const juce::File& file, juce::String& error);
-    /** The same with the song's snapshot built already, on the thread that read it. */
-    bool installOpenedSong (engine::ReadySong&& opened, const juce::File& file, juce::String& error);
+    /** The same with the song's snapshot built already, on the thread that read it. `stamp` is the
+        file as it was read (size and time, taken before the read and found again after it): while
+        the file stays so, it stands for the song's encoded form. */
+    bool installOpenedSong (engine::ReadySong&& opened, const juce::File& file, juce::String& error,
+                            const core::FileStamp& stamp = {});
     /** Installs an imported module's song: it holds work that no song file keeps until saved.
         Throws std::bad_alloc as setSong(). */
     void importSong (core::Song&& imported);
     void importSong (engine::ReadySong&& imported);
     /** Writes the song to the file; on success the song counts as saved there. */
     bool saveSongFile (const juce::File& file, juce::String& error);
+
+    //============================================================================== Writes beside the window
+    /** The song as it stands: equal versions are the same song. */
+    core::SongVersion getSongVersion() const noexcept;
+
+    /** A write of the song as it stands, to run on any thread: it holds a copy of the song (its
+        audio shared, not copied) and what was kept of the song's last write or read, which it
+        hands on instead of encoding the song again. Message thread; throws std::bad_alloc when not
+        even the copy can be made. */
+    std::shared_ptr<core::SongWrite> prepareSongWrite() const;
+
+    /** `write` put the song into `file`: while the song is the one that was written, it counts as
+        saved there (edits made meanwhile leave it changed), and what was written is kept for the
+        next write. Message thread. */
+    void songWritten (const core::SongWrite& write, const juce::File& file);
+
+    /** The state chunk as things stand, to put together on any thread (QuorStation's session at
+        quit): the settings copied now, the song as prepareSongWrite takes it. QuorStation's own
+        session names the song's file instead of carrying the song while the song is saved there
+        and the file unchanged. Message thread. */
+    std::shared_ptr<core::StateChunkWrite> prepareStateChunk();
+
+    /** Keeps what a chunk put together by prepareStateChunk() wrote of the song, for the next
+        write; notes a song it could not carry (getStateSaveProblem). Message thread. */
+    void stateChunkWritten (const core::StateChunkWrite& write);
+
+    /** Why the last state chunk handed out holds no song although there was one (memory running
+        out, say), in words for the user; empty when it held everything. */
+    const juce::String& getStateSaveProblem() const noexcept { return stateSaveProblem; }
+
+    /** The song file a restored session of QuorStation named instead of carrying its song, to be
+        read beside the window; none when the session carried its song, or once another song came
+        in or the song was changed. */
+    juce::File getSessionSongFile() const;
+    /** Whether the song of a restored session that named `file` is still to come in: no other song
+        was put in place since, although the song shown may have been changed. */
+    bool isSessionSongAwaited (const juce::File& file) const;
+    /** Installs the song read from the session's file, as opened from it. */
+    bool installSessionSong (engine::ReadySong&& read, const juce::File& file, const core::FileStamp& stamp, juce::String& error);
 
     /** Why the last setStateInformation kept the current song or state (an unreadable song, a
         chunk of an unknown form, memory running out), in words for the user; empty when it
@@ -168,6 +216,8 @@ public:
     const commands::SampleClipboard& getSampleClipboard() const noexcept override { return sampleClipboard; }
     /** The active sample, or null when the active instrument does not exist or has no samples. */
     const core::Sample* getActiveSample() const noexcept;
+    /** The active instrument, or null when the active number names no slot of the song. */
+    const core::Instrument* findActiveInstrument() const noexcept;
     /** The context of the active sample, edited through the door (which publishes the song); an
         edit that changed the sample then calls onSampleEdited. */
     commands::SampleEditContext makeSampleEditContext() override;
@@ -460,7 +510,6 @@ private:
     void installSong (engine::ReadySong&& newSong, bool lockSequence, SongOrigin origin, const juce::File& file = {},
                       bool changed = false);
     void restoreState (const char* bytes, int numBytes);
-    static bool writeSongBytes (const core::Song&, juce::MemoryBlock& bytes);
     /** Hands the history's reason for a refused edit to onEditRefused; false. */
     bool tellRefusal();
     /** Whether the song as it stands is one its file could hold: the door refuses an edit that
@@ -475,20 +524,39 @@ private:
         juce::String file;
         juce::String savedFingerprint;
     };
-    bool installSongFromBytes (const void* data, int numBytes, juce::String& error, const SessionMark& mark);
+    /** `keep`, when given, holds the bytes, which stand for the song until it changes. */
+    bool installSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
+                               juce::String& error, const SessionMark& mark);
     juce::String stateRestoreProblem;
 
     // The one saved mark: the song's file and the history state that file holds (none when no
     // state of the history matches a file: an import, an edit outside the history).
     juce::File songFile;
     std::optional<std::uint64_t> savedSongState;
+    // Changes of the song that the history's state does not show: edits kept outside it, and
+    // previews of a gesture. The first clears the saved mark; both make the song another version.
+    std::uint64_t outsideEdits = 0, previews = 0;
+    /** What the last write or read of the song left, handed to the next write while it is the song. */
+    core::KeptSong keptSong;
+    void keepSong (core::KeptSong kept);
+    /** The file a restored session of QuorStation named for its song, while the song it left in
+        place (the one before) is untouched. */
+    struct SessionSongFile
+    {
+        juce::File file;
+        core::SongVersion version;
+    };
+    std::optional<SessionSongFile> pendingSessionSong;
+    juce::String stateSaveProblem;
     /** Records that the song as it stands is the one its file holds: only saving, opening and
         installing a song say so. */
     void markSongSaved() noexcept { savedSongState = undoHistory.getSongState(); }
     std::uint64_t songIdentity = 0;
     /** Installs the song that a session's song bytes hold, as both forms of the session chunk
         carry it; bytes that hold no readable song change nothing and leave a restore problem. */
-    void loadSongFromBytes (const void* data, int numBytes, const SessionMark& mark);
+    void loadSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep, const SessionMark& mark);
+    /** Restores the song of a session that names its file instead of carrying it. */
+    void restoreSongFromFile (const juce::File& file);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorNoteAudioProcessor)
 };

@@ -115,7 +115,7 @@ void SettingsStore::remove (const juce::Identifier& key)
 }
 
 juce::ValueTree SettingsStore::copyForSession (const juce::String& songBlob, const juce::String& songFile,
-                                               const juce::String& savedFingerprint) const
+                                               const juce::String& savedFingerprint, bool songInFile) const
 {
     auto state = parameters.copyState();
     if (songBlob.isNotEmpty())
@@ -124,6 +124,8 @@ juce::ValueTree SettingsStore::copyForSession (const juce::String& songBlob, con
         state.setProperty (stateKeys::songFile, songFile, nullptr);
     if (savedFingerprint.isNotEmpty())
         state.setProperty (stateKeys::songSaved, savedFingerprint, nullptr);
+    if (songInFile)
+        state.setProperty (stateKeys::songInFile, true, nullptr);
     return state;
 }
 

@@ -44,9 +44,10 @@ public:
     void remove (const juce::Identifier& key);
 
     /** A copy of the settings for a session chunk, with the song's bytes (in Base64), its file
-        and the fingerprint of the bytes the file holds added when given. */
+        and the fingerprint of the bytes the file holds added when given; `songInFile` says that
+        the file stands for the song, whose bytes the chunk leaves out. */
     juce::ValueTree copyForSession (const juce::String& songBlob, const juce::String& songFile,
-                                    const juce::String& savedFingerprint) const;
+                                    const juce::String& savedFingerprint, bool songInFile = false) const;
 
     void addListener (juce::ValueTree::Listener* listener)    { parameters.state.addListener (listener); }
     void removeListener (juce::ValueTree::Listener* listener) { parameters.state.removeListener (listener); }

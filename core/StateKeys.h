@@ -20,6 +20,9 @@ inline const juce::Identifier quorBlob { "quorBlob" };
 // build that knows neither key kept them in its tree and wrote another song) marks nothing.
 inline const juce::Identifier songFile { "songFile" };
 inline const juce::Identifier songSaved { "songSaved" };
+// QuorStation's own session names the file instead of carrying the song while the song is as that
+// file holds it: the song is then read from the file beside the window at the next start.
+inline const juce::Identifier songInFile { "songInFile" };
 
 // The settings, one key a row of the settings table (core/SettingsTable.h).
 #define QUOR_STATE_KEY(key, ...) inline const juce::Identifier key { #key };

@@ -3,6 +3,7 @@
 #include "formats/JsonFields.h"
 #include "formats/LoadWatch.h"
 #include "formats/SampleDecode.h"
+#include "formats/SampleWavInput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -21,11 +22,14 @@ namespace
         return sample.channels > 0 && sample.frames.size() >= (size_t) sample.channels;
     }
 
-    juce::var sampleToJson (const core::Sample& sample, int index)
+    juce::var sampleToJson (const core::Sample& sample, SampleAudioRef audio)
     {
         auto obj = makeJsonObject();
-        setKey (obj, "index", index);
-        setKey (obj, "file", juce::String (index) + ".wav");
+        setKey (obj, "index", audio.index);
+        setKey (obj, "file", juce::String (audio.index) + ".wav");
+        // Audio kept with another instrument of the song is named by that instrument's number.
+        if (audio.instrument > 0)
+            setKey (obj, "audio_instrument", audio.instrument);
         setKey (obj, "name", juce::String::fromUTF8 (sample.name.c_str()));
         setKey (obj, "root_note", (int) sample.rootNote);
         setKey (obj, "fine_tuning", (double) sample.fineTuning);
@@ -79,7 +83,7 @@ namespace
         return (float) juce::jlimit (0.0, 1.0, getDoubleProperty (v, key, def));
     }
 
-    core::Sample sampleFromJson (const juce::var& v, int samplesRead, int& index)
+    core::Sample sampleFromJson (const juce::var& v, int samplesRead, int& index, int& audioInstrument)
     {
         core::Sample s;
         s.name = getStringProperty (v, "name", {}).toStdString();
@@ -113,6 +117,7 @@ namespace
         s.fileBitDepth = clampTo<std::uint8_t> (getInt64Property (v, "file_bit_depth", 0), 0, 32);
         s.fileFloat = s.fileBitDepth > 0 && getBoolProperty (v, "file_float", false);
         index = getIntProperty (v, "index", samplesRead);
+        audioInstrument = getIntProperty (v, "audio_instrument", 0);
         return s;
     }
 }
@@ -145,14 +150,41 @@ juce::var envelopeToJson (const core::Envelope& envelope)
     return obj;
 }
 
-juce::var instrumentToJson (const core::Instrument& instrument)
+bool sharesAudio (const core::Sample& a, const core::Sample& b)
+{
+    const auto audio = a.frames.shared();
+    return audio != nullptr && ! audio->empty() && audio == b.frames.shared() && a.channels == b.channels
+        && a.sampleRate == b.sampleRate;
+}
+
+std::vector<SampleAudioRef> sharedAudioRefs (const core::Instrument& instrument)
+{
+    std::vector<SampleAudioRef> refs;
+    refs.reserve (instrument.samples.size());
+    for (size_t i = 0; i < instrument.samples.size(); ++i)
+    {
+        SampleAudioRef ref { (int) i, 0 };
+        for (size_t j = 0; j < i; ++j)
+        {
+            if (refs[j].index == (int) j && sharesAudio (instrument.samples[j], instrument.samples[i]))
+            {
+                ref.index = (int) j;
+                break;
+            }
+        }
+        refs.push_back (ref);
+    }
+    return refs;
+}
+
+juce::var instrumentToJson (const core::Instrument& instrument, const std::vector<SampleAudioRef>& audio)
 {
     auto obj = makeJsonObject();
     setKey (obj, "name", juce::String::fromUTF8 (instrument.name.c_str()));
 
     juce::Array<juce::var> samples;
     for (size_t i = 0; i < instrument.samples.size(); ++i)
-        samples.add (sampleToJson (instrument.samples[i], (int) i));
+        samples.add (sampleToJson (instrument.samples[i], i < audio.size() ? audio[i] : SampleAudioRef { (int) i, 0 }));
     setKey (obj, "samples", samples);
 
     juce::Array<juce::var> regions;
@@ -189,39 +221,18 @@ bool encodeSampleWav (const core::Sample& sample, juce::MemoryBlock& bytes, int 
     if (! hasAudioEntry (sample))
         return true;
 
-    const auto stride = (size_t) sample.channels;
-    const int channels = std::min (sample.channels, 2);
-    const auto frames = sample.frames.size() / stride;
-    if (frames > (size_t) std::numeric_limits<int>::max())
+    auto input = SampleWavInput::of (sample, bitsPerSample);
+    if (input == nullptr)
         return false;
 
-    // Made once at its full size: a block that grows as the writer fills it is copied over and
-    // over (the stream grows by a megabyte at a time), which for long samples takes minutes.
-    const auto dataBytes = (size_t) frames * (size_t) channels * (size_t) (bitsPerSample / 8);
-    bytes.setSize (dataBytes + 256);
-    auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sample.sampleRate,
-                                                                          (unsigned int) channels, bitsPerSample, {}, 0));
-    if (writer == nullptr)
-        return false;
-
-    stream.release(); // the writer owns it now
-
-    // The frames go through in blocks, so that no second copy of the whole sample is made.
-    constexpr size_t blockFrames = 65536;
-    juce::AudioBuffer<float> block (channels, (int) std::min (frames, blockFrames));
-    for (size_t done = 0; done < frames; done += blockFrames)
+    // Made once at its full size: a block that grows as it fills is copied over and over.
+    bytes.setSize ((size_t) input->getTotalLength());
+    for (size_t done = 0; done < bytes.getSize();)
     {
-        const auto count = std::min (blockFrames, frames - done);
-        for (int c = 0; c < channels; ++c)
-        {
-            auto* dest = block.getWritePointer (c);
-            for (size_t f = 0; f < count; ++f)
-                dest[f] = sample.frames[(done + f) * stride + (size_t) c];
-        }
-        if (! writer->writeFromAudioSampleBuffer (block, 0, (int) count))
+        const auto got = input->read (static_cast<char*> (bytes.getData()) + done, (int) std::min<size_t> (bytes.getSize() - done, 1 << 24));
+        if (got <= 0)
             return false;
+        done += (size_t) got;
     }
     return true;
 }
@@ -287,24 +298,17 @@ namespace
 {
     enum class AudioRead { done, absent, undecodable, overBudget };
 
-    /** The audio a document's samples have decoded, by the index of the entry it came from. */
-    struct DecodedEntry
-    {
-        core::SampleFrames frames;
-        std::int32_t channels = 1;
-        double sampleRate = 44100.0;
-    };
-    using DecodedEntries = std::map<int, DecodedEntry>;
-
-    /** Decodes one sample's audio entry within what the budget has left; samples that name an
-        entry decoded before share its audio instead. */
-    AudioRead readSampleAudio (const SampleAudioLookup& findAudio, int index, bool expected, core::Sample& sample,
-                               LoadBudget& budget, DecodedEntries& decodedEntries, juce::String& reason)
+    /** Decodes the audio of the entry `index` of instrument `owner` within what the budget has
+        left; samples that name an entry decoded before share its audio instead. */
+    AudioRead readSampleAudio (const SongAudioLookup& findAudio, int owner, int lookupOwner, int index, bool expected,
+                               core::Sample& sample,
+                               LoadBudget& budget, DecodedEntries& decoded, juce::String& reason)
     {
         if (findAudio == nullptr)
             return expected ? AudioRead::absent : AudioRead::done;
 
-        if (const auto found = decodedEntries.find (index); found != decodedEntries.end())
+        const auto key = std::make_pair (owner, index);
+        if (const auto found = decoded.entries.find (key); found != decoded.entries.end())
         {
             sample.frames = found->second.frames;
             sample.channels = found->second.channels;
@@ -312,14 +316,14 @@ namespace
             return AudioRead::done;
         }
 
-        auto input = findAudio (index);
+        auto input = findAudio (lookupOwner, index);
         if (input == nullptr || input->getTotalLength() == 0)
             return expected ? AudioRead::absent : AudioRead::done;
 
         const auto cap = std::min (maxDecodedSampleFloats, budget.bytesLeft() / sizeof (float));
         DecodedSampleAudio audio;
         auto why = SampleDecodeFailure::none;
-        const bool decoded = decodeSampleAudio (*input, audio, reason, cap, &why);
+        const bool decodedNow = decodeSampleAudio (*input, audio, reason, cap, &why);
         // An entry that ends before its stated size is damaged, not merely audio of a kind this
         // program cannot read: the decoder's words say so, the caller passes them on.
         const auto* entry = dynamic_cast<const ClaimedLengthInput*> (input.get());
@@ -327,7 +331,7 @@ namespace
             reason.clear();
         input.reset();
 
-        if (! decoded)
+        if (! decodedNow)
         {
             if (why == SampleDecodeFailure::outOfMemory)
                 throw std::bad_alloc();
@@ -345,7 +349,7 @@ namespace
         if (! audio.frames.empty())
         {
             audio.moveInto (sample);
-            decodedEntries[index] = { sample.frames, sample.channels, sample.sampleRate };
+            decoded.entries[key] = { sample.frames, sample.channels, sample.sampleRate };
         }
         return AudioRead::done;
     }
@@ -361,7 +365,7 @@ namespace
     }
 }
 
-bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findAudio, int number, DecodedEntries& decoded,
                          core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
                          std::vector<AbsentAudio>* absent)
 {
@@ -391,7 +395,6 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 
     if (samples != nullptr)
     {
-        DecodedEntries decodedEntries;
         read.samples.reserve ((size_t) samples->size());
         for (const auto& element : *samples)
         {
@@ -402,20 +405,24 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
                 return false;
             }
 
-            int index = 0;
-            auto sample = sampleFromJson (element, (int) read.samples.size(), index);
+            int index = 0, audioInstrument = 0;
+            auto sample = sampleFromJson (element, (int) read.samples.size(), index, audioInstrument);
             if (! budget.takeStructure (1, loadcost::text (sample.name.size())))
                 return refuse();
 
             juce::String reason;
+            // Only a song's instruments name each other's audio; a number that names none finds no entry.
+            const bool elsewhere = number > 0 && audioInstrument > 0 && audioInstrument != number;
+            const int owner = elsewhere ? audioInstrument : number;
             const bool expected = getBoolProperty (element, "has_audio", false);
-            switch (readSampleAudio (findAudio, index, expected, sample, budget, decodedEntries, reason))
+            switch (readSampleAudio (findAudio, owner, elsewhere ? audioInstrument : 0, index, expected, sample, budget, decoded,
+                                     reason))
             {
                 case AudioRead::done:
                     break;
                 case AudioRead::absent:
                     if (absent != nullptr)
-                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()) });
+                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()), elsewhere ? audioInstrument : 0 });
                     break;
                 case AudioRead::overBudget:
                     return refuse();
@@ -462,6 +469,17 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 
     instrument = std::move (read);
     return true;
+}
+
+bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent)
+{
+    DecodedEntries decoded;
+    SongAudioLookup own;
+    if (findAudio != nullptr)
+        own = [&findAudio] (int, int index) { return findAudio (index); };
+    return instrumentFromJson (document, own, 0, decoded, instrument, failure, budget, absent);
 }
 
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,

@@ -9,6 +9,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace formats
@@ -28,6 +30,42 @@ struct SampleAudioEntry
     is decoded straight from the stream, which is let go as soon as the sample is decoded. */
 using SampleAudioLookup = std::function<std::unique_ptr<juce::InputStream> (int sampleIndex)>;
 
+/** Where a sample's audio lies in a file: in the entry of the sample whose "index" is `index`, of
+    the instrument numbered `instrument` (counted from 1 as the song file counts them; 0 for the
+    sample's own instrument). Samples that hold one and the same audio name one entry, which is
+    written once. */
+struct SampleAudioRef
+{
+    int index = 0;
+    int instrument = 0;
+};
+
+/** Where a song's reader finds the audio of an entry: given the number of the instrument that
+    holds it (0 for the instrument being read) and its index, a stream over it, or null. */
+using SongAudioLookup = std::function<std::unique_ptr<juce::InputStream> (int instrument, int sampleIndex)>;
+
+/** The audio one read of a file has decoded, by the entry it came from: a sample that names an
+    entry decoded before shares its audio instead of decoding it again. One per file read. */
+struct DecodedEntries
+{
+    struct Entry
+    {
+        core::SampleFrames frames;
+        std::int32_t channels = 1;
+        double sampleRate = 44100.0;
+    };
+
+    std::map<std::pair<int, int>, Entry> entries;   // by instrument number and index
+};
+
+/** The entries an instrument's samples name in an instrument file, sample by sample: each its own,
+    except that a sample holding the same audio (one buffer, its channels and its rate) as a sample
+    before it names that one's entry. */
+std::vector<SampleAudioRef> sharedAudioRefs (const core::Instrument& instrument);
+
+/** Whether two samples hold one and the same audio, so that a file keeps it once. */
+bool sharesAudio (const core::Sample& a, const core::Sample& b);
+
 /** Which sample stopped a read or write, for the caller's own message. */
 struct SampleFailure
 {
@@ -42,14 +80,18 @@ struct AbsentAudio
 {
     int sampleIndex = -1;       // the sample object's "index", which names its entry
     juce::String sampleName;
+    int instrument = 0;         // the instrument whose entry it names, when another's (a song's); else 0
 
     /** The sample as a message names it: sample 3 "Kick" (or sample 3, without a name). */
     juce::String describe() const;
 };
 
 //==============================================================================
-/** The instrument document, keys in file order. Model values are copied, never clamped. */
-juce::var instrumentToJson (const core::Instrument& instrument);
+/** The instrument document, keys in file order. Model values are copied, never clamped. `audio`
+    says, sample by sample, which entry holds its audio ("index" and "file" name it, and
+    "audio_instrument" the instrument that holds it when that is another); without it each sample
+    names its own. */
+juce::var instrumentToJson (const core::Instrument& instrument, const std::vector<SampleAudioRef>& audio = {});
 juce::var envelopeToJson (const core::Envelope& envelope);
 
 /** Appends the WAV bytes of the sample (its own channels and rate, no metadata) to `bytes`:
@@ -78,6 +120,14 @@ bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& fin
 /** The same within a fresh budget of its own. */
 bool instrumentFromJson (const juce::var& document, const SampleAudioLookup& findAudio,
                          core::Instrument& instrument, SampleFailure& failure);
+
+/** The song reader's form: the instrument numbered `number` of the song, whose samples may name
+    another instrument's entry ("audio_instrument"), found through `findAudio`; what was decoded
+    for any instrument of the song is shared through `decoded`; audio its document says it holds
+    but that is not there is added to `absent`, when given. */
+bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findAudio, int number, DecodedEntries& decoded,
+                         core::Instrument& instrument, SampleFailure& failure, LoadBudget& budget,
+                         std::vector<AbsentAudio>* absent = nullptr);
 
 /** Fills the envelope's settings and appends its points from an envelope object, at most
     core::maxEnvelopePoints of them (later ones are dropped). */

@@ -19,6 +19,11 @@ juce::File withInstrumentFileExtension (const juce::File& chosen)
     return chosen.withFileExtension (".quorinst");
 }
 
+juce::String instrumentExportFailure (const juce::String& error, const juce::File& target)
+{
+    return "Could not export instrument: " + (error.isNotEmpty() ? error : target.getFileName());
+}
+
 void finishInstrumentExport (InstrumentExportHost* host, const core::Instrument& instrument, const juce::File& chosen)
 {
     if (host == nullptr)
@@ -29,7 +34,7 @@ void finishInstrumentExport (InstrumentExportHost* host, const core::Instrument&
         const auto target = withInstrumentFileExtension (chosen);
         juce::String error;
         if (! saveInstrumentFile (instrument, target, error))
-            host->showStatusMessage ("Could not export instrument: " + (error.isNotEmpty() ? error : target.getFileName()));
+            host->showStatusMessage (instrumentExportFailure (error, target));
     }
 
     host->refocusPatternEditorAsync();

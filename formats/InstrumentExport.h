@@ -27,6 +27,9 @@ juce::String instrumentExportRefusal (const core::Song& song, int slot);
 /** The chosen file with the ".quorinst" extension (any other extension is replaced). */
 juce::File withInstrumentFileExtension (const juce::File& chosen);
 
+/** What a failed export says on the status line: the writer's reason, or the file's name. */
+juce::String instrumentExportFailure (const juce::String& error, const juce::File& target);
+
 /** Runs when the save chooser closes: `host` is null when the editor has gone, `chosen` is empty
     when the user cancelled, `instrument` is the copy of the instrument that was active when the
     chooser opened (its slot may have been deleted or refilled since). Writes the instrument file

@@ -2,6 +2,8 @@
 
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
+#include "formats/LoadWatch.h"
+#include "formats/SampleWavInput.h"
 #include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
 
@@ -44,23 +46,51 @@ bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& t
         return false;
     }
 
-    juce::ZipFile::Builder zip;
-    addTextEntry (zip, "manifest.json", toJsonText (instrumentManifestToJson()));
-    addTextEntry (zip, "instrument.json", toJsonText (instrumentToJson (instrument)));
-
-    // Float audio so that an instrument moves between songs without losing resolution.
-    std::vector<SampleAudioEntry> audio;
-    SampleFailure failure;
-    if (! encodeInstrumentSamples (instrument, 32, audio, failure))
+    try
     {
-        error = "Failed to encode sample " + describeSample (failure.sampleIndex, failure.sampleName);
-        return false;
+        // Samples that share their audio in memory name one entry, written once.
+        const auto audio = sharedAudioRefs (instrument);
+        ZipWriter zip;
+        addTextEntry (zip, "manifest.json", toJsonText (instrumentManifestToJson()));
+        addTextEntry (zip, "instrument.json", toJsonText (instrumentToJson (instrument, audio)));
+
+        // Float audio so that an instrument moves between songs without losing resolution, made
+        // as the archive is written.
+        struct Progress
+        {
+            std::int64_t total = 0, done = 0;
+            LoadWatch* watch = currentLoadWatch();
+        };
+        auto progress = std::make_shared<Progress>();
+        for (size_t s = 0; s < instrument.samples.size(); ++s)
+        {
+            const auto& sample = instrument.samples[s];
+            if (audio[s].index != (int) s || sample.channels <= 0 || sample.frames.size() < (size_t) sample.channels)
+                continue;
+
+            auto input = SampleWavInput::of (sample, 32);
+            if (input == nullptr)
+            {
+                error = "Failed to encode sample " + describeSample ((int) s, juce::String::fromUTF8 (sample.name.c_str()));
+                return false;
+            }
+            progress->total += input->getTotalLength();
+            input->onRead = [progress] (int bytes)
+            {
+                progress->done += bytes;
+                if (progress->watch != nullptr)
+                    progress->watch->setProgress ((float) juce::jlimit (0.0, 1.0, (double) progress->done / (double) progress->total));
+            };
+            addStreamEntry (zip, sampleEntryName ((int) s), std::move (input), 0);
+        }
+
+        return writeArchiveInPlace (zip, target, error);
     }
+    catch (const std::bad_alloc&) {}
+    catch (const std::length_error&) {}
 
-    for (const auto& entry : audio)
-        addStoredEntry (zip, sampleEntryName (entry.sampleIndex), entry.wavBytes);
-
-    return writeArchiveInPlace (zip, target, error);
+    error = "Not enough memory to save this instrument.";
+    return false;
 }
 
 namespace

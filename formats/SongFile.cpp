@@ -4,10 +4,12 @@
 #include "formats/JsonFields.h"
 #include "formats/LoadBudget.h"
 #include "formats/LoadWatch.h"
+#include "formats/SampleWavInput.h"
 #include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace formats
@@ -100,13 +102,21 @@ juce::String padEntryNumber (int number)
 
 juce::var manifestToJson (const core::Song& song)
 {
+    return manifestToJson (song, false);
+}
+
+juce::var manifestToJson (const core::Song& song, bool audioSharedAcrossInstruments)
+{
     const bool multiColumn = std::any_of (song.tracks.begin(), song.tracks.end(),
                                           [] (const core::Track& t) { return t.noteColumns > 1; });
+    // A reader that does not know of audio kept with another instrument would open such samples
+    // silent: it is told to refuse the file instead.
+    const int minimumReader = audioSharedAcrossInstruments ? 5 : (multiColumn ? 4 : 1);
     auto obj = makeJsonObject();
     setKey (obj, "magic", "QUOR");
     setKey (obj, "format", "quor");
-    setKey (obj, "format_version", 4);
-    setKey (obj, "minimum_reader_version", multiColumn ? 4 : 1);
+    setKey (obj, "format_version", audioSharedAcrossInstruments ? 5 : 4);
+    setKey (obj, "minimum_reader_version", minimumReader);
     setKey (obj, "creator", "QuorStation 0.3.1");
     setKey (obj, "created_iso8601", juce::Time::getCurrentTime().toISO8601 (true));
     return obj;
@@ -271,7 +281,64 @@ bool decodePatternBlock (const juce::MemoryBlock& bytes, core::Pattern& pattern,
 //==============================================================================
 namespace
 {
-bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce::String& error)
+/** Which entry holds each sample's audio, instrument by instrument: the first sample of the song
+    that holds the same audio keeps it, the others name its entry. */
+struct AudioEntries
+{
+    std::vector<std::vector<SampleAudioRef>> refs;
+    bool acrossInstruments = false;
+
+    explicit AudioEntries (const core::Song& song)
+    {
+        std::map<const void*, std::vector<std::pair<size_t, size_t>>> keepers;
+        refs.resize (song.instruments.size());
+        for (size_t i = 0; i < song.instruments.size(); ++i)
+        {
+            const auto& samples = song.instruments[i].samples;
+            for (size_t s = 0; s < samples.size(); ++s)
+            {
+                SampleAudioRef ref { (int) s, 0 };
+                if (const auto audio = samples[s].frames.shared(); audio != nullptr && ! audio->empty())
+                {
+                    auto& sameBuffer = keepers[audio.get()];
+                    const auto keeper = std::find_if (sameBuffer.begin(), sameBuffer.end(), [&] (const auto& k)
+                    {
+                        return sharesAudio (song.instruments[k.first].samples[k.second], samples[s]);
+                    });
+                    if (keeper == sameBuffer.end())
+                        sameBuffer.emplace_back (i, s);
+                    else
+                        ref = { (int) keeper->second, keeper->first == i ? 0 : (int) keeper->first + 1 };
+                }
+                acrossInstruments = acrossInstruments || ref.instrument > 0;
+                refs[i].push_back (ref);
+            }
+        }
+    }
+
+    bool keepsOwn (size_t instrument, size_t sample) const
+    {
+        const auto& ref = refs[instrument][sample];
+        return ref.instrument == 0 && ref.index == (int) sample;
+    }
+};
+
+/** The share of a save's audio written so far, told to the load watch of the thread that writes. */
+struct WriteProgress
+{
+    std::int64_t total = 0, done = 0;
+    LoadWatch* watch = currentLoadWatch();
+
+    void add (int bytes)
+    {
+        done += bytes;
+        if (watch != nullptr && total > 0)
+            watch->setProgress ((float) juce::jlimit (0.0, 1.0, (double) done / (double) total));
+    }
+};
+
+bool buildSongArchive (const core::Song& song, ZipWriter& zip, const std::shared_ptr<WriteProgress>& progress,
+                       juce::String& error)
 {
     // A file its own reader would refuse would lose the whole song.
     if (const auto refusal = whySongFileCannotHold (song); refusal.isNotEmpty())
@@ -280,7 +347,9 @@ bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce
         return false;
     }
 
-    addTextEntry (zip, "manifest.json", toJsonText (manifestToJson (song)));
+    // Audio that samples share in memory is written once, and read back shared.
+    const AudioEntries audio (song);
+    addTextEntry (zip, "manifest.json", toJsonText (manifestToJson (song, audio.acrossInstruments)));
     addTextEntry (zip, "song.json", toJsonText (songToJson (song)));
     addTextEntry (zip, "tracks.json", toJsonText (tracksToJson (song)));
 
@@ -288,18 +357,25 @@ bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce
     {
         const int number = (int) i + 1;
         const auto& instrument = song.instruments[i];
-        addTextEntry (zip, instrumentEntryBase (number) + ".json", toJsonText (instrumentToJson (instrument)));
+        addTextEntry (zip, instrumentEntryBase (number) + ".json", toJsonText (instrumentToJson (instrument, audio.refs[i])));
 
-        std::vector<SampleAudioEntry> audio;
-        SampleFailure failure;
-        if (! encodeInstrumentSamples (instrument, 24, audio, failure))
+        // The audio is made as the archive is written, a block at a time.
+        for (size_t s = 0; s < instrument.samples.size(); ++s)
         {
-            error = "Failed to encode sample " + juce::String (failure.sampleIndex) + " of instrument " + juce::String (number);
-            return false;
-        }
+            const auto& sample = instrument.samples[s];
+            if (! audio.keepsOwn (i, s) || sample.channels <= 0 || sample.frames.size() < (size_t) sample.channels)
+                continue;
 
-        for (const auto& entry : audio)
-            addMemoryEntry (zip, instrumentEntryBase (number) + "/" + entry.fileName, entry.wavBytes);
+            auto input = SampleWavInput::of (sample, 24);
+            if (input == nullptr)
+            {
+                error = "Failed to encode sample " + juce::String ((int) s) + " of instrument " + juce::String (number);
+                return false;
+            }
+            progress->total += input->getTotalLength();
+            input->onRead = [progress] (int bytes) { progress->add (bytes); };
+            addStreamEntry (zip, instrumentEntryBase (number) + "/" + juce::String ((int) s) + ".wav", std::move (input), 9);
+        }
     }
 
     for (size_t p = 0; p < song.patterns.size(); ++p)
@@ -308,20 +384,44 @@ bool buildSongArchive (const core::Song& song, juce::ZipFile::Builder& zip, juce
     return true;
 }
 
+/** Runs one write of the song, turning memory exhaustion into the writer's own failure. */
+template <typename Write>
+bool writeGuarded (juce::String& error, Write&& write)
+{
+    try
+    {
+        return write();
+    }
+    catch (const std::bad_alloc&) {}
+    catch (const std::length_error&) {}
+
+    error = "Not enough memory to save this song.";
+    return false;
+}
+
 std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget, MissingEntries& missing);
 } // namespace
 
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)
 {
-    juce::ZipFile::Builder zip;
-    return buildSongArchive (song, zip, error) && writeArchiveInPlace (zip, destination, error);
+    return writeGuarded (error, [&]
+    {
+        ZipWriter zip;
+        return buildSongArchive (song, zip, std::make_shared<WriteProgress>(), error) && writeArchiveInPlace (zip, destination, error);
+    });
 }
 
 bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::String& error)
 {
     bytes.reset();
-    juce::ZipFile::Builder zip;
-    return buildSongArchive (song, zip, error) && writeArchiveToMemory (zip, bytes, error);
+    const bool written = writeGuarded (error, [&]
+    {
+        ZipWriter zip;
+        return buildSongArchive (song, zip, std::make_shared<WriteProgress>(), error) && writeArchiveToMemory (zip, bytes, error);
+    });
+    if (! written)
+        bytes.reset();
+    return written;
 }
 
 namespace
@@ -648,6 +748,8 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
     if (song->sequence.empty())
         song->sequence.push_back (0);
 
+    // Audio that samples of different instruments name once is decoded once and shared.
+    DecodedEntries decodedAudio;
     for (int number = 1; number <= maxInstruments; ++number)
     {
         if (loadCancelled())
@@ -664,20 +766,20 @@ std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& e
             case Document::parsed:     break;
         }
 
-        SampleAudioLookup findAudio = [&entries, number] (int index) -> std::unique_ptr<juce::InputStream>
+        const SongAudioLookup findAudio = [&entries, number] (int owner, int index) -> std::unique_ptr<juce::InputStream>
         {
-            return openZipEntry (entries, instrumentEntryBase (number) + "/" + juce::String (index) + ".wav");
+            return openZipEntry (entries, instrumentEntryBase (owner > 0 ? owner : number) + "/" + juce::String (index) + ".wav");
         };
 
         core::Instrument instrument;
         SampleFailure failure;
         std::vector<AbsentAudio> absent;
-        if (! instrumentFromJson (document, findAudio, instrument, failure, budget, &absent))
+        if (! instrumentFromJson (document, findAudio, number, decodedAudio, instrument, failure, budget, &absent))
             return failure.overBudget ? overBudget()
                                       : fail (error, "Could not decode sample for instrument " + juce::String (number)
                                                          + (failure.cause.isNotEmpty() ? ": " + failure.cause : juce::String()));
         for (const auto& sample : absent)
-            missing.add (instrumentEntryBase (number) + "/" + juce::String (sample.sampleIndex) + ".wav",
+            missing.add (instrumentEntryBase (sample.instrument > 0 ? sample.instrument : number) + "/" + juce::String (sample.sampleIndex) + ".wav",
                          sample.describe() + " of instrument " + juce::String (number) + " has no audio");
 
         song->instruments.push_back (std::move (instrument));

@@ -15,7 +15,10 @@ namespace formats
 /** Writes the song to `destination` through a temporary file beside it; an existing file is
     replaced only when the new one is complete. False with `error` set; else `error` is untouched.
     A song that its reader would refuse (formats/SongLimits.h) is refused before anything is
-    written, with the limit named in `error`. */
+    written, with the limit named in `error`.
+    Audio that samples share in memory is written once; the audio is encoded as it is written, so
+    the save holds no sample twice. A load watch on the writing thread hears how far it got and may
+    stop it. Running out of memory is a failure like any other. */
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error);
 
 /** Reads a song file leniently (defaults for missing keys, codes clamped, tracks and patterns made
@@ -41,9 +44,12 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
 // The pieces, for the session state and the tests.
 
 /** Version this reader understands; files asking for a newer minimum are refused. */
-constexpr int songReaderVersion = 4;
+constexpr int songReaderVersion = 5;
 
 juce::var manifestToJson (const core::Song& song);
+/** The manifest of a file in which samples of different instruments name one audio entry, which
+    only a reader of version 5 reads: older ones are told to refuse it. */
+juce::var manifestToJson (const core::Song& song, bool audioSharedAcrossInstruments);
 juce::var songToJson (const core::Song& song);
 juce::var tracksToJson (const core::Song& song);
 

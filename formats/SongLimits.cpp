@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace formats
 {
@@ -92,7 +94,28 @@ struct InstrumentNeeds
     std::uint64_t samples = 0;
 };
 
-InstrumentNeeds instrumentNeeds (const core::Instrument& instrument)
+/** Whether a sample's audio is written (and read back) for it, or named from an earlier sample
+    that holds the same audio in memory: the file holds such audio once, and so does its reader. */
+class AudioWrittenOnce
+{
+public:
+    bool isWrittenFor (const core::Sample& sample)
+    {
+        const auto audio = sample.frames.shared();
+        if (audio == nullptr || audio->empty())
+            return true;
+        auto& holders = seen[audio.get()];
+        if (std::any_of (holders.begin(), holders.end(), [&] (const core::Sample* s) { return sharesAudio (*s, sample); }))
+            return false;
+        holders.push_back (&sample);
+        return true;
+    }
+
+private:
+    std::map<const void*, std::vector<const core::Sample*>> seen;
+};
+
+InstrumentNeeds instrumentNeeds (const core::Instrument& instrument, AudioWrittenOnce& written)
 {
     InstrumentNeeds needs;
     needs.samples = instrument.samples.size();
@@ -103,7 +126,7 @@ InstrumentNeeds instrumentNeeds (const core::Instrument& instrument)
     for (const auto& sample : instrument.samples)
     {
         needs.structure += loadcost::text (nameBytes (sample.name));
-        const auto values = audioValues (sample);
+        const auto values = written.isWrittenFor (sample) ? audioValues (sample) : 0;
         needs.audio += values * sizeof (float);
         needs.audioEntries += values > 0 ? 1 : 0;
     }
@@ -292,9 +315,10 @@ juce::String whySongFileCannotHold (const core::Song& song, const juce::String& 
         trackStructure += loadcost::track + loadcost::text (nameBytes (track.name));
 
     std::uint64_t instrumentStructure = 0, audio = 0, entries = 3 + song.patterns.size() + song.instruments.size();
+    AudioWrittenOnce written;   // across the song's instruments, as the song's writer shares
     for (const auto& instrument : song.instruments)
     {
-        const auto needs = instrumentNeeds (instrument);
+        const auto needs = instrumentNeeds (instrument, written);
         instrumentStructure += needs.structure;
         audio += needs.audio;
         entries += needs.audioEntries;
@@ -346,7 +370,8 @@ juce::String whyInstrumentFileCannotHold (const core::Instrument& instrument, co
             return "Sample " + juce::String ((int) s) + " holds " + counted (values, "value", "values")
                  + beyondTheFile (file, counted (maxDecodedSampleFloats));
 
-    const auto needs = instrumentNeeds (instrument);
+    AudioWrittenOnce written;
+    const auto needs = instrumentNeeds (instrument, written);
     if (2 + needs.audioEntries > maxZipEntries)
         return subject + " " + counted (needs.samples, "sample", "samples") + beyondTheFile (file, counted (maxZipEntries) + " entries");
 

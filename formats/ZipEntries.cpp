@@ -5,6 +5,8 @@
 #include "formats/LoadWatch.h"
 #include "formats/WatchedInput.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -161,31 +163,211 @@ std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const ju
     return archive;
 }
 
+//============================================================================== ZipWriter
+struct ZipWriter::Entry
+{
+    std::unique_ptr<juce::InputStream> content;
+    int level = 9;
+    juce::String name;
+    juce::Time time;
+    std::uint32_t checksum = 0;
+    juce::int64 compressedSize = 0, uncompressedSize = 0, headerStart = 0;
+};
+
+ZipWriter::ZipWriter() = default;
+ZipWriter::~ZipWriter() = default;
+ZipWriter::ZipWriter (ZipWriter&&) noexcept = default;
+ZipWriter& ZipWriter::operator= (ZipWriter&&) noexcept = default;
+
+void ZipWriter::addEntry (std::unique_ptr<juce::InputStream> content, int level, const juce::String& name, juce::Time time)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->content = std::move (content);
+    entry->level = juce::jlimit (0, 9, level);
+    entry->name = name;
+    entry->time = time;
+    entries.push_back (std::move (entry));
+}
+
 namespace
 {
-    void addEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes, int level)
+    /** What an entry's header says of it. */
+    struct EntryFields
+    {
+        const juce::String& name;
+        juce::Time time;
+        int level;
+        std::uint32_t checksum;
+        juce::int64 compressedSize, uncompressedSize;
+    };
+
+    /** What the framework's writer puts before each entry and again in the directory. */
+    void writeFlagsAndSizes (juce::OutputStream& target, const EntryFields& e)
+    {
+        const auto t = e.time;
+        target.writeShort (10);                        // version needed
+        target.writeShort ((short) (1 << 11));         // the name is UTF-8
+        target.writeShort (e.level > 0 ? (short) 8 : (short) 0);
+        // The framework's own packing of the time (its seconds not halved), kept so that the bytes stay its own.
+        target.writeShort ((short) (t.getSeconds() + (t.getMinutes() << 5) + (t.getHours() << 11)));
+        target.writeShort ((short) (t.getDayOfMonth() + ((t.getMonth() + 1) << 5) + ((t.getYear() - 1980) << 9)));
+        target.writeInt ((int) e.checksum);
+        target.writeInt ((int) (std::uint32_t) e.compressedSize);
+        target.writeInt ((int) (std::uint32_t) e.uncompressedSize);
+        target.writeShort ((short) (e.name.toUTF8().sizeInBytes() - 1));
+        target.writeShort (0);                         // no extra field
+    }
+
+    /** zlib's deflate of one entry, ended however the entry's writing ends. */
+    struct Deflater
+    {
+        z_stream stream {};
+        bool open = false;
+
+        explicit Deflater (int level)
+        {
+            open = deflateInit2 (&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        }
+        ~Deflater() { if (open) deflateEnd (&stream); }
+        Deflater (const Deflater&) = delete;
+        Deflater& operator= (const Deflater&) = delete;
+
+        /** Deflates the bytes (all of them, then the end when `last`) into the target. */
+        bool deflateInto (juce::OutputStream& target, const unsigned char* data, size_t size, bool last, std::vector<unsigned char>& out)
+        {
+            stream.next_in = const_cast<unsigned char*> (data);
+            stream.avail_in = (uInt) size;
+            for (;;)
+            {
+                stream.next_out = out.data();
+                stream.avail_out = (uInt) out.size();
+                const auto result = deflate (&stream, last ? Z_FINISH : Z_NO_FLUSH);
+                if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                    return false;
+                const auto produced = out.size() - stream.avail_out;
+                if (produced > 0 && ! target.write (out.data(), produced))
+                    return false;
+                if (last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out != 0)
+                    return true;
+            }
+        }
+    };
+}
+
+bool ZipWriter::writeToStream (juce::OutputStream& target) const
+{
+    const auto fileStart = target.getPosition();
+    std::vector<unsigned char> in (65536), out (65536);
+
+    for (const auto& entry : entries)
+    {
+        auto& e = *entry;
+        e.headerStart = target.getPosition() - fileStart;
+        target.writeInt (0x04034b50);
+        writeFlagsAndSizes (target, { e.name, e.time, e.level, 0, 0, 0 });
+        target << e.name;
+        const auto dataStart = target.getPosition();
+
+        // The data goes out as it is read; the header is written again with its sizes after it.
+        std::unique_ptr<Deflater> deflater;
+        if (e.level > 0)
+        {
+            deflater = std::make_unique<Deflater> (e.level);
+            if (! deflater->open)
+                return false;
+        }
+        std::uint32_t checksum = (std::uint32_t) crc32 (0, nullptr, 0);
+        juce::int64 read = 0;
+        if (e.content != nullptr)
+        {
+            while (! e.content->isExhausted())
+            {
+                const auto got = e.content->read (in.data(), (int) in.size());
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                checksum = (std::uint32_t) crc32 (checksum, in.data(), (uInt) got);
+                read += got;
+                if (deflater != nullptr ? ! deflater->deflateInto (target, in.data(), (size_t) got, false, out)
+                                        : ! target.write (in.data(), (size_t) got))
+                    return false;
+            }
+            e.content.reset();
+        }
+        if (deflater != nullptr && ! deflater->deflateInto (target, nullptr, 0, true, out))
+            return false;
+
+        e.checksum = checksum;
+        e.uncompressedSize = read;
+        e.compressedSize = target.getPosition() - dataStart;
+        const auto end = target.getPosition();
+        if (! target.setPosition (fileStart + e.headerStart + 4))
+            return false;
+        writeFlagsAndSizes (target, { e.name, e.time, e.level, e.checksum, e.compressedSize, e.uncompressedSize });
+        if (! target.setPosition (end))
+            return false;
+    }
+
+    const auto directoryStart = target.getPosition();
+    for (const auto& entry : entries)
+    {
+        const auto& e = *entry;
+        target.writeInt (0x02014b50);
+        target.writeShort (0x0014);                    // version made by
+        writeFlagsAndSizes (target, { e.name, e.time, e.level, e.checksum, e.compressedSize, e.uncompressedSize });
+        target.writeShort (0);                         // comment
+        target.writeShort (0);                         // disk
+        target.writeShort (0);                         // internal attributes
+        target.writeInt (0);                           // external attributes
+        target.writeInt ((int) (std::uint32_t) e.headerStart);
+        target << e.name;
+    }
+    const auto directoryEnd = target.getPosition();
+
+    // As the framework writes it: past 65,535 entries or 4 GB the count and places wrap, which
+    // whyArchiveIsNotWhole then finds.
+    target.writeInt (0x06054b50);
+    target.writeShort (0);
+    target.writeShort (0);
+    target.writeShort ((short) entries.size());
+    target.writeShort ((short) entries.size());
+    target.writeInt ((int) (directoryEnd - directoryStart));
+    target.writeInt ((int) (directoryStart - fileStart));
+    target.writeShort (0);
+    return true;
+}
+
+namespace
+{
+    void addEntry (ZipWriter& zip, const juce::String& name, const juce::MemoryBlock& bytes, int level)
     {
         // The framework's copy of an empty block hands memcpy a null pointer; an empty entry needs no copy.
-        auto* stream = bytes.isEmpty() ? new juce::MemoryInputStream (nullptr, 0, false)
-                                       : new juce::MemoryInputStream (bytes, true);
-        zip.addEntry (stream, level, name, juce::Time::getCurrentTime());
+        auto stream = bytes.isEmpty() ? std::make_unique<juce::MemoryInputStream> (nullptr, 0, false)
+                                      : std::make_unique<juce::MemoryInputStream> (bytes, true);
+        zip.addEntry (std::move (stream), level, name, juce::Time::getCurrentTime());
     }
 }
 
-void addMemoryEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes)
+void addMemoryEntry (ZipWriter& zip, const juce::String& name, const juce::MemoryBlock& bytes)
 {
     addEntry (zip, name, bytes, 9);
 }
 
-void addTextEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::String& text)
+void addTextEntry (ZipWriter& zip, const juce::String& name, const juce::String& text)
 {
     const auto utf8 = text.toUTF8();
     addMemoryEntry (zip, name, juce::MemoryBlock (utf8.getAddress(), utf8.sizeInBytes() - 1));
 }
 
-void addStoredEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes)
+void addStoredEntry (ZipWriter& zip, const juce::String& name, const juce::MemoryBlock& bytes)
 {
     addEntry (zip, name, bytes, 0);
+}
+
+void addStreamEntry (ZipWriter& zip, const juce::String& name, std::unique_ptr<juce::InputStream> input, int level)
+{
+    zip.addEntry (std::move (input), level, name, juce::Time::getCurrentTime());
 }
 
 namespace
@@ -482,7 +664,7 @@ juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written)
     return {};
 }
 
-bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& target, juce::String& error)
+bool writeArchiveInPlace (const ZipWriter& zip, const juce::File& target, juce::String& error)
 {
     const auto readsBackWhole = [&target] (const juce::File& written, juce::String& why)
     {
@@ -494,19 +676,20 @@ bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& t
     };
     return writeFileInPlace (target, error, [&zip, &target] (juce::OutputStream& stream, juce::String& why)
     {
-        if (zip.writeToStream (stream, nullptr))
+        if (zip.writeToStream (stream))
             return true;
-        why = "the archive could not be put together (" + target.getFullPathName() + ")";
+        why = loadCancelled() ? juce::String (saveCancelledMessage)
+                              : "the archive could not be put together (" + target.getFullPathName() + ")";
         return false;
     }, readsBackWhole);
 }
 
-bool writeArchiveToMemory (const juce::ZipFile::Builder& zip, juce::MemoryBlock& bytes, juce::String& error)
+bool writeArchiveToMemory (const ZipWriter& zip, juce::MemoryBlock& bytes, juce::String& error)
 {
     bytes.reset();
     {
         juce::MemoryOutputStream out (bytes, false);
-        if (! zip.writeToStream (out, nullptr))
+        if (! zip.writeToStream (out))
         {
             error = "the archive could not be put together";
             return false;

@@ -61,14 +61,48 @@ std::unique_ptr<juce::ZipFile> openCheckedArchive (std::unique_ptr<juce::InputSt
     with a message for the user that names it. */
 std::unique_ptr<juce::ZipFile> openArchiveFile (const juce::File& file, const juce::String& whatItShouldBe, juce::String& error);
 
+/** The archives the program writes, in the bytes the framework's zip writer makes of them, but
+    written straight into their target as each entry's stream is read and deflated: no entry is
+    held whole in memory on the way, and memory running out is an exception that leaves the writer
+    as any other does (the framework's compressor would throw it from its destructor, which ends the
+    process). The target must be able to go back: each entry's header is written again with its
+    sizes once its data is written. */
+class ZipWriter
+{
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter (ZipWriter&&) noexcept;
+    ZipWriter& operator= (ZipWriter&&) noexcept;
+
+    /** Adds the entry `name`, whose bytes the stream gives when the archive is written, deflated
+        at `level` (0 stores them), stamped with `time`. */
+    void addEntry (std::unique_ptr<juce::InputStream> content, int level, const juce::String& name, juce::Time time);
+
+    /** Writes the entries added so far, in order, then the directory; false when a stream failed
+        or the target took no more bytes. Throws what the streams and the target throw (std::bad_alloc
+        when memory runs out). Once only: the entries' streams are read up. */
+    bool writeToStream (juce::OutputStream& target) const;
+
+private:
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> entries;
+
+    JUCE_DECLARE_NON_COPYABLE (ZipWriter)
+};
+
 /** Adds a copy of the bytes, deflated at level 9 and stamped with the current time. */
-void addMemoryEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes);
+void addMemoryEntry (ZipWriter& zip, const juce::String& name, const juce::MemoryBlock& bytes);
 
 /** Adds the text's UTF-8 bytes (no terminator) through addMemoryEntry. */
-void addTextEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::String& text);
+void addTextEntry (ZipWriter& zip, const juce::String& name, const juce::String& text);
 
 /** Adds a copy of the bytes without compression, stamped with the current time. */
-void addStoredEntry (juce::ZipFile::Builder& zip, const juce::String& name, const juce::MemoryBlock& bytes);
+void addStoredEntry (ZipWriter& zip, const juce::String& name, const juce::MemoryBlock& bytes);
+
+/** Adds what the stream gives when the archive is written (at `level`, 0 storing it), stamped with
+    the current time; the archive takes the stream. */
+void addStreamEntry (ZipWriter& zip, const juce::String& name, std::unique_ptr<juce::InputStream> input, int level);
 
 /** The entries of an open archive by exact name (case-sensitive; the first of equal names; a
     backslash in a stored name read as the "/" that some zip tools write it for), gathered once so
@@ -154,11 +188,15 @@ juce::String whyArchiveIsNotWhole (std::unique_ptr<juce::InputStream> written);
 /** Writes the archive through writeFileInPlace (FileProblems.h): a failure or a kill never leaves
     a damaged target or a file named like it, and a link stays a link, and what was written only
     replaces the target when it reads back whole (whyArchiveIsNotWhole). False with `error` set to
-    the message for the user. */
-bool writeArchiveInPlace (const juce::ZipFile::Builder& zip, const juce::File& target, juce::String& error);
+    the message for the user; a write stopped through the thread's load watch leaves the target as
+    it was and says saveCancelledMessage. */
+bool writeArchiveInPlace (const ZipWriter& zip, const juce::File& target, juce::String& error);
 
 /** Writes the archive into `bytes`; false, with `bytes` emptied and `error` set, when it could not
     be written or would not read back whole. */
-bool writeArchiveToMemory (const juce::ZipFile::Builder& zip, juce::MemoryBlock& bytes, juce::String& error);
+bool writeArchiveToMemory (const ZipWriter& zip, juce::MemoryBlock& bytes, juce::String& error);
+
+/** What a write that was asked to stop says of itself. */
+inline constexpr const char* saveCancelledMessage = "The save was cancelled.";
 
 } // namespace formats

@@ -14,6 +14,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -308,8 +309,10 @@ public:
     void shutdown() override
     {
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
-        // first, so the session is written here (again, with what the holder adds as it goes).
-        storeSessionState();
+        // first, so the session is written here (again, with what the holder adds as it goes),
+        // unless the quit wrote it already and nothing changed since.
+        if (! sessionStillStored())
+            storeSessionState();
         window = nullptr;
         holder = nullptr;
         if (const auto failure = saveSettings(); failure.isNotEmpty())
@@ -318,13 +321,172 @@ public:
 
     void anotherInstanceStarted (const juce::String&) override {}
 
-    /** The user asked to quit (the close button, the quit key, the system's request). When the
-        session cannot be written, the user is told why and may stay, to save the song elsewhere. */
+    /** The user asked to quit (the close button, the quit key, the system's request). A save
+        running beside the window ends first, then the session is written beside it; when it cannot
+        be written, the user is told why and may stay, to save the song elsewhere. */
     void systemRequestedQuit() override
     {
-        const auto failure = writeSessionNow();
+        quitOnceSaved (true);
+    }
+
+private:
+    /** A termination signal: no one can answer, so a failure to write goes to the error stream. */
+    void quitWithoutAsking()
+    {
+        quitOnceSaved (false);
+    }
+
+    static QuorStationStandaloneApp* running()
+    {
+        return dynamic_cast<QuorStationStandaloneApp*> (juce::JUCEApplicationBase::getInstance());
+    }
+
+    QuorNoteAudioProcessor* getQuorProcessor() const
+    {
+        return holder != nullptr ? dynamic_cast<QuorNoteAudioProcessor*> (holder->processor.get()) : nullptr;
+    }
+
+    /** Quits once a save running beside the window has ended and the session is written. */
+    void quitOnceSaved (bool mayAsk)
+    {
+        // Asked again while it waits or writes: it goes on, and asks no one when a signal came.
+        if (quitting)
+        {
+            quitMayAsk = quitMayAsk && mayAsk;
+            return;
+        }
+
         auto* editor = getQuorEditor();
-        if (failure.isEmpty() || editor == nullptr)
+        if (editor == nullptr || getQuorProcessor() == nullptr || holder->settings.get() == nullptr)
+        {
+            finishQuit (writeSessionNow(), mayAsk);
+            return;
+        }
+
+        quitting = true;
+        quitMayAsk = mayAsk;
+        if (const auto saving = editor->getFileBeingSaved(); saving != juce::File())
+            editor->setStatusMessage ("QuorStation quits once " + saving.getFileName() + " is saved.");
+        editor->whenSavesEnd ([]
+        {
+            if (auto* app = running())
+                app->writeSessionBeside();
+        });
+    }
+
+    /** What the session's write beside the window leaves for the message thread. */
+    struct SessionWritten
+    {
+        juce::String value, failure;
+        juce::StringPairArray properties;
+        bool done = false;
+    };
+
+    /** Writes the session into the settings file beside the window, with the pill: a big song
+        that changed is encoded there, and the settings file written there, through a temporary
+        file that replaces it only when it is whole. */
+    void writeSessionBeside()
+    {
+        auto* editor = getQuorEditor();
+        auto* processor = getQuorProcessor();
+        auto* settings = appProperties.getUserSettings();
+        if (editor == nullptr || processor == nullptr || settings == nullptr)
+        {
+            quitting = false;
+            finishQuit (writeSessionNow(), quitMayAsk);
+            return;
+        }
+
+        // What is still being read would come in after the session was written.
+        editor->stopReadsForQuit();
+
+        std::shared_ptr<core::StateChunkWrite> chunk;
+        try
+        {
+            chunk = processor->prepareStateChunk();
+        }
+        catch (const std::bad_alloc&)
+        {
+            quitting = false;
+            finishQuit ("there is not enough memory to copy the song", quitMayAsk);
+            return;
+        }
+
+        const auto version = processor->getSongVersion();
+        const auto file = settings->getFile();
+        auto written = std::make_shared<SessionWritten>();
+        written->properties = settings->getAllProperties();
+        const bool started = editor->writeSessionBeside (file, [chunk, written, file, version] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+        {
+            juce::MemoryBlock state;
+            chunk->make (state);
+            written->value = state.toBase64Encoding();
+            state.reset();
+            written->properties.set ("filterState", written->value);
+            written->failure = writeSettingsFile (written->properties, file);
+            return [chunk, written, version]
+            {
+                written->done = true;
+                if (auto* app = running())
+                    app->sessionWritten (*chunk, *written, version);
+            };
+        });
+
+        if (! started)
+        {
+            quitting = false;
+            finishQuit (writeSessionNow(), quitMayAsk);
+            return;
+        }
+
+        // The pill's Cancel stops a quit the user asked for: the window stays. A termination
+        // writes the session where it stands and ends all the same.
+        editor->whenSavesEnd ([written]
+        {
+            auto* app = running();
+            if (app == nullptr || written->done)
+                return;
+            app->quitting = false;
+            if (! app->quitMayAsk)
+                app->finishQuit (app->writeSessionNow(), false);
+            else if (auto* e = app->getQuorEditor())
+                e->setStatusMessage ("QuorStation did not quit: the session was not saved.");
+        });
+    }
+
+    void sessionWritten (const core::StateChunkWrite& chunk, const SessionWritten& written, const core::SongVersion& version)
+    {
+        auto* processor = getQuorProcessor();
+        auto* settings = appProperties.getUserSettings();
+        quitting = false;
+        if (processor == nullptr || settings == nullptr)
+        {
+            finishQuit (written.failure, quitMayAsk);
+            return;
+        }
+
+        processor->stateChunkWritten (chunk);
+        settings->setValue ("filterState", written.value);
+        // The file holds the settings as they stand: nothing is left for the framework to write.
+        if (written.failure.isEmpty() && settings->getAllProperties() == written.properties)
+            settings->setNeedsToBeSaved (false);
+
+        // Work done while the session was written is written too.
+        if (written.failure.isEmpty() && processor->getSongVersion() != version)
+        {
+            quitOnceSaved (quitMayAsk);
+            return;
+        }
+
+        storedVersion = version;
+        finishQuit (written.failure, quitMayAsk);
+    }
+
+    /** Quits, or, when the session could not be written and someone can answer, asks first. */
+    void finishQuit (const juce::String& failure, bool mayAsk)
+    {
+        auto* editor = getQuorEditor();
+        if (failure.isEmpty() || editor == nullptr || ! mayAsk)
         {
             if (failure.isNotEmpty())
                 reportOnErrorStream (failure);
@@ -340,18 +502,38 @@ public:
                                 false, {}, "Quit anyway", "Stay open", true,
                                 [] (const juce::String&)
                                 {
-                                    if (auto* app = dynamic_cast<QuorStationStandaloneApp*> (juce::JUCEApplicationBase::getInstance()))
+                                    if (auto* app = running())
                                         app->quit();
                                 });
     }
 
-private:
-    /** A termination signal: no one can answer, so a failure to write goes to the error stream. */
-    void quitWithoutAsking()
+    /** Whether the session the quit wrote is still the session: the song is as it was then. */
+    bool sessionStillStored() const
     {
-        if (const auto failure = writeSessionNow(); failure.isNotEmpty())
-            reportOnErrorStream (failure);
-        quit();
+        auto* processor = getQuorProcessor();
+        return storedVersion.has_value() && processor != nullptr && processor->getSongVersion() == *storedVersion;
+    }
+
+    /** Writes the settings in the framework's own form of its settings file, through a temporary
+        file that replaces the file only once it is whole; why it failed, or empty. Any thread. */
+    static juce::String writeSettingsFile (const juce::StringPairArray& properties, const juce::File& file)
+    {
+        juce::XmlElement doc ("PROPERTIES");
+        for (int i = 0; i < properties.size(); ++i)
+        {
+            auto* value = doc.createNewChildElement ("VALUE");
+            value->setAttribute ("name", properties.getAllKeys()[i]);
+            // A value that is XML (the audio device's setup) is kept as XML, as the framework keeps it.
+            const auto text = properties.getAllValues()[i];
+            if (auto xml = text.trimStart().startsWithChar ('<') ? juce::parseXML (text) : nullptr)
+                value->addChildElement (xml.release());
+            else
+                value->setAttribute ("val", text);
+        }
+
+        if (doc.writeTo (file, {}))
+            return {};
+        return whyNotWritten (file, doc);
     }
 
     void reportOnErrorStream (const juce::String& cause)
@@ -385,31 +567,33 @@ private:
         return saveSettings();
     }
 
-    /** Writes the settings file when it changed; why that failed, or empty. The framework's
-        writer only says that it failed, so the same text is written once more beside the file to
-        learn the system's cause. */
+    /** Writes the settings file when it changed; why that failed, or empty. */
     juce::String saveSettings()
     {
         auto* settings = appProperties.getUserSettings();
         if (settings == nullptr || ! settings->needsToBeSaved() || settings->save())
             return {};
 
-        const auto file = settings->getFile();
+        const auto xml = settings->createXml ("PROPERTIES");
+        return xml != nullptr ? whyNotWritten (settings->getFile(), *xml) : formats::writeFailureCause ({});
+    }
+
+    /** Why the settings file could not be written: the framework's writer only says that it
+        failed, so the same text is written once more beside the file to learn the system's cause. */
+    static juce::String whyNotWritten (const juce::File& file, const juce::XmlElement& xml)
+    {
         juce::String cause;
-        if (auto xml = settings->createXml ("PROPERTIES"))
+        const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
         {
-            const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
+            juce::FileOutputStream out (probe);
+            if (out.openedOk())
             {
-                juce::FileOutputStream out (probe);
-                if (out.openedOk())
-                {
-                    out.writeText (xml->toString(), false, false, nullptr);
-                    out.flush();
-                }
-                cause = out.getStatus().getErrorMessage();
+                xml.writeTo (out, {});
+                out.flush();
             }
-            probe.deleteFile();
+            cause = out.getStatus().getErrorMessage();
         }
+        probe.deleteFile();
         if (file.isDirectory())
             cause = "Is a directory";
         return formats::writeFailureCause (cause);
@@ -513,6 +697,11 @@ private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     std::unique_ptr<QuorStationWindow> window;
+
+    // A quit waiting for a save or writing the session beside the window, and whether it may ask.
+    bool quitting = false, quitMayAsk = true;
+    /** The song the session the quit wrote holds. */
+    std::optional<core::SongVersion> storedVersion;
 };
 } // namespace
 

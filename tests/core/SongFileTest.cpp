@@ -23,7 +23,7 @@ using testing_support::TempFolder;
 /** A hand-made archive: entries in the order given, text or raw bytes. */
 struct ArchiveMaker
 {
-    juce::ZipFile::Builder zip;
+    ZipWriter zip;
     ArchiveMaker& text (const juce::String& name, const juce::String& content) { addTextEntry (zip, name, content); return *this; }
     ArchiveMaker& bytes (const juce::String& name, const juce::MemoryBlock& b) { addMemoryEntry (zip, name, b); return *this; }
     ArchiveMaker& minimal (const juce::String& songJson = "{}")
@@ -295,9 +295,9 @@ TEST (SongFile, ReaderErrorsCarryTheirMessages)
     cases.push_back ({ "not a zip", notZip, notZip.getFullPathName() + " is not a song file." });
     cases.push_back ({ "no manifest", ArchiveMaker().text ("song.json", "{}").writeTo (tmp.file ("a.quor")),
                        juce::String::fromUTF8 ("Missing manifest.json \xe2\x80\x94 not a .quor file.") });
-    cases.push_back ({ "newer", ArchiveMaker().text ("manifest.json", R"({"minimum_reader_version": 5})").text ("song.json", "{}")
+    cases.push_back ({ "newer", ArchiveMaker().text ("manifest.json", R"({"minimum_reader_version": 6})").text ("song.json", "{}")
                                     .writeTo (tmp.file ("b.quor")),
-                       "This file requires a newer reader (min v5; this build supports v4)." });
+                       "This file requires a newer reader (min v6; this build supports v5)." });
     cases.push_back ({ "no song", ArchiveMaker().text ("manifest.json", "{}").writeTo (tmp.file ("c.quor")), "Missing song.json" });
 
     juce::MemoryBlock shortBlock (11, true);
@@ -598,13 +598,13 @@ TEST (SongFile, AnArchiveThatWouldNotReadBackWholeReplacesNothing)
     ASSERT_TRUE (file.loadFileAsData (before));
 
     // The framework's builder hands its entries' streams over once: each write has its own.
-    const auto fill = [] (juce::ZipFile::Builder& zip) -> auto&
+    const auto fill = [] (ZipWriter& zip) -> auto&
     {
         for (int i = 0; i < 65536; ++i)
             addStoredEntry (zip, "e" + juce::String (i), {});
         return zip;
     };
-    juce::ZipFile::Builder toFile, toMemory;
+    ZipWriter toFile, toMemory;
     EXPECT_FALSE (writeArchiveInPlace (fill (toFile), file, error));
     EXPECT_EQ (error, "what was written would not read back whole (it holds 65536 entries, more than the 65,535 a zip "
                       "file can count); " + file.getFullPathName() + " was left as it was");
@@ -728,6 +728,10 @@ core::Song songWithAnEmptySample()
     song.instruments[1].samples.back().name = "silent";
     song.instruments.push_back (song.instruments[0]);
     song.instruments.back().name = "Pad again";
+    // Audio of its own, which the file keeps in an entry of its own (audio shared in memory is
+    // written once).
+    for (auto& sample : song.instruments.back().samples)
+        sample.frames.edit();
     return song;
 }
 } // namespace

@@ -11,6 +11,7 @@ the whole sequence), instruments (their names), and one "notes P.T" line for eve
 track T that holds notes: row:note pairs, key-offs as row:off. The session adds its state's
 attributes (theme, the folds, ...) as state.NAME=VALUE."""
 import base64
+import html
 import io
 import json
 import re
@@ -80,8 +81,12 @@ def session_lines(path):
         if key != "quorBlob":
             lines.append("state.%s=%s" % (key, value))
     blob = re.search(r'quorBlob="([^"]*)"', xml)
+    named = re.search(r' songFile="([^"]*)"', xml)
     if blob:
         lines += song_lines(zipfile.ZipFile(io.BytesIO(base64.b64decode(blob.group(1)))))
+    elif named and re.search(r' songInFile="(1|true)"', xml):
+        # A saved, unchanged song is kept in its file, which the session names.
+        lines += song_lines(zipfile.ZipFile(html.unescape(named.group(1))))
     return lines
 
 

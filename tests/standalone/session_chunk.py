@@ -6,7 +6,9 @@ file (JUCE's memory-block text encoding of the binary XML chunk).
   session_chunk.py SETTINGS put CHUNK      replaces the whole chunk with the bytes of the file CHUNK
   session_chunk.py SETTINGS cells P ROWS   prints the first ROWS rows of pattern P of the saved song,
                                            one line per row: the seven bytes of each cell
-  session_chunk.py SETTINGS song FILE BPM  writes the saved song as a song file, at that tempo"""
+  session_chunk.py SETTINGS song FILE BPM  writes the saved song as a song file, at that tempo
+  session_chunk.py SETTINGS name FILE      makes the session name FILE as the file that keeps its
+                                           song, as QuorStation leaves a saved, unchanged song"""
 import base64
 import io
 import json
@@ -107,11 +109,22 @@ def main():
     if command == "song":
         write_song(xml, sys.argv[3], float(sys.argv[4]))
         return
+    if command == "name":
+        for key in ("quorBlob", "songSaved", "songFile", "songInFile"):
+            xml = re.sub(r'(<QUORNOTE_STATE[^>]*) %s="[^"]*"' % key, r"\g<1>", xml, count=1)
+        xml = re.sub(r"<QUORNOTE_STATE", '<QUORNOTE_STATE songFile="%s" songInFile="1"' % sys.argv[3], xml, count=1)
+        set_chunk(path, settings, match, xml)
+        return
     key, value = sys.argv[3], sys.argv[4]
     if re.search(r'<QUORNOTE_STATE[^>]* %s="' % key, xml):
         xml = re.sub(r'(<QUORNOTE_STATE[^>]* %s=")[^"]*"' % key, r'\g<1>%s"' % value, xml, count=1)
     else:
         xml = re.sub(r"<QUORNOTE_STATE", '<QUORNOTE_STATE %s="%s"' % (key, value), xml, count=1)
+    set_chunk(path, settings, match, xml)
+
+
+def set_chunk(path, settings, match, xml):
+    """Writes the settings file with the chunk of that XML in place of the one matched."""
     body = xml.encode("utf-8")
     chunk = b"VC2!" + struct.pack("<I", len(body)) + body + b"\0"
     settings = settings[:match.start(1)] + encode(chunk) + settings[match.end(1):]

@@ -4,7 +4,8 @@
 # song); started again from that session, opening a song through the palette and the file chooser,
 # and dropping one from outside, each ask "Replace song?" first (Escape keeps the work). Saved with
 # Ctrl+S, the next song opened or dropped replaces it at once: the tempo readout shows the other
-# song's tempo straight away. The session left at the end holds the saved song and its file.
+# song's tempo straight away. The session left at the end names the saved song's file, which
+# holds it, instead of carrying the song again.
 # Usage: tests/standalone/unsaved_restart.sh BUILD_DIR [SCREENSHOT_FOLDER]   (needs libxtst-dev)
 set -eu
 
@@ -80,11 +81,11 @@ quorstation_shot_changes 06-other-opened 07-mine-dropped "$tempo" 0.01 || fail "
 "$tool" close QuorStation
 quorstation_wait_end 30
 
-step "the session holds the saved song, its file and its saved mark"
+step "the session names the saved song's file, which holds it"
 python3 "$here/session_checks.py" session "$settings" > "$work/last.txt"
 [ "$(value 'notes 0.0' < "$work/last.txt")" = "0:48" ] || fail "the session lacks the saved song's note"
 [ "$(value bpm < "$work/last.txt")" = 120 ] || fail "the session's song is not the saved one"
 grep -qx "state.songFile=$out/mine.quor" "$work/last.txt" || fail "the session does not name the saved file"
-grep -q "^state.songSaved=" "$work/last.txt" || fail "the session's song is not marked as saved"
+grep -qx "state.songInFile=1" "$work/last.txt" || fail "the session does not name the file as keeping the saved song"
 quorstation_keep_shots
 echo "QuorStation: unsaved work asked for after a restart, and a saved song replaced at once OK"

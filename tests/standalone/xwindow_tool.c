@@ -351,6 +351,64 @@ static int changedPermille (Display* d, Window w)
     return (int) (changed * 1000 / ((long) marked->width * marked->height));
 }
 
+static double monotonicMs (void)
+{
+    struct timespec t;
+    clock_gettime (CLOCK_MONOTONIC, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+static int ignoreErrors (Display* d, XErrorEvent* e)
+{
+    (void) d;
+    (void) e;
+    return 0;
+}
+
+static int compareDoubles (const void* a, const void* b)
+{
+    const double x = *(const double*) a, y = *(const double*) b;
+    return x < y ? -1 : x > y;
+}
+
+/* "answers SECONDS X,Y,W,H": how long the program takes to answer a key, measured from outside as
+   a user sees it. For SECONDS (or until the window goes) Down and Up are pressed in turn, each once
+   the one before showed, and each is timed from its press until the rectangle looks different
+   (the grid's cursor moved). Prints the keys answered, the longest and the median time, and the
+   keys not answered within 10 s. */
+static void measureAnswers (Display* d, Window w, double seconds, int x, int y, int width, int height)
+{
+    static double times[100000];
+    const KeySym keys[2] = { XK_Down, XK_Up };
+    int count = 0, unanswered = 0;
+    XSetErrorHandler (ignoreErrors);
+    const double start = monotonicMs();
+    for (int i = 0; monotonicMs() - start < seconds * 1000.0 && count < 100000; ++i)
+    {
+        if (marked != NULL)
+            XDestroyImage (marked);
+        markX = x;
+        markY = y;
+        marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+        if (marked == NULL)
+            break;   /* the window went */
+        const double pressed = monotonicMs();
+        fakeKeysym (d, keys[i % 2], 1);
+        fakeKeysym (d, keys[i % 2], 0);
+        int answered = 0;
+        while (! (answered = changedPermille (d, w) > 0) && monotonicMs() - pressed < 10000.0)
+            pause (2);
+        if (answered)
+            times[count++] = monotonicMs() - pressed;
+        else
+            ++unanswered;
+        pause (20);
+    }
+    qsort (times, (size_t) count, sizeof (double), compareDoubles);
+    printf ("keys %d, longest %.0f ms, median %.0f ms, unanswered %d\n", count, count > 0 ? times[count - 1] : 0.0,
+            count > 0 ? times[count / 2] : 0.0, unanswered);
+}
+
 /* Types space-separated keys such as "Escape z ctrl+z shift+space hold:z:400": every key is
    pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it;
    "text:CHARACTERS" types the characters one by one (no spaces), "click:X,Y", "rclick:X,Y" and
@@ -562,7 +620,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE\n", argv[0]);
         return 2;
     }
 
@@ -735,6 +793,13 @@ int main (int argc, char** argv)
     else if (strcmp (command, "keys") == 0 && argc == 4)
     {
         typeKeys (d, w, argv[2]);
+    }
+    else if (strcmp (command, "answers") == 0 && argc == 5)
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        if (sscanf (argv[3], "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
+            return 2;
+        measureAnswers (d, w, atof (argv[2]), x, y, width, height);
     }
 #endif
     else

@@ -253,6 +253,7 @@ TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)
     const auto folder = temp.dir.getChildFile ("my.songs");
     folder.createDirectory();
     answer (folder.getChildFile ("tune"));
+    ASSERT_TRUE (h.finishLoad());
 
     const auto written = folder.getChildFile ("tune.quor");
     EXPECT_TRUE (written.existsAsFile());
@@ -263,11 +264,13 @@ TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)
     written.deleteFile();
     editor().saveSong();
     EXPECT_TRUE (requests.empty());
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (written.existsAsFile());
     inside (editor()).saveSongAs();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].initialLocation, written);
     answer (temp.dir.getChildFile ("other.txt"));
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (temp.dir.getChildFile ("other.quor").existsAsFile());
     EXPECT_FALSE (temp.dir.getChildFile ("other.txt").exists());
 }
@@ -277,6 +280,7 @@ TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
     const auto good = temp.dir.getChildFile ("good.quor");
     inside (editor()).saveSongAs();
     answer (good);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (h.processor.getSongFile(), good);
     const auto recent = core::loadRecentSongs();
 
@@ -284,12 +288,14 @@ TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
     blocker.replaceWithText ("x");
     inside (editor()).saveSongAs();
     answer (blocker.getChildFile ("song"));
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not save: ")) << inside (editor()).statusMessage;
     EXPECT_EQ (h.processor.getSongFile(), good);
     EXPECT_EQ (core::loadRecentSongs(), recent);
 
     // A successful save leaves the message; "Save" to a path that cannot be written says so.
     editor().saveSong();
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not save: "));
     // The song's file sits in a folder that has since become a plain file.
     const auto gone = temp.dir.getChildFile ("gone");
@@ -299,6 +305,7 @@ TEST_F (FileActions, AFailedSaveKeepsTheFileAndTheRecentList)
     gone.replaceWithText ("x");
     inside (editor()).statusMessage.clear();
     editor().saveSong();
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not save: "));
     EXPECT_EQ (h.processor.getSongFile(), gone.getChildFile ("x.quor"));
     EXPECT_EQ (core::loadRecentSongs(), recent);
@@ -458,6 +465,7 @@ TEST_F (FileActionsOnDesktop, WorkTypedBeforeARestartIsStillAskedForAfterIt)
     const auto mine = temp.dir.getChildFile ("mine.quor");
     e.saveSong();
     answer (mine);
+    ASSERT_TRUE (restarted.finishLoad());
     ASSERT_TRUE (mine.existsAsFile());
     EXPECT_FALSE (asks ([&] { e.filesDropped ({ otherFile.getFullPathName() }, 0, 0); }));
     EXPECT_EQ (restarted.processor.getSong().name, "Other");
@@ -720,6 +728,7 @@ TEST_F (FileActions, ExportWritesTheInstrumentChosenWhateverHappenedToItsSlot)
         EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::saveMode);
         c.meanwhile (editor(), song());
         answer (temp.dir.getChildFile ("kick.wav"));
+        ASSERT_TRUE (h.finishLoad());
 
         const auto written = temp.dir.getChildFile ("kick.quorinst");
         core::Instrument read;
@@ -925,6 +934,7 @@ TEST_F (FileActions, AChangedSongIsOnlyReplacedAfterAsking)
         fillInstruments (2);
         inside (editor()).saveSongAs();
         answer (mine);
+        ASSERT_TRUE (h.finishLoad());
         ASSERT_EQ (h.processor.getSongFile(), mine);
 
         // An edit after the save: the question comes first, and Cancel keeps everything.
@@ -983,6 +993,7 @@ TEST_F (FileActions, ASavedSongIsReplacedAtOnceAndAnEditOutsideTheHistoryCounts)
     song().name = "Mine";
     inside (editor()).saveSongAs();
     answer (temp.dir.getChildFile ("mine.quor"));
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     inside (editor()).openSong (otherFile.getFullPathName());
     ASSERT_TRUE (h.finishLoad());
@@ -1263,6 +1274,7 @@ TEST_F (FileActions, TheExportDialogProposesTheSongsNameAndFolder)
     const auto demo = temp.dir.getChildFile ("demo.quor");
     inside (editor()).saveSongAs();
     answer (demo);
+    ASSERT_TRUE (h.finishLoad());
     inside (editor()).showExportAudioDialog();
     dialog = editor().dialogHost().exportAudioDialog().get();
     ASSERT_NE (dialog, nullptr);

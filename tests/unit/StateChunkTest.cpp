@@ -497,6 +497,7 @@ TEST (StateChunk, TheRestoredSongLeavesTheTreeAndALaterSaveCarriesTheCurrentOne)
 
     // A song that cannot be written leaves the chunk without one, never with an old copy.
     inside (restored).song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
+    restored.changedOutsideHistory();
     EXPECT_FALSE (xmlOf (stateOf (restored)).contains ("quorBlob"));
 }
 
@@ -639,6 +640,7 @@ TEST (StateChunk, TheMarkIsWrittenBesideTheSongOnly)
 
     // A song that cannot be written carries no mark either.
     inside (restored).song.patterns[0].rows.resize ((size_t) core::maxPatternRows + 1, core::PatternRow (4));
+    restored.changedOutsideHistory();
     const auto unwritable = xmlOf (stateOf (restored));
     EXPECT_FALSE (unwritable.contains ("songFile"));
     EXPECT_FALSE (unwritable.contains ("songSaved"));

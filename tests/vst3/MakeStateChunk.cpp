@@ -5,15 +5,19 @@
 // 20 plays the loud instrument until row 22 lets it go, and a quiet instrument for the host's notes.
 // With --crafted <folder> it writes instead the damaged and hostile song files of the unit tests
 // as state chunks (current and old form) and texts the XML parser cannot take, with a list saying
-// which of them must be refused; with --big-sample <output file> the chunk of a song holding
-// 256 MB of 16-bit stereo audio; with
+// which of them must be refused; with
+// --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio (with
+// --big-song <output file> that song as a song file at 133 BPM); with
 // --module <module file> <output file> the chunk of the song imported from a tracker module, in
-// song-loop mode (for the standalone measurements).
+// song-loop mode (for the standalone measurements); with --silence <MB> <samples> <output file> the
+// chunk of a song whose samples all name one deflated entry of MB megabytes of silence.
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/ModuleFormat.h"
+#include "formats/SongFile.h"
 
 #include "CraftedChunks.h"
 #include "CraftedFiles.h"
+#include "SilentSongFixtures.h"
 
 #include <cmath>
 #include <iostream>
@@ -90,35 +94,52 @@ int writeCraftedChunks (const juce::File& folder)
 }
 } // namespace
 
-/** The chunk of a song whose one instrument holds 256 MB of 16-bit stereo audio (64 Mi frames):
-    a tone whose level steps each second, which the song file packs into a few megabytes. */
+/** A song whose one instrument holds 256 MB of 16-bit stereo audio (64 Mi frames): a tone whose
+    level steps each second, which the song file packs into a few megabytes. */
+core::Song bigSampleSong()
+{
+    auto song = makeDefaultSong();
+    core::Sample s;
+    s.name = "big";
+    s.channels = 2;
+    s.frames.resize ((size_t) 2 << 26);
+    for (size_t i = 0; i < s.frames.size(); ++i)
+    {
+        // One period for both channels (the right one upside down), so that the song file's
+        // deflate finds it again within its window: a few megabytes, as real loops pack.
+        const auto frame = (int) (i / 2), period = 100;
+        const auto level = (i % 2 == 0 ? 1.0f : -1.0f) * (0.1f + 0.05f * (float) ((frame / 44100) % 8));
+        s.frames.edit()[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
+    }
+    core::Instrument inst;
+    inst.name = "big";
+    inst.samples.push_back (std::move (s));
+    inst.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (std::move (inst));
+    return song;
+}
+
 int writeBigSampleChunk (const juce::File& file)
 {
     juce::MemoryBlock chunk;
     {
         QuorNoteAudioProcessor processor;
-        auto song = makeDefaultSong();
-        core::Sample s;
-        s.name = "big";
-        s.channels = 2;
-        s.frames.resize ((size_t) 2 << 26);
-        for (size_t i = 0; i < s.frames.size(); ++i)
-        {
-            // One period for both channels (the right one upside down), so that the song file's
-            // deflate finds it again within its window: a few megabytes, as real loops pack.
-            const auto frame = (int) (i / 2), period = 100;
-            const auto level = (i % 2 == 0 ? 1.0f : -1.0f) * (0.1f + 0.05f * (float) ((frame / 44100) % 8));
-            s.frames.edit()[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
-        }
-        core::Instrument inst;
-        inst.name = "big";
-        inst.samples.push_back (std::move (s));
-        inst.regions.push_back ({ 0, 0, 119 });
-        song.instruments.push_back (std::move (inst));
-        processor.setSong (std::move (song), false);
+        processor.setSong (bigSampleSong(), false);
         processor.getStateInformation (chunk);
     }
     return file.replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
+}
+
+/** The same song as a song file, at 133 BPM so that the transport's readout tells it from a new song. */
+int writeBigSampleSong (const juce::File& file)
+{
+    auto song = bigSampleSong();
+    song.bpm = 133.0;
+    juce::String error;
+    if (formats::saveSongFile (song, file, error))
+        return 0;
+    std::cerr << error << "\n";
+    return 1;
 }
 
 /** The chunk of the song a module imports to, or 1 when the module does not import. */
@@ -147,6 +168,14 @@ int main (int argc, char** argv)
         return writeCraftedChunks (juce::File (juce::String (argv[2])));
     if (argc == 3 && juce::String (argv[1]) == "--big-sample")
         return writeBigSampleChunk (juce::File (juce::String (argv[2])));
+    if (argc == 3 && juce::String (argv[1]) == "--big-song")
+        return writeBigSampleSong (juce::File (juce::String (argv[2])));
+    if (argc == 5 && juce::String (argv[1]) == "--silence")
+    {
+        const auto chunk = crafted::currentFormChunk (silentsong::songFileWithSilence (juce::String (argv[2]).getLargeIntValue() << 20,
+                                                                                      juce::String (argv[3]).getIntValue()));
+        return juce::File (juce::String (argv[4])).replaceWithData (chunk.getData(), chunk.getSize()) ? 0 : 1;
+    }
     if (argc == 4 && juce::String (argv[1]) == "--module")
         return writeModuleChunk (juce::File (juce::String (argv[2])), juce::File (juce::String (argv[3])));
     if (argc < 2)

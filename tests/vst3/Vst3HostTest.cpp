@@ -627,6 +627,59 @@ TEST (Vst3Plugin, AStateHoldingA256MegabyteSampleLoadsWholeAndPlays)
     EXPECT_GT (level, 0.01f);
 }
 
+namespace
+{
+/** What the state host tool printed of one round (a restore and two hand-backs) of the chunk the
+    helper program writes with `options`, run under an address limit of `limitMb` when given; empty
+    when the tool did not end by itself with status 0 within ten minutes. */
+juce::StringPairArray stateRound (const juce::StringArray& options, int limitMb = 0)
+{
+    const auto chunk = chunkFromTool (options, 600000);
+    EXPECT_FALSE (chunk.isEmpty()) << "the helper wrote no chunk";
+    const auto file = juce::File::createTempFile (".chunk");
+    file.replaceWithData (chunk.getData(), chunk.getSize());
+
+    juce::StringArray command { QUOR_STATE_HOST_TOOL, bundle().getFullPathName(), file.getFullPathName() };
+    if (limitMb > 0)
+        command.addArray ({ "--address-limit-mb", juce::String (limitMb) });
+    juce::ChildProcess tool;
+    juce::StringPairArray printed;
+    if (tool.start (command))
+    {
+        const auto output = tool.readAllProcessOutput();
+        if (tool.waitForProcessToFinish (600000) && tool.getExitCode() == 0)
+            for (const auto& line : juce::StringArray::fromLines (output))
+                if (line.containsChar (' '))
+                    printed.set (line.upToFirstOccurrenceOf (" ", false, false), line.fromFirstOccurrenceOf (" ", false, false));
+        if (printed.size() == 0)
+            ADD_FAILURE() << "the state host did not live: " << output;
+    }
+    file.deleteFile();
+    return printed;
+}
+} // namespace
+
+// A project whose song holds a deflated 512 MB sample: restored and handed back twice as a host
+// saving twice does, the song carried both times. How long and how much memory it took is the
+// benchmark's business; it is only told here.
+TEST (Vst3Plugin, AStateHoldingA512MegabyteSampleIsHandedBackWithItsSong)
+{
+    const auto round = stateRound ({ "--silence", "512", "1" });
+    ASSERT_TRUE (round.containsKey ("handed")) << round.getDescription();
+    EXPECT_TRUE (round["handed"].endsWith ("song yes")) << round["handed"];
+    for (const auto* key : { "restore_ms", "first_ms", "second_ms", "peak_MB" })
+        ::testing::Test::RecordProperty (key, round[key].toStdString());
+}
+
+// Four samples naming one 256 MB entry share it once restored, and the hand-back writes it once:
+// under a 3 GiB address limit the host lives and keeps the song.
+TEST (Vst3Plugin, FourSamplesOfOne256MegabyteEntryAreHandedBackUnderA3GiBLimit)
+{
+    const auto round = stateRound ({ "--silence", "256", "4" }, 3072);
+    ASSERT_TRUE (round.containsKey ("handed")) << round.getDescription();
+    EXPECT_TRUE (round["handed"].endsWith ("song yes")) << round["handed"];
+}
+
 unsigned long firstChildWindow (unsigned long parent);
 bool windowSize (unsigned long window, int& width, int& height);
 bool sendCtrlWheel (unsigned long window, int x, int y, bool up);

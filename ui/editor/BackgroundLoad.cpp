@@ -4,6 +4,7 @@
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quornote
 {
@@ -72,9 +73,9 @@ LoadPill::LoadPill()
     };
 }
 
-void LoadPill::show (const juce::String& fileName, std::function<float()> progressSource)
+void LoadPill::show (const juce::String& what, std::function<float()> progressSource)
 {
-    name = fileName;
+    label = what;
     progress = std::move (progressSource);
     setVisible (true);
     toFront (false);
@@ -85,7 +86,7 @@ void LoadPill::show (const juce::String& fileName, std::function<float()> progre
 void LoadPill::hide()
 {
     stopTimer();
-    name.clear();
+    label.clear();
     progress = nullptr;
     setVisible (false);
 }
@@ -94,8 +95,8 @@ juce::String LoadPill::getText() const
 {
     const auto done = progress != nullptr ? progress() : -1.0f;
     if (done < 0.0f)
-        return "Loading " + name;
-    return "Loading " + name + " -- " + juce::String (juce::roundToInt (done * 100.0f)) + " %";
+        return label;
+    return label + " -- " + juce::String (juce::roundToInt (done * 100.0f)) + " %";
 }
 
 void LoadPill::resized()
@@ -139,6 +140,47 @@ void LoadPill::paint (juce::Graphics& g)
 }
 
 //============================================================================== BackgroundLoader
+namespace
+{
+using Kind = BackgroundLoader::Kind;
+
+bool replacesTheSong (Kind kind) noexcept { return kind == Kind::song || kind == Kind::module; }
+bool writes (Kind kind) noexcept { return kind == Kind::songSave || kind == Kind::instrumentSave || kind == Kind::session; }
+
+/** What the pill says while a job of the kind runs on the file. */
+juce::String pillText (Kind kind, const juce::File& file)
+{
+    switch (kind)
+    {
+        case Kind::session:        return "Saving the session";
+        case Kind::songSave:
+        case Kind::instrumentSave: return "Saving " + file.getFileName();
+        case Kind::sound:
+        case Kind::song:
+        case Kind::instrument:
+        case Kind::module:         break;
+    }
+    return "Loading " + file.getFileName();
+}
+
+/** Why another job cannot start while one of the kind runs on the file. */
+juce::String stillRunning (Kind kind, const juce::File& file)
+{
+    const auto name = file.getFileName();
+    switch (kind)
+    {
+        case Kind::sound:          return "Another sound file is still loading: " + name;
+        case Kind::song:           return "A song is still loading: " + name;
+        case Kind::module:         return "A module is still loading: " + name;
+        case Kind::instrument:     return "An instrument is still loading: " + name;
+        case Kind::songSave:       return "A song is still being saved: " + name;
+        case Kind::instrumentSave: return "An instrument is still being saved: " + name;
+        case Kind::session:        break;
+    }
+    return "The session is still being saved.";
+}
+} // namespace
+
 BackgroundLoader::BackgroundLoader (core::BackgroundRelease& releaseThread, std::function<std::uint64_t()> songShown)
     : release (releaseThread), shownSong (std::move (songShown))
 {
@@ -155,112 +197,204 @@ bool BackgroundLoader::readsInTheBackground (const juce::File& soundFile) const
     return formats::isRegularFile (soundFile) && soundFile.getSize() >= backgroundBytes;
 }
 
+BackgroundLoader::Job& BackgroundLoader::laneOf (Kind kind) noexcept
+{
+    return writes (kind) ? writing : replacesTheSong (kind) ? replacing : adding;
+}
+
+const BackgroundLoader::Job* BackgroundLoader::shownJob() const noexcept
+{
+    const Job* shown = nullptr;
+    for (const auto* job : { &replacing, &adding, &writing })
+        if (job->load != nullptr && (shown == nullptr || job->order > shown->order))
+            shown = job;
+    return shown;
+}
+
+BackgroundLoader::Job* BackgroundLoader::shownJob() noexcept
+{
+    return const_cast<Job*> (static_cast<const BackgroundLoader*> (this)->shownJob());
+}
+
+bool BackgroundLoader::isLoading() const noexcept
+{
+    return shownJob() != nullptr;
+}
+
+float BackgroundLoader::getProgress() const noexcept
+{
+    const auto* shown = shownJob();
+    return shown != nullptr ? shown->load->getProgress() : -1.0f;
+}
+
+juce::String BackgroundLoader::refusalFor (Kind kind) const
+{
+    // A write waits for nothing but another write: the song it writes was copied when it began.
+    if (writes (kind))
+        return writing.load != nullptr ? stillRunning (writing.kind, writing.load->getFile()) : juce::String();
+
+    // A song asked for takes the place of one being read; what is being added goes on until
+    // another song is really in place.
+    if (replacesTheSong (kind))
+        return {};
+
+    // A sound or an instrument is added to the song shown: not while one is being added already,
+    // nor while a song that would take its place is being read.
+    if (adding.load != nullptr)
+        return stillRunning (adding.kind, adding.load->getFile());
+    if (replacing.load != nullptr)
+        return stillRunning (replacing.kind, replacing.load->getFile());
+    return {};
+}
+
 bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad::Read read)
 {
-    if (load != nullptr)
+    if (const auto refusal = refusalFor (kind); refusal.isNotEmpty())
     {
-        const auto running = load->getFile();
-        const auto kindRunning = runningKind;
-        const bool replacesTheSong = kind == Kind::song || kind == Kind::module;
-        if (! replacesTheSong)
-        {
-            const auto name = running.getFileName();
-            say (kindRunning == Kind::sound    ? "Another sound file is still loading: " + name
-                 : kindRunning == Kind::song   ? "A song is still loading: " + name
-                 : kindRunning == Kind::module ? "A module is still loading: " + name
-                                               : "An instrument is still loading: " + name);
-            keysBack();
-            return false;
-        }
-
-        // The song the user asks for now takes the place of the load under way: a song or module
-        // asked for before is not wanted any more, and a sound or instrument was meant for the song
-        // that is about to go, which the user is told (again once the new song is in).
-        cancel();
-        if (kindRunning == Kind::sound || kindRunning == Kind::instrument)
-        {
-            droppedForNextSong = droppedForReplacedSong (kindRunning, running);
-            say (droppedForNextSong);
-        }
+        say (refusal);
+        keysBack();
+        return false;
     }
 
-    // The load keeps the song it was meant for: what it read lands in no other.
+    auto& lane = laneOf (kind);
+    // A song or module asked for before is not wanted any more.
+    drop (lane);
+
+    // The job keeps the song it was meant for: what a read brings lands in no other.
     const auto song = shownSong();
-    runningKind = kind;
-    runningSong = song;
-    load = std::make_unique<BackgroundLoad> (file, std::move (read), [this, kind, song] (BackgroundLoad& ended)
+    lane.kind = kind;
+    lane.song = song;
+    lane.order = ++jobsStarted;
+    lane.load = std::make_unique<BackgroundLoad> (file, std::move (read), [this, kind, song] (BackgroundLoad& ended)
     {
         finish (ended, kind, song);
     }, release);
-    // A sound file's share read is known from its first byte; the other readers say when they can.
-    auto* started = load.get();
-    pill.show (file.getFileName(), [started, kind]
+    showPill();
+    return true;
+}
+
+void BackgroundLoader::showPill()
+{
+    const auto* shown = shownJob();
+    if (shown == nullptr)
     {
-        const auto progress = started->getProgress();
+        pill.hide();
+        return;
+    }
+
+    // A sound file's share read is known from its first byte; the other readers say when they can.
+    auto* load = shown->load.get();
+    const auto kind = shown->kind;
+    pill.show (pillText (kind, load->getFile()), [load, kind]
+    {
+        const auto progress = load->getProgress();
         return kind == Kind::sound ? juce::jmax (0.0f, progress) : progress;
     });
-    return true;
 }
 
 juce::String BackgroundLoader::droppedForReplacedSong (Kind kind, const juce::File& file)
 {
     switch (kind)
     {
-        case Kind::song:       return file.getFileName() + " was not opened: another song came in while it loaded.";
-        case Kind::module:     return file.getFileName() + " was not imported: another song came in while it loaded.";
+        case Kind::song:           return file.getFileName() + " was not opened: another song came in while it loaded.";
+        case Kind::module:         return file.getFileName() + " was not imported: another song came in while it loaded.";
         case Kind::sound:
-        case Kind::instrument: break;
+        case Kind::instrument:
+        case Kind::songSave:
+        case Kind::instrumentSave:
+        case Kind::session:        break;
     }
     return file.getFileName() + " was not added: the song it was loading for was replaced.";
 }
 
+void BackgroundLoader::drop (Job& job)
+{
+    const bool wrote = job.load != nullptr && &job == &writing;
+    job.load = nullptr;
+    if (wrote)
+        writesMayHaveEnded();
+}
+
 void BackgroundLoader::cancel()
 {
-    stop();
+    if (auto* shown = shownJob())
+        drop (*shown);
+    showPill();
     keysBack();
 }
 
 void BackgroundLoader::stop()
 {
+    afterWrites.clear();
+    for (auto* job : { &replacing, &adding, &writing })
+        job->load = nullptr;
     pill.hide();
-    load = nullptr;
-    droppedForNextSong.clear();
+}
+
+void BackgroundLoader::stopReads()
+{
+    replacing.load = nullptr;
+    adding.load = nullptr;
+    showPill();
+}
+
+void BackgroundLoader::whenWritesEnd (std::function<void()> then)
+{
+    if (writing.load == nullptr)
+        then();
+    else
+        afterWrites.push_back (std::move (then));
+}
+
+void BackgroundLoader::writesMayHaveEnded()
+{
+    if (writing.load != nullptr)
+        return;
+    for (auto& then : std::exchange (afterWrites, {}))
+        then();
 }
 
 void BackgroundLoader::songReplaced()
 {
-    // A file still loading was meant for the song that was replaced, and so was one that a song
-    // being opened took the place of. A load started after the replacement (which the settings
-    // poll may notice only later) was meant for the song now shown, and goes on.
-    if (load != nullptr && runningSong != shownSong())
+    // A read still running was meant for the song that was replaced. One started after the
+    // replacement (which the settings poll may notice only later) was meant for the song now
+    // shown, and goes on. A write goes on whatever song is shown: it writes what it copied.
+    for (auto* job : { &replacing, &adding })
     {
-        const auto file = load->getFile();
-        cancel();
-        say (droppedForReplacedSong (runningKind, file));
+        if (job->load == nullptr || job->song == shownSong())
+            continue;
+        const auto file = job->load->getFile();
+        const auto kind = job->kind;
+        job->load = nullptr;
+        say (droppedForReplacedSong (kind, file));
+        keysBack();
     }
-    else if (droppedForNextSong.isNotEmpty())
-    {
-        say (std::exchange (droppedForNextSong, {}));
-    }
+    showPill();
 }
 
 void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t song)
 {
+    auto& lane = laneOf (kind);
+    if (lane.load.get() != &ended)
+        return;
+
     auto step = ended.takeFinish();
     const auto file = ended.getFile();
-    pill.hide();
-    load = nullptr;
+    lane.load = nullptr;
+    showPill();
 
     if (step == nullptr)
     {
-        say ("Could not read that file: " + file.getFileName());
+        say (writes (kind) ? "Could not save: " + file.getFileName() : "Could not read that file: " + file.getFileName());
         keysBack();
+        if (writes (kind))
+            writesMayHaveEnded();
         return;
     }
 
-    // Another song came in while it loaded (the host restored its project, say): what was read
-    // was meant for the song that went, and lands in no other.
-    if (song != shownSong())
+    // Another song came in while it was read (the host restored its project, say): what was read
+    // was meant for the song that went, and lands in no other. A write's step takes care of itself.
+    if (! writes (kind) && song != shownSong())
     {
         say (droppedForReplacedSong (kind, file));
         release.release (std::move (step));
@@ -268,9 +402,10 @@ void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t s
     }
 
     step();
-    droppedForNextSong.clear();
     // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
     release.release (std::move (step));
+    if (writes (kind))
+        writesMayHaveEnded();
 }
 
 } // namespace quornote

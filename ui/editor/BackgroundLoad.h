@@ -1,6 +1,7 @@
-// The one background load of the editor: a long read (a sound file, a song, an instrument, a
-// module) on a thread of its own while the window keeps answering, and the pill that shows it with
-// its Cancel. The editor owns the loader, which holds one load at a time and the pill.
+// The editor's work beside the window: a long read (a sound file, a song, an instrument, a module)
+// or write (a song, an instrument, the session) on a thread of its own while the window keeps
+// answering, and the pill that shows it with its Cancel. The editor owns the loader, which holds a
+// read that replaces the song, one that adds to it and one write, and the pill.
 #pragma once
 
 #include "model/BackgroundRelease.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quornote
 {
@@ -58,16 +60,18 @@ private:
     std::shared_ptr<BackgroundLoad*> self;
 };
 
-/** The pill over the bottom of the editor while a file loads: its name, how far it got (a sweep
-    when the reader cannot say), and a Cancel button. Repaints itself while visible. */
+/** The pill over the bottom of the editor while a file loads or is saved: what is going on and the
+    file's name, how far it got (a sweep when the reader cannot say), and a Cancel button.
+    Repaints itself while visible. */
 class LoadPill : public juce::Component,
                  private quornote::TickTimer
 {
 public:
     LoadPill();
 
-    /** Shows the pill for a load. `progressSource` is asked on each repaint; below 0 is unknown. */
-    void show (const juce::String& fileName, std::function<float()> progressSource);
+    /** Shows the pill for a load or save, saying `what` ("Loading big.quor"). `progressSource` is
+        asked on each repaint; below 0 is unknown. */
+    void show (const juce::String& what, std::function<float()> progressSource);
     void hide();
 
     std::function<void()> onCancel;
@@ -81,24 +85,27 @@ public:
 private:
     void timerCallback() override { repaint(); }
 
-    juce::String name;
+    juce::String label;
     std::function<float()> progress;
 };
 
-/** The editor's one background load at a time and the pill that shows it. A load belongs to the
-    song shown when it started: a second load is refused (saying which one runs), except that a
-    song or module asked for takes the place of the load under way, and what a load read is put in
-    place only while its song is still shown. Owned by the editor, which hears of its messages and
-    of the keys to hand back through the callbacks it fills. */
+/** The editor's work beside the window and the pill that shows it: at most one read that replaces
+    the song (a song or a module), one that adds to it (a sound or an instrument) and one write (a
+    song, an instrument, the session). A read belongs to the song shown when it started: what it
+    read is put in place only while that song is shown, and a read that adds to the song stops only
+    once another song is really in place. A second job of a kind already running is refused (saying
+    which one runs), except that a song or module asked for takes the place of one being read. The
+    pill shows the job started last; its Cancel stops that one. Owned by the editor, which hears of
+    its messages and of the keys to hand back through the callbacks it fills. */
 class BackgroundLoader
 {
 public:
-    /** What a background load reads, which words its messages. */
-    enum class Kind { sound, song, instrument, module };
+    /** What a job reads or writes, which words its messages. */
+    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session };
 
     /** `shownSong` says which song the editor shows now (the processor's song identity). */
     BackgroundLoader (core::BackgroundRelease& release, std::function<std::uint64_t()> shownSong);
-    /** Drops a load still running; nothing it read is put in place. */
+    /** Drops every job still running; nothing it read is put in place, nothing it wrote replaces a file. */
     ~BackgroundLoader();
 
     /** A failure or a dropped load to say on the status line. */
@@ -106,20 +113,29 @@ public:
     /** A load was refused, cancelled or failed: the keys go back where they belong. */
     std::function<void()> onKeysBack;
 
-    /** Starts `read` as the background load of the file, or says which load is still running and
-        returns false. The step it hands back runs only while the song it started in is shown. */
+    /** Starts `read` as the job of the file, or says which job of its kind is still running and
+        returns false. The step it hands back runs on the message thread; a read's only while the
+        song it started in is shown. */
     bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read);
-    /** Drops the running load; the song stays as it was, and the keys go back. */
+    /** Drops the job the pill shows; the song stays as it was, and the keys go back. */
     void cancel();
-    /** Drops the running load without a word: the editor is going. */
+    /** Drops every job without a word: the editor is going. */
     void stop();
-    /** The song was replaced: a load still meant for the song that went stops, saying so, and so
-        does the message of a load that a song being opened took the place of. */
+    /** Drops the reads without a word; a write goes on (the program is quitting). */
+    void stopReads();
+    /** The song was replaced: a read still meant for the song that went stops, saying so. */
     void songReplaced();
 
-    bool isLoading() const noexcept { return load != nullptr; }
-    /** The share of the running load's file read so far; below 0 while unknown or when none runs. */
-    float getProgress() const noexcept { return load != nullptr ? load->getProgress() : -1.0f; }
+    /** Whether any job runs. */
+    bool isLoading() const noexcept;
+    /** Whether a write runs. */
+    bool isSaving() const noexcept { return writing.load != nullptr; }
+    /** The file of the write running, or none. */
+    juce::File getSavingFile() const { return writing.load != nullptr ? writing.load->getFile() : juce::File(); }
+    /** Runs `then` once no write runs (at once when none does), after the step a finished write handed back. */
+    void whenWritesEnd (std::function<void()> then);
+    /** The share of the shown job's file done so far; below 0 while unknown or when none runs. */
+    float getProgress() const noexcept;
 
     /** Sound files from this size on are read in the background; smaller ones at once. */
     bool readsInTheBackground (const juce::File& soundFile) const;
@@ -132,19 +148,34 @@ public:
     static juce::String droppedForReplacedSong (Kind kind, const juce::File& file);
 
 private:
+    struct Job
+    {
+        std::unique_ptr<BackgroundLoad> load;
+        Kind kind = Kind::sound;
+        /** The song the job was started for. */
+        std::uint64_t song = 0;
+        /** When it started, among the jobs: the pill shows the latest. */
+        std::uint64_t order = 0;
+    };
+
+    Job& laneOf (Kind kind) noexcept;
+    Job* shownJob() noexcept;
+    const Job* shownJob() const noexcept;
+    /** Says why a job of `kind` cannot start now, or empty when it can. */
+    juce::String refusalFor (Kind kind) const;
+    void drop (Job& job);
+    void showPill();
     void finish (BackgroundLoad& ended, Kind kind, std::uint64_t song);
+    void writesMayHaveEnded();
     void say (const juce::String& message) { if (onStatusMessage) onStatusMessage (message); }
     void keysBack() { if (onKeysBack) onKeysBack(); }
 
     core::BackgroundRelease& release;
     std::function<std::uint64_t()> shownSong;
-    std::unique_ptr<BackgroundLoad> load;
+    Job replacing, adding, writing;
+    std::uint64_t jobsStarted = 0;
+    std::vector<std::function<void()>> afterWrites;
     LoadPill pill;
-    Kind runningKind = Kind::sound;
-    /** The song the running load was started for. */
-    std::uint64_t runningSong = 0;
-    /** What a song being read took the place of, said again once that song is in. */
-    juce::String droppedForNextSong;
     /** Songs, instruments and modules are always read in the background (their size says little
         of what they decode to); sound files from this size on. */
     juce::int64 backgroundBytes = juce::int64 (32) << 20;

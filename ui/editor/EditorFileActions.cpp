@@ -59,14 +59,11 @@ quornote::FileChooserRequest asSaveOf (quornote::FileChooserRequest request, con
     return request;
 }
 
-/** What the instrument export writes through: the editor's status line and focus. */
-struct ExportHost : formats::InstrumentExportHost
+/** What a failed save says: the writer's reason, or the file's name when it gave none. */
+juce::String couldNotSave (const juce::String& error, const juce::File& file)
 {
-    explicit ExportHost (quornote::EditorFileRules::Editor& e) : editor (e) {}
-    void showStatusMessage (const juce::String& message) override { editor.setStatusMessage (message); }
-    void refocusPatternEditorAsync() override                   { editor.refocusPatternEditorAsync(); }
-    quornote::EditorFileRules::Editor& editor;
-};
+    return "Could not save: " + (error.isNotEmpty() ? error : file.getFileName());
+}
 } // namespace
 
 namespace quornote
@@ -144,15 +141,31 @@ void EditorFileRules::saveSong()
 
 bool EditorFileRules::writeSongFile (const juce::File& file)
 {
-    juce::String error;
-    if (! processor.saveSongFile (file, error))
+    // The song as it stands now is what gets written; the window goes on answering, and what is
+    // done meanwhile leaves the song changed once it is written.
+    std::shared_ptr<core::SongWrite> write;
+    try
     {
-        editor.setStatusMessage ("Could not save: " + (error.isNotEmpty() ? error : file.getFileName()));
+        write = processor.prepareSongWrite();
+    }
+    catch (const std::bad_alloc&)
+    {
+        editor.setStatusMessage (couldNotSave ("Not enough memory to save this song.", file));
         return false;
     }
 
-    core::addRecentSong (file);
-    return true;
+    return loader.start (file, LoadKind::songSave, [this, write, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        juce::String error;
+        if (! write->writeTo (file, error))
+            return [this, file, error] { editor.setStatusMessage (couldNotSave (error, file)); };
+
+        return [this, write, file]
+        {
+            processor.songWritten (*write, file);
+            core::addRecentSong (file);
+        };
+    });
 }
 
 void EditorFileRules::saveSongAs()
@@ -214,6 +227,17 @@ void EditorFileRules::openSong (const juce::String& path)
 
 void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace)
 {
+    // A save under way is let finish first: the question is asked only of work it did not save.
+    if (loader.isSaving())
+    {
+        loader.whenWritesEnd ([safe = SafeRules (this), replace = std::move (replace)]
+        {
+            if (auto* rules = safe.get())
+                rules->replaceSongAfterAsking (replace);
+        });
+        return;
+    }
+
     if (! processor.isSongChangedSinceSaved())
     {
         replace (*this);
@@ -242,6 +266,8 @@ void EditorFileRules::openSongNow (const juce::File& file)
     const bool changedAtStart = processor.isSongChangedSinceSaved();
     loader.start (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
+        // The file stands for the song's bytes while it stays as it was read.
+        const auto stamp = core::FileStamp::of (file);
         juce::String error, whatWasMissing;
         auto read = formats::loadSongFile (file, error, &whatWasMissing);
         if (read == nullptr)
@@ -255,22 +281,24 @@ void EditorFileRules::openSongNow (const juce::File& file)
         // The snapshot the audio thread renders is built here too: installing copies nothing.
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        return [this, song, file, stateAtStart, changedAtStart, whatWasMissing]
+        // A file that lacked entries does not hold the song as it now stands in memory.
+        const auto readStamp = whatWasMissing.isEmpty() && core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        return [this, song, file, stateAtStart, changedAtStart, readStamp, whatWasMissing]
         {
-            installOpenedSong (song, file, stateAtStart, changedAtStart, whatWasMissing);
+            installOpenedSong (song, file, readStamp, stateAtStart, changedAtStart, whatWasMissing);
         };
     });
 }
 
-void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
-                                         bool changedAtStart, const juce::String& whatWasMissing)
+void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, const core::FileStamp& stamp,
+                                         std::uint64_t stateAtStart, bool changedAtStart, const juce::String& whatWasMissing)
 {
     // Work done on the song while the file loaded was not there when the user was asked.
     const bool editedMeanwhile = processor.isSongChangedSinceSaved()
                                  && (! changedAtStart || processor.getSongState() != stateAtStart);
-    const auto install = [song, file, whatWasMissing] (EditorFileRules& rules)
+    const auto install = [song, file, stamp, whatWasMissing] (EditorFileRules& rules)
     {
-        rules.installOpenedSongNow (std::move (*song), file, whatWasMissing);
+        rules.installOpenedSongNow (std::move (*song), file, stamp, whatWasMissing);
     };
     if (editedMeanwhile)
         replaceSongAfterAsking (install);
@@ -278,12 +306,13 @@ void EditorFileRules::installOpenedSong (std::shared_ptr<engine::ReadySong> song
         install (*this);
 }
 
-void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const juce::String& whatWasMissing)
+void EditorFileRules::installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp,
+                                           const juce::String& whatWasMissing)
 {
     // The processor installs the song (undo history emptied) as opened from the file, or keeps the
     // current one when memory runs out.
     juce::String error;
-    if (! processor.installOpenedSong (std::move (song), file, error))
+    if (! processor.installOpenedSong (std::move (song), file, error, stamp))
     {
         editor.setStatusMessage ("Could not open that song: " + error);
         editor.refocusPatternEditorAsync();
@@ -515,10 +544,78 @@ void EditorFileRules::showExportInstrumentDialog()
     auto request = makeChooserRequest ("Export instrument", {}, "*.quorinst", saveFile,
                                        [instrument] (EditorFileRules& rules, const juce::File& chosen)
                                        {
-                                           ExportHost host (rules.editor);
-                                           formats::finishInstrumentExport (&host, *instrument, chosen);
+                                           rules.exportInstrument (instrument, chosen);
                                        });
     editor.showFileChooser (asSaveOf (std::move (request), "an instrument file", formats::withInstrumentFileExtension));
+}
+
+void EditorFileRules::exportInstrument (std::shared_ptr<const core::Instrument> instrument, const juce::File& chosen)
+{
+    if (chosen != juce::File())
+    {
+        const auto target = formats::withInstrumentFileExtension (chosen);
+        loader.start (target, LoadKind::instrumentSave, [this, instrument, target] (formats::LoadWatch&) -> BackgroundLoad::Finish
+        {
+            juce::String error;
+            if (formats::saveInstrumentFile (*instrument, target, error))
+                return [] {};
+            return [this, error, target] { editor.setStatusMessage (formats::instrumentExportFailure (error, target)); };
+        });
+    }
+
+    editor.refocusPatternEditorAsync();
+}
+
+void EditorFileRules::loadSessionSong()
+{
+    const auto file = processor.getSessionSongFile();
+    if (file == juce::File())
+        return;
+
+    if (! file.existsAsFile())
+    {
+        editor.setStatusMessage ("The session's song file is missing: " + file.getFullPathName());
+        return;
+    }
+
+    loader.start (file, LoadKind::song, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    {
+        const auto stamp = core::FileStamp::of (file);
+        juce::String error;
+        auto read = formats::loadSongFile (file, error);
+        if (read == nullptr)
+            return [this, file, error]
+            {
+                editor.setStatusMessage ("Could not open the session's song: " + (error.isNotEmpty() ? error : file.getFileName()));
+            };
+
+        auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
+        read.reset();
+        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        return [this, song, file, readStamp]
+        {
+            if (! processor.isSessionSongAwaited (file))
+            {
+                editor.setStatusMessage (BackgroundLoader::droppedForReplacedSong (LoadKind::song, file));
+                return;
+            }
+
+            // Work begun meanwhile on the song the window showed is asked for, as when any song is
+            // opened: it is neither dropped nor lost without a word.
+            replaceSongAfterAsking ([song, file, readStamp] (EditorFileRules& rules)
+            {
+                if (! rules.processor.isSessionSongAwaited (file))
+                    return;
+                juce::String why;
+                if (! rules.processor.installSessionSong (std::move (*song), file, readStamp, why))
+                {
+                    rules.editor.setStatusMessage ("Could not open the session's song: " + why);
+                    return;
+                }
+                rules.editor.resetAfterSongChange();
+            });
+        };
+    });
 }
 } // namespace quornote
 

@@ -117,6 +117,11 @@ public:
     /** Opens the save chooser for a copy of the active instrument, or says the slot is empty. */
     void showExportInstrumentDialog();
 
+    /** Reads the song file that a restored session of QuorStation named for its song, beside the
+        window, and puts it in place unless another song came in or the song shown was changed
+        meanwhile. Nothing when the session carried its song. */
+    void loadSessionSong();
+
 private:
     friend struct ::EditorFileInternals;
 
@@ -126,22 +131,27 @@ private:
                                            int chooserFlags, std::function<void (EditorFileRules&, const juce::File&)> handler);
     void startNewSong();
     void saveSongAsChosen (const juce::File& chosen);
-    /** Writes the song and puts the file first among the recent songs, or says why it could not. */
+    /** Writes the song as it stands beside the window, then counts it as saved there and puts the
+        file first among the recent songs, or says why it could not. False when the write could
+        not start (another is running, say). */
     bool writeSongFile (const juce::File& file);
     /** Says why a song cannot be opened from what the path names, when it is no regular file
         ("missing" only for nothing there), and gives the focus back; false for a regular file. */
     bool refuseUnreadableSong (const juce::File& file, const juce::String& path);
     /** Runs `replace` at once while the song is as it was opened or saved; a changed song is only
-        replaced once the user confirms the "Replace song?" question (Cancel changes nothing). */
+        replaced once the user confirms the "Replace song?" question (Cancel changes nothing). A
+        save under way is waited for first. */
     void replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace);
     /** Reads the song in the background; once read it replaces the current one. */
     void openSongNow (const juce::File& file);
     /** Installs a song read from the file, asking again when the current song was changed while
-        it loaded (the question before the load did not cover that work). `whatWasMissing`, the
-        reader's sentence on entries the file lacked, goes to the status line once it is installed. */
-    void installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, std::uint64_t stateAtStart,
-                            bool changedAtStart, const juce::String& whatWasMissing);
-    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const juce::String& whatWasMissing);
+        it loaded (the question before the load did not cover that work). `stamp` is the file as it
+        was read; `whatWasMissing`, the reader's sentence on entries the file lacked, goes to the
+        status line once it is installed. */
+    void installOpenedSong (std::shared_ptr<engine::ReadySong> song, const juce::File& file, const core::FileStamp& stamp,
+                            std::uint64_t stateAtStart, bool changedAtStart, const juce::String& whatWasMissing);
+    void installOpenedSongNow (engine::ReadySong&& song, const juce::File& file, const core::FileStamp& stamp,
+                              const juce::String& whatWasMissing);
 
     void moduleFileChosen (const juce::File& chosen);
     /** Asks how to import the module read, whose song's snapshot the read built too. */
@@ -152,6 +162,9 @@ private:
     void dropPendingImport();
 
     void instrumentFileChosen (const juce::File& chosen);
+    /** Writes the instrument beside the window to the chosen file (".quorinst" settled); says why
+        when it could not. */
+    void exportInstrument (std::shared_ptr<const core::Instrument> instrument, const juce::File& chosen);
     /** Appends an instrument read from a file as one undo step and makes it active, or says the
         list is full; the keys go back to the grid either way. Once appended, `whatWasMissing` (the
         reader's sentence on entries the file lacked) goes to the status line. */

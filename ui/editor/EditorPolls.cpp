@@ -149,6 +149,17 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
         resetAfterSongChange();
     }
 
+    // A host's save of its project that could not carry the song is told, once.
+    if (const auto& problem = p.getStateSaveProblem(); problem != shownStateSaveProblem)
+    {
+        shownStateSaveProblem = problem;
+        if (problem.isNotEmpty())
+        {
+            moved = true;
+            setStatusMessage (problem);
+        }
+    }
+
     if (p.getUserZoomPercent() != lastUserZoomPercent)
     {
         moved = true;

@@ -144,19 +144,10 @@ void QuorNoteEditor::wireWaveformEditors()
 
 namespace
 {
-/** The active instrument of the processor, or null when it names none that exists. */
-const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& processor)
-{
-    const int index = processor.getActiveInstrument();
-    if (index < 0 || index >= (int) processor.getSong().instruments.size())
-        return nullptr;
-    return &processor.getSong().instruments[(size_t) index];
-}
-
 /** The active instrument's selected sample, or null. */
 const core::Sample* selectedSampleOf (const QuorNoteAudioProcessor& processor)
 {
-    const auto* instrument = activeInstrumentOf (processor);
+    const auto* instrument = processor.findActiveInstrument();
     if (instrument == nullptr || instrument->samples.empty())
         return nullptr;
     return &instrument->samples[(size_t) processor.getActiveSampleIndex()];
@@ -188,7 +179,7 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
     {
         Editor::PlayheadSample heads;
         heads.rate = audioProcessor.getSampleRate();
-        const auto* instrument = activeInstrumentOf (audioProcessor);
+        const auto* instrument = audioProcessor.findActiveInstrument();
         if (instrument == nullptr)
             return heads;
         const int selected = audioProcessor.getActiveSampleIndex();

@@ -17,17 +17,9 @@ namespace
 {
 std::string onOff (bool on) { return on ? "on" : "off"; }
 
-/** The instrument the sampler shows, or nullptr when the active number names no slot. */
-const core::Instrument* activeInstrumentOf (const QuorNoteAudioProcessor& processor)
-{
-    const int active = processor.getActiveInstrument();
-    const auto& instruments = processor.getSong().instruments;
-    return active >= 0 && active < (int) instruments.size() ? &instruments[(size_t) active] : nullptr;
-}
-
 bool activeInstrumentHasSamples (const QuorNoteAudioProcessor& processor)
 {
-    const auto* instrument = activeInstrumentOf (processor);
+    const auto* instrument = processor.findActiveInstrument();
     return instrument != nullptr && ! instrument->samples.empty();
 }
 }
@@ -539,7 +531,7 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
 
 void PaletteCatalogue::registerKeyzoneSamplerViewCommands (CatalogueBuilder& b)
 {
-    const auto activeInstrument = [this] { return activeInstrumentOf (processor); };
+    const auto activeInstrument = [this] { return processor.findActiveInstrument(); };
     const auto hasSamples = [this] { return activeInstrumentHasSamples (processor); };
     const auto hasSeveral = [activeInstrument] { auto* i = activeInstrument(); return i != nullptr && i->samples.size() >= 2; };
     const auto distinctRoots = [activeInstrument]

@@ -113,6 +113,9 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     });
 
     postCommandPalette (true);
+
+    // A session that named its song's file instead of carrying it reads the file beside the window.
+    fileRules.loadSessionSong();
 }
 
 QuorNoteEditor::~QuorNoteEditor()

@@ -103,6 +103,21 @@ public:
     /** Given by QuorStation's window content right after construction; never in the plug-in. */
     void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager = manager; }
     void saveSong();
+
+    //============================================================================== QuorStation's quit
+    /** The file a save running beside the window writes, or none when no save runs. */
+    juce::File getFileBeingSaved() const { return backgroundLoader.getSavingFile(); }
+    /** Runs `then` once no save runs beside the window (at once when none does). */
+    void whenSavesEnd (std::function<void()> then) { backgroundLoader.whenWritesEnd (std::move (then)); }
+    /** Stops the reads running beside the window without a word: the program is quitting. */
+    void stopReadsForQuit() { backgroundLoader.stopReads(); }
+    /** Runs `write` beside the window with the pill ("Saving the session"); false, saying why,
+        when another save runs. */
+    bool writeSessionBeside (const juce::File& settingsFile, quornote::BackgroundLoad::Read write)
+    {
+        return backgroundLoader.start (settingsFile, quornote::BackgroundLoader::Kind::session, std::move (write));
+    }
+
     /** Shows a failure on the status line, in place of the one there; empty clears it. */
     void setStatusMessage (const juce::String& message);
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
@@ -890,6 +905,8 @@ private:
     /** The song the views were last reset for: a song the host restored behind the editor's back
         is met by the same reset as one the editor opened. */
     std::uint64_t seenSongIdentity = audioProcessor.getSongIdentity();
+    /** The last state save problem the status line told of: a host's save that could not carry the song. */
+    juce::String shownStateSaveProblem;
 
     struct WelcomeFlags
     {

@@ -269,7 +269,7 @@ TEST (SongFileLimits, TheReadBackOfAWrittenArchiveHoldsEachEntryToWhatItsReaderT
     };
     for (const auto& [name, kept] : entries)
     {
-        juce::ZipFile::Builder zip;
+        formats::ZipWriter zip;
         formats::addStoredEntry (zip, "manifest.json", small);
         formats::addStoredEntry (zip, name, large);
         juce::MemoryBlock bytes;

@@ -81,8 +81,13 @@ quorstation_keys "click:300,282 Escape x"
 "$tool" close QuorStation
 
 step "killed while it writes the session of the changed song: the settings file is as it was"
-sleep 2
-kill -0 $app_pid 2>/dev/null || fail "QuorStation wrote the session of a changed 256 MB song in under 2 s; nothing was killed"
+# The kill comes once the settings file's temporary sibling is being written, or half a second
+# after the close while the song is still being encoded for it, whichever comes first.
+for _ in $(seq 10); do
+    ls "$(dirname "$settings")" | grep -q "_temp" && break
+    sleep 0.05
+done
+kill -0 $app_pid 2>/dev/null || fail "QuorStation wrote the session of a changed 256 MB song before it could be killed"
 kill -KILL $app_pid
 wait $app_pid 2>/dev/null || true
 app_pid=

@@ -575,7 +575,9 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
         EXPECT_EQ (songNameIn (*host.plugin), loads ? juce::String ("crafted") : previousName) << fields[2];
         // Nothing of a refused chunk is kept to be handed back again.
         if (! loads)
+        {
             EXPECT_LT (processorChunk (*host.plugin).getSize(), (size_t) 1 << 20) << fields[2];
+        }
 
         const auto level = host.process (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127));
         EXPECT_TRUE (allFinite (host.buffer)) << fields[2];

@@ -4,6 +4,7 @@
 // module import's report (free functions, tested as tables).
 #pragma once
 
+#include "core/SongWrite.h"
 #include "engine/ReadySong.h"
 #include "engine/SongSnapshot.h"
 #include "formats/ModuleImportResult.h"

@@ -83,6 +83,7 @@ juce::ValueTree SettingsStore::knownPartOf (const juce::ValueTree& restored) con
         const auto key = restored.getPropertyName (i);
         Setting setting {};
         const auto isKnown = key == stateKeys::quorBlob || key == stateKeys::songFile || key == stateKeys::songSaved
+                          || key == stateKeys::songInFile
                           || stateKeys::findSetting (key, setting);
         const auto& value = restored.getProperty (key);
         if (isKnown && (key == stateKeys::quorBlob || value.toString().getNumBytesAsUTF8() <= (size_t) maxSettingBytes))

@@ -5,6 +5,7 @@
 // the size a musician's song reaches). Each load reports its peak memory above what was resident
 // before it, and what it made: the distinct sample buffers and the decoded megabytes.
 #include "../tests/SharedBodyFixtures.h"
+#include "../tests/SilentSongFixtures.h"
 #include "PeakMemory.h"
 #include "formats/ItImport.h"
 #include "formats/S3mImport.h"
@@ -20,45 +21,6 @@ namespace
 {
 constexpr double megabyte = 1024.0 * 1024.0;
 juce::int64 songWavBytes = (juce::int64) 128 << 20;
-
-/** A 24-bit stereo WAV of silence, `dataBytes` of audio after its header, made as it is read. */
-class SilentWavStream : public juce::InputStream
-{
-public:
-    explicit SilentWavStream (juce::int64 dataBytes) : data (dataBytes - dataBytes % 6)
-    {
-        juce::MemoryOutputStream h (header, false);
-        h.write ("RIFF", 4);
-        h.writeInt ((int) (36 + data));
-        h.write ("WAVEfmt ", 8);
-        h.writeInt (16);
-        h.writeShort (1);
-        h.writeShort (2);
-        h.writeInt (44100);
-        h.writeInt (44100 * 6);
-        h.writeShort (6);
-        h.writeShort (24);
-        h.write ("data", 4);
-        h.writeInt ((int) data);
-    }
-
-    juce::int64 getTotalLength() override { return (juce::int64) header.getSize() + data; }
-    bool isExhausted() override { return position >= getTotalLength(); }
-    juce::int64 getPosition() override { return position; }
-    bool setPosition (juce::int64 p) override { position = juce::jlimit ((juce::int64) 0, getTotalLength(), p); return true; }
-
-    int read (void* dest, int wanted) override
-    {
-        const auto n = (int) std::min<juce::int64> (wanted, getTotalLength() - position);
-        for (int i = 0; i < n; ++i, ++position)
-            static_cast<char*> (dest)[i] = position < (juce::int64) header.getSize() ? static_cast<const char*> (header.getData())[position] : 0;
-        return n;
-    }
-
-private:
-    juce::MemoryBlock header;
-    juce::int64 data, position = 0;
-};
 
 struct Fixtures
 {
@@ -81,39 +43,12 @@ struct Fixtures
 
     static void write (const juce::File& file, const ModuleFixtureBytes& m) { file.replaceWithData (m.b.data(), m.b.size()); }
 
-    /** The song as the program saves it with one sample of one frame, its audio entry replaced
-        by the silent WAV, deflated as the program deflates. */
+    /** The song as the program saves it, its one sample's audio entry a silent WAV deflated as the
+        program deflates. */
     void writeSong()
     {
-        core::Song s;
-        s.addTrack ("Track 1");
-        core::Instrument instrument;
-        instrument.name = "silence";
-        core::Sample sample;
-        sample.channels = 2;
-        sample.frames = { 0.0f, 0.0f };
-        instrument.samples.push_back (std::move (sample));
-        instrument.regions.push_back ({ 0, 0, 119 });
-        s.instruments.push_back (std::move (instrument));
-
-        juce::MemoryBlock bytes;
-        juce::String error;
-        if (! formats::writeSongToMemory (s, bytes, error))
-            throw std::runtime_error (error.toStdString());
-
-        juce::ZipFile small (new juce::MemoryInputStream (bytes, false), true);
-        juce::ZipFile::Builder zip;
-        for (int i = 0; i < small.getNumEntries(); ++i)
-        {
-            const auto name = small.getEntry (i)->filename;
-            if (name.endsWith (".wav"))
-                zip.addEntry (new SilentWavStream (songWavBytes), 9, name, juce::Time::getCurrentTime());
-            else
-                zip.addEntry (small.createStreamForEntry (i), 9, name, juce::Time::getCurrentTime());
-        }
-        song.deleteFile();
-        juce::FileOutputStream out (song);
-        zip.writeToStream (out, nullptr);
+        const auto bytes = silentsong::songFileWithSilence (songWavBytes);
+        song.replaceWithData (bytes.getData(), bytes.getSize());
     }
 };
 

@@ -2,8 +2,9 @@
 // plain read of the same WAV with the framework's reader, and large modules through the XM importer.
 // Besides the time, each load reports the most memory the process held while it ran (its peak
 // resident size, reset before each load) against the decoded float audio or the module's size.
-// The same song is also opened in the editor while keys come to its window, to see what the window
-// makes a key wait for (that one runs under an X display, xvfb-run, as the GUI tests do).
+// The same song is also opened in the editor, and saved there and written into a session as
+// QuorStation's quit writes it, while keys come to its window, to see what the window makes a key
+// wait for (those run under an X display, xvfb-run, as the GUI tests do).
 // The fixtures are written once into a temporary folder and removed at exit.
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/ItImport.h"
@@ -11,6 +12,7 @@
 #include "formats/XmImport.h"
 #include "ui/editor/QuorNoteEditor.h"
 
+#include "../tests/EditorFileInternals.h"
 #include "ImageWindow.h"
 #include "PeakMemory.h"
 
@@ -239,13 +241,13 @@ void largestRealModule (benchmark::State& state)
     them in: each waits in the message queue behind whatever the message thread is doing. What is
     kept of each is the work the message thread did between the key's arrival and its handling,
     measured on that thread's own clock (a busy machine stretches the wall clock, not the work that
-    stands between a key and the window's answer), apart for the keys handled while the song was
-    still being read and those handled after. */
+    stands between a key and the window's answer), apart for the keys handled while the work beside
+    the window (a read, a save) still ran and those handled after. */
 class Typist : private juce::Thread
 {
 public:
-    Typist (juce::Component& windowToType, std::function<bool()> isReading)
-        : juce::Thread ("Typist"), window (&windowToType), reading (std::move (isReading))
+    Typist (juce::Component& windowToType, std::function<bool()> isWorking)
+        : juce::Thread ("Typist"), window (&windowToType), working (std::move (isWorking))
     {
         pthread_getcpuclockid (pthread_self(), &messageClock);   // made on the message thread
         startThread();
@@ -266,8 +268,9 @@ public:
         double workMs = 0.0;
     };
 
-    /** While the file was read, and while what was read was put in place and first drawn. */
-    Longest whileReading, afterReading;
+    /** While the work ran (the file was read or written), and after it (what was read was put in
+        place and first drawn, or what was written was handed back). */
+    Longest whileWorking, afterWork;
 
 private:
     double messageThreadMs() const
@@ -285,7 +288,7 @@ private:
             {
                 if (! *alive || window == nullptr)
                     return;
-                auto& longest = reading() ? whileReading : afterReading;
+                auto& longest = working() ? whileWorking : afterWork;
                 if (auto* peer = window->getPeer())
                     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
                 ++longest.keys;
@@ -296,10 +299,34 @@ private:
     }
 
     juce::Component::SafePointer<juce::Component> window;
-    std::function<bool()> reading;
+    std::function<bool()> working;
     clockid_t messageClock {};
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 };
+
+/** Runs the bench window's frames, 60 a second, handling the messages between them, until `done`
+    holds and `moreMs` after; the wall-clock milliseconds until it held, or -1 when it did not
+    within two minutes. */
+double runFrames (bench::Window& window, const std::function<bool()>& done, double moreMs)
+{
+    constexpr int frameRate = 60;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double doneMs = -1.0;
+    for (int frame = 1; doneMs < 0.0 || juce::Time::getMillisecondCounterHiRes() < start + doneMs + moreMs; ++frame)
+    {
+        const double due = start + 1000.0 * frame / frameRate;
+        while (juce::Time::getMillisecondCounterHiRes() < due)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        window.peer->paintFrame();
+
+        if (doneMs < 0.0 && done())
+            doneMs = juce::Time::getMillisecondCounterHiRes() - start;
+        if (doneMs < 0.0 && juce::Time::getMillisecondCounterHiRes() - start > 120000.0)
+            break;
+    }
+    return doneMs;
+}
 
 /** The song holding the 256 MB WAV dropped on QuorStation's editor at its opening size, in a window
     of the bench's own painted at 60 frames a second, while keys come to the window. The song is read
@@ -312,7 +339,6 @@ void openBigSongInTheEditor (benchmark::State& state)
 {
     const auto& file = fixtures().song;
     juce::ScopedJuceInitialiser_GUI gui;
-    constexpr int frameRate = 60;
 
     for (auto _ : state)
     {
@@ -336,29 +362,14 @@ void openBigSongInTheEditor (benchmark::State& state)
         quorEditor->filesDropped ({ file.getFullPathName() }, 10, 10);
 
         // The read, then three seconds more: the pictures of the long sample take a paint a slice.
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        double readMs = 0.0;
-        for (int frame = 1; readMs == 0.0 || juce::Time::getMillisecondCounterHiRes() < start + readMs + 3000.0; ++frame)
-        {
-            const double due = start + 1000.0 * frame / frameRate;
-            while (juce::Time::getMillisecondCounterHiRes() < due)
-                if (! juce::dispatchNextMessageOnSystemQueue (true))
-                    juce::Thread::sleep (1);
-            window.peer->paintFrame();
-
-            if (readMs == 0.0 && opened())
-                readMs = juce::Time::getMillisecondCounterHiRes() - start;
-            if (readMs == 0.0 && juce::Time::getMillisecondCounterHiRes() - start > 120000.0)
-            {
-                state.SkipWithError ("the song was not opened within two minutes");
-                break;
-            }
-        }
+        const auto readMs = runFrames (window, opened, 3000.0);
+        if (readMs < 0.0)
+            state.SkipWithError ("the song was not opened within two minutes");
 
         // The keys still queued are handled before the figures are taken.
         typist->stop();
         for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-        const auto figures = std::make_pair (typist->whileReading, typist->afterReading);
+        const auto figures = std::make_pair (typist->whileWorking, typist->afterWork);
         typist = nullptr;
         state.SetIterationTime (readMs / 1000.0);
         state.counters["keys_reading"] = figures.first.keys;
@@ -367,6 +378,116 @@ void openBigSongInTheEditor (benchmark::State& state)
         state.counters["stall_after_ms"] = figures.second.workMs;
         window.removeChildComponent (editor.get());
     }
+}
+
+/** Writes the session beside the window as QuorStation's quit does: the state chunk prepared on the
+    message thread; put together, Base64-encoded and written as the settings file on the write's
+    thread; handed back to the processor and the settings on the message thread. */
+bool writeSessionAsTheQuitDoes (QuorNoteAudioProcessor& processor, QuorNoteEditor& editor, juce::PropertiesFile& settings)
+{
+    auto chunk = processor.prepareStateChunk();
+    auto properties = std::make_shared<juce::StringPairArray> (settings.getAllProperties());
+    const auto file = settings.getFile();
+    return editor.writeSessionBeside (file, [chunk, properties, file, &processor, &settings] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+    {
+        juce::MemoryBlock state;
+        chunk->make (state);
+        const auto value = state.toBase64Encoding();
+        state.reset();
+        properties->set ("filterState", value);
+        juce::XmlElement doc ("PROPERTIES");
+        for (int i = 0; i < properties->size(); ++i)
+        {
+            auto* entry = doc.createNewChildElement ("VALUE");
+            entry->setAttribute ("name", properties->getAllKeys()[i]);
+            entry->setAttribute ("val", properties->getAllValues()[i]);
+        }
+        doc.writeTo (file, {});
+        return [chunk, value, &processor, &settings]
+        {
+            processor.stateChunkWritten (*chunk);
+            settings.setValue ("filterState", value);
+            settings.setNeedsToBeSaved (false);
+        };
+    });
+}
+
+/** What a key waits for while QuorStation saves the song holding the 256 MB WAV and quits, in a
+    window of the bench's own painted at 60 frames a second while keys come to it (as in the open
+    bench). The song, opened in the editor, is changed (its tempo) and saved with Ctrl+S (encoded
+    again), then saved as another file (the file just written is copied), then changed once more
+    and the session written as QuorStation's quit writes it (the song encoded into the state
+    chunk). Reported for each write: the longest work of the message thread a key waited behind
+    while it ran (`*_stall_ms`) and in the second after it (`*_after_ms`), in milliseconds of that
+    thread's processor time (the window's goal is under 100 ms), and its wall-clock time
+    (`*_ms`). The iteration's time is the three writes'. */
+void saveAndQuitBigSongInTheEditor (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = fixtures().folder.getChildFile ("saves");
+
+    for (auto _ : state)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto song = folder.getChildFile ("song.quor");
+        fixtures().song.copyFileTo (song);
+
+        QuorNoteAudioProcessor processor;
+        processor.setWelcomeShown (true);
+        processor.setShowTooltips (false);
+        juce::String error;
+        if (! processor.openSongFile (song, error))
+        {
+            state.SkipWithError (error.toRawUTF8());
+            return;
+        }
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;   // the quit ends the program: nothing saves it later
+        juce::PropertiesFile settings (folder.getChildFile ("QuorStation.settings"), options);
+
+        bench::Window window;
+        window.setSize (920, 667);
+        auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
+        auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get());
+        if (quorEditor == nullptr)
+        {
+            state.SkipWithError ("the processor made no QuorNote editor");
+            return;
+        }
+        window.open (*editor);
+        runFrames (window, [] { return true; }, 1000.0);
+
+        double writesMs = 0.0;
+        const auto measure = [&] (const std::string& name, const std::function<bool()>& start)
+        {
+            const auto saving = [quorEditor] { return quorEditor->getFileBeingSaved() != juce::File(); };
+            auto typist = std::make_unique<Typist> (window, saving);
+            if (! start())
+            {
+                state.SkipWithError ((name + ": the write did not start").c_str());
+                return;
+            }
+            const auto ms = runFrames (window, [&saving] { return ! saving(); }, 1000.0);
+            typist->stop();
+            for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+            if (ms < 0.0)
+                state.SkipWithError ((name + ": the write did not end within two minutes").c_str());
+            writesMs += ms;
+            state.counters[name + "_ms"] = ms;
+            state.counters[name + "_stall_ms"] = typist->whileWorking.workMs;
+            state.counters[name + "_after_ms"] = typist->afterWork.workMs;
+            state.counters[name + "_keys"] = typist->whileWorking.keys;
+        };
+
+        measure ("ctrl_s", [&] { processor.setTempo (133.0); quorEditor->saveSong(); return quorEditor->getFileBeingSaved() == song; });
+        measure ("save_as", [&] { return EditorFileInternals (*quorEditor).writeSongFile (folder.getChildFile ("again.quor")); });
+        measure ("quit", [&] { processor.setTempo (134.0); return writeSessionAsTheQuitDoes (processor, *quorEditor, settings); });
+        state.counters["settings_MB"] = (double) settings.getFile().getSize() / megabyte;
+        state.SetIterationTime (writesMs / 1000.0);
+        window.removeChildComponent (editor.get());
+    }
+    folder.deleteRecursively();
 }
 } // namespace
 
@@ -377,5 +498,6 @@ BENCHMARK (largeXmSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repet
 BENCHMARK (largestRealModule)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
 
 BENCHMARK (openBigSongInTheEditor)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (saveAndQuitBigSongInTheEditor)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (1)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #ifdef WITH_XTEST
 #include <X11/XKBlib.h>
@@ -409,6 +410,47 @@ static void measureAnswers (Display* d, Window w, double seconds, int x, int y, 
             count > 0 ? times[count / 2] : 0.0, unanswered);
 }
 
+/* "answerswhile PATH X,Y,W,H": whether the program answers keys while a piece of its work runs, as
+   long as PATH exists (that work's thread, /proc/PID/task/TID). While it does, Down and Up are
+   pressed in turn, each once the one before showed (the rectangle looked different), waiting as
+   long as patienceMs for each; prints how many keys were answered with PATH still there after the
+   answer, then how many were answered in all. Nothing is timed but the patience. A Down last is
+   followed by an Up, so that the cursor ends where it began. */
+static void answersWhile (Display* d, Window w, const char* path, int x, int y, int width, int height)
+{
+    const KeySym keys[2] = { XK_Down, XK_Up };
+    int during = 0, all = 0;
+    XSetErrorHandler (ignoreErrors);
+    struct stat there;
+    int i = 0;
+    for (; stat (path, &there) == 0 && i < 1000; ++i)
+    {
+        if (marked != NULL)
+            XDestroyImage (marked);
+        markX = x;
+        markY = y;
+        marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+        if (marked == NULL)
+            break;   /* the window went */
+        const double pressed = monotonicMs();
+        fakeKeysym (d, keys[i % 2], 1);
+        fakeKeysym (d, keys[i % 2], 0);
+        int answered = 0;
+        while (! (answered = changedPermille (d, w) > 0) && monotonicMs() - pressed < patienceMs)
+            pause (2);
+        if (! answered)
+            break;
+        ++all;
+        during += stat (path, &there) == 0;
+    }
+    if (i % 2 == 1)
+    {
+        fakeKeysym (d, XK_Up, 1);
+        fakeKeysym (d, XK_Up, 0);
+    }
+    printf ("%d %d\n", during, all);
+}
+
 /* Types space-separated keys such as "Escape z ctrl+z shift+space hold:z:400": every key is
    pressed, held 40 ms (or the given milliseconds) and released, with modifiers around it;
    "text:CHARACTERS" types the characters one by one (no spaces), "click:X,Y", "rclick:X,Y" and
@@ -620,7 +662,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H TITLE\n", argv[0]);
         return 2;
     }
 
@@ -800,6 +842,13 @@ int main (int argc, char** argv)
         if (sscanf (argv[3], "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
             return 2;
         measureAnswers (d, w, atof (argv[2]), x, y, width, height);
+    }
+    else if (strcmp (command, "answerswhile") == 0 && argc == 5)
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        if (sscanf (argv[3], "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
+            return 2;
+        answersWhile (d, w, argv[2], x, y, width, height);
     }
 #endif
     else

@@ -7,7 +7,8 @@
 // as state chunks (current and old form) and texts the XML parser cannot take, with a list saying
 // which of them must be refused; with
 // --big-sample <output file> the chunk of a song holding 256 MB of 16-bit stereo audio (with
-// --big-song <output file> that song as a song file at 133 BPM); with
+// --big-song <output file> that song as a song file at 133 BPM, with --busy-song <output file> that
+// song with its first eighth packing little, a file of tens of megabytes whose save takes seconds); with
 // --module <module file> <output file> the chunk of the song imported from a tracker module, in
 // song-loop mode (for the standalone measurements); with --silence <MB> <samples> <output file> the
 // chunk of a song whose samples all name one deflated entry of MB megabytes of silence.
@@ -95,19 +96,22 @@ int writeCraftedChunks (const juce::File& folder)
 } // namespace
 
 /** A song whose one instrument holds 256 MB of 16-bit stereo audio (64 Mi frames): a tone whose
-    level steps each second, which the song file packs into a few megabytes. */
-core::Song bigSampleSong()
+    level steps each second, which the song file packs into a few megabytes. In the first
+    `denseShare` of the frames the right channel's period is one frame longer: the two repeat
+    together only beyond the reach of the song file's deflate, which packs that part little. */
+core::Song bigSampleSong (double denseShare = 0.0)
 {
     auto song = makeDefaultSong();
     core::Sample s;
     s.name = "big";
     s.channels = 2;
     s.frames.resize ((size_t) 2 << 26);
+    const auto denseFrames = (int) (denseShare * (double) (s.frames.size() / 2));
     for (size_t i = 0; i < s.frames.size(); ++i)
     {
         // One period for both channels (the right one upside down), so that the song file's
         // deflate finds it again within its window: a few megabytes, as real loops pack.
-        const auto frame = (int) (i / 2), period = 100;
+        const auto frame = (int) (i / 2), period = 100 + (i % 2 == 1 && frame < denseFrames ? 1 : 0);
         const auto level = (i % 2 == 0 ? 1.0f : -1.0f) * (0.1f + 0.05f * (float) ((frame / 44100) % 8));
         s.frames.edit()[i] = (float) (int) (level * (float) ((frame % period) - period / 2) / (float) period * 32767.0f) / 32768.0f;
     }
@@ -131,9 +135,9 @@ int writeBigSampleChunk (const juce::File& file)
 }
 
 /** The same song as a song file, at 133 BPM so that the transport's readout tells it from a new song. */
-int writeBigSampleSong (const juce::File& file)
+int writeBigSampleSong (const juce::File& file, double denseShare = 0.0)
 {
-    auto song = bigSampleSong();
+    auto song = bigSampleSong (denseShare);
     song.bpm = 133.0;
     juce::String error;
     if (formats::saveSongFile (song, file, error))
@@ -170,6 +174,8 @@ int main (int argc, char** argv)
         return writeBigSampleChunk (juce::File (juce::String (argv[2])));
     if (argc == 3 && juce::String (argv[1]) == "--big-song")
         return writeBigSampleSong (juce::File (juce::String (argv[2])));
+    if (argc == 3 && juce::String (argv[1]) == "--busy-song")
+        return writeBigSampleSong (juce::File (juce::String (argv[2])), 1.0 / 8.0);
     if (argc == 5 && juce::String (argv[1]) == "--silence")
     {
         const auto chunk = crafted::currentFormChunk (silentsong::songFileWithSilence (juce::String (argv[2]).getLargeIntValue() << 20,

@@ -1,15 +1,16 @@
 #!/bin/sh
 # A song holding a 256 MB sample saved and quit beside QuorStation's window, through nothing but the
 # screen, under openbox on a virtual display of its own. The session names the song's file, and
-# the program reads it beside its window at start. A note typed and Ctrl+S, then another and Save
+# the program reads it beside its window at start: the window shows while the song is still read,
+# with the pill, and keys are answered meanwhile. A note typed and Ctrl+S, then another and Save
 # As: while each writes, keys pressed to the window are answered, and the file's bytes are written
 # by the write's own thread, not the message thread. A note typed, Ctrl+S, and the window closed
 # while the song is written: the program waits for the save, ends by itself, and leaves the song
 # saved with the note and a session that names its file. Started again it reads the file again; a
 # note typed and the window closed, the program killed while it writes that session: the settings
 # file is as it was, and the next start finds the song of the session before. Last, a note typed
-# and the window closed: keys are answered while the changed song is written into the session,
-# which the message thread does not write either.
+# and the window closed: keys are answered while the changed song is written into the session.
+# Nothing is timed: a key may take as long as a loaded machine needs.
 # Usage: tests/standalone/save_beside_window.sh BUILD_DIR   (needs libxtst-dev and make_state_chunk)
 set -eu
 
@@ -34,9 +35,9 @@ tempo=550,66,70,20
 # The grid's first rows, where Down and Up move the cursor (above the pill).
 grid=40,420,560,150
 
-# write_thread: the program's thread that runs a write beside the window, as /proc/PID/task/TID,
-# once it runs (looked for at most 30 s); fails when none shows.
-write_thread() {
+# work_thread: the program's thread that runs a read or write beside the window, as
+# /proc/PID/task/TID, once it runs (looked for at most 30 s); fails when none shows.
+work_thread() {
     tries=0
     until task=$(grep -lx "Background load" /proc/$app_pid/task/*/comm 2>/dev/null); do
         tries=$((tries + 1))
@@ -52,14 +53,14 @@ written() {
     echo "$(awk '/^wchar:/ { print $2 }' /proc/$app_pid/io) $(awk '/^wchar:/ { print $2 }' /proc/$app_pid/task/$app_pid/io)"
 }
 
-# keys_while_writing WHAT: Down and Up pressed to the window in turn while the write just asked
-# for runs on its thread, each once the grid showed the one before: at least three must be
-# answered with the write still running. Nothing is timed.
-keys_while_writing() {
-    thread=$(write_thread) || fail "$1: no write ran beside the window"
+# keys_while_working WHAT: Down and Up pressed to the window in turn while the read or write just
+# asked for runs on its thread, each once the grid showed the one before: at least three must be
+# answered with that thread still running. Nothing is timed.
+keys_while_working() {
+    thread=$(work_thread) || fail "$1: nothing ran beside the window"
     answers=$("$tool" answerswhile "$thread" "$grid" QuorStation)
-    echo "$1: ${answers% *} keys answered while it wrote (${answers#* } in all)"
-    [ "${answers% *}" -ge 3 ] || fail "$1: ${answers% *} keys were answered while it wrote"
+    echo "$1: ${answers% *} keys answered while it ran (${answers#* } in all)"
+    [ "${answers% *}" -ge 3 ] || fail "$1: ${answers% *} keys were answered while it ran"
 }
 
 # off_message_thread WHAT BEFORE FILE: since BEFORE (what written printed), the program's threads
@@ -112,15 +113,27 @@ song_comes_in() {
     done
 }
 
-step "start: the window shows and the session's song comes in beside it"
-quorstation_start "$tool"
+step "start: the window shows before the session's song is read, which comes in beside it with the pill"
+# Once the window shows, the song is still being read on a thread beside it: the pill (over the
+# grid's last rows) shows it, keys are answered meanwhile, and then the song is in.
+"$tool" atoms QuorStation
+"$app" >> "$work/app.log" 2>&1 &
+app_pid=$!
+"$tool" wait 60 QuorStation > /dev/null || fail "QuorStation showed no window"
+reading=$(work_thread) || fail "the session's song was not read beside the shown window"
+quorstation_keys "click:300,282"
+"$tool" shot "$work/reading.ppm" QuorStation
+[ -e "$reading" ] || fail "the song was read before its pill could be looked at"
+share=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/reading.ppm" 110,585,420,30)
+awk "BEGIN { exit !($share > 0.3) }" || fail "no pill showed the session's song being read"
+keys_while_working "the start"
 song_comes_in song-in
 
 step "a note typed and Ctrl+S: keys are answered while the song is written beside the window"
 no_write_runs "the session's song"
 before=$(written)
 quorstation_keys "click:300,282 Escape z ctrl+s"
-keys_while_writing "Ctrl+S"
+keys_while_working "Ctrl+S"
 no_write_runs "Ctrl+S"
 off_message_thread "Ctrl+S" "$before" "$song"
 [ "$(python3 "$here/session_checks.py" song "$song" | value 'notes 0.0')" = "0:48" ] || fail "Ctrl+S did not save the note"
@@ -132,7 +145,7 @@ quorstation_keys "click:300,282 x mark:165,85,400,45 ctrl+p changed text:save sp
 before=$(written)
 quorstation_keys "steady:0,0,300,200 text:$again Return" "Save the QuorStation song"
 "$tool" gone 30 "Save the QuorStation song" || fail "the Save As chooser stayed"
-keys_while_writing "Save As"
+keys_while_working "Save As"
 no_write_runs "Save As"
 off_message_thread "Save As" "$before" "$again"
 [ "$(python3 "$here/session_checks.py" song "$again" | value 'notes 0.0')" = "0:48 1:50" ] || fail "Save As did not save the note"
@@ -184,7 +197,7 @@ song_comes_in song-last
 no_write_runs "the session's song"
 quorstation_keys "click:300,282 Escape v"
 "$tool" close QuorStation
-keys_while_writing "the quit"
+keys_while_working "the quit"
 quorstation_wait_end 600
 [ "$app_status" -eq 0 ] || fail "QuorStation ended with status $app_status"
 python3 "$here/session_checks.py" session "$settings" > "$work/quit.txt"

@@ -23,8 +23,9 @@ printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 chunk_tool=$(find "$build" -type f -name make_state_chunk -perm -u+x | head -n 1)
 [ -n "$chunk_tool" ] || { echo "make_state_chunk not built"; exit 1; }
 
-# The grid's first rows, where the cursor moves, and the unfolded transport's tempo readout.
-grid=40,250,600,160
+# The grid's first rows, where the cursor moves (above the pill), and the unfolded transport's
+# tempo readout.
+grid=40,420,560,150
 tempo=550,66,80,20
 ms() { echo $(($(date +%s%N) / 1000000)); }
 

@@ -328,6 +328,23 @@ double runFrames (bench::Window& window, const std::function<bool()>& done, doub
     return doneMs;
 }
 
+/** Opens the processor's editor in the bench's window at QuorStation's opening size; the editor, or
+    null (the bench skipped with why) when the processor made no QuorNote editor. */
+QuorNoteEditor* openEditor (benchmark::State& state, QuorNoteAudioProcessor& processor, bench::Window& window,
+                            std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    window.setSize (920, 667);
+    editor.reset (processor.createEditorIfNeeded());
+    auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get());
+    if (quorEditor == nullptr)
+    {
+        state.SkipWithError ("the processor made no QuorNote editor");
+        return nullptr;
+    }
+    window.open (*editor);
+    return quorEditor;
+}
+
 /** The song holding the 256 MB WAV dropped on QuorStation's editor at its opening size, in a window
     of the bench's own painted at 60 frames a second, while keys come to the window. The song is read
     on a thread of its own; the message thread then puts it in place and draws its long sample's
@@ -347,15 +364,10 @@ void openBigSongInTheEditor (benchmark::State& state)
         processor.setShowTooltips (false);
 
         bench::Window window;
-        window.setSize (920, 667);
-        auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
-        auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get());
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        auto* quorEditor = openEditor (state, processor, window, editor);
         if (quorEditor == nullptr)
-        {
-            state.SkipWithError ("the processor made no QuorNote editor");
             return;
-        }
-        window.open (*editor);
 
         const auto opened = [&processor, &file] { return processor.getSongFile() == file; };
         auto typist = std::make_unique<Typist> (window, [&opened] { return ! opened(); });
@@ -447,15 +459,10 @@ void saveAndQuitBigSongInTheEditor (benchmark::State& state)
         juce::PropertiesFile settings (folder.getChildFile ("QuorStation.settings"), options);
 
         bench::Window window;
-        window.setSize (920, 667);
-        auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
-        auto* quorEditor = dynamic_cast<QuorNoteEditor*> (editor.get());
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        auto* quorEditor = openEditor (state, processor, window, editor);
         if (quorEditor == nullptr)
-        {
-            state.SkipWithError ("the processor made no QuorNote editor");
             return;
-        }
-        window.open (*editor);
         runFrames (window, [] { return true; }, 1000.0);
 
         double writesMs = 0.0;

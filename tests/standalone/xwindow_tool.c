@@ -372,6 +372,31 @@ static int compareDoubles (const void* a, const void* b)
     return x < y ? -1 : x > y;
 }
 
+/* Presses Down (the I-th key even) or Up to the window and waits, at most WAIT_MS, until the
+   rectangle looks different from before the press (the grid's cursor moved): the milliseconds that
+   took, -1 when it did not, or -2 when the window went before the press. */
+static double pressAndAwait (Display* d, Window w, int i, int x, int y, int width, int height, double waitMs)
+{
+    if (marked != NULL)
+        XDestroyImage (marked);
+    markX = x;
+    markY = y;
+    marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    if (marked == NULL)
+        return -2.0;
+    const KeySym key = i % 2 == 0 ? XK_Down : XK_Up;
+    const double pressed = monotonicMs();
+    fakeKeysym (d, key, 1);
+    fakeKeysym (d, key, 0);
+    while (changedPermille (d, w) == 0)
+    {
+        if (monotonicMs() - pressed >= waitMs)
+            return -1.0;
+        pause (2);
+    }
+    return monotonicMs() - pressed;
+}
+
 /* "answers SECONDS X,Y,W,H": how long the program takes to answer a key, measured from outside as
    a user sees it. For SECONDS (or until the window goes) Down and Up are pressed in turn, each once
    the one before showed, and each is timed from its press until the rectangle looks different
@@ -380,27 +405,16 @@ static int compareDoubles (const void* a, const void* b)
 static void measureAnswers (Display* d, Window w, double seconds, int x, int y, int width, int height)
 {
     static double times[100000];
-    const KeySym keys[2] = { XK_Down, XK_Up };
     int count = 0, unanswered = 0;
     XSetErrorHandler (ignoreErrors);
     const double start = monotonicMs();
     for (int i = 0; monotonicMs() - start < seconds * 1000.0 && count < 100000; ++i)
     {
-        if (marked != NULL)
-            XDestroyImage (marked);
-        markX = x;
-        markY = y;
-        marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
-        if (marked == NULL)
+        const double answer = pressAndAwait (d, w, i, x, y, width, height, 10000.0);
+        if (answer == -2.0)
             break;   /* the window went */
-        const double pressed = monotonicMs();
-        fakeKeysym (d, keys[i % 2], 1);
-        fakeKeysym (d, keys[i % 2], 0);
-        int answered = 0;
-        while (! (answered = changedPermille (d, w) > 0) && monotonicMs() - pressed < 10000.0)
-            pause (2);
-        if (answered)
-            times[count++] = monotonicMs() - pressed;
+        if (answer >= 0.0)
+            times[count++] = answer;
         else
             ++unanswered;
         pause (20);
@@ -418,28 +432,18 @@ static void measureAnswers (Display* d, Window w, double seconds, int x, int y, 
    followed by an Up, so that the cursor ends where it began. */
 static void answersWhile (Display* d, Window w, const char* path, int x, int y, int width, int height)
 {
-    const KeySym keys[2] = { XK_Down, XK_Up };
     int during = 0, all = 0;
     XSetErrorHandler (ignoreErrors);
     struct stat there;
     int i = 0;
     for (; stat (path, &there) == 0 && i < 1000; ++i)
     {
-        if (marked != NULL)
-            XDestroyImage (marked);
-        markX = x;
-        markY = y;
-        marked = XGetImage (d, w, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
-        if (marked == NULL)
-            break;   /* the window went */
-        const double pressed = monotonicMs();
-        fakeKeysym (d, keys[i % 2], 1);
-        fakeKeysym (d, keys[i % 2], 0);
-        int answered = 0;
-        while (! (answered = changedPermille (d, w) > 0) && monotonicMs() - pressed < patienceMs)
-            pause (2);
-        if (! answered)
+        const double answer = pressAndAwait (d, w, i, x, y, width, height, patienceMs);
+        if (answer < 0.0)
+        {
+            i += answer == -1.0;   /* a key pressed but not answered still moves the cursor later */
             break;
+        }
         ++all;
         during += stat (path, &there) == 0;
     }

@@ -1,6 +1,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 
 #include "edits/PatternCommands.h"
+#include "core/SessionFileCheck.h"
 #include "core/StateKeys.h"
 #include "formats/FileProblems.h"
 #include "formats/PlainXml.h"
@@ -902,14 +903,12 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     // The chunk's text goes to the framework's parser only through the door that refuses what it
     // cannot survive (formats/PlainXml.h): a host's project or preset is outside input.
     std::unique_ptr<juce::XmlElement> xml;
-    if (numBytes > 8 && std::memcmp (bytes, "VC2!", 4) == 0)
+    if (const auto text = core::stateChunkXml (bytes, (std::size_t) numBytes); ! text.empty())
     {
-        const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
         // The song is the one value a chunk of ours holds that is not small.
         const auto songKey = core::stateKeys::quorBlob.toString().toStdString();
         bool refused = false;
-        if (textBytes > 0)
-            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes, songKey, &refused);
+        xml = formats::parsePlainXml (text.data(), text.size(), songKey, &refused);
         if (refused)
         {
             stateRestoreProblem = "The session state is damaged; nothing was restored.";

@@ -858,6 +858,7 @@ void QuorNoteAudioProcessor::setStateInformation (const void* data, int sizeInBy
     withEditsHeld ([this, data, sizeInBytes]
     {
         stateRestoreProblem = {};
+        stateRestoreNote = {};
 
         // A host hands back whatever its project holds. Running out of memory on a damaged or
         // enormous chunk keeps what is loaded instead of taking the host down.
@@ -976,11 +977,13 @@ void QuorNoteAudioProcessor::restoreSongFromFile (const juce::File& file)
 
     // Elsewhere the state is whole when the host's call returns.
     const auto stamp = core::FileStamp::of (file);
-    juce::String error;
-    auto read = formats::loadSongFile (file, error);
+    juce::String error, whatWasMissing;
+    auto read = formats::loadSongFile (file, error, &whatWasMissing);
     if (read == nullptr || ! installOpenedSong (engine::makeReadySong (std::move (*read)), file, error,
                                                core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {}))
         stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
+    else
+        stateRestoreNote = whatWasMissing;
 }
 
 void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
@@ -1021,9 +1024,11 @@ bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, std::size_t
         return false;
     }
 
-    auto restored = formats::readSongFromMemory (data, size, error);
+    juce::String whatWasMissing;
+    auto restored = formats::readSongFromMemory (data, size, error, &whatWasMissing);
     if (restored == nullptr)
         return false;
+    stateRestoreNote = whatWasMissing;
 
     // A song with a file counts as saved only when the session marked these very bytes as what
     // the file holds; a song without one (it never had a file, the file is gone, or the chunk is

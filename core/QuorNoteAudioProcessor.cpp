@@ -1,6 +1,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 
 #include "edits/PatternCommands.h"
+#include "core/SessionFileCheck.h"
 #include "core/StateKeys.h"
 #include "formats/FileProblems.h"
 #include "formats/PlainXml.h"
@@ -857,6 +858,7 @@ void QuorNoteAudioProcessor::setStateInformation (const void* data, int sizeInBy
     withEditsHeld ([this, data, sizeInBytes]
     {
         stateRestoreProblem = {};
+        stateRestoreNote = {};
 
         // A host hands back whatever its project holds. Running out of memory on a damaged or
         // enormous chunk keeps what is loaded instead of taking the host down.
@@ -902,14 +904,12 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     // The chunk's text goes to the framework's parser only through the door that refuses what it
     // cannot survive (formats/PlainXml.h): a host's project or preset is outside input.
     std::unique_ptr<juce::XmlElement> xml;
-    if (numBytes > 8 && std::memcmp (bytes, "VC2!", 4) == 0)
+    if (const auto text = core::stateChunkXml (bytes, (std::size_t) numBytes); ! text.empty())
     {
-        const auto textBytes = std::min<juce::int64> (numBytes - 8, (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
         // The song is the one value a chunk of ours holds that is not small.
         const auto songKey = core::stateKeys::quorBlob.toString().toStdString();
         bool refused = false;
-        if (textBytes > 0)
-            xml = formats::parsePlainXml (bytes + 8, (std::size_t) textBytes, songKey, &refused);
+        xml = formats::parsePlainXml (text.data(), text.size(), songKey, &refused);
         if (refused)
         {
             stateRestoreProblem = "The session state is damaged; nothing was restored.";
@@ -977,11 +977,13 @@ void QuorNoteAudioProcessor::restoreSongFromFile (const juce::File& file)
 
     // Elsewhere the state is whole when the host's call returns.
     const auto stamp = core::FileStamp::of (file);
-    juce::String error;
-    auto read = formats::loadSongFile (file, error);
+    juce::String error, whatWasMissing;
+    auto read = formats::loadSongFile (file, error, &whatWasMissing);
     if (read == nullptr || ! installOpenedSong (engine::makeReadySong (std::move (*read)), file, error,
                                                core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {}))
         stateRestoreProblem = "The session's song could not be read (" + error + "); the current song was kept.";
+    else
+        stateRestoreNote = whatWasMissing;
 }
 
 void QuorNoteAudioProcessor::loadSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
@@ -1022,9 +1024,11 @@ bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, std::size_t
         return false;
     }
 
-    auto restored = formats::readSongFromMemory (data, size, error);
+    juce::String whatWasMissing;
+    auto restored = formats::readSongFromMemory (data, size, error, &whatWasMissing);
     if (restored == nullptr)
         return false;
+    stateRestoreNote = whatWasMissing;
 
     // A song with a file counts as saved only when the session marked these very bytes as what
     // the file holds; a song without one (it never had a file, the file is gone, or the chunk is

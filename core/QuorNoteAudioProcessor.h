@@ -195,6 +195,10 @@ public:
         chunk of an unknown form, memory running out), in words for the user; empty when it
         restored everything the chunk held. The host is never told; the editor may show it. */
     const juce::String& getStateRestoreProblem() const noexcept { return stateRestoreProblem; }
+    /** What the song the last setStateInformation restored was missing (its documents or sample
+        entries), in the words a song opened from its file is told with; empty when it was whole
+        or none was restored. The editor shows it. */
+    const juce::String& getStateRestoreNote() const noexcept { return stateRestoreNote; }
 
     void setTempo (double bpm);
     void setLoopMode (int mode);
@@ -527,7 +531,7 @@ private:
     /** `keep`, when given, holds the bytes, which stand for the song until it changes. */
     bool installSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
                                juce::String& error, const SessionMark& mark);
-    juce::String stateRestoreProblem;
+    juce::String stateRestoreProblem, stateRestoreNote;
 
     // The one saved mark: the song's file and the history state that file holds (none when no
     // state of the history matches a file: an import, an edit outside the history).

@@ -428,45 +428,49 @@ namespace
 {
 const juce::String notAValidSong ("Not a valid .quor file (zip is empty or unreadable).");
 
-/** Runs one read of a song archive, turning memory exhaustion into the reader's own failure.
-    `openZip` gives the archive, or null with `error` set. */
+/** Runs one read of a song archive, turning memory exhaustion into the reader's own failure, and
+    names what a song that opened was missing in `whatWasMissing` when given: the one place the
+    file, a host's state chunk and QuorStation's session read a song through. `openZip` gives the
+    archive, or null with `error` set. */
 template <typename OpenZip>
-std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error, LoadBudget& budget, MissingEntries& missing)
+std::unique_ptr<core::Song> readGuarded (OpenZip&& openZip, juce::String& error, LoadBudget& budget, juce::String* whatWasMissing)
 {
+    MissingEntries missing;
+    std::unique_ptr<core::Song> song;
     try
     {
         auto zip = openZip();
-        return zip != nullptr ? readSongArchive (*zip, error, budget, missing) : nullptr;
+        song = zip != nullptr ? readSongArchive (*zip, error, budget, missing) : nullptr;
     }
-    catch (const std::bad_alloc&) {}
-    catch (const std::length_error&) {}
+    catch (const std::bad_alloc&) { song = fail (error, "Not enough memory to read this song."); }
+    catch (const std::length_error&) { song = fail (error, "Not enough memory to read this song."); }
 
-    return fail (error, "Not enough memory to read this song.");
+    if (whatWasMissing != nullptr)
+        *whatWasMissing = song != nullptr ? missing.describe ("The song opened") : juce::String();
+    return song;
 }
 } // namespace
 
 std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& error, juce::String* whatWasMissing)
 {
     LoadBudget budget;
-    MissingEntries missing;
-    auto song = readGuarded ([&file, &error] { return openArchiveFile (file, "a song file", error); }, error, budget, missing);
-    if (whatWasMissing != nullptr)
-        *whatWasMissing = song != nullptr ? missing.describe ("The song opened") : juce::String();
-    return song;
+    return readGuarded ([&file, &error] { return openArchiveFile (file, "a song file", error); }, error, budget, whatWasMissing);
 }
 
-std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error)
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, juce::String* whatWasMissing)
 {
     LoadBudget budget;
-    return readSongFromMemory (data, numBytes, error, budget);
+    return readSongFromMemory (data, numBytes, error, budget, whatWasMissing);
 }
 
-std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget)
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget,
+                                                juce::String* whatWasMissing)
 {
+    if (whatWasMissing != nullptr)
+        whatWasMissing->clear();
     if (data == nullptr || numBytes == 0)
         return fail (error, notAValidSong);
 
-    MissingEntries missing;
     return readGuarded ([data, numBytes, &error]
     {
         juce::String damage;
@@ -474,7 +478,7 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
         if (zip == nullptr)
             error = damage.isEmpty() ? notAValidSong : "The song is damaged: " + damage + ".";
         return zip;
-    }, error, budget, missing);
+    }, error, budget, whatWasMissing);
 }
 
 namespace

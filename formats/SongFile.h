@@ -34,11 +34,14 @@ std::unique_ptr<core::Song> loadSongFile (const juce::File& file, juce::String& 
     state); refused as saveSongFile refuses. */
 bool writeSongToMemory (const core::Song& song, juce::MemoryBlock& bytes, juce::String& error);
 
-/** Reads the bytes of a song file as loadSongFile reads a file; no temporary file is involved. */
-std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error);
+/** Reads the bytes of a song file as loadSongFile reads a file, `whatWasMissing` too; no
+    temporary file is involved. */
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error,
+                                                juce::String* whatWasMissing = nullptr);
 
 /** The same within the given budget instead of a default one. */
-std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget);
+std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numBytes, juce::String& error, LoadBudget& budget,
+                                                juce::String* whatWasMissing = nullptr);
 
 //==============================================================================
 // The pieces, for the session state and the tests.

@@ -7,7 +7,7 @@
 #include "platform/desktop/QuitRequests.h"
 #include "platform/desktop/WindowManager.h"
 #include "formats/FileProblems.h"
-#include "formats/PlainXml.h"
+#include "core/SessionFileCheck.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -607,19 +607,18 @@ private:
         if (! file.exists())
             return {};
 
+        // Read as bytes and looked over whole before the framework's reader sees the file: that
+        // reader parses it whole, twice, and a session of a hundred megabytes the processor would
+        // refuse took it a quarter of a minute.
         juce::String why;
         if (file.isDirectory())
             why = "it is a folder";
         else if (file.getSize() == 0)
             why = "it is empty";
-        else if (const auto xml = readSettingsXml (file); xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
-            why = "it is damaged";
-        else if (auto* state = xml->getChildByAttribute ("name", "filterState"))
-        {
-            juce::MemoryBlock chunk;
-            if (! chunk.fromBase64Encoding (state->getStringAttribute ("val")))
-                why = "its session is damaged";
-        }
+        else if (const juce::MemoryMappedFile text (file, juce::MemoryMappedFile::readOnly); text.getData() == nullptr)
+            why = "it cannot be read";
+        else
+            why = core::whySettingsFileUnreadable ({ static_cast<const char*> (text.getData()), text.getSize() });
         if (why.isEmpty())
             return {};
 
@@ -628,26 +627,6 @@ private:
             return "The saved session could not be read (" + why + ") nor moved aside (" + file.getFullPathName()
                    + "); QuorStation started with a new song.";
         return noticeFor (why, kept);
-    }
-
-    /** The settings file's document when it and every value in it that the framework parses
-        again as XML (the audio device's setup, any value at the next save) pass the door of
-        formats/PlainXml.h; else null. The framework's own reader of the file trusts it. */
-    static std::unique_ptr<juce::XmlElement> readSettingsXml (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
-            return nullptr;
-        auto xml = formats::parsePlainXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
-        if (xml == nullptr)
-            return nullptr;
-        for (auto* value : xml->getChildIterator())
-        {
-            const auto text = value->getStringAttribute ("val");
-            if (text.containsChar ('<') && ! formats::isPlainXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-                return nullptr;
-        }
-        return xml;
     }
 
     /** Takes out of the settings every value this program does not write: kept, a value that a

@@ -81,54 +81,25 @@ else
 fi
 
 #============================================================================== damaged sessions
-# chunk BYTES: puts a state chunk (a Python bytes expression, in which vc2(text) is the framework's
-# form around a text) into the settings file in place of the session's.
-chunk() {
-    python3 -c '
-import re, sys
-sys.path.insert(0, sys.argv[2])
-import session_chunk
-def vc2(text):
-    return b"VC2!" + len(text).to_bytes(4, "little") + text
-path = sys.argv[1]
-text = open(path, encoding="utf-8").read()
-chunk = eval(sys.argv[3])
-text = re.sub(r"name=\"filterState\" val=\"[^\"]*\"", lambda m: "name=\"filterState\" val=\"%s\"" % session_chunk.encode(chunk), text)
-open(path, "w", encoding="utf-8").write(text)' "$settings" "$here" "$1"
-}
-
-# Texts the framework's XML parser never comes back from: an entity that refers to itself, and
-# elements nested 40,000 deep.
-entity='b"<!DOCTYPE x [<!ENTITY a \"&&a;\"> ]><QUORNOTE_STATE v=\"&a;\"/>"'
-deep='b"<QUORNOTE_STATE>" + b"<a>" * 40000'
-
-# Texts whose size and shape alone stall the parser for minutes or fill every later session: 100,000
-# distinct attribute names, 100,000 distinct element names, a value of a million references, a
-# million siblings.
-names='b"<QUORNOTE_STATE" + b"".join(b" a%d=\"\"" % i for i in range(100000)) + b"/>"'
-elements='b"<QUORNOTE_STATE>" + b"".join(b"<e%d/>" % i for i in range(100000)) + b"</QUORNOTE_STATE>"'
-references='b"<QUORNOTE_STATE v=\"" + b"&lt;" * 1000000 + b"\"/>"'
-siblings='b"<QUORNOTE_STATE>" + b"<a/>" * 1000000 + b"</QUORNOTE_STATE>"'
-# Beside the good session's own settings and song, a value of 100 MB: only the song may be that large.
-large='session_chunk.settings_chunk_xml(text).encode("utf-8").replace(b"<QUORNOTE_STATE ", b"<QUORNOTE_STATE junk=\"" + b"x" * (100 << 20) + b"\" ", 1)'
+. "$here/crafted_sessions.sh"
 
 # damage KIND: turns the settings file (a copy of the good one) into that kind of damage.
 damage() {
     case $1 in
         empty)   : > "$settings" ;;
         half)    head -c $(($(stat -c %s "$good") / 2)) "$good" > "$settings" ;;
-        garbled) chunk 'b"VC2!" + (40).to_bytes(4, "little") + b"<?xml version=\"1.0\"?> <QUORNOTE_ST\x01\x02" + bytes(9)' ;;
+        garbled) crafted_chunk 'b"VC2!" + (40).to_bytes(4, "little") + b"<?xml version=\"1.0\"?> <QUORNOTE_ST\x01\x02" + bytes(9)' ;;
         base64)  sed -i 's/name="filterState" val="[^"]*"/name="filterState" val="12.@@@@ not the encoding"/' "$settings" ;;
         folder)  rm -f "$settings"; mkdir -p "$settings/inside" ;;
-        chunk-entity) chunk "vc2($entity)" ;;
-        chunk-deep)   chunk "vc2($deep)" ;;
-        chunk-names)      chunk "vc2($names)" ;;
-        chunk-elements)   chunk "vc2($elements)" ;;
-        chunk-references) chunk "vc2($references)" ;;
-        chunk-siblings)   chunk "vc2($siblings)" ;;
-        chunk-large)      chunk "vc2($large)" ;;
-        file-entity)  python3 -c "import sys; open(sys.argv[1], 'wb').write(($entity).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
-        file-deep)    python3 -c "import sys; open(sys.argv[1], 'wb').write(($deep).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
+        chunk-entity) crafted_session entity ;;
+        chunk-deep)   crafted_session deep ;;
+        chunk-names)      crafted_session names ;;
+        chunk-elements)   crafted_session elements ;;
+        chunk-references) crafted_session references ;;
+        chunk-siblings)   crafted_session siblings ;;
+        chunk-large)      crafted_session large ;;
+        file-entity)  python3 -c "import sys; open(sys.argv[1], 'wb').write(($crafted_entity).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
+        file-deep)    python3 -c "import sys; open(sys.argv[1], 'wb').write(($crafted_deep).replace(b'QUORNOTE_STATE', b'PROPERTIES'))" "$settings" ;;
         # The framework parses the audio device's setup from its value again when it starts.
         value-entity) sed -i 's|</PROPERTIES>|  <VALUE name="audioSetup" val="\&lt;!DOCTYPE x [\&lt;!ENTITY a \&quot;\&amp;\&amp;a;\&quot;\&gt; ]\&gt;\&lt;DEVICESETUP v=\&quot;\&amp;a;\&quot;/\&gt;"/>\n</PROPERTIES>|' "$settings" ;;
     esac
@@ -154,6 +125,12 @@ for kind in empty half garbled base64 folder chunk-entity chunk-deep chunk-names
     [ "$notices" -eq 1 ] || { echo "$kind: $notices notices at the start:"; cat "$work/app.log"; exit 1; }
     grep -q "$copy" "$work/app.log" || { echo "$kind: the notice does not name the copy:"; cat "$work/app.log"; exit 1; }
     notice=$(grep -m1 'QuorStation: ' "$work/app.log")
+    # A session the processor would refuse is told apart from the file before the framework's
+    # reader parses it (whole, twice: a quarter of a minute for the value of 100 MB).
+    case $kind in
+        chunk-*) echo "$notice" | grep -q "could not be read (its session is damaged)" \
+                     || { echo "$kind: the framework read the file before the session was refused: $notice"; exit 1; } ;;
+    esac
 
     "$tool" close QuorStation
     quorstation_wait_end $bound

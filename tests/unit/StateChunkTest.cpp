@@ -7,6 +7,8 @@
 #include "formats/SongFile.h"
 
 #include "CraftedChunks.h"
+#include "CraftedFiles.h"
+#include "TestAudio.h"
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -644,4 +646,43 @@ TEST (StateChunk, TheMarkIsWrittenBesideTheSongOnly)
     const auto unwritable = xmlOf (stateOf (restored));
     EXPECT_FALSE (unwritable.contains ("songFile"));
     EXPECT_FALSE (unwritable.contains ("songSaved"));
+}
+
+TEST (StateChunk, ASongLackingAnEntryIsRestoredAndWhatItLacksIsSaidAsFromItsFile)
+{
+    // The song of a chunk whose archive a zip tool wrote again without a sample's audio: restored,
+    // with the sentence a song opened from such a file is told with.
+    QuorNoteAudioProcessor source;
+    auto song = makeDefaultSong();
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples.push_back (testaudio::makeSample ("Kick", 1, 64));
+    kick.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (kick);
+    const auto number = (int) song.instruments.size();
+    source.setSong (std::move (song), false);
+    const auto whole = stateOf (source);
+    juce::MemoryBlock songBytes;
+    {
+        auto xml = juce::parseXML (xmlOf (whole));
+        ASSERT_NE (xml, nullptr);
+        juce::MemoryOutputStream out (songBytes, false);
+        ASSERT_TRUE (juce::Base64::convertFromBase64 (out, xml->getStringAttribute ("quorBlob")));
+    }
+    const auto sampleEntry = "instruments/" + formats::padEntryNumber (number) + "/0.wav";
+    const auto lacking = crafted::currentFormChunk (crafted::rezipped (songBytes, [&] (const juce::String& name)
+                                                                       { return name == sampleEntry ? juce::String() : name; }));
+
+    QuorNoteAudioProcessor processor;
+    processor.setStateInformation (lacking.getData(), (int) lacking.getSize());
+    EXPECT_EQ (processor.getStateRestoreProblem(), "");
+    EXPECT_EQ (processor.getStateRestoreNote(),
+               "The song opened without " + sampleEntry + " (sample 0 \"Kick\" of instrument " + juce::String (number) + " has no audio).");
+    ASSERT_EQ ((int) processor.getSong().instruments.size(), number);
+    EXPECT_EQ (processor.getSong().instruments.back().name, "Kick");
+
+    // A whole song after it says nothing.
+    processor.setStateInformation (whole.getData(), (int) whole.getSize());
+    EXPECT_EQ (processor.getStateRestoreNote(), "");
+    EXPECT_EQ (processor.getSong().instruments.back().samples.at (0).getNumFrames(), 64);
 }

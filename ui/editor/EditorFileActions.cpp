@@ -581,8 +581,8 @@ void EditorFileRules::loadSessionSong()
     loader.start (file, LoadKind::song, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
         const auto stamp = core::FileStamp::of (file);
-        juce::String error;
-        auto read = formats::loadSongFile (file, error);
+        juce::String error, whatWasMissing;
+        auto read = formats::loadSongFile (file, error, &whatWasMissing);
         if (read == nullptr)
             return [this, file, error]
             {
@@ -591,8 +591,8 @@ void EditorFileRules::loadSessionSong()
 
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
-        return [this, song, file, readStamp]
+        const auto readStamp = whatWasMissing.isEmpty() && core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        return [this, song, file, readStamp, whatWasMissing]
         {
             if (! processor.isSessionSongAwaited (file))
             {
@@ -602,7 +602,7 @@ void EditorFileRules::loadSessionSong()
 
             // Work begun meanwhile on the song the window showed is asked for, as when any song is
             // opened: it is neither dropped nor lost without a word.
-            replaceSongAfterAsking ([song, file, readStamp] (EditorFileRules& rules)
+            replaceSongAfterAsking ([song, file, readStamp, whatWasMissing] (EditorFileRules& rules)
             {
                 if (! rules.processor.isSessionSongAwaited (file))
                     return;
@@ -613,6 +613,8 @@ void EditorFileRules::loadSessionSong()
                     return;
                 }
                 rules.editor.resetAfterSongChange();
+                if (whatWasMissing.isNotEmpty())
+                    rules.editor.setStatusMessage (whatWasMissing);
             });
         };
     });

@@ -147,6 +147,19 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
     {
         moved = true;
         resetAfterSongChange();
+        shownStateRestoreNote = {};
+    }
+
+    // What a restored song was missing is told as when the song is opened from its file: once a
+    // restore, and once when the editor opens after it.
+    if (const auto& note = p.getStateRestoreNote(); note != shownStateRestoreNote)
+    {
+        shownStateRestoreNote = note;
+        if (note.isNotEmpty())
+        {
+            moved = true;
+            setStatusMessage (note);
+        }
     }
 
     // A host's save of its project that could not carry the song is told, once.

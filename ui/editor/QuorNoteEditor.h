@@ -907,6 +907,8 @@ private:
     std::uint64_t seenSongIdentity = audioProcessor.getSongIdentity();
     /** The last state save problem the status line told of: a host's save that could not carry the song. */
     juce::String shownStateSaveProblem;
+    /** What a restored song was missing, as last told. */
+    juce::String shownStateRestoreNote;
 
     struct WelcomeFlags
     {

@@ -1,13 +1,20 @@
 // Restoring the crafted session chunks that once stalled a host for seconds to minutes (100,000
 // distinct attribute or element names, a value of a million references, a million siblings, a value
 // of 100 MB beside the song), and handing the state back afterwards; the size of what is handed back
-// is reported beside the time. For comparison, a chunk whose song alone is 100 MB.
+// is reported beside the time. For comparison, a chunk whose song alone is 100 MB. Then the crafted
+// song, instrument and XM files that once took tens of seconds to read (quadratic lookups): each
+// set read whole, with the slowest file of the set reported.
 #include "core/QuorNoteAudioProcessor.h"
+#include "formats/InstrumentFile.h"
+#include "formats/SongFile.h"
+#include "formats/XmImport.h"
 
 #include "../tests/CraftedChunks.h"
 #include "../tests/CraftedFiles.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -43,6 +50,51 @@ void BM_SongOf100MBInTheChunk (benchmark::State& state)
         noise[i] = (char) random.nextInt (256);
     restore (state, crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}", { { "noise.bin", noise } }, 0)));
 }
+
+/** Reads each file with `read` once an iteration; reports the slowest single read. */
+template <typename Read>
+void readEach (benchmark::State& state, const std::vector<crafted::CraftedFile>& files, Read&& read)
+{
+    double slowestMs = 0.0;
+    for (auto _ : state)
+    {
+        for (const auto& file : files)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            read (file);
+            slowestMs = std::max (slowestMs, juce::Time::getMillisecondCounterHiRes() - start);
+        }
+    }
+    state.counters["slowest_file_ms"] = slowestMs;
+    state.counters["files"] = (double) files.size();
+}
+
+void BM_CraftedSongFiles (benchmark::State& state)
+{
+    readEach (state, crafted::craftedSongFiles(), [] (const crafted::CraftedFile& file)
+    {
+        juce::String error;
+        benchmark::DoNotOptimize (formats::readSongFromMemory (file.bytes.getData(), file.bytes.getSize(), error));
+    });
+}
+
+void BM_CraftedInstrumentFiles (benchmark::State& state)
+{
+    readEach (state, crafted::craftedInstrumentFiles(), [] (const crafted::CraftedFile& file)
+    {
+        core::Instrument instrument;
+        juce::String error;
+        benchmark::DoNotOptimize (formats::readInstrumentFromMemory (file.bytes.getData(), file.bytes.getSize(), instrument, error));
+    });
+}
+
+/** An XM of 128 instruments claiming 65,535 samples each, with sample headers of no size. */
+void BM_XmWithZeroSampleHeaderSizes (benchmark::State& state)
+{
+    const auto bytes = crafted::xmWithZeroSampleHeaderSizes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (importXmData (bytes.data(), bytes.size()));
+}
 } // namespace
 
 BENCHMARK (BM_ManyAttributeNames)->Unit (benchmark::kMillisecond);
@@ -51,6 +103,9 @@ BENCHMARK (BM_ManyReferences)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ManySiblings)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ValueOf100MBBesideTheSong)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SongOf100MBInTheChunk)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CraftedSongFiles)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CraftedInstrumentFiles)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_XmWithZeroSampleHeaderSizes)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

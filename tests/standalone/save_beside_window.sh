@@ -89,6 +89,8 @@ step "the song holding 256 MB of audio, at 133 BPM, a file whose save takes seco
 song=$work/songs/big.quor
 mkdir -p "$work/songs"
 "$chunk_tool" --busy-song "$song"
+# A tool built from older sources takes the option for a file name and still ends well.
+[ -s "$song" ] || fail "$chunk_tool wrote no song file"
 
 step "a first session: the transport unfolded shows a new song's tempo; then the session names the song"
 quorstation_first_run

@@ -15,6 +15,7 @@
 #include "Watchdog.h"
 #include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
+#include "formats/LoadWatch.h"
 #include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
             return false;
         const auto until = juce::Time::getMillisecondCounter() + 100;
         h.pumpUntil ([this, until] { return ! EditorFileInternals (editor()).loader.isLoading() || juce::Time::getMillisecondCounter() > until; });
-        return EditorFileInternals (editor()).loader.isLoading();
+        return EditorFileInternals (editor()).loader.isLoading() && EditorFileInternals (editor()).loader.getProgress() < 1.0f;
     }
 
     /** Whether the load started, keys were handled while it read, and the read then went through
@@ -213,12 +214,28 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         return loader.isLoading() && typist->keysWhileReading() > 0;
     }
 
-    /** The wall-clock milliseconds `action` holds the message thread. */
-    static double millisecondsOf (const std::function<void()>& action)
+    /** What the load looked like around a step that stops it (Cancel, say). */
+    struct AroundStop
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        action();
-        return juce::Time::getMillisecondCounterHiRes() - start;
+        bool ran = false;
+        float progressBefore = -1.0f;
+        bool loadingAfter = true;
+    };
+
+    /** Wraps `step` so that it notes how far the read got before it, and whether a load still ran
+        once it returned. */
+    std::shared_ptr<AroundStop> wrapStoppingStep (std::function<void()>& step)
+    {
+        auto around = std::make_shared<AroundStop>();
+        step = [this, around, inner = step]
+        {
+            const auto& loader = EditorFileInternals (editor()).loader;
+            around->ran = true;
+            around->progressBefore = loader.getProgress();
+            inner();
+            around->loadingAfter = loader.isLoading();
+        };
+        return around;
     }
 
     EditorHarness h;
@@ -261,8 +278,8 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     typist = std::make_unique<Typist> (editor());
 
     // Cancel, clicked in the pill while the sample decodes, leaves the song, its file and its
-    // saved mark as they were, and stops the read.
-    double cancelMs = 0.0;
+    // saved mark as they were, and stops the read: the click is handled while the read still
+    // runs, the load is gone when Cancel returns, and nothing it read ever lands.
     {
         const MessageThreadHeap heap;
         inside (editor()).openSong (bigSongFile.getFullPathName());
@@ -270,10 +287,12 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         auto& pill = EditorFileInternals (editor()).pill;
         EXPECT_TRUE (pill.getText().startsWith ("Loading big.quor -- ")) << pill.getText();
         const auto cancel = pill.onCancel;
-        pill.onCancel = [&] { cancelMs = millisecondsOf (cancel); };
+        const auto atCancel = wrapStoppingStep (pill.onCancel);
         clickOnDisplay (pill.cancelButton);
         pill.onCancel = cancel;
-        EXPECT_GT (cancelMs, 0.0) << "the click reached Cancel";
+        ASSERT_TRUE (atCancel->ran) << "the click reached Cancel";
+        EXPECT_LT (atCancel->progressBefore, 1.0f) << "Cancel came while the read went on";
+        EXPECT_FALSE (atCancel->loadingAfter) << "the read was stopped, not left to end";
         EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
         EXPECT_FALSE (pill.isVisible());
         EXPECT_TRUE (song() == before);
@@ -281,17 +300,15 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         EXPECT_EQ (h.processor.getSongFile(), previousFile);
         EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
         expectKeysAnswered ("a song cancelled");
+        EXPECT_TRUE (song() == before) << "nothing the cancelled read held landed later";
         heap.expectNoSampleHandled ("a song cancelled");
     }
 
     // The song opens whole once read; its read went on while the window was held.
-    double wholeReadMs = 0.0;
     {
         const MessageThreadHeap heap;
-        const auto started = juce::Time::getMillisecondCounterHiRes();
         inside (editor()).openSong (bigSongFile.getFullPathName());
         ASSERT_TRUE (readGoesOnWhileTheWindowIsHeld());
-        wholeReadMs = juce::Time::getMillisecondCounterHiRes() - started;
         ASSERT_TRUE (h.finishLoad());
         ASSERT_EQ (song().name, "Big");
         ASSERT_EQ (song().instruments.size(), 1u);
@@ -301,11 +318,6 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         expectKeysAnswered ("a song with a 256 MB sample");
         heap.expectNoSampleHandled ("a song with a 256 MB sample");
     }
-
-    // A cancel waits only for the read's next look at it: a read that went on to its end would
-    // hold the window for most of a whole read, however fast this build and machine read.
-    std::printf ("Cancel held the window %.1f ms; the whole read took %.1f ms\n", cancelMs, wholeReadMs);
-    EXPECT_LT (cancelMs, wholeReadMs / 4.0);
 
     // The module is read first, then its dialog asks as it always did. The song it replaces, with
     // its 256 MB sample, is freed off the message thread.
@@ -371,10 +383,10 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
         const MessageThreadHeap heap;
         way.start();
         ASSERT_TRUE (loadRunsAndGetsOn());
-        const auto replaceMs = millisecondsOf (way.replace);
+        way.replace();
         if (way.cancels)
         {
-            EXPECT_LT (replaceMs, wholeReadMs / 4.0) << "the read was stopped, not waited for";
+            EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading()) << "the read was stopped, not left to end";
         }
         const auto replaced = song();
         ASSERT_TRUE (h.finishLoad());
@@ -420,6 +432,43 @@ TEST (BackgroundLoad, WhatAReadHandsBackAndNobodyTakesIsFreedOffTheMessageThread
     release.waitUntilFreed();
     EXPECT_FALSE (finished);
     EXPECT_EQ (freedOnMessageThread.load(), 0);
+}
+
+TEST (BackgroundLoad, GoingStopsTheReadAtItsNextLookNotAtItsEnd)
+{
+    // A read that would end only once its load is gone: a load that waited for the end of its
+    // read as it went (a Cancel, another song, a closed window) would never go.
+    Watchdog watchdog (std::chrono::seconds (120), "a load dropped while it read");
+    core::BackgroundRelease release;
+    std::atomic<bool> gone { false }, sawCancel { false };
+    juce::WaitableEvent reading;
+    bool finished = false;
+    {
+        quornote::BackgroundLoad load (
+            juce::File(),
+            [&] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
+            {
+                watch.setProgress (0.0f);
+                reading.signal();
+                while (! gone)
+                {
+                    if (formats::loadCancelled())
+                    {
+                        sawCancel = true;
+                        return nullptr;
+                    }
+                    juce::Thread::sleep (1);
+                }
+                return [] {};
+            },
+            [&finished] (quornote::BackgroundLoad&) { finished = true; }, release);
+        ASSERT_TRUE (reading.wait (60000));
+    }
+    gone = true;
+    pumpMessages();
+    release.waitUntilFreed();
+    EXPECT_TRUE (sawCancel);
+    EXPECT_FALSE (finished);
 }
 
 TEST (ReadySong, ASnapshotBuiltWhereTheSongWasReadTakesTheSettingsGivenAfter)

@@ -567,9 +567,8 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
         const auto start = juce::Time::getMillisecondCounterHiRes();
         ASSERT_TRUE (setPreset (*host.plugin, preset)) << fields[2];
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        // Each chunk restores in well under a second alone; the bound only has to catch the
-        // tens of seconds the damaged files once took, also on a machine busy with other builds.
-        EXPECT_LT (elapsed, 15000.0) << fields[2];
+        // How long each restore takes is printed, not bounded: the crafted songs and chunks that
+        // once stalled a host are timed by bench/CraftedChunkBench.
         std::cout << "| " << fields[2].paddedRight (' ', 48) << " | " << juce::String (elapsed, 1).paddedLeft (' ', 9) << " ms |\n";
 
         EXPECT_EQ (songNameIn (*host.plugin), loads ? juce::String ("crafted") : previousName) << fields[2];

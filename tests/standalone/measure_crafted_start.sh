@@ -13,12 +13,8 @@ set -eu
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-[ -n "${2:-}" ] && app=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+quorstation_measuring "$build" "${2:-}"
 runs=${3:-1}
-quorstation_display
-tool=$work/xwindow_tool
-printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 . "$here/crafted_sessions.sh"
 
 quorstation_first_run

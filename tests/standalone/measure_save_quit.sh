@@ -14,12 +14,8 @@ set -eu
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-[ -n "${2:-}" ] && app=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+quorstation_measuring "$build" "${2:-}"
 seconds=${3:-10}
-quorstation_display
-tool=$work/xwindow_tool
-printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 chunk_tool=$(find "$build" -type f -name make_state_chunk -perm -u+x | head -n 1)
 [ -n "$chunk_tool" ] || { echo "make_state_chunk not built"; exit 1; }
 

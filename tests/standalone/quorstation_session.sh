@@ -11,6 +11,17 @@ quorstation_prepare() {
     quorstation_workspace "$@"
 }
 
+# quorstation_measuring BUILD [QUORSTATION]: how the measuring scripts start: quorstation_prepare
+# with XTest, QUORSTATION measured instead of BUILD's program when given (another build's, e.g. the
+# one before a change), the script's own display, the window tool as $tool and a silent sound card.
+quorstation_measuring() {
+    quorstation_prepare "$1" -DWITH_XTEST -lXtst
+    [ -n "${2:-}" ] && app=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    quorstation_display
+    tool=$work/xwindow_tool
+    printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
+}
+
 # quorstation_workspace [COMPILER ARGUMENTS]: what quorstation_prepare makes, for a script that
 # runs another program than QuorStation.
 quorstation_workspace() {

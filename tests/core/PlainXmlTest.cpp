@@ -50,4 +50,19 @@ TEST (PlainXml, BrokenUtf8IsRefusedWhereverItStands)
     EXPECT_FALSE (plain ("<a>\xc3</a>"));
     EXPECT_FALSE (plain ("<a\xff/>"));
     EXPECT_TRUE (plain ("<a x=\"\xc3\xa9\">\xe2\x82\xac</a>"));
+    EXPECT_TRUE (plain ("<a x=\"\xf0\x9f\x98\x80\xed\x9f\xbf\xf4\x8f\xbf\xbf\"/>"));
+}
+
+TEST (PlainXml, ACharacterSpeltLongerThanItsShortestFormIsRefused)
+{
+    // The framework's decoder reads these as the '&', '<' and '"' they spell: a reference, a tag
+    // or a value's end the scan would not have counted. Nothing we write spells one so.
+    for (const std::string spelt : { "\xc0\xa6lt;", "\xc1\xbc", "\xe0\x80\xa6" "amp;", "\xf0\x80\x80\xa2", "\xc0\xbc" "b/\xc0\xbe" })
+    {
+        EXPECT_FALSE (plain ("<a x=\"" + spelt + "\"/>")) << spelt.size();
+        EXPECT_FALSE (plain ("<a>" + spelt + "</a>")) << spelt.size();
+        EXPECT_FALSE (plain ("<a song=\"" + spelt + "\"/>", "song")) << spelt.size();
+    }
+    // Past the last character there is.
+    EXPECT_FALSE (plain ("<a x=\"\xf4\x90\x80\x80\"/>"));
 }

@@ -30,7 +30,8 @@ struct Counter
 
 thread_local Counter counter;
 
-bool refuses (std::size_t bytes, std::size_t releasing = 0) noexcept
+// Only the counting allocator below calls these: a sanitizer build leaves them unused.
+[[maybe_unused]] bool refuses (std::size_t bytes, std::size_t releasing = 0) noexcept
 {
     if (! counter.armed || counter.ceiling <= 0)
         return false;
@@ -40,7 +41,7 @@ bool refuses (std::size_t bytes, std::size_t releasing = 0) noexcept
     return true;
 }
 
-void add (void* block) noexcept
+[[maybe_unused]] void add (void* block) noexcept
 {
     if (counter.armed && block != nullptr)
     {
@@ -51,7 +52,7 @@ void add (void* block) noexcept
     }
 }
 
-void remove (void* block) noexcept
+[[maybe_unused]] void remove (void* block) noexcept
 {
     if (counter.armed && block != nullptr)
     {

@@ -1,11 +1,16 @@
 #!/bin/sh
 # A song holding a 256 MB sample saved and quit beside QuorStation's window, through nothing but the
 # screen, under openbox on a virtual display of its own. The session names the song's file, and
-# the program reads it beside its window at start. A note typed, Ctrl+S, and the window closed
+# the program reads it beside its window at start: the window shows while the song is still read,
+# with the pill, and keys are answered meanwhile. A note typed and Ctrl+S, then another and Save
+# As: while each writes, keys pressed to the window are answered, and the file's bytes are written
+# by the write's own thread, not the message thread. A note typed, Ctrl+S, and the window closed
 # while the song is written: the program waits for the save, ends by itself, and leaves the song
 # saved with the note and a session that names its file. Started again it reads the file again; a
 # note typed and the window closed, the program killed while it writes that session: the settings
-# file is as it was, and the next start finds the song of the session before.
+# file is as it was, and the next start finds the song of the session before. Last, a note typed
+# and the window closed: keys are answered while the changed song is written into the session.
+# Nothing is timed: a key may take as long as a loaded machine needs.
 # Usage: tests/standalone/save_beside_window.sh BUILD_DIR   (needs libxtst-dev and make_state_chunk)
 set -eu
 
@@ -27,11 +32,74 @@ value() { sed -n "s/^$1=//p"; }
 # The unfolded transport's tempo readout: 120 for a new song, 133 for the big one (short of the
 # fold button, whose tooltip shows while the pointer rests there from the first session).
 tempo=550,66,70,20
+# The grid's first rows, where Down and Up move the cursor (above the pill).
+grid=40,420,560,150
 
-step "the song holding 256 MB of audio, at 133 BPM"
+# work_thread: the program's thread that runs a read or write beside the window, as
+# /proc/PID/task/TID, once it runs (looked for at most 30 s); fails when none shows.
+work_thread() {
+    tries=0
+    until task=$(grep -lx "Background load" /proc/$app_pid/task/*/comm 2>/dev/null); do
+        tries=$((tries + 1))
+        [ $tries -le 3000 ] || return 1
+        sleep 0.01
+    done
+    echo "${task%/comm}" | head -n 1
+}
+
+# written: what the program has written through write calls so far, in bytes: all of its threads,
+# then its message thread alone (the main thread).
+written() {
+    echo "$(awk '/^wchar:/ { print $2 }' /proc/$app_pid/io) $(awk '/^wchar:/ { print $2 }' /proc/$app_pid/task/$app_pid/io)"
+}
+
+# keys_while_working WHAT: Down and Up pressed to the window in turn while the read or write just
+# asked for runs on its thread, each once the grid showed the one before: at least three must be
+# answered with that thread still running. Nothing is timed.
+keys_while_working() {
+    thread=$(work_thread) || fail "$1: nothing ran beside the window"
+    answers=$("$tool" answerswhile "$thread" "$grid" QuorStation)
+    echo "$1: ${answers% *} keys answered while it ran (${answers#* } in all)"
+    [ "${answers% *}" -ge 3 ] || fail "$1: ${answers% *} keys were answered while it ran"
+}
+
+# off_message_thread WHAT BEFORE FILE: since BEFORE (what written printed), the program's threads
+# wrote at least FILE's size, of which its message thread wrote less than a quarter: the bytes of
+# the file were written beside the window.
+off_message_thread() {
+    size=$(stat -c %s "$3")
+    set -- "$1" $2 $(written)
+    all=$(($4 - $2)) main=$(($5 - $3))
+    echo "$1: the threads wrote $all bytes, the message thread $main, for a file of $size"
+    [ $all -ge $size ] || fail "$1: the program wrote $all bytes for a file of $size"
+    [ $((main * 4)) -lt $size ] || fail "$1: the message thread wrote $main bytes of a file of $size"
+}
+
+# no_write_runs: no write beside the window runs now (the song was read, the last save ended).
+no_write_runs() {
+    tries=0
+    while grep -qx "Background load" /proc/$app_pid/task/*/comm 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 600 ] || fail "a read or write beside the window did not end: $1"
+        sleep 0.1
+    done
+}
+
+# saved_beside_window WHAT BEFORE FILE NOTES: keys are answered while the save just asked for runs,
+# the save ends, its bytes were written beside the window (BEFORE as for off_message_thread), and
+# FILE's first track holds NOTES (row:note pairs).
+saved_beside_window() {
+    keys_while_working "$1"
+    no_write_runs "$1"
+    off_message_thread "$1" "$2" "$3"
+    saved=$(python3 "$here/session_checks.py" song "$3" | value 'notes 0.0')
+    [ "$saved" = "$4" ] || fail "$1 did not save the note (row:note saved: $saved)"
+}
+
+step "the song holding 256 MB of audio, at 133 BPM, a file whose save takes seconds"
 song=$work/songs/big.quor
 mkdir -p "$work/songs"
-"$chunk_tool" --big-song "$song"
+"$chunk_tool" --busy-song "$song"
 # A tool built from older sources takes the option for a file name and still ends well.
 [ -s "$song" ] || fail "$chunk_tool wrote no song file"
 
@@ -58,22 +126,52 @@ song_comes_in() {
     done
 }
 
-step "start: the window shows and the session's song comes in beside it"
-quorstation_start "$tool"
+step "start: the window shows before the session's song is read, which comes in beside it with the pill"
+# Once the window shows, the song is still being read on a thread beside it: the pill (over the
+# grid's last rows) shows it, keys are answered meanwhile, and then the song is in.
+"$tool" atoms QuorStation
+"$app" >> "$work/app.log" 2>&1 &
+app_pid=$!
+"$tool" wait 60 QuorStation > /dev/null || fail "QuorStation showed no window"
+reading=$(work_thread) || fail "the session's song was not read beside the shown window"
+quorstation_keys "click:300,282"
+"$tool" shot "$work/reading.ppm" QuorStation
+[ -e "$reading" ] || fail "the song was read before its pill could be looked at"
+share=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/reading.ppm" 110,585,420,30)
+awk "BEGIN { exit !($share > 0.3) }" || fail "no pill showed the session's song being read"
+keys_while_working "the start"
 song_comes_in song-in
 
+step "a note typed and Ctrl+S: keys are answered while the song is written beside the window"
+no_write_runs "the session's song"
+before=$(written)
+# The song coming in puts the cursor on its first row. The last of the keys pressed while it was
+# read may be handled after that, and an Up there goes round to the last row: Home puts the
+# cursor where the note is meant to land, whenever the keys before it were handled.
+quorstation_keys "click:300,282 Escape Home z ctrl+s"
+saved_beside_window "Ctrl+S" "$before" "$song" "0:48"
+
+step "another note and Save As: keys are answered while the song is written beside the window"
+again=$work/songs/again.quor
+quorstation_keys "click:300,282 x mark:165,85,400,45 ctrl+p changed text:save space text:as... wait:300 Return"
+"$tool" wait 30 "Save the QuorStation song" > /dev/null || fail "Save As showed no chooser"
+before=$(written)
+quorstation_keys "steady:0,0,300,200 text:$again Return" "Save the QuorStation song"
+"$tool" gone 30 "Save the QuorStation song" || fail "the Save As chooser stayed"
+saved_beside_window "Save As" "$before" "$again" "0:48 1:50"
+
 step "a note typed, Ctrl+S, and the window closed while the song is written"
-quorstation_keys "click:300,282 Escape z ctrl+s wait:300"
+quorstation_keys "click:300,282 c ctrl+s wait:300"
 "$tool" close QuorStation
 quorstation_wait_end 600
 [ "$app_status" -eq 0 ] || fail "QuorStation ended with status $app_status"
 echo "ended $app_ms ms after the close"
-python3 "$here/session_checks.py" song "$song" > "$work/saved.txt"
-[ "$(value 'notes 0.0' < "$work/saved.txt")" = "0:48" ] || fail "the saved song lacks the note typed before Ctrl+S"
+python3 "$here/session_checks.py" song "$again" > "$work/saved.txt"
+[ "$(value 'notes 0.0' < "$work/saved.txt")" = "0:48 1:50 2:52" ] || fail "the saved song lacks the note typed before Ctrl+S"
 python3 "$here/session_checks.py" session "$settings" > "$work/session.txt"
-grep -qx "state.songFile=$song" "$work/session.txt" || fail "the session does not name the song's file"
+grep -qx "state.songFile=$again" "$work/session.txt" || fail "the session does not name the song's file"
 grep -qx "state.songInFile=1" "$work/session.txt" || fail "the session carries the saved song instead of naming its file"
-[ "$(value 'notes 0.0' < "$work/session.txt")" = "0:48" ] || fail "the session's song lacks the note"
+[ "$(value 'notes 0.0' < "$work/session.txt")" = "0:48 1:50 2:52" ] || fail "the session's song lacks the note"
 
 step "started again, the saved song comes in beside the window; a note typed and the window closed"
 quorstation_start "$tool"
@@ -102,4 +200,17 @@ song_comes_in song-after-kill
 quorstation_wait_end 120
 python3 "$here/session_checks.py" session "$settings" > "$work/last.txt"
 grep -qx "state.songInFile=1" "$work/last.txt" || fail "the session no longer names the saved song's file"
+
+step "a note typed and the window closed: keys are answered while the session is written beside the window"
+quorstation_start "$tool"
+song_comes_in song-last
+no_write_runs "the session's song"
+quorstation_keys "click:300,282 Escape v"
+"$tool" close QuorStation
+keys_while_working "the quit"
+quorstation_wait_end 600
+[ "$app_status" -eq 0 ] || fail "QuorStation ended with status $app_status"
+python3 "$here/session_checks.py" session "$settings" > "$work/quit.txt"
+grep -qx "state.songInFile=1" "$work/quit.txt" && fail "the session names the file of a song that changed"
+value 'notes 0.0' < "$work/quit.txt" | grep -q ":53" || fail "the session's song lacks the note typed before the quit"
 echo "QuorStation: a big song saved and quit beside the window, its session named by its file OK"

@@ -266,6 +266,13 @@ static int dropFile (Display* d, Window target, const char* file, int x, int y)
     return finished;
 }
 
+static int ignoreErrors (Display* d, XErrorEvent* e)
+{
+    (void) d;
+    (void) e;
+    return 0;
+}
+
 #ifdef WITH_XTEST
 static void fakeKeysym (Display* d, KeySym sym, int down)
 {
@@ -357,13 +364,6 @@ static double monotonicMs (void)
     struct timespec t;
     clock_gettime (CLOCK_MONOTONIC, &t);
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
-
-static int ignoreErrors (Display* d, XErrorEvent* e)
-{
-    (void) d;
-    (void) e;
-    return 0;
 }
 
 static int compareDoubles (const void* a, const void* b)
@@ -715,6 +715,9 @@ int main (int argc, char** argv)
     {
         const int wantShown = strcmp (command, "wait") == 0;
         const int limitMs = (int) (atof (argv[2]) * 1000.0);
+        /* A starting program's windows (and the manager's frames around them) come and go while
+           the tree is looked through: one that went meanwhile is simply not the one looked for. */
+        XSetErrorHandler (ignoreErrors);
         for (int waited = 0;; waited += 50)
         {
             Window w = findByName (d, DefaultRootWindow (d), title);

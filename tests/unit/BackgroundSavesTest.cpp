@@ -3,6 +3,7 @@
 // what is done meanwhile stays and leaves the song unsaved; Cancel in the pill leaves the earlier
 // file; a song asked for waits for the save; an instrument being read goes on when a module dropped
 // meanwhile is not imported; and a session that named its song's file reads it beside the window.
+// A save's work waits at a gate until the keys were handled: no clock decides what is seen.
 #include "EditorFileInternals.h"
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
@@ -16,6 +17,10 @@
 #include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace testing_support;
 
@@ -39,12 +44,52 @@ core::Instrument longInstrument (const std::string& name)
     return instrument;
 }
 
+/** Holds the work of the editor's jobs on their own threads while it is shut: a save started then
+    runs, its pill up, but writes nothing until the gate opens, so what the window does meanwhile is
+    seen however fast or slow the machine is. A job cancelled meanwhile goes through. */
+class WorkGate
+{
+public:
+    void shut()
+    {
+        const std::scoped_lock lock (mutex);
+        isOpen = false;
+    }
+
+    void open()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            isOpen = true;
+        }
+        opened.notify_all();
+    }
+
+    /** What the loader's jobs call before their work. */
+    void hold (const formats::LoadWatch& watch)
+    {
+        std::unique_lock lock (mutex);
+        // A cancel says nothing to the gate: the job looks at it now and then.
+        while (! isOpen && ! watch.wasCancelled())
+            opened.wait_for (lock, std::chrono::milliseconds (5));
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool isOpen = true;
+};
+
 struct BackgroundSavesOnDesktop : ::testing::Test
 {
     BackgroundSavesOnDesktop()
     {
         h.processor.setWelcomeShown (true);
         h.open();
+        files().loader.beforeWork = [this] (quornote::BackgroundLoader::Kind, const formats::LoadWatch& watch)
+        {
+            gate.hold (watch);
+        };
         inside (editor()).showFileChooser = [this] (EditorInternals::FileChooserRequest request) { requests.push_back (std::move (request)); };
         h.showOnDesktop();
     }
@@ -69,12 +114,12 @@ struct BackgroundSavesOnDesktop : ::testing::Test
         ASSERT_TRUE (clickMenuItem (item)) << item;
     }
 
-    /** Keys pressed to the window's peer while the save goes on: each moves the grid's cursor, and
-        the save is still running once it has. Returns how many were handled while it ran. */
+    /** Keys pressed to the window's peer while the save's work is held: each moves the grid's
+        cursor, and the save is still running once it has. Returns how many were handled while it ran. */
     int keysHandledWhileSaving()
     {
         int handled = 0;
-        for (int i = 0; i < 6 && files().loader.isSaving(); ++i)
+        for (int i = 0; i < 6; ++i)
         {
             const auto row = inside (editor()).patternEditor.getCursorRow();
             h.pressKey (juce::KeyPress (i % 2 == 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
@@ -84,6 +129,8 @@ struct BackgroundSavesOnDesktop : ::testing::Test
         return handled;
     }
 
+    // Outlives the editor, whose jobs it may hold until the editor cancels them.
+    WorkGate gate;
     EditorHarness h;
     TempFolder temp;
     std::vector<EditorInternals::FileChooserRequest> requests;
@@ -99,15 +146,17 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     h.processor.setSong (std::move (big), false);
     inside (editor()).resetAfterSongChange();
 
-    // Save As from the main menu: the chooser, then the pill while the song is written.
+    // Save As from the main menu: the chooser, then the pill while the song is written. The save's
+    // work waits until keys were handled meanwhile.
     const auto file = temp.file ("big.quor");
     inside (editor()).patternEditor.setEditMode (true);
+    gate.shut();
     clickMainMenu ("Save As...");
     answer (temp.file ("big"));
     ASSERT_TRUE (files().loader.isSaving());
     EXPECT_TRUE (files().pill.isVisible());
     EXPECT_TRUE (files().pill.getText().startsWith ("Saving big.quor")) << files().pill.getText();
-    EXPECT_GT (keysHandledWhileSaving(), 0);
+    EXPECT_EQ (keysHandledWhileSaving(), 6);
 
     // A note typed while it is written stays, and the song is unsaved once it is written: the file
     // holds the song as it was when the save began.
@@ -115,6 +164,7 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     const auto patternsBefore = song().patterns;
     h.pressKey (juce::KeyPress ('z', {}, 'z'));
     ASSERT_FALSE (song().patterns == patternsBefore);
+    gate.open();
     ASSERT_TRUE (h.finishLoad());
     EXPECT_FALSE (files().pill.isVisible());
     EXPECT_EQ (h.processor.getSongFile(), file);
@@ -127,9 +177,11 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     EXPECT_TRUE (written->patterns == patternsBefore);
 
     // Save writes the song as it now stands, and leaves it saved.
+    gate.shut();
     clickMainMenu ("Save");
     ASSERT_TRUE (files().loader.isSaving());
-    EXPECT_GT (keysHandledWhileSaving(), 0);
+    EXPECT_EQ (keysHandledWhileSaving(), 6);
+    gate.open();
     ASSERT_TRUE (h.finishLoad());
     EXPECT_FALSE (h.processor.isSongChangedSinceSaved());
     EXPECT_TRUE (formats::loadSongFile (file, error)->patterns == song().patterns);
@@ -138,9 +190,11 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     juce::MemoryBlock before;
     ASSERT_TRUE (file.loadFileAsData (before));
     h.processor.setTempo (141.0);
+    gate.shut();
     clickMainMenu ("Save");
     ASSERT_TRUE (files().loader.isSaving());
     clickOnDisplay (files().pill.cancelButton);
+    gate.open();
     EXPECT_FALSE (files().loader.isSaving());
     EXPECT_FALSE (files().pill.isVisible());
     juce::MemoryBlock after;
@@ -151,11 +205,13 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
 
     // An instrument's export is written beside the window too.
     h.processor.setActiveInstrument (0);
+    gate.shut();
     clickMainMenu ("Export instrument (.quorinst)...");
     answer (temp.file ("long.wav"));
     ASSERT_TRUE (files().loader.isSaving());
     EXPECT_EQ (files().pill.getText().upToFirstOccurrenceOf (" --", false, false), "Saving long.quorinst");
-    EXPECT_GT (keysHandledWhileSaving(), 0);
+    EXPECT_EQ (keysHandledWhileSaving(), 6);
+    gate.open();
     ASSERT_TRUE (h.finishLoad());
     core::Instrument exported;
     ASSERT_TRUE (formats::loadInstrumentFile (temp.file ("long.quorinst"), exported, error)) << error;
@@ -164,9 +220,11 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     // A song asked for while the song is saved waits for the save: what it saved is not asked about.
     const auto other = temp.file ("other.quor");
     ASSERT_TRUE (formats::saveSongFile (makeDefaultSong(), other, error)) << error;
+    gate.shut();
     clickMainMenu ("Save");
     ASSERT_TRUE (files().loader.isSaving());
     editor().filesDropped ({ other.getFullPathName() }, 10, 10);
+    gate.open();
     ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (editor().dialogHost().activeModal().get(), nullptr);
     EXPECT_EQ (h.processor.getSongFile(), other);

@@ -260,6 +260,13 @@ bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad:
     // A song or module asked for before is not wanted any more.
     drop (lane);
 
+    if (beforeWork != nullptr)
+        read = [before = beforeWork, kind, work = std::move (read)] (formats::LoadWatch& watch)
+        {
+            before (kind, watch);
+            return work (watch);
+        };
+
     // The job keeps the song it was meant for: what a read brings lands in no other.
     const auto song = shownSong();
     lane.kind = kind;

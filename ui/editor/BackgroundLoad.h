@@ -112,6 +112,11 @@ public:
     std::function<void (const juce::String&)> onStatusMessage;
     /** A load was refused, cancelled or failed: the keys go back where they belong. */
     std::function<void()> onKeysBack;
+    /** When set, each job started afterwards calls it on its own thread before it reads or writes
+        anything, with its kind and its watch; the job's work waits until it returns. A test holds
+        the work there to see what the window does meanwhile; it lets go once the watch says the
+        job was cancelled, which the job's end waits for. */
+    std::function<void (Kind, const formats::LoadWatch&)> beforeWork;
 
     /** Starts `read` as the job of the file, or says which job of its kind is still running and
         returns false. The step it hands back runs on the message thread; a read's only while the

@@ -1,10 +1,13 @@
 // Restoring the crafted session chunks that once stalled a host for seconds to minutes (100,000
 // distinct attribute or element names, a value of a million references, a million siblings, a value
 // of 100 MB beside the song), and handing the state back afterwards; the size of what is handed back
-// is reported beside the time. For comparison, a chunk whose song alone is 100 MB. Then the crafted
+// is reported beside the time. For comparison, a chunk whose song alone is 100 MB. QuorStation's
+// settings file holding the chunk with the value of 100 MB, or the song of 100 MB, looked over before
+// the framework reads it. Then the crafted
 // song, instrument and XM files that once took tens of seconds to read (quadratic lookups): each
 // set read whole, with the slowest file of the set reported.
 #include "core/QuorNoteAudioProcessor.h"
+#include "core/SessionFileCheck.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
@@ -36,6 +39,15 @@ void BM_ManyElementNames (benchmark::State& state)   { restore (state, crafted::
 void BM_ManyReferences (benchmark::State& state)     { restore (state, crafted::xmlChunk (crafted::manyReferencesXml())); }
 void BM_ManySiblings (benchmark::State& state)       { restore (state, crafted::xmlChunk (crafted::manySiblingsXml())); }
 
+juce::MemoryBlock noiseOf (size_t bytes)
+{
+    juce::MemoryBlock noise (bytes);
+    juce::Random random (1);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    return noise;
+}
+
 void BM_ValueOf100MBBesideTheSong (benchmark::State& state)
 {
     restore (state, crafted::xmlChunk (crafted::withLargeAttribute (crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}")))));
@@ -44,11 +56,30 @@ void BM_ValueOf100MBBesideTheSong (benchmark::State& state)
 /** A song of 75 MB of stored noise: its chunk's one large value is the song itself. */
 void BM_SongOf100MBInTheChunk (benchmark::State& state)
 {
-    juce::MemoryBlock noise ((size_t) 75 << 20);
-    juce::Random random (1);
-    for (size_t i = 0; i < noise.getSize(); ++i)
-        noise[i] = (char) random.nextInt (256);
-    restore (state, crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}", { { "noise.bin", noise } }, 0)));
+    restore (state, crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}", { { "noise.bin", noiseOf ((size_t) 75 << 20) } }, 0)));
+}
+
+/** QuorStation's settings file looked over before the framework reads it, its session a chunk with
+    a value of 100 MB beside the song (refused), or a song of 75 MB (let through). */
+void checkSessionFile (benchmark::State& state, const std::string& file)
+{
+    juce::String why;
+    for (auto _ : state)
+        why = core::whySettingsFileUnreadable (file);
+    state.counters["file_bytes"] = (double) file.size();
+    state.counters["refused"] = why.isNotEmpty() ? 1 : 0;
+}
+
+void BM_SessionFileWithValueOf100MB (benchmark::State& state)
+{
+    checkSessionFile (state, crafted::sessionFileOf (crafted::xmlChunk (
+        crafted::withLargeAttribute (crafted::currentFormChunk (crafted::songFile ("{\"name\": \"crafted\"}"))))));
+}
+
+void BM_SessionFileWithSongOf100MB (benchmark::State& state)
+{
+    checkSessionFile (state, crafted::sessionFileOf (crafted::currentFormChunk (
+        crafted::songFile ("{\"name\": \"crafted\"}", { { "noise.bin", noiseOf ((size_t) 75 << 20) } }, 0))));
 }
 
 /** Reads each file with `read` once an iteration; reports the slowest single read. */
@@ -103,6 +134,8 @@ BENCHMARK (BM_ManyReferences)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ManySiblings)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ValueOf100MBBesideTheSong)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SongOf100MBInTheChunk)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SessionFileWithValueOf100MB)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SessionFileWithSongOf100MB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CraftedSongFiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CraftedInstrumentFiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_XmWithZeroSampleHeaderSizes)->Unit (benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,14 @@ std::size_t referenceLength (std::string_view text, std::size_t at)
 
 constexpr auto npos = std::string_view::npos;
 
+/** Whether the eight bytes at `text` are all ASCII. */
+bool areAscii (const char* text) noexcept
+{
+    std::uint64_t eight = 0;
+    std::memcpy (&eight, text, sizeof (eight));
+    return (eight & 0x8080808080808080u) == 0;
+}
+
 /** Whether the first `size` bytes are UTF-8 as a writer makes it: each character in its shortest
     form. The framework's decoder also reads a longer form and makes of it the character it spells,
     so that two bytes can stand for a '<', a '&' or a quote this scan never sees as one. */
@@ -56,6 +65,12 @@ bool isShortestFormUtf8 (const char* text, std::size_t size)
 {
     for (std::size_t at = 0; at < size;)
     {
+        // Eight plain ASCII bytes at a time: a session's song is a value of hundreds of megabytes.
+        if (size - at >= 8 && areAscii (text + at))
+        {
+            at += 8;
+            continue;
+        }
         const auto lead = static_cast<unsigned char> (text[at]);
         if (lead < 0x80)
         {
@@ -128,10 +143,13 @@ public:
         return largeValueName.empty() || name == largeValueName;
     }
 
-    bool value (std::string_view name, std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
+    bool value (std::string_view name, std::size_t start, std::uint64_t bytes, std::uint64_t referencesInIt) noexcept
     {
-        if (mayBeLarge (name))
-            largestValue = std::max (largestValue, bytes);
+        if (mayBeLarge (name) && bytes >= largestValue)
+        {
+            largestValue = bytes;
+            largest = { start, start + (std::size_t) bytes };
+        }
         referenceWork += referencesInIt * bytes;
         return referenceWork <= maxXmlReferenceWork;
     }
@@ -142,6 +160,10 @@ public:
     {
         return textBytes - std::min (textBytes, largestValue) <= maxXmlBytesBesidesLargestValue;
     }
+
+    /** Where the largest value of the name that may be large stands, the last of equals; (0, 0)
+        while there is none. */
+    PlainXmlSpan largest;
 
 private:
     std::string_view largeValueName;
@@ -175,7 +197,7 @@ std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view na
             return npos;
         ++references;
     }
-    if (! tally.value (name, value.size(), references))
+    if (! tally.value (name, at + 1, value.size(), references))
         return npos;
     return at + 1 + end;
 }
@@ -228,7 +250,7 @@ std::size_t scanClosingTag (std::string_view xml, std::size_t at)
 /** The length of the text as the parser reads it (up to a zero byte or its size) when it is plain
     XML within the bounds, else npos. One pass that stops at the first bound passed: a text of a
     hundred megabytes that passes one early costs no more than its first few. */
-std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName)
+std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue)
 {
     const std::string_view xml (text, std::min (size, (std::size_t) INT_MAX));
 
@@ -299,19 +321,21 @@ std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view
     if ((at == xml.size() && size > xml.size()) || ! tally.fits (at)
         || ! isShortestFormUtf8 (xml.data(), at))
         return npos;
+    if (largestValue != nullptr)
+        *largestValue = tally.largest;
     return at;
 }
 } // namespace
 
-bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName)
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue)
 {
-    return plainXmlLength (text, size, largeValueName) != npos;
+    return plainXmlLength (text, size, largeValueName, largestValue) != npos;
 }
 
 std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName,
                                                  bool* refusedAtTheDoor)
 {
-    const auto length = plainXmlLength (text, size, largeValueName);
+    const auto length = plainXmlLength (text, size, largeValueName, nullptr);
     if (refusedAtTheDoor != nullptr)
         *refusedAtTheDoor = length == npos;
     if (length == npos)

@@ -47,6 +47,12 @@ constexpr std::uint64_t maxXmlReferenceWork = std::uint64_t (64) << 20;
     file's own limits bound. */
 constexpr std::uint64_t maxXmlBytesBesidesLargestValue = std::uint64_t (16) << 20;
 
+/** Where a value stands in a text: the index of its first byte and of its closing quote. */
+struct PlainXmlSpan
+{
+    std::size_t start = 0, end = 0;
+};
+
 /** Whether UTF-8 text is XML as the framework's writer makes it, within the bounds above: whole
     UTF-8 with no document type, entity declaration or other "<!" than comments and character data,
     no entity but the five predefined ones and numbered characters, tags of names, whitespace and
@@ -54,8 +60,11 @@ constexpr std::uint64_t maxXmlBytesBesidesLargestValue = std::uint64_t (16) << 2
     starts (the parser never finishes one among an element's children), no nesting deeper than
     maxXmlDepth. `largeValueName` names the attribute whose value may be the one large value
     (a state chunk's "quorBlob"); any attribute's when it is empty. The text ends at its size or
-    at a zero byte. */
-bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName = {});
+    at a zero byte. When it passes and `largestValue` is given, it is set to where the largest
+    value of that name stands (the last of equals; (0, 0) for a text with none), found by the
+    same scan: the caller need not look for it again in a text of hundreds of megabytes. */
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName = {},
+                 PlainXmlSpan* largestValue = nullptr);
 
 /** The document element of `text` when isPlainXml lets it through and it parses; else null, with
     `refusedAtTheDoor` (when given) set when it was isPlainXml that refused it. The text is scanned

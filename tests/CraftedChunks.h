@@ -4,6 +4,8 @@
 
 #include "core/QuorNoteAudioProcessor.h"
 
+#include <string>
+
 namespace crafted
 {
 
@@ -29,6 +31,35 @@ inline juce::MemoryBlock xmlChunk (const juce::String& text)
     out << text;
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+/** QuorStation's settings file as the framework's writer makes it of these values; empty when it
+    could not be written. */
+inline std::string settingsFileOf (const juce::StringPairArray& values)
+{
+    juce::TemporaryFile temporary (".settings");
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = -1;
+        juce::PropertiesFile settings (temporary.getFile(), options);
+        for (const auto& key : values.getAllKeys())
+            settings.setValue (key, values[key]);
+        if (! settings.save())
+            return {};
+    }
+    return temporary.getFile().loadFileAsString().toStdString();
+}
+
+/** The settings file QuorStation keeps with `chunk` as its session, and one more value when given. */
+inline std::string sessionFileOf (const juce::MemoryBlock& chunk, const juce::String& extraKey = {}, const juce::String& extraValue = {})
+{
+    juce::StringPairArray values;
+    values.set ("filterState", chunk.toBase64Encoding());
+    values.set ("shouldMuteInput", "1");
+    if (extraKey.isNotEmpty())
+        values.set (extraKey, extraValue);
+    return settingsFileOf (values);
 }
 
 /** Documents that take the framework's XML parser down: an entity that refers to itself (68 bytes

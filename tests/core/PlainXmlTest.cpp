@@ -53,6 +53,33 @@ TEST (PlainXml, BrokenUtf8IsRefusedWhereverItStands)
     EXPECT_TRUE (plain ("<a x=\"\xf0\x9f\x98\x80\xed\x9f\xbf\xf4\x8f\xbf\xbf\"/>"));
 }
 
+TEST (PlainXml, BrokenUtf8AfterAnyRunOfAsciiIsRefused)
+{
+    // ASCII is passed over eight bytes at a time: a broken character is found at any place in the run.
+    for (std::size_t run = 0; run < 20; ++run)
+    {
+        const std::string ascii (run, 'a');
+        EXPECT_FALSE (plain ("<a x=\"" + ascii + "\xc3" + ascii + "\"/>")) << run;
+        EXPECT_TRUE (plain ("<a x=\"" + ascii + "\xc3\xa9" + ascii + "\"/>")) << run;
+    }
+}
+
+TEST (PlainXml, TheDoorSaysWhereTheLargestValueOfTheNameStands)
+{
+    const std::string text = "<a x=\"123456789\" song=\"abc\"><b song='abcdef'/><b song=\"ab\"/></a>";
+    formats::PlainXmlSpan span;
+    ASSERT_TRUE (formats::isPlainXml (text.data(), text.size(), "song", &span));
+    EXPECT_EQ (text.substr (span.start, span.end - span.start), "abcdef");
+    EXPECT_EQ (text[span.end], '\'');
+
+    ASSERT_TRUE (formats::isPlainXml (text.data(), text.size(), {}, &span));
+    EXPECT_EQ (text.substr (span.start, span.end - span.start), "123456789");
+
+    ASSERT_TRUE (formats::isPlainXml (text.data(), text.size(), "other", &span));
+    EXPECT_EQ (span.start, 0u);
+    EXPECT_EQ (span.end, 0u);
+}
+
 TEST (PlainXml, ACharacterSpeltLongerThanItsShortestFormIsRefused)
 {
     // The framework's decoder reads these as the '&', '<' and '"' they spell: a reference, a tag

@@ -2,38 +2,18 @@
 // framework's own writer makes, with a good session or a crafted one in place of it.
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/SessionFileCheck.h"
+#include "formats/PlainXml.h"
 
 #include "CraftedChunks.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
-/** The settings file the framework's writer makes of these values, as QuorStation keeps them. */
-std::string settingsFileOf (const juce::StringPairArray& values)
-{
-    juce::TemporaryFile temporary (".settings");
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = -1;
-        juce::PropertiesFile settings (temporary.getFile(), options);
-        for (const auto& key : values.getAllKeys())
-            settings.setValue (key, values[key]);
-        EXPECT_TRUE (settings.save());
-    }
-    return temporary.getFile().loadFileAsString().toStdString();
-}
-
-std::string sessionFileOf (const juce::MemoryBlock& chunk, const juce::String& extraKey = {}, const juce::String& extraValue = {})
-{
-    juce::StringPairArray values;
-    values.set ("filterState", chunk.toBase64Encoding());
-    values.set ("shouldMuteInput", "1");
-    if (extraKey.isNotEmpty())
-        values.set (extraKey, extraValue);
-    return settingsFileOf (values);
-}
+using crafted::sessionFileOf;
+using crafted::settingsFileOf;
 
 juce::MemoryBlock goodChunk()
 {
@@ -104,4 +84,28 @@ TEST (SessionFileCheck, AFileBesideItsSessionIsReadByTheDoorsRules)
     EXPECT_EQ (core::whySettingsFileUnreadable (withSetup), "it is damaged");
     // Cut short.
     EXPECT_EQ (core::whySettingsFileUnreadable (file.substr (0, file.size() / 2)), "it is damaged");
+}
+
+TEST (SessionFileCheck, ASessionLongerThanTheDoorLetsBesideTheSongPassesOnlyWithTheSongThatLong)
+{
+    // The session is looked over as it is decoded, and refused as soon as its one large value is
+    // plainly not the song: wherever the song and the large value stand and however the song is
+    // quoted, the answer is the door's own.
+    const std::string large (formats::maxXmlBytesBesidesLargestValue + 1024, 'x');
+    struct Case { std::string text; bool passes; };
+    const Case cases[] = {
+        { "<QUORNOTE_STATE quorBlob=\"" + large + "\"/>", true },
+        { "<QUORNOTE_STATE v=\"1\"\tquorBlob = '" + large + "'><a/></QUORNOTE_STATE>", true },
+        // A value that reads "quorBlob=" and closes with the quote the song holds.
+        { "<QUORNOTE_STATE a='quorBlob=' quorBlob=\"" + large.substr (0, 100) + "'" + large + "\"/>", true },
+        { "<QUORNOTE_STATE junk=\"" + large + "\" quorBlob=\"AAAA\"/>", false },
+        { "<QUORNOTE_STATE quorBlob=\"AAAA\" junk=\"" + large + "\"/>", false },
+        { "<QUORNOTE_STATE quorBlob=\"" + large.substr (0, 100) + "\">" + large + "</QUORNOTE_STATE>", false },
+        { "<QUORNOTE_STATE quorBlob=\"" + large.substr (0, 100) + "<" + large + "\"/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = sessionFileOf (crafted::xmlChunk (juce::String::fromUTF8 (c.text.data(), (int) c.text.size())));
+        EXPECT_EQ (core::whySettingsFileUnreadable (file), c.passes ? "" : "its session is damaged") << c.text.substr (0, 40);
+    }
 }

@@ -1,6 +1,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 
 #include "edits/PatternCommands.h"
+#include "core/Base64Text.h"
 #include "core/SessionFileCheck.h"
 #include "core/StateKeys.h"
 #include "formats/FileProblems.h"
@@ -953,11 +954,7 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
 
     // The song's bytes are kept for the next hand-back; the text they came in goes before they are read.
     auto decoded = std::make_shared<juce::MemoryBlock>();
-    bool decodedWhole = false;
-    {
-        juce::MemoryOutputStream out (*decoded, false);
-        decodedWhole = juce::Base64::convertFromBase64 (out, blob);
-    }
+    const bool decodedWhole = core::readBase64 (blob.toRawUTF8(), blob.getNumBytesAsUTF8(), *decoded);
     blob = {};
     if (decodedWhole && decoded->getSize() > 0)
         loadSongFromBytes (decoded->getData(), decoded->getSize(), decoded, mark);

@@ -155,6 +155,29 @@ TEST (SongEncodedOnce, RestoringAndHandingBackPeaksAtAboutTheDecodedSong)
     EXPECT_LT ((double) peak, 1.25 * decoded) << "peak " << peak / (1 << 20) << " MB";
 }
 
+TEST (SongEncodedOnce, AnUnchangedSongIsHandedBackHoldingItsTextOnceInTheChunk)
+{
+    if (! alloccount::countsHere)
+        GTEST_SKIP() << "the sanitizer's allocator counts nothing here";
+
+    // Noise packs to nothing: the chunk is about four thirds of the song file's 16 MB of audio.
+    QuorNoteAudioProcessor processor;
+    processor.setSong (songWithNoise (1 << 21), false);
+    const auto first = handBack (processor);
+
+    // The kept bytes go into the chunk as text once; no copy of that text is made on the way.
+    juce::MemoryBlock second;
+    std::int64_t peak = 0;
+    {
+        alloccount::Scope counting;
+        processor.getStateInformation (second);
+        peak = counting.peakBytes();
+    }
+    EXPECT_TRUE (second == first);
+    EXPECT_GT (second.getSize(), (size_t) 8 << 20);
+    EXPECT_LT ((double) peak, 1.05 * (double) second.getSize() + (1 << 20)) << "peak " << peak / (1 << 20) << " MB";
+}
+
 TEST (SongEncodedOnce, RunningOutOfMemoryInAWriterIsARefusalWithAMessage)
 {
     if (! alloccount::countsHere)

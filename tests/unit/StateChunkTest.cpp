@@ -2,6 +2,8 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "edits/PatternCommands.h"
 #include "ProcessorInternals.h"
+#include "core/Base64Text.h"
+#include "core/StateChunkWrite.h"
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -685,4 +689,133 @@ TEST (StateChunk, ASongLackingAnEntryIsRestoredAndWhatItLacksIsSaidAsFromItsFile
     processor.setStateInformation (whole.getData(), (int) whole.getSize());
     EXPECT_EQ (processor.getStateRestoreNote(), "");
     EXPECT_EQ (processor.getSong().instruments.back().samples.at (0).getNumFrames(), 64);
+}
+
+TEST (StateChunk, IsByteForByteWhatTheFrameworksWriterMakesOfTheSameSettingsAndSong)
+{
+    TempSongFolder temp;
+    // Every kind of character the framework's writer spells out: quotes, '&', '<', '>', tabs and
+    // line breaks, characters beyond ASCII (two, three and four bytes in UTF-8).
+    const auto awkward = juce::String::fromUTF8 ("\"quoted\" & <tagged> 'it's' caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x8e\xb5\tnext\r\nline");
+    const auto file = temp.dir.getChildFile (juce::String::fromUTF8 ("a \"b\" & <c> caf\xc3\xa9.quor"));
+    const auto song = editedSong();
+    juce::String error;
+    ASSERT_TRUE (formats::saveSongFile (song, file, error)) << error;
+    juce::MemoryBlock songFile;
+    ASSERT_TRUE (file.loadFileAsData (songFile));
+
+    juce::ValueTree settings (core::stateKeys::QUORNOTE_STATE);
+    settings.setProperty (core::stateKeys::theme, 2, nullptr);
+    settings.setProperty (core::stateKeys::lastSeenVersion, awkward, nullptr);
+    settings.setProperty (core::stateKeys::splitRatio, 0.35, nullptr);
+    settings.setProperty (core::stateKeys::songFile, file.getFullPathName(), nullptr);
+    juce::ValueTree parameter ("PARAM");
+    parameter.setProperty ("id", "sliceSensitivity", nullptr);
+    parameter.setProperty ("value", 0.25f, nullptr);
+    settings.appendChild (parameter, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::MemoryBlock> song;
+        bool saved;
+    };
+    // Besides the song, runs of bytes of each length Base64 ends differently.
+    const Case cases[] = {
+        { "no song", std::nullopt, false },
+        { "an empty song", juce::MemoryBlock(), false },
+        { "one byte", juce::MemoryBlock ("\xff", 1), false },
+        { "two bytes", juce::MemoryBlock ("\xfb\xef", 2), true },
+        { "three bytes", juce::MemoryBlock ("\x00\x10\x83", 3), false },
+        { "the song", songFile, false },
+        { "the song, saved", songFile, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::shared_ptr<core::SongWrite> songWrite;
+        if (c.song.has_value())
+        {
+            core::KeptSong kept;
+            kept.version = { 7, 1, 0, 0 };
+            kept.bytes = std::make_shared<const juce::MemoryBlock> (*c.song);
+            songWrite = std::make_shared<core::SongWrite> (song, kept.version, kept);
+        }
+        core::StateChunkWrite write (settings.createCopy(), songWrite, file, c.saved);
+        juce::MemoryBlock chunk;
+        write.make (chunk);
+        EXPECT_EQ (write.getProblem(), "");
+
+        // The framework's own route: the song's text set on the settings, its mark after it.
+        auto expected = settings.createCopy();
+        if (c.song.has_value())
+        {
+            expected.setProperty (core::stateKeys::quorBlob, juce::Base64::toBase64 (c.song->getData(), c.song->getSize()), nullptr);
+            if (c.saved)
+                expected.setProperty (core::stateKeys::songSaved, core::songFingerprint (c.song->getData(), c.song->getSize()), nullptr);
+        }
+        juce::MemoryBlock frameworks;
+        juce::AudioProcessor::copyXmlToBinary (*expected.createXml(), frameworks);
+        EXPECT_EQ (chunk.getSize(), frameworks.getSize());
+        EXPECT_TRUE (chunk == frameworks);
+    }
+
+    // The processor reads the chunk back: settings, parameter, song and the file it is saved in.
+    core::KeptSong kept;
+    kept.version = { 7, 1, 0, 0 };
+    kept.bytes = std::make_shared<const juce::MemoryBlock> (songFile);
+    core::StateChunkWrite write (settings.createCopy(), std::make_shared<core::SongWrite> (song, kept.version, kept), file, true);
+    juce::MemoryBlock chunk;
+    write.make (chunk);
+    QuorNoteAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (restored.getStateRestoreProblem(), "");
+    EXPECT_EQ (restored.getTheme(), 2);
+    EXPECT_EQ (restored.getLastSeenVersion(), awkward);
+    EXPECT_NEAR (restored.getSliceSensitivity(), 0.25f, 1e-6);
+    EXPECT_EQ (restored.getSong().name, "Chunked");
+    EXPECT_EQ (restored.getSong().patterns[0].getCell (3, 1).note, 48);
+    ASSERT_EQ (restored.getSong().instruments.size(), 1u);
+    EXPECT_EQ (restored.getSong().instruments[0].samples[0].getNumFrames(), 4u);
+    EXPECT_EQ (restored.getSongFile(), file);
+    EXPECT_FALSE (restored.isSongChangedSinceSaved());
+}
+
+TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
+{
+    // What the writer makes, and what a host's project may hold instead: '=' inside the text, a
+    // group cut short, characters of no alphabet, a line break.
+    const char* const texts[] = { "", "QQ==", "QUI=", "QUJD", "/+9aZQ==", "QQ==QUJD", "QUI=QQ==", "QQ=A", "Q===",
+                                  "=QUJ", "QUJ", "QUJDR", "QU D", "QUJD\nQUJD", "QU-D", "QUJ\xc3\xa9" };
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        juce::MemoryBlock frameworks;
+        bool frameworksWhole = false;
+        {
+            juce::MemoryOutputStream out (frameworks, false);
+            frameworksWhole = juce::Base64::convertFromBase64 (out, juce::String::fromUTF8 (text));
+        }
+        juce::MemoryBlock ours;
+        EXPECT_EQ (core::readBase64 (text, std::strlen (text), ours), frameworksWhole);
+        if (frameworksWhole)
+            EXPECT_TRUE (ours == frameworks);
+        else
+            EXPECT_EQ (ours.getSize(), 0u);
+    }
+
+    // Written and read again, every length of every byte.
+    juce::MemoryBlock bytes (256 * 3);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        bytes[i] = (char) (i * 7 + i / 256);
+    for (const auto size : { 0, 1, 2, 3, 4, 5, 255, 256, 767, 768 })
+    {
+        std::string text (core::base64Length ((size_t) size), '?');
+        core::writeBase64 (bytes.getData(), (size_t) size, text.data());
+        EXPECT_EQ (juce::String (text), juce::Base64::toBase64 (bytes.getData(), (size_t) size)) << size;
+        juce::MemoryBlock back;
+        ASSERT_TRUE (core::readBase64 (text.data(), text.size(), back)) << size;
+        EXPECT_TRUE (back == juce::MemoryBlock (bytes.getData(), (size_t) size)) << size;
+    }
 }

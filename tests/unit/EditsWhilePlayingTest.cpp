@@ -57,6 +57,13 @@ struct Playing
         state.playing = true;
         state.sequenceSlot = slot;
         state.row = row;
+        follow();
+    }
+
+    /** The transport poll and the grid's tick run now, as their timers would at any moment: the view
+        has followed the song before a test looks at where it is. */
+    void follow()
+    {
         inside (editor()).transportPoll.timerCallback();
         grid().timerCallback();
         h.pump();
@@ -412,6 +419,9 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
             ASSERT_EQ (t.grid().getPatternIndex(), moment.aimedSlot);
             const auto answer = route.open (t);
             moment.happen (t);
+            // On a slow build the grid's own timer can follow the song only while the answer is
+            // handled: the view is where the song took it before the answer comes.
+            t.follow();
             const auto before = byName (t.song().patterns);
             const int view = t.grid().getPatternIndex();
             inside (t.grid()).statusText = {};

@@ -235,9 +235,10 @@ quorstation_save_shot() {
 # where the system has no chooser program) as a user would: once it shows, types the full path
 # (its file-name box holds the keys from the start, no click first) and Return, which chooses it.
 quorstation_choose_file() {
-    "$work/xwindow_tool" wait 30 "$1" > /dev/null || { echo "no chooser \"$1\""; exit 1; }
+    # Generous: under the sanitizers a loaded machine takes tens of seconds to build a chooser.
+    "$work/xwindow_tool" wait 90 "$1" > /dev/null || { echo "no chooser \"$1\""; exit 1; }
     quorstation_keys "steady:0,0,300,200 text:$2 Return" "$1"
-    "$work/xwindow_tool" gone 30 "$1" || { echo "the chooser \"$1\" stayed open"; quorstation_keep_shots; exit 1; }
+    "$work/xwindow_tool" gone 90 "$1" || { echo "the chooser \"$1\" stayed open"; quorstation_keep_shots; exit 1; }
     # A window manager hands the main window the focus back; without one, the script does, as a
     # user's click would. The user's next key comes once the editor has settled.
     "$work/xwindow_tool" wm 0 2> /dev/null || "$work/xwindow_tool" focus QuorStation

@@ -540,7 +540,8 @@ TEST (Vst3Plugin, DamagedAndHostileSongsInStateChunksLeaveThePreviousSongPlaying
     const auto folder = juce::File::createTempFile ("crafted");
     juce::ChildProcess tool;
     ASSERT_TRUE (tool.start (juce::StringArray { QUOR_STATE_CHUNK_TOOL, "--crafted", folder.getFullPathName() }, 0));
-    ASSERT_TRUE (tool.waitForProcessToFinish (120000));
+    // Generous: a sanitized build makes the crafted songs several times slower.
+    ASSERT_TRUE (tool.waitForProcessToFinish (600000));
     ASSERT_EQ (tool.getExitCode(), 0u);
     juce::StringArray list;
     list.addLines (folder.getChildFile ("crafted.txt").loadFileAsString());
@@ -676,6 +677,9 @@ TEST (Vst3Plugin, AStateHoldingA512MegabyteSampleIsHandedBackWithItsSong)
 // under a 3 GiB address limit the host lives and keeps the song.
 TEST (Vst3Plugin, FourSamplesOfOne256MegabyteEntryAreHandedBackUnderA3GiBLimit)
 {
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitized host maps more than the address limit for its shadow memory alone";
+#endif
     const auto round = stateRound ({ "--silence", "256", "4" }, 3072);
     ASSERT_TRUE (round.containsKey ("handed")) << round.getDescription();
     EXPECT_TRUE (round["handed"].endsWith ("song yes")) << round["handed"];

@@ -336,8 +336,11 @@ TEST (FileChooserOnDesktop, TheExportChooserRefusesADeviceAndAsksOnlyAboutTheFil
     ASSERT_NE (refusal, nullptr);
     EXPECT_EQ (refusal->getDescription(), "Export audio to. /dev/zero is a device, not an audio file.");
     refusal->exitModalState (1);
-    chooser.h.pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == chooser.window(); });
+    // The keys come back to the chooser's name box once the display gives its window the focus
+    // again, which a busy machine does some time after the notice has gone.
+    chooser.h.pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == chooser.window() && chooser.keyHolder() != nullptr; });
     ASSERT_NE (chooser.window(), nullptr);
+    ASSERT_NE (chooser.keyHolder(), nullptr);
 
     // take.mp3 would be written as take.wav: the question names take.wav, and the answer is take.wav.
     chooser.keyHolder()->selectAll();

@@ -1,6 +1,7 @@
 // The editor's file actions run on real files through the real readers and writers: songs opened
 // and saved, modules and instruments imported, folders of samples, file drops and the main menu.
 // Choosers are answered by calling their result handlers.
+#include "CraftedChunks.h"
 #include "CraftedFiles.h"
 #include "EditorFileInternals.h"
 #include "TempFolder.h"
@@ -238,6 +239,49 @@ TEST_F (FileActions, AFileWithoutAnEntryItCallsForOpensAndTheStatusLineNamesIt)
         EXPECT_EQ (inside (editor()).statusMessage, c.said);
         EXPECT_EQ (song().instruments.back().samples[0].frames.empty(), c.said.isNotEmpty());
     }
+}
+
+TEST_F (FileActions, ASongTheHostHandsBackWithoutAnEntryIsNamedOnTheStatusLine)
+{
+    // The host's saved state of a song whose archive lost a sample's audio: said once when the
+    // host restores it with the editor open, and once more when the editor opens after it.
+    song().instruments.push_back (instrumentNamed ("Kick"));
+    h.processor.publishSong();
+    const auto number = instrumentCount();
+    const auto saved = temp.dir.getChildFile ("kit.quor");
+    saveTo (saved);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (saved.loadFileAsData (bytes));
+    const auto sampleEntry = "instruments/" + formats::padEntryNumber (number) + "/0.wav";
+    const auto lacking = crafted::currentFormChunk (crafted::rezipped (bytes, [&] (const juce::String& name)
+                                                                       { return name == sampleEntry ? juce::String() : name; }));
+    const auto whole = crafted::currentFormChunk (bytes);
+    const auto said = "The song opened without " + sampleEntry + " (sample 0 \"Kick\" of instrument " + juce::String (number) + " has no audio).";
+
+    inside (editor()).clearStatusMessage();
+    h.processor.setStateInformation (lacking.getData(), (int) lacking.getSize());
+    inside (editor()).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (editor()).statusMessage, said);
+    ASSERT_EQ (instrumentCount(), number);
+    EXPECT_TRUE (song().instruments.back().samples[0].frames.empty());
+
+    // Told once: the next polls leave a cleared line cleared.
+    inside (editor()).clearStatusMessage();
+    inside (editor()).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (editor()).statusMessage, "");
+
+    // The editor a host opens after the restore tells it again.
+    h.close();
+    h.open();
+    inside (editor()).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (editor()).statusMessage, said);
+
+    // The whole song restored after it says nothing.
+    inside (editor()).clearStatusMessage();
+    h.processor.setStateInformation (whole.getData(), (int) whole.getSize());
+    inside (editor()).syncSettingsFromProcessor();
+    EXPECT_EQ (inside (editor()).statusMessage, "");
+    EXPECT_FALSE (song().instruments.back().samples[0].frames.empty());
 }
 
 TEST_F (FileActions, SaveAfterNewAsksForAFileAndSaveAsSettlesTheExtension)

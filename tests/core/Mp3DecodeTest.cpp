@@ -45,18 +45,24 @@ juce::File writeToneWav (const juce::File& file, const Tone& tone, int frames)
     return file;
 }
 
-bool runLame (const juce::StringArray& options, const juce::File& from, const juce::File& to)
+/** Runs Debian's lame (layer III) or twolame (layer II) on `from`; false when it is not there or fails. */
+bool runEncoder (const juce::String& program, const juce::StringArray& options, const juce::File& from, const juce::File& to)
 {
     to.deleteFile();
-    juce::StringArray command { "lame", "--quiet" };
+    juce::StringArray command { program, "--quiet" };
     command.addArray (options);
     command.add (from.getFullPathName());
     command.add (to.getFullPathName());
-    juce::ChildProcess lame;
-    if (! lame.start (command))
+    juce::ChildProcess encoder;
+    if (! encoder.start (command))
         return false;
-    lame.waitForProcessToFinish (30000);
-    return lame.getExitCode() == 0 && to.existsAsFile();
+    encoder.waitForProcessToFinish (30000);
+    return encoder.getExitCode() == 0 && to.existsAsFile();
+}
+
+bool runLame (const juce::StringArray& options, const juce::File& from, const juce::File& to)
+{
+    return runEncoder ("lame", options, from, to);
 }
 
 /** The file encoded by Debian's lame as a user's encoder would (its defaults). */
@@ -272,36 +278,46 @@ TEST (Mp3Decode, DamagedFramesDecodeOrAreRefusedWithoutOverrunning)
 namespace
 {
 /** The tone encoded by lame with its defaults, or an empty block when lame could not run. */
-juce::MemoryBlock lameEncoded (TempFolder& temp, const Tone& tone, double seconds, const juce::StringArray& options = {})
+juce::MemoryBlock encoded (const juce::String& program, TempFolder& temp, const Tone& tone, double seconds, const juce::StringArray& options = {})
 {
     const auto mp3 = temp.file ("part.mp3");
     juce::MemoryBlock bytes;
-    if (runLame (options, writeToneWav (temp.file ("part.wav"), tone, (int) (seconds * tone.rate)), mp3))
+    if (runEncoder (program, options, writeToneWav (temp.file ("part.wav"), tone, (int) (seconds * tone.rate)), mp3))
         mp3.loadFileAsData (bytes);
     return bytes;
+}
+
+juce::MemoryBlock lameEncoded (TempFolder& temp, const Tone& tone, double seconds, const juce::StringArray& options = {})
+{
+    return encoded ("lame", temp, tone, seconds, options);
 }
 } // namespace
 
 TEST (Mp3Decode, FilesJoinedEndToEndDecodeWholeAtTheFirstPartsRateAndChannels)
 {
-    // Two lame files joined as `cat` joins them: the second part at another rate and channel count.
+    // Two files joined as `cat` joins them: the second part at another rate and channel count, or
+    // in another layer (lame writes layer III, twolame layer II).
     TempFolder temp;
     // A stereo part that follows a mono one is mixed down: its channels carry one tone.
     const Tone stereo44 { 2, 44100.0, { 440.0, 660.0 } }, mono22 { 1, 22050.0, { 330.0, 0.0 } },
-        stereo44OneTone { 2, 44100.0, { 550.0, 550.0 } };
+        stereo44OneTone { 2, 44100.0, { 550.0, 550.0 } }, stereo32 { 2, 32000.0, { 500.0, 770.0 } };
     struct Case
     {
         Tone first, second;
         double firstSeconds, secondSeconds;
+        const char* secondEncoder;
     };
-    const Case cases[] = { { stereo44, mono22, 2.0, 10.0 }, { mono22, stereo44OneTone, 2.0, 3.0 } };
+    const Case cases[] = { { stereo44, mono22, 2.0, 10.0, "lame" },
+                           { mono22, stereo44OneTone, 2.0, 3.0, "lame" },
+                           { stereo44, stereo44, 2.0, 3.0, "twolame" },
+                           { stereo44, stereo32, 2.0, 3.0, "twolame" } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.first.rate) + " Hz, then " + juce::String (c.second.rate) + " Hz");
+        SCOPED_TRACE (juce::String (c.first.rate) + " Hz, then " + juce::String (c.second.rate) + " Hz from " + c.secondEncoder);
         auto joined = lameEncoded (temp, c.first, c.firstSeconds);
-        const auto second = lameEncoded (temp, c.second, c.secondSeconds);
+        const auto second = encoded (c.secondEncoder, temp, c.second, c.secondSeconds);
         if (joined.isEmpty() || second.isEmpty())
-            GTEST_SKIP() << "lame is not installed";
+            GTEST_SKIP() << "lame or twolame is not installed";
         joined.append (second.getData(), second.getSize());
         const auto file = temp.file ("joined.mp3");
         ASSERT_TRUE (file.replaceWithData (joined.getData(), joined.getSize()));

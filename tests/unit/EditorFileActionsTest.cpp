@@ -125,6 +125,26 @@ struct FileActions : ::testing::Test
         ASSERT_TRUE (h.processor.saveSongFile (file, error)) << error;
     }
 
+    /** The song with "Kick" added as its last instrument, saved as kit.quor; what names the
+        Kick's audio in that file, and what a song opened without that entry says. */
+    struct Kit
+    {
+        juce::File file;
+        int number;
+        juce::String sampleEntry, openedWithoutIt;
+    };
+    Kit saveKit()
+    {
+        song().instruments.push_back (instrumentNamed ("Kick"));
+        h.processor.publishSong();
+        const auto number = instrumentCount();
+        const auto file = temp.dir.getChildFile ("kit.quor");
+        saveTo (file);
+        const auto entry = "instruments/" + formats::padEntryNumber (number) + "/0.wav";
+        return { file, number, entry,
+                 "The song opened without " + entry + " (sample 0 \"Kick\" of instrument " + juce::String (number) + " has no audio)." };
+    }
+
     void fillInstruments (int count)
     {
         while (instrumentCount() < count)
@@ -178,11 +198,9 @@ TEST_F (FileActions, AFileWithoutAnEntryItCallsForOpensAndTheStatusLineNamesIt)
 {
     // A song and an instrument saved here, whose archives a zip tool wrote again: once with
     // backslashes in the names, once without the audio of a sample.
-    song().instruments.push_back (instrumentNamed ("Kick"));
-    h.processor.publishSong();
-    const auto number = instrumentCount();
-    const auto saved = temp.dir.getChildFile ("kit.quor");
-    saveTo (saved);
+    const auto kit = saveKit();
+    const auto number = kit.number;
+    const auto& saved = kit.file;
     juce::String error;
     const auto instrumentFile = temp.dir.getChildFile ("snare.quorinst");
     ASSERT_TRUE (formats::saveInstrumentFile (instrumentNamed ("Snare"), instrumentFile, error)) << error;
@@ -198,7 +216,6 @@ TEST_F (FileActions, AFileWithoutAnEntryItCallsForOpensAndTheStatusLineNamesIt)
     };
     const auto backslashes = [] (const juce::String& name) { return name.replaceCharacter ('/', '\\'); };
     const auto without = [] (const juce::String& entry) { return [entry] (const juce::String& name) { return name == entry ? juce::String() : name; }; };
-    const auto sampleEntry = "instruments/" + formats::padEntryNumber (number) + "/0.wav";
 
     struct Case
     {
@@ -207,8 +224,7 @@ TEST_F (FileActions, AFileWithoutAnEntryItCallsForOpensAndTheStatusLineNamesIt)
     };
     const Case songs[] = {
         { rezip (saved, "backslashes.quor", backslashes), {} },
-        { rezip (saved, "lacking.quor", without (sampleEntry)),
-          "The song opened without " + sampleEntry + " (sample 0 \"Kick\" of instrument " + juce::String (number) + " has no audio)." },
+        { rezip (saved, "lacking.quor", without (kit.sampleEntry)), kit.openedWithoutIt },
     };
     for (const auto& c : songs)
     {
@@ -245,24 +261,18 @@ TEST_F (FileActions, ASongTheHostHandsBackWithoutAnEntryIsNamedOnTheStatusLine)
 {
     // The host's saved state of a song whose archive lost a sample's audio: said once when the
     // host restores it with the editor open, and once more when the editor opens after it.
-    song().instruments.push_back (instrumentNamed ("Kick"));
-    h.processor.publishSong();
-    const auto number = instrumentCount();
-    const auto saved = temp.dir.getChildFile ("kit.quor");
-    saveTo (saved);
+    const auto kit = saveKit();
     juce::MemoryBlock bytes;
-    ASSERT_TRUE (saved.loadFileAsData (bytes));
-    const auto sampleEntry = "instruments/" + formats::padEntryNumber (number) + "/0.wav";
+    ASSERT_TRUE (kit.file.loadFileAsData (bytes));
     const auto lacking = crafted::currentFormChunk (crafted::rezipped (bytes, [&] (const juce::String& name)
-                                                                       { return name == sampleEntry ? juce::String() : name; }));
+                                                                       { return name == kit.sampleEntry ? juce::String() : name; }));
     const auto whole = crafted::currentFormChunk (bytes);
-    const auto said = "The song opened without " + sampleEntry + " (sample 0 \"Kick\" of instrument " + juce::String (number) + " has no audio).";
 
     inside (editor()).clearStatusMessage();
     h.processor.setStateInformation (lacking.getData(), (int) lacking.getSize());
     inside (editor()).syncSettingsFromProcessor();
-    EXPECT_EQ (inside (editor()).statusMessage, said);
-    ASSERT_EQ (instrumentCount(), number);
+    EXPECT_EQ (inside (editor()).statusMessage, kit.openedWithoutIt);
+    ASSERT_EQ (instrumentCount(), kit.number);
     EXPECT_TRUE (song().instruments.back().samples[0].frames.empty());
 
     // Told once: the next polls leave a cleared line cleared.
@@ -274,7 +284,7 @@ TEST_F (FileActions, ASongTheHostHandsBackWithoutAnEntryIsNamedOnTheStatusLine)
     h.close();
     h.open();
     inside (editor()).syncSettingsFromProcessor();
-    EXPECT_EQ (inside (editor()).statusMessage, said);
+    EXPECT_EQ (inside (editor()).statusMessage, kit.openedWithoutIt);
 
     // The whole song restored after it says nothing.
     inside (editor()).clearStatusMessage();

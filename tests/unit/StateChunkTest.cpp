@@ -784,6 +784,10 @@ TEST (StateChunk, IsByteForByteWhatTheFrameworksWriterMakesOfTheSameSettingsAndS
 
 TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
 {
+    // The framework's own comparison hands memcmp the null data of two empty blocks.
+    const auto sameBytes = [] (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    { return a.getSize() == b.getSize() && (a.isEmpty() || a == b); };
+
     // What the writer makes, and what a host's project may hold instead: '=' inside the text, a
     // group cut short, characters of no alphabet, a line break.
     const char* const texts[] = { "", "QQ==", "QUI=", "QUJD", "/+9aZQ==", "QQ==QUJD", "QUI=QQ==", "QQ=A", "Q===",
@@ -800,7 +804,7 @@ TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
         juce::MemoryBlock ours;
         EXPECT_EQ (core::readBase64 (text, std::strlen (text), ours), frameworksWhole);
         if (frameworksWhole)
-            EXPECT_TRUE (ours == frameworks);
+            EXPECT_TRUE (sameBytes (ours, frameworks));
         else
             EXPECT_EQ (ours.getSize(), 0u);
     }
@@ -816,6 +820,6 @@ TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
         EXPECT_EQ (juce::String (text), juce::Base64::toBase64 (bytes.getData(), (size_t) size)) << size;
         juce::MemoryBlock back;
         ASSERT_TRUE (core::readBase64 (text.data(), text.size(), back)) << size;
-        EXPECT_TRUE (back == juce::MemoryBlock (bytes.getData(), (size_t) size)) << size;
+        EXPECT_TRUE (sameBytes (back, juce::MemoryBlock (bytes.getData(), (size_t) size))) << size;
     }
 }

@@ -13,6 +13,7 @@
 #include "ItFixture.h"
 #include "TempFolder.h"
 #include "Watchdog.h"
+#include "WorkGate.h"
 #include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
 #include "formats/LoadWatch.h"
@@ -162,6 +163,10 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         h.processor.setWelcomeShown (true);
         h.open();
         inside (editor()).showFileChooser = [] (EditorInternals::FileChooserRequest) {};
+        EditorFileInternals (editor()).loader.beforeWork = [this] (quornote::BackgroundLoader::Kind, const formats::LoadWatch& watch)
+        {
+            gate.hold (watch);
+        };
         h.showOnDesktop();
     }
 
@@ -199,11 +204,14 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
 
     /** Whether the load started, keys were handled while it read, and the read then went through
         its whole file while the message thread was held, handling nothing: the read needs nothing
-        of the window's thread. What it read waits in the queue to be put in place. */
+        of the window's thread. What it read waits in the queue to be put in place. A read too short
+        to meet a key is held at the gate, when shut, until one was handled. */
     bool readGoesOnWhileTheWindowIsHeld()
     {
         const auto& loader = EditorFileInternals (editor()).loader;
-        if (! loader.isLoading() || ! h.pumpUntil ([&] { return ! loader.isLoading() || typist->keysWhileReading() > 0; }))
+        const bool met = loader.isLoading() && h.pumpUntil ([&] { return ! loader.isLoading() || typist->keysWhileReading() > 0; });
+        gate.open();
+        if (! met)
             return false;
         for (const auto giveUp = juce::Time::getMillisecondCounter() + 120000; loader.isLoading() && loader.getProgress() < 1.0f;)
         {
@@ -238,6 +246,8 @@ struct BackgroundLoadsOnDesktop : ::testing::Test
         return around;
     }
 
+    // Before the editor: it outlives any job held at it.
+    testing_support::WorkGate gate;
     EditorHarness h;
     TempFolder temp;
     std::unique_ptr<Typist> typist;
@@ -323,6 +333,8 @@ TEST_F (BackgroundLoadsOnDesktop, LongReadsKeepTheWindowAnsweringCancelKeepsTheS
     // its 256 MB sample, is freed off the message thread.
     {
         const MessageThreadHeap heap;
+        // Its file is small: read at once, it could end before the first key comes.
+        gate.shut();
         inside (editor()).importModule (itFile.getFullPathName());
         ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
         EXPECT_EQ (EditorFileInternals (editor()).pill.getText(), "Loading many.it");

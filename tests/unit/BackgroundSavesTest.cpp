@@ -9,6 +9,7 @@
 #include "GridTestSupport.h"
 #include "DisplayInput.h"
 #include "ItFixture.h"
+#include "WorkGate.h"
 #include "TempFolder.h"
 #include "Watchdog.h"
 #include "WrapperType.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 using namespace testing_support;
@@ -44,41 +44,7 @@ core::Instrument longInstrument (const std::string& name)
     return instrument;
 }
 
-/** Holds the work of the editor's jobs on their own threads while it is shut: a save started then
-    runs, its pill up, but writes nothing until the gate opens, so what the window does meanwhile is
-    seen however fast or slow the machine is. A job cancelled meanwhile goes through. */
-class WorkGate
-{
-public:
-    void shut()
-    {
-        const std::scoped_lock lock (mutex);
-        isOpen = false;
-    }
-
-    void open()
-    {
-        {
-            const std::scoped_lock lock (mutex);
-            isOpen = true;
-        }
-        opened.notify_all();
-    }
-
-    /** What the loader's jobs call before their work. */
-    void hold (const formats::LoadWatch& watch)
-    {
-        std::unique_lock lock (mutex);
-        // A cancel says nothing to the gate: the job looks at it now and then.
-        while (! isOpen && ! watch.wasCancelled())
-            opened.wait_for (lock, std::chrono::milliseconds (5));
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool isOpen = true;
-};
+using testing_support::WorkGate;
 
 struct BackgroundSavesOnDesktop : ::testing::Test
 {

@@ -1,0 +1,48 @@
+// A gate the editor's background jobs wait at before their work, for tests that must see what the
+// window does while a job runs however fast or slow the machine is.
+#pragma once
+
+#include "formats/LoadWatch.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace testing_support
+{
+/** Holds the work of the editor's jobs on their own threads while it is shut: a save started then
+    runs, its pill up, but writes nothing until the gate opens, so what the window does meanwhile is
+    seen however fast or slow the machine is. A job cancelled meanwhile goes through. */
+class WorkGate
+{
+public:
+    void shut()
+    {
+        const std::scoped_lock lock (mutex);
+        isOpen = false;
+    }
+
+    void open()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            isOpen = true;
+        }
+        opened.notify_all();
+    }
+
+    /** What the loader's jobs call before their work. */
+    void hold (const formats::LoadWatch& watch)
+    {
+        std::unique_lock lock (mutex);
+        // A cancel says nothing to the gate: the job looks at it now and then.
+        while (! isOpen && ! watch.wasCancelled())
+            opened.wait_for (lock, std::chrono::milliseconds (5));
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool isOpen = true;
+};
+} // namespace testing_support

@@ -10,9 +10,10 @@
 
 namespace testing_support
 {
-/** Holds the work of the editor's jobs on their own threads while it is shut: a save started then
-    runs, its pill up, but writes nothing until the gate opens, so what the window does meanwhile is
-    seen however fast or slow the machine is. A job cancelled meanwhile goes through. */
+/** Holds the work of the editor's jobs on their own threads while it is shut: a save or a read
+    started then runs, its pill up, but writes or reads nothing until the gate opens, so what the
+    window does meanwhile is seen however fast or slow the machine is. A job cancelled meanwhile
+    goes through. */
 class WorkGate
 {
 public:

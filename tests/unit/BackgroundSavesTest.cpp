@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 
 using namespace testing_support;
 
@@ -43,8 +42,6 @@ core::Instrument longInstrument (const std::string& name)
     instrument.regions.push_back ({ 0, 0, 119 });
     return instrument;
 }
-
-using testing_support::WorkGate;
 
 struct BackgroundSavesOnDesktop : ::testing::Test
 {

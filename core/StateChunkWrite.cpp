@@ -29,8 +29,9 @@ bool assemble (const juce::MemoryBlock& text, const juce::MemoryBlock* blob, juc
     if (blob != nullptr)
     {
         // A value's quotes, '<' and '>' are always escaped, so the first empty value of that name
-        // with a space before it is the root's own attribute.
-        const auto empty = " " + stateKeys::quorBlob.toString().toStdString() + "=\"\"";
+        // with a space before it is the root's own attribute. Joined as the framework's string:
+        // gcc 12 at -O3 takes std::string's prepend (" " + name) for an overlapping copy.
+        const auto empty = (" " + stateKeys::quorBlob.toString() + "=\"\"").toStdString();
         const auto at = xml.find (empty);
         if (at == std::string_view::npos)
         {

@@ -64,15 +64,19 @@ def own_table_holds():
     return problems
 
 
+def not_a_layer(root, top):
+    """A folder of the root that holds no product code: the tests' and tools' folders, hidden ones,
+    and a build tree whatever its name (cmake -B out), whose generated sources are not ours."""
+    return (top in NOT_LAYERS or top.startswith(('.', 'build'))
+            or os.path.isfile(os.path.join(root, top, 'CMakeCache.txt')))
+
+
 def sources_of(root):
     found = []
     for d, dirs, names in os.walk(root):
         rel_d = os.path.relpath(d, root)
-        top = rel_d.split('/')[0]
-        if rel_d != '.' and (top in NOT_LAYERS or top.startswith(('.', 'build'))):
-            dirs[:] = []
-            continue
-        dirs[:] = [x for x in dirs if not (rel_d == '.' and (x in NOT_LAYERS or x.startswith(('.', 'build'))))]
+        if rel_d == '.':
+            dirs[:] = [x for x in dirs if not not_a_layer(root, x)]
         for name in names:
             if name.endswith(SOURCE):
                 found.append(os.path.normpath(os.path.join(rel_d, name)))

@@ -250,6 +250,160 @@ void convertPattern (const ItPattern& source, core::Pattern& pattern, int channe
         }
 }
 
+/** A run of keys of an instrument's keyboard that name one sample. */
+struct KeyRun
+{
+    int sample, lowNote, highNote;
+    bool fixedNote;     // every key of the run plays `note`; else each plays its key + `note` - `lowNote`
+    int note;           // the note the lowest key plays
+};
+
+/** The instrument header at `q`, when there is one. */
+bool isInstrumentHeader (const ModuleByteReader& reader, std::uint64_t q)
+{
+    return q != 0 && reader.fits (q, instrumentHeaderBytes) && hasTag (reader, q, "IMPI");
+}
+
+/** Each instrument's keyboard as runs of keys naming one sample, and for each sample the last
+    instrument whose keyboard names it (-1 for none). A key naming no sample, or a sample without
+    audio, plays nothing. Each key also names the note its sample plays: a run moves along with
+    the keys (transposed by a fixed interval, most often none) or stays on one note (a kit, every
+    key at C-5). */
+std::vector<std::vector<KeyRun>> scanItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTable, int instruments,
+                                                  const std::vector<core::Sample>& samples, std::vector<int>& lastUser)
+{
+    const int numSamples = (int) samples.size();
+    std::vector<std::vector<KeyRun>> runsOf ((size_t) instruments);
+    lastUser.assign ((size_t) numSamples, -1);
+    for (int m = 0; m < instruments; ++m)
+    {
+        const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
+        reader.restore (q, instrumentReadBytes);
+        if (! isInstrumentHeader (reader, q))
+            continue;
+
+        auto& runs = runsOf[(size_t) m];
+        for (int key = 0; key < itKeys; ++key)
+        {
+            const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) key + 1);
+            if (s < 1 || s > numSamples || samples[(size_t) s - 1].frames.empty())
+                continue;
+
+            // A note byte beyond the keyboard leaves the key at its own note.
+            const int named = reader.u8At (q + 64 + 2 * (std::uint64_t) key);
+            const int note = named < itKeys ? named : key;
+
+            if (! runs.empty() && runs.back().sample == s && runs.back().highNote == key - 1)
+            {
+                auto& run = runs.back();
+                const bool single = run.lowNote == run.highNote;
+                const int previousNote = run.fixedNote ? run.note : run.note + run.highNote - run.lowNote;
+                if (note == previousNote + 1 && ! run.fixedNote)
+                {
+                    run.highNote = key;
+                    continue;
+                }
+                if (note == previousNote && (single || run.fixedNote))
+                {
+                    run.fixedNote = true;
+                    run.highNote = key;
+                    continue;
+                }
+            }
+            runs.push_back ({ s, key, key, false, note });
+            lastUser[(size_t) s - 1] = m;
+        }
+    }
+    return runsOf;
+}
+
+/** Gives each instrument the samples and key regions its keyboard plays. The runs of keys naming
+    one sample become key regions of that sample, so that the last instrument to play a sample
+    takes it over instead of a copy and the import holds each sample's audio once; each region's
+    sample is tuned to the notes its keys name. False when the copies that bake an instrument's
+    volume into a sample take more audio than the budget holds. */
+bool makeItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTable, bool newInstruments,
+                      std::vector<core::Sample>& samples, std::vector<core::Instrument>& instruments, ModuleFrameBudget& budget)
+{
+    // Copies of a sample with an instrument's volume baked in, by the buffer they were made
+    // from (held, so that no other buffer takes its address) and the volume.
+    using ScaledKey = std::pair<const core::SampleFrames::Buffer*, std::uint32_t>;
+    std::map<ScaledKey, core::SampleFrames> scaledCopies;
+    std::vector<std::shared_ptr<const core::SampleFrames::Buffer>> scaledSources;
+
+    std::vector<int> lastUser;
+    const auto runsOf = scanItKeyboards (reader, instrumentTable, (int) instruments.size(), samples, lastUser);
+
+    for (int m = 0; m < (int) instruments.size(); ++m)
+    {
+        const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
+        if (! isInstrumentHeader (reader, q))
+            continue;
+
+        auto& instrument = instruments[(size_t) m];
+
+        // A new-format instrument's global volume goes into its copies of the samples; the
+        // instruments that play one sample at one volume share that copy.
+        const float gain = newInstruments ? (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f : 1.0f;
+
+        // Each sample the keyboard names, taken once; and each tuning of it that the runs
+        // play, in the order of the keys (the tunings share the sample's audio).
+        std::map<int, core::Sample> taken;
+        std::map<std::tuple<int, bool, int>, int> indexOf;
+        for (const auto& run : runsOf[(size_t) m])
+        {
+            const int interval = run.note - run.lowNote;
+            const std::tuple<int, bool, int> tuning { run.sample, run.fixedNote, run.fixedNote ? run.note : interval };
+            auto [found, added] = indexOf.try_emplace (tuning, (int) instrument.samples.size());
+            instrument.regions.push_back ({ found->second, (std::uint8_t) run.lowNote, (std::uint8_t) run.highNote });
+            if (! added)
+                continue;
+
+            auto base = taken.find (run.sample);
+            if (base == taken.end())
+            {
+                auto& sample = samples[(size_t) run.sample - 1];
+                const bool last = lastUser[(size_t) run.sample - 1] == m;
+                base = taken.emplace (run.sample, last ? std::move (sample) : sample).first;
+                auto& own = base->second;
+
+                if (gain != 1.0f && ! own.frames.empty())
+                {
+                    const auto source = own.frames.shared();
+                    const ScaledKey scaledKey { source.get(), gainBits (gain) };
+                    if (const auto scaled = scaledCopies.find (scaledKey); scaled != scaledCopies.end())
+                    {
+                        own.frames = scaled->second;
+                    }
+                    else
+                    {
+                        if (! own.frames.isUnshared() && ! budget.take (own.frames.size()))
+                            return false;
+                        scaleFrames (own, gain);
+                        if (! last)
+                        {
+                            scaledCopies.emplace (scaledKey, own.frames);
+                            scaledSources.push_back (source);
+                        }
+                    }
+                }
+            }
+
+            auto& tuned = instrument.samples.emplace_back (base->second);
+            if (run.fixedNote)
+            {
+                tuned.keyTracking = false;
+                tuned.tuneSemitones += (float) (run.note - tuned.rootNote);
+            }
+            else
+            {
+                tuned.tuneSemitones += (float) interval;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 //==============================================================================
@@ -548,133 +702,17 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
             result.messages.add ("IT has " + juce::String (numInstruments) + " instruments - capped at " + juce::String (itMaxCount) + ".");
         song.instruments.resize ((size_t) keptInstruments);
 
-        // Copies of a sample with an instrument's volume baked in, by the buffer they were made
-        // from (held, so that no other buffer takes its address) and the volume.
-        using ScaledKey = std::pair<const core::SampleFrames::Buffer*, std::uint32_t>;
-        std::map<ScaledKey, core::SampleFrames> scaledCopies;
-        std::vector<std::shared_ptr<const core::SampleFrames::Buffer>> scaledSources;
-
-        // The keyboard of each instrument is read first: its runs of keys naming one sample become
-        // key regions of that sample, so that the last instrument to play a sample takes it over
-        // instead of a copy and the import holds each sample's audio once. A key naming no sample,
-        // or a sample without audio, plays nothing. Each key also names the note its sample plays:
-        // a run moves along with the keys (transposed by a fixed interval, most often none) or
-        // stays on one note (a kit, every key at C-5), and its region's sample is tuned to match.
-        struct KeyRun
-        {
-            int sample, lowNote, highNote;
-            bool fixedNote;     // every key of the run plays `note`; else each plays its key + `note` - `lowNote`
-            int note;           // the note the lowest key plays
-        };
-        std::vector<std::vector<KeyRun>> runsOf ((size_t) keptInstruments);
-        std::vector<int> lastUser ((size_t) numSamples, -1);
-        for (int m = 0; m < keptInstruments; ++m)
-        {
-            const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
-            reader.restore (q, instrumentReadBytes);
-            if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
-                continue;
-
-            auto& runs = runsOf[(size_t) m];
-            for (int key = 0; key < itKeys; ++key)
-            {
-                const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) key + 1);
-                if (s < 1 || s > numSamples || samples[(size_t) s - 1].frames.empty())
-                    continue;
-
-                // A note byte beyond the keyboard leaves the key at its own note.
-                const int named = reader.u8At (q + 64 + 2 * (std::uint64_t) key);
-                const int note = named < itKeys ? named : key;
-
-                if (! runs.empty() && runs.back().sample == s && runs.back().highNote == key - 1)
-                {
-                    auto& run = runs.back();
-                    const bool single = run.lowNote == run.highNote;
-                    const int previousNote = run.fixedNote ? run.note : run.note + run.highNote - run.lowNote;
-                    if (note == previousNote + 1 && ! run.fixedNote)
-                    {
-                        run.highNote = key;
-                        continue;
-                    }
-                    if (note == previousNote && (single || run.fixedNote))
-                    {
-                        run.fixedNote = true;
-                        run.highNote = key;
-                        continue;
-                    }
-                }
-                runs.push_back ({ s, key, key, false, note });
-                lastUser[(size_t) s - 1] = m;
-            }
-        }
+        if (! makeItKeyboards (reader, instrumentTable, newInstruments, samples, song.instruments, budget))
+            return tooMuchAudio();
 
         for (int m = 0; m < keptInstruments; ++m)
         {
             const std::uint64_t q = reader.u32LEAt (instrumentTable + 4 * (std::uint64_t) m);
-            if (q == 0 || ! reader.fits (q, instrumentHeaderBytes) || ! hasTag (reader, q, "IMPI"))
+            if (! isInstrumentHeader (reader, q))
                 continue;
 
             auto& instrument = song.instruments[(size_t) m];
             instrument.name = reader.textAt (q + 32, 26);
-
-            // A new-format instrument's global volume goes into its copies of the samples; the
-            // instruments that play one sample at one volume share that copy.
-            const float gain = newInstruments ? (float) std::min ((int) reader.u8At (q + 0x18), 128) / 128.0f : 1.0f;
-
-            // Each sample the keyboard names, taken once; and each tuning of it that the runs
-            // play, in the order of the keys (the tunings share the sample's audio).
-            std::map<int, core::Sample> taken;
-            std::map<std::tuple<int, bool, int>, int> indexOf;
-            for (const auto& run : runsOf[(size_t) m])
-            {
-                const int interval = run.note - run.lowNote;
-                const std::tuple<int, bool, int> tuning { run.sample, run.fixedNote, run.fixedNote ? run.note : interval };
-                auto [found, added] = indexOf.try_emplace (tuning, (int) instrument.samples.size());
-                instrument.regions.push_back ({ found->second, (std::uint8_t) run.lowNote, (std::uint8_t) run.highNote });
-                if (! added)
-                    continue;
-
-                auto base = taken.find (run.sample);
-                if (base == taken.end())
-                {
-                    auto& sample = samples[(size_t) run.sample - 1];
-                    const bool last = lastUser[(size_t) run.sample - 1] == m;
-                    base = taken.emplace (run.sample, last ? std::move (sample) : sample).first;
-                    auto& own = base->second;
-
-                    if (gain != 1.0f && ! own.frames.empty())
-                    {
-                        const auto source = own.frames.shared();
-                        const ScaledKey scaledKey { source.get(), gainBits (gain) };
-                        if (const auto scaled = scaledCopies.find (scaledKey); scaled != scaledCopies.end())
-                        {
-                            own.frames = scaled->second;
-                        }
-                        else
-                        {
-                            if (! own.frames.isUnshared() && ! budget.take (own.frames.size()))
-                                return tooMuchAudio();
-                            scaleFrames (own, gain);
-                            if (! last)
-                            {
-                                scaledCopies.emplace (scaledKey, own.frames);
-                                scaledSources.push_back (source);
-                            }
-                        }
-                    }
-                }
-
-                auto& tuned = instrument.samples.emplace_back (base->second);
-                if (run.fixedNote)
-                {
-                    tuned.keyTracking = false;
-                    tuned.tuneSemitones += (float) (run.note - tuned.rootNote);
-                }
-                else
-                {
-                    tuned.tuneSemitones += (float) interval;
-                }
-            }
 
             // What a new note does to the one still sounding on its channel (old-format
             // instruments keep the same byte further on); an unknown action cuts, as before.

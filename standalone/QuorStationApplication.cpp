@@ -296,6 +296,7 @@ public:
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
         keepWindowOnScreen (*window);
+        holdWorkForScriptedSessions();
 
         if (problem.isNotEmpty())
         {
@@ -330,6 +331,22 @@ public:
     }
 
 private:
+    /** The scripted sessions of the tests name a file in QUOR_HOLD_WORK_WHILE: while it exists, the
+        work beside the window (a read or a write) waits before it starts, its pill up, so that a
+        script sees the window while it runs however fast the machine is. Cancel lets it go. */
+    void holdWorkForScriptedSessions()
+    {
+        const auto gate = juce::SystemStats::getEnvironmentVariable ("QUOR_HOLD_WORK_WHILE", {});
+        auto* editor = getQuorEditor();
+        if (gate.isEmpty() || ! juce::File::isAbsolutePath (gate) || editor == nullptr)
+            return;
+        editor->holdWorkBesideTheWindow ([file = juce::File (gate)] (const formats::LoadWatch& watch)
+        {
+            while (file.exists() && ! watch.wasCancelled())
+                juce::Thread::sleep (10);
+        });
+    }
+
     /** A termination signal: no one can answer, so a failure to write goes to the error stream. */
     void quitWithoutAsking()
     {

@@ -10,7 +10,8 @@
 # note typed and the window closed, the program killed while it writes that session: the settings
 # file is as it was, and the next start finds the song of the session before. Last, a note typed
 # and the window closed: keys are answered while the changed song is written into the session.
-# Nothing is timed: a key may take as long as a loaded machine needs.
+# Nothing is timed: a key may take as long as a loaded machine needs, and the work beside the
+# window whose keys are looked at waits to start until the script has seen them answered.
 # Usage: tests/standalone/save_beside_window.sh BUILD_DIR   (needs libxtst-dev and make_state_chunk)
 set -eu
 
@@ -35,6 +36,12 @@ tempo=550,66,70,20
 # The grid's first rows, where Down and Up move the cursor (above the pill).
 grid=40,420,560,150
 
+# The program's work beside the window waits before it starts while this file exists
+# (QUOR_HOLD_WORK_WHILE): made before a read or write is asked for, it keeps that work's thread
+# there, its pill up, however fast the machine would be done with it.
+hold=$work/hold-work
+export QUOR_HOLD_WORK_WHILE="$hold"
+
 # work_thread: the program's thread that runs a read or write beside the window, as
 # /proc/PID/task/TID, once it runs (looked for at most 30 s); fails when none shows.
 work_thread() {
@@ -53,14 +60,16 @@ written() {
     echo "$(awk '/^wchar:/ { print $2 }' /proc/$app_pid/io) $(awk '/^wchar:/ { print $2 }' /proc/$app_pid/task/$app_pid/io)"
 }
 
-# keys_while_working WHAT: Down and Up pressed to the window in turn while the read or write just
-# asked for runs on its thread, each once the grid showed the one before: at least three must be
-# answered with that thread still running. Nothing is timed.
+# keys_while_working WHAT: the read or write just asked for held (the hold made before it was
+# asked for), Down and Up pressed to the window in turn, each once the grid showed the one before:
+# all four must be answered with that work's thread there; then the work goes on. Nothing is timed.
 keys_while_working() {
+    [ -e "$hold" ] || fail "$1: the work was not held"
     thread=$(work_thread) || fail "$1: nothing ran beside the window"
-    answers=$("$tool" answerswhile "$thread" "$grid" QuorStation)
+    answers=$("$tool" answerswhile "$thread" "$grid" 4 QuorStation)
+    rm -f "$hold"
     echo "$1: ${answers% *} keys answered while it ran (${answers#* } in all)"
-    [ "${answers% *}" -ge 3 ] || fail "$1: ${answers% *} keys were answered while it ran"
+    [ "${answers% *}" -ge 4 ] || fail "$1: ${answers% *} keys were answered while it ran"
 }
 
 # off_message_thread WHAT BEFORE FILE: since BEFORE (what written printed), the program's threads
@@ -129,22 +138,31 @@ song_comes_in() {
 step "start: the window shows before the session's song is read, which comes in beside it with the pill"
 # Once the window shows, the song is still being read on a thread beside it: the pill (over the
 # grid's last rows) shows it, keys are answered meanwhile, and then the song is in.
+touch "$hold"
 "$tool" atoms QuorStation
 "$app" >> "$work/app.log" 2>&1 &
 app_pid=$!
 "$tool" wait 60 QuorStation > /dev/null || fail "QuorStation showed no window"
 reading=$(work_thread) || fail "the session's song was not read beside the shown window"
 quorstation_keys "click:300,282"
-"$tool" shot "$work/reading.ppm" QuorStation
-[ -e "$reading" ] || fail "the song was read before its pill could be looked at"
-share=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/reading.ppm" 110,585,420,30)
-awk "BEGIN { exit !($share > 0.3) }" || fail "no pill showed the session's song being read"
+# The pill shows from the read's start, and stays while the read is held: it is looked for until
+# it is painted.
+tries=0
+until "$tool" shot "$work/reading.ppm" QuorStation \
+      && share=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/reading.ppm" 110,585,420,30) \
+      && awk "BEGIN { exit !($share > 0.3) }"; do
+    tries=$((tries + 1))
+    [ $tries -le 60 ] || fail "no pill showed the session's song being read"
+    sleep 0.5
+done
+[ -e "$reading" ] || fail "the read of the session's song ended while it was held"
 keys_while_working "the start"
 song_comes_in song-in
 
 step "a note typed and Ctrl+S: keys are answered while the song is written beside the window"
 no_write_runs "the session's song"
 before=$(written)
+touch "$hold"
 # The song coming in puts the cursor on its first row. The last of the keys pressed while it was
 # read may be handled after that, and an Up there goes round to the last row: Home puts the
 # cursor where the note is meant to land, whenever the keys before it were handled.
@@ -156,6 +174,7 @@ again=$work/songs/again.quor
 quorstation_keys "click:300,282 x mark:165,85,400,45 ctrl+p changed text:save space text:as... wait:300 Return"
 "$tool" wait 30 "Save the QuorStation song" > /dev/null || fail "Save As showed no chooser"
 before=$(written)
+touch "$hold"
 quorstation_keys "steady:0,0,300,200 text:$again Return" "Save the QuorStation song"
 "$tool" gone 30 "Save the QuorStation song" || fail "the Save As chooser stayed"
 saved_beside_window "Save As" "$before" "$again" "0:48 1:50"
@@ -206,6 +225,7 @@ quorstation_start "$tool"
 song_comes_in song-last
 no_write_runs "the session's song"
 quorstation_keys "click:300,282 Escape v"
+touch "$hold"
 "$tool" close QuorStation
 keys_while_working "the quit"
 quorstation_wait_end 600

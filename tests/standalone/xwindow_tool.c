@@ -424,19 +424,20 @@ static void measureAnswers (Display* d, Window w, double seconds, int x, int y, 
             count > 0 ? times[count / 2] : 0.0, unanswered);
 }
 
-/* "answerswhile PATH X,Y,W,H": whether the program answers keys while a piece of its work runs, as
-   long as PATH exists (that work's thread, /proc/PID/task/TID). While it does, Down and Up are
-   pressed in turn, each once the one before showed (the rectangle looked different), waiting as
-   long as patienceMs for each; prints how many keys were answered with PATH still there after the
-   answer, then how many were answered in all. Nothing is timed but the patience. A Down last is
-   followed by an Up, so that the cursor ends where it began. */
-static void answersWhile (Display* d, Window w, const char* path, int x, int y, int width, int height)
+/* "answerswhile PATH X,Y,W,H [KEYS]": whether the program answers keys while a piece of its work
+   runs, as long as PATH exists (that work's thread, /proc/PID/task/TID). While it does, Down and Up
+   are pressed in turn (KEYS of them at most, 1000 when not given), each once the one before showed
+   (the rectangle looked different), waiting as long as patienceMs for each; prints how many keys
+   were answered with PATH still there after the answer, then how many were answered in all.
+   Nothing is timed but the patience. A Down last is followed by an Up, so that the cursor ends
+   where it began. */
+static void answersWhile (Display* d, Window w, const char* path, int x, int y, int width, int height, int keys)
 {
     int during = 0, all = 0;
     XSetErrorHandler (ignoreErrors);
     struct stat there;
     int i = 0;
-    for (; stat (path, &there) == 0 && i < 1000; ++i)
+    for (; stat (path, &there) == 0 && i < keys; ++i)
     {
         const double answer = pressAndAwait (d, w, i, x, y, width, height, patienceMs);
         if (answer < 0.0)
@@ -666,7 +667,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
         return 2;
     }
 
@@ -850,12 +851,12 @@ int main (int argc, char** argv)
             return 2;
         measureAnswers (d, w, atof (argv[2]), x, y, width, height);
     }
-    else if (strcmp (command, "answerswhile") == 0 && argc == 5)
+    else if (strcmp (command, "answerswhile") == 0 && (argc == 5 || argc == 6))
     {
         int x = 0, y = 0, width = 0, height = 0;
         if (sscanf (argv[3], "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
             return 2;
-        answersWhile (d, w, argv[2], x, y, width, height);
+        answersWhile (d, w, argv[2], x, y, width, height, argc == 6 ? atoi (argv[4]) : 1000);
     }
 #endif
     else

@@ -114,8 +114,13 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
 
     postCommandPalette (true);
 
-    // A session that named its song's file instead of carrying it reads the file beside the window.
-    fileRules.loadSessionSong();
+    // A session that named its song's file instead of carrying it reads the file beside the window,
+    // from the window's first turn of the message loop: what holds the editor has set it up by then.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
+    {
+        if (safe != nullptr)
+            safe->fileRules.loadSessionSong();
+    });
 }
 
 QuorNoteEditor::~QuorNoteEditor()

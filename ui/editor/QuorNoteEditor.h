@@ -117,6 +117,16 @@ public:
     {
         return backgroundLoader.start (settingsFile, quornote::BackgroundLoader::Kind::session, std::move (write));
     }
+    /** Each job beside the window started from now on first calls `hold` on its own thread, with its
+        watch, and does its work once it returns. Scripted sessions of the whole program hold the work
+        there to see the window while it runs; nothing else sets it. */
+    void holdWorkBesideTheWindow (std::function<void (const formats::LoadWatch&)> hold)
+    {
+        backgroundLoader.beforeWork = [hold = std::move (hold)] (quornote::BackgroundLoader::Kind, const formats::LoadWatch& watch)
+        {
+            hold (watch);
+        };
+    }
 
     /** Shows a failure on the status line, in place of the one there; empty clears it. */
     void setStatusMessage (const juce::String& message);

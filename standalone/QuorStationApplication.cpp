@@ -7,6 +7,7 @@
 #include "platform/desktop/QuitRequests.h"
 #include "platform/desktop/WindowManager.h"
 #include "formats/FileProblems.h"
+#include "formats/SongLimits.h"
 #include "core/SessionFileCheck.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -288,6 +289,8 @@ public:
                                                                  false);
         if (problem.isEmpty())
             problem = keepCopyOfRefusedSession();
+        if (const auto notKept = takeNoteOfSongNotKept(); notKept.isNotEmpty())
+            problem = problem.isEmpty() ? notKept : problem + " " + notKept;
 
         window = std::make_unique<QuorStationWindow> (*holder);
         window->setResizable (true, false);
@@ -312,10 +315,23 @@ public:
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
         // first, so the session is written here (again, with what the holder adds as it goes),
         // unless the quit wrote it already and nothing changed since.
-        if (! sessionStillStored())
-            storeSessionState();
+        if (! earlierSessionKept && ! sessionStillStored())
+        {
+            // A song the session cannot hold never takes the earlier session's place.
+            if (const auto why = whySessionCannotHoldSong(); why.isNotEmpty())
+                keepEarlierSession (why, true);
+            else
+                storeSessionState();
+        }
         window = nullptr;
         holder = nullptr;
+        if (earlierSessionKept)
+        {
+            // What the holder wrote as it went is left out with the song: the file stays as it was.
+            if (auto* settings = appProperties.getUserSettings())
+                settings->setNeedsToBeSaved (false);
+            return;
+        }
         if (const auto failure = saveSettings(); failure.isNotEmpty())
             reportOnErrorStream (failure);
     }
@@ -394,7 +410,7 @@ private:
     /** What the session's write beside the window leaves for the message thread. */
     struct SessionWritten
     {
-        juce::String value, failure;
+        juce::String value, failure, songLeftOut;
         juce::StringPairArray properties;
         bool done = false;
     };
@@ -404,6 +420,13 @@ private:
         file that replaces it only when it is whole. */
     void writeSessionBeside()
     {
+        if (const auto why = whySessionCannotHoldSong(); why.isNotEmpty())
+        {
+            quitting = false;
+            askBeforeLeavingSongOut (why);
+            return;
+        }
+
         auto* editor = getQuorEditor();
         auto* processor = getQuorProcessor();
         auto* settings = appProperties.getUserSettings();
@@ -437,6 +460,15 @@ private:
         {
             juce::MemoryBlock state;
             chunk->make (state);
+            // A chunk that lost the song on the way (memory ran out) never replaces the session.
+            written->songLeftOut = chunk->getProblem();
+            if (written->songLeftOut.isNotEmpty())
+                return [written]
+                {
+                    written->done = true;
+                    if (auto* app = running())
+                        app->askBeforeLeavingSongOut (written->songLeftOut);
+                };
             written->value = state.toBase64Encoding();
             state.reset();
             written->properties.set ("filterState", written->value);
@@ -553,6 +585,89 @@ private:
         return whyNotWritten (file, doc);
     }
 
+    //============================================================================== a song the session cannot hold
+    /** The limits the session's song is measured against: the song file's own, unless a scripted
+        session of the tests names fewer bytes in QUOR_SESSION_SONG_LIMIT, so that a song past them
+        is cheap to make. */
+    static formats::LoadBudget sessionSongLimits()
+    {
+        const auto bytes = juce::SystemStats::getEnvironmentVariable ("QUOR_SESSION_SONG_LIMIT", {}).getLargeIntValue();
+        if (bytes <= 0)
+            return {};
+        return { (std::uint64_t) bytes, std::min ((std::uint64_t) bytes, formats::LoadBudget::defaultStructureBytes) };
+    }
+
+    /** Why the session cannot hold the song as it stands (the song file's own rule: the session
+        keeps the song file), or empty when it can. */
+    juce::String whySessionCannotHoldSong() const
+    {
+        auto* processor = getQuorProcessor();
+        if (processor == nullptr)
+            return {};
+        return formats::whySongFileCannotHold (processor->getSong(), "The song has", sessionSongLimits());
+    }
+
+    /** The session cannot hold the song: the user is told and may stay, to make the song smaller
+        or save what can be saved, or quit knowingly with the earlier session kept as it was. A
+        termination, which no one can answer, keeps the earlier session and says so on the error
+        stream. */
+    void askBeforeLeavingSongOut (const juce::String& why)
+    {
+        quitting = false;
+        auto* editor = getQuorEditor();
+        if (editor == nullptr || ! quitMayAsk)
+        {
+            keepEarlierSession (why, true);
+            quit();
+            return;
+        }
+
+        // A second request while the question is open asks again, in its place.
+        editor->openModalAsync ("The song cannot be kept",
+                                why + " If you quit now, this song is lost and the next start restores the session "
+                                      "before it. Stay open to make the song smaller.",
+                                false, {}, "Quit anyway", "Stay open", true,
+                                [why] (const juce::String&)
+                                {
+                                    if (auto* app = running())
+                                    {
+                                        app->keepEarlierSession (why, false);
+                                        app->quit();
+                                    }
+                                });
+    }
+
+    /** From here on the quit leaves the settings file as the earlier session left it, and the next
+        start says what it could not restore; `report` also says it on the error stream now. */
+    void keepEarlierSession (const juce::String& why, bool report)
+    {
+        earlierSessionKept = true;
+        const auto sentence = why.trimEnd().trimCharactersAtEnd (".");
+        if (report)
+            std::cerr << "QuorStation: the song was not kept in the session: " << sentence << "." << std::endl;
+        notKeptNoteFile().replaceWithText ("The song of the last session could not be kept (" + sentence
+                                           + "); QuorStation restored the session before it.");
+    }
+
+    /** The note a quit that kept the earlier session leaves for the next start, beside the settings file. */
+    juce::File notKeptNoteFile() const
+    {
+        const auto file = appProperties.getStorageParameters().getDefaultFile();
+        return file.getSiblingFile (file.getFileName() + ".not-kept");
+    }
+
+    /** What the last quit could not keep in the session, read once; empty when it kept everything. */
+    juce::String takeNoteOfSongNotKept()
+    {
+        const auto note = notKeptNoteFile();
+        if (! note.existsAsFile())
+            return {};
+        // Written by this program, a sentence long; anything larger is not its note.
+        const auto text = note.getSize() <= 4096 ? note.loadFileAsString().trim() : juce::String();
+        note.deleteFile();
+        return text;
+    }
+
     void reportOnErrorStream (const juce::String& cause)
     {
         std::cerr << "QuorStation: the session could not be saved: " << cause << " ("
@@ -573,6 +688,12 @@ private:
         {
             juce::MemoryBlock state;
             holder->processor->getStateInformation (state);
+            // A chunk without its song would take the earlier session's place.
+            if (auto* processor = getQuorProcessor(); processor != nullptr && processor->getStateSaveProblem().isNotEmpty())
+            {
+                keepEarlierSession (processor->getStateSaveProblem(), true);
+                return;
+            }
             holder->settings->setValue ("filterState", state.toBase64Encoding());
         }
     }
@@ -581,7 +702,7 @@ private:
     juce::String writeSessionNow()
     {
         storeSessionState();
-        return saveSettings();
+        return earlierSessionKept ? juce::String() : saveSettings();
     }
 
     /** Writes the settings file when it changed; why that failed, or empty. */
@@ -696,6 +817,8 @@ private:
 
     // A quit waiting for a save or writing the session beside the window, and whether it may ask.
     bool quitting = false, quitMayAsk = true;
+    /** The quit leaves the earlier session as it was: the session could not hold the song. */
+    bool earlierSessionKept = false;
     /** The song the session the quit wrote holds. */
     std::optional<core::SongVersion> storedVersion;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace core
 {
@@ -80,6 +81,97 @@ bool readBase64 (const char* text, std::size_t size, juce::MemoryBlock& bytes)
         }
     }
     bytes.setSize ((std::size_t) (out - static_cast<std::uint8_t*> (bytes.getData())));
+    return true;
+}
+
+//============================================================================== the framework's text form
+namespace
+{
+constexpr char blockTable[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+constexpr std::array<std::int8_t, 256> makeBlockDigits()
+{
+    std::array<std::int8_t, 256> digits {};
+    for (auto& d : digits)
+        d = -1;
+    for (int i = 0; i < 64; ++i)
+        digits[(unsigned char) blockTable[i]] = (std::int8_t) i;
+    // The framework's decoder reads these between '+' and 'z', outside the table, as 0.
+    for (int c = '+'; c < '+' + 80; ++c)
+        if (digits[(unsigned char) c] < 0)
+            digits[(unsigned char) c] = 0;
+    return digits;
+}
+constexpr auto blockDigits = makeBlockDigits();
+} // namespace
+
+std::optional<std::size_t> blockTextSize (std::string_view value) noexcept
+{
+    const auto dot = value.find ('.');
+    // The framework reads the count as a number, from its first character that is not a space.
+    const auto first = std::min (dot, value.find_first_not_of (" \t\n\r"));
+    if (dot == std::string_view::npos || dot == first || dot - first > 10)
+        return std::nullopt;
+    std::uint64_t size = 0;
+    for (const auto c : value.substr (first, dot - first))
+    {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        size = size * 10 + (std::uint64_t) (c - '0');
+    }
+    if (size > (std::uint64_t) std::numeric_limits<int>::max() || size > (value.size() - dot - 1) * 6 / 8 + 1)
+        return std::nullopt;
+    return (std::size_t) size;
+}
+
+bool readBlockText (std::string_view value, juce::MemoryBlock& bytes, std::size_t limit)
+{
+    bytes.reset();
+    const auto claimed = blockTextSize (value);
+    if (! claimed.has_value())
+        return false;
+
+    const auto digits = value.substr (value.find ('.') + 1);
+    bytes.setSize (std::min (*claimed, limit), true);
+    auto* out = static_cast<std::uint8_t*> (bytes.getData());
+    const auto* const end = out + bytes.getSize();
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (std::size_t next = 0; out < end && next < digits.size();)
+    {
+        // Four characters are three bytes while no character has been skipped: the whole value,
+        // as the framework writes it.
+        if (held == 0 && next + 4 <= digits.size() && end - out >= 3)
+        {
+            const int a = blockDigits[(unsigned char) digits[next]], b = blockDigits[(unsigned char) digits[next + 1]],
+                      c = blockDigits[(unsigned char) digits[next + 2]], d = blockDigits[(unsigned char) digits[next + 3]];
+            if ((a | b | c | d) >= 0)
+            {
+                const auto three = (std::uint32_t) a | (std::uint32_t) b << 6 | (std::uint32_t) c << 12 | (std::uint32_t) d << 18;
+                out[0] = (std::uint8_t) three;
+                out[1] = (std::uint8_t) (three >> 8);
+                out[2] = (std::uint8_t) (three >> 16);
+                out += 3;
+                next += 4;
+                continue;
+            }
+        }
+
+        const auto digit = blockDigits[(unsigned char) digits[next++]];
+        if (digit < 0)
+            continue;
+        bits |= (std::uint32_t) digit << held;
+        held += 6;
+        if (held >= 8)
+        {
+            *out++ = (std::uint8_t) bits;
+            bits >>= 8;
+            held -= 8;
+        }
+    }
+    // The characters are spent: what bits are left, then zeros (the block was cleared).
+    if (out < end)
+        *out = (std::uint8_t) bits;
     return true;
 }
 

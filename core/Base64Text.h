@@ -1,12 +1,16 @@
 // Base64 of a song's bytes as a state chunk carries it (the standard alphabet, '=' padding, no line
 // breaks), spelt straight into memory sized once: the framework's own coder goes one character at a
 // time through a stream that grows as it goes, which costs seconds on a song of hundreds of
-// megabytes. Free functions; any thread.
+// megabytes. Beside it the framework's own text form of a memory block, in which QuorStation's
+// settings file keeps the session, read the same way. Free functions; any thread.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace core
 {
@@ -21,5 +25,18 @@ void writeBase64 (const void* data, std::size_t size, char* out) noexcept;
     what it gives (groups of four, '=' only as a group's third or fourth character). False, with
     `bytes` empty, for any other text. Throws std::bad_alloc when memory runs out. */
 bool readBase64 (const char* text, std::size_t size, juce::MemoryBlock& bytes);
+
+/** The bytes a value in the framework's own text form of a memory block claims
+    (juce::MemoryBlock::toBase64Encoding: their count, a '.', six bits a character, the lowest
+    first); none for a value whose count is not one to ten plain digits (after any spaces), or that
+    claims more bytes than its characters hold (the framework would make a block of that size,
+    whatever the text). */
+std::optional<std::size_t> blockTextSize (std::string_view value) noexcept;
+
+/** The first `limit` bytes (all by default) of those such a value claims, into `bytes`, as
+    MemoryBlock::fromBase64Encoding reads them: characters outside its table are skipped, bytes the
+    characters do not reach are zero. False, with `bytes` empty, when blockTextSize gives none.
+    Throws std::bad_alloc when memory runs out. */
+bool readBlockText (std::string_view value, juce::MemoryBlock& bytes, std::size_t limit = SIZE_MAX);
 
 } // namespace core

@@ -1,15 +1,13 @@
 #include "core/SessionFileCheck.h"
 
+#include "core/Base64Text.h"
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 
-#include <array>
-#include <climits>
-#include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace core
 {
@@ -42,332 +40,84 @@ namespace
 {
 constexpr auto npos = std::string_view::npos;
 
-/** Where a value stands in the text: from its first byte to its closing quote. */
-struct Span
+/** The text a UTF-8 file holds past its byte-order mark, which the framework's reader of a file
+    skips (its parser of a string does not). */
+std::string_view withoutByteOrderMark (std::string_view file)
 {
-    std::size_t start = 0, end = 0;
-};
-
-bool isSpace (char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return file.substr (0, mark.size()) == mark ? file.substr (mark.size()) : file;
 }
 
-/** The "val" of the last value named "filterState" among the document element's children, as
-    the framework's reader would take it; none when the file holds no session. `xml` has passed
-    the door, so every '<' outside comments and character data starts a tag, a tag holds a name
-    and quoted values only, and no value holds a '<'. `large` is where the door found the one
-    large value: it is stepped over, not searched again for its end. */
-std::optional<Span> sessionValueIn (std::string_view xml, formats::PlainXmlSpan large)
+/** An attribute's value as the framework's parser reads it: as written, unless it holds a
+    reference, which only the framework's parser reads here (the door has bounded them). */
+juce::String valueAsRead (std::string_view xml, formats::PlainXmlSpan span)
 {
-    std::optional<Span> found;
-    int depth = 0;
-    for (auto at = xml.find ('<'); at != npos; at = xml.find ('<', at + 1))
-    {
-        auto skipPast = [&] (std::string_view end) { const auto e = xml.find (end, at); return e == npos ? npos : e + end.size() - 1; };
-        if (xml.substr (at, 4) == "<!--")
-            at = skipPast ("-->");
-        else if (xml.substr (at, 9) == "<![CDATA[")
-            at = skipPast ("]]>");
-        else if (xml.substr (at, 2) == "<?")
-            at = skipPast ("?>");
-        else if (xml.substr (at, 2) == "</")
-        {
-            --depth;
-            at = xml.find ('>', at);
-        }
-        else
-        {
-            auto p = at + 1;
-            while (p < xml.size() && ! isSpace (xml[p]) && xml[p] != '>' && xml[p] != '/')
-                ++p;
-            const auto tag = xml.substr (at + 1, p - at - 1);
-            std::string_view name;
-            std::optional<Span> value;
-            for (;;)
-            {
-                while (p < xml.size() && isSpace (xml[p]))
-                    ++p;
-                if (p >= xml.size() || xml[p] == '>' || xml[p] == '/')
-                    break;
-                const auto equals = xml.find ('=', p);
-                if (equals == npos)
-                    return found;
-                auto attribute = xml.substr (p, equals - p);
-                while (! attribute.empty() && isSpace (attribute.back()))
-                    attribute.remove_suffix (1);
-                const auto open = xml.find_first_of ("\"'", equals);
-                if (open == npos)
-                    return found;
-                const auto close = open + 1 == large.start ? large.end : xml.find (xml[open], open + 1);
-                if (close == npos)
-                    return found;
-                if (attribute == "name")
-                    name = xml.substr (open + 1, close - open - 1);
-                else if (attribute == "val")
-                    value = Span { open + 1, close };
-                p = close + 1;
-            }
-            if (p >= xml.size())
-                return found;
-            const bool empty = xml[p] == '/';
-            if (depth == 1 && tag == "VALUE" && name == "filterState" && value.has_value())
-                found = value;
-            if (! empty)
-                ++depth;
-            at = xml.find ('>', p);
-        }
-        if (at == npos)
-            break;
-    }
-    return found;
+    const auto written = xml.substr (span.start, span.end - span.start);
+    if (written.find ('&') == npos)
+        return juce::String::fromUTF8 (written.data(), (int) written.size());
+    std::string alone = "<v v=";
+    alone += xml[span.end];
+    alone.append (written);
+    alone += xml[span.end];
+    alone += "/>";
+    const auto element = juce::parseXML (juce::String::fromUTF8 (alone.data(), (int) alone.size()));
+    return element != nullptr ? element->getStringAttribute ("v") : juce::String();
 }
 
-/** The framework's own encoding of bytes in text, as its settings holder keeps the session: their
-    count, a '.', six bits a character, the lowest first, any other character skipped. Decoded a
-    stretch at a time, so that a session can be looked over without holding all of it. */
-class SessionDecoder
+/** Where the framework's settings reader takes the session from, found by the door's own scan of
+    the file: the "val" of the last element "VALUE" named "filterState" among the document
+    element's children (each element's first attribute of a name counts); none when the file holds
+    no session. False when the door refuses the file; `large` is then where its one large value is. */
+bool findSession (std::string_view xml, formats::PlainXmlSpan& large, std::optional<formats::PlainXmlSpan>& session)
 {
-public:
-    /** The decoder of a value, or none when it is not in that encoding, holds a reference (the
-        framework's parser would read it first, and its writer never writes one there) or claims
-        more bytes than its characters hold. */
-    static std::optional<SessionDecoder> of (std::string_view value)
+    int documentElements = 0;
+    return formats::isPlainXml (xml.data(), xml.size(), "val", &large, [&] (const formats::PlainXmlTag& tag)
     {
-        const auto dot = value.find ('.');
-        if (dot == npos || dot == 0 || dot > 10 || value.find ('&') != npos)
-            return std::nullopt;
-        std::uint64_t size = 0;
-        for (const auto c : value.substr (0, dot))
+        // The framework reads the first document element alone.
+        documentElements += tag.depth == 0 ? 1 : 0;
+        if (documentElements != 1 || tag.depth != 1 || tag.name != "VALUE")
+            return;
+        std::optional<formats::PlainXmlSpan> name, value;
+        for (const auto& [attribute, span] : tag.attributes)
         {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            size = size * 10 + (std::uint64_t) (c - '0');
+            if (attribute == "name" && ! name.has_value())
+                name = span;
+            else if (attribute == "val" && ! value.has_value())
+                value = span;
         }
-        const auto digits = value.substr (dot + 1);
-        if (size > (std::uint64_t) INT_MAX || size > digits.size() * 6 / 8 + 1)
-            return std::nullopt;
-        return SessionDecoder (digits, (std::size_t) size);
-    }
+        if (name.has_value() && value.has_value() && valueAsRead (xml, *name) == "filterState")
+            session = value;
+    });
+}
 
-    /** The bytes the value claims. */
-    std::size_t size() const noexcept { return claimed; }
-
-    /** Decodes the next `count` bytes (at most those left of the claim) into `out`; those past
-        what the characters hold are zero, as the framework's decoder leaves them. */
-    void decode (std::uint8_t* out, std::size_t count) noexcept
-    {
-        count = std::min (count, claimed - handedOut);
-        handedOut += count;
-        const auto end = out + count;
-        while (out < end && next < digits.size())
-        {
-            // Four characters are three bytes while no character has been skipped: the whole
-            // value, as the framework writes it.
-            if (held == 0 && next + 4 <= digits.size() && end - out >= 3)
-            {
-                const int a = digitOf[(unsigned char) digits[next]], b = digitOf[(unsigned char) digits[next + 1]],
-                          c = digitOf[(unsigned char) digits[next + 2]], d = digitOf[(unsigned char) digits[next + 3]];
-                if ((a | b | c | d) >= 0)
-                {
-                    const auto three = (std::uint32_t) a | (std::uint32_t) b << 6 | (std::uint32_t) c << 12 | (std::uint32_t) d << 18;
-                    out[0] = (std::uint8_t) three;
-                    out[1] = (std::uint8_t) (three >> 8);
-                    out[2] = (std::uint8_t) (three >> 16);
-                    out += 3;
-                    next += 4;
-                    continue;
-                }
-            }
-
-            const auto digit = digitOf[(unsigned char) digits[next++]];
-            if (digit < 0)
-                continue;
-            bits |= (std::uint32_t) digit << held;
-            held += 6;
-            if (held >= 8)
-            {
-                *out++ = (std::uint8_t) bits;
-                bits >>= 8;
-                held -= 8;
-            }
-        }
-        // The characters are spent: what bits are left, then nothing.
-        if (out < end)
-        {
-            *out++ = (std::uint8_t) bits;
-            bits = 0;
-            held = 0;
-            std::fill (out, end, std::uint8_t (0));
-        }
-    }
-
-private:
-    SessionDecoder (std::string_view digitsOfValue, std::size_t size) noexcept : digits (digitsOfValue), claimed (size) {}
-
-    static constexpr char table[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    static inline const std::array<std::int8_t, 256> digitOf = []
-    {
-        std::array<std::int8_t, 256> digits {};
-        digits.fill (-1);
-        for (int i = 0; i < 64; ++i)
-            digits[(unsigned char) table[i]] = (std::int8_t) i;
-        // The framework's decoder reads these between '+' and 'z', outside the table, as 0.
-        for (int c = '+'; c < '+' + 80; ++c)
-            if (digits[(unsigned char) c] < 0)
-                digits[(unsigned char) c] = 0;
-        return digits;
-    }();
-
-    std::string_view digits;
-    std::size_t claimed = 0, handedOut = 0, next = 0;
-    std::uint32_t bits = 0;
-    int held = 0;
-};
-
-/** Watches a chunk's XML text go by a stretch at a time and tells, as soon as it is sure, that the
-    door would refuse it for its size: the door lets through no more than
-    maxXmlBytesBesidesLargestValue bytes besides the one large value, the song ("quorBlob"). So a
-    longer text passes only when the song's value opens within that many bytes (all before it is
-    besides it) and runs on, free of its quote, '<' and zero bytes, for as long as the text goes
-    past them. The one large value of 100 MB a crafted session holds is told from its first
-    sixteen, not decoded whole. */
-class SongValueWatch
+/** Whether the session's value (as it stands in the file) is in the framework's encoding and the
+    chunk it holds is one the processor restores or passes to its door: the framework's binary
+    form with XML that passes the door as the processor checks it, or the older form. A chunk of
+    no form is refused from its first bytes, however large it claims to be. */
+bool sessionPassesTheDoor (std::string_view xml, formats::PlainXmlSpan span)
 {
-public:
-    /** Looks at the next stretch of the text. */
-    void see (const std::uint8_t* bytes, std::size_t count)
-    {
-        if (gaveUp)
-            return;
-        // Where the song's value may open, each byte is looked at; past it only the ends of the
-        // values still open are searched for.
-        const auto opening = seen >= besides ? 0 : (std::size_t) std::min<std::uint64_t> (count, besides - seen);
-        for (std::size_t i = 0; i < opening && ! gaveUp; ++i)
-            step ((char) bytes[i], seen + i);
-        for (auto& open : values)
-            if (open.has_value() && ! gaveUp)
-                endAt (open, bytes + opening, count - opening, seen + opening);
-        if (! gaveUp && std::memchr (bytes + opening, 0, count - opening) != nullptr)
-            gaveUp = true;   // the text ends there: the door decides
-        seen += count;
-    }
+    const auto written = xml.substr (span.start, span.end - span.start);
+    std::string read;
+    if (written.find ('&') != npos)
+        read = valueAsRead (xml, span).toStdString();
+    const auto value = written.find ('&') != npos ? std::string_view (read) : written;
 
-    /** Whether the door would refuse the text, from what has been seen. */
-    bool refuses() const noexcept
-    {
-        if (gaveUp || seen <= besides)
-            return false;
-        for (const auto& open : values)
-            if (open.has_value())
-                return false;
-        return longestClosed < seen - besides;
-    }
+    const auto size = blockTextSize (value);
+    if (! size.has_value())
+        return false;
+    // The processor takes nothing from fewer bytes than a chunk's header and its end.
+    if (*size < 9)
+        return true;
 
-private:
-    static constexpr auto besides = formats::maxXmlBytesBesidesLargestValue;
-    static constexpr std::string_view songName = "quorBlob";
-
-    /** A value that may be the song's, open since this index: one for each kind of quote. */
-    using Open = std::optional<std::uint64_t>;
-
-    Open& valueQuotedBy (char quote) noexcept { return values[quote == '"' ? 0 : 1]; }
-    static char quoteOf (std::size_t which) noexcept { return which == 0 ? '"' : '\''; }
-
-    void close (Open& open, std::uint64_t at) noexcept
-    {
-        longestClosed = std::max (longestClosed, at - *open);
-        open.reset();
-    }
-
-    /** Ends the value `open` at the first of its quote, '<' or a zero byte in the stretch. */
-    void endAt (Open& open, const std::uint8_t* bytes, std::size_t count, std::uint64_t first)
-    {
-        const auto quote = quoteOf ((std::size_t) (&open - values.data()));
-        const std::uint8_t* end = nullptr;
-        for (const auto c : { quote, '<', '\0' })
-            if (const auto* found = static_cast<const std::uint8_t*> (std::memchr (bytes, c, count)); found != nullptr)
-                end = end == nullptr ? found : std::min (end, found);
-        if (end != nullptr)
-            close (open, first + (std::uint64_t) (end - bytes));
-    }
-
-    void step (char c, std::uint64_t at)
-    {
-        if (c == '\0')
-        {
-            gaveUp = true;
-            return;
-        }
-        for (std::size_t which = 0; which < values.size(); ++which)
-            if (values[which].has_value() && (c == quoteOf (which) || c == '<'))
-                close (values[which], at);
-
-        // "quorBlob", any spaces, '=', any spaces and a quote open a value that may be the song's.
-        const bool space = c == ' ' || (c >= 9 && c <= 13);
-        if (phase == Phase::afterName && (space || c == '='))
-        {
-            phase = c == '=' ? Phase::afterEquals : phase;
-            return;
-        }
-        if (phase == Phase::afterEquals && space)
-            return;
-        if (phase == Phase::afterEquals && (c == '"' || c == '\''))
-        {
-            if (auto& open = valueQuotedBy (c); ! open.has_value())
-                open = at + 1;
-            phase = Phase::none;
-            return;
-        }
-        phase = Phase::none;
-        matched = c == songName[matched] ? matched + 1 : (c == songName[0] ? 1 : 0);
-        if (matched == songName.size())
-        {
-            phase = Phase::afterName;
-            matched = 0;
-        }
-    }
-
-    enum class Phase { none, afterName, afterEquals };
-    Phase phase = Phase::none;
-    std::size_t matched = 0;
-    std::array<Open, 2> values;
-    std::uint64_t seen = 0, longestClosed = 0;
-    bool gaveUp = false;
-};
-
-/** Whether the session's value (`value`, as it stands in the file) is in the framework's encoding
-    and the chunk it holds passes the door as the processor checks it. A chunk whose text is longer
-    than the door lets through besides the song is looked over as it is decoded, and refused as
-    soon as it is plain that its one large value is not the song; only one that may pass is
-    decoded whole for the door. */
-bool sessionPassesTheDoor (std::string_view value)
-{
-    auto decoder = SessionDecoder::of (value);
-    if (! decoder.has_value())
+    juce::MemoryBlock chunk;
+    readBlockText (value, chunk, 12);
+    const auto* head = static_cast<const char*> (chunk.getData());
+    if (*size >= 12 && std::memcmp (head, "QRNO", 4) == 0)
+        return true;   // the older form: the song reader's own limits hold its song
+    if (std::memcmp (head, "VC2!", 4) != 0 || juce::ByteOrder::littleEndianInt (head + 4) == 0)
         return false;
 
-    std::array<std::uint8_t, 8> head {};
-    auto watching = *decoder;
-    watching.decode (head.data(), head.size());
-    if (const auto textBytes = stateChunkXmlSize (reinterpret_cast<const char*> (head.data()), decoder->size());
-        textBytes > formats::maxXmlBytesBesidesLargestValue)
-    {
-        SongValueWatch watch;
-        std::vector<std::uint8_t> stretch ((std::size_t) 1 << 20);
-        for (auto left = textBytes; left > 0 && ! watch.refuses();)
-        {
-            const auto count = std::min (left, stretch.size());
-            watching.decode (stretch.data(), count);
-            watch.see (stretch.data(), count);
-            left -= count;
-        }
-        if (watch.refuses())
-            return false;
-    }
-
-    juce::MemoryBlock chunk (decoder->size(), false);
-    decoder->decode (static_cast<std::uint8_t*> (chunk.getData()), chunk.getSize());
+    readBlockText (value, chunk);
     return stateChunkPassesTheDoor (static_cast<const char*> (chunk.getData()), chunk.getSize());
 }
 
@@ -389,13 +139,14 @@ bool restIsReadable (std::string_view rest)
 }
 } // namespace
 
-juce::String whySettingsFileUnreadable (std::string_view file)
+juce::String whySettingsFileUnreadable (std::string_view text)
 {
-    // The door let through one large value; when it is not the session, it is not ours.
+    const auto file = withoutByteOrderMark (text);
+    // The door lets through one large value besides a bounded rest; it must be the session.
     formats::PlainXmlSpan large;
-    if (! formats::isPlainXml (file.data(), file.size(), "val", &large))
+    std::optional<formats::PlainXmlSpan> session;
+    if (! findSession (file, large, session))
         return "it is damaged";
-    const auto session = sessionValueIn (file, large);
     const auto sessionBytes = session.has_value() ? session->end - session->start : 0;
     if (file.size() - sessionBytes > formats::maxXmlBytesBesidesLargestValue)
         return "it is damaged";
@@ -409,8 +160,15 @@ juce::String whySettingsFileUnreadable (std::string_view file)
     if (! session.has_value())
         return {};
 
-    if (! sessionPassesTheDoor (file.substr (session->start, session->end - session->start)))
-        return "its session is damaged";
+    try
+    {
+        if (! sessionPassesTheDoor (file, *session))
+            return "its session is damaged";
+    }
+    catch (const std::bad_alloc&)
+    {
+        return "its session is too large for the memory left";
+    }
     return {};
 }
 

@@ -23,11 +23,14 @@ bool stateChunkPassesTheDoor (const char* bytes, std::size_t size);
 
 /** Why QuorStation's settings file (`text`, its bytes as read) cannot be handed to the framework's
     reader, in words for the user ("it is damaged", "its session is damaged"), or empty when it
-    may. It may when it is plain XML within the door's bounds with the session as its one large
-    value, the rest of it is a "PROPERTIES" document whose values the framework parses again as
-    XML pass the door too, and the session it keeps is in the framework's encoding and, when it is
-    a chunk of XML, passes the door as the processor checks it. The session's value is never
-    handed to the framework's XML parser here: it may be hundreds of megabytes. */
+    may. The file is read as that reader reads it (past a UTF-8 byte-order mark, either quote, the
+    last "filterState" among the document's values, references read) by the door's own scan. It
+    may when it is plain XML within the door's bounds with the session as its one large value, the
+    rest of it is a "PROPERTIES" document whose values the framework parses again as XML pass the
+    door too, and the session it keeps is in the framework's encoding and a chunk the processor
+    takes: the older form, or the framework's binary form whose XML passes the door as the
+    processor checks it. A chunk of no form is refused from its first bytes. The session's value
+    reaches the framework's XML parser here only when it holds references, which the door bounds. */
 juce::String whySettingsFileUnreadable (std::string_view text);
 
 } // namespace core

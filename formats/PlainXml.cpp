@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -206,11 +207,13 @@ std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view na
     a tag that closes itself; npos when it is more than a name, whitespace and quoted values, or
     passes a bound. Past some malformed tags the parser goes on reading what follows as text and
     elements, so nothing else may stand in one. */
-std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& empty)
+std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& empty, PlainXmlTag* tag)
 {
     auto p = endOfName (xml, at + 1);
     if (p == at + 1 || ! tally.element() || ! tally.name (xml.substr (at + 1, p - at - 1)))
         return npos;
+    if (tag != nullptr)
+        tag->name = xml.substr (at + 1, p - at - 1);
 
     for (int attributes = 0;;)
     {
@@ -233,9 +236,12 @@ std::size_t scanTag (std::string_view xml, std::size_t at, Tally& tally, bool& e
         p = skipSpace (xml, p + 1);
         if (p >= xml.size() || (xml[p] != '"' && xml[p] != '\''))
             return npos;
+        const auto open = p;
         p = scanValue (xml, p, name, tally);
         if (p == npos)
             return npos;
+        if (tag != nullptr)
+            tag->attributes.push_back ({ name, { open + 1, p } });
         ++p;
     }
 }
@@ -250,7 +256,8 @@ std::size_t scanClosingTag (std::string_view xml, std::size_t at)
 /** The length of the text as the parser reads it (up to a zero byte or its size) when it is plain
     XML within the bounds, else npos. One pass that stops at the first bound passed: a text of a
     hundred megabytes that passes one early costs no more than its first few. */
-std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue)
+std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue,
+                            const std::function<void (const PlainXmlTag&)>* onTag = nullptr)
 {
     const std::string_view xml (text, std::min (size, (std::size_t) INT_MAX));
 
@@ -305,7 +312,12 @@ std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view
         else
         {
             bool empty = false;
-            end = scanTag (xml, at, tally, empty);
+            std::optional<PlainXmlTag> tag;
+            if (onTag != nullptr && *onTag)
+                tag.emplace().depth = depth;
+            end = scanTag (xml, at, tally, empty, tag ? &*tag : nullptr);
+            if (end != npos && tag)
+                (*onTag) (*tag);
             if (end != npos && ! empty && ++depth > maxXmlDepth)
                 return npos;
             insideAnElement = true;
@@ -330,6 +342,12 @@ std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view
 bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue)
 {
     return plainXmlLength (text, size, largeValueName, largestValue) != npos;
+}
+
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue,
+                 const std::function<void (const PlainXmlTag&)>& onTag)
+{
+    return plainXmlLength (text, size, largeValueName, largestValue, &onTag) != npos;
 }
 
 std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName,

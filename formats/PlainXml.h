@@ -12,8 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace formats
 {
@@ -53,6 +56,17 @@ struct PlainXmlSpan
     std::size_t start = 0, end = 0;
 };
 
+/** A start tag as the door's scan meets it, for a caller that reads a text the door lets through
+    (QuorStation's settings file): how many elements enclose it (0 for the document element), its
+    name, and its attributes in the order written, each with where its value stands as written
+    (references unread). */
+struct PlainXmlTag
+{
+    int depth = 0;
+    std::string_view name;
+    std::vector<std::pair<std::string_view, PlainXmlSpan>> attributes;
+};
+
 /** Whether UTF-8 text is XML as the framework's writer makes it, within the bounds above: whole
     UTF-8 with no document type, entity declaration or other "<!" than comments and character data,
     no entity but the five predefined ones and numbered characters, tags of names, whitespace and
@@ -65,6 +79,11 @@ struct PlainXmlSpan
     same scan: the caller need not look for it again in a text of hundreds of megabytes. */
 bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName = {},
                  PlainXmlSpan* largestValue = nullptr);
+
+/** isPlainXml, with `onTag` called for each start tag in the order the scan meets them (a text it
+    refuses may have had some of its tags reported first). */
+bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue,
+                 const std::function<void (const PlainXmlTag&)>& onTag);
 
 /** The document element of `text` when isPlainXml lets it through and it parses; else null, with
     `refusedAtTheDoor` (when given) set when it was isPlainXml that refused it. The text is scanned

@@ -13,7 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (core::whySettingsFileUnreadable (file).isNotEmpty())
         return 0;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (file.data(), static_cast<int> (file.size())));
+    // The framework's reader of a file steps over a UTF-8 byte-order mark before it parses.
+    auto text = file;
+    if (text.substr (0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix (3);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         __builtin_trap();
     return 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -102,10 +103,144 @@ TEST (SessionFileCheck, ASessionLongerThanTheDoorLetsBesideTheSongPassesOnlyWith
         { "<QUORNOTE_STATE quorBlob=\"AAAA\" junk=\"" + large + "\"/>", false },
         { "<QUORNOTE_STATE quorBlob=\"" + large.substr (0, 100) + "\">" + large + "</QUORNOTE_STATE>", false },
         { "<QUORNOTE_STATE quorBlob=\"" + large.substr (0, 100) + "<" + large + "\"/>", false },
+        // A decoy that reads as the song's opening inside another value quoted the other way.
+        { "<QUORNOTE_STATE b='quorBlob=\"' junk='" + large + "' quorBlob=\"AAAA\"/>", false },
     };
     for (const auto& c : cases)
     {
         const auto file = sessionFileOf (crafted::xmlChunk (juce::String::fromUTF8 (c.text.data(), (int) c.text.size())));
         EXPECT_EQ (core::whySettingsFileUnreadable (file), c.passes ? "" : "its session is damaged") << c.text.substr (0, 40);
     }
+}
+
+namespace
+{
+/** What the framework's settings reader and then the processor make of a settings file, in the
+    check's words: "it is damaged" when the reader cannot read it, "its session is damaged" when the
+    processor refuses the session the reader hands on, else empty. */
+std::string answerOfTheFramework (const std::string& file)
+{
+    juce::TemporaryFile temporary (".settings");
+    temporary.getFile().replaceWithData (file.data(), file.size());
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
+    juce::PropertiesFile settings (temporary.getFile(), options);
+    if (! settings.isValidFile())
+        return "it is damaged";
+    // As the framework's standalone holder hands the session over.
+    juce::MemoryBlock chunk;
+    if (! chunk.fromBase64Encoding (settings.getValue ("filterState")) || chunk.getSize() == 0)
+        return {};
+    QuorNoteAudioProcessor processor;
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    return processor.getStateRestoreProblem().isEmpty() ? "" : "its session is damaged";
+}
+
+std::string replaced (std::string text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find (from); at != std::string::npos; at = text.find (from, at + to.size()))
+        text.replace (at, from.size(), to);
+    return text;
+}
+
+/** Where the session's value begins in a file the framework's writer made. */
+std::size_t sessionValueAt (const std::string& file)
+{
+    const auto at = file.find ("name=\"filterState\"");
+    return at == std::string::npos ? at : file.find ("val=\"", at) + 5;
+}
+} // namespace
+
+TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
+{
+    juce::MemoryBlock noForm (64);
+    for (size_t i = 0; i < noForm.getSize(); ++i)
+        noForm[i] = (char) ('a' + i % 26);
+    juce::StringPairArray small;
+    small.set ("shouldMuteInput", "0");
+    const auto refusedChunk = crafted::xmlChunk (crafted::selfReferringEntityXml());
+    struct Base { const char* what; std::string file; };
+    const Base bases[] = {
+        { "a good session", sessionFileOf (goodChunk()) },
+        { "a session the door refuses", sessionFileOf (refusedChunk) },
+        { "a session in no chunk form", sessionFileOf (noForm) },
+        { "no session", settingsFileOf (small) },
+    };
+
+    using Change = std::function<std::string (const std::string&)>;
+    struct Variant { const char* what; Change change; };
+    const Variant variants[] = {
+        { "as written", [] (const std::string& f) { return f; } },
+        { "a byte-order mark", [] (const std::string& f) { return "\xEF\xBB\xBF" + f; } },
+        // The framework's writer ends lines with CR LF.
+        { "LF line ends", [] (const std::string& f) { return replaced (f, "\r\n", "\n"); } },
+        { "CR line ends", [] (const std::string& f) { return replaced (f, "\r\n", "\r"); } },
+        { "single quotes", [] (const std::string& f) { return replaced (f, "\"", "'"); } },
+        { "mark, LF and single quotes", [] (const std::string& f) { return replaced (replaced ("\xEF\xBB\xBF" + f, "\r\n", "\n"), "\"", "'"); } },
+        { "a reference in the session's name", [] (const std::string& f) { return replaced (f, "\"filterState\"", "\"filter&#83;tate\""); } },
+        { "references in the session's value", [] (const std::string& f)
+          {
+              auto changed = f;
+              if (const auto at = sessionValueAt (f); at != std::string::npos)
+              {
+                  const auto digit = changed.find ('.', at) + 1;
+                  changed.replace (digit, 1, "&#" + std::to_string ((int) changed[digit]) + ";");
+              }
+              return replaced (changed, "\"1\"", "\"&#49;\"");
+          } },
+        { "line breaks in the session's value", [] (const std::string& f)
+          {
+              auto changed = f;
+              if (const auto at = sessionValueAt (f); at != std::string::npos)
+                  for (auto p = changed.find ('.', at) + 10; p < changed.find ('"', at); p += 78)
+                      changed.insert (p, "\r\n");
+              return changed;
+          } },
+        { "spaces around '=' and the value first", [] (const std::string& f)
+          {
+              const std::string opening = "<VALUE name=\"filterState\" val=\"";
+              const auto at = f.find (opening);
+              if (at == std::string::npos)
+                  return replaced (f, "val=\"", "val = \"");
+              const auto end = f.find ('"', at + opening.size());
+              return f.substr (0, at) + "<VALUE\tval\n=\n \"" + f.substr (at + opening.size(), end - at - opening.size())
+                   + "\" name = \"filterState\"" + f.substr (end + 1);
+          } },
+        { "comments", [] (const std::string& f)
+          {
+              return replaced (replaced (f, "<PROPERTIES>", "<!-- kept by hand --><PROPERTIES>"), "<VALUE", "<!-- a note -->\n  <VALUE");
+          } },
+        { "another session before it", [&refusedChunk] (const std::string& f)
+          {
+              return replaced (f, "<PROPERTIES>", "<PROPERTIES><VALUE name=\"filterState\" val=\"" + refusedChunk.toBase64Encoding().toStdString() + "\"/>");
+          } },
+        { "another session after it", [&refusedChunk] (const std::string& f)
+          {
+              return replaced (f, "</PROPERTIES>", "<VALUE name=\"filterState\" val=\"" + refusedChunk.toBase64Encoding().toStdString() + "\"/></PROPERTIES>");
+          } },
+    };
+
+    for (const auto& base : bases)
+    {
+        ASSERT_FALSE (base.file.empty()) << base.what;
+        for (const auto& variant : variants)
+        {
+            const auto file = variant.change (base.file);
+            EXPECT_EQ (core::whySettingsFileUnreadable (file).toStdString(), answerOfTheFramework (file))
+                << base.what << ", " << variant.what << ":\n" << file.substr (0, 300);
+        }
+    }
+}
+
+TEST (SessionFileCheck, AStateOfNoChunkFormIsRefusedFromItsFirstBytes)
+{
+    // However much it claims: the processor takes a state of no form for nothing.
+    juce::MemoryBlock noise ((size_t) 20 << 20);
+    juce::Random random (3);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    noise[0] = 'x';
+    EXPECT_EQ (core::whySettingsFileUnreadable (sessionFileOf (noise)), "its session is damaged");
 }

@@ -3,7 +3,8 @@
 // of 100 MB beside the song), and handing the state back afterwards; the size of what is handed back
 // is reported beside the time. For comparison, a chunk whose song alone is 100 MB. QuorStation's
 // settings file holding the chunk with the value of 100 MB, or the song of 100 MB, looked over before
-// the framework reads it. Then the crafted
+// the framework reads it, and crafted ones: 300 MB in no chunk form, a decoy of the song's opening
+// before a value of 400 MB. Then the crafted
 // song, instrument and XM files that once took tens of seconds to read (quadratic lookups): each
 // set read whole, with the slowest file of the set reported.
 #include "core/QuorNoteAudioProcessor.h"
@@ -82,6 +83,25 @@ void BM_SessionFileWithSongOf100MB (benchmark::State& state)
         crafted::songFile ("{\"name\": \"crafted\"}", { { "noise.bin", noiseOf ((size_t) 75 << 20) } }, 0))));
 }
 
+/** A session of 300 MB of bytes in no chunk form: the processor would take nothing from it. */
+void BM_SessionFileOfNoChunkForm (benchmark::State& state)
+{
+    checkSessionFile (state, crafted::sessionFileOf (noiseOf ((size_t) 300 << 20)));
+}
+
+/** A chunk whose first value reads as the song's opening (b='quorBlob="'), before a value of
+    400 MB quoted the other way. */
+void BM_SessionFileWithDecoyBeforeAValueOf400MB (benchmark::State& state)
+{
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUORNOTE_STATE b='quorBlob=\"' junk='";
+    const std::string junk ((size_t) 1 << 20, 'x');
+    for (int i = 0; i < 400; ++i)
+        text.write (junk.data(), junk.size());
+    text << "' quorBlob=\"AAAA\"/>";
+    checkSessionFile (state, crafted::sessionFileOf (crafted::xmlChunk (text.toString())));
+}
+
 /** Reads each file with `read` once an iteration; reports the slowest single read. */
 template <typename Read>
 void readEach (benchmark::State& state, const std::vector<crafted::CraftedFile>& files, Read&& read)
@@ -136,6 +156,8 @@ BENCHMARK (BM_ValueOf100MBBesideTheSong)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SongOf100MBInTheChunk)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SessionFileWithValueOf100MB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SessionFileWithSongOf100MB)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SessionFileOfNoChunkForm)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_SessionFileWithDecoyBeforeAValueOf400MB)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_CraftedSongFiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CraftedInstrumentFiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_XmWithZeroSampleHeaderSizes)->Unit (benchmark::kMillisecond);

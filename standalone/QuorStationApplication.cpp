@@ -14,8 +14,10 @@
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 namespace
 {
@@ -281,6 +283,7 @@ public:
         // A settings file that cannot be read at all is moved aside before the framework opens it
         // (it would start empty and overwrite the file at quit); one whose session the processor
         // refuses is copied aside once the processor has said so. Either way the user is told.
+        clearInterruptedSettingsWrites();
         auto problem = setAsideUnreadableSettings();
         auto* settings = appProperties.getUserSettings();
         dropUnknownSettings (*settings);
@@ -735,6 +738,54 @@ private:
         if (file.isDirectory())
             cause = "Is a directory";
         return formats::writeFailureCause (cause);
+    }
+
+    /** A write of the settings file cut short (the program killed while it wrote the session)
+        leaves its temporary file beside it, named after it as the framework names temporary files
+        (and perhaps the probe whyNotWritten writes). Each that nothing has written to for a minute
+        (a write another instance runs adds to its file all along) is removed, unless it is whole
+        and newer than the settings file: that write had only its last step left, and the newest
+        such file takes the settings file's place. */
+    void clearInterruptedSettingsWrites()
+    {
+        const auto file = appProperties.getStorageParameters().getDefaultFile();
+        const auto folder = file.getParentDirectory();
+        if (! folder.isDirectory())
+            return;
+
+        auto left = folder.findChildFiles (juce::File::findFiles, false,
+                                           file.getFileNameWithoutExtension() + "_temp*" + file.getFileExtension());
+        left.addArray (folder.findChildFiles (juce::File::findFiles, false, "." + file.getFileName() + ".probe"));
+        std::sort (left.begin(), left.end(), [] (const juce::File& a, const juce::File& b)
+                   { return a.getLastModificationTime() > b.getLastModificationTime(); });
+
+        const auto settled = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+        bool replaced = false;
+        for (const auto& leftover : left)
+        {
+            const auto written = leftover.getLastModificationTime();
+            if (written > settled)
+                continue;
+            if (! replaced && ! leftover.getFileName().startsWithChar ('.')
+                && (! file.existsAsFile() || written > file.getLastModificationTime()) && isWholeSettingsFile (leftover))
+                replaced = leftover.replaceFileIn (file);
+            if (leftover.existsAsFile())
+                leftover.deleteFile();
+        }
+    }
+
+    /** Whether a file holds a whole settings file that may be handed to the framework's reader. */
+    static bool isWholeSettingsFile (const juce::File& candidate)
+    {
+        const juce::MemoryMappedFile text (candidate, juce::MemoryMappedFile::readOnly);
+        if (text.getData() == nullptr)
+            return false;
+        std::string_view bytes (static_cast<const char*> (text.getData()), text.getSize());
+        while (! bytes.empty() && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes.back()))
+            bytes.remove_suffix (1);
+        constexpr std::string_view end = "</PROPERTIES>";
+        return bytes.size() >= end.size() && bytes.substr (bytes.size() - end.size()) == end
+            && core::whySettingsFileUnreadable (bytes).isEmpty();
     }
 
     /** Moves a settings file that cannot be read (empty, cut short, no settings, a folder) aside;

@@ -75,7 +75,9 @@ bool findSession (std::string_view xml, formats::PlainXmlSpan& large, std::optio
     {
         // The framework reads the first document element alone.
         documentElements += tag.depth == 0 ? 1 : 0;
-        if (documentElements != 1 || tag.depth != 1 || tag.name != "VALUE")
+        // Its elements' names are matched ignoring case, its attributes' names exactly.
+        if (documentElements != 1 || tag.depth != 1
+            || ! juce::String::fromUTF8 (tag.name.data(), (int) tag.name.size()).equalsIgnoreCase ("VALUE"))
             return;
         std::optional<formats::PlainXmlSpan> name, value;
         for (const auto& [attribute, span] : tag.attributes)

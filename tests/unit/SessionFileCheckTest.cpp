@@ -208,6 +208,7 @@ TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
               return f.substr (0, at) + "<VALUE\tval\n=\n \"" + f.substr (at + opening.size(), end - at - opening.size())
                    + "\" name = \"filterState\"" + f.substr (end + 1);
           } },
+        { "names of elements in lower case", [] (const std::string& f) { return replaced (replaced (f, "VALUE", "value"), "PROPERTIES", "properties"); } },
         { "comments", [] (const std::string& f)
           {
               return replaced (replaced (f, "<PROPERTIES>", "<!-- kept by hand --><PROPERTIES>"), "<VALUE", "<!-- a note -->\n  <VALUE");

@@ -212,9 +212,14 @@ wait $app_pid 2>/dev/null || true
 app_pid=
 cmp -s "$settings" "$work/settings-before" || fail "the settings file changed under a kill during the quit"
 
-step "the next start finds the session before the kill"
+step "the next start finds the session before the kill, and clears what the killed write left"
+# What the kill left is aged past the minute in which another instance could still be writing it.
+left=$(ls "$(dirname "$settings")" | grep "_temp" || true)
+for file in $left; do touch -d '-2 minutes' "$(dirname "$settings")/$file"; done
 quorstation_start "$tool"
 song_comes_in song-after-kill
+! ls "$(dirname "$settings")" | grep -q "_temp" || fail "the killed write's temporary file is still there: $left"
+[ -z "$left" ] || echo "the killed write left $left, cleared at the next start"
 "$tool" close QuorStation
 quorstation_wait_end 120
 python3 "$here/session_checks.py" session "$settings" > "$work/last.txt"

@@ -186,6 +186,7 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
     releaser.release (undoHistory.clearAndTake());
     releaser.release (std::exchange (keptSong, {}));
     pendingSessionSong.reset();
+    awaitedSongBytes.reset();
     liveBlock.setSongTempo (song.bpm);
     ++songIdentity;
     noteWhetherSongFitsItsFile();
@@ -949,6 +950,8 @@ void QuorNoteAudioProcessor::restoreState (const char* bytes, int numBytes)
     {
         if (songInFile && juce::File::isAbsolutePath (mark.file))
             restoreSongFromFile (juce::File (mark.file));
+        else if (songBytesComeLater)
+            awaitedSongBytes = AwaitedSongBytes { mark, getSongVersion() };
         return;
     }
 
@@ -1033,14 +1036,64 @@ bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, std::size_t
     restored->loopPattern = false;
     restored->loopSequence = true;
     restored->loopWholeSong = true;
+    installRestoredSong (engine::makeReadySong (std::move (*restored)), std::move (keep), core::songFingerprint (data, size), mark);
+    return true;
+}
+
+void QuorNoteAudioProcessor::installRestoredSong (engine::ReadySong&& restored, std::shared_ptr<const juce::MemoryBlock> keep,
+                                                  const juce::String& fingerprint, const SessionMark& mark)
+{
     const auto file = sessionSongFile (mark.file);
-    const auto fingerprint = core::songFingerprint (data, size);
-    const bool changed = file == juce::File() ? holdsWork (*restored) : mark.savedFingerprint != fingerprint;
-    installSong (engine::makeReadySong (std::move (*restored)), true, SongOrigin::restored, file, changed);
+    const bool changed = file == juce::File() ? holdsWork (restored.song) : mark.savedFingerprint != fingerprint;
+    installSong (std::move (restored), true, SongOrigin::restored, file, changed);
+    songAsRestored = getSongVersion();
 
     // The bytes are the song until it changes: handing the state back again needs no encoding.
     if (keep != nullptr)
         keepSong ({ getSongVersion(), std::move (keep), {}, {}, fingerprint });
+}
+
+juce::MemoryBlock QuorNoteAudioProcessor::getSessionSettingsChunk()
+{
+    juce::MemoryBlock chunk;
+    core::StateChunkWrite (settings.copyForSession ({}, {}, {}), nullptr, {}, false).make (chunk);
+    return chunk;
+}
+
+void QuorNoteAudioProcessor::restoreSessionAwaitingSong (const void* chunk, int size)
+{
+    awaitedSongBytes.reset();
+    songBytesComeLater = true;
+    setStateInformation (chunk, size);
+    songBytesComeLater = false;
+}
+
+bool QuorNoteAudioProcessor::isSessionSongAwaited() const
+{
+    return awaitedSongBytes.has_value() && awaitedSongBytes->version.identity == songIdentity;
+}
+
+bool QuorNoteAudioProcessor::isSessionSongAwaitedUntouched() const
+{
+    return awaitedSongBytes.has_value() && awaitedSongBytes->version == getSongVersion();
+}
+
+bool QuorNoteAudioProcessor::installSessionSongBytes (engine::ReadySong&& read, std::shared_ptr<const juce::MemoryBlock> bytes,
+                                                      const juce::String& fingerprint, juce::String& error)
+{
+    if (! isSessionSongAwaited())
+        return false;
+    // A restored song keeps the instrument the session's settings, restored with the window, chose.
+    const auto mark = awaitedSongBytes->mark;
+    try
+    {
+        installRestoredSong (std::move (read), std::move (bytes), fingerprint, mark);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "not enough memory";
+        return false;
+    }
     return true;
 }
 

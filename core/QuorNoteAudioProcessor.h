@@ -191,6 +191,29 @@ public:
     /** Installs the song read from the session's file, as opened from it. */
     bool installSessionSong (engine::ReadySong&& read, const juce::File& file, const core::FileStamp& stamp, juce::String& error);
 
+    /** QuorStation's session whose song comes in beside the window: `chunk` is the session's state
+        chunk with an empty song in place of its song's text. Its settings are restored at once, as
+        setStateInformation restores them, and its song is awaited: installSessionSongBytes puts it
+        in place once it has been read. */
+    void restoreSessionAwaitingSong (const void* chunk, int size);
+    /** Whether the song of the session restored by restoreSessionAwaitingSong is still to come in:
+        no other song was put in place since, although the song shown may have been changed. */
+    bool isSessionSongAwaited() const;
+    /** Whether it is still to come in and the song shown in its place is untouched: the session
+        as it is kept still holds everything there is. */
+    bool isSessionSongAwaitedUntouched() const;
+    /** Installs the awaited session's song, read from `bytes` (kept for the next write, with their
+        `fingerprint`), as the session marked it: saved in its file or holding unsaved work. False
+        when it is no longer awaited or memory ran out (saying so in `error`). */
+    bool installSessionSongBytes (engine::ReadySong&& read, std::shared_ptr<const juce::MemoryBlock> bytes,
+                                  const juce::String& fingerprint, juce::String& error);
+
+    /** The song a session brought in, as it stood when it came in; none until one came. */
+    std::optional<core::SongVersion> getSongVersionAsRestored() const noexcept { return songAsRestored; }
+    /** The state chunk without any song: the settings as they stand. Two of them tell whether a
+        setting changed between them. */
+    juce::MemoryBlock getSessionSettingsChunk();
+
     /** Why the last setStateInformation kept the current song or state (an unreadable song, a
         chunk of an unknown form, memory running out), in words for the user; empty when it
         restored everything the chunk held. The host is never told; the editor may show it. */
@@ -528,6 +551,19 @@ private:
         juce::String file;
         juce::String savedFingerprint;
     };
+    /** Installs a song read from a session's bytes with the session's mark. Throws std::bad_alloc
+        as setSong(). */
+    void installRestoredSong (engine::ReadySong&& restored, std::shared_ptr<const juce::MemoryBlock> keep,
+                              const juce::String& fingerprint, const SessionMark& mark);
+    /** The song of a session restored without its song's bytes, and the song shown in its place then. */
+    struct AwaitedSongBytes
+    {
+        SessionMark mark;
+        core::SongVersion version;
+    };
+    std::optional<AwaitedSongBytes> awaitedSongBytes;
+    std::optional<core::SongVersion> songAsRestored;
+    bool songBytesComeLater = false;
     /** `keep`, when given, holds the bytes, which stand for the song until it changes. */
     bool installSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
                                juce::String& error, const SessionMark& mark);

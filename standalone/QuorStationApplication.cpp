@@ -9,6 +9,9 @@
 #include "formats/FileProblems.h"
 #include "formats/SongLimits.h"
 #include "core/SessionFileCheck.h"
+#include "core/SessionSplit.h"
+#include "formats/PlainXml.h"
+#include "standalone/SettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -284,12 +287,23 @@ public:
         // (it would start empty and overwrite the file at quit); one whose session the processor
         // refuses is copied aside once the processor has said so. Either way the user is told.
         clearInterruptedSettingsWrites();
-        auto problem = setAsideUnreadableSettings();
-        auto* settings = appProperties.getUserSettings();
+        // Only the small settings are read before the window: the session's song comes in beside
+        // it (readSessionSongBeside), whatever the file holds.
+        settingsFile = std::make_unique<quorstation::SettingsFile> (appProperties.getStorageParameters().getDefaultFile(),
+                                                                    appProperties.getStorageParameters().millisecondsBeforeSaving);
+        juce::String problem;
+        auto session = readSettingsBesideSession();
+        if (session == nullptr)
+        {
+            problem = setAsideUnreadableSettings();
+            settingsFile->loadWhole();
+        }
+        auto* settings = settingsFile.get();
         dropUnknownSettings (*settings);
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
+        restoreSessionSettings (session.get());
         if (problem.isEmpty())
             problem = keepCopyOfRefusedSession();
         if (const auto notKept = takeNoteOfSongNotKept(); notKept.isNotEmpty())
@@ -303,6 +317,8 @@ public:
         window->setVisible (true);
         keepWindowOnScreen (*window);
         holdWorkForScriptedSessions();
+        readSessionSongBeside (std::move (session));
+        noteSessionAsKept();
 
         if (problem.isNotEmpty())
         {
@@ -318,7 +334,7 @@ public:
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
         // first, so the session is written here (again, with what the holder adds as it goes),
         // unless the quit wrote it already and nothing changed since.
-        if (! earlierSessionKept && ! sessionStillStored())
+        if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
             // A song the session cannot hold never takes the earlier session's place.
             if (const auto why = whySessionCannotHoldSong(); why.isNotEmpty())
@@ -331,7 +347,7 @@ public:
         if (earlierSessionKept)
         {
             // What the holder wrote as it went is left out with the song: the file stays as it was.
-            if (auto* settings = appProperties.getUserSettings())
+            if (auto* settings = settingsFile.get())
                 settings->setNeedsToBeSaved (false);
             return;
         }
@@ -415,6 +431,7 @@ private:
     {
         juce::String value, failure, songLeftOut;
         juce::StringPairArray properties;
+        juce::MemoryBlock settings;   // the settings beside the song, as sessionAsKept compares them
         bool done = false;
     };
 
@@ -432,7 +449,7 @@ private:
 
         auto* editor = getQuorEditor();
         auto* processor = getQuorProcessor();
-        auto* settings = appProperties.getUserSettings();
+        auto* settings = settingsFile.get();
         if (editor == nullptr || processor == nullptr || settings == nullptr)
         {
             quitting = false;
@@ -442,6 +459,15 @@ private:
 
         // What is still being read would come in after the session was written.
         editor->stopReadsForQuit();
+
+        // A session the file holds as things stand is not written again.
+        if (sessionAsKept())
+        {
+            quitting = false;
+            storedVersion = processor->getSongVersion();
+            finishQuit (saveSettings(), quitMayAsk);
+            return;
+        }
 
         std::shared_ptr<core::StateChunkWrite> chunk;
         try
@@ -458,6 +484,7 @@ private:
         const auto version = processor->getSongVersion();
         const auto file = settings->getFile();
         auto written = std::make_shared<SessionWritten>();
+        written->settings = processor->getSessionSettingsChunk();
         written->properties = settings->getAllProperties();
         const bool started = editor->writeSessionBeside (file, [chunk, written, file, version] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
         {
@@ -509,7 +536,7 @@ private:
     void sessionWritten (const core::StateChunkWrite& chunk, const SessionWritten& written, const core::SongVersion& version)
     {
         auto* processor = getQuorProcessor();
-        auto* settings = appProperties.getUserSettings();
+        auto* settings = settingsFile.get();
         quitting = false;
         if (processor == nullptr || settings == nullptr)
         {
@@ -531,6 +558,8 @@ private:
         }
 
         storedVersion = version;
+        if (written.failure.isEmpty())
+            keptSettings = written.settings;
         finishQuit (written.failure, quitMayAsk);
     }
 
@@ -711,7 +740,7 @@ private:
     /** Writes the settings file when it changed; why that failed, or empty. */
     juce::String saveSettings()
     {
-        auto* settings = appProperties.getUserSettings();
+        auto* settings = settingsFile.get();
         if (settings == nullptr || ! settings->needsToBeSaved() || settings->save())
             return {};
 
@@ -788,6 +817,111 @@ private:
             && core::whySettingsFileUnreadable (bytes).isEmpty();
     }
 
+    /** A settings file's session taken apart at start: the state chunk without its song's text,
+        restored before the window, and where that text lies, read beside it. */
+    struct SessionBesideWindow
+    {
+        std::shared_ptr<const juce::MemoryMappedFile> mapped;
+        core::SessionValue value;
+        std::optional<core::SessionValue::SongText> song;
+        juce::MemoryBlock chunk;
+    };
+
+    /** Reads the settings file's small values, leaving the session's value where it lies, and takes
+        the session apart; null when the file holds no session or one that cannot be taken apart so,
+        which is read whole, the framework's way. The file is mapped, and what is read of it is the
+        settings beside the session, the chunk's head and tail, and a search for the value's end. */
+    std::unique_ptr<SessionBesideWindow> readSettingsBesideSession()
+    {
+        const auto file = settingsFile->getFile();
+        if (! file.existsAsFile() || file.getSize() == 0)
+            return nullptr;
+        auto mapped = std::make_shared<const juce::MemoryMappedFile> (file, juce::MemoryMappedFile::readOnly);
+        if (mapped->getData() == nullptr)
+            return nullptr;
+        const std::string_view text (static_cast<const char*> (mapped->getData()), mapped->getSize());
+        const auto element = core::findSessionElement (text);
+        if (! element.has_value())
+            return nullptr;
+        const auto valueText = text.substr (element->valueStart, element->valueEnd - element->valueStart);
+        auto value = core::SessionValue::of (valueText);
+        if (! value.has_value())
+            return nullptr;
+
+        // The settings beside the session are looked over as the whole file would be.
+        std::string rest (text.substr (0, element->elementStart));
+        rest.append (text.substr (element->elementEnd));
+        if (core::whySettingsFileUnreadable (rest).isNotEmpty())
+            return nullptr;
+
+        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { mapped, *value, {}, {} });
+        constexpr auto besides = (std::size_t) formats::maxXmlBytesBesidesLargestValue;
+        if (const auto song = value->findSongText (besides))
+        {
+            session->song = song;
+            session->chunk = value->withoutSong (*song);
+        }
+        else if (value->size() <= besides)
+            session->chunk = value->decodeAll();
+        else
+            return nullptr;
+
+        if (! settingsFile->loadBesideSession (rest, mapped, valueText))
+            return nullptr;
+        return session;
+    }
+
+    /** Restores the settings of a session taken apart; its song, when it has one, is awaited. */
+    void restoreSessionSettings (const SessionBesideWindow* session)
+    {
+        auto* processor = getQuorProcessor();
+        if (session == nullptr || processor == nullptr || session->chunk.getSize() == 0)
+            return;
+        if (session->song.has_value())
+            processor->restoreSessionAwaitingSong (session->chunk.getData(), (int) session->chunk.getSize());
+        else
+            processor->setStateInformation (session->chunk.getData(), (int) session->chunk.getSize());
+    }
+
+    /** Reads the song of a session taken apart beside the window, with the pill. */
+    void readSessionSongBeside (std::shared_ptr<SessionBesideWindow> session)
+    {
+        auto* editor = getQuorEditor();
+        if (session == nullptr || ! session->song.has_value() || editor == nullptr)
+            return;
+        editor->readSessionSongBeside (settingsFile->getFile(), [session] (formats::LoadWatch& watch, juce::MemoryBlock& bytes, juce::String& why)
+        {
+            const bool read = session->value.decodeSong (*session->song, bytes, [&watch] { return ! watch.wasCancelled(); },
+                                                         [&watch] (float share) { watch.setProgress (share); });
+            if (! read && ! watch.wasCancelled())
+                why = "its song is damaged";
+            return read;
+        });
+    }
+
+    /** Notes the settings that the settings file's session holds, as they stand once restored. */
+    void noteSessionAsKept()
+    {
+        if (auto* processor = getQuorProcessor())
+            keptSettings = processor->getSessionSettingsChunk();
+    }
+
+    /** Whether the settings file's session holds the session as it stands: its song is the one it
+        brought in or last wrote, untouched, and so are the settings beside it; or its song has not
+        come in yet and the song shown in its place is untouched (the session is kept as it lies,
+        so that a Cancel of its read never loses it). */
+    bool sessionAsKept() const
+    {
+        auto* processor = getQuorProcessor();
+        if (processor == nullptr || ! keptSettings.has_value())
+            return false;
+        if (processor->isSessionSongAwaitedUntouched())
+            return true;
+        const auto now = processor->getSongVersion();
+        const bool songAsKept = processor->getSongVersionAsRestored() == now || storedVersion == now;
+        return songAsKept && processor->getSessionSettingsChunk() == *keptSettings;
+    }
+
     /** Moves a settings file that cannot be read (empty, cut short, no settings, a folder) aside;
         the notice for the user, or empty when there was nothing to move. */
     juce::String setAsideUnreadableSettings()
@@ -820,7 +954,7 @@ private:
 
     /** Takes out of the settings every value this program does not write: kept, a value that a
         damaged or crafted file put there would be written back at every save. */
-    static void dropUnknownSettings (juce::PropertiesFile& settings)
+    static void dropUnknownSettings (juce::PropertySet& settings)
     {
         static const juce::StringArray known { "filterState", "audioSetup", "shouldMuteInput" };
         for (const auto& key : settings.getAllProperties().getAllKeys())
@@ -863,6 +997,8 @@ private:
     std::unique_ptr<platform::QuitSignals> quitSignals;
 
     juce::ApplicationProperties appProperties;
+    // The settings file; the holder writes into it as it goes, so it outlives the holder.
+    std::unique_ptr<quorstation::SettingsFile> settingsFile;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     std::unique_ptr<QuorStationWindow> window;
 
@@ -872,6 +1008,8 @@ private:
     bool earlierSessionKept = false;
     /** The song the session the quit wrote holds. */
     std::optional<core::SongVersion> storedVersion;
+    /** The settings the settings file's session holds beside its song, when known. */
+    std::optional<juce::MemoryBlock> keptSettings;
 };
 } // namespace
 

@@ -10,6 +10,11 @@
 # note typed and the window closed, the program killed while it writes that session: the settings
 # file is as it was, and the next start finds the song of the session before. Last, a note typed
 # and the window closed: keys are answered while the changed song is written into the session.
+# Started after that quit, the window shows before the session's song is decoded, which comes in
+# beside it with the pill; a quit right after, the song unchanged, writes nothing of it (the bytes
+# the program writes are counted). Started again, the read of the session's song cancelled with the
+# pill's Cancel and the window closed: the settings file still holds the song, which comes in at
+# the next start.
 # Nothing is timed: a key may take as long as a loaded machine needs, and the work beside the
 # window whose keys are looked at waits to start until the script has seen them answered.
 # Usage: tests/standalone/save_beside_window.sh BUILD_DIR   (needs libxtst-dev and make_state_chunk)
@@ -238,4 +243,76 @@ quorstation_wait_end 600
 python3 "$here/session_checks.py" session "$settings" > "$work/quit.txt"
 grep -qx "state.songInFile=1" "$work/quit.txt" && fail "the session names the file of a song that changed"
 value 'notes 0.0' < "$work/quit.txt" | grep -q ":53" || fail "the session's song lacks the note typed before the quit"
+
+# start_held NAME: starts the program with the work beside the window held (the session's song not
+# decoded yet), waits for its window, fails unless the session's song is then being read beside it
+# with the pill showing and the new song's tempo still in the window (NAME.ppm, the screenshot).
+start_held() {
+    touch "$hold"
+    "$tool" atoms QuorStation
+    "$app" >> "$work/app.log" 2>&1 &
+    app_pid=$!
+    "$tool" wait 60 QuorStation > /dev/null || fail "QuorStation showed no window"
+    reading=$(work_thread) || fail "$1: the session's song was not read beside the shown window"
+    # Looked at until painted: the pill up and the new song's tempo beside it, the read held.
+    tries=0
+    until "$tool" shot "$work/$1.ppm" QuorStation \
+          && pill=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/$1.ppm" 110,585,420,30) \
+          && shown=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/$1.ppm" "$tempo") \
+          && awk "BEGIN { exit !($pill > 0.3 && $shown <= 0.01) }"; do
+        tries=$((tries + 1))
+        [ $tries -le 60 ] || fail "$1: no pill beside the new song's tempo showed the session's song being read"
+        sleep 0.5
+    done
+    [ -e "$reading" ] || fail "$1: the read of the session's song ended while it was held"
+}
+
+# quit_writing: closes the window and waits for the program's end, keeping in $quit_wrote what all
+# of its threads wrote meanwhile, in bytes (looked at until it ended).
+quit_writing() {
+    set -- $(written)
+    from=$1 last=$1
+    "$tool" close QuorStation
+    while now=$(awk '/^wchar:/ { print $2 }' /proc/$app_pid/io 2>/dev/null) && [ -n "$now" ]; do
+        last=$now
+        sleep 0.01
+    done
+    quorstation_wait_end 600
+    [ "$app_status" -eq 0 ] || fail "QuorStation ended with status $app_status"
+    quit_wrote=$((last - from))
+}
+
+step "started after a quit with the changed song: the window shows before the session's song is decoded"
+start_held session-start
+keys_while_working "the session's start"
+song_comes_in session-song-in
+no_write_runs "the session's song"
+
+step "quit right after, the song unchanged: no song is encoded or written"
+cp "$settings" "$work/settings-kept"
+quit_writing
+echo "the quit wrote $quit_wrote bytes ($(stat -c %s "$settings") in the settings file)"
+[ $quit_wrote -lt 1048576 ] || fail "a quit with the session's song unchanged wrote $quit_wrote bytes"
+cmp -s "$settings" "$work/settings-kept" || fail "a quit with the session's song unchanged changed the settings file"
+
+step "the session's read cancelled, then a quit: the song stays in the session"
+start_held session-cancel
+# The pill's Cancel, at its right end.
+quorstation_keys "click:484,600"
+no_write_runs "the cancelled read"
+"$tool" shot "$work/cancelled.ppm" QuorStation
+share=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/cancelled.ppm" "$tempo")
+awk "BEGIN { exit !($share <= 0.01) }" || fail "the session's song came in although its read was cancelled"
+rm -f "$hold"
+quit_writing
+python3 "$here/session_checks.py" session "$settings" > "$work/cancelled.txt"
+value 'notes 0.0' < "$work/cancelled.txt" | grep -q ":53" || fail "the session lost its song after a Cancel of its read"
+cmp -s "$settings" "$work/settings-kept" || fail "a quit after a Cancel of the session's read changed the settings file"
+
+step "started once more: the session's song comes in"
+start_held session-again
+rm -f "$hold"
+song_comes_in session-song-again
+"$tool" close QuorStation
+quorstation_wait_end 600
 echo "QuorStation: a big song saved and quit beside the window, its session named by its file OK"

@@ -619,6 +619,70 @@ void EditorFileRules::loadSessionSong()
         };
     });
 }
+
+void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, SessionSongBytes songBytes)
+{
+    if (! processor.isSessionSongAwaited())
+        return;
+
+    loader.start (settingsFile, LoadKind::song, [this, songBytes] (formats::LoadWatch& watch) -> BackgroundLoad::Finish
+    {
+        auto bytes = std::make_shared<juce::MemoryBlock>();
+        juce::String error, whatWasMissing;
+        std::shared_ptr<engine::ReadySong> song;
+        juce::String fingerprint;
+        try
+        {
+            if (songBytes (watch, *bytes, error))
+            {
+                if (auto read = formats::readSongFromMemory (bytes->getData(), bytes->getSize(), error, &whatWasMissing))
+                {
+                    fingerprint = core::songFingerprint (bytes->getData(), bytes->getSize());
+                    song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            song.reset();
+            error = "not enough memory";
+        }
+
+        if (song == nullptr)
+        {
+            if (watch.wasCancelled())
+                return [] {};
+            return [this, error]
+            {
+                editor.setStatusMessage ("Could not open the session's song: " + (error.isNotEmpty() ? error : juce::String ("it is damaged")));
+            };
+        }
+
+        std::shared_ptr<const juce::MemoryBlock> kept = std::move (bytes);
+        return [this, song, kept, fingerprint, whatWasMissing]
+        {
+            if (! processor.isSessionSongAwaited())
+                return;
+
+            // Work begun meanwhile on the song the window showed is asked for, as when any song is
+            // opened: it is neither dropped nor lost without a word.
+            replaceSongAfterAsking ([song, kept, fingerprint, whatWasMissing] (EditorFileRules& rules)
+            {
+                juce::String why;
+                if (! rules.processor.isSessionSongAwaited())
+                    return;
+                if (! rules.processor.installSessionSongBytes (std::move (*song), kept, fingerprint, why))
+                {
+                    rules.editor.setStatusMessage ("Could not open the session's song: " + why);
+                    return;
+                }
+                rules.editor.resetAfterSongChange();
+                if (whatWasMissing.isNotEmpty())
+                    rules.editor.setStatusMessage (whatWasMissing);
+            });
+        };
+    });
+}
 } // namespace quornote
 
 //============================================================================== what the file rules ask of the editor

@@ -123,6 +123,14 @@ public:
         meanwhile. Nothing when the session carried its song. */
     void loadSessionSong();
 
+    /** What gives the bytes of QuorStation's session song, on the read's thread: false, saying
+        why, when there are none to give (or the read was cancelled). */
+    using SessionSongBytes = std::function<bool (formats::LoadWatch&, juce::MemoryBlock& bytes, juce::String& why)>;
+    /** Reads the song of QuorStation's session, kept in `settingsFile`, beside the window, and puts
+        it in place while the processor still awaits it, first asking, as an opened song does, when
+        the song shown was changed meanwhile. */
+    void loadSessionSongBytes (const juce::File& settingsFile, SessionSongBytes songBytes);
+
 private:
     friend struct ::EditorFileInternals;
 

@@ -117,6 +117,12 @@ public:
     {
         return backgroundLoader.start (settingsFile, quornote::BackgroundLoader::Kind::session, std::move (write));
     }
+    /** Reads QuorStation's session song beside the window with the pill, from the bytes `songBytes`
+        gives on the read's thread, and puts it in place while the processor awaits it. */
+    void readSessionSongBeside (const juce::File& settingsFile, quornote::EditorFileRules::SessionSongBytes songBytes)
+    {
+        fileRules.loadSessionSongBytes (settingsFile, std::move (songBytes));
+    }
     /** Each job beside the window started from now on first calls `hold` on its own thread, with its
         watch, and does its work once it returns. Scripted sessions of the whole program hold the work
         there to see the window while it runs; nothing else sets it. */

@@ -1,0 +1,79 @@
+// QuorStation's settings file taken apart so that its window need not wait for the session's song:
+// where the session's value stands in the file, the state chunk that value encodes without its
+// song's text (the small settings, restored before the window shows) and that text alone, decoded
+// beside the window. The value is read where it lies (a mapped file), never copied whole into a
+// string. Free functions and a value type; any thread.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace core
+{
+
+/** Where the session's element of a settings file stands: the last "VALUE" named "filterState"
+    among the document element's children, as the framework's reader takes it. */
+struct SessionElement
+{
+    std::size_t elementStart = 0, elementEnd = 0;   // from its '<' to past its end
+    std::size_t valueStart = 0, valueEnd = 0;       // from the value's first byte to its closing quote
+};
+
+/** The session's element of a settings file as the framework's writer lays it out (an element of
+    its own, its value quoted, no comments or character data inside the document element's
+    values); none when the file holds no session or is laid out otherwise. Reads the file's large
+    value by searching for its closing quote only. */
+std::optional<SessionElement> findSessionElement (std::string_view file);
+
+/** A session value in the framework's memory-block text (its byte count, a '.', six bits a
+    character, the lowest first), read where it lies: any stretch of the bytes it spells is decoded
+    without the ones before it. */
+class SessionValue
+{
+public:
+    /** The value's reader, or none when it is not in that form or holds a character the
+        framework's decoder skips (its writer writes none). `value` must outlive it. */
+    static std::optional<SessionValue> of (std::string_view value);
+
+    /** The bytes the value spells: the state chunk. */
+    std::size_t size() const noexcept { return claimed; }
+
+    /** Decodes `count` bytes from byte `from` (within size()) into `out`; those the characters do
+        not reach are zero, as the framework's decoder leaves them. */
+    void decode (std::size_t from, std::size_t count, std::uint8_t* out) const noexcept;
+
+    /** The chunk's bytes whole (for a chunk that is small). */
+    juce::MemoryBlock decodeAll() const;
+
+    /** Where the song's text stands in a chunk of the framework's binary form (the value of
+        "quorBlob", in chunk bytes), found within the first `searched` bytes of its XML text;
+        none for a chunk without one there. */
+    struct SongText
+    {
+        std::size_t start = 0, end = 0;
+    };
+    std::optional<SongText> findSongText (std::size_t searched) const;
+
+    /** The chunk with its song's text taken out (an empty "quorBlob" in its place, the length in
+        its header set again): the small settings. */
+    juce::MemoryBlock withoutSong (SongText text) const;
+
+    /** The song's bytes: its text decoded from the chunk, then from Base64. False, with `bytes`
+        empty, for text that is not Base64 or when `keepGoing` said to stop; `progress` hears the
+        share of the text done. Throws std::bad_alloc when memory runs out. */
+    bool decodeSong (SongText text, juce::MemoryBlock& bytes, const std::function<bool()>& keepGoing,
+                     const std::function<void (float)>& progress) const;
+
+private:
+    SessionValue (std::string_view digitsOfValue, std::size_t size) noexcept : digits (digitsOfValue), claimed (size) {}
+
+    std::string_view digits;
+    std::size_t claimed = 0;
+};
+
+} // namespace core

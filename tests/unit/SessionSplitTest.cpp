@@ -1,0 +1,170 @@
+// QuorStation's settings file taken apart so that the window need not wait for the session's song:
+// the session found where the framework's reader finds it, its settings restored without the
+// song's text, and the song decoded from where it lies, on files the framework's writer makes.
+#include "core/QuorNoteAudioProcessor.h"
+#include "core/SessionSplit.h"
+#include "formats/SongFile.h"
+
+#include "CraftedChunks.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using testing_support::TempFolder;
+
+/** A song holding unsaved work: a sample of noise and a note. */
+core::Song songWithWork()
+{
+    auto song = makeDefaultSong();
+    core::Sample sample;
+    sample.name = "noise";
+    sample.channels = 1;
+    juce::Random random (3);
+    std::vector<float> values (100000);
+    for (auto& v : values)
+        v = random.nextFloat() - 0.5f;
+    sample.frames = std::move (values);
+    core::Instrument instrument;
+    instrument.name = "noise";
+    instrument.samples.push_back (std::move (sample));
+    instrument.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (std::move (instrument));
+    song.patterns[0].rows[0][0].note = 48;
+    return song;
+}
+
+/** What the framework's own reader finds under `key` in a settings file of this text. */
+juce::String frameworkValue (const std::string& text, const juce::String& key)
+{
+    TempFolder temp;
+    const auto file = temp.file ("QuorStation.settings");
+    file.replaceWithData (text.data(), text.size());
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
+    return juce::PropertiesFile (file, options).getValue (key);
+}
+
+std::string_view valueIn (const std::string& file, const core::SessionElement& element)
+{
+    return std::string_view (file).substr (element.valueStart, element.valueEnd - element.valueStart);
+}
+} // namespace
+
+TEST (SessionSplit, ASessionTakenApartRestoresItsSettingsAtOnceAndItsSongFromWhereItLies)
+{
+    QuorNoteAudioProcessor before;
+    before.setTheme (2);
+    before.setSong (songWithWork(), false);
+    juce::MemoryBlock chunk;
+    before.getStateInformation (chunk);
+    const auto file = crafted::sessionFileOf (chunk, "audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>");
+
+    // The session is where the framework's reader finds it; the rest holds every other value.
+    const auto element = core::findSessionElement (file);
+    ASSERT_TRUE (element.has_value());
+    EXPECT_EQ (juce::String (std::string (valueIn (file, *element))), frameworkValue (file, "filterState"));
+    const auto rest = file.substr (0, element->elementStart) + file.substr (element->elementEnd);
+    EXPECT_EQ (frameworkValue (rest, "filterState"), "");
+    EXPECT_EQ (frameworkValue (rest, "shouldMuteInput"), "1");
+    EXPECT_EQ (frameworkValue (rest, "audioSetup"), frameworkValue (file, "audioSetup"));
+
+    // Read where it lies, any stretch of it decodes as the framework's decoder decodes the whole.
+    const auto value = core::SessionValue::of (valueIn (file, *element));
+    ASSERT_TRUE (value.has_value());
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (whole.fromBase64Encoding (frameworkValue (file, "filterState")));
+    EXPECT_EQ (value->decodeAll(), whole);
+    for (const std::size_t from : { 0u, 1u, 2u, 3u, 4u, 5u, 1001u, 70000u })
+    {
+        std::vector<std::uint8_t> stretch (777);
+        value->decode (from, stretch.size(), stretch.data());
+        EXPECT_EQ (std::memcmp (stretch.data(), static_cast<const char*> (whole.getData()) + from, stretch.size()), 0) << from;
+    }
+
+    // The settings come back at once, the song is awaited, then comes in from its text as the
+    // whole session would have brought it: holding unsaved work.
+    const auto text = value->findSongText (1 << 20);
+    ASSERT_TRUE (text.has_value());
+    const auto small = value->withoutSong (*text);
+    EXPECT_LT (small.getSize(), 8192u);
+    QuorNoteAudioProcessor after;
+    after.restoreSessionAwaitingSong (small.getData(), (int) small.getSize());
+    EXPECT_TRUE (after.getStateRestoreProblem().isEmpty()) << after.getStateRestoreProblem();
+    EXPECT_EQ (after.getTheme(), 2);
+    EXPECT_TRUE (after.isSessionSongAwaited());
+    EXPECT_TRUE (after.isSessionSongAwaitedUntouched());
+    EXPECT_EQ (after.getSong().instruments.size(), makeDefaultSong().instruments.size());
+
+    auto bytes = std::make_shared<juce::MemoryBlock>();
+    ASSERT_TRUE (value->decodeSong (*text, *bytes, {}, {}));
+    juce::String error;
+    auto read = formats::readSongFromMemory (bytes->getData(), bytes->getSize(), error);
+    ASSERT_NE (read, nullptr) << error;
+    const auto fingerprint = core::songFingerprint (bytes->getData(), bytes->getSize());
+    ASSERT_TRUE (after.installSessionSongBytes (engine::makeReadySong (std::move (*read)), bytes, fingerprint, error)) << error;
+    EXPECT_FALSE (after.isSessionSongAwaited());
+    ASSERT_EQ (after.getSong().instruments.size(), before.getSong().instruments.size());
+    EXPECT_EQ (after.getSong().instruments.back().samples[0].frames.size(), 100000u);
+    EXPECT_EQ (after.getSong().patterns[0].rows[0][0].note, 48);
+    EXPECT_TRUE (after.isSongChangedSinceSaved());
+    EXPECT_EQ (after.getSongVersionAsRestored(), after.getSongVersion());
+
+    // Handed back unchanged, the session holds the song it came with.
+    juce::MemoryBlock again;
+    after.getStateInformation (again);
+    const auto songOf = [] (const juce::MemoryBlock& state)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        return xml != nullptr ? xml->getStringAttribute ("quorBlob") : juce::String();
+    };
+    EXPECT_TRUE (songOf (chunk).isNotEmpty());
+    EXPECT_EQ (songOf (again), songOf (chunk));
+}
+
+TEST (SessionSplit, TheSessionIsFoundWhereTheFrameworksReaderFindsItOrNotTakenApart)
+{
+    QuorNoteAudioProcessor processor;
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    const auto written = crafted::sessionFileOf (chunk);
+    const auto encoded = chunk.toBase64Encoding().toStdString();
+    const auto replaced = [&] (std::string from, const std::string& what, const std::string& with)
+    {
+        from.replace (from.find (what), what.size(), with);
+        return from;
+    };
+    const auto element = "<VALUE name=\"filterState\" val=\"" + encoded + "\"/>";
+
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool takenApart;
+    };
+    const Case cases[] = {
+        { "as the framework writes it", written, true },
+        { "quoted with apostrophes", replaced (written, element, "<VALUE name='filterState' val='" + encoded + "'/>"), true },
+        { "spaces about the equals signs", replaced (written, element, "<VALUE name = \"filterState\"  val= \"" + encoded + "\" />"), true },
+        { "a commented-out session before it", replaced (written, element, "<!-- <VALUE name=\"filterState\" val=\"1.AB\"/> -->" + element), true },
+        { "an older session before it", replaced (written, element, "<VALUE name=\"filterState\" val=\"3.ABCD\"/>" + element), true },
+        { "a session nested in another value", replaced (written, element, "<VALUE name=\"x\">" + element + "</VALUE>"), false },
+        { "a line break in the value", replaced (written, encoded, encoded.substr (0, 30) + "\n" + encoded.substr (30)), false },
+        { "no session", replaced (written, element, ""), false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto found = core::findSessionElement (c.file);
+        const bool takenApart = found.has_value() && core::SessionValue::of (valueIn (c.file, *found)).has_value();
+        EXPECT_EQ (takenApart, c.takenApart) << c.name;
+        if (takenApart)
+        {
+            EXPECT_EQ (juce::String (std::string (valueIn (c.file, *found))), frameworkValue (c.file, "filterState")) << c.name;
+        }
+    }
+}

@@ -823,14 +823,15 @@ private:
     {
         std::shared_ptr<const juce::MemoryMappedFile> mapped;
         core::SessionValue value;
-        std::optional<core::SessionValue::SongText> song;
+        core::SessionValue::SongText song;
         juce::MemoryBlock chunk;
     };
 
     /** Reads the settings file's small values, leaving the session's value where it lies, and takes
-        the session apart; null when the file holds no session or one that cannot be taken apart so,
-        which is read whole, the framework's way. The file is mapped, and what is read of it is the
-        settings beside the session, the chunk's head and tail, and a search for the value's end. */
+        the session apart; null when the file holds no session, one without a song's text (it is
+        small) or one that cannot be taken apart so: that file is looked over and read whole, the
+        framework's way. The file is mapped, and what is read of it is the settings beside the
+        session, the chunk's head and tail, and a search for the value's end. */
     std::unique_ptr<SessionBesideWindow> readSettingsBesideSession()
     {
         const auto file = settingsFile->getFile();
@@ -854,16 +855,13 @@ private:
         if (core::whySettingsFileUnreadable (rest).isNotEmpty())
             return nullptr;
 
-        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { mapped, *value, {}, {} });
-        constexpr auto besides = (std::size_t) formats::maxXmlBytesBesidesLargestValue;
-        if (const auto song = value->findSongText (besides))
-        {
-            session->song = song;
-            session->chunk = value->withoutSong (*song);
-        }
-        else if (value->size() <= besides)
-            session->chunk = value->decodeAll();
-        else
+        const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
+        if (! song.has_value())
+            return nullptr;
+        // The chunk beside the song goes through the processor's door; one it would refuse is
+        // looked over with the whole file, which sets it aside.
+        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { mapped, *value, *song, value->withoutSong (*song) });
+        if (! core::stateChunkPassesTheDoor (static_cast<const char*> (session->chunk.getData()), session->chunk.getSize()))
             return nullptr;
 
         if (! settingsFile->loadBesideSession (rest, mapped, valueText))
@@ -871,27 +869,22 @@ private:
         return session;
     }
 
-    /** Restores the settings of a session taken apart; its song, when it has one, is awaited. */
+    /** Restores the settings of a session taken apart; its song is awaited. */
     void restoreSessionSettings (const SessionBesideWindow* session)
     {
-        auto* processor = getQuorProcessor();
-        if (session == nullptr || processor == nullptr || session->chunk.getSize() == 0)
-            return;
-        if (session->song.has_value())
+        if (auto* processor = getQuorProcessor(); processor != nullptr && session != nullptr)
             processor->restoreSessionAwaitingSong (session->chunk.getData(), (int) session->chunk.getSize());
-        else
-            processor->setStateInformation (session->chunk.getData(), (int) session->chunk.getSize());
     }
 
     /** Reads the song of a session taken apart beside the window, with the pill. */
     void readSessionSongBeside (std::shared_ptr<SessionBesideWindow> session)
     {
         auto* editor = getQuorEditor();
-        if (session == nullptr || ! session->song.has_value() || editor == nullptr)
+        if (session == nullptr || editor == nullptr)
             return;
         editor->readSessionSongBeside (settingsFile->getFile(), [session] (formats::LoadWatch& watch, juce::MemoryBlock& bytes, juce::String& why)
         {
-            const bool read = session->value.decodeSong (*session->song, bytes, [&watch] { return ! watch.wasCancelled(); },
+            const bool read = session->value.decodeSong (session->song, bytes, [&watch] { return ! watch.wasCancelled(); },
                                                          [&watch] (float share) { watch.setProgress (share); });
             if (! read && ! watch.wasCancelled())
                 why = "its song is damaged";

@@ -408,3 +408,51 @@ TEST (MissingEntries, EachMissingEntryIsNamedOnceOnEveryRouteInBothDocumentForms
         EXPECT_EQ (said.instrumentImport, "The instrument opened without samples/0.wav (" + juce::String (c.consequence).replace ("%s", "") + ").");
     }
 }
+
+TEST (MissingEntries, QuorStationsSessionGoesOnNamingAFileThatLacksAnEntry)
+{
+    // QuorStation's session names the file of a saved song, which a zip tool then wrote again
+    // without a sample's audio. The start that reads it says so; as when a host restores that
+    // session, the file goes on standing for the song, so that the next start reads it again and
+    // says so again, instead of restoring the song written anew with a silent sample and no word.
+    const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
+    auto song = makeDefaultSong();
+    song.instruments = { kick };
+    juce::MemoryBlock songBytes;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (song, songBytes, error)) << error;
+    const DamagedFolder folder;
+    const auto file = folder.file ("named.quor", songBytes);
+    juce::MemoryBlock session;
+    {
+        QuorNoteAudioProcessor source;
+        ASSERT_TRUE (source.openSongFile (file, error)) << error;
+        source.getStateInformation (session);
+    }
+    const auto lacking = rewritten (songBytes, [] (const juce::String& name, juce::MemoryBlock bytes)
+    {
+        return name == "instruments/0001/0.wav" ? juce::MemoryBlock() : bytes;
+    });
+    ASSERT_TRUE (file.replaceWithData (lacking.getData(), lacking.getSize()));
+
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE ("start " + juce::String (start));
+        EditorHarness station;
+        station.processor.setStateInformation (session.getData(), (int) session.getSize());
+        ASSERT_EQ (station.processor.getSessionSongFile(), file) << "the session names the file";
+        station.open();
+        ASSERT_TRUE (station.pumpUntil ([&station] { return station.processor.getSessionSongFile() == juce::File(); }));
+        ASSERT_EQ (station.processor.getSong().instruments.size(), 1u);
+        EXPECT_TRUE (station.processor.getSong().instruments[0].samples.at (0).frames.empty());
+        session.reset();
+        station.processor.getStateInformation (session);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (session.getData(), (int) session.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->getBoolAttribute ("songInFile"));
+        EXPECT_FALSE (xml->hasAttribute ("quorBlob"));
+    }
+}

@@ -1,11 +1,14 @@
 // An undoable destructive edit of one sample: saves what the edit will change at its first
 // perform (only the loop, the edited range, or the whole sample) and re-runs the edit on redo.
+// An edit of the audio changes the copies of the sample in its instrument with it (the tuned
+// copies an imported module's keyboard makes of one sample), in the same step.
 #pragma once
 
 #include "edits/Command.h"
 #include "model/Song.h"
 
 #include <functional>
+#include <vector>
 
 namespace commands
 {
@@ -37,7 +40,23 @@ public:
     bool hasSucceeded() const noexcept { return succeeded; }
 
 private:
+    /** A sample of the instrument that held the edited sample's audio when the edit began, with
+        its own loop before the edit and after it. */
+    struct Copy
+    {
+        std::int32_t index = 0;
+        std::uint8_t loopType = 0, loopTypeAfter = 0;
+        std::uint32_t loopStart = 0, loopStartAfter = 0;
+        std::uint32_t loopEnd = 0, loopEndAfter = 0;
+        std::uint8_t fileBitDepth = 0;
+        bool fileFloat = false;
+    };
+
     core::Sample* findSample() const noexcept;
+    core::Sample* findSample (std::int32_t index) const noexcept;
+    void findCopies (const core::Sample& edited);
+    void editCopies (const core::Sample& edited, const core::Sample& before);
+    void shareWithCopies (const core::Sample& edited, bool undone);
     std::pair<std::size_t, std::size_t> savedValueRange (const core::Sample&) const noexcept;
     void forgetFileDepth (core::Sample&) const noexcept;
 
@@ -56,6 +75,7 @@ private:
     std::uint8_t savedRootNote = 60;
     std::uint8_t savedFileBitDepth = 0;
     bool savedFileFloat = false;
+    std::vector<Copy> copies;
     bool firstPerform = true;
     bool succeeded = false;
 };

@@ -57,10 +57,9 @@ namespace
         setKey (obj, "colour_seed", (int) sample.colourSeed);
         setKey (obj, "module_sample", sample.moduleSample);
 
-        // A reader then knows that the audio entry belongs there: without it, the entry is
-        // missing, not a sample without audio (those have no entry).
-        if (hasAudioEntry (sample))
-            setKey (obj, "has_audio", true);
+        // A reader then knows whether the audio entry belongs there: when it does, an entry it
+        // does not find is missing, not that of a sample without audio (those have no entry).
+        setKey (obj, "has_audio", hasAudioEntry (sample));
 
         // Only samples read from a file of known depth carry the keys, so files written before
         // they existed and samples made here stay as they were.
@@ -125,7 +124,8 @@ namespace
 //==============================================================================
 juce::String AbsentAudio::describe() const
 {
-    return "sample " + juce::String (sampleIndex) + (sampleName.isNotEmpty() ? " \"" + sampleName + "\"" : juce::String());
+    return "sample " + juce::String (samplePosition >= 0 ? samplePosition : sampleIndex)
+         + (sampleName.isNotEmpty() ? " \"" + sampleName + "\"" : juce::String());
 }
 
 juce::var envelopeToJson (const core::Envelope& envelope)
@@ -393,6 +393,11 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
     if (! budget.takeStructure (1, loadcost::text (read.name.size())))
         return refuse();
 
+    // Documents written before samples said whether they hold audio say it of none: each of
+    // their samples names its entry, and one that is not there is missing.
+    const bool saysWhichHoldAudio = samples != nullptr
+        && std::any_of (samples->begin(), samples->end(), [] (const juce::var& element) { return hasKey (element, "has_audio"); });
+
     if (samples != nullptr)
     {
         read.samples.reserve ((size_t) samples->size());
@@ -414,7 +419,7 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
             // Only a song's instruments name each other's audio; a number that names none finds no entry.
             const bool elsewhere = number > 0 && audioInstrument > 0 && audioInstrument != number;
             const int owner = elsewhere ? audioInstrument : number;
-            const bool expected = getBoolProperty (element, "has_audio", false);
+            const bool expected = saysWhichHoldAudio ? getBoolProperty (element, "has_audio", false) : true;
             switch (readSampleAudio (findAudio, owner, elsewhere ? audioInstrument : 0, index, expected, sample, budget, decoded,
                                      reason))
             {
@@ -422,7 +427,8 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
                     break;
                 case AudioRead::absent:
                     if (absent != nullptr)
-                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()), elsewhere ? audioInstrument : 0 });
+                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()), elsewhere ? audioInstrument : 0,
+                                             (int) read.samples.size() });
                     break;
                 case AudioRead::overBudget:
                     return refuse();

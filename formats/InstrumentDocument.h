@@ -75,14 +75,17 @@ struct SampleFailure
     bool overBudget = false;   // the read ran out of its load budget; the budget words why
 };
 
-/** A sample whose document says it holds audio ("has_audio") but whose audio was not there. */
+/** A sample whose document says it holds audio ("has_audio", or any sample of a document written
+    before that key, which says it of none) but whose audio was not there. */
 struct AbsentAudio
 {
     int sampleIndex = -1;       // the sample object's "index", which names its entry
     juce::String sampleName;
     int instrument = 0;         // the instrument whose entry it names, when another's (a song's); else 0
+    int samplePosition = -1;    // the sample's own place in its instrument, when known
 
-    /** The sample as a message names it: sample 3 "Kick" (or sample 3, without a name). */
+    /** The sample as a message names it, by its place: sample 3 "Kick" (or sample 3, without a
+        name). */
     juce::String describe() const;
 };
 
@@ -109,7 +112,8 @@ bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSam
     a document that is not an object gives an empty instrument named "Instrument". Audio comes
     through `findAudio`; a missing entry leaves the sample without audio, and one the sample's
     document says it holds ("has_audio") is also added to `absent`, when given, for the caller to
-    name. Everything the document asks for is booked in `budget` before it is made. False when
+    name (a document written before that key says it of no sample: each of its samples is taken
+    to hold audio). Everything the document asks for is booked in `budget` before it is made. False when
     present audio cannot be decoded or the budget runs out; `failure` then says which, and
     `instrument` is left as it was. Running out of memory throws, as the containers do; the file
     readers catch it. */

@@ -3,6 +3,7 @@
 #include "formats/LoadWatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -27,6 +28,16 @@ void putLittleEndian32 (void* at, std::uint32_t value)
 std::uint64_t dataBytesOf (const core::Sample& sample, std::size_t frames, int bitsPerSample)
 {
     return (std::uint64_t) frames * (std::uint64_t) std::min (sample.channels, 2) * (std::uint64_t) (bitsPerSample / 8);
+}
+
+/** A value as the 32-bit integer the framework's writer turns into 24 bits (it keeps the upper
+    three bytes): the nearest step of 2^-23, within what 24 bits hold. */
+int toFixed24 (float value)
+{
+    constexpr double steps = 8388608.0;   // 2^23
+    const auto scaled = std::nearbyint ((double) value * steps);
+    const auto kept = std::isnan (scaled) ? 0.0 : std::clamp (scaled, -steps, steps - 1.0);
+    return (int) kept * 256;
 }
 
 std::size_t framesOf (const core::Sample& sample)
@@ -110,7 +121,10 @@ SampleWavInput::SampleWavInput (const core::Sample& sample, int bitsPerSample, s
     putLittleEndian32 (pending.data() + 4, (std::uint32_t) (riffOverhead + data + (data & 1)));
     putLittleEndian32 (pending.data() + headerBytes - 4, (std::uint32_t) data);
     length = (juce::int64) (headerBytes + data + (data & 1));
-    block.setSize (channels, (int) std::min (frames, blockFrames));
+    if (writer->isFloatingPoint())
+        block.setSize (channels, (int) std::min (frames, blockFrames));
+    else
+        intBlock.resize ((std::size_t) channels * std::min (frames, blockFrames));
 }
 
 SampleWavInput::~SampleWavInput() = default;
@@ -129,14 +143,32 @@ bool SampleWavInput::makeNextBlock()
 
     const auto count = std::min (blockFrames, frames - nextFrame);
     const auto* values = audio->data();
+    if (writer->isFloatingPoint())
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* dest = block.getWritePointer (c);
+            for (std::size_t f = 0; f < count; ++f)
+                dest[f] = values[(nextFrame + f) * stride + (std::size_t) c];
+        }
+        nextFrame += count;
+        return writer->writeFromAudioSampleBuffer (block, 0, (int) count);
+    }
+
+    // Integer audio is scaled here, as the reader scales it back (formats/SampleDecode.cpp): a
+    // value of the file's 24 bits is v / 2^23 once read, and written again as exactly v. The
+    // framework's own conversion scales by 2^31 - 1 on the way out, so every positive value of
+    // the upper half came back one step lower, save after save.
+    const int* pointers[3] = {};
     for (int c = 0; c < channels; ++c)
     {
-        auto* dest = block.getWritePointer (c);
+        auto* dest = intBlock.data() + (std::size_t) c * (intBlock.size() / (std::size_t) channels);
         for (std::size_t f = 0; f < count; ++f)
-            dest[f] = values[(nextFrame + f) * stride + (std::size_t) c];
+            dest[f] = toFixed24 (values[(nextFrame + f) * stride + (std::size_t) c]);
+        pointers[c] = dest;
     }
     nextFrame += count;
-    return writer->writeFromAudioSampleBuffer (block, 0, (int) count);
+    return writer->write (pointers, (int) count);
 }
 
 int SampleWavInput::read (void* destination, int bytes)

@@ -18,7 +18,8 @@ class SampleWavInput : public juce::InputStream
 {
 public:
     /** The WAV of the sample (its first two channels, its rate, no metadata) at 24-bit integer or
-        32-bit float samples, byte for byte what the framework's WAV writer makes of it. Null when
+        32-bit float samples, as the framework's WAV writer lays it out. A 24-bit value is the
+        nearest step of 2^-23, which the reader reads back as the very float it was. Null when
         the sample holds no audio, or so much that a plain WAV cannot say its size. The stream
         shares the sample's audio: whatever happens to the sample afterwards, it reads the audio as
         it was. */
@@ -52,7 +53,8 @@ private:
     std::vector<char> pending;
     std::size_t pendingRead = 0;
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::AudioBuffer<float> block;
+    juce::AudioBuffer<float> block;     // a block of float audio, channel by channel
+    std::vector<int> intBlock;          // or of integer audio, as the writer takes it
     juce::int64 length = 0, position = 0;
     bool failed = false;
 

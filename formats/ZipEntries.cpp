@@ -598,8 +598,15 @@ EntryRead readZipEntryText (juce::ZipFile& zip, const juce::String& name, juce::
 
 void MissingEntries::add (const juce::String& entry, const juce::String& consequence)
 {
+    const auto [place, added] = placeOf.try_emplace (entry, entries.size());
+    if (! added)
+    {
+        ++alsoSilent[(size_t) place->second];
+        return;
+    }
     entries.add (entry);
     consequences.add (consequence);
+    alsoSilent.push_back (0);
 }
 
 juce::String MissingEntries::describe (const juce::String& opened) const
@@ -609,7 +616,13 @@ juce::String MissingEntries::describe (const juce::String& opened) const
     constexpr int named = 3;
     juce::StringArray parts;
     for (int i = 0; i < std::min (named, entries.size()); ++i)
-        parts.add (entries[i] + " (" + consequences[i] + ")");
+    {
+        const auto more = alsoSilent[(size_t) i];
+        const auto sharers = more == 0 ? juce::String()
+                           : more == 1 ? ", nor has the sample that shares it"
+                                       : ", nor have the " + juce::String (more) + " samples that share it";
+        parts.add (entries[i] + " (" + consequences[i] + sharers + ")");
+    }
     if (entries.size() == 1)
         return opened + " without " + parts[0] + ".";
 

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,7 +34,8 @@ class MissingEntries
 {
 public:
     /** `entry` is the name the file should hold ("patterns/0003.bin"), `consequence` what it
-        leaves ("pattern 3 is empty"). */
+        leaves ("pattern 3 is empty"). An entry added again is audio that samples share: it is
+        named once, with its first consequence and how many more samples it leaves silent. */
     void add (const juce::String& entry, const juce::String& consequence);
 
     bool isEmpty() const noexcept { return entries.isEmpty(); }
@@ -45,6 +47,8 @@ public:
 
 private:
     juce::StringArray entries, consequences;
+    std::vector<int> alsoSilent;                  // by entry: the samples named after the first
+    std::map<juce::String, int> placeOf;          // each entry's place in the list
 };
 
 /** The archive in `input`, opened for reading once its directory was found at its end and what it

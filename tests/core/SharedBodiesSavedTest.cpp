@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -34,7 +35,9 @@ core::Sample toneSample (int channels, int frames, double rate = 44100.0)
     return sample;
 }
 
-/** The WAV the framework's writer makes of the sample, all at once: what the files held before. */
+/** The WAV the framework's writer makes of the sample, all at once: what the files held before.
+    24-bit values are handed to it as the nearest steps of 2^-23, which its reader reads back as
+    the values they were. */
 juce::MemoryBlock frameworkWav (const core::Sample& sample, int bits)
 {
     juce::MemoryBlock bytes;
@@ -48,7 +51,23 @@ juce::MemoryBlock frameworkWav (const core::Sample& sample, int bits)
         for (int c = 0; c < channels; ++c)
             for (size_t f = 0; f < frames; ++f)
                 all.setSample (c, (int) f, sample.frames[f * (size_t) sample.channels + (size_t) c]);
-        writer->writeFromAudioSampleBuffer (all, 0, (int) frames);
+        if (bits == 32)
+        {
+            writer->writeFromAudioSampleBuffer (all, 0, (int) frames);
+        }
+        else
+        {
+            std::vector<std::vector<int>> steps ((size_t) channels, std::vector<int> (frames));
+            std::vector<const int*> pointers;
+            for (int c = 0; c < channels; ++c)
+            {
+                for (size_t f = 0; f < frames; ++f)
+                    steps[(size_t) c][f] = (int) std::clamp (std::nearbyint (all.getSample (c, (int) f) * 8388608.0), -8388608.0, 8388607.0) * 256;
+                pointers.push_back (steps[(size_t) c].data());
+            }
+            pointers.push_back (nullptr);
+            writer->write (pointers.data(), (int) frames);
+        }
     }
     return bytes;
 }

@@ -157,6 +157,97 @@ TEST (SongFile, RoundTripKeepsEverythingStored)
     EXPECT_TRUE (testsongs::invariantsHold (*back));
 }
 
+namespace
+{
+/** The WAV of a sound file of the given depth holding `count` values of the whole range it can
+    hold, its two extremes first: integers as they lie in the file, floats a little past full
+    scale as float files may hold them. */
+juce::MemoryBlock wavOfEveryValue (int bits, bool isFloat, int channels, int count)
+{
+    juce::Random random (bits * 10 + channels);
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < count; ++i)
+    {
+        if (isFloat)
+        {
+            const float v = i == 0 ? 1.0f : i == 1 ? -1.0f : (random.nextFloat() * 2.4f - 1.2f) * (i % 7 == 0 ? 1.0e-6f : 1.0f);
+            std::uint32_t word;
+            std::memcpy (&word, &v, 4);
+            crafted::putLE (data, word, 4);
+            continue;
+        }
+        const auto top = std::int64_t (1) << (bits - 1);
+        const auto v = i == 0 ? top - 1 : i == 1 ? -top : (std::int64_t) (random.nextInt64() % top);
+        // An 8-bit file holds its values offset by half the range.
+        crafted::putLE (data, (std::uint64_t) (bits == 8 ? v + 128 : v), bits / 8);
+    }
+    return crafted::rawWav (isFloat ? 3 : 1, channels, 44100, bits, data.getMemoryBlock());
+}
+
+juce::MemoryBlock audioEntryOf (const juce::MemoryBlock& songBytes, const juce::String& name)
+{
+    juce::ZipFile zip (new juce::MemoryInputStream (songBytes, false), true);
+    juce::MemoryBlock bytes;
+    EXPECT_EQ (readZipEntry (zip, name, bytes, (std::size_t) 1 << 26), EntryRead::found) << name;
+    return bytes;
+}
+
+int valuesThatDiffer (const core::SampleFrames& a, const core::SampleFrames& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differ += std::memcmp (&a[i], &b[i], sizeof (float)) != 0 ? 1 : 0;
+    return differ;
+}
+} // namespace
+
+TEST (SongFile, SampleValuesSurviveSaveOpenSaveBitForBit)
+{
+    // Every depth a sample comes from (sound files; modules' 8 and 16 bits decode to the same
+    // values as such files), mono and stereo. The file holds 24 bits: what they hold comes back
+    // exactly from the first save on, and the opened song saves to the same audio and opens to the
+    // same values, however often.
+    struct Case { int bits; bool isFloat; int channels; };
+    const Case cases[] = { { 8, false, 1 }, { 16, false, 2 }, { 24, false, 1 }, { 24, false, 2 }, { 32, false, 1 }, { 32, true, 2 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bits) + (c.isFloat ? "-bit float, " : "-bit, ") + juce::String (c.channels) + " channels");
+        auto song = makeDefaultSong();
+        core::Instrument instrument;
+        instrument.name = "Depth";
+        auto& sample = instrument.samples.emplace_back();
+        ASSERT_TRUE (decodeSampleWav (wavOfEveryValue (c.bits, c.isFloat, c.channels, 1000 * c.channels), sample));
+        sample.fileBitDepth = (std::uint8_t) c.bits;
+        sample.fileFloat = c.isFloat;
+        song.instruments.push_back (instrument);
+
+        juce::MemoryBlock saved[3];
+        std::unique_ptr<core::Song> opened[3];
+        for (int cycle = 0; cycle < 3; ++cycle)
+        {
+            juce::String error;
+            ASSERT_TRUE (writeSongToMemory (cycle == 0 ? song : *opened[cycle - 1], saved[cycle], error)) << error;
+            opened[cycle] = readSongFromMemory (saved[cycle].getData(), saved[cycle].getSize(), error);
+            ASSERT_NE (opened[cycle], nullptr) << error;
+        }
+
+        const auto& original = song.instruments[0].samples[0].frames;
+        if (! c.isFloat && c.bits <= 24)
+        {
+            EXPECT_EQ (valuesThatDiffer (opened[0]->instruments[0].samples[0].frames, original), 0);
+        }
+        for (int cycle = 1; cycle < 3; ++cycle)
+        {
+            SCOPED_TRACE ("cycle " + juce::String (cycle + 1));
+            EXPECT_EQ (valuesThatDiffer (opened[cycle]->instruments[0].samples[0].frames, opened[0]->instruments[0].samples[0].frames), 0);
+            EXPECT_TRUE (audioEntryOf (saved[cycle], "instruments/0001/0.wav") == audioEntryOf (saved[0], "instruments/0001/0.wav"));
+            EXPECT_TRUE (*opened[cycle] == *opened[0]) << "the whole song";
+        }
+    }
+}
+
 TEST (SongFile, DefaultSongFileLayout)
 {
     TempFolder tmp;

@@ -4,6 +4,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
+#include "formats/JsonFields.h"
 #include "formats/SampleDecode.h"
 #include "formats/SongFile.h"
 
@@ -11,8 +12,10 @@
 #include "CraftedChunks.h"
 #include "CraftedFiles.h"
 #include "EditorHarness.h"
+#include "TestAudio.h"
 #include "ThreadReads.h"
 #include "Watchdog.h"
+#include "WrapperType.h"
 
 #include <gtest/gtest.h>
 
@@ -272,5 +275,184 @@ TEST (WavChunkSizes, ADroppedStreamedSoundLoadsWithoutTakingWhatItsChunkClaims)
     if (alloccount::countsHere)
     {
         EXPECT_LT (peak, std::int64_t (64) << 20);
+    }
+}
+
+//============================================================================== Missing entries
+namespace
+{
+/** The archive rewritten: an entry the function gives no bytes for is left out, the others hold
+    what it gives (a zip tool that dropped an entry, or a file of an older writer). */
+juce::MemoryBlock rewritten (const juce::MemoryBlock& zipBytes, const std::function<juce::MemoryBlock (const juce::String&, juce::MemoryBlock)>& change)
+{
+    juce::ZipFile zip (new juce::MemoryInputStream (zipBytes, false), true);
+    juce::ZipFile::Builder builder;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (i));
+        juce::MemoryBlock bytes;
+        entry->readIntoMemoryBlock (bytes);
+        auto changed = change (zip.getEntry (i)->filename, std::move (bytes));
+        if (changed.getSize() > 0)
+            builder.addEntry (new juce::MemoryInputStream (changed, true), 9, zip.getEntry (i)->filename, zip.getEntry (i)->fileTime);
+    }
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+/** An instrument document as the writers before "has_audio" wrote it: the same, without that key. */
+juce::MemoryBlock withoutHasAudio (const juce::MemoryBlock& document)
+{
+    auto value = formats::parseJsonText (document.toString());
+    if (auto* samples = value["samples"].getArray())
+        for (auto& sample : *samples)
+            if (auto* object = sample.getDynamicObject())
+                object->removeProperty ("has_audio");
+    const auto text = formats::toJsonText (value);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+/** What each route says of a song or instrument file without the audio entry `lacking`. */
+struct RouteSentences
+{
+    juce::String songOpen, instrumentImport, hostRestore, stationRestore;
+};
+
+RouteSentences sentencesWithout (const core::Instrument& instrument, bool olderDocuments)
+{
+    const DamagedFolder folder;
+    RouteSentences said;
+    juce::String error;
+
+    auto song = makeDefaultSong();
+    song.instruments = { instrument };
+    juce::MemoryBlock songBytes;
+    EXPECT_TRUE (formats::writeSongToMemory (song, songBytes, error)) << error;
+    const auto lackingSong = rewritten (songBytes, [olderDocuments] (const juce::String& name, juce::MemoryBlock bytes)
+    {
+        if (name == "instruments/0001/0.wav")
+            return juce::MemoryBlock();
+        return olderDocuments && name == "instruments/0001.json" ? withoutHasAudio (bytes) : bytes;
+    });
+
+    // Opened from its file.
+    EXPECT_NE (formats::loadSongFile (folder.file ("lacking.quor", lackingSong), error, &said.songOpen), nullptr) << error;
+
+    // Imported as an instrument file.
+    const auto whole = folder.dir.getChildFile ("whole.quorinst");
+    EXPECT_TRUE (formats::saveInstrumentFile (instrument, whole, error)) << error;
+    juce::MemoryBlock instrumentBytes;
+    whole.loadFileAsData (instrumentBytes);
+    const auto lackingInstrument = rewritten (instrumentBytes, [olderDocuments] (const juce::String& name, juce::MemoryBlock bytes)
+    {
+        if (name == "samples/0.wav")
+            return juce::MemoryBlock();
+        return olderDocuments && name == "instrument.json" ? withoutHasAudio (bytes) : bytes;
+    });
+    core::Instrument imported;
+    EXPECT_TRUE (formats::loadInstrumentFile (folder.file ("lacking.quorinst", lackingInstrument), imported, error, &said.instrumentImport)) << error;
+
+    // Restored from a session: a host's project, and QuorStation's settings file.
+    const auto chunk = crafted::currentFormChunk (lackingSong);
+    {
+        QuorNoteAudioProcessor processor;
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        said.hostRestore = processor.getStateRestoreNote();
+    }
+    {
+        const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+        QuorNoteAudioProcessor processor;
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        said.stationRestore = processor.getStateRestoreNote();
+    }
+    return said;
+}
+} // namespace
+
+TEST (MissingEntries, EachMissingEntryIsNamedOnceOnEveryRouteInBothDocumentForms)
+{
+    // Nineteen tuned copies of one sample, whose one audio entry a zip tool left out; and a song of
+    // an older writer, whose documents do not say which samples hold audio.
+    core::Instrument copies;
+    copies.name = "Keys";
+    for (int i = 0; i < 19; ++i)
+    {
+        auto& copy = copies.samples.emplace_back (i == 0 ? testaudio::makeSample ("sine", 1, 64) : copies.samples.front());
+        copy.tuneSemitones = (float) i;
+    }
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
+
+    struct Case
+    {
+        const char* what;
+        const core::Instrument& instrument;
+        bool older;
+        const char* consequence;
+    };
+    const Case cases[] = {
+        { "tuned copies", copies, false, "sample 0 \"sine\"%s has no audio, nor have the 18 samples that share it" },
+        { "older documents", kick, true, "sample 0 \"kick\"%s has no audio" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto said = sentencesWithout (c.instrument, c.older);
+        const auto ofSong = "The song opened without instruments/0001/0.wav ("
+                          + juce::String (c.consequence).replace ("%s", " of instrument 1") + ").";
+        EXPECT_EQ (said.songOpen, ofSong);
+        EXPECT_EQ (said.hostRestore, ofSong);
+        EXPECT_EQ (said.stationRestore, ofSong);
+        EXPECT_EQ (said.instrumentImport, "The instrument opened without samples/0.wav (" + juce::String (c.consequence).replace ("%s", "") + ").");
+    }
+}
+
+TEST (MissingEntries, QuorStationsSessionGoesOnNamingAFileThatLacksAnEntry)
+{
+    // QuorStation's session names the file of a saved song, which a zip tool then wrote again
+    // without a sample's audio. The start that reads it says so; as when a host restores that
+    // session, the file goes on standing for the song, so that the next start reads it again and
+    // says so again, instead of restoring the song written anew with a silent sample and no word.
+    const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
+    auto song = makeDefaultSong();
+    song.instruments = { kick };
+    juce::MemoryBlock songBytes;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (song, songBytes, error)) << error;
+    const DamagedFolder folder;
+    const auto file = folder.file ("named.quor", songBytes);
+    juce::MemoryBlock session;
+    {
+        QuorNoteAudioProcessor source;
+        ASSERT_TRUE (source.openSongFile (file, error)) << error;
+        source.getStateInformation (session);
+    }
+    const auto lacking = rewritten (songBytes, [] (const juce::String& name, juce::MemoryBlock bytes)
+    {
+        return name == "instruments/0001/0.wav" ? juce::MemoryBlock() : bytes;
+    });
+    ASSERT_TRUE (file.replaceWithData (lacking.getData(), lacking.getSize()));
+
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE ("start " + juce::String (start));
+        EditorHarness station;
+        station.processor.setStateInformation (session.getData(), (int) session.getSize());
+        ASSERT_EQ (station.processor.getSessionSongFile(), file) << "the session names the file";
+        station.open();
+        ASSERT_TRUE (station.pumpUntil ([&station] { return station.processor.getSessionSongFile() == juce::File(); }));
+        ASSERT_EQ (station.processor.getSong().instruments.size(), 1u);
+        EXPECT_TRUE (station.processor.getSong().instruments[0].samples.at (0).frames.empty());
+        session.reset();
+        station.processor.getStateInformation (session);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (session.getData(), (int) session.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->getBoolAttribute ("songInFile"));
+        EXPECT_FALSE (xml->hasAttribute ("quorBlob"));
     }
 }

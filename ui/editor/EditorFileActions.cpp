@@ -591,7 +591,10 @@ void EditorFileRules::loadSessionSong()
 
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        const auto readStamp = whatWasMissing.isEmpty() && core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        // The file stands for the song even when it lacks entries, as when a host restores the
+        // session: the session goes on naming it, and the next start names what it lacks again
+        // instead of restoring the song written anew, its samples silent without a word.
+        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
         return [this, song, file, readStamp, whatWasMissing]
         {
             if (! processor.isSessionSongAwaited (file))

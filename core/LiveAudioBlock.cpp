@@ -164,6 +164,15 @@ void LiveAudioBlock::drainPreviewEvents (engine::RenderContext& context)
     });
 }
 
+double LiveAudioBlock::getSettingCopy (Setting setting) const noexcept
+{
+    if (setting == Setting::activeInstrument)         return activeInstrument.load (std::memory_order_relaxed);
+    if (setting == Setting::midiProgramChangeEnabled) return midiProgramChangeEnabled.load (std::memory_order_relaxed) ? 1.0 : 0.0;
+    if (setting == Setting::captureEnabled)           return captureEnabled.load (std::memory_order_relaxed) ? 1.0 : 0.0;
+    if (setting == Setting::monitorGain)              return monitorGain.load (std::memory_order_relaxed);
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 void LiveAudioBlock::requestLoopRefresh (int instrument, int sample) noexcept
 {
     loopRefreshRequest = instrument < 0 || sample < 0 || sample >= 1024 ? -1 : instrument * 1024 + sample;

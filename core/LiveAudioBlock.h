@@ -6,6 +6,7 @@
 
 #include "core/CaptureBuffer.h"
 #include "core/LiveNoteRing.h"
+#include "core/SettingsTable.h"
 #include "engine/AmigaOutputFilter.h"
 #include "engine/MetronomeClick.h"
 #include "engine/PlaybackState.h"
@@ -57,6 +58,9 @@ public:
     void setCaptureEnabled (bool on) noexcept { captureEnabled.store (on, std::memory_order_relaxed); }
     /** The output level the block ramps to (0..1). */
     void setMonitorGain (float gain) noexcept { monitorGain.store (gain); }
+    /** The block's copy of a setting the audio thread reads, as its row holds it (a flag 0 or
+        1); not a number for a setting the block is not handed. */
+    double getSettingCopy (Setting setting) const noexcept;
     /** The tempo the block plays when no host tempo is known. */
     void setSongTempo (double bpm) noexcept { songTempo.store (bpm); }
     /** The next block resets playback and takes the song's timing afresh (a new song). */

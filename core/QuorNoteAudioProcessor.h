@@ -313,6 +313,8 @@ public:
     void setSampleFolder (const juce::File& folder)      { setText (core::Setting::sampleFolder, folder.getFullPathName()); }
 
     // The audio thread's copies: a MIDI program change moves the active instrument there.
+    /** The live block's copy of a setting the audio thread reads (see LiveAudioBlock::getSettingCopy). */
+    double getAudioThreadCopy (core::Setting setting) const noexcept { return liveBlock.getSettingCopy (setting); }
     int getActiveInstrument() const noexcept override { return liveBlock.getActiveInstrument(); }
     bool isMidiProgramChangeEnabled() const noexcept { return liveBlock.isMidiProgramChangeEnabled(); }
     bool isCaptureEnabled() const noexcept { return liveBlock.isCaptureEnabled(); }

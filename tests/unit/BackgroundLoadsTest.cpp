@@ -18,6 +18,7 @@
 #include "formats/InstrumentFile.h"
 #include "formats/LoadWatch.h"
 #include "formats/SongFile.h"
+#include "ui/look/QuorLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -502,4 +503,41 @@ TEST (ReadySong, ASnapshotBuiltWhereTheSongWasReadTakesTheSettingsGivenAfter)
     EXPECT_EQ (snapshot.loopPattern, 0);
     EXPECT_EQ (snapshot.loopSequence, 1);
     EXPECT_EQ (snapshot.loopWholeSong, 1);
+}
+
+// A reader that cannot say how far it got is shown by a sweep along the pill's track, which moves
+// with the pill's clock alone: the same moment paints the same pill, a later one moves it, and a
+// whole turn of 1.6 s brings it back.
+TEST (LoadPill, SweepMovesWithItsClock)
+{
+    QuorLookAndFeel lnf;
+    quornote::LoadPill pill;
+    pill.setLookAndFeel (&lnf);
+    pill.setSize (500, 40);
+    double ms = 1000.0;
+    pill.now = [&ms] { return ms; };
+    pill.show ("Loading big.it", [] { return -1.0f; });
+
+    const auto paintAt = [&] (double at)
+    {
+        ms = at;
+        juce::Image image (juce::Image::ARGB, pill.getWidth(), pill.getHeight(), true);
+        juce::Graphics g (image);
+        pill.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    const auto first = paintAt (1000.0);
+    EXPECT_TRUE (same (first, paintAt (1000.0)));
+    EXPECT_FALSE (same (first, paintAt (1400.0)));
+    EXPECT_TRUE (same (first, paintAt (2600.0)));
+    pill.setLookAndFeel (nullptr);
 }

@@ -275,6 +275,57 @@ TEST_F (Catalogue, ExpandAndShrinkPatternRowsKeepToTheSequenceLock)
     }
 }
 
+// A setting's switch in the palette quotes the setting as stored when the catalogue is built and
+// stores its other state when run, in both directions.
+TEST_F (Catalogue, SettingSwitchesQuoteAndFlipTheirSetting)
+{
+    struct Case { const char* title; core::Setting setting; const char* prefix; const char* onText; const char* offText; };
+    const Case cases[] = {
+        { "Toggle tooltips", core::Setting::showTooltips, "Hover help is currently ", "on.", "off." },
+        { "Toggle hover chip", core::Setting::hudEnabled, "The sample hover readout is currently ", "on.", "off." },
+        { "Toggle click to audition", core::Setting::clickAuditionEnabled, "Clicking a sample to preview it is currently ", "on.", "off." },
+        { "Toggle note release (typing)", core::Setting::autoNoteOff, "Typed-note note-off is currently ", "on.", "off." },
+        { "Toggle note release (MIDI keyboard)", core::Setting::midiNoteOff, "Played-note note-off is currently ", "on.", "off." },
+        { "Toggle capture buffer", core::Setting::captureEnabled, "Keeping a rolling capture buffer is currently ", "on.", "off." },
+        { "Toggle chord names (Standard / Friendly)", core::Setting::chordFriendly, "Chord names are currently ", "Friendly.", "Standard." },
+        { "Toggle default offset code (9xx / Oxx)", core::Setting::offsetPreferOxx, "New send-to-grid offsets currently use ",
+          "Oxx (percent).", "9xx (frame)." },
+        { "Toggle respond to MIDI Program Change", core::Setting::midiProgramChangeEnabled,
+          "Program Change switching instruments is currently ", "on.", "off." },
+        { "Toggle auto-snap to zero crossing", core::Setting::autoZc,
+          "Snap loop edits to the nearest zero crossing to avoid clicks. Currently ", "on.", "off." },
+        { "Toggle auto-preview on click", core::Setting::autoPreviewOnClick, "Hear a sample when you click its row. Currently ", "on.", "off." },
+        { "Toggle welcome tips", core::Setting::welcomeShown, nullptr, nullptr, nullptr },
+    };
+
+    auto& e = open();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const bool before = h.processor.flag (c.setting);
+            if (c.prefix != nullptr)
+            {
+                EXPECT_EQ (find (fixedCommands (e), c.title)->description, std::string (c.prefix) + (before ? c.onText : c.offText));
+            }
+            run (e, c.title);
+            answerEverything (e);
+            EXPECT_EQ (h.processor.flag (c.setting), ! before);
+            if (c.setting == core::Setting::captureEnabled || c.setting == core::Setting::midiProgramChangeEnabled)
+            {
+                EXPECT_EQ (h.processor.getAudioThreadCopy (c.setting), before ? 0.0 : 1.0);
+            }
+        }
+    }
+
+    for (const bool poly : { false, true })
+    {
+        run (e, poly ? "Record voices: Poly" : "Record voices: Mono");
+        EXPECT_EQ (h.processor.flag (core::Setting::recordPoly), poly);
+    }
+}
+
 TEST_F (Catalogue, ActionsAtTheirEdges)
 {
     auto& e = open();

@@ -4,6 +4,7 @@
 #include "core/StateKeys.h"
 #include "ui/help/SettingsCatalogue.h"
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -203,4 +204,42 @@ TEST (SettingsTable, EveryRowTravelsWithTheSession)
     EXPECT_EQ (restored.whole (core::Setting::activeInstrument), 0);
     EXPECT_EQ (restored.isCaptureEnabled(), restored.flag (core::Setting::captureEnabled));
     EXPECT_EQ (restored.isMidiProgramChangeEnabled(), restored.flag (core::Setting::midiProgramChangeEnabled));
+}
+
+// A row marked for the audio thread is handed to the live block whenever it is stored, through
+// its typed setter as through a session the processor reads back; no other row is.
+TEST (SettingsTable, EveryAudioRowReachesTheLiveBlock)
+{
+    int audioRows = 0;
+    for (const auto setting : core::allSettings())
+    {
+        const auto& spec = core::specOf (setting);
+        const juce::String key (spec.key.data(), spec.key.size());
+        QuorNoteAudioProcessor processor;
+        if (spec.reader != core::SettingReader::audio)
+        {
+            EXPECT_TRUE (std::isnan (processor.getAudioThreadCopy (setting))) << key;
+            continue;
+        }
+        ++audioRows;
+        EXPECT_EQ (processor.getAudioThreadCopy (setting), spec.fallback) << key;
+
+        const double value = core::limitedWrite (spec, otherValue (spec));
+        ASSERT_NE (value, spec.fallback) << key;
+        if (spec.type == core::SettingType::flag)
+            processor.setFlag (setting, value != 0.0);
+        else if (spec.type == core::SettingType::whole)
+            processor.setWhole (setting, (int) value);
+        else
+            processor.setReal (setting, (float) value);
+        EXPECT_EQ (processor.getAudioThreadCopy (setting), value) << key;
+
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        QuorNoteAudioProcessor restored;
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        // The active instrument is one the restored song has: the chunk's song has none.
+        EXPECT_EQ (restored.getAudioThreadCopy (setting), setting == core::Setting::activeInstrument ? 0.0 : value) << key;
+    }
+    EXPECT_GT (audioRows, 0);
 }

@@ -127,7 +127,7 @@ void LoadPill::paint (juce::Graphics& g)
     else
     {
         // A reader that cannot tell how far it got: a quarter of the track sweeps across it.
-        const auto phase = (float) std::fmod (juce::Time::getMillisecondCounter() / 1600.0, 1.0);
+        const auto phase = (float) std::fmod (now() / 1600.0, 1.0);
         const auto width = track.getWidth() * 0.25f;
         const auto x = track.getX() + (track.getWidth() + width) * phase - width;
         g.fillRect (track.getIntersection (track.withX (x).withWidth (width)));

@@ -79,6 +79,9 @@ public:
 
     juce::String getText() const;
 
+    /** Milliseconds of the sweep's clock; tests put their own clock here. */
+    std::function<double()> now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
     void paint (juce::Graphics&) override;
     void resized() override;
 

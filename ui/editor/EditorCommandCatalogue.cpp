@@ -101,10 +101,6 @@ void QuorNoteEditor::CatalogueActions::showHelpPanel (int tab, const juce::Strin
 void QuorNoteEditor::CatalogueActions::setUserZoom (float factor)                { editor.setUserZoom (factor); }
 void QuorNoteEditor::CatalogueActions::toggleOnScreenKeyboard()                  { editor.toggleOnScreenKeyboard(); }
 void QuorNoteEditor::CatalogueActions::storeGridViewMode()                       { editor.storeGridViewMode(); }
-void QuorNoteEditor::CatalogueActions::setViewMode (int mode)                    { editor.audioProcessor.setViewMode (mode); }
-void QuorNoteEditor::CatalogueActions::setTheme (int theme)                      { editor.audioProcessor.setTheme (theme); }
-void QuorNoteEditor::CatalogueActions::setDocFontScale (float scale)             { editor.audioProcessor.setDocFontScale (scale); }
-void QuorNoteEditor::CatalogueActions::setWelcomeShown (bool shown)              { editor.audioProcessor.setWelcomeShown (shown); }
 QuorNoteSequenceStrip* QuorNoteEditor::CatalogueActions::sequenceStrip()         { return editor.sequenceStrip.get(); }
 bool QuorNoteEditor::CatalogueActions::samplerWaveformHidden() const             { return editor.samplerWaveformHidden; }
 
@@ -129,21 +125,11 @@ void QuorNoteEditor::CatalogueActions::post (std::function<void()> call)
     });
 }
 
+void QuorNoteEditor::CatalogueActions::setFlag (core::Setting setting, bool on)  { editor.audioProcessor.setFlag (setting, on); }
+void QuorNoteEditor::CatalogueActions::setWhole (core::Setting setting, int value) { editor.audioProcessor.setWhole (setting, value); }
+void QuorNoteEditor::CatalogueActions::setReal (core::Setting setting, float value) { editor.audioProcessor.setReal (setting, value); }
 void QuorNoteEditor::CatalogueActions::setModuleStyle (core::ModuleStyle style)  { editor.audioProcessor.setModuleStyle (style); }
 void QuorNoteEditor::CatalogueActions::setAmigaResampling (core::AmigaResampling model) { editor.audioProcessor.setAmigaResampling (model); }
-void QuorNoteEditor::CatalogueActions::setShowTooltips (bool on)                 { editor.audioProcessor.setShowTooltips (on); }
-void QuorNoteEditor::CatalogueActions::setHudEnabled (bool on)                   { editor.audioProcessor.setHudEnabled (on); }
-void QuorNoteEditor::CatalogueActions::setClickAuditionEnabled (bool on)         { editor.audioProcessor.setClickAuditionEnabled (on); }
-void QuorNoteEditor::CatalogueActions::setAutoNoteOff (bool on)                  { editor.audioProcessor.setAutoNoteOff (on); }
-void QuorNoteEditor::CatalogueActions::setMidiNoteOff (bool on)                  { editor.audioProcessor.setMidiNoteOff (on); }
-void QuorNoteEditor::CatalogueActions::setCaptureEnabled (bool on)               { editor.audioProcessor.setCaptureEnabled (on); }
-void QuorNoteEditor::CatalogueActions::setChordFriendly (bool on)                { editor.audioProcessor.setChordFriendly (on); }
-void QuorNoteEditor::CatalogueActions::setOffsetPreferOxx (bool on)              { editor.audioProcessor.setOffsetPreferOxx (on); }
-void QuorNoteEditor::CatalogueActions::setMidiProgramChangeEnabled (bool on)     { editor.audioProcessor.setMidiProgramChangeEnabled (on); }
-void QuorNoteEditor::CatalogueActions::setAutoZc (bool on)                       { editor.audioProcessor.setAutoZc (on); }
-void QuorNoteEditor::CatalogueActions::setAutoPreviewOnClick (bool on)           { editor.audioProcessor.setAutoPreviewOnClick (on); }
-void QuorNoteEditor::CatalogueActions::setRecordPoly (bool on)                   { editor.audioProcessor.setRecordPoly (on); }
-void QuorNoteEditor::CatalogueActions::setCaptureSplitBars (int beats)           { editor.audioProcessor.setCaptureSplitBars (beats); }
 
 void QuorNoteEditor::CatalogueActions::cycleLoopMode()                           { editor.audioProcessor.cycleLoopMode(); }
 bool QuorNoteEditor::CatalogueActions::isMetronomeOn() const
@@ -160,7 +146,6 @@ void QuorNoteEditor::CatalogueActions::stopTransport()                          
 void QuorNoteEditor::CatalogueActions::requestPanic()                            { editor.audioProcessor.requestPanic(); }
 void QuorNoteEditor::CatalogueActions::setTempo (double bpm)                     { editor.audioProcessor.setTempo (bpm); }
 void QuorNoteEditor::CatalogueActions::setMonitorGain (float gain)               { editor.audioProcessor.setMonitorGain (gain); }
-void QuorNoteEditor::CatalogueActions::setMonitorPreMute (float gain)            { editor.audioProcessor.setMonitorPreMute (gain); }
 int QuorNoteEditor::CatalogueActions::spaceMode() const                          { return editor.spaceMode; }
 void QuorNoteEditor::CatalogueActions::setSpaceMode (int mode)
 {

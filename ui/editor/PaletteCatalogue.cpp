@@ -104,52 +104,41 @@ void PaletteCatalogue::registerTransportSettingsCommands (CatalogueBuilder& b)
                       + ". Arm it, then play to record into the grid.",
                   "Transport", {}, { "rec", "record", "capture" }, [this] { actions.toggleMidiRecordArm(); });
 
-    // Plain functions rather than member pointers: gcc's undefined-behaviour checks miscompile a
-    // member-pointer call made through a captured this.
+    // A switch is made from its setting's row: it quotes the stored flag when the catalogue is
+    // built and stores the other state through the row when run.
     struct Toggle
     {
+        core::Setting setting;
         const char* title;
         const char* prefix;
         std::vector<std::string> keywords;
-        bool (*get) (const QuorNoteAudioProcessor&);
-        void (*set) (PaletteCatalogue::Actions&, bool);
         const char* onText;
         const char* offText;
     };
     const Toggle toggles[] = {
-        { "Toggle tooltips", "Hover help is currently ", { "hints", "help" },
-          [] (const QuorNoteAudioProcessor& q) { return q.getShowTooltips(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setShowTooltips (on); }, "on", "off" },
-        { "Toggle hover chip", "The sample hover readout is currently ", { "hud", "readout" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isHudEnabled(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setHudEnabled (on); }, "on", "off" },
-        { "Toggle click to audition", "Clicking a sample to preview it is currently ", { "preview" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isClickAuditionEnabled(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setClickAuditionEnabled (on); }, "on", "off" },
-        { "Toggle note release (typing)", "Typed-note note-off is currently ", { "note off", "length" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isAutoNoteOff(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setAutoNoteOff (on); }, "on", "off" },
-        { "Toggle note release (MIDI keyboard)", "Played-note note-off is currently ", { "note off", "length" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isMidiNoteOff(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setMidiNoteOff (on); }, "on", "off" },
-        { "Toggle capture buffer", "Keeping a rolling capture buffer is currently ", { "retrospective", "record" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isCaptureEnabled(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setCaptureEnabled (on); }, "on", "off" },
-        { "Toggle chord names (Standard / Friendly)", "Chord names are currently ", { "harmony" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isChordFriendly(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setChordFriendly (on); }, "Friendly", "Standard" },
-        { "Toggle default offset code (9xx / Oxx)", "New send-to-grid offsets currently use ", { "sample offset" },
-          [] (const QuorNoteAudioProcessor& q) { return q.getOffsetPreferOxx(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setOffsetPreferOxx (on); }, "Oxx (percent)", "9xx (frame)" },
-        { "Toggle respond to MIDI Program Change", "Program Change switching instruments is currently ", { "pc" },
-          [] (const QuorNoteAudioProcessor& q) { return q.isMidiProgramChangeEnabled(); },
-          [] (PaletteCatalogue::Actions& a, bool on) { a.setMidiProgramChangeEnabled (on); }, "on", "off" },
+        { core::Setting::showTooltips, "Toggle tooltips", "Hover help is currently ", { "hints", "help" }, "on", "off" },
+        { core::Setting::hudEnabled, "Toggle hover chip", "The sample hover readout is currently ", { "hud", "readout" }, "on", "off" },
+        { core::Setting::clickAuditionEnabled, "Toggle click to audition", "Clicking a sample to preview it is currently ",
+          { "preview" }, "on", "off" },
+        { core::Setting::autoNoteOff, "Toggle note release (typing)", "Typed-note note-off is currently ", { "note off", "length" },
+          "on", "off" },
+        { core::Setting::midiNoteOff, "Toggle note release (MIDI keyboard)", "Played-note note-off is currently ",
+          { "note off", "length" }, "on", "off" },
+        { core::Setting::captureEnabled, "Toggle capture buffer", "Keeping a rolling capture buffer is currently ",
+          { "retrospective", "record" }, "on", "off" },
+        { core::Setting::chordFriendly, "Toggle chord names (Standard / Friendly)", "Chord names are currently ", { "harmony" },
+          "Friendly", "Standard" },
+        { core::Setting::offsetPreferOxx, "Toggle default offset code (9xx / Oxx)", "New send-to-grid offsets currently use ",
+          { "sample offset" }, "Oxx (percent)", "9xx (frame)" },
+        { core::Setting::midiProgramChangeEnabled, "Toggle respond to MIDI Program Change",
+          "Program Change switching instruments is currently ", { "pc" }, "on", "off" },
     };
     for (const auto& t : toggles)
     {
-        const bool on = t.get (p);
+        jassert (core::specOf (t.setting).type == core::SettingType::flag);
+        const bool on = p.flag (t.setting);
         b.addCommand (t.title, std::string (t.prefix) + (on ? t.onText : t.offText) + ".", "Settings", {}, t.keywords,
-                      [this, get = t.get, set = t.set] { set (actions, ! get (processor)); });
+                      [this, setting = t.setting] { actions.setFlag (setting, ! processor.flag (setting)); });
     }
 
     const char* const themeNames[] = { "Classic", "Bright", "Petrol", "Phosphor" };
@@ -157,7 +146,7 @@ void PaletteCatalogue::registerTransportSettingsCommands (CatalogueBuilder& b)
     {
         const std::string name = themeNames[theme];
         b.addCommand ("Theme: " + name, theme == p.getTheme() ? "The current theme." : "Switch to the " + name + " theme.",
-                      "Settings", {}, { "colour", "skin", "theme" }, [this, theme] { actions.setTheme (theme); });
+                      "Settings", {}, { "colour", "skin", "theme" }, [this, theme] { actions.setWhole (core::Setting::theme, theme); });
     }
 }
 
@@ -471,13 +460,13 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
 
     b.addCommand ("Toggle auto-snap to zero crossing",
                   "Snap loop edits to the nearest zero crossing to avoid clicks. Currently " + onOffDot (processor.isAutoZc()),
-                  "Sample", {}, { "loop", "click", "zero", "snap" }, [this] { actions.setAutoZc (! processor.isAutoZc()); });
+                  "Sample", {}, { "loop", "click", "zero", "snap" }, [this] { actions.setFlag (core::Setting::autoZc, ! processor.isAutoZc()); });
     b.addCommand ("Toggle auto-preview on click",
                   "Hear a sample when you click its row. Currently " + onOffDot (processor.isAutoPreviewOnClick()), "Sample", {},
                   { "audition", "preview", "click" }, [this]
                   {
                       const bool on = ! processor.isAutoPreviewOnClick();
-                      actions.setAutoPreviewOnClick (on);
+                      actions.setFlag (core::Setting::autoPreviewOnClick, on);
                       panels.inspector.setAutoPreview (on);
                       panels.inspector.repaint();
                   });
@@ -682,9 +671,9 @@ void PaletteCatalogue::registerCaptureRecordingCommands (CatalogueBuilder& b)
                                { "capture", "cap", "clear", "erase" }, captureOn, [this]
                                { actions.clearCapture(); });
     b.addCommand ("Record voices: Poly", "Held chords from a MIDI keyboard fan across a track's lanes.", "Transport", {},
-                  { "rec", "record", "poly", "chord" }, [this] { actions.setRecordPoly (true); });
+                  { "rec", "record", "poly", "chord" }, [this] { actions.setFlag (core::Setting::recordPoly, true); });
     b.addCommand ("Record voices: Mono", "Each recorded note replaces the last on one lane (bass, lead, one-shots).", "Transport", {},
-                  { "rec", "record", "mono" }, [this] { actions.setRecordPoly (false); });
+                  { "rec", "record", "mono" }, [this] { actions.setFlag (core::Setting::recordPoly, false); });
 
     const std::pair<const char*, const char*> quantizes[] = {
         { "Off", "Don't snap recorded notes to the grid." },
@@ -802,7 +791,7 @@ void PaletteCatalogue::registerRecentTextSizeSoundCommands (CatalogueBuilder& b)
     const std::pair<const char*, float> sizes[] = { { "70%", 0.7f }, { "85%", 0.85f }, { "100%", 1.0f }, { "130%", 1.3f }, { "160%", 1.6f } };
     for (const auto& [label, scale] : sizes)
         b.addCommand (std::string ("Text size: ") + label, std::string ("Set the help and docs text size to ") + label + ".", "Settings", {},
-                      { "font", "text", "size", "docs", "help" }, [this, s = scale] { actions.setDocFontScale (s); });
+                      { "font", "text", "size", "docs", "help" }, [this, s = scale] { actions.setReal (core::Setting::docFontScale, s); });
 
     using Amiga = core::AmigaResampling;
     b.addCommand ("Amiga sound: Off", "Modern clean playback (no Amiga colour).", "Settings", {}, { "amiga", "paula", "a500", "a1200" },
@@ -820,7 +809,7 @@ void PaletteCatalogue::registerRecentTextSizeSoundCommands (CatalogueBuilder& b)
                                                [this, opening] (int v)
                                                {
                                                    if (v != opening)
-                                                       actions.setCaptureSplitBars (v);
+                                                       actions.setWhole (core::Setting::captureSplitBars, v);
                                                });
                   });
 }
@@ -856,7 +845,7 @@ void PaletteCatalogue::registerPanicTempoVolumeCommands (CatalogueBuilder& b)
                       float next = 0.0f;
                       if (level > 0.0f)
                       {
-                          actions.setMonitorPreMute (level);
+                          actions.setReal (core::Setting::monitorPreMute, level);
                       }
                       else
                       {
@@ -921,14 +910,14 @@ void PaletteCatalogue::registerPatternViewTrackBookmarkCommands (CatalogueBuilde
     for (const auto& [title, description, keywords] : views)
     {
         // The settings poll hands the stored mode to the grid.
-        b.addCommand (title, description, "View", {}, keywords, [this, mode] { actions.setViewMode (mode); });
+        b.addCommand (title, description, "View", {}, keywords, [this, mode] { actions.setWhole (core::Setting::viewMode, mode); });
         ++mode;
     }
     b.addCommand ("Toggle welcome tips",
                   "Show the welcome card when " + getProductName().toStdString() + " opens. Currently "
                       + (processor.isWelcomeShown() ? "on." : "off."),
                   "Settings", {}, { "welcome", "greeting", "tips", "card", "intro" },
-                  [this] { actions.setWelcomeShown (! processor.isWelcomeShown()); });
+                  [this] { actions.setFlag (core::Setting::welcomeShown, ! processor.isWelcomeShown()); });
 
     auto& grid = panels.grid;
     const auto onTrack = [this] { return processor.getSong().isValidTrack (panels.grid.getCursorTrack()); };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ProcessorSampleEdits.h"
+#include "core/SettingsTable.h"
 #include "ui/look/FoldablePanel.h"
 #include "ui/palette/PaletteEntry.h"
 #include "ui/panels/QuorNoteChromeBar.h"
@@ -58,10 +59,6 @@ public:
         virtual void setUserZoom (float factor) = 0;
         virtual void toggleOnScreenKeyboard() = 0;
         virtual void storeGridViewMode() = 0;
-        virtual void setViewMode (int mode) = 0;
-        virtual void setTheme (int theme) = 0;
-        virtual void setDocFontScale (float scale) = 0;
-        virtual void setWelcomeShown (bool shown) = 0;
         virtual QuorNoteSequenceStrip* sequenceStrip() = 0;
         /** Whether the sampler view shows its waveform (its waveform editor wins when both show). */
         virtual bool samplerWaveformHidden() const = 0;
@@ -74,22 +71,13 @@ public:
         /** Runs `call` on a later turn of the message loop, if the editor still exists. */
         virtual void post (std::function<void()> call) = 0;
 
-        // Settings the processor keeps.
+        // Settings the processor keeps: a session setting is stored by its row of the settings
+        // table, as that row's type; the song's two playing settings are the song's.
+        virtual void setFlag (core::Setting, bool) = 0;
+        virtual void setWhole (core::Setting, int) = 0;
+        virtual void setReal (core::Setting, float) = 0;
         virtual void setModuleStyle (core::ModuleStyle) = 0;
         virtual void setAmigaResampling (core::AmigaResampling) = 0;
-        virtual void setShowTooltips (bool) = 0;
-        virtual void setHudEnabled (bool) = 0;
-        virtual void setClickAuditionEnabled (bool) = 0;
-        virtual void setAutoNoteOff (bool) = 0;
-        virtual void setMidiNoteOff (bool) = 0;
-        virtual void setCaptureEnabled (bool) = 0;
-        virtual void setChordFriendly (bool) = 0;
-        virtual void setOffsetPreferOxx (bool) = 0;
-        virtual void setMidiProgramChangeEnabled (bool) = 0;
-        virtual void setAutoZc (bool) = 0;
-        virtual void setAutoPreviewOnClick (bool) = 0;
-        virtual void setRecordPoly (bool) = 0;
-        virtual void setCaptureSplitBars (int beats) = 0;
 
         // Transport, monitoring and capture.
         virtual void cycleLoopMode() = 0;
@@ -100,8 +88,8 @@ public:
         virtual void stopTransport() = 0;
         virtual void requestPanic() = 0;
         virtual void setTempo (double bpm) = 0;
+        /** The output's level, which the live block takes at once. */
         virtual void setMonitorGain (float gain) = 0;
-        virtual void setMonitorPreMute (float gain) = 0;
         /** Where Space starts playback: 0 the pattern's start, 1 the cursor's row. */
         virtual int spaceMode() const = 0;
         virtual void setSpaceMode (int mode) = 0;

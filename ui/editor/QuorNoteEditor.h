@@ -1001,31 +1001,17 @@ private:
         void setUserZoom (float factor) override;
         void toggleOnScreenKeyboard() override;
         void storeGridViewMode() override;
-        void setViewMode (int mode) override;
-        void setTheme (int theme) override;
-        void setDocFontScale (float scale) override;
-        void setWelcomeShown (bool shown) override;
         QuorNoteSequenceStrip* sequenceStrip() override;
         bool samplerWaveformHidden() const override;
         void openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
                               int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
                               std::function<void (int)> onCommit) override;
         void post (std::function<void()> call) override;
+        void setFlag (core::Setting, bool) override;
+        void setWhole (core::Setting, int) override;
+        void setReal (core::Setting, float) override;
         void setModuleStyle (core::ModuleStyle) override;
         void setAmigaResampling (core::AmigaResampling) override;
-        void setShowTooltips (bool) override;
-        void setHudEnabled (bool) override;
-        void setClickAuditionEnabled (bool) override;
-        void setAutoNoteOff (bool) override;
-        void setMidiNoteOff (bool) override;
-        void setCaptureEnabled (bool) override;
-        void setChordFriendly (bool) override;
-        void setOffsetPreferOxx (bool) override;
-        void setMidiProgramChangeEnabled (bool) override;
-        void setAutoZc (bool) override;
-        void setAutoPreviewOnClick (bool) override;
-        void setRecordPoly (bool) override;
-        void setCaptureSplitBars (int beats) override;
         void cycleLoopMode() override;
         bool isMetronomeOn() const override;
         void setMetronomeOn (bool) override;
@@ -1035,7 +1021,6 @@ private:
         void requestPanic() override;
         void setTempo (double bpm) override;
         void setMonitorGain (float gain) override;
-        void setMonitorPreMute (float gain) override;
         int spaceMode() const override;
         void setSpaceMode (int mode) override;
         void grabLastTake (int target) override;

@@ -37,3 +37,35 @@ crafted_large='session_chunk.settings_chunk_xml(text).encode("utf-8").replace(b"
 crafted_session() {
     eval "crafted_chunk \"vc2(\$crafted_$1)\""
 }
+
+# crafted_large_session KIND: the settings file with a session of hundreds of megabytes that no
+# build writes, spelt straight into the framework's text form (three bytes are four characters, so
+# a run of equal groups is a run of equal characters): "noform", 300 MB of bytes in no chunk form;
+# "decoy", a chunk whose first value reads as the song's opening (b='quorBlob="') before a value of
+# 400 MB quoted the other way.
+crafted_large_session() {
+    python3 -c '
+import re, sys
+sys.path.insert(0, sys.argv[2])
+import session_chunk
+kind = sys.argv[3]
+def spelt(head, run, count, tail):
+    # head and the run are whole groups of three bytes, so their characters join as they stand.
+    assert len(head) % 3 == 0 and len(run) == 3
+    size = len(head) + 3 * count + len(tail)
+    body = session_chunk.encode(head).partition(".")[2] + session_chunk.encode(run).partition(".")[2] * count
+    return "%d.%s%s" % (size, body, session_chunk.encode(tail).partition(".")[2])
+if kind == "noform":
+    value = spelt(b"not", b"abc", 100 << 20, b"")
+else:
+    head = b"<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUORNOTE_STATE b=\x27quorBlob=\"\x27 junk=\x27"
+    head += b"x" * (-(len(head) + 8) % 3)
+    count = (400 << 20) // 3
+    tail = b"\x27 quorBlob=\"AAAA\"/>\0"
+    length = len(head) + 3 * count + len(tail) - 1
+    value = spelt(b"VC2!" + length.to_bytes(4, "little") + head, b"xxx", count, tail)
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+text = re.sub(r"name=\"filterState\" val=\"[^\"]*\"", lambda m: "name=\"filterState\" val=\"%s\"" % value, text)
+open(path, "w", encoding="utf-8").write(text)' "$settings" "$here" "$1"
+}

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -822,4 +824,44 @@ TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
         ASSERT_TRUE (core::readBase64 (text.data(), text.size(), back)) << size;
         EXPECT_TRUE (sameBytes (back, juce::MemoryBlock (bytes.getData(), (size_t) size))) << size;
     }
+}
+
+TEST (StateChunk, TheSessionsTextIsReadAsTheFrameworksDecoderReadsIt)
+{
+    // The framework's text form of a memory block, as QuorStation's settings file keeps the
+    // session: what its writer makes of every length, and what a file edited by hand may hold
+    // instead (line breaks, characters of no table, characters between '+' and 'z' outside it, a
+    // count with spaces before it).
+    juce::MemoryBlock bytes (300);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        bytes[i] = (char) (i * 13 + i / 7);
+    std::vector<std::string> texts;
+    for (const auto size : { 1, 2, 3, 4, 5, 9, 12, 255, 300 })
+    {
+        const auto written = juce::MemoryBlock (bytes.getData(), (size_t) size).toBase64Encoding().toStdString();
+        texts.push_back (written);
+        auto broken = written;
+        for (size_t at = broken.find ('.') + 2; at < broken.size(); at += 7)
+            broken.insert (at, at % 3 == 0 ? "\r\n" : at % 3 == 1 ? "@" : "\xc3\xa9");
+        texts.push_back (broken);
+        texts.push_back (" \n" + written);
+    }
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substr (0, 40));
+        juce::MemoryBlock frameworks;
+        ASSERT_TRUE (frameworks.fromBase64Encoding (juce::String::fromUTF8 (text.data(), (int) text.size())));
+        juce::MemoryBlock ours;
+        ASSERT_TRUE (core::readBlockText (text, ours));
+        EXPECT_TRUE (ours == frameworks);
+        juce::MemoryBlock head;
+        ASSERT_TRUE (core::readBlockText (text, head, 8));
+        EXPECT_EQ (head.getSize(), std::min<size_t> (8, frameworks.getSize()));
+        EXPECT_EQ (std::memcmp (head.getData(), frameworks.getData(), head.getSize()), 0);
+    }
+
+    // A count the framework would make a block of whatever the text holds is not read.
+    juce::MemoryBlock none;
+    for (const std::string text : { "999999999.AB", "x12.ABCD", "12", "99999999999.A", "300.ABCDEFGH" })
+        EXPECT_FALSE (core::readBlockText (text, none)) << text;
 }

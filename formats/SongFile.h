@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace formats
@@ -48,6 +49,16 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
 
 /** Version this reader understands; files asking for a newer minimum are refused. */
 constexpr int songReaderVersion = 5;
+
+/** Takes one JSON document of a song file: its entry name, its text and, for an instrument's
+    document, the instrument's index in the song (-1 for the others). */
+using SongDocumentUse = std::function<void (const juce::String& entry, const juce::String& text, int instrument)>;
+
+/** Hands `use` each JSON document of the song's file exactly as saveSongFile writes it, in the
+    order it writes them: the manifest, the song, the tracks, then each instrument's, with the
+    entries they name for audio that samples share. The rule of what a song file holds
+    (formats/SongLimits.h) measures these same texts. */
+void forEachSongDocument (const core::Song& song, const SongDocumentUse& use);
 
 juce::var manifestToJson (const core::Song& song);
 /** The manifest of a file in which samples of different instruments name one audio entry, which

@@ -6,9 +6,9 @@
 
 #include "ItFixture.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <numeric>
-#include <random>
+#include <utility>
 
 namespace shuffledkeys
 {
@@ -27,14 +27,19 @@ inline ModuleFixtureBytes itWithShuffledKeyboards (int instruments, int frames =
     pattern.absent = true;
     desc.patterns.push_back (pattern);
 
-    std::mt19937 random (7);
+    // Fisher-Yates over a plain linear congruential sequence, which fuzz/make_seeds.py repeats.
+    std::uint32_t state = 7;
     desc.instruments.resize ((size_t) instruments);
     for (auto& instrument : desc.instruments)
     {
         instrument.keyboard.fill (1);
         instrument.noteBytes.resize (120);
         std::iota (instrument.noteBytes.begin(), instrument.noteBytes.end(), std::uint8_t (0));
-        std::shuffle (instrument.noteBytes.begin(), instrument.noteBytes.end(), random);
+        for (std::size_t i = 119; i > 0; --i)
+        {
+            state = (state * 1103515245u + 12345u) & 0x7fffffffu;
+            std::swap (instrument.noteBytes[i], instrument.noteBytes[state % (i + 1)]);
+        }
     }
     return makeIt (desc);
 }

@@ -116,7 +116,7 @@ TEST (SongFileLimitsTable, ASongFitsItsFileExactlyWhenItSavesAndOpensAgain)
         { "patterns x rows x tracks", [] (int n) { return std::optional (longPatterns (n)); }, 60, 70 },
         { "samples", [] (int n) { return std::optional (sampleHeavyInstrument (n)); }, 33200, 33300 },
         { "escaped names", [] (int n) { return std::optional (escapedNames (n)); }, 78, 90, { formats::LoadBudget::defaultBytes, 8 << 20 } },
-        { "tuned copies sharing one body", shuffledKeyboards, 296, 304 },
+        { "tuned copies sharing one body", shuffledKeyboards, 316, 324 },
     };
 
     for (const auto& c : cases)

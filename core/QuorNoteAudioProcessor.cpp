@@ -88,7 +88,7 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     // Nor can any of them make a song that its file could not hold: it would open again as nothing.
     undoHistory.checkSong = [this]
     {
-        auto needs = formats::measureSongFile (song, "The song would have");
+        auto needs = formats::measureSongFile (song, "The song would have", {}, &documentMeasures);
         // A song that came in beyond its file (an older build wrote it) can still be edited down
         // to what its file holds: an edit that makes it no larger where it passes a limit goes
         // through; one that takes it further is refused as any other.
@@ -431,7 +431,7 @@ bool QuorNoteAudioProcessor::performInRun (std::unique_ptr<commands::Command> co
 
 void QuorNoteAudioProcessor::noteWhetherSongFitsItsFile()
 {
-    songNeeds = formats::measureSongFile (song);
+    songNeeds = formats::measureSongFile (song, "The song has", {}, &documentMeasures);
 }
 
 bool QuorNoteAudioProcessor::tellRefusal()

@@ -521,6 +521,9 @@ private:
         song beyond its file, or a song already beyond it further. Measured when a song is
         installed and after every edit, undo and redo. */
     formats::SongFileNeeds songNeeds;
+    /** The song's instrument documents as last measured, so that an edit near the limit measures
+        only the instruments it changed. */
+    formats::SongDocumentMeasures documentMeasures;
     void noteWhetherSongFitsItsFile();
     /** What a session chunk says of its song: the file it came from, and the fingerprint of the
         song's bytes when the file held them (both empty when the chunk says nothing). */

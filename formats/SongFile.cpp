@@ -323,13 +323,15 @@ struct AudioEntries
 };
 
 /** The documents as the writer writes them, in file order. */
-void forEachDocument (const core::Song& song, const AudioEntries& audio, const SongDocumentUse& use)
+void forEachDocument (const core::Song& song, const AudioEntries& audio, const SongDocumentUse& use,
+                      const SongDocumentWanted& wanted = nullptr)
 {
     use ("manifest.json", toJsonText (manifestToJson (song, audio.acrossInstruments)), -1);
     use ("song.json", toJsonText (songToJson (song)), -1);
     use ("tracks.json", toJsonText (tracksToJson (song)), -1);
     for (size_t i = 0; i < song.instruments.size(); ++i)
-        use (instrumentEntryBase ((int) i + 1) + ".json", toJsonText (instrumentToJson (song.instruments[i], audio.refs[i])), (int) i);
+        if (wanted == nullptr || wanted ((int) i, audio.refs[i]))
+            use (instrumentEntryBase ((int) i + 1) + ".json", toJsonText (instrumentToJson (song.instruments[i], audio.refs[i])), (int) i);
 }
 
 /** The share of a save's audio written so far, told to the load watch of the thread that writes. */
@@ -415,9 +417,9 @@ bool writeGuarded (juce::String& error, Write&& write)
 std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget, MissingEntries& missing);
 } // namespace
 
-void forEachSongDocument (const core::Song& song, const SongDocumentUse& use)
+void forEachSongDocument (const core::Song& song, const SongDocumentUse& use, const SongDocumentWanted& wanted)
 {
-    forEachDocument (song, AudioEntries (song), use);
+    forEachDocument (song, AudioEntries (song), use, wanted);
 }
 
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/Song.h"
+#include "formats/InstrumentDocument.h"
 #include "formats/LoadBudget.h"
 
 #include <juce_core/juce_core.h>
@@ -54,11 +55,16 @@ constexpr int songReaderVersion = 5;
     document, the instrument's index in the song (-1 for the others). */
 using SongDocumentUse = std::function<void (const juce::String& entry, const juce::String& text, int instrument)>;
 
+/** Asked before an instrument's document is made: whether it is wanted, given the instrument's
+    index and the entries its samples' audio lies in (see SampleAudioRef). */
+using SongDocumentWanted = std::function<bool (int instrument, const std::vector<SampleAudioRef>& audio)>;
+
 /** Hands `use` each JSON document of the song's file exactly as saveSongFile writes it, in the
     order it writes them: the manifest, the song, the tracks, then each instrument's, with the
     entries they name for audio that samples share. The rule of what a song file holds
-    (formats/SongLimits.h) measures these same texts. */
-void forEachSongDocument (const core::Song& song, const SongDocumentUse& use);
+    (formats/SongLimits.h) measures these same texts. An instrument's document is made only when
+    `wanted`, if given, wants it. */
+void forEachSongDocument (const core::Song& song, const SongDocumentUse& use, const SongDocumentWanted& wanted = nullptr);
 
 juce::var manifestToJson (const core::Song& song);
 /** The manifest of a file in which samples of different instruments name one audio entry, which

@@ -209,10 +209,18 @@ struct Documents
     std::uint64_t tooLargeBytes = 0;
     std::uint64_t largestBytes = 0;
 
-    void add (const juce::String& name, const juce::String& text)
+    /** Adds the document's cost and size; returns them. */
+    std::pair<std::uint64_t, std::uint64_t> add (const juce::String& name, const juce::String& text)
     {
-        cost += jsonParseCost (text);
+        const auto textCost = jsonParseCost (text);
         const auto bytes = (std::uint64_t) text.getNumBytesAsUTF8();
+        addMeasured (name, textCost, bytes);
+        return { textCost, bytes };
+    }
+
+    void addMeasured (const juce::String& name, std::uint64_t textCost, std::uint64_t bytes)
+    {
+        cost += textCost;
         largestBytes = std::max (largestBytes, bytes);
         if (tooLarge.isEmpty() && bytes > (std::uint64_t) maxJsonEntryBytes)
         {
@@ -222,18 +230,70 @@ struct Documents
     }
 };
 
+/** An instrument as its document tells it: its samples without their audio. */
+core::Instrument withoutAudio (const core::Instrument& instrument)
+{
+    auto copy = instrument;
+    for (auto& sample : copy.samples)
+        sample.frames = core::SampleFrames();   // lets go of the shared audio, copying none of it
+    return copy;
+}
+
+std::vector<bool> holdingAudio (const core::Instrument& instrument)
+{
+    std::vector<bool> holds;
+    for (const auto& sample : instrument.samples)
+        holds.push_back (sample.channels > 0 && sample.frames.size() >= (std::size_t) sample.channels);
+    return holds;
+}
+
+std::vector<std::pair<int, int>> entriesOf (const std::vector<SampleAudioRef>& audio)
+{
+    std::vector<std::pair<int, int>> entries;
+    for (const auto& ref : audio)
+        entries.emplace_back (ref.index, ref.instrument);
+    return entries;
+}
+
 /** The song's documents exactly as its writer writes them, audio shared across instruments named
-    as it names it. */
-Documents songDocuments (const core::Song& song)
+    as it names it. With `kept`, an instrument whose document was measured before and would read
+    the same is counted as it was measured, and the others are measured into it. */
+Documents songDocuments (const core::Song& song, SongDocumentMeasures* kept = nullptr)
 {
     Documents documents;
-    forEachSongDocument (song, [&documents] (const juce::String& entry, const juce::String& text, int instrument)
+    std::vector<std::pair<int, int>> entries;
+    core::Instrument shell;
+    const auto nameOf = [] (int instrument) { return "instrument " + juce::String (instrument + 1) + " with a document"; };
+
+    const SongDocumentWanted wanted = [&] (int instrument, const std::vector<SampleAudioRef>& audio)
     {
-        documents.add (instrument < 0 ? (entry == "manifest.json" ? juce::String ("a manifest")
-                                                                   : "a " + entry.upToFirstOccurrenceOf (".", false, false) + " document")
-                                      : "instrument " + juce::String (instrument + 1) + " with a document",
-                       text);
-    });
+        if (kept == nullptr)
+            return true;
+        kept->measured.resize (song.instruments.size());
+        auto& before = kept->measured[(std::size_t) instrument];
+        const auto& now = song.instruments[(std::size_t) instrument];
+        entries = entriesOf (audio);
+        shell = withoutAudio (now);
+        if (before.bytes == 0 || before.audio != entries || before.holdsAudio != holdingAudio (now) || ! (before.instrument == shell))
+            return true;
+        documents.addMeasured (nameOf (instrument), before.cost, before.bytes);
+        return false;
+    };
+
+    forEachSongDocument (song, [&] (const juce::String& entry, const juce::String& text, int instrument)
+    {
+        if (instrument < 0)
+        {
+            documents.add (entry == "manifest.json" ? juce::String ("a manifest")
+                                                    : "a " + entry.upToFirstOccurrenceOf (".", false, false) + " document",
+                           text);
+            return;
+        }
+        const auto [cost, bytes] = documents.add (nameOf (instrument), text);
+        if (kept != nullptr)
+            kept->measured[(std::size_t) instrument] = { std::move (shell), holdingAudio (song.instruments[(std::size_t) instrument]),
+                                                         std::move (entries), cost, bytes };
+    }, wanted);
     return documents;
 }
 
@@ -283,7 +343,7 @@ juce::String toOpen (std::uint64_t bytes)
 } // namespace
 
 //==============================================================================
-SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subject, LoadBudget limits)
+SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subject, LoadBudget limits, SongDocumentMeasures* kept)
 {
     const juce::String file ("a song file");
     SongFileNeeds needs;
@@ -372,7 +432,7 @@ SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subje
     if (largestBound <= (std::uint64_t) maxJsonEntryBytes && needs.structureFits() && needs.audioFits())
         return needs;
 
-    const auto documents = songDocuments (song);
+    const auto documents = songDocuments (song, kept);
     needs.largestDocument = documents.largestBytes;
     needs.structure = structure + documents.cost;
     if (documents.tooLarge.isNotEmpty())
@@ -479,7 +539,7 @@ juce::String whyInstrumentFileCannotHold (const core::Instrument& instrument, co
 
     // One instrument's documents are small next to its audio: they are always written to be measured.
     const auto manifest = toJsonText (instrumentManifestToJson());
-    const auto document = toJsonText (instrumentToJson (instrument));
+    const auto document = toJsonText (instrumentToJson (instrument, sharedAudioRefs (instrument)));   // as the writer names shared audio
     if (const auto bytes = (std::uint64_t) document.getNumBytesAsUTF8(); bytes > (std::uint64_t) maxJsonEntryBytes)
         return subject + " a document of " + megabytes (bytes) + beyondTheFile (file, megabytes (maxJsonEntryBytes) + " a document");
 

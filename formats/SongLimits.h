@@ -43,11 +43,30 @@ struct SongFileNeeds
     bool noMoreThan (const SongFileNeeds& before) const noexcept;
 };
 
+/** What measureSongFile wrote and measured of each instrument's document, kept from one measure of
+    a song to the next as the song is edited: an instrument whose document would read the same (its
+    settings, its samples' settings, which of them hold audio and the entries they name) is not
+    written again. Keeps a copy of the instruments without their audio. The edit door keeps one. */
+class SongDocumentMeasures
+{
+public:
+    struct Measured
+    {
+        core::Instrument instrument;          // its samples without their audio
+        std::vector<bool> holdsAudio;
+        std::vector<std::pair<int, int>> audio;   // the entries its samples name (SampleAudioRef)
+        std::uint64_t cost = 0, bytes = 0;
+    };
+
+    std::vector<Measured> measured;   // by the instrument's index
+};
+
 /** The measure behind whySongFileCannotHold: the writer's own documents (formats/SongFile.h,
     forEachSongDocument) and the records its reader books (formats/LoadBudget.h), against the
     reader's budget. The one place that decides whether a song fits its file: the writer asks it
     before it writes, a module import before it lets a song in, the edit door after each edit. */
-SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subject = "The song has", LoadBudget limits = {});
+SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subject = "The song has", LoadBudget limits = {},
+                               SongDocumentMeasures* kept = nullptr);
 
 /** What a module's headers say a song made of it holds at the least, before its bodies are read. */
 struct SongCounts

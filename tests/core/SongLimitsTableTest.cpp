@@ -171,3 +171,35 @@ TEST (SongFileLimitsTable, AModuleBeyondTheSongFileIsRefusedFromItsHeaderCounts)
     counts.regions = 300 * 120;
     EXPECT_EQ (formats::whySongFileCannotHoldAtLeast (counts), "");
 }
+
+TEST (SongFileLimitsTable, WhatTheDoorKeepsOfEarlierMeasuresGivesWhatAFreshMeasureGives)
+{
+    // Near the limit the documents themselves are measured; the door keeps what it measured of
+    // each instrument, and after each kind of edit the kept measure is the fresh one.
+    auto song = shuffledKeyboards (40).value();
+    const formats::LoadBudget near (formats::LoadBudget::defaultBytes, 4 << 20);
+    formats::SongDocumentMeasures kept;
+    const auto same = [&] (const char* edit)
+    {
+        const auto fresh = formats::measureSongFile (song, "The song has", near);
+        const auto measured = formats::measureSongFile (song, "The song has", near, &kept);
+        EXPECT_EQ (measured.structure, fresh.structure) << edit;
+        EXPECT_EQ (measured.largestDocument, fresh.largestDocument) << edit;
+        EXPECT_EQ (measured.why, fresh.why) << edit;
+    };
+    same ("none");
+    song.patterns[0].rows[0][0].note = 60;
+    same ("a note");
+    song.instruments[3].samples[5].name = escapedName (30);
+    same ("a sample's name");
+    song.instruments[7].samples[2].frames = core::SampleFrames();   // its audio gone: no entry, no key
+    same ("a sample's audio");
+    song.instruments[0].samples[0].frames.assign (10, 0.5f);        // the keeper of the shared audio lets it go
+    same ("the audio the others name");
+    song.instruments[9].volumeEnvelope.points.push_back ({ 4, 0.5f });
+    same ("an envelope");
+    song.instruments.erase (song.instruments.begin() + 2);
+    same ("an instrument removed");
+    song.instruments.push_back (song.instruments[1]);
+    same ("an instrument duplicated");
+}

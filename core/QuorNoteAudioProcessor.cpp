@@ -88,13 +88,15 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     // Nor can any of them make a song that its file could not hold: it would open again as nothing.
     undoHistory.checkSong = [this]
     {
-        const auto why = formats::whySongFileCannotHold (song, "The song would have");
-        // A song that came in beyond its file (one another program wrote, near the limit) can
-        // still be edited, down to what its file holds.
-        if (why.isNotEmpty() && ! songFitsItsFile)
-            return std::string();
-        songFitsItsFile = why.isEmpty();
-        return why.toStdString();
+        auto needs = formats::measureSongFile (song, "The song would have", {}, &documentMeasures);
+        // A song that came in beyond its file (an older build wrote it) can still be edited down
+        // to what its file holds: an edit that makes it no larger where it passes a limit goes
+        // through; one that takes it further is refused as any other.
+        const bool keptWithin = needs.fits() || (! songNeeds.fits() && needs.noMoreThan (songNeeds));
+        if (! keptWithin)
+            return needs.why.toStdString();
+        songNeeds = std::move (needs);
+        return std::string();
     };
     publishSong();
     settings.addListener (&stateListener);
@@ -430,7 +432,7 @@ bool QuorNoteAudioProcessor::performInRun (std::unique_ptr<commands::Command> co
 
 void QuorNoteAudioProcessor::noteWhetherSongFitsItsFile()
 {
-    songFitsItsFile = formats::whySongFileCannotHold (song).isEmpty();
+    songNeeds = formats::measureSongFile (song, "The song has", {}, &documentMeasures);
 }
 
 bool QuorNoteAudioProcessor::tellRefusal()

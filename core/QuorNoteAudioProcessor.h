@@ -21,6 +21,7 @@
 #include "engine/PlaybackState.h"
 #include "engine/ReadySong.h"
 #include "engine/SnapshotExchange.h"
+#include "formats/SongLimits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -541,10 +542,13 @@ private:
     void restoreState (const char* bytes, int numBytes);
     /** Hands the history's reason for a refused edit to onEditRefused; false. */
     bool tellRefusal();
-    /** Whether the song as it stands is one its file could hold: the door refuses an edit that
-        would take such a song beyond its file. Set when a song is installed and after every
-        edit, undo and redo. */
-    bool songFitsItsFile = true;
+    /** What the song as it stands needs of its file: the door refuses an edit that would take a
+        song beyond its file, or a song already beyond it further. Measured when a song is
+        installed and after every edit, undo and redo. */
+    formats::SongFileNeeds songNeeds;
+    /** The song's instrument documents as last measured, so that an edit near the limit measures
+        only the instruments it changed. */
+    formats::SongDocumentMeasures documentMeasures;
     void noteWhetherSongFitsItsFile();
     /** What a session chunk says of its song: the file it came from, and the fingerprint of the
         song's bytes when the file held them (both empty when the chunk says nothing). */

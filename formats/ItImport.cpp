@@ -4,6 +4,7 @@
 #include "formats/ModuleByteReader.h"
 #include "formats/ModuleFormat.h"
 #include "formats/ModuleFrameBudget.h"
+#include "formats/SongLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -258,6 +259,12 @@ struct KeyRun
     int note;           // the note the lowest key plays
 };
 
+/** The tuning a run of keys gives its sample: the copies of one instrument are one per tuning. */
+std::tuple<int, bool, int> tuningOf (const KeyRun& run)
+{
+    return { run.sample, run.fixedNote, run.fixedNote ? run.note : run.note - run.lowNote };
+}
+
 /** The instrument header at `q`, when there is one. */
 bool isInstrumentHeader (const ModuleByteReader& reader, std::uint64_t q)
 {
@@ -270,9 +277,9 @@ bool isInstrumentHeader (const ModuleByteReader& reader, std::uint64_t q)
     the keys (transposed by a fixed interval, most often none) or stays on one note (a kit, every
     key at C-5). */
 std::vector<std::vector<KeyRun>> scanItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTable, int instruments,
-                                                  const std::vector<core::Sample>& samples, std::vector<int>& lastUser)
+                                                  const std::vector<bool>& sounds, std::vector<int>& lastUser)
 {
-    const int numSamples = (int) samples.size();
+    const int numSamples = (int) sounds.size();
     std::vector<std::vector<KeyRun>> runsOf ((size_t) instruments);
     lastUser.assign ((size_t) numSamples, -1);
     for (int m = 0; m < instruments; ++m)
@@ -286,7 +293,7 @@ std::vector<std::vector<KeyRun>> scanItKeyboards (const ModuleByteReader& reader
         for (int key = 0; key < itKeys; ++key)
         {
             const int s = reader.u8At (q + 64 + 2 * (std::uint64_t) key + 1);
-            if (s < 1 || s > numSamples || samples[(size_t) s - 1].frames.empty())
+            if (s < 1 || s > numSamples || ! sounds[(size_t) s - 1])
                 continue;
 
             // A note byte beyond the keyboard leaves the key at its own note.
@@ -331,8 +338,11 @@ bool makeItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTa
     std::map<ScaledKey, core::SampleFrames> scaledCopies;
     std::vector<std::shared_ptr<const core::SampleFrames::Buffer>> scaledSources;
 
+    std::vector<bool> sounds;
+    for (const auto& sample : samples)
+        sounds.push_back (! sample.frames.empty());
     std::vector<int> lastUser;
-    const auto runsOf = scanItKeyboards (reader, instrumentTable, (int) instruments.size(), samples, lastUser);
+    const auto runsOf = scanItKeyboards (reader, instrumentTable, (int) instruments.size(), sounds, lastUser);
 
     for (int m = 0; m < (int) instruments.size(); ++m)
     {
@@ -353,7 +363,7 @@ bool makeItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTa
         for (const auto& run : runsOf[(size_t) m])
         {
             const int interval = run.note - run.lowNote;
-            const std::tuple<int, bool, int> tuning { run.sample, run.fixedNote, run.fixedNote ? run.note : interval };
+            const auto tuning = tuningOf (run);
             auto [found, added] = indexOf.try_emplace (tuning, (int) instrument.samples.size());
             instrument.regions.push_back ({ found->second, (std::uint8_t) run.lowNote, (std::uint8_t) run.highNote });
             if (! added)
@@ -402,6 +412,47 @@ bool makeItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTa
         }
     }
     return true;
+}
+
+/** What the headers alone say the song holds at the least: the patterns and their rows, and the
+    instruments with the tuned copies and key regions their keyboards make of the samples whose
+    headers say they hold audio. Read before any sample or pattern body. */
+formats::SongCounts countItHeaders (const ModuleByteReader& reader, std::uint64_t instrumentTable, std::uint64_t sampleTable,
+                                    std::uint64_t patternTable, int numInstruments, int numSamples, int numPatterns,
+                                    bool instrumentMode)
+{
+    formats::SongCounts counts;
+    counts.patterns = (std::uint64_t) numPatterns;
+    for (int w = 0; w < numPatterns; ++w)
+        counts.rows += (std::uint64_t) patternRowCount (reader, reader.u32LEAt (patternTable + 4 * (std::uint64_t) w));
+
+    std::vector<bool> sounds ((size_t) numSamples, false);
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const std::uint64_t p = reader.u32LEAt (sampleTable + 4 * (std::uint64_t) s);
+        reader.restore (p, sampleHeaderBytes);
+        sounds[(size_t) s] = p != 0 && reader.fits (p, sampleHeaderBytes) && hasTag (reader, p, "IMPS")
+                          && (reader.u8At (p + 18) & 1) != 0 && reader.u32LEAt (p + 48) != 0;
+    }
+
+    if (! instrumentMode)
+    {
+        counts.instruments = counts.samples = counts.regions = (std::uint64_t) numSamples;
+        return counts;
+    }
+
+    counts.instruments = (std::uint64_t) std::min (numInstruments, itMaxCount);
+    std::vector<int> lastUser;
+    for (const auto& runs : scanItKeyboards (reader, instrumentTable, (int) counts.instruments, sounds, lastUser))
+    {
+        std::vector<std::tuple<int, bool, int>> tunings;
+        for (const auto& run : runs)
+            tunings.push_back (tuningOf (run));
+        std::sort (tunings.begin(), tunings.end());
+        counts.samples += (std::uint64_t) (std::unique (tunings.begin(), tunings.end()) - tunings.begin());
+        counts.regions += runs.size();
+    }
+    return counts;
 }
 
 } // namespace
@@ -556,10 +607,18 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     if (reader.size < headerEnd)
         return refuse<ModuleImportResult> (whyRefused, "The IT header is truncated.");
 
+    // A song that no file could hold is refused from what the headers count, before the bodies
+    // are read or a copy of a sample is made.
+    const bool instrumentMode = (reader.u8At (44) & 4) != 0;
+    const auto counts = countItHeaders (reader, instrumentTable, sampleTable, patternTable, numInstruments, numSamples,
+                                        numPatterns, instrumentMode);
+    if (const auto refusal = formats::whySongFileCannotHoldAtLeast (counts); refusal.isNotEmpty())
+        return refuse<ModuleImportResult> (whyRefused, refusal);
+    reader.restore (0, headerEnd);
+
     const bool it215 = reader.u16LEAt (42) >= 0x0215;
     const bool newInstruments = reader.u16LEAt (42) >= 0x0200;
     const bool stereo = (reader.u8At (44) & 1) != 0;
-    const bool instrumentMode = (reader.u8At (44) & 4) != 0;
     const int globalVolume = std::min ((int) reader.u8At (48), 128);
     const int mixingVolume = std::min ((int) reader.u8At (49), 128);
     const int speed = std::max ((int) reader.u8At (50), 1);

@@ -17,11 +17,10 @@ namespace formats
 
 namespace
 {
-    // The editor's limits on the track layout; a file beyond them is cut back to them.
-    constexpr int maxTracks = 64;
-    constexpr int maxSongNoteColumns = 128;
-
-    constexpr int maxInstruments = 9999;
+    // The song's layout limits (model/Song.h); a file beyond them is cut back to them.
+    using core::maxSongNoteColumns;
+    constexpr int maxTracks = core::maxSongTracks;
+    constexpr int maxInstruments = core::maxSongInstruments;
 
     juce::String toText (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
 
@@ -323,6 +322,18 @@ struct AudioEntries
     }
 };
 
+/** The documents as the writer writes them, in file order. */
+void forEachDocument (const core::Song& song, const AudioEntries& audio, const SongDocumentUse& use,
+                      const SongDocumentWanted& wanted = nullptr)
+{
+    use ("manifest.json", toJsonText (manifestToJson (song, audio.acrossInstruments)), -1);
+    use ("song.json", toJsonText (songToJson (song)), -1);
+    use ("tracks.json", toJsonText (tracksToJson (song)), -1);
+    for (size_t i = 0; i < song.instruments.size(); ++i)
+        if (wanted == nullptr || wanted ((int) i, audio.refs[i]))
+            use (instrumentEntryBase ((int) i + 1) + ".json", toJsonText (instrumentToJson (song.instruments[i], audio.refs[i])), (int) i);
+}
+
 /** The share of a save's audio written so far, told to the load watch of the thread that writes. */
 struct WriteProgress
 {
@@ -349,15 +360,16 @@ bool buildSongArchive (const core::Song& song, ZipWriter& zip, const std::shared
 
     // Audio that samples share in memory is written once, and read back shared.
     const AudioEntries audio (song);
-    addTextEntry (zip, "manifest.json", toJsonText (manifestToJson (song, audio.acrossInstruments)));
-    addTextEntry (zip, "song.json", toJsonText (songToJson (song)));
-    addTextEntry (zip, "tracks.json", toJsonText (tracksToJson (song)));
-
-    for (size_t i = 0; i < song.instruments.size(); ++i)
+    bool encoded = true;
+    forEachDocument (song, audio, [&] (const juce::String& entry, const juce::String& text, int instrumentIndex)
     {
-        const int number = (int) i + 1;
+        addTextEntry (zip, entry, text);
+        if (instrumentIndex < 0 || ! encoded)
+            return;
+
+        const auto i = (size_t) instrumentIndex;
+        const int number = instrumentIndex + 1;
         const auto& instrument = song.instruments[i];
-        addTextEntry (zip, instrumentEntryBase (number) + ".json", toJsonText (instrumentToJson (instrument, audio.refs[i])));
 
         // The audio is made as the archive is written, a block at a time.
         for (size_t s = 0; s < instrument.samples.size(); ++s)
@@ -370,13 +382,16 @@ bool buildSongArchive (const core::Song& song, ZipWriter& zip, const std::shared
             if (input == nullptr)
             {
                 error = "Failed to encode sample " + juce::String ((int) s) + " of instrument " + juce::String (number);
-                return false;
+                encoded = false;
+                return;
             }
             progress->total += input->getTotalLength();
             input->onRead = [progress] (int bytes) { progress->add (bytes); };
             addStreamEntry (zip, instrumentEntryBase (number) + "/" + juce::String ((int) s) + ".wav", std::move (input), 9);
         }
-    }
+    });
+    if (! encoded)
+        return false;
 
     for (size_t p = 0; p < song.patterns.size(); ++p)
         addMemoryEntry (zip, "patterns/" + padEntryNumber ((int) p) + ".bin", encodePatternBlock (song.patterns[p]));
@@ -401,6 +416,11 @@ bool writeGuarded (juce::String& error, Write&& write)
 
 std::unique_ptr<core::Song> readSongArchive (juce::ZipFile& zip, juce::String& error, LoadBudget& budget, MissingEntries& missing);
 } // namespace
+
+void forEachSongDocument (const core::Song& song, const SongDocumentUse& use, const SongDocumentWanted& wanted)
+{
+    forEachDocument (song, AudioEntries (song), use, wanted);
+}
 
 bool saveSongFile (const core::Song& song, const juce::File& destination, juce::String& error)
 {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "model/Song.h"
+#include "formats/InstrumentDocument.h"
 #include "formats/LoadBudget.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace formats
@@ -48,6 +50,21 @@ std::unique_ptr<core::Song> readSongFromMemory (const void* data, size_t numByte
 
 /** Version this reader understands; files asking for a newer minimum are refused. */
 constexpr int songReaderVersion = 5;
+
+/** Takes one JSON document of a song file: its entry name, its text and, for an instrument's
+    document, the instrument's index in the song (-1 for the others). */
+using SongDocumentUse = std::function<void (const juce::String& entry, const juce::String& text, int instrument)>;
+
+/** Asked before an instrument's document is made: whether it is wanted, given the instrument's
+    index and the entries its samples' audio lies in (see SampleAudioRef). */
+using SongDocumentWanted = std::function<bool (int instrument, const std::vector<SampleAudioRef>& audio)>;
+
+/** Hands `use` each JSON document of the song's file exactly as saveSongFile writes it, in the
+    order it writes them: the manifest, the song, the tracks, then each instrument's, with the
+    entries they name for audio that samples share. The rule of what a song file holds
+    (formats/SongLimits.h) measures these same texts. An instrument's document is made only when
+    `wanted`, if given, wants it. */
+void forEachSongDocument (const core::Song& song, const SongDocumentUse& use, const SongDocumentWanted& wanted = nullptr);
 
 juce::var manifestToJson (const core::Song& song);
 /** The manifest of a file in which samples of different instruments name one audio entry, which

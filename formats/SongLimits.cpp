@@ -20,10 +20,10 @@ namespace formats
 
 namespace
 {
-// The song reader's own limits on the layout, beyond its budget: it cuts a file back to them.
-constexpr int maxFileTracks = 64;
-constexpr int maxFileNoteColumns = 128;
-constexpr int maxFileInstruments = 9999;
+// The song's layout limits (model/Song.h), which its reader cuts a file back to, beyond its budget.
+constexpr int maxFileTracks = core::maxSongTracks;
+constexpr int maxFileNoteColumns = core::maxSongNoteColumns;
+constexpr int maxFileInstruments = core::maxSongInstruments;
 constexpr std::uint64_t maxZipEntries = 65535;
 
 constexpr std::uint64_t megabyte = std::uint64_t (1) << 20;
@@ -207,11 +207,21 @@ struct Documents
     std::uint64_t cost = 0;
     juce::String tooLarge;            // "a song document", "instrument 3 with a document"
     std::uint64_t tooLargeBytes = 0;
+    std::uint64_t largestBytes = 0;
 
-    void add (const juce::String& name, const juce::String& text)
+    /** Adds the document's cost and size; returns them. */
+    std::pair<std::uint64_t, std::uint64_t> add (const juce::String& name, const juce::String& text)
     {
-        cost += jsonParseCost (text);
+        const auto textCost = jsonParseCost (text);
         const auto bytes = (std::uint64_t) text.getNumBytesAsUTF8();
+        addMeasured (name, textCost, bytes);
+        return { textCost, bytes };
+    }
+
+    void addMeasured (const juce::String& name, std::uint64_t textCost, std::uint64_t bytes)
+    {
+        cost += textCost;
+        largestBytes = std::max (largestBytes, bytes);
         if (tooLarge.isEmpty() && bytes > (std::uint64_t) maxJsonEntryBytes)
         {
             tooLarge = name;
@@ -220,15 +230,70 @@ struct Documents
     }
 };
 
-Documents songDocuments (const core::Song& song)
+/** An instrument as its document tells it: its samples without their audio. */
+core::Instrument withoutAudio (const core::Instrument& instrument)
+{
+    auto copy = instrument;
+    for (auto& sample : copy.samples)
+        sample.frames = core::SampleFrames();   // lets go of the shared audio, copying none of it
+    return copy;
+}
+
+std::vector<bool> holdingAudio (const core::Instrument& instrument)
+{
+    std::vector<bool> holds;
+    for (const auto& sample : instrument.samples)
+        holds.push_back (sample.channels > 0 && sample.frames.size() >= (std::size_t) sample.channels);
+    return holds;
+}
+
+std::vector<std::pair<int, int>> entriesOf (const std::vector<SampleAudioRef>& audio)
+{
+    std::vector<std::pair<int, int>> entries;
+    for (const auto& ref : audio)
+        entries.emplace_back (ref.index, ref.instrument);
+    return entries;
+}
+
+/** The song's documents exactly as its writer writes them, audio shared across instruments named
+    as it names it. With `kept`, an instrument whose document was measured before and would read
+    the same is counted as it was measured, and the others are measured into it. */
+Documents songDocuments (const core::Song& song, SongDocumentMeasures* kept = nullptr)
 {
     Documents documents;
-    documents.add ("a manifest", toJsonText (manifestToJson (song)));
-    documents.add ("a song document", toJsonText (songToJson (song)));
-    documents.add ("a tracks document", toJsonText (tracksToJson (song)));
-    for (std::size_t i = 0; i < song.instruments.size(); ++i)
-        documents.add ("instrument " + juce::String ((int) i + 1) + " with a document",
-                       toJsonText (instrumentToJson (song.instruments[i])));
+    std::vector<std::pair<int, int>> entries;
+    core::Instrument shell;
+    const auto nameOf = [] (int instrument) { return "instrument " + juce::String (instrument + 1) + " with a document"; };
+
+    const SongDocumentWanted wanted = [&] (int instrument, const std::vector<SampleAudioRef>& audio)
+    {
+        if (kept == nullptr)
+            return true;
+        kept->measured.resize (song.instruments.size());
+        auto& before = kept->measured[(std::size_t) instrument];
+        const auto& now = song.instruments[(std::size_t) instrument];
+        entries = entriesOf (audio);
+        shell = withoutAudio (now);
+        if (before.bytes == 0 || before.audio != entries || before.holdsAudio != holdingAudio (now) || ! (before.instrument == shell))
+            return true;
+        documents.addMeasured (nameOf (instrument), before.cost, before.bytes);
+        return false;
+    };
+
+    forEachSongDocument (song, [&] (const juce::String& entry, const juce::String& text, int instrument)
+    {
+        if (instrument < 0)
+        {
+            documents.add (entry == "manifest.json" ? juce::String ("a manifest")
+                                                    : "a " + entry.upToFirstOccurrenceOf (".", false, false) + " document",
+                           text);
+            return;
+        }
+        const auto [cost, bytes] = documents.add (nameOf (instrument), text);
+        if (kept != nullptr)
+            kept->measured[(std::size_t) instrument] = { std::move (shell), holdingAudio (song.instruments[(std::size_t) instrument]),
+                                                         std::move (entries), cost, bytes };
+    }, wanted);
     return documents;
 }
 
@@ -278,27 +343,44 @@ juce::String toOpen (std::uint64_t bytes)
 } // namespace
 
 //==============================================================================
-juce::String whySongFileCannotHold (const core::Song& song, const juce::String& subject, LoadBudget limits)
+SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subject, LoadBudget limits, SongDocumentMeasures* kept)
 {
     const juce::String file ("a song file");
+    SongFileNeeds needs;
+    auto& why = needs.why;
+    const auto refuse = [&why] (const juce::String& reason)
+    {
+        if (why.isEmpty())
+            why = reason;
+    };
 
+    // The counts first: each is checked against its own limit.
     for (std::size_t p = 0; p < song.patterns.size(); ++p)
+    {
+        needs.longestPattern = std::max (needs.longestPattern, (std::uint64_t) std::max (0, song.patterns[p].getNumRows()));
         if (song.patterns[p].getNumRows() > core::maxPatternRows)
-            return "Pattern " + juce::String ((int) p) + " has more than " + juce::String (core::maxPatternRows) + " rows.";
+            refuse ("Pattern " + juce::String ((int) p) + " has more than " + juce::String (core::maxPatternRows) + " rows.");
+    }
 
-    if (song.tracks.size() > (std::size_t) maxFileTracks)
-        return subject + " " + counted (song.tracks.size(), "track", "tracks") + beyondTheFile (file, counted ((std::uint64_t) maxFileTracks));
+    needs.tracks = song.tracks.size();
+    if (needs.tracks > (std::size_t) maxFileTracks)
+        refuse (subject + " " + counted (song.tracks.size(), "track", "tracks") + beyondTheFile (file, counted ((std::uint64_t) maxFileTracks)));
     const auto columns = std::max (1, song.getTotalNoteColumns());
+    needs.noteColumns = (std::uint64_t) columns;
     if (columns > maxFileNoteColumns)
-        return subject + " " + counted ((std::uint64_t) columns, "note column", "note columns")
-             + beyondTheFile (file, counted ((std::uint64_t) maxFileNoteColumns));
+        refuse (subject + " " + counted ((std::uint64_t) columns, "note column", "note columns")
+                + beyondTheFile (file, counted ((std::uint64_t) maxFileNoteColumns)));
+    needs.instruments = song.instruments.size();
     if (song.instruments.size() > (std::size_t) maxFileInstruments)
-        return subject + " " + counted (song.instruments.size(), "instrument", "instruments")
-             + beyondTheFile (file, counted ((std::uint64_t) maxFileInstruments));
+        refuse (subject + " " + counted (song.instruments.size(), "instrument", "instruments")
+                + beyondTheFile (file, counted ((std::uint64_t) maxFileInstruments)));
+    for (const auto& instrument : song.instruments)
+        for (const auto& sample : instrument.samples)
+            needs.longestSample = std::max (needs.longestSample, audioValues (sample));
     if (const auto overlong = findOverlongSample (song.instruments))
-        return "Sample " + juce::String ((int) overlong->second) + " of instrument " + juce::String ((int) overlong->first + 1)
-             + " holds " + counted (audioValues (song.instruments[overlong->first].samples[overlong->second]), "value", "values")
-             + beyondTheFile (file, counted (maxDecodedSampleFloats));
+        refuse ("Sample " + juce::String ((int) overlong->second) + " of instrument " + juce::String ((int) overlong->first + 1)
+                + " holds " + counted (audioValues (song.instruments[overlong->first].samples[overlong->second]), "value", "values")
+                + beyondTheFile (file, counted (maxDecodedSampleFloats)));
 
     // The records the reader books as it reads the song, the tracks and the patterns.
     std::uint64_t patternStructure = 2 * song.sequence.size() * loadcost::sequenceEntry;
@@ -318,49 +400,129 @@ juce::String whySongFileCannotHold (const core::Song& song, const juce::String& 
     AudioWrittenOnce written;   // across the song's instruments, as the song's writer shares
     for (const auto& instrument : song.instruments)
     {
-        const auto needs = instrumentNeeds (instrument, written);
-        instrumentStructure += needs.structure;
-        audio += needs.audio;
-        entries += needs.audioEntries;
+        const auto instrumentNeed = instrumentNeeds (instrument, written);
+        instrumentStructure += instrumentNeed.structure;
+        audio += instrumentNeed.audio;
+        entries += instrumentNeed.audioEntries;
     }
 
+    needs.entries = entries;
     if (entries > maxZipEntries)
-        return subject + " " + counted (song.patterns.size(), "pattern", "patterns") + " and "
-             + counted (entries - 3 - song.patterns.size(), "instrument and sample", "instruments and samples")
-             + beyondTheFile (file, counted (maxZipEntries) + " entries");
+        refuse (subject + " " + counted (song.patterns.size(), "pattern", "patterns") + " and "
+                + counted (entries - 3 - song.patterns.size(), "instrument and sample", "instruments and samples")
+                + beyondTheFile (file, counted (maxZipEntries) + " entries"));
 
     const auto structure = entries * 64 + patternStructure + trackStructure + instrumentStructure;
-    const auto fits = [&limits] (std::uint64_t structureBytes, std::uint64_t audioBytes)
-    {
-        return structureBytes <= limits.structureLimit() && audioBytes <= limits.limit() - std::min (limits.limit(), structureBytes);
-    };
+    needs.audio = audio;
+    needs.structureLimit = limits.structureLimit();
+    needs.limit = limits.limit();
 
     // Far from the limits a bound of the documents settles it; near them, the documents themselves.
     const auto songBound = songDocumentBoundOf (song), tracksBound = tracksDocumentBoundOf (song);
     std::uint64_t documentBound = manifestBound + songBound + tracksBound;
-    bool eachWithinItsEntry = songBound <= maxJsonEntryBytes && tracksBound <= maxJsonEntryBytes;
+    auto largestBound = std::max (songBound, tracksBound);
     for (const auto& instrument : song.instruments)
     {
         const auto bound = instrumentDocumentBound (instrument);
         documentBound += bound;
-        eachWithinItsEntry = eachWithinItsEntry && bound <= maxJsonEntryBytes;
+        largestBound = std::max (largestBound, bound);
     }
-    if (eachWithinItsEntry && fits (structure + documentBound, audio))
-        return {};
+    needs.largestDocument = largestBound;
+    needs.structure = structure + documentBound;
+    if (largestBound <= (std::uint64_t) maxJsonEntryBytes && needs.structureFits() && needs.audioFits())
+        return needs;
 
-    const auto documents = songDocuments (song);
+    const auto documents = songDocuments (song, kept);
+    needs.largestDocument = documents.largestBytes;
+    needs.structure = structure + documents.cost;
     if (documents.tooLarge.isNotEmpty())
-        return subject + " " + documents.tooLarge + " of " + megabytes (documents.tooLargeBytes)
-             + beyondTheFile (file, megabytes (maxJsonEntryBytes) + " a document");
-    const auto needed = structure + documents.cost;
-    if (needed > limits.structureLimit())
-        return subject + " " + layoutOf (song, patternStructure, instrumentStructure)
-             + beyondTheFile (file, toOpen (limits.structureLimit()));
-    if (! fits (needed, audio))
-        return subject + " " + megabytes (audio) + " of sample audio" + beyondTheFile (file, toOpen (limits.limit()));
-    return {};
+        refuse (subject + " " + documents.tooLarge + " of " + megabytes (documents.tooLargeBytes)
+                + beyondTheFile (file, megabytes (maxJsonEntryBytes) + " a document"));
+    if (! needs.structureFits())
+        refuse (subject + " " + layoutOf (song, patternStructure, instrumentStructure)
+                + beyondTheFile (file, toOpen (limits.structureLimit())));
+    else if (! needs.audioFits())
+        refuse (subject + " " + megabytes (audio) + " of sample audio" + beyondTheFile (file, toOpen (limits.limit())));
+    return needs;
 }
 
+namespace
+{
+/** The least the reader books for a document's records besides its text: what the parser makes
+    for its objects, arrays, strings and members, none of which depends on the values written. */
+std::uint64_t recordsOf (const juce::String& text)
+{
+    return jsonParseCost (text) - (std::uint64_t) text.getNumBytesAsUTF8();
+}
+
+/** What the writer's documents ask of the reader at the least, for an instrument and for each
+    sample and key region in it, measured once on the writer's own documents of empty ones. */
+struct LeastDocuments
+{
+    std::uint64_t instrument = 0, sample = 0, region = 0;
+
+    LeastDocuments()
+    {
+        core::Instrument empty;
+        const auto none = recordsOf (toJsonText (instrumentToJson (empty)));
+        empty.samples.emplace_back();
+        empty.regions.emplace_back();
+        const auto one = recordsOf (toJsonText (instrumentToJson (empty)));
+        empty.regions.emplace_back();
+        const auto twoRegions = recordsOf (toJsonText (instrumentToJson (empty)));
+        instrument = none;
+        region = twoRegions - one;
+        sample = one - none - region;
+    }
+};
+} // namespace
+
+juce::String whySongFileCannotHoldAtLeast (const SongCounts& counts, const juce::String& subject, LoadBudget limits)
+{
+    const juce::String file ("a song file");
+    if (counts.instruments > (std::uint64_t) maxFileInstruments)
+        return subject + " " + counted (counts.instruments, "instrument", "instruments")
+             + beyondTheFile (file, counted ((std::uint64_t) maxFileInstruments));
+
+    const auto entries = 3 + counts.patterns + counts.instruments;
+    if (entries > maxZipEntries)
+        return subject + " " + counted (counts.patterns, "pattern", "patterns") + " and "
+             + counted (counts.instruments, "instrument", "instruments") + beyondTheFile (file, counted (maxZipEntries) + " entries");
+
+    static const LeastDocuments least;
+    const auto columns = (int) std::clamp<std::uint64_t> (counts.noteColumns, 1, (std::uint64_t) maxFileNoteColumns);
+    const auto structure = entries * 64 + counts.patterns * (loadcost::patternDescription + loadcost::pattern)
+                         + std::max (counts.rows, counts.patterns) * loadcost::patternRow (columns)
+                         + counts.instruments * (loadcost::instrument + least.instrument)
+                         + counts.samples * (loadcost::sample + least.sample)
+                         + counts.regions * (loadcost::region + least.region);
+    if (structure <= limits.structureLimit())
+        return {};
+    return subject + " " + counted (counts.instruments, "instrument", "instruments") + " of "
+         + counted (counts.samples, "sample", "samples") + beyondTheFile (file, toOpen (limits.structureLimit()));
+}
+
+juce::String whySongFileCannotHold (const core::Song& song, const juce::String& subject, LoadBudget limits)
+{
+    return measureSongFile (song, subject, limits).why;
+}
+
+bool SongFileNeeds::noMoreThan (const SongFileNeeds& before) const noexcept
+{
+    // Only what passes its limit is held to what it was.
+    const auto held = [] (std::uint64_t now, std::uint64_t was, std::uint64_t most) { return now <= most || now <= was; };
+    return held (longestPattern, before.longestPattern, (std::uint64_t) core::maxPatternRows)
+        && held (tracks, before.tracks, (std::uint64_t) maxFileTracks)
+        && held (noteColumns, before.noteColumns, (std::uint64_t) maxFileNoteColumns)
+        && held (instruments, before.instruments, (std::uint64_t) maxFileInstruments)
+        && held (longestSample, before.longestSample, maxDecodedSampleFloats)
+        && held (entries, before.entries, maxZipEntries)
+        && held (largestDocument, before.largestDocument, (std::uint64_t) maxJsonEntryBytes)
+        && held (structure, before.structure, structureLimit)
+        && (audioFits() || structure + audio <= before.structure + before.audio);
+}
+
+//==============================================================================
 juce::String whyInstrumentFileCannotHold (const core::Instrument& instrument, const juce::String& subject, LoadBudget limits)
 {
     const juce::String file ("an instrument file");
@@ -377,7 +539,7 @@ juce::String whyInstrumentFileCannotHold (const core::Instrument& instrument, co
 
     // One instrument's documents are small next to its audio: they are always written to be measured.
     const auto manifest = toJsonText (instrumentManifestToJson());
-    const auto document = toJsonText (instrumentToJson (instrument));
+    const auto document = toJsonText (instrumentToJson (instrument, sharedAudioRefs (instrument)));   // as the writer names shared audio
     if (const auto bytes = (std::uint64_t) document.getNumBytesAsUTF8(); bytes > (std::uint64_t) maxJsonEntryBytes)
         return subject + " a document of " + megabytes (bytes) + beyondTheFile (file, megabytes (maxJsonEntryBytes) + " a document");
 

@@ -198,6 +198,45 @@ for kind, method, data, compressed, claimed in [("short", zipfile.ZIP_DEFLATED, 
     if claimed is not None:
         claim(path, "samples/0.wav", compressed, claimed)
 
+# An IT module at the limit of what a song file holds, and one instrument past it: every instrument's
+# keyboard names its one sample of one frame at the notes in a shuffled order, so the import makes a
+# tuned copy of it for nearly every key, all sharing one audio body (tests/ShuffledKeyboards.h makes
+# the same files). The one at the limit is let in and must save and open again.
+def shuffled_keyboards_it(instruments):
+    def text(t, width):
+        return t.encode()[:width].ljust(width, b"\0")
+    head = bytearray(b"IMPM" + text("IT fixture", 26) + bytes(2))
+    head += struct.pack("<HHHHHHHHBBBB", 1, instruments, 1, 1, 0x0214, 0x0214, 4 | 1, 0, 128, 48, 6, 125)
+    head = head.ljust(64, b"\0") + bytes([32] * 64) + bytes([64] * 64) + bytes([0])
+    tables = len(head)
+    out = head + bytes(4 * (instruments + 2))
+    state = 7
+    for i in range(instruments):
+        at = len(out)
+        struct.pack_into("<I", out, tables + 4 * i, at)
+        notes = list(range(120))
+        for k in range(119, 0, -1):
+            state = (state * 1103515245 + 12345) & 0x7fffffff
+            j = state % (k + 1)
+            notes[k], notes[j] = notes[j], notes[k]
+        record = bytearray(554)
+        record[0:4] = b"IMPI"
+        record[0x18] = 128; record[0x19] = 160
+        record[32:58] = text("ins", 26)
+        for key in range(120):
+            record[64 + 2 * key] = notes[key]; record[65 + 2 * key] = 1
+        out += record
+    sample_at = len(out)
+    struct.pack_into("<I", out, tables + 4 * instruments, sample_at)
+    out += b"IMPS" + text("file", 12) + bytes([0, 64, 1, 64]) + text("smp", 26) + bytes([1, 32])
+    out += struct.pack("<IIIIIII", 1, 0, 0, 8363, 0, 0, 0) + bytes(4)
+    struct.pack_into("<I", out, sample_at + 72, len(out))
+    out += bytes([0x10])
+    return bytes(out)
+
+for count, name in ((320, "at-the-limit.it"), (321, "past-the-limit.it")):
+    open(os.path.join(seed_dir("module"), name), "wb").write(shuffled_keyboards_it(count))
+
 # MP3 has no container mark of its own; a few frames of one, where the encoder is at hand.
 import shutil, subprocess, tempfile
 if shutil.which("lame"):

@@ -21,6 +21,13 @@ namespace core
     writer never writes one, so every operation that lengthens a pattern stops here. */
 constexpr int maxPatternRows = 4096;
 
+/** The most a song's layout holds: tracks, note columns across them and instruments. The song
+    file's writer and reader, the rule of what a song may hold (formats/SongLimits.h) and the
+    pattern editor read them here, so that none of them holds a song the others would cut. */
+constexpr int maxSongTracks = 64;
+constexpr int maxSongNoteColumns = 128;
+constexpr int maxSongInstruments = 9999;
+
 enum class ModuleStyle : std::uint8_t { Quor = 0, Authentic = 1 };
 enum class AmigaResampling : std::uint8_t { Off = 0, A500 = 1, A1200 = 2 };
 enum class CompatProfile : std::uint8_t { Native = 0, Xm = 1, Mod = 2, S3m = 3, It = 4 };

@@ -84,8 +84,9 @@ TEST (SongLimitsAtTheDoor, AnEditThatWouldPassTheSongFileIsRefusedAndTheSongSave
 
 TEST (SongLimitsAtTheDoor, ASongThatCameInBeyondItsFileCanStillBeEditedDownToIt)
 {
-    // Another program may write a file that this one would not (here: more tracks than a song
-    // file keeps): every edit stays possible until the song fits its file again.
+    // An older build may have written a file that this one would not (here: more tracks than a
+    // song file keeps): every edit that does not take it further stays possible, so it can be
+    // brought back within its file; one that takes it further is refused as any other.
     QuorNoteAudioProcessor processor;
     auto song = makeDefaultSong();
     while (song.tracks.size() < 66)
@@ -94,8 +95,14 @@ TEST (SongLimitsAtTheDoor, ASongThatCameInBeyondItsFileCanStillBeEditedDownToIt)
 
     const auto addTrack = [] (core::Song& edited) { return std::make_unique<commands::AddTrackCommand> (edited, std::string()); };
     const auto removeTrack = [] (core::Song& edited) { return std::make_unique<commands::RemoveTrackAtCommand> (edited, 0); };
-    EXPECT_TRUE (processor.performBuilt (addTrack));
-    EXPECT_TRUE (processor.performBuilt (removeTrack));
+    const auto renameTrack = [] (core::Song& edited)
+    {
+        return std::make_unique<commands::RenameTrackCommand> (edited, 0, std::string ("Kick"));
+    };
+    EXPECT_FALSE (processor.performBuilt (addTrack));
+    EXPECT_EQ (processor.getRefusal(), "The song would have 67 tracks: more than a song file can hold (64).");
+    EXPECT_EQ (processor.getSong().tracks.size(), 66u);
+    EXPECT_TRUE (processor.performBuilt (renameTrack));
     EXPECT_TRUE (processor.performBuilt (removeTrack));
     EXPECT_TRUE (processor.performBuilt (removeTrack));
     EXPECT_EQ (processor.getSong().tracks.size(), 64u);
@@ -105,8 +112,11 @@ TEST (SongLimitsAtTheDoor, ASongThatCameInBeyondItsFileCanStillBeEditedDownToIt)
     EXPECT_EQ (processor.getRefusal(), "The song would have 65 tracks: more than a song file can hold (64).");
     EXPECT_EQ (processor.getSong().tracks.size(), 64u);
 
-    // Undone back beyond its file, it can be edited again.
+    // Undone back beyond its file, it is held there again: no further, but down.
     processor.undo();
     EXPECT_EQ (processor.getSong().tracks.size(), 65u);
-    EXPECT_TRUE (processor.performBuilt (addTrack));
+    EXPECT_FALSE (processor.performBuilt (addTrack));
+    EXPECT_EQ (processor.getSong().tracks.size(), 65u);
+    EXPECT_TRUE (processor.performBuilt (removeTrack));
+    EXPECT_EQ (processor.getSong().tracks.size(), 64u);
 }

@@ -162,8 +162,8 @@ public:
     static constexpr int effectsFoldedLaneUnit = 104;
     static constexpr int foldedTrackWidth = 32;
     static constexpr int laneGap = 10;
-    static constexpr int maxTracks = 64;
-    static constexpr int maxSongColumns = 128;
+    static constexpr int maxTracks = core::maxSongTracks;
+    static constexpr int maxSongColumns = core::maxSongNoteColumns;
 
     enum FoldState { foldFull = 0, foldEffects = 1, foldFolded = 2 };
     enum ViewMode { viewCinema = 0, viewClassic = 1, viewLocked = 2 };

@@ -1,0 +1,205 @@
+// Songs and modules at each limit of what a song file holds and one past it: the rule says a song
+// fits exactly when it saves and opens again, and what it says the file needs is what the reader
+// books to open it.
+#include "ShuffledKeyboards.h"
+#include "formats/ModuleFormat.h"
+#include "formats/SongFile.h"
+#include "formats/SongLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+constexpr std::uint64_t unbounded = std::uint64_t (1) << 40;
+
+/** A name the writer escapes at its longest: control characters, quotes, backslashes and
+    characters beyond ASCII, some of them outside the basic plane. */
+std::string escapedName (int repeats)
+{
+    std::string name;
+    for (int i = 0; i < repeats; ++i)
+        name += "\x01\"\\\x1f" "\xc3\xa9" "\xf0\x9d\x84\x9e" "a";
+    return name;
+}
+
+core::Song withTracks (int tracks, int columnsEach = 1)
+{
+    core::Song song;
+    while ((int) song.tracks.size() < tracks)
+        song.addTrack ("Track");
+    for (int t = 0; t < tracks; ++t)
+        song.tracks[(size_t) t].noteColumns = (std::uint8_t) columnsEach;
+    song.addPattern (1);
+    song.sequence.push_back (0);
+    return song;
+}
+
+core::Song longPatterns (int count)
+{
+    auto song = withTracks (core::maxSongTracks);
+    song.patterns.assign ((size_t) count, core::Pattern (core::maxPatternRows, song.getTotalNoteColumns()));
+    for (int p = 1; p < count; ++p)
+        song.sequence.push_back (p);
+    return song;
+}
+
+core::Song emptyInstruments (int count)
+{
+    auto song = withTracks (1);
+    song.instruments.resize ((size_t) count);
+    return song;
+}
+
+/** One instrument of `count` samples without audio: its document passes what the reader takes. */
+core::Song sampleHeavyInstrument (int count)
+{
+    auto song = withTracks (1);
+    song.instruments.emplace_back();
+    song.instruments.back().samples.resize ((size_t) count);
+    return song;
+}
+
+/** Instruments whose long names the writer escapes, until their documents pass the reader's budget. */
+core::Song escapedNames (int count)
+{
+    auto song = withTracks (1);
+    core::Instrument named;
+    named.name = escapedName (2000);
+    song.instruments.assign ((size_t) count, named);
+    return song;
+}
+
+std::optional<core::Song> shuffledKeyboards (int instruments)
+{
+    const auto bytes = shuffledkeys::itWithShuffledKeyboards (instruments);
+    auto imported = importModuleData (bytes.b.data(), bytes.size(), ModuleFormat::it);
+    if (! imported.has_value())
+        return std::nullopt;
+    return std::move (imported->song);
+}
+
+struct Case
+{
+    const char* what;
+    std::function<std::optional<core::Song> (int)> make;   // no song: refused where it is made (a module's import)
+    int fits, past;                                        // a count the song fits its file at, one it does not
+    formats::LoadBudget limits {};                         // what the reader reads within
+};
+
+/** The largest count whose song fits, by halving between one that fits and one that does not. */
+int largestFitting (const Case& c)
+{
+    const auto fits = [&c] (int n)
+    {
+        const auto song = c.make (n);
+        return song.has_value() && formats::whySongFileCannotHold (*song, "The song has", c.limits).isEmpty();
+    };
+    auto low = c.fits, high = c.past;
+    EXPECT_TRUE (fits (low)) << c.what;
+    EXPECT_FALSE (fits (high)) << c.what;
+    while (low + 1 < high)
+        (fits (low + (high - low) / 2) ? low : high) = low + (high - low) / 2;
+    return low;
+}
+} // namespace
+
+TEST (SongFileLimitsTable, ASongFitsItsFileExactlyWhenItSavesAndOpensAgain)
+{
+    // Each pair of counts brackets the limit closely, to keep the search short; the documents of
+    // escaped names are held to a smaller budget for the same reason (each step writes them all).
+    const Case cases[] = {
+        { "tracks", [] (int n) { return std::optional (withTracks (n)); }, 60, 80 },
+        { "note columns", [] (int n) { auto s = withTracks (13, 10); s.tracks.back().noteColumns = (std::uint8_t) (n - 120); return std::optional (s); }, 121, 130 },
+        { "instruments", [] (int n) { return std::optional (emptyInstruments (n)); }, 9990, 10005 },
+        { "patterns x rows x tracks", [] (int n) { return std::optional (longPatterns (n)); }, 60, 70 },
+        { "samples", [] (int n) { return std::optional (sampleHeavyInstrument (n)); }, 33200, 33300 },
+        { "escaped names", [] (int n) { return std::optional (escapedNames (n)); }, 78, 90, { formats::LoadBudget::defaultBytes, 8 << 20 } },
+        { "tuned copies sharing one body", shuffledKeyboards, 316, 324 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto limit = largestFitting (c);
+        for (const auto n : { limit, limit + 1 })
+        {
+            const auto song = c.make (n);
+            juce::String why = song.has_value() ? formats::whySongFileCannotHold (*song, "The song has", c.limits) : "refused where it was made";
+            juce::MemoryBlock file;
+            juce::String error;
+            const bool saved = song.has_value() && formats::writeSongToMemory (*song, file, error);
+            auto budget = c.limits;
+            const bool reopened = saved && formats::readSongFromMemory (file.getData(), file.getSize(), error, budget) != nullptr;
+            EXPECT_EQ (why.isEmpty(), saved && reopened) << c.what << " " << n << ": " << why << " / " << error;
+            EXPECT_EQ (why.isEmpty(), n == limit) << c.what << " " << n;
+
+            // What the rule says the file needs is what the reader books to open it, to the byte.
+            if (saved)
+            {
+                formats::LoadBudget all (unbounded, unbounded);
+                ASSERT_NE (formats::readSongFromMemory (file.getData(), file.getSize(), error, all), nullptr) << c.what;
+                const auto exact = formats::measureSongFile (*song, "The song has", { unbounded, 0 });
+                EXPECT_EQ (exact.structure + exact.audio, all.bytesUsed()) << c.what << " " << n;
+            }
+        }
+    }
+}
+
+TEST (SongFileLimitsTable, AModuleBeyondTheSongFileIsRefusedFromItsHeaderCounts)
+{
+    // 4,000 instruments whose shuffled keyboards would make 480,000 copies of one sample.
+    const auto bytes = shuffledkeys::itWithShuffledKeyboards (4000);
+    juce::String why;
+    EXPECT_FALSE (importModuleData (bytes.b.data(), bytes.size(), ModuleFormat::it, &why).has_value());
+    EXPECT_TRUE (why.startsWith ("The module has 4,000 instruments of ")) << why;
+    EXPECT_TRUE (why.endsWith (" samples: more than a song file can hold (it would need more than 128 MB to open).")) << why;
+
+    // The counts alone decide it: nothing past the instruments' headers is needed.
+    const auto headers = (std::size_t) (192 + 1 + 4 * (4000 + 1 + 1) + 554 * 4000 + 80);
+    ASSERT_LT (headers, bytes.size());
+    std::vector<std::uint8_t> cut (bytes.b.begin(), bytes.b.begin() + (std::ptrdiff_t) headers);
+    juce::String cutWhy;
+    EXPECT_FALSE (importModuleData (cut.data(), cut.size(), ModuleFormat::it, &cutWhy).has_value());
+    EXPECT_EQ (cutWhy, why);
+
+    // As far as the headers tell, no song of these counts fits; the least of them is measured as
+    // the writer writes it.
+    formats::SongCounts counts;
+    counts.instruments = 300;
+    counts.samples = 300 * 120;
+    counts.regions = 300 * 120;
+    EXPECT_EQ (formats::whySongFileCannotHoldAtLeast (counts), "");
+}
+
+TEST (SongFileLimitsTable, WhatTheDoorKeepsOfEarlierMeasuresGivesWhatAFreshMeasureGives)
+{
+    // Near the limit the documents themselves are measured; the door keeps what it measured of
+    // each instrument, and after each kind of edit the kept measure is the fresh one.
+    auto song = shuffledKeyboards (40).value();
+    const formats::LoadBudget near (formats::LoadBudget::defaultBytes, 4 << 20);
+    formats::SongDocumentMeasures kept;
+    const auto same = [&] (const char* edit)
+    {
+        const auto fresh = formats::measureSongFile (song, "The song has", near);
+        const auto measured = formats::measureSongFile (song, "The song has", near, &kept);
+        EXPECT_EQ (measured.structure, fresh.structure) << edit;
+        EXPECT_EQ (measured.largestDocument, fresh.largestDocument) << edit;
+        EXPECT_EQ (measured.why, fresh.why) << edit;
+    };
+    same ("none");
+    song.patterns[0].rows[0][0].note = 60;
+    same ("a note");
+    song.instruments[3].samples[5].name = escapedName (30);
+    same ("a sample's name");
+    song.instruments[7].samples[2].frames = core::SampleFrames();   // its audio gone: no entry, no key
+    same ("a sample's audio");
+    song.instruments[0].samples[0].frames.assign (10, 0.5f);        // the keeper of the shared audio lets it go
+    same ("the audio the others name");
+    song.instruments[9].volumeEnvelope.points.push_back ({ 4, 0.5f });
+    same ("an envelope");
+    song.instruments.erase (song.instruments.begin() + 2);
+    same ("an instrument removed");
+    song.instruments.push_back (song.instruments[1]);
+    same ("an instrument duplicated");
+}

@@ -170,6 +170,8 @@ public:
 
     //============================================================================== State and cursor rules
     bool hasSelection() const noexcept { return selectionAnchorRow >= 0; }
+    /** Ends the selection: the block of every operation is the cell under the cursor again. */
+    void dropSelection();
 
     void setCurrentInstrumentNumber (int number);
     void clampCursor();

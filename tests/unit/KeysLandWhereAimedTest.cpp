@@ -6,6 +6,7 @@
 #include "EditorHarness.h"
 #include "InstrumentSongs.h"
 #include "ModuleFixtureBytes.h"
+#include "PaletteInternals.h"
 #include "TempFolder.h"
 #include "formats/SongFile.h"
 
@@ -181,5 +182,120 @@ TEST (ReplacedSongOnDesktop, EveryRouteStartsWithNothingSelectedAndDeleteClearsT
             EXPECT_EQ (changed.front(), 0);
         }
     }
+}
+} // namespace aimed
+
+//============================================================================== keys after an export
+namespace aimed
+{
+/** Ctrl+P, the title typed, Return: the command runs as a user runs it from the palette. */
+bool runFromPalette (OnDesktop& t, const juce::String& title)
+{
+    t.h.pressKey (juce::KeyPress ('p', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0x10));
+    if (! t.h.pumpUntil ([&t] { return t.editor().dialogHost().commandPalette().get() != nullptr
+                                       && t.editor().dialogHost().commandPalette().get()->hasKeyboardFocus (true); }))
+        return false;
+    for (const auto c : title)
+        t.h.pressKey (juce::KeyPress ((int) c, {}, c));
+    t.h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    return true;
+}
+
+TEST (KeysAfterExportOnDesktop, ExportCompleteTakesItsOwnKeysAndTheGridHasThemAfter)
+{
+    for (const auto closeKey : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (closeKey == juce::KeyPress::returnKey ? "closed with Return" : "closed with Escape");
+        OnDesktop t;
+        testing_support::TempFolder temp;
+        ASSERT_TRUE (runFromPalette (t, "Export audio"));
+        auto& slot = t.editor().dialogHost().exportAudioDialog();
+        t.h.pumpUntil ([&slot] { return slot.get() != nullptr && slot.get()->hasKeyboardFocus (true); });
+        ASSERT_NE (slot.get(), nullptr);
+        slot.get()->fileChosen (temp.dir.getChildFile ("take.wav"));
+
+        // A click on Export starts it; the keys stay with the dialog through the render and after it.
+        testing_support::clickOnDisplay (slot.get()->getExportButton());
+        ASSERT_TRUE (t.h.pumpUntil ([&slot] { return slot.get() != nullptr && slot.get()->getHeadline() == "Export complete"; }));
+        t.h.pump();
+
+        const auto before = t.h.processor.getSong().patterns;
+        const auto cursor = t.grid().getCursorRow();
+        for (const auto& key : { juce::KeyPress (juce::KeyPress::deleteKey), juce::KeyPress ('q', {}, 'q'),
+                                 juce::KeyPress (juce::KeyPress::downKey), juce::KeyPress (juce::KeyPress::backspaceKey) })
+        {
+            SCOPED_TRACE (key.getTextDescription());
+            t.h.pressKey (key);
+            EXPECT_TRUE (t.h.processor.getSong().patterns == before);
+            EXPECT_EQ (t.grid().getCursorRow(), cursor);
+            EXPECT_NE (slot.get(), nullptr);
+        }
+        EXPECT_FALSE (t.h.processor.canUndo());
+
+        t.h.pressKey (juce::KeyPress (closeKey));
+        t.h.pumpUntil ([&slot] { return slot.get() == nullptr; });
+        EXPECT_EQ (slot.get(), nullptr);
+
+        // Without a click, Down and Up reach the grid.
+        t.h.pumpUntil ([&t] { return EditorHarness::focused() == &t.grid(); });
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+        EXPECT_EQ (t.grid().getCursorRow(), cursor + 1);
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::upKey));
+        EXPECT_EQ (t.grid().getCursorRow(), cursor);
+    }
+}
+} // namespace aimed
+
+//============================================================================== a command that cannot run
+namespace aimed
+{
+TEST (DimmedCommandOnDesktop, ChosenItSaysWhyAndThePaletteStaysForAnotherChoice)
+{
+    OnDesktop t;
+    ASSERT_TRUE (runFromPalette (t, "Lock / unlock arrangement"));
+    t.h.pumpUntil ([&t] { return t.editor().dialogHost().commandPalette().get() == nullptr; });
+    const auto rows = t.h.processor.getSong().patterns.front().getNumRows();
+
+    // As the pattern buttons say it: the sequence is locked.
+    ASSERT_TRUE (runFromPalette (t, "Expand pattern rows"));
+    auto* palette = t.editor().dialogHost().commandPalette().get();
+    ASSERT_NE (palette, nullptr);
+    EXPECT_EQ (palette->getRefusal(), "The sequence is locked. Unlock it to change a pattern's rows.");
+    EXPECT_EQ (t.h.processor.getSong().patterns.front().getNumRows(), rows);
+
+    // The next key takes the word away and goes on searching; Escape closes as always.
+    t.h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (palette->getRefusal(), "");
+    t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    t.h.pumpUntil ([&t] { return t.editor().dialogHost().commandPalette().get() == nullptr; });
+
+    // Unlocked, the same choice runs.
+    ASSERT_TRUE (runFromPalette (t, "Lock / unlock arrangement"));
+    t.h.pumpUntil ([&t] { return t.editor().dialogHost().commandPalette().get() == nullptr; });
+    ASSERT_TRUE (runFromPalette (t, "Expand pattern rows"));
+    t.h.pumpUntil ([&t] { return t.editor().dialogHost().commandPalette().get() == nullptr; });
+    EXPECT_EQ (t.h.processor.getSong().patterns.front().getNumRows(), rows * 2);
+}
+
+TEST (DimmedCommand, EveryCommandThatCannotRunSaysWhy)
+{
+    EditorHarness h;
+    h.processor.setSong (makeDefaultSong(), false);
+    h.open();
+    inside (*h.editor).buildCommandCatalogue (false);
+    auto* palette = h.editor->dialogHost().commandPalette().get();
+    ASSERT_NE (palette, nullptr);
+    // A fresh song with no sample, edit mode off and capture off leaves many commands dimmed.
+    int dimmed = 0;
+    for (const auto& entry : PaletteInternals (*palette).entries)
+    {
+        if (! entry.predicate || entry.predicate())
+            continue;
+        ++dimmed;
+        SCOPED_TRACE (entry.title);
+        ASSERT_TRUE (entry.whyUnavailable != nullptr);
+        EXPECT_NE (entry.whyUnavailable(), "");
+    }
+    EXPECT_GE (dimmed, 10);
 }
 } // namespace aimed

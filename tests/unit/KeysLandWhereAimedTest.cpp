@@ -6,9 +6,11 @@
 #include "EditorHarness.h"
 #include "InstrumentSongs.h"
 #include "ModuleFixtureBytes.h"
+#include "GridInternals.h"
 #include "PaletteInternals.h"
 #include "TempFolder.h"
 #include "formats/SongFile.h"
+#include "ui/look/FileChooserWindow.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -246,6 +248,51 @@ TEST (KeysAfterExportOnDesktop, ExportCompleteTakesItsOwnKeysAndTheGridHasThemAf
 }
 } // namespace aimed
 
+namespace aimed
+{
+/** The program's own file chooser window open on the desktop, or null. */
+quornote::FileChooserWindow* openChooser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* chooser = dynamic_cast<quornote::FileChooserWindow*> (desktop.getComponent (i)); chooser != nullptr && chooser->isShowing())
+            return chooser;
+    return nullptr;
+}
+
+TEST (KeysAfterExportOnDesktop, AfterAnInstrumentExportDownAndUpReachTheGridWithoutAClick)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt + 1));
+        OnDesktop t;
+        testing_support::TempFolder temp;
+        const auto target = temp.dir.getChildFile ("lead.quorinst");
+
+        // Palette, the command, a path typed into the chooser's name box, Return.
+        ASSERT_TRUE (runFromPalette (t, "Export instrument (.quorinst)"));
+        ASSERT_TRUE (t.h.pumpUntil ([] { return openChooser() != nullptr && openChooser()->getNameBox().hasKeyboardFocus (false); }));
+        auto* chooser = openChooser();
+        auto* chooserPeer = chooser->getPeer();
+        ASSERT_NE (chooserPeer, nullptr);
+        chooser->getNameBox().setText (target.getFullPathName());
+        chooserPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (t.h.pumpUntil ([] { return openChooser() == nullptr; }));
+        ASSERT_TRUE (t.h.finishLoad());
+        ASSERT_TRUE (target.existsAsFile());
+
+        // No click: the keys come back to the grid.
+        t.h.pumpUntil ([&t] { return EditorHarness::focused() == &t.grid() && t.editor().getPeer()->isFocused(); });
+        EXPECT_TRUE (t.editor().getPeer()->isFocused());
+        const auto row = t.grid().getCursorRow();
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+        EXPECT_EQ (t.grid().getCursorRow(), row + 1);
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::upKey));
+        EXPECT_EQ (t.grid().getCursorRow(), row);
+    }
+}
+} // namespace aimed
+
 //============================================================================== a command that cannot run
 namespace aimed
 {
@@ -297,5 +344,50 @@ TEST (DimmedCommand, EveryCommandThatCannotRunSaysWhy)
         EXPECT_NE (entry.whyUnavailable(), "");
     }
     EXPECT_GE (dimmed, 10);
+}
+} // namespace aimed
+
+//============================================================================== the grid after the sampler
+namespace aimed
+{
+TEST (SamplerRoundTripOnDesktop, TheGridShowsItsRowsFromTheTopAndTheCursorRowStaysInView)
+{
+    OnDesktop t;
+    t.h.setSize (1400, 900);
+    auto& grid = t.grid();
+    auto& samples = inside (t.editor()).samplesFold;
+    const auto settled = [&t] { return ! inside (t.editor()).trackerFold.isAnimating() && ! inside (t.editor()).samplesFold.isAnimating()
+                                    && ! inside (t.editor()).rhythmFold.isAnimating(); };
+    ASSERT_EQ (t.h.processor.getSong().patterns.front().getNumRows(), 16);
+    ASSERT_GE (grid.getVisibleRowCount(), 16) << "the whole pattern fits";
+
+    // The cursor on row 0B, then "Open sampler" in the SAMPLES header and "Close sampler".
+    for (int row = 0; row < 0x0B; ++row)
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    ASSERT_EQ (grid.getCursorRow(), 0x0B);
+    const auto shown = [&grid] (int row)
+    {
+        const auto first = inside (grid).getFirstVisibleRow();
+        return row >= first && row < first + grid.getVisibleRowCount();
+    };
+    const auto firstBefore = inside (grid).getFirstVisibleRow();
+    ASSERT_TRUE (shown (0) && shown (15));
+
+    samples.setSamplerToggle (true);
+    ASSERT_TRUE (t.h.pumpUntil (settled));
+    samples.setSamplerToggle (false);
+    ASSERT_TRUE (t.h.pumpUntil (settled));
+    t.h.pump();
+
+    // The rows shown before, every one of the pattern's among them; the cursor moving keeps its
+    // row and the pattern's first in view.
+    ASSERT_GE (grid.getVisibleRowCount(), 16);
+    EXPECT_EQ (inside (grid).getFirstVisibleRow(), firstBefore);
+    EXPECT_TRUE (shown (0) && shown (15));
+    for (int row = 0x0B; row > 0; --row)
+    {
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::upKey));
+        EXPECT_TRUE (shown (grid.getCursorRow()) && shown (0)) << "cursor on row " << grid.getCursorRow();
+    }
 }
 } // namespace aimed

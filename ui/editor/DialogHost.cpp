@@ -11,6 +11,29 @@ bool blockedByAMenuOnly()
     auto* handler = modal != nullptr ? modal->getAccessibilityHandler() : nullptr;
     return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
 }
+
+/** The editor's window takes the system focus and the keys go to their owner. The system hands the
+    window its focus back a moment after another window of the program (a file chooser) has gone,
+    later than asked when it is busy; until it has, the keys cannot be given to anything in it: asked
+    again a little later (at most `triesLeft` more times), while no other window has the focus. */
+void refocusWindow (DialogHost& host, juce::Component::SafePointer<juce::Component> editor, int triesLeft)
+{
+    auto* peer = editor->getPeer();
+    if (peer != nullptr)
+        peer->grabFocus();
+    host.giveKeysToTheirOwner();
+
+    if (peer == nullptr || peer->isFocused() || triesLeft <= 0)
+        return;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* other = juce::ComponentPeer::getPeer (i); other != peer && other->isFocused())
+            return;
+    juce::Timer::callAfterDelay (20, [&host, editor, triesLeft]
+    {
+        if (editor != nullptr)
+            refocusWindow (host, editor, triesLeft - 1);
+    });
+}
 } // namespace
 
 DialogHost::DialogHost (juce::Component& e, juce::Component& help, juce::Component& g)
@@ -37,11 +60,8 @@ void DialogHost::refocusAsync()
 {
     juce::MessageManager::callAsync ([this, safe = juce::Component::SafePointer<juce::Component> (&editor)]
     {
-        if (safe == nullptr)
-            return;
-        if (auto* peer = safe->getPeer())
-            peer->grabFocus();
-        giveKeysToTheirOwner();
+        if (safe != nullptr)
+            refocusWindow (*this, safe, 50);
     });
 }
 

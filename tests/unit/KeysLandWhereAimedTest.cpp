@@ -281,9 +281,19 @@ TEST (KeysAfterExportOnDesktop, AfterAnInstrumentExportDownAndUpReachTheGridWith
         ASSERT_TRUE (t.h.finishLoad());
         ASSERT_TRUE (target.existsAsFile());
 
-        // No click: the keys come back to the grid.
-        t.h.pumpUntil ([&t] { return EditorHarness::focused() == &t.grid() && t.editor().getPeer()->isFocused(); });
-        EXPECT_TRUE (t.editor().getPeer()->isFocused());
+        // No click: the keys come back to the grid, and stay there once the system has settled
+        // which window has its focus (a hand reaching for the keys takes longer than that).
+        const auto keysWithGrid = [&t] { return EditorHarness::focused() == &t.grid() && t.editor().getPeer()->isFocused(); };
+        auto heldSince = juce::Time::getMillisecondCounter();
+        for (const auto giveUp = heldSince + 10000; juce::Time::getMillisecondCounter() < giveUp;)
+        {
+            t.h.pump();
+            if (! keysWithGrid())
+                heldSince = juce::Time::getMillisecondCounter();
+            else if (juce::Time::getMillisecondCounter() > heldSince + 500)
+                break;
+        }
+        EXPECT_TRUE (keysWithGrid());
         const auto row = t.grid().getCursorRow();
         t.h.pressKey (juce::KeyPress (juce::KeyPress::downKey));
         EXPECT_EQ (t.grid().getCursorRow(), row + 1);

@@ -1,6 +1,6 @@
 // What the musician aims at is what a key, a click or a choice reaches: a new song starts with
 // nothing selected, keys go to what is on top and back to the grid when it closes, the grid shows
-// its rows from the top after the sampler, and a command that cannot run says why. Keys and
+// after the sampler the rows it showed before, and a command that cannot run says why. Keys and
 // clicks go in through the window's peer, as the display delivers them.
 #include "DisplayInput.h"
 #include "EditorHarness.h"

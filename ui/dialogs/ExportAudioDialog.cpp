@@ -501,6 +501,10 @@ void ExportAudioDialog::finishExport (bool success, const juce::String& message)
     cancelButton.setEnabled (true);
     resized();
     repaint();
+
+    // The result holds the keys (Return or Escape closes it), wherever the render left them.
+    if (isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
 }
 
 void ExportAudioDialog::showProgressForPreview (float fraction)

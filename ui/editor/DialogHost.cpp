@@ -11,6 +11,41 @@ bool blockedByAMenuOnly()
     auto* handler = modal != nullptr ? modal->getAccessibilityHandler() : nullptr;
     return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
 }
+
+/** Whether another window of the program on screen (a chooser, a menu) has the system's focus. */
+bool anotherWindowFocused (const juce::ComponentPeer& mine)
+{
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* other = juce::ComponentPeer::getPeer (i); other != &mine && other->isFocused() && other->getComponent().isShowing())
+            return true;
+    return false;
+}
+
+/** The editor's window takes the system focus and the keys go to their owner. The system hands the
+    window its focus back a moment after another window of the program (a file chooser) has gone,
+    later than asked when it is busy, and may take it away again once that window is gone; until the
+    window has it, the keys cannot be given to anything in it. Looked at again a little later (at
+    most `triesLeft` more times): asked again while neither it nor another window of the program
+    (the one going, or one that opened meanwhile) has the focus. */
+void refocusWindow (DialogHost& host, juce::Component::SafePointer<juce::Component> editor, int triesLeft)
+{
+    auto* peer = editor->getPeer();
+    if (peer == nullptr)
+        return;
+    if (! anotherWindowFocused (*peer))
+    {
+        if (! peer->isFocused())
+            peer->grabFocus();
+        host.giveKeysToTheirOwner();
+    }
+
+    if (triesLeft > 0)
+        juce::Timer::callAfterDelay (20, [&host, editor, triesLeft]
+        {
+            if (editor != nullptr)
+                refocusWindow (host, editor, triesLeft - 1);
+        });
+}
 } // namespace
 
 DialogHost::DialogHost (juce::Component& e, juce::Component& help, juce::Component& g)
@@ -37,11 +72,8 @@ void DialogHost::refocusAsync()
 {
     juce::MessageManager::callAsync ([this, safe = juce::Component::SafePointer<juce::Component> (&editor)]
     {
-        if (safe == nullptr)
-            return;
-        if (auto* peer = safe->getPeer())
-            peer->grabFocus();
-        giveKeysToTheirOwner();
+        if (safe != nullptr)
+            refocusWindow (*this, safe, 100);
     });
 }
 
@@ -126,7 +158,16 @@ void DialogHost::KeyOwnerWatch::globalFocusChanged (juce::Component* focused)
         return;
 
     auto* holder = host.keyHolder();
-    if (holder == nullptr || focused == holder || holder->isParentOf (focused))
+    if (holder == nullptr)
+    {
+        // Nothing holds the keys: they are the grid's. A button that took the focus (the first
+        // control of the window, handed the focus when what had it went) uses none of them.
+        landedOutside = nullptr;
+        if (dynamic_cast<juce::Button*> (focused) != nullptr && host.editor.isParentOf (focused))
+            host.giveKeysToTheirOwner();
+        return;
+    }
+    if (focused == holder || holder->isParentOf (focused))
     {
         landedOutside = nullptr;
         return;

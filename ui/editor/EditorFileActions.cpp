@@ -762,6 +762,8 @@ void QuorNoteEditor::resetAfterSongChange()
     }
     // A note held across the change would put its key-off into the new song's cells.
     patternEditor.clearHeldRecordNotes();
+    // A block marked in the song that went would reach into the new one's cells.
+    patternEditor.dropSelection();
 
     const auto& song = audioProcessor.getSong();
     const int first = song.sequence.empty() ? 0 : song.sequence.front();

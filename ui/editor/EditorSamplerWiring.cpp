@@ -47,6 +47,8 @@ void QuorNoteEditor::setSamplerMode (int on)
     {
         const FoldGroup::BusyScope busy (foldGroup);
         savedFoldStates = foldGroup.snapshot();
+        if (! gridPlaceBeforeSampler)
+            gridPlaceBeforeSampler = patternEditor.getViewPlace();
         if (samplesFold.isFolded())
             unfoldAtOnce (samplesFold);
     }
@@ -102,6 +104,12 @@ void QuorNoteEditor::setSamplerMode (int on)
     savedFoldStates.reset();
     lastAutoFolded = nullptr;
     resized();
+
+    // The grid shrank to nothing on the way and scrolled to keep the cursor in its few rows: it
+    // shows the rows it showed before the sampler opened.
+    if (gridPlaceBeforeSampler)
+        patternEditor.restoreViewPlace (*gridPlaceBeforeSampler);
+    gridPlaceBeforeSampler.reset();
 }
 
 void QuorNoteEditor::setSamplerFonts()

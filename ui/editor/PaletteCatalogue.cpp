@@ -22,6 +22,11 @@ bool activeInstrumentHasSamples (const QuorNoteAudioProcessor& processor)
     const auto* instrument = processor.findActiveInstrument();
     return instrument != nullptr && ! instrument->samples.empty();
 }
+
+// What a command that cannot run says, by what it lacks.
+std::string noSample()         { return "The current instrument has no sample. Load one first."; }
+std::string noSampleRange()    { return "Select a range of the sample first."; }
+std::string noInstrument()     { return "No instrument is selected."; }
 }
 
 namespace quornote
@@ -188,6 +193,7 @@ void PaletteCatalogue::registerRhythmStepsCommands (CatalogueBuilder& b)
         actions.pickRhythmScale();
     };
     pickScale.predicate = [this] { return processor.getRhythmState().isScaleNoteMode(); };
+    pickScale.whyUnavailable = [] { return std::string ("Set a Scale PLAY mode first (Rhythm notes: Scale up), then pick its scale."); };
     b.entries.push_back (std::move (pickScale));
 
     const char* const modes[][2] = {
@@ -226,9 +232,12 @@ void PaletteCatalogue::registerRhythmStepsCommands (CatalogueBuilder& b)
     b.addCommandWithPredicate ("Switch to STEPS grid", "Build the beat on a click-to-fill step grid.", "Steps",
                                { "sequencer", "grid", "mode" }, [this] { return ! panels.rhythmFold.isSamplerToggleOn(); },
                                [this] { panels.rhythmFold.setSamplerToggle (true); });
+    b.explainUnavailable ([] { return std::string ("The STEPS grid is already showing."); });
     b.addCommandWithPredicate ("Switch to EUCLID generator", "Spread hits evenly with the Euclidean rhythm tool.", "Steps",
                                { "euclid", "mode", "generator" }, stepsShowing, [this] { panels.rhythmFold.setSamplerToggle (false); });
+    b.explainUnavailable ([] { return std::string ("The EUCLID generator is already showing."); });
 
+    const auto stepsFirst = [] { return std::string ("Switch RHYTHM to STEPS first."); };
     const char* const lenses[][2] = {
         { "HITS", "Click a step to place or clear a note." },
         { "VOL", "Set how loud each step is (Alt+scroll / Alt+drag)." },
@@ -244,13 +253,20 @@ void PaletteCatalogue::registerRhythmStepsCommands (CatalogueBuilder& b)
                                        panels.stepsPanel.lens = juce::jlimit (0, 3, lens);
                                        panels.stepsPanel.repaint();
                                    });
+        b.explainUnavailable (stepsFirst);
     }
 
     const auto withLaneGroups = [this] { return panels.rhythmFold.isSamplerToggleOn() && panels.stepsPanel.hasMultiLaneTracks(); };
+    const auto whyNoLaneGroups = [this, stepsFirst]
+    {
+        return panels.rhythmFold.isSamplerToggleOn() ? std::string ("No track has more than one lane.") : stepsFirst();
+    };
     b.addCommandWithPredicate ("Fold all lane groups", "Collapse every multi-lane track to one summary row.", "Steps",
                                { "collapse", "lanes", "hide" }, withLaneGroups, [this] { panels.stepsPanel.setAllLanesFolded (true); });
+    b.explainUnavailable (whyNoLaneGroups);
     b.addCommandWithPredicate ("Unfold all lane groups", "Expand every collapsed track back to its lanes.", "Steps",
                                { "expand", "lanes", "show" }, withLaneGroups, [this] { panels.stepsPanel.setAllLanesFolded (false); });
+    b.explainUnavailable (whyNoLaneGroups);
 }
 
 void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
@@ -271,6 +287,21 @@ void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
     };
     // A locked sequence keeps its patterns' lengths, as the slot menu's pattern length shows.
     const auto unlocked = [this] { return actions.sequenceStrip() != nullptr && ! actions.sequenceStrip()->isSequenceLocked(); };
+    // Why the current pattern's rows cannot change: the lock, as the pattern buttons say it, or
+    // no pattern; else `limit`.
+    const auto whyRowsStay = [this, slotPattern, unlocked] (std::string limit)
+    {
+        return [this, slotPattern, unlocked, limit]
+        {
+            if (actions.sequenceStrip() == nullptr)
+                return std::string ("There is no sequence to arrange.");
+            if (! unlocked())
+                return std::string ("The sequence is locked. Unlock it to change a pattern's rows.");
+            if (slotPattern() < 0)
+                return std::string ("The current sequence slot holds no pattern.");
+            return limit;
+        };
+    };
 
     // Doubling is dimmed, not refused, when a pattern would pass the row limit: otherwise every
     // run doubles again until memory runs out.
@@ -284,10 +315,19 @@ void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
                                                        [] (const core::Pattern& p) { return p.canDoubleRows(); });
                                },
                                [this] { if (actions.sequenceStrip() != nullptr) actions.sequenceStrip()->confirmHalveGrid (true); });
+    b.explainUnavailable ([this, lpb]
+    {
+        return lpb() > 128 ? std::string ("Lines per beat is already " + std::to_string (lpb()) + ": it can't double again.")
+                           : std::string ("A pattern would grow past the most rows a pattern can have.");
+    });
     b.addCommandWithPredicate ("Halve the grid", "Coarser grid, same timing: every pattern's rows /2 and LPB /2.", "Arrange",
                                { "lpb", "resolution", "grid", "coarser", "halve" },
                                [this, lpb] { return actions.sequenceStrip() != nullptr && lpb() >= 2 && lpb() % 2 == 0; },
                                [this] { if (actions.sequenceStrip() != nullptr) actions.sequenceStrip()->confirmHalveGrid (false); });
+    b.explainUnavailable ([lpb]
+    {
+        return "Lines per beat is " + std::to_string (lpb()) + ": halving the grid needs an even number.";
+    });
     b.addCommandWithPredicate ("Expand pattern rows (x2)", "Double the current pattern's rows; every note keeps its place.", "Arrange",
                                { "rescale", "rows", "finer", "expand" },
                                [this, slotPattern, unlocked]
@@ -301,6 +341,7 @@ void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
                                    if (pattern >= 0 && processor.getSong().patterns[(size_t) pattern].canDoubleRows())
                                        actions.sequenceStrip()->rescalePattern (pattern, actions.sequenceStrip()->getCurrentSlot(), true);
                                });
+    b.explainUnavailable (whyRowsStay ("The pattern would grow past the most rows a pattern can have."));
     b.addCommandWithPredicate ("Shrink pattern rows (/2)", "Halve the current pattern's rows (warns first if notes would drop).",
                                "Arrange", { "rescale", "rows", "coarser", "shrink" },
                                [this, slotPattern, unlocked]
@@ -314,6 +355,7 @@ void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
                                    if (pattern >= 0)
                                        actions.sequenceStrip()->confirmShrinkPattern (pattern, actions.sequenceStrip()->getCurrentSlot());
                                });
+    b.explainUnavailable (whyRowsStay ("The pattern has a single row."));
     const bool locked = actions.sequenceStrip() != nullptr && actions.sequenceStrip()->isSequenceLocked();
     b.addCommand ("Lock / unlock arrangement",
                   locked ? "The sequence is locked. Unlock it to rearrange slots."
@@ -400,6 +442,9 @@ void PaletteCatalogue::registerSampleEditingCommands (CatalogueBuilder& b)
                                                  : std::function<bool()> (hasClipboard);
         b.addCommandWithPredicate (e.title, e.description, "Sample", e.keywords, std::move (test),
                                    [this, operation = e.operation] { actions.runSampleEdit (operation); });
+        b.explainUnavailable (e.test == 0 ? std::function<std::string()> (noSample)
+                            : e.test == 1 ? std::function<std::string()> (noSampleRange)
+                                          : [] { return std::string ("Nothing is copied yet. Copy or cut a range of a sample first."); });
     }
 
     // The sampler view's waveform wins over the panel's when both show.
@@ -410,12 +455,16 @@ void PaletteCatalogue::registerSampleEditingCommands (CatalogueBuilder& b)
         return panels.waveformEditor.isVisible() ? &panels.waveformEditor : nullptr;
     };
     const auto shown = [target] { return target() != nullptr; };
+    const auto noWaveform = [] { return std::string ("No waveform is showing. Open SAMPLES first."); };
     b.addCommandWithPredicate ("Zoom in (waveform)", "Zoom into the sample waveform.", "Sample", { "magnify", "closer" }, shown,
                                [target] { if (auto* w = target()) w->zoomIn(); });
+    b.explainUnavailable (noWaveform);
     b.addCommandWithPredicate ("Zoom out (waveform)", "Zoom out of the sample waveform.", "Sample", { "magnify", "wider" }, shown,
                                [target] { if (auto* w = target()) w->zoomOut(); });
+    b.explainUnavailable (noWaveform);
     b.addCommandWithPredicate ("Zoom to fit (waveform)", "Fit the whole sample in the waveform view.", "Sample",
                                { "fit", "all", "whole", "reset zoom" }, shown, [target] { if (auto* w = target()) w->zoomToFit(); });
+    b.explainUnavailable (noWaveform);
 }
 
 void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& b)
@@ -443,6 +492,7 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
                                    actions.previewInstrument (processor.getActiveInstrument(),
                                                       panels.inspector.getPreviewLoopHold() ? 2 : 1);
                                });
+    b.explainUnavailable (noSample);
     b.addCommand ("Stop preview", "Stop the sample preview.", "Sample", {}, { "audition", "silence" }, [this] { actions.stopInstrumentPreview(); });
 
     using Tune = quornote::QuorNoteInspector::TuneAction;
@@ -456,7 +506,10 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
         { "Nudge fine down (-1 cent)", "Fine-tune the sample down one cent. Ctrl+Z to undo.", { "fine", "cent", "detune" }, Tune::CentDown },
     };
     for (const auto& [title, description, keywords, action] : tunes)
+    {
         b.addCommandWithPredicate (title, description, "Sample", keywords, hasSamples, [this, a = action] { actions.applyTuneAction (a); });
+        b.explainUnavailable (noSample);
+    }
 
     b.addCommand ("Toggle auto-snap to zero crossing",
                   "Snap loop edits to the nearest zero crossing to avoid clicks. Currently " + onOffDot (processor.isAutoZc()),
@@ -480,6 +533,7 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
                                                             quornote::splitTune (tune).semitones, -48, 48, 0, { -24, -12, 0, 12, 24 }, false,
                                                             [this] (int v) { actions.setSelectedSampleCoarseTune (v); });
                                });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Set fine tune (cents)...",
                                "Set the sample's fine tune, -50 to +50 cents. Coarse pitch is kept. Ctrl+Z to undo.", "Sample",
                                { "tune", "fine", "cent", "detune" }, hasSamples, [this, selectedTune]
@@ -491,9 +545,11 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
                                                             quornote::splitTune (tune).cents, -50, 50, 0, { -25, 0, 25 }, false,
                                                             [this] (int v) { actions.setSelectedSampleFineTune (v); });
                                });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Set root note...", "Choose the note the sample plays untransposed.", "Sample",
                                { "root", "note", "key", "base" }, hasSamples, [this]
                                { actions.showRootNoteMenu (processor.getActiveInstrument()); });
+    b.explainUnavailable (noSample);
 
     const std::tuple<const char*, const char*, std::vector<std::string>, int> loops[] = {
         { "Loop: Off", "Play the sample once, no loop. Ctrl+Z to undo.", { "loop", "none", "off", "one-shot" }, 10 },
@@ -503,16 +559,22 @@ void PaletteCatalogue::registerSamplePreviewTuneLoopCommands (CatalogueBuilder& 
         { "Reset loop", "Clear the loop -- back to none, markers cleared. Ctrl+Z to undo.", { "loop", "reset", "clear" }, 22 },
     };
     for (const auto& [title, description, keywords, code] : loops)
+    {
         b.addCommandWithPredicate (title, description, "Sample", keywords, hasSamples, [this, c = code] { panels.waveformStrip.performAction (c, 0); });
+        b.explainUnavailable (noSample);
+    }
 
     b.addCommandWithPredicate ("Set loop to selection", "Make the loop span the current sample selection (Forward). Ctrl+Z to undo.",
                                "Sample", { "loop", "selection", "region", "from" }, hasSelection, [this] { actions.loopSelection(); });
+    b.explainUnavailable (noSampleRange);
     b.addCommandWithPredicate ("Set loop start...",
                                "Type where the loop begins (ms). The start marker moves live on every waveform. Ctrl+Z to undo.", "Sample",
                                { "loop", "start", "begin", "point", "marker" }, hasSamples, [this] { actions.showLoopPointPicker (true); });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Set loop end...",
                                "Type where the loop ends (ms). The end marker moves live on every waveform. Ctrl+Z to undo.", "Sample",
                                { "loop", "end", "point", "marker" }, hasSamples, [this] { actions.showLoopPointPicker (false); });
+    b.explainUnavailable (noSample);
     b.addCommand ("Toggle loop-hold preview",
                   "Preview keeps looping until you press Stop. Currently " + onOffDot (panels.inspector.getPreviewLoopHold()), "Sample", {},
                   { "loop", "hold", "preview", "sustain" }, [this] { panels.inspector.togglePreviewLoopHold(); });
@@ -553,9 +615,14 @@ void PaletteCatalogue::registerKeyzoneSamplerViewCommands (CatalogueBuilder& b)
           { "keyzone", "map", "layout", "root" }, 3 },
     };
     for (const auto& [title, description, keywords, mode] : layouts)
+    {
         b.addCommandWithPredicate (title, description, "Keyzones", keywords,
                                    mode == 3 ? std::function<bool()> (distinctRoots) : std::function<bool()> (hasSeveral),
                                    [this, active, m = mode] { panels.samplerView.applyKeymapLayout (active(), m); });
+        const std::string why = mode == 3 ? "Two samples or more need different detected root notes."
+                                          : "The instrument needs two samples or more.";
+        b.explainUnavailable ([why] { return why; });
+    }
 
     b.addCommandWithPredicate ("Keyzones: Fit view to used keys", "Frame the keyboard on the keys your samples use.", "Keyzones",
                                { "keyzone", "fit", "zoom", "frame" }, hasSamples, [this]
@@ -564,6 +631,7 @@ void PaletteCatalogue::registerKeyzoneSamplerViewCommands (CatalogueBuilder& b)
                                    if (panels.samplerView.onChanged)
                                        panels.samplerView.onChanged();
                                });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Keyzones: Show full keyboard", "Zoom out to the whole keyboard.", "Keyzones", { "keyzone", "full", "zoom" },
                                hasSamples, [this]
                                {
@@ -573,22 +641,27 @@ void PaletteCatalogue::registerKeyzoneSamplerViewCommands (CatalogueBuilder& b)
                                    if (panels.samplerView.onChanged)
                                        panels.samplerView.onChanged();
                                });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Sample plays melodically (track pitch)", "The selected sample follows the key you play. Ctrl+Z to undo.",
                                "Keyzones", { "keytrack", "melodic", "pitch", "track" }, hasSamples,
                                [this, active] { panels.samplerView.applySampleMenuChoice (active(), processor.getActiveSampleIndex(), quornote::SamplerViewShell::SampleMenuChoice::melodic); });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Sample plays at fixed pitch (one-shot)",
                                "The selected sample plays at its own pitch on every key. Ctrl+Z to undo.", "Keyzones",
                                { "keytrack", "fixed", "one-shot", "drum" }, hasSamples,
                                [this, active] { panels.samplerView.applySampleMenuChoice (active(), processor.getActiveSampleIndex(), quornote::SamplerViewShell::SampleMenuChoice::oneShot); });
+    b.explainUnavailable (noSample);
     b.addCommandWithPredicate ("Add sample to instrument...", "Load another sample into the current instrument (multisample).", "Keyzones",
                                { "sample", "add", "load", "multisample" }, exists, [this]
                                {
                                    if (panels.samplerView.onAddSampleRequested)
                                        panels.samplerView.onAddSampleRequested();
                                });
+    b.explainUnavailable (noInstrument);
     b.addCommandWithPredicate ("Delete sample from instrument", "Remove the selected sample from the current instrument. Ctrl+Z to undo.",
                                "Keyzones", { "sample", "delete", "remove" }, hasSamples,
                                [this, active] { panels.samplerView.applySampleMenuChoice (active(), processor.getActiveSampleIndex(), quornote::SamplerViewShell::SampleMenuChoice::deleteSample); });
+    b.explainUnavailable (noSample);
 
     // The tab is set first, so a sampler already open only switches its tab.
     b.addCommand ("Sampler: Waveform view", "Open the sampler on the waveform + edit tools.", "Sample", {},
@@ -606,6 +679,7 @@ void PaletteCatalogue::registerKeyzoneSamplerViewCommands (CatalogueBuilder& b)
     b.addCommandWithPredicate ("Back to tracker / grid view", "Close the sampler and return to the pattern grid.", "Sample",
                                { "tracker", "grid", "close", "sampler", "exit", "back" }, [this] { return panels.samplerView.isVisible(); },
                                [this] { panels.samplesFold.setSamplerToggle (false); });
+    b.explainUnavailable ([] { return std::string ("The sampler isn't open."); });
 }
 
 void PaletteCatalogue::registerInstrumentPlaybackCommands (CatalogueBuilder& b)
@@ -621,17 +695,22 @@ void PaletteCatalogue::registerInstrumentPlaybackCommands (CatalogueBuilder& b)
 
     b.addCommandWithPredicate ("Add instrument", "Add a new empty instrument slot.", "Instrument", { "new", "slot", "create" }, slotFree,
                                [&bar] { if (bar.onAddEmpty) bar.onAddEmpty(); });
+    b.explainUnavailable ([] { return std::string ("All 256 instrument slots are in use."); });
     b.addCommandWithPredicate ("Rename instrument", "Rename the selected instrument.", "Instrument", { "name", "label" }, activeValid,
                                [this, active] { actions.promptRenameInstrument (active()); });
+    b.explainUnavailable (noInstrument);
     b.addCommandWithPredicate ("Duplicate instrument", "Copy the selected instrument into a new slot. Ctrl+Z to undo.", "Instrument",
                                { "copy", "clone" }, [activeValid, slotFree] { return activeValid() && slotFree(); },
                                [&bar, active] { if (bar.onDuplicate) bar.onDuplicate (active()); });
+    b.explainUnavailable ([activeValid] { return activeValid() ? std::string ("All 256 instrument slots are in use.") : noInstrument(); });
     b.addCommandWithPredicate ("Delete instrument", "Remove the selected instrument (asks first if it's in use). Ctrl+Z to undo.",
                                "Instrument", { "remove", "clear" }, activeValid,
                                [&bar, active] { if (bar.onDelete) bar.onDelete (active()); });
+    b.explainUnavailable (noInstrument);
     b.addCommandWithPredicate ("Load / replace sample in instrument...", "Pick a WAV or AIFF to load into the selected instrument.",
                                "Instrument", { "sample", "wav", "replace", "import" }, activeValid,
                                [&bar, active] { if (bar.onLoadSample) bar.onLoadSample (active()); });
+    b.explainUnavailable (noInstrument);
     b.addCommand ("Load folder as instruments...", "Pick a folder -- each audio file becomes its own instrument.", "Instrument", {},
                   { "batch", "directory", "import" }, [this] { actions.showLoadSampleFolderDialog(); });
 
@@ -664,12 +743,15 @@ void PaletteCatalogue::registerCaptureRecordingCommands (CatalogueBuilder& b)
     b.addCommandWithPredicate ("Grab last take (at cursor)", "Drop the most recent thing you played into the grid at the cursor.",
                                "Transport", { "capture", "cap", "retrospective", "take" }, captureOn, [this] { actions.grabLastTake (0); },
                                "Ctrl+Shift+K");
+    b.explainUnavailable ([] { return std::string ("Capture is off. Turn on \"Keep a capture buffer\" in Settings first."); });
     b.addCommandWithPredicate ("Grab last take (new pattern)", "Drop the most recent take into a new pattern, sized to the take.",
                                "Transport", { "capture", "cap", "take", "pattern" }, captureOn, [this] { actions.grabLastTake (1); },
                                "Ctrl+Shift+Alt+K");
+    b.explainUnavailable ([] { return std::string ("Capture is off. Turn on \"Keep a capture buffer\" in Settings first."); });
     b.addCommandWithPredicate ("Clear capture buffer", "Forget all the captured takes.", "Transport",
                                { "capture", "cap", "clear", "erase" }, captureOn, [this]
                                { actions.clearCapture(); });
+    b.explainUnavailable ([] { return std::string ("Capture is off. Turn on \"Keep a capture buffer\" in Settings first."); });
     b.addCommand ("Record voices: Poly", "Held chords from a MIDI keyboard fan across a track's lanes.", "Transport", {},
                   { "rec", "record", "poly", "chord" }, [this] { actions.setFlag (core::Setting::recordPoly, true); });
     b.addCommand ("Record voices: Mono", "Each recorded note replaces the last on one lane (bass, lead, one-shots).", "Transport", {},
@@ -765,10 +847,13 @@ void PaletteCatalogue::registerPatternEditingFileCommands (CatalogueBuilder& b)
     const auto editing = [&grid] { return grid.isEditMode(); };
     b.addCommandWithPredicate ("Clear notes", "Clear the note column across the selection or cursor cell (edit mode). Ctrl+Z to undo.",
                                "Pattern", { "clear", "note", "erase" }, editing, [&grid] { grid.clearSelection (1); });
+    b.explainUnavailable ([] { return std::string ("Turn EDIT on to clear cells."); });
     b.addCommandWithPredicate ("Clear volumes", "Clear the volume column across the selection (edit mode). Ctrl+Z to undo.", "Pattern",
                                { "clear", "volume", "erase" }, editing, [&grid] { grid.clearSelection (2); });
+    b.explainUnavailable ([] { return std::string ("Turn EDIT on to clear cells."); });
     b.addCommandWithPredicate ("Clear effects", "Clear the effect columns across the selection (edit mode). Ctrl+Z to undo.", "Pattern",
                                { "clear", "fx", "effect", "erase" }, editing, [&grid] { grid.clearSelection (3); });
+    b.explainUnavailable ([] { return std::string ("Turn EDIT on to clear cells."); });
     b.addCommand ("Export instrument (.quorinst)...", "Save the selected instrument to a file.", "File", {},
                   { "instrument", "save", "quorinst" }, [this] { actions.showExportInstrumentDialog(); });
     b.addCommand ("Import instrument (.quorinst)...", "Load an instrument from a file.", "File", {}, { "instrument", "load", "quorinst" },
@@ -776,6 +861,7 @@ void PaletteCatalogue::registerPatternEditingFileCommands (CatalogueBuilder& b)
     b.addCommandWithPredicate ("Audio settings...", "Choose the audio device, sample rate and buffer size.", "File",
                                { "device", "asio", "buffer", "output" }, [this] { return actions.hasAudioSettings(); },
                                [this] { actions.showAudioSettings(); });
+    b.explainUnavailable ([] { return std::string ("The host chooses the audio device."); });
 }
 
 void PaletteCatalogue::registerRecentTextSizeSoundCommands (CatalogueBuilder& b)
@@ -923,15 +1009,19 @@ void PaletteCatalogue::registerPatternViewTrackBookmarkCommands (CatalogueBuilde
     const auto onTrack = [this] { return processor.getSong().isValidTrack (panels.grid.getCursorTrack()); };
     b.addCommandWithPredicate ("Mute / unmute this track", "Silence the track under the cursor (toggle).", "Pattern",
                                { "mute", "silence", "track" }, onTrack, [&grid] { grid.toggleMute (grid.getCursorTrack()); });
+    b.explainUnavailable ([] { return std::string ("The cursor is on no track."); });
     b.addCommandWithPredicate ("Solo this track only", "Play only the track under the cursor; run again to clear solos.", "Pattern",
                                { "solo", "isolate", "track" }, onTrack, [&grid] { grid.toggleSolo (grid.getCursorTrack()); });
+    b.explainUnavailable ([] { return std::string ("The cursor is on no track."); });
     b.addCommand ("Mute all tracks / unmute all", "Mute every track, or unmute all if any are muted.", "Pattern", {},
                   { "mute", "all", "silence", "unmute" }, [&grid] { grid.toggleMuteAll(); });
     b.addCommandWithPredicate ("Add lane to track", "Give the cursor's track another note lane (up to 10).", "Pattern",
                                { "lane", "column", "voice", "add", "polyphony" }, onTrack, [&grid] { grid.addLane (grid.getCursorTrack()); },
                                "Ctrl+Shift+Right");
+    b.explainUnavailable ([] { return std::string ("The cursor is on no track."); });
     b.addCommandWithPredicate ("Remove lane from track", "Hide the cursor track's last lane (its notes are kept).", "Pattern",
                                { "lane", "column", "remove" }, onTrack, [&grid] { grid.removeLane (grid.getCursorTrack()); }, "Ctrl+Shift+Left");
+    b.explainUnavailable ([] { return std::string ("The cursor is on no track."); });
     b.addCommand ("Select all", "Select the whole pattern.", "Pattern", "Ctrl+A", { "select", "all", "everything" },
                   [&grid] { grid.selectAll(); });
     b.addCommand ("Toggle bookmark", "Add or remove a bookmark on the cursor's row.", "View", "Ctrl+B", { "bookmark", "mark", "flag" },

@@ -809,6 +809,8 @@ private:
     quornote::SamplerViewShell samplerView;
     bool samplerWaveformHidden = false;
     std::optional<std::vector<FoldGroup::SnapshotEntry>> savedFoldStates;
+    /** Where the grid was scrolled when the sampler opened: it comes back there when it closes. */
+    std::optional<PatternEditor::ViewPlace> gridPlaceBeforeSampler;
     quornote::FoldablePanel* lastAutoFolded = nullptr;
     PatternEditor patternEditor;
     QuorNoteChromeBar chromeBar;

@@ -356,9 +356,38 @@ void CommandPaletteModal::runSelected()
 
     const auto& entry = *result->entry;
     if (entry.predicate && ! entry.predicate())
+    {
+        showRefusal (entry);
         return;
+    }
 
     runEntry (entry);
+}
+
+juce::String CommandPaletteModal::whyUnavailable (const PaletteEntry& entry)
+{
+    if (! entry.predicate || entry.predicate())
+        return {};
+    const auto why = entry.whyUnavailable ? toJuce (entry.whyUnavailable()) : juce::String();
+    return why.isNotEmpty() ? why : juce::String ("\"" + toJuce (entry.title) + "\" can't run right now.");
+}
+
+void CommandPaletteModal::showRefusal (const PaletteEntry& entry)
+{
+    // The foot says why until the next key or click; the palette stays open for another choice.
+    refusal = whyUnavailable (entry);
+    setFooterHints ({}, {});
+    setFooterTexts (refusal, "Esc  close");
+    repaint();
+}
+
+void CommandPaletteModal::clearRefusal()
+{
+    if (refusal.isEmpty())
+        return;
+    refusal.clear();
+    updateFooterHints();
+    repaint();
 }
 
 void CommandPaletteModal::runFavourite (int slot)
@@ -372,6 +401,8 @@ void CommandPaletteModal::runFavourite (int slot)
         {
             if (! entry.predicate || entry.predicate())
                 runEntry (entry);
+            else
+                showRefusal (entry);
             return;
         }
 }
@@ -443,6 +474,7 @@ void CommandPaletteModal::ensureSelectionVisible()
 //============================================================================== input
 bool CommandPaletteModal::handleKey (const juce::KeyPress& key)
 {
+    clearRefusal();
     if (clearFavouritesArmed)
     {
         clearFavouritesArmed = false;
@@ -540,6 +572,7 @@ bool CommandPaletteModal::handleKey (const juce::KeyPress& key)
 
 void CommandPaletteModal::contentClicked (juce::Point<int> point)
 {
+    clearRefusal();
     // A click puts the caret back at the end of the text, as in a text field.
     if (queryAllSelected)
     {
@@ -982,17 +1015,19 @@ void CommandPaletteModal::drawRow (juce::Graphics& g, juce::Rectangle<int> row, 
     }
 
     const int inner = h - 2;
-    const int titleHeight = entry.description.empty() ? inner : juce::jmin (inner, inner / 2 + 2);
+    // A command that cannot run says why in place of what it does.
+    const auto why = entry.whyUnavailable && factor < 1.0f ? toJuce (entry.whyUnavailable()) : juce::String();
+    const int titleHeight = entry.description.empty() && why.isEmpty() ? inner : juce::jmin (inner, inner / 2 + 2);
     const juce::Rectangle<int> titleArea (textX, y + 1, juce::jmax (0, titleWidth), titleHeight);
     const auto text = findColour (QuorColourId::text);
     drawHighlightedText (g, entry.title, result.positions, titleArea, makeUiFont (fonts.medium, 13.5f),
                          dimmed (atAlpha (text, isSelected ? 1.0f : 0.9f), factor), dimmed (accent, factor));
 
-    if (! entry.description.empty())
+    if (! entry.description.empty() || why.isNotEmpty())
     {
         g.setColour (atAlpha (textDim, 217.0f / 255.0f * factor));
         g.setFont (makeUiFont (fonts.regular, 11.0f));
-        g.drawText (toJuce (entry.description), juce::Rectangle<int> (textX, y + 1 + titleHeight, juce::jmax (0, titleWidth), inner - titleHeight),
+        g.drawText (why.isNotEmpty() ? why : toJuce (entry.description), juce::Rectangle<int> (textX, y + 1 + titleHeight, juce::jmax (0, titleWidth), inner - titleHeight),
                     juce::Justification::topLeft, true);
     }
 }

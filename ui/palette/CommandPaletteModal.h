@@ -38,6 +38,13 @@ public:
     void setRecents (std::vector<juce::String> titles);
     void setFavourites (std::vector<juce::String> ids);
 
+    /** Why the command last chosen could not run, shown in the foot until the next key or click;
+        empty when nothing was refused. */
+    const juce::String& getRefusal() const noexcept { return refusal; }
+    /** Why an entry cannot run now: its own sentence, or a plain one when it has none; empty
+        while it can run. */
+    static juce::String whyUnavailable (const PaletteEntry&);
+
 private:
     friend struct ::PaletteInternals;
 
@@ -97,6 +104,8 @@ private:
     const SearchMatches* selectedResult() const;
     /** Records the title as recent, closes, then runs a copy of the action (closing starts the release). */
     void runEntry (const PaletteEntry&);
+    void showRefusal (const PaletteEntry&);
+    void clearRefusal();
     int rowIndexOfSelection() const;
 
     //============================================================================== state
@@ -123,6 +132,7 @@ private:
     bool clearFavouritesArmed = false;
     juce::Rectangle<int> listArea;
     juce::Colour accent;
+    juce::String refusal;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandPaletteModal)
 };

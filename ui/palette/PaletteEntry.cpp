@@ -141,4 +141,10 @@ void CatalogueBuilder::addCommandWithPredicate (std::string title, std::string d
                 std::move (keywords), std::move (action));
     entries.back().predicate = std::move (predicate);
 }
+
+void CatalogueBuilder::explainUnavailable (std::function<std::string()> why)
+{
+    if (! entries.empty())
+        entries.back().whyUnavailable = std::move (why);
+}
 } // namespace quornote

@@ -20,6 +20,7 @@ struct PaletteEntry
     bool isDocEntry = false;             // the "Help: " and "Settings: " entries
     std::function<void()> action;
     std::function<bool()> predicate;     // empty: always available
+    std::function<std::string()> whyUnavailable;   // while the predicate is false: why, in a sentence
 };
 
 /** Lower-cased letters a-z and digits; one "-" for every run of anything else; no leading or
@@ -67,5 +68,9 @@ struct CatalogueBuilder
     void addCommandWithPredicate (std::string title, std::string description, std::string category,
                                   std::vector<std::string> keywords, std::function<bool()> predicate,
                                   std::function<void()> action, std::string shortcut = {});
+
+    /** What the last entry added says, in a sentence, while it cannot run: its row shows it in
+        place of the description, and choosing the entry shows it in the palette's foot. */
+    void explainUnavailable (std::function<std::string()> why);
 };
 } // namespace quornote

@@ -315,6 +315,14 @@ void PatternEditor::setFlash (int row, int track, int lane)
     wakeTick();
 }
 
+void PatternEditor::dropSelection()
+{
+    if (! hasSelection())
+        return;
+    clearSelectionAnchor();
+    repaint();
+}
+
 void PatternEditor::advanceByEditStep()
 {
     clearSelectionAnchor();

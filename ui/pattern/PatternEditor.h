@@ -170,6 +170,8 @@ public:
 
     //============================================================================== State and cursor rules
     bool hasSelection() const noexcept { return selectionAnchorRow >= 0; }
+    /** Ends the selection: the block of every operation is the cell under the cursor again. */
+    void dropSelection();
 
     void setCurrentInstrumentNumber (int number);
     void clampCursor();
@@ -208,6 +210,19 @@ public:
     void enableEmptyCellCache();
     void refreshAfterSongChange();
     void setGridTypeface (juce::Typeface::Ptr typeface);
+
+    /** Where the grid is scrolled: what a panel that hides the grid for a while keeps, so that the
+        grid shows the same rows when it comes back, whatever sizes it passed through meanwhile. */
+    struct ViewPlace
+    {
+        int topRow = 0;
+        int cinemaAnchorRow = 0;
+        int firstVisibleTrack = 0;
+    };
+    ViewPlace getViewPlace() const noexcept { return { topRow, cinemaAnchorRow, firstVisibleTrack }; }
+    /** Scrolls back to a kept place (kept inside the pattern and the tracks), the cursor's row and
+        track still in view. */
+    void restoreViewPlace (const ViewPlace& place);
 
     //============================================================================== Geometry
     int getVisibleRowCount() const noexcept;

@@ -37,6 +37,16 @@ void PatternEditor::setViewMode (int mode)
     repaint();
 }
 
+void PatternEditor::restoreViewPlace (const ViewPlace& place)
+{
+    topRow = place.topRow;
+    cinemaAnchorRow = place.cinemaAnchorRow;
+    firstVisibleTrack = place.firstVisibleTrack;
+    cinemaGlideRequested = false;
+    cinemaGliding = false;
+    refreshAfterSongChange();
+}
+
 void PatternEditor::ensureRowVisible (int row)
 {
     if (! cinemaMode)

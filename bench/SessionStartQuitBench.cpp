@@ -219,26 +219,45 @@ private:
         return false;
     }
 
-    /** The program's window: on the bench's own display, without a window manager, the one
-        mapped top-level window of the editor's size (the framework names it only where a window
-        manager asked for names). */
+    /** The window titled "QuorStation" (WM_NAME or _NET_WM_NAME as the framework sets them, in
+        UTF-8) and viewable, under `parent`. */
     Window findWindow (Window parent)
     {
+        if (isTitled (parent))
+            return parent;
         Window root = 0, up = 0, *children = nullptr;
         unsigned int count = 0;
         if (XQueryTree (display, parent, &root, &up, &children, &count) == 0)
             return 0;
         Window found = 0;
         for (unsigned int i = 0; i < count && found == 0; ++i)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-                && attributes.width >= 800 && attributes.height >= 600)
-                found = children[i];
-        }
+            found = findWindow (children[i]);
         if (children != nullptr)
             XFree (children);
         return found;
+    }
+
+    bool isTitled (Window w) const
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, w, &attributes) == 0 || attributes.map_state != IsViewable)
+            return false;
+        for (const auto* name : { "_NET_WM_NAME", "WM_NAME" })
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty (display, w, XInternAtom (display, name, False), 0, 256, False, AnyPropertyType, &type,
+                                    &format, &items, &after, &value) == Success && value != nullptr)
+            {
+                const bool titled = format == 8 && std::string (reinterpret_cast<const char*> (value), items) == "QuorStation";
+                XFree (value);
+                if (titled)
+                    return true;
+            }
+        }
+        return false;
     }
 
     pid_t pid = -1;

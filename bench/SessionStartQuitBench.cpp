@@ -184,19 +184,12 @@ public:
         return -1.0;
     }
 
-    /** Closes the window as its close button does; milliseconds until the program ended. */
+    /** Asks the program to quit as the system does (it quits as its close button makes it quit,
+        asking no one); milliseconds until it ended. */
     double quit()
     {
         const auto asked = Clock::now();
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent (display, window, False, NoEventMask, &event);
-        XFlush (display);
+        kill (pid, SIGTERM);
         while (msSince (asked) < 600000.0)
         {
             int status = 0;

@@ -88,12 +88,14 @@ public:
 
         const bool carryOver = keepsSessionAsItLies();
         auto doc = documentOf (getAllProperties());
+        // The session's place, held here by a value no setting has, takes the value as it lies in
+        // the old file.
+        const auto place = "session-" + juce::Uuid().toString();
         if (carryOver)
         {
-            // The session's place, written empty here, takes the value as it lies in the old file.
-            auto* place = doc->createNewChildElement ("VALUE");
-            place->setAttribute ("name", sessionKey);
-            place->setAttribute ("val", juce::String());
+            auto* value = doc->createNewChildElement ("VALUE");
+            value->setAttribute ("name", sessionKey);
+            value->setAttribute ("val", place);
         }
 
         bool written = false;
@@ -104,19 +106,18 @@ public:
         else
         {
             const auto text = doc->toString().toStdString();
-            static const std::string marker = std::string ("name=\"") + sessionKey + "\" val=\"";
-            const auto at = text.rfind (marker);
+            const auto at = text.rfind (place.toStdString());
             if (at == std::string::npos)
                 return false;
-            const auto split = at + marker.size();
+            const auto after = at + (std::size_t) place.length();
             juce::TemporaryFile temporary (file);
             {
                 juce::FileOutputStream out (temporary.getFile());
                 if (! out.openedOk())
                     return false;
-                out.write (text.data(), split);
+                out.write (text.data(), at);
                 out.write (sessionText.data(), sessionText.size());
-                out.write (text.data() + split, text.size() - split);
+                out.write (text.data() + after, text.size() - after);
                 out.flush();
                 if (out.getStatus().failed())
                     return false;

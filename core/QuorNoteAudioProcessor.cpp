@@ -687,8 +687,6 @@ void QuorNoteAudioProcessor::setMonitorGain (float gain)
     liveBlock.setMonitorGain (gain);
 }
 
-int QuorNoteAudioProcessor::getStoredTheme() const { return (int) settings.read (keys::theme, 1); }
-
 void QuorNoteAudioProcessor::setFold (const juce::Identifier& key, bool folded)
 {
     for (const auto fold : { core::Setting::samplesFolded, core::Setting::trackerFolded, core::Setting::transportFolded,

@@ -318,8 +318,6 @@ public:
     int getRhythmMode() const noexcept          { return whole (core::Setting::rhythmMode); }
     int getCaptureSplitBars() const noexcept    { return whole (core::Setting::captureSplitBars); }
     int getTheme() const noexcept               { return whole (core::Setting::theme); }
-    /** The theme index as the settings tree holds it, not limited to the four themes. */
-    int getStoredTheme() const;
     int getPageMode() const noexcept            { return whole (core::Setting::pageMode); }
     int getInsertScope() const noexcept         { return whole (core::Setting::insertScope); }
     int getQuantizeGrid() const noexcept        { return whole (core::Setting::quantizeGrid); }

@@ -90,12 +90,12 @@ TEST (EditorPolls, AMovedSensitivityReachesTheChromeBar)
 
 TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
 {
-    struct Case { int stored; quornote::ColourTheme theme; juce::uint32 samples, tracker, rhythm, dock; };
+    struct Case { int stored, read; quornote::ColourTheme theme; juce::uint32 samples, tracker, rhythm, dock; };
     const Case cases[] = {
-        { 2, quornote::makePetrolTheme(), 0xFF62C2C8, 0xFF3F93A6, 0xFF50ABB7, 0xFF356F8E },
-        { 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
-        { 0, quornote::makeClassicTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
-        { 7, quornote::makeBrightTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+        { 2, 2, quornote::makePetrolTheme(), 0xFF62C2C8, 0xFF3F93A6, 0xFF50ABB7, 0xFF356F8E },
+        { 3, 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
+        { 0, 0, quornote::makeClassicTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+        { 7, 1, quornote::makeBrightTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
     };
     for (const auto& c : cases)
     {
@@ -106,7 +106,7 @@ TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
         h.settings().setProperty (keys::theme, c.stored, nullptr);
         inside (e).syncSettingsFromProcessor();
 
-        EXPECT_EQ (inside (e).settingsCache.theme, c.stored);
+        EXPECT_EQ (inside (e).settingsCache.theme, c.read);
         EXPECT_EQ (inside (e).mainLookAndFeel.getTheme().colours, c.theme.colours);
         EXPECT_EQ (inside (e).samplesFold.card.getAccentColour(), juce::Colour (c.samples));
         EXPECT_EQ (inside (e).trackerFold.card.getAccentColour(), juce::Colour (c.tracker));

@@ -133,8 +133,9 @@ bool changed (int& cache, Value value, bool& moved)
 
 int QuorNoteEditor::storedTheme() const
 {
-    // Read from the settings tree itself: an index outside the four themes shows Bright.
-    return audioProcessor.getStoredTheme();
+    // The processor's copy, read as the settings page and the palette read it: an index outside
+    // the four themes is read as Bright there already.
+    return audioProcessor.getTheme();
 }
 
 bool QuorNoteEditor::syncSettingsFromProcessor()

@@ -700,10 +700,11 @@ private:
 
     /** A value picker of the command palette in a call-out bubble over the middle of the editor,
         reading its value in decimal; with `geometricFader` the fader's middle is the geometric
-        mean of the range. `onCommit` gets the final value. */
+        mean of the range, and with `typedValue` it takes the value typed in digits too.
+        `onCommit` gets the final value. */
     void openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
                                int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
-                               std::function<void (int)> onCommit);
+                               std::function<void (int)> onCommit, bool typedValue = false);
     /** The one call-out launch of every value picker: look, owner, bubble colours, focus. */
     void launchValuePicker (std::unique_ptr<quornote::ValuePicker>, juce::Rectangle<int> anchor, juce::Component& parent,
                             juce::Colour outline);
@@ -1003,7 +1004,7 @@ private:
         bool samplerWaveformHidden() const override;
         void openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
                               int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
-                              std::function<void (int)> onCommit) override;
+                              std::function<void (int)> onCommit, bool typedValue) override;
         void post (std::function<void()> call) override;
         void setModuleStyle (core::ModuleStyle) override;
         void setAmigaResampling (core::AmigaResampling) override;

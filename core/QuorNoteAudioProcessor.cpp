@@ -197,6 +197,9 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
         savedSongState.reset();
     else
         markSongSaved();
+    importedSongState.reset();
+    if (origin == SongOrigin::imported)
+        importedSongState = undoHistory.getSongState();
 
     sequenceLocked = lockSequence;
     liveBlock.retimeAtNextBlock();
@@ -457,6 +460,7 @@ void QuorNoteAudioProcessor::noteChangeOutsideHistory()
     // No state of the history holds this change, so none of them is the saved song any more.
     ++outsideEdits;
     savedSongState.reset();
+    importedSongState.reset();
     tellHostOfChange();
 }
 

@@ -130,6 +130,8 @@ public:
 
     /** Shows a failure on the status line, in place of the one there; empty clears it. */
     void setStatusMessage (const juce::String& message);
+    /** The failure the status line shows; empty when none. */
+    const juce::String& getStatusMessage() const noexcept { return statusMessage; }
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
     void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,

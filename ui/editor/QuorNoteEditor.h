@@ -35,6 +35,7 @@
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorPicker.h"
+#include "ui/look/QuorTooltipWindow.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/SurfaceShadow.h"
 #include "ui/look/ValuePicker.h"
@@ -293,14 +294,16 @@ private:
     struct ProgramChangePoll : EditorTimer  { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct UserZoomPoll : EditorTimer       { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct TransportPoll : EditorTimer      { using EditorTimer::EditorTimer; void timerCallback() override; };
-    struct TooltipRest : EditorTimer        { using EditorTimer::EditorTimer; void timerCallback() override; };
 
-    /** Hears the pointer move over the editor, for the tooltip window. */
+    /** Hears the pointer over the editor, for the tooltip window. */
     struct PointerMoves : juce::MouseListener
     {
         explicit PointerMoves (QuorNoteEditor& e) : editor (&e) {}
-        void mouseMove (const juce::MouseEvent&) override  { editor->keepTooltips(); }
-        void mouseEnter (const juce::MouseEvent&) override { editor->keepTooltips(); }
+        void mouseMove (const juce::MouseEvent& e) override  { editor->pointerMovedForTips (e); }
+        void mouseEnter (const juce::MouseEvent& e) override { editor->pointerMovedForTips (e); }
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
         QuorNoteEditor* editor;
     };
 
@@ -828,15 +831,11 @@ private:
     std::unique_ptr<QuorNoteSequenceStrip> sequenceStrip;
     juce::Component content;
     ActionToast toast;
-    /** With tooltips on, the framework's tooltip window, kept while the pointer moves over the
-        editor or a tip shows: for as long as it exists it looks where the pointer is ten times a
-        second, on two timers. */
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    /** With tooltips on, the tooltip window: told of the pointer by `pointerMoves`, it runs
+        nothing while the pointer rests, a tip showing or not. */
+    std::unique_ptr<quornote::QuorTooltipWindow> tooltipWindow;
     void makeTooltipWindow();
-    void keepTooltips();
-    /** How long the tooltip window is kept after the pointer last moved with no tip showing. */
-    static constexpr double tooltipRestMs = 2000.0;
-    double lastPointerMove = 0.0;
+    void pointerMovedForTips (const juce::MouseEvent&);
     QuorNoteHelpPanel helpPanel;
     WelcomeCard welcomeCard;
     KeyboardDismissCatcher keyboardDismissCatcher;
@@ -869,7 +868,6 @@ private:
     UserZoomPoll userZoomPoll { *this };
     int lastUserZoomPercent = 100;
     TransportPoll transportPoll { *this };
-    TooltipRest tooltipRest { *this };
     PointerMoves pointerMoves { *this };
 
     struct ReadoutCache

@@ -96,7 +96,8 @@ public:
 
     /** The editor's smallest size at a zoom, which is also QuorStation's smallest window: 820 x 647,
         taller at a zoom where that would leave the grid fewer than `minimumGridRows` rows even with
-        every panel above it folded. */
+        every panel above it folded, or fewer than `rowsBesideAnOpenedPanel` beside a panel opened
+        by hand. */
     static juce::Point<int> smallestSizeAt (int zoomPercent);
     /** Called when a zoom changed the smallest size, after the editor has grown to it if it was smaller. */
     std::function<void()> onSmallestSizeChanged;
@@ -1157,6 +1158,8 @@ private:
     /** The rows the grid keeps when the user has opened the panels above it: SAMPLES gives up its
         waveform before the grid gives up these. */
     static constexpr int fewestGridRows = 4;
+    /** The rows the smallest window leaves the grid beside any one panel the user opens there. */
+    static constexpr int rowsBesideAnOpenedPanel = 3;
     static constexpr int smallestWidth = 820, smallestHeight = 647, maximumWidth = 4000, maximumHeight = 3000;
     /** Sets the resize limits to the smallest size at the present zoom. */
     void followSmallestSize();

@@ -200,6 +200,9 @@ void QuorNoteAudioProcessor::installSong (engine::ReadySong&& newSong, bool lock
         savedSongState.reset();
     else
         markSongSaved();
+    importedSongState.reset();
+    if (origin == SongOrigin::imported)
+        importedSongState = undoHistory.getSongState();
 
     sequenceLocked = lockSequence;
     liveBlock.retimeAtNextBlock();
@@ -460,6 +463,7 @@ void QuorNoteAudioProcessor::noteChangeOutsideHistory()
     // No state of the history holds this change, so none of them is the saved song any more.
     ++outsideEdits;
     savedSongState.reset();
+    importedSongState.reset();
     tellHostOfChange();
 }
 
@@ -689,8 +693,6 @@ void QuorNoteAudioProcessor::setMonitorGain (float gain)
     setReal (core::Setting::monitorGain, gain);
     liveBlock.setMonitorGain (gain);
 }
-
-int QuorNoteAudioProcessor::getStoredTheme() const { return (int) settings.read (keys::theme, 1); }
 
 void QuorNoteAudioProcessor::setFold (const juce::Identifier& key, bool folded)
 {

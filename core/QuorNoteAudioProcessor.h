@@ -122,6 +122,13 @@ public:
         changed until the next save), or it came in holding such work (an import; a song of the
         session that was changed, or never had a file and holds anything). */
     bool isSongChangedSinceSaved() const noexcept { return ! savedSongState || *savedSongState != undoHistory.getSongState(); }
+    /** Whether the song is an imported module as it came in: changed in no way since the import
+        (undoing back to it counts as unchanged) and saved to no song file. Its work is in no song
+        file, but none of it was done here. */
+    bool isSongAnUntouchedImport() const noexcept
+    {
+        return importedSongState && *importedSongState == undoHistory.getSongState() && songFile == juce::File();
+    }
 
     /** The file the song was opened from or last saved to; none for a created or imported song
         until it is saved. "Save" writes here. */
@@ -344,8 +351,6 @@ public:
     int getRhythmMode() const noexcept          { return whole (core::Setting::rhythmMode); }
     int getCaptureSplitBars() const noexcept    { return whole (core::Setting::captureSplitBars); }
     int getTheme() const noexcept               { return whole (core::Setting::theme); }
-    /** The theme index as the settings tree holds it, not limited to the four themes. */
-    int getStoredTheme() const;
     int getPageMode() const noexcept            { return whole (core::Setting::pageMode); }
     int getInsertScope() const noexcept         { return whole (core::Setting::insertScope); }
     int getQuantizeGrid() const noexcept        { return whole (core::Setting::quantizeGrid); }
@@ -579,6 +584,9 @@ private:
     // state of the history matches a file: an import, an edit outside the history).
     juce::File songFile;
     std::optional<std::uint64_t> savedSongState;
+    // The history state an imported module came in at, until it changes outside the history or
+    // another song comes.
+    std::optional<std::uint64_t> importedSongState;
     // Changes of the song that the history's state does not show: edits kept outside it, and
     // previews of a gesture. The first clears the saved mark; both make the song another version.
     std::uint64_t outsideEdits = 0, previews = 0;

@@ -39,7 +39,7 @@ struct EditorInternals
           previewRelease (e.previewRelease), sensitivityPoll (e.sensitivityPoll),
           lastSliceSensitivity (e.lastSliceSensitivity), programChangePoll (e.programChangePoll),
           userZoomPoll (e.userZoomPoll), lastUserZoomPercent (e.lastUserZoomPercent), transportPoll (e.transportPoll),
-          tooltipRest (e.tooltipRest), readoutClock (e.readoutClock), sequencePreview (e.sequencePreview),
+          readoutClock (e.readoutClock), sequencePreview (e.sequencePreview),
           foldedReadoutTexts (e.foldedReadoutTexts), settingsCache (e.settingsCache), welcomeFlags (e.welcomeFlags),
           spaceMode (e.spaceMode), openValuePicker (e.openValuePicker)
     {
@@ -184,7 +184,6 @@ struct EditorInternals
     void showPreviewThroughPicker (juce::Point<int> screenPosition)                  { editor.showPreviewThroughPicker (screenPosition); }
     void showRhythmLibraryNow (const juce::String& initialGroup)                     { editor.showRhythmLibraryNow (initialGroup); }
     void showWaveformContextMenu (int frame, juce::Point<int> screenPosition)        { editor.showWaveformContextMenu (frame, screenPosition); }
-    static constexpr double tooltipRestMs = QuorNoteEditor::tooltipRestMs;
 
     QuorNoteEditor& editor;
     decltype (QuorNoteEditor::content)& content;
@@ -251,7 +250,6 @@ struct EditorInternals
     decltype (QuorNoteEditor::userZoomPoll)& userZoomPoll;
     decltype (QuorNoteEditor::lastUserZoomPercent)& lastUserZoomPercent;
     decltype (QuorNoteEditor::transportPoll)& transportPoll;
-    decltype (QuorNoteEditor::tooltipRest)& tooltipRest;
     decltype (QuorNoteEditor::readoutClock)& readoutClock;
     decltype (QuorNoteEditor::sequencePreview)& sequencePreview;
     decltype (QuorNoteEditor::foldedReadoutTexts)& foldedReadoutTexts;

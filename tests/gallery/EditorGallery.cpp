@@ -1,7 +1,8 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
 // plain and once with an action toast and a status line; the editor in sampler mode and in steps
-// mode; at its smallest size at 100, 150, 160 and 200 % zoom; and over it, opened through the editor's openers, a destructive confirmation, a list
-// picker, a value picker of each kind and the palette's lines-per-beat picker.
+// mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
+// generator opened by hand); and over it, opened through the editor's openers, a destructive
+// confirmation, a list picker, a value picker of each kind and the palette's lines-per-beat picker.
 #include "GalleryEditor.h"
 #include "PaletteCatalogueInternals.h"
 
@@ -71,6 +72,20 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
         steps->harness.setSize (smallest.x, smallest.y);
         pictures.push_back (pictureOf ("editor-minimum-steps-zoom" + juce::String (zoom), steps));
     }
+
+    // The smallest window at 200 % with RHYTHM's generator (EUCLID) opened by hand over the grid.
+    auto euclid = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p)
+    {
+        p.setUserZoomPercent (200);
+        p.setRhythmMode (0);
+    });
+    const auto smallestAt200 = QuorNoteEditor::smallestSizeAt (200);
+    euclid->harness.setSize (smallestAt200.x, smallestAt200.y);
+    inside (*euclid->harness.editor).rhythmFold.requestFold (false, false);
+    euclid->harness.pump();
+    euclid->harness.editor->resized();   // the room the opened panel asked for is made as it lays out
+    euclid->harness.pump();
+    pictures.push_back (pictureOf ("editor-minimum-euclid-zoom200", euclid));
 
     auto confirm = std::make_shared<EditorPicture> (context);
     confirm->harness.editor->openModalAsync ("Delete instrument?", "\"Bass\" and its 3 samples go; notes that play it stay.",

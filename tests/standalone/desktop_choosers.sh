@@ -83,9 +83,9 @@ step "the window keeps its smallest size: at 100 % and, zoomed in to 200 %, at i
 shrink_to 600 400 820 647
 quorstation_shot 04-smallest-100
 quorstation_keys "mark:0,300,820,300 ctrl+wheel:400,500,20 changed"
-wait_size 820 674
+wait_size 820 718
 echo "at 200 %: the window grew to $(size | tr ' ' x)"
-shrink_to 600 400 820 674
+shrink_to 600 400 820 718
 quorstation_shot 05-smallest-200
 
 "$tool" close QuorStation

@@ -1511,3 +1511,60 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         EXPECT_EQ ((int) cell.instrument, active + 1) << "a typed note names the instrument the list shows";
     }
 }
+
+TEST (SongWordsOnDesktop, OpeningAModuleAsASongNamesTheMenuItemThatImportsIt)
+{
+    ReplacedSong t;
+    const auto module = writeModuleOfThreeInstruments (t.temp.dir);
+    pressTitleInPalette (t, "Open...");
+    ASSERT_TRUE (t.answerChooser (module));
+    ASSERT_TRUE (t.h.finishLoad());
+
+    const juce::String item ("Import module (.xm / .mod / .s3m / .it / .xi)...");
+    EXPECT_EQ (t.editor().getStatusMessage(), "Could not open that song: " + module.getFullPathName() + " is not a song file."
+                                                  " Modules come in through Menu -> " + item);
+    EXPECT_EQ ((int) t.h.processor.getSong().instruments.size(), 8) << "the song stays";
+
+    // The item is the menu's own.
+    testing_support::clickOnDisplay (inside (t.editor()).chromeBar.menuButton);
+    EXPECT_TRUE (testing_support::clickMenuItem (item));
+    EXPECT_TRUE (t.answerChooser ({}));
+}
+
+TEST (SongWordsOnDesktop, ReplacingAnImportedModuleSaysWhatIsTrueOfIt)
+{
+    ReplacedSong t;
+    const auto module = writeModuleOfThreeInstruments (t.temp.dir);
+    const auto import = [&t, &module]() -> quornote::QuorModal*
+    {
+        pressTitleInPalette (t, "Import module");
+        if (! t.answerChooser (module))
+            return nullptr;
+        t.h.pumpUntil ([&t] { return t.editor().dialogHost().moduleImportModal().get() != nullptr; });
+        if (auto* dialog = t.editor().dialogHost().moduleImportModal().get())
+            dialog->confirm();
+        t.h.pump();
+        return t.editor().dialogHost().activeModal().get();
+    };
+    const juce::String rest (" This replaces it -- pattern, samples and settings -- and it can't be undone, so save first if "
+                             "you want to keep your work.");
+
+    ASSERT_EQ (import(), nullptr) << "the song was unchanged";
+    ASSERT_EQ ((int) t.h.processor.getSong().instruments.size(), 3);
+
+    // The module as it came in: nothing was changed, but no song file holds it.
+    auto* question = import();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getMessage(), "The imported module is not saved as a song." + rest);
+    question->close();
+    t.h.pump();
+
+    // A note typed into it is a change.
+    t.h.pumpUntil ([&t] { return t.editor().dialogHost().activeModal().get() == nullptr; });
+    t.typeANote();
+    question = import();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getMessage(), "The current song has changes that are not saved." + rest);
+    question->close();
+    t.h.pump();
+}

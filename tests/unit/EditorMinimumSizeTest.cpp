@@ -22,10 +22,10 @@ void giveTheGridALaneStrip (QuorNoteAudioProcessor& processor)
 
 TEST (EditorMinimumSizeOnDesktop, AtTheSmallestSizeEveryZoomLeavesTheGridEightRows)
 {
-    // 820 x 647 up to the zoom where even every panel above the grid folded would leave it short;
-    // from there the smallest size grows with the zoom.
+    // 820 x 647 up to the zoom where every panel above the grid folded, or a panel opened by hand
+    // beside it, would leave it short; from there the smallest size grows with the zoom.
     const struct { int zoom, height; } cases[] = { { 50, 647 }, { 100, 647 }, { 125, 647 }, { 150, 647 },
-                                                   { 175, 647 }, { 190, 647 }, { 195, 658 }, { 200, 674 } };
+                                                   { 175, 647 }, { 185, 665 }, { 190, 683 }, { 200, 718 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.zoom);
@@ -71,8 +71,8 @@ TEST (EditorMinimumSizeOnDesktop, ZoomingInGrowsTheSmallestSizeAndTheEditorWithI
     inside (e).setUserZoom (2.0f);
     h.pump();
     EXPECT_EQ (changes, 1);
-    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 674);
-    EXPECT_EQ (e.getBounds().getHeight(), 674) << "the editor grows to its new smallest size";
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 718);
+    EXPECT_EQ (e.getBounds().getHeight(), 718) << "the editor grows to its new smallest size";
     EXPECT_EQ (e.getWidth(), 820);
     EXPECT_TRUE (inside (e).patternEditor.isShowing());
     EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
@@ -85,7 +85,7 @@ TEST (EditorMinimumSizeOnDesktop, ZoomingInGrowsTheSmallestSizeAndTheEditorWithI
     h.pump();
     EXPECT_EQ (changes, 2);
     EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 647);
-    EXPECT_EQ (e.getHeight(), 674);
+    EXPECT_EQ (e.getHeight(), 718);
     EXPECT_FALSE (inside (e).samplesFold.isFolded());
     EXPECT_GE (inside (e).patternEditor.getVisibleRowCount(), 8);
 }
@@ -248,5 +248,36 @@ TEST (EditorMinimumSizeOnDesktop, AFoldOpenedByHandAtTheSmallestSizeAtTwiceTheZo
         EXPECT_FALSE (h.processor.isSamplesFolded());
         EXPECT_GE (samples->getHeight(), quornote::FoldablePanel::chromeHeight + 36) << "the sample tabs show";
         EXPECT_GE (wholeGridRows (*grid, c.laneStrip), 4);
+    }
+}
+
+TEST (EditorMinimumSizeOnDesktop, EveryPanelOpenedByHandAtTheSmallestSizeAtTwiceTheZoomLeavesThreeRows)
+{
+    // The grid with its lane strip, the tallest grid chrome there is.
+    struct Case { const char* title; int rhythmMode; };
+    for (const auto& c : { Case { "TRANSPORT", 1 }, Case { "SAMPLES", 1 }, Case { "RHYTHM", 0 }, Case { "RHYTHM", 1 } })
+    {
+        SCOPED_TRACE (juce::String (c.title) + (c.rhythmMode == 0 ? " (EUCLID)" : ""));
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setUserZoomPercent (200);
+        h.processor.setRhythmMode (c.rhythmMode);
+        giveTheGridALaneStrip (h.processor);
+        const auto smallest = QuorNoteEditor::smallestSizeAt (200);
+        auto& e = h.open (smallest.x, smallest.y);
+        h.showOnDesktop();
+
+        auto* panel = foldTitled (e, c.title);
+        auto* grid = h.find<PatternEditor>();
+        ASSERT_NE (panel, nullptr);
+        ASSERT_NE (grid, nullptr);
+        ASSERT_TRUE (panel->isFolded());
+
+        // The user opens the panel with a click on its header's title.
+        testing_support::clickOnDisplay (*panel, juce::ModifierKeys::leftButtonModifier, { 60, 9 });
+        h.pumpUntil ([panel] { return ! panel->isFolded() && ! panel->isAnimating(); });
+        h.pump();
+        EXPECT_FALSE (panel->isFolded()) << "the user's fold holds";
+        EXPECT_GE (wholeGridRows (*grid, true), 3);
     }
 }

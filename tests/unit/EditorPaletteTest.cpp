@@ -1,7 +1,10 @@
 #include "PaletteInternals.h"
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "WrapperType.h"
+#include "core/StateKeys.h"
 #include "ui/help/DocModel.h"
+#include "ui/look/ColourTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -450,4 +453,70 @@ TEST (EditorPaletteOnDesktop, ItsValuePickersReadTheirValuesNotDecibels)
         ASSERT_EQ (h.find<quornote::ValuePicker>(), nullptr);
     }
     EXPECT_EQ (h.processor.getSong().lpb, 4);
+}
+
+namespace
+{
+/** The settings index of the theme the editor paints with: its look's colours are that theme's. */
+int paintedTheme (QuorNoteEditor& e)
+{
+    for (int index = 0; index < 4; ++index)
+    {
+        const auto theme = quornote::makeThemeForIndex (index);
+        if (e.findColour (quornote::QuorColourId::background) == theme.get (quornote::ColourTheme::background)
+            && e.findColour (quornote::QuorColourId::accent) == theme.get (quornote::ColourTheme::accent)
+            && e.findColour (quornote::QuorColourId::panel) == theme.get (quornote::ColourTheme::panel))
+            return index;
+    }
+    return -1;
+}
+} // namespace
+
+TEST (EditorPaletteOnDesktop, AStoredThemeOutOfRangeIsOneThemeEverywhere)
+{
+    for (const int stored : { 7, -1 })
+    {
+        SCOPED_TRACE (stored);
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.settings().setProperty (core::stateKeys::theme, stored, nullptr);
+        auto& e = h.open();
+        EXPECT_EQ (paintedTheme (e), 1) << "Bright";
+
+        // The palette's theme it calls current, chosen, is the one painted already.
+        ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
+        typeInto (h, "the current theme");
+        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr; });
+        EXPECT_EQ (h.processor.getTheme(), 1);
+        EXPECT_EQ (paintedTheme (e), 1);
+    }
+}
+
+TEST (EditorPaletteOnDesktop, TheTempoPickerTakesATypedTempo)
+{
+    testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    auto& e = h.open();
+    ASSERT_EQ (h.processor.getSong().bpm, 120.0);
+
+    struct Case { const char* typed; double bpm; };
+    for (const auto& c : { Case { "1450<<40", 140.0 }, Case { "9999", 999.0 }, Case { "7", 20.0 } })
+    {
+        SCOPED_TRACE (c.typed);
+        ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
+        typeInto (h, "Set tempo");
+        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
+        auto* picker = h.find<quornote::ValuePicker>();
+        ASSERT_NE (picker, nullptr);
+
+        // Digits as the display hands them; < is Backspace.
+        for (const auto* p = c.typed; *p != 0; ++p)
+            h.pressKey (*p == '<' ? juce::KeyPress (juce::KeyPress::backspaceKey) : juce::KeyPress ((int) *p, {}, (juce::juce_wchar) *p));
+        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+        EXPECT_EQ (h.processor.getSong().bpm, c.bpm);
+    }
 }

@@ -90,12 +90,12 @@ TEST (EditorPolls, AMovedSensitivityReachesTheChromeBar)
 
 TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
 {
-    struct Case { int stored; quornote::ColourTheme theme; juce::uint32 samples, tracker, rhythm, dock; };
+    struct Case { int stored, read; quornote::ColourTheme theme; juce::uint32 samples, tracker, rhythm, dock; };
     const Case cases[] = {
-        { 2, quornote::makePetrolTheme(), 0xFF62C2C8, 0xFF3F93A6, 0xFF50ABB7, 0xFF356F8E },
-        { 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
-        { 0, quornote::makeClassicTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
-        { 7, quornote::makeBrightTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+        { 2, 2, quornote::makePetrolTheme(), 0xFF62C2C8, 0xFF3F93A6, 0xFF50ABB7, 0xFF356F8E },
+        { 3, 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
+        { 0, 0, quornote::makeClassicTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+        { 7, 1, quornote::makeBrightTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
     };
     for (const auto& c : cases)
     {
@@ -106,7 +106,7 @@ TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
         h.settings().setProperty (keys::theme, c.stored, nullptr);
         inside (e).syncSettingsFromProcessor();
 
-        EXPECT_EQ (inside (e).settingsCache.theme, c.stored);
+        EXPECT_EQ (inside (e).settingsCache.theme, c.read);
         EXPECT_EQ (inside (e).mainLookAndFeel.getTheme().colours, c.theme.colours);
         EXPECT_EQ (inside (e).samplesFold.card.getAccentColour(), juce::Colour (c.samples));
         EXPECT_EQ (inside (e).trackerFold.card.getAccentColour(), juce::Colour (c.tracker));
@@ -591,51 +591,146 @@ TEST (EditorSlices, NoSampleOrASoundTooLongLeavesNoSlices)
     }
 }
 
-TEST (EditorPollsOnDesktop, TheTooltipWindowGoesWhileThePointerRestsAndComesBackWhenItMoves)
+namespace
+{
+/** A control of the editor with a tip, that counts how often it is asked for it. */
+struct TipProbe : juce::Component, juce::TooltipClient
+{
+    juce::String getTooltip() override
+    {
+        ++asked;
+        return tip;
+    }
+    juce::String tip { "Probe\nA control with a tip." };
+    int asked = 0;
+};
+
+/** Counts the paints of every part of the window it covers (it covers it all and draws nothing). */
+struct PaintCounter : juce::Component
+{
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+/** The pointer moves to a point of the editor, as the display reports it to the window; with
+    `onTheDisplay` the display's own pointer goes there too. */
+void movePointerTo (QuorNoteEditor& e, juce::Point<int> at, bool onTheDisplay = false)
+{
+    if (onTheDisplay)
+        juce::Desktop::setMousePosition (e.localPointToGlobal (at));
+    e.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                   juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
+                                   juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    testing_support::pumpMessages();
+}
+
+/** The editor's tooltip window, whichever kind it is. */
+juce::Component* tooltipOf (QuorNoteEditor& e)
+{
+    for (auto* child : e.getChildren())
+        if (child->getName() == "tooltip")
+            return child;
+    return nullptr;
+}
+} // namespace
+
+TEST (EditorPollsOnDesktop, ATipShowingAtRestAsksAndDrawsNothing)
 {
     EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
     auto& e = h.open();
     h.showOnDesktop();
-    auto& tick = inside (e).tooltipRest.getSharedTick();
+    TipProbe probe;
+    PaintCounter counter;
+    counter.setInterceptsMouseClicks (false, false);
+    e.addAndMakeVisible (probe);
+    e.addAndMakeVisible (counter);
+    probe.setBounds (200, 300, 120, 40);
+    counter.setBounds (e.getLocalBounds());
+
+    // The pointer rests on the control until its tip shows.
+    movePointerTo (e, { 260, 320 }, true);
+    ASSERT_TRUE (h.pumpUntil ([&e] { auto* tip = tooltipOf (e); return tip != nullptr && tip->isVisible(); }));
+
+    // Then, for a count of turns of the message loop over a few seconds, nothing looks at the
+    // control or at the pointer, and nothing is drawn.
+    h.pump();
+    probe.asked = 0;
+    counter.paints = 0;
+    for (int turn = 0; turn < 300; ++turn)
+    {
+        h.pump();
+        juce::Thread::sleep (10);
+    }
+    EXPECT_EQ (probe.asked, 0);
+    EXPECT_EQ (counter.paints, 0);
+    EXPECT_TRUE (tooltipOf (e)->isVisible()) << "the tip is still being read";
+    e.removeChildComponent (&counter);
+    e.removeChildComponent (&probe);
+}
+
+TEST (EditorPollsOnDesktop, ATipWaitsForThePointersRestFollowsItAndGoesWithAPress)
+{
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    h.processor.setLastSeenVersion ("0.3.1");
+    auto& e = h.open();
+    h.showOnDesktop();
+    TipProbe probe, other;
+    other.tip = "Other\nAnother control.";
+    e.addAndMakeVisible (probe);
+    e.addAndMakeVisible (other);
+    probe.setBounds (200, 300, 120, 40);
+    other.setBounds (330, 300, 120, 40);
+
+    auto* tips = h.find<quornote::QuorTooltipWindow>();
+    ASSERT_NE (tips, nullptr);
+    auto& tick = tips->getTick();
     const auto ownClock = tick.clock;
     double now = ownClock();
     tick.clock = [&now] { return now; };
-
-    const auto movePointer = [&e] (juce::Point<float> at)
-    {
-        e.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                       juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
-                                       juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-        testing_support::pumpMessages();
-    };
     const auto restFor = [&] (double ms)
     {
         now += ms;
         tick.tick();
     };
 
-    ASSERT_NE (inside (e).tooltipWindow, nullptr);
-    restFor (EditorInternals::tooltipRestMs / 2);
-    EXPECT_NE (inside (e).tooltipWindow, nullptr) << "kept while the pointer may still be moving";
-    restFor (EditorInternals::tooltipRestMs);
-    EXPECT_EQ (inside (e).tooltipWindow, nullptr) << "the pointer rests and no tip shows";
+    movePointerTo (e, { 260, 320 });
+    EXPECT_TRUE (tips->isWaiting());
+    restFor (400);
+    EXPECT_FALSE (tips->isVisible());
+    movePointerTo (e, { 262, 321 });   // a move starts the wait again
+    restFor (400);
+    EXPECT_FALSE (tips->isVisible());
+    restFor (300);
+    EXPECT_TRUE (tips->isVisible());
+    EXPECT_EQ (tips->getTipShowing(), probe.tip);
+    EXPECT_FALSE (tips->isWaiting()) << "nothing runs while the tip is read";
 
-    movePointer ({ 120.0f, 80.0f });
-    ASSERT_NE (inside (e).tooltipWindow, nullptr) << "the pointer moved over the editor";
+    // The next control's tip follows at once; a place without one takes it away.
+    movePointerTo (e, { 380, 320 });
+    EXPECT_EQ (tips->getTipShowing(), other.tip);
+    movePointerTo (e, { 380, 380 });
+    EXPECT_FALSE (tips->isVisible());
+    EXPECT_FALSE (tips->isWaiting());
 
-    // A tip being read is kept however long the pointer rests.
-    inside (e).tooltipWindow->displayTip ({ 120, 80 }, "A tip");
-    restFor (EditorInternals::tooltipRestMs * 3);
-    ASSERT_NE (inside (e).tooltipWindow, nullptr);
-    inside (e).tooltipWindow->hideTip();
-    restFor (EditorInternals::tooltipRestMs + 1);
-    EXPECT_EQ (inside (e).tooltipWindow, nullptr);
+    // A press takes a tip away, and the next waits for the pointer's rest again.
+    movePointerTo (e, { 260, 320 });
+    restFor (700);
+    ASSERT_TRUE (tips->isVisible());
+    testing_support::clickOnDisplay (probe);
+    EXPECT_FALSE (tips->isVisible());
+    movePointerTo (e, { 261, 320 });
+    EXPECT_FALSE (tips->isVisible());
+    EXPECT_TRUE (tips->isWaiting());
 
-    // With tooltips off, moving brings none.
+    // With tooltips off there is no tooltip window.
     h.processor.setShowTooltips (false);
     inside (e).syncSettingsFromProcessor();
-    movePointer ({ 200.0f, 90.0f });
-    EXPECT_EQ (inside (e).tooltipWindow, nullptr);
+    EXPECT_EQ (h.find<quornote::QuorTooltipWindow>(), nullptr);
 
     tick.clock = ownClock;
+    e.removeChildComponent (&probe);
+    e.removeChildComponent (&other);
 }

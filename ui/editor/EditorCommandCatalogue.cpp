@@ -106,14 +106,15 @@ bool QuorNoteEditor::CatalogueActions::samplerWaveformHidden() const            
 
 void QuorNoteEditor::CatalogueActions::openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum,
                                                         int maximum, int defaultValue, const std::vector<int>& chipValues,
-                                                        bool geometricFader, std::function<void (int)> onCommit)
+                                                        bool geometricFader, std::function<void (int)> onCommit, bool typedValue)
 {
     editor.openValuePickerAsync (title, subtitle, value, minimum, maximum, defaultValue, chipValues, geometricFader,
                                  [safe = juce::Component::SafePointer<QuorNoteEditor> (&editor), onCommit = std::move (onCommit)] (int v)
                                  {
                                      if (safe != nullptr)
                                          onCommit (v);
-                                 });
+                                 },
+                                 typedValue);
 }
 
 void QuorNoteEditor::CatalogueActions::post (std::function<void()> call)

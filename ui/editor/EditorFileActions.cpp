@@ -244,8 +244,12 @@ void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRule
         return;
     }
 
+    // A module just imported holds no work done here: what is true of it is that no song file
+    // keeps it.
+    const juce::String what = processor.isSongAnUntouchedImport() ? "The imported module is not saved as a song."
+                                                                  : "The current song has changes that are not saved.";
     editor.askToConfirm ("Replace song?",
-                         "The current song has changes that are not saved. This replaces it -- pattern, samples and "
+                         what + " This replaces it -- pattern, samples and "
                          "settings -- and it can't be undone, so save first if you want to keep your work.",
                          "Replace song",
                          [safe = SafeRules (this), replace = std::move (replace)]
@@ -273,8 +277,11 @@ void EditorFileRules::openSongNow (const juce::File& file)
         if (read == nullptr)
             return [this, file, error]
             {
-                // The current song stays.
-                editor.setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()));
+                // The current song stays. A module is no song file, but the menu has the way in for it.
+                const auto hint = isModuleExtension (lowerExtensionOf (file.getFullPathName()))
+                                      ? " Modules come in through Menu -> " + juce::String (importModuleMenuItem)
+                                      : juce::String();
+                editor.setStatusMessage ("Could not open that song: " + (error.isNotEmpty() ? error : file.getFileName()) + hint);
                 editor.refocusPatternEditorAsync();
             };
 

@@ -35,6 +35,9 @@ bool isAudioExtension (const juce::String& lowerExtension);
 /** ".xm", ".mod", ".s3m", ".it". */
 bool isModuleExtension (const juce::String& lowerExtension);
 
+/** The main menu's item that imports a module, as the menu and the words pointing to it name it. */
+inline constexpr const char* importModuleMenuItem = "Import module (.xm / .mod / .s3m / .it / .xi)...";
+
 /** File names in natural order, ignoring case: runs of digits compare by their value, so kick2
     comes before kick10 and Snare.wav equals snare.wav. Negative, 0 or positive. */
 int compareFileNamesNaturally (const juce::File& a, const juce::File& b);

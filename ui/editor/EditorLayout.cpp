@@ -52,7 +52,7 @@ EditorLayout::Output layoutOnce (const EditorLayout::Input& in, int splitTop, in
     out.samplesVisible = m >= 48;
     const int samplesHeightBefore = out.samplesVisible ? in.samples.currentHeight : 0;
     out.tracker = in.tracker;
-    int rhythmContent = 90;
+    int rhythmContent = EditorLayout::generatorContentHeight;
     if (in.stepsMode)
     {
         out.splitAreaTop = chromeBarHeight + t + samplesHeightBefore;

@@ -9,6 +9,9 @@ namespace quornote
 {
 struct EditorLayout
 {
+    /** RHYTHM's content height with the rhythm generator (EUCLID) in it. */
+    static constexpr int generatorContentHeight = 90;
+
     /** What a fold panel holds that its height follows: the height it is given takes effect at
         once only while it is neither folded nor moving. */
     struct Fold
@@ -56,7 +59,7 @@ struct EditorLayout
         bool samplesVisible = true;
         juce::Rectangle<int> transportBounds, samplesBounds, rhythmBounds, trackerBounds;
 
-        int rhythmContentHeight = 90;
+        int rhythmContentHeight = generatorContentHeight;
         int splitAreaTop = 0, splitAreaHeight = 0;   // written in steps mode only
         bool splitHandleVisible = false;
         juce::Rectangle<int> splitHandle;

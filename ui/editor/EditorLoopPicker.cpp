@@ -13,7 +13,7 @@ namespace QuorColourId = quornote::QuorColourId;
 //============================================================================== the general launcher
 void QuorNoteEditor::openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum,
                                            int maximum, int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
-                                           std::function<void (int)> onCommit)
+                                           std::function<void (int)> onCommit, bool typedValue)
 {
     std::vector<quornote::ValuePicker::Chip> chips;
     for (int v : chipValues)
@@ -23,6 +23,7 @@ void QuorNoteEditor::openValuePickerAsync (const juce::String& title, const juce
                                                            1, quornote::ValuePicker::decimalWithDefault, std::move (chips),
                                                            nullptr, false, geometricFader);
     picker->onCommit = std::move (onCommit);
+    picker->setTakesTypedValue (typedValue);
     picker->onDismiss = [safe = juce::Component::SafePointer<QuorNoteEditor> (this)]
     {
         if (safe != nullptr)

@@ -52,7 +52,7 @@ juce::PopupMenu QuorNoteEditor::buildMainMenu (const juce::StringArray& recentPa
     menu.addItem (exportAudioId, "Export audio...");
     menu.addItem (exportInstrumentId, "Export instrument (.quorinst)...");
     menu.addSeparator();
-    menu.addItem (importModuleId, "Import module (.xm / .mod / .s3m / .it / .xi)...");
+    menu.addItem (importModuleId, quornote::importModuleMenuItem);
     menu.addItem (importSampleId, "Import sample...");
     menu.addItem (importInstrumentId, "Import instrument (.quorinst)...");
     menu.addSeparator();

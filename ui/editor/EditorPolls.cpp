@@ -85,29 +85,33 @@ void QuorNoteEditor::TransportPoll::timerCallback()
 
 void QuorNoteEditor::makeTooltipWindow()
 {
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 600);
-    lastPointerMove = tooltipRest.getSharedTick().clock();
-    tooltipRest.startTimer (500);
+    tooltipWindow = std::make_unique<quornote::QuorTooltipWindow> (*this, 600);
 }
 
-void QuorNoteEditor::keepTooltips()
+void QuorNoteEditor::pointerMovedForTips (const juce::MouseEvent& e)
 {
-    if (! audioProcessor.getShowTooltips())
-        return;
-    if (tooltipWindow == nullptr)
-        makeTooltipWindow();
-    lastPointerMove = tooltipRest.getSharedTick().clock();
+    if (tooltipWindow != nullptr && e.eventComponent != nullptr)
+        tooltipWindow->pointerMoved (*e.eventComponent, e.getScreenPosition());
 }
 
-void QuorNoteEditor::TooltipRest::timerCallback()
+void QuorNoteEditor::PointerMoves::mouseExit (const juce::MouseEvent& e)
 {
-    // While the pointer rests and no tip shows, nothing needs looking at: the window goes, and the
-    // pointer's next move over the editor brings it back.
+    // Leaving one component for another inside the editor is followed by the other's enter.
     auto& window = editor->tooltipWindow;
-    if (window != nullptr && (window->isVisible() || getSharedTick().clock() - editor->lastPointerMove < tooltipRestMs))
-        return;
-    window.reset();
-    stopTimer();
+    if (window != nullptr && ! editor->getLocalBounds().contains (e.getEventRelativeTo (editor).getPosition()))
+        window->dismiss();
+}
+
+void QuorNoteEditor::PointerMoves::mouseDown (const juce::MouseEvent&)
+{
+    if (editor->tooltipWindow != nullptr)
+        editor->tooltipWindow->dismiss();
+}
+
+void QuorNoteEditor::PointerMoves::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    if (editor->tooltipWindow != nullptr)
+        editor->tooltipWindow->dismiss();
 }
 
 void QuorNoteEditor::PreviewRelease::timerCallback()
@@ -133,8 +137,9 @@ bool changed (int& cache, Value value, bool& moved)
 
 int QuorNoteEditor::storedTheme() const
 {
-    // Read from the settings tree itself: an index outside the four themes shows Bright.
-    return audioProcessor.getStoredTheme();
+    // The processor's copy, read as the settings page and the palette read it: an index outside
+    // the four themes is read as Bright there already.
+    return audioProcessor.getTheme();
 }
 
 bool QuorNoteEditor::syncSettingsFromProcessor()

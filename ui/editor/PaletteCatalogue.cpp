@@ -920,7 +920,8 @@ void PaletteCatalogue::registerPanicTempoVolumeCommands (CatalogueBuilder& b)
                                                        // Closed on its opening value, the picker leaves an unrounded tempo alone.
                                                        if (v != opening)
                                                            actions.setTempo ((double) v);
-                                                   });
+                                                   },
+                                                   true);
                       });
 
     b.addCommand ("Mute / unmute master volume", "Silence everything, then get your level back.", "Transport", {},

@@ -63,11 +63,12 @@ public:
         /** Whether the sampler view shows its waveform (its waveform editor wins when both show). */
         virtual bool samplerWaveformHidden() const = 0;
         /** A value picker over the middle of the editor, reading its value in decimal; with
-            `geometricFader` the fader's middle is the geometric mean of the range. `onCommit` gets
-            the final value while the editor exists. */
+            `geometricFader` the fader's middle is the geometric mean of the range, and with
+            `typedValue` it takes the value typed in digits too. `onCommit` gets the final value
+            while the editor exists. */
         virtual void openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
                                       int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
-                                      std::function<void (int)> onCommit) = 0;
+                                      std::function<void (int)> onCommit, bool typedValue = false) = 0;
         /** Runs `call` on a later turn of the message loop, if the editor still exists. */
         virtual void post (std::function<void()> call) = 0;
 

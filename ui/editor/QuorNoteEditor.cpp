@@ -563,10 +563,17 @@ juce::Point<int> QuorNoteEditor::smallestSizeAt (int zoomPercent)
     // everything below the chrome bar but TRACKER's own chrome; its rows need the header, the
     // column labels, a lane strip, the status strip and the horizontal bar besides.
     constexpr int chromeBarHeight = 40, horizontalBarHeight = 12;
-    constexpr int gridHeight = PatternEditor::headerHeight + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight
-                             + minimumGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight + horizontalBarHeight;
-    constexpr int logicalHeight = chromeBarHeight + 3 * quornote::FoldablePanel::foldedHeight
-                                + quornote::FoldablePanel::chromeHeight + gridHeight;
+    constexpr int gridChrome = PatternEditor::headerHeight + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight
+                             + PatternEditor::statusHeight + horizontalBarHeight;
+    constexpr int allFolded = chromeBarHeight + 3 * quornote::FoldablePanel::foldedHeight + quornote::FoldablePanel::chromeHeight
+                            + gridChrome + minimumGridRows * PatternEditor::rowHeight;
+    // A panel the user opens there stays open, the others folded: the tallest, RHYTHM's generator,
+    // still leaves the grid its rows beside it (SAMPLES gives up its waveform first, TRANSPORT and
+    // the steps take less).
+    constexpr int generatorOpen = chromeBarHeight + 2 * quornote::FoldablePanel::foldedHeight
+                                + quornote::EditorLayout::generatorContentHeight + 2 * quornote::FoldablePanel::chromeHeight
+                                + gridChrome + rowsBesideAnOpenedPanel * PatternEditor::rowHeight;
+    constexpr int logicalHeight = juce::jmax (allFolded, generatorOpen);
     const int p = juce::jlimit (50, 200, zoomPercent);
     return { smallestWidth, juce::jmax (smallestHeight, ceilDivide (logicalHeight * p, 100)) };
 }

@@ -35,6 +35,7 @@
 #include "ui/look/QuorMenuLnf.h"
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorPicker.h"
+#include "ui/look/QuorTooltipWindow.h"
 #include "ui/look/SharedTick.h"
 #include "ui/look/SurfaceShadow.h"
 #include "ui/look/ValuePicker.h"
@@ -95,7 +96,8 @@ public:
 
     /** The editor's smallest size at a zoom, which is also QuorStation's smallest window: 820 x 647,
         taller at a zoom where that would leave the grid fewer than `minimumGridRows` rows even with
-        every panel above it folded. */
+        every panel above it folded, or fewer than `rowsBesideAnOpenedPanel` beside a panel opened
+        by hand. */
     static juce::Point<int> smallestSizeAt (int zoomPercent);
     /** Called when a zoom changed the smallest size, after the editor has grown to it if it was smaller. */
     std::function<void()> onSmallestSizeChanged;
@@ -136,6 +138,8 @@ public:
 
     /** Shows a failure on the status line, in place of the one there; empty clears it. */
     void setStatusMessage (const juce::String& message);
+    /** The failure the status line shows; empty when none. */
+    const juce::String& getStatusMessage() const noexcept { return statusMessage; }
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
     void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,
@@ -297,14 +301,16 @@ private:
     struct ProgramChangePoll : EditorTimer  { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct UserZoomPoll : EditorTimer       { using EditorTimer::EditorTimer; void timerCallback() override; };
     struct TransportPoll : EditorTimer      { using EditorTimer::EditorTimer; void timerCallback() override; };
-    struct TooltipRest : EditorTimer        { using EditorTimer::EditorTimer; void timerCallback() override; };
 
-    /** Hears the pointer move over the editor, for the tooltip window. */
+    /** Hears the pointer over the editor, for the tooltip window. */
     struct PointerMoves : juce::MouseListener
     {
         explicit PointerMoves (QuorNoteEditor& e) : editor (&e) {}
-        void mouseMove (const juce::MouseEvent&) override  { editor->keepTooltips(); }
-        void mouseEnter (const juce::MouseEvent&) override { editor->keepTooltips(); }
+        void mouseMove (const juce::MouseEvent& e) override  { editor->pointerMovedForTips (e); }
+        void mouseEnter (const juce::MouseEvent& e) override { editor->pointerMovedForTips (e); }
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
         QuorNoteEditor* editor;
     };
 
@@ -706,10 +712,11 @@ private:
 
     /** A value picker of the command palette in a call-out bubble over the middle of the editor,
         reading its value in decimal; with `geometricFader` the fader's middle is the geometric
-        mean of the range. `onCommit` gets the final value. */
+        mean of the range, and with `typedValue` it takes the value typed in digits too.
+        `onCommit` gets the final value. */
     void openValuePickerAsync (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
                                int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
-                               std::function<void (int)> onCommit);
+                               std::function<void (int)> onCommit, bool typedValue = false);
     /** The one call-out launch of every value picker: look, owner, bubble colours, focus. */
     void launchValuePicker (std::unique_ptr<quornote::ValuePicker>, juce::Rectangle<int> anchor, juce::Component& parent,
                             juce::Colour outline);
@@ -833,15 +840,11 @@ private:
     std::unique_ptr<QuorNoteSequenceStrip> sequenceStrip;
     juce::Component content;
     ActionToast toast;
-    /** With tooltips on, the framework's tooltip window, kept while the pointer moves over the
-        editor or a tip shows: for as long as it exists it looks where the pointer is ten times a
-        second, on two timers. */
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    /** With tooltips on, the tooltip window: told of the pointer by `pointerMoves`, it runs
+        nothing while the pointer rests, a tip showing or not. */
+    std::unique_ptr<quornote::QuorTooltipWindow> tooltipWindow;
     void makeTooltipWindow();
-    void keepTooltips();
-    /** How long the tooltip window is kept after the pointer last moved with no tip showing. */
-    static constexpr double tooltipRestMs = 2000.0;
-    double lastPointerMove = 0.0;
+    void pointerMovedForTips (const juce::MouseEvent&);
     QuorNoteHelpPanel helpPanel;
     WelcomeCard welcomeCard;
     KeyboardDismissCatcher keyboardDismissCatcher;
@@ -874,7 +877,6 @@ private:
     UserZoomPoll userZoomPoll { *this };
     int lastUserZoomPercent = 100;
     TransportPoll transportPoll { *this };
-    TooltipRest tooltipRest { *this };
     PointerMoves pointerMoves { *this };
 
     struct ReadoutCache
@@ -1007,7 +1009,7 @@ private:
         bool samplerWaveformHidden() const override;
         void openValuePicker (const juce::String& title, const juce::String& subtitle, int value, int minimum, int maximum,
                               int defaultValue, const std::vector<int>& chipValues, bool geometricFader,
-                              std::function<void (int)> onCommit) override;
+                              std::function<void (int)> onCommit, bool typedValue) override;
         void post (std::function<void()> call) override;
         void setFlag (core::Setting, bool) override;
         void setWhole (core::Setting, int) override;
@@ -1149,6 +1151,8 @@ private:
     /** The rows the grid keeps when the user has opened the panels above it: SAMPLES gives up its
         waveform before the grid gives up these. */
     static constexpr int fewestGridRows = 4;
+    /** The rows the smallest window leaves the grid beside any one panel the user opens there. */
+    static constexpr int rowsBesideAnOpenedPanel = 3;
     static constexpr int smallestWidth = 820, smallestHeight = 647, maximumWidth = 4000, maximumHeight = 3000;
     /** Sets the resize limits to the smallest size at the present zoom. */
     void followSmallestSize();

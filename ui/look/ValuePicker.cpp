@@ -78,7 +78,11 @@ ValuePicker::ValuePicker (juce::String titleToUse, juce::String subtitleToUse, i
     okButton->fonts = &fonts;
     okButton->primary = true;
     okButton->setMouseClickGrabsKeyboardFocus (false);
-    okButton->onClick = [this] { close(); };
+    okButton->onClick = [this]
+    {
+        takeTypedValue();
+        close();
+    };
     addAndMakeVisible (*okButton);
 
     updateValueText();
@@ -100,6 +104,7 @@ ValuePicker::~ValuePicker()
     {
         if (! cancelled)
         {
+            takeTypedValue();
             if (clearRequested && onClear)
                 onClear();
             else if (onCommit)
@@ -122,7 +127,50 @@ void ValuePicker::setOwner (juce::Component* ownerComponent)
 
 void ValuePicker::setFaderValue (int v)
 {
+    const bool wasTyping = typedDigits.isNotEmpty();
+    typedDigits.clear();
     fader.setValue ((double) juce::jlimit (minimum, maximum, v), juce::sendNotificationSync);
+    if (wasTyping)
+    {
+        // The readout showed the digits, and an unchanged value repaints nothing of its own.
+        updateValueText();
+        repaint();
+    }
+}
+
+void ValuePicker::takeTypedValue()
+{
+    if (typedDigits.isNotEmpty())
+        setFaderValue (typedDigits.getIntValue());
+}
+
+bool ValuePicker::typeDigit (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! takesTypedValue || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
+    const auto ch = key.getTextCharacter();
+    if (key.getKeyCode() == juce::KeyPress::backspaceKey && typedDigits.isNotEmpty())
+    {
+        typedDigits = typedDigits.dropLastCharacters (1);
+        if (typedDigits.isEmpty())
+            updateValueText();
+        else
+            valueText = typedDigits;
+        repaint();
+        return true;
+    }
+    if (ch < '0' || ch > '9')
+        return false;
+
+    // No more digits than the range's widest value has.
+    const int widest = juce::jmax (juce::String (juce::jmax (minimum, -minimum)).length(), juce::String (juce::jmax (maximum, -maximum)).length());
+    if (typedDigits.length() < widest)
+        typedDigits << juce::String::charToString (ch);
+    valueText = typedDigits;
+    repaint();
+    return true;
 }
 
 void ValuePicker::nudge (int delta)
@@ -171,6 +219,14 @@ bool ValuePicker::BoxKeys::keyPressed (const juce::KeyPress& key, juce::Componen
 
 void ValuePicker::faderValueChanged()
 {
+    // The fader moved by the pointer: what was typed gives way.
+    if (typedDigits.isNotEmpty())
+    {
+        typedDigits.clear();
+        updateValueText();
+        repaint();
+    }
+
     const int newValue = juce::jlimit (minimum, maximum, juce::roundToInt (fader.getValue()));
     if (newValue == value)
         return;
@@ -381,6 +437,9 @@ bool ValuePicker::keyPressed (const juce::KeyPress& key)
     if (code == juce::KeyPress::tabKey)
         return cycleKeyboardFocus (*this, ! mods.isShiftDown());
 
+    if (typeDigit (key))
+        return true;
+
     if (plain && (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey))   { nudge (1); return true; }
     if (ch == '+' || ch == '=')                                                           { nudge (mods.isShiftDown() ? big : 1); return true; }
     if (plain && (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey))  { nudge (-1); return true; }
@@ -398,6 +457,7 @@ bool ValuePicker::keyPressed (const juce::KeyPress& key)
 
     if (plain && code == juce::KeyPress::returnKey)
     {
+        takeTypedValue();
         close();
         return true;
     }

@@ -51,6 +51,13 @@ public:
     /** Closing as part of the owner's own destruction: commit nothing, call nothing. */
     void abandon() noexcept                   { abandoned = true; }
 
+    /** Lets the user type the value in digits: the readout shows what is typed, Backspace takes
+        a digit back, and Return, OK or closing sets it (limited to the range); any other change
+        of the value drops what was typed. Off unless asked. */
+    void setTakesTypedValue (bool takes)      { takesTypedValue = takes; }
+    /** The digits typed and not yet set; empty when none. */
+    const juce::String& getTypedDigits() const noexcept    { return typedDigits; }
+
     /** The line under the title; the loop-point pickers rewrite it as the value moves. */
     void setSubtitle (const juce::String& text)   { subtitle = text; repaint(); }
 
@@ -98,6 +105,9 @@ private:
     };
 
     void updateValueText();
+    /** Sets the typed digits as the value (limited to the range), if any were typed. */
+    void takeTypedValue();
+    bool typeDigit (const juce::KeyPress&);
     void refreshFaderColours();
     void faderValueChanged();
     void setFaderValue (int v);
@@ -120,6 +130,8 @@ private:
     std::function<void (int)> onChange;
     bool dbScale, logScale;
     juce::String valueText, secondaryText;
+    bool takesTypedValue = false;
+    juce::String typedDigits;
     std::unique_ptr<PremiumFaderLnf> faderLnf;
     juce::Slider fader;
     std::vector<std::unique_ptr<ChipButton>> chips;

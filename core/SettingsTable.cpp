@@ -29,8 +29,6 @@ double limitedRead (const SettingSpec& spec, double value) noexcept
             return value < limits.low ? limits.low : (limits.high < value ? limits.high : value);
         case SettingLimits::Kind::powersOfTwo:
             return value >= limits.low && value <= limits.high && isPowerOfTwo (value) ? value : spec.fallback;
-        case SettingLimits::Kind::choices:
-            return value >= limits.low && value <= limits.high ? value : spec.fallback;
     }
     return value;
 }

@@ -23,11 +23,10 @@ enum class SettingReader : std::uint8_t { message, audio };
 /** What a value must be. A read outside the limits takes the nearest limit; a real that is not a
     number reads as the fallback and is never stored. `step` rounds a write to a multiple of it
     from `low` (a read keeps what it finds). Powers of two: a value that is not one of them, or
-    lies outside low..high, is the fallback. Choices: one of the whole numbers low..high names an
-    entry of a list, and any other value names none of them and is the fallback. */
+    lies outside low..high, is the fallback. */
 struct SettingLimits
 {
-    enum class Kind : std::uint8_t { none, range, powersOfTwo, choices };
+    enum class Kind : std::uint8_t { none, range, powersOfTwo };
 
     Kind kind = Kind::none;
     double low = 0.0;
@@ -38,7 +37,6 @@ struct SettingLimits
 constexpr SettingLimits unlimited() { return {}; }
 constexpr SettingLimits range (double low, double high, int step = 0) { return { SettingLimits::Kind::range, low, high, step }; }
 constexpr SettingLimits powersOfTwo (double low, double high) { return { SettingLimits::Kind::powersOfTwo, low, high, 0 }; }
-constexpr SettingLimits choices (double low, double high) { return { SettingLimits::Kind::choices, low, high, 0 }; }
 
 // The rows. X (key, type, fallback, limits, reader, settings page entry ("" when none)). A text
 // setting's fallback is always empty text. Renaming a key loses what every stored session holds
@@ -76,7 +74,7 @@ constexpr SettingLimits choices (double low, double high) { return { SettingLimi
     X (chordFriendly,            flag,  false, unlimited(),            message, "grid.chord_names")        \
     X (recordPoly,               flag,  true,  unlimited(),            message, "midi.record_voices")      \
     X (showTooltips,             flag,  true,  unlimited(),            message, "general.tooltips")        \
-    X (theme,                    whole, 1,     choices (0, 3),         message, "general.theme")           \
+    X (theme,                    whole, 1,     range (0, 3),           message, "general.theme")           \
     X (paletteRecents,           text,  "",    unlimited(),            message, "")                        \
     X (paletteFavourites,        text,  "",    unlimited(),            message, "")                        \
     X (pageMode,                 whole, 1,     range (0, 5),           message, "grid.page_mode")          \

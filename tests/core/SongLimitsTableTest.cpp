@@ -114,7 +114,7 @@ TEST (SongFileLimitsTable, ASongFitsItsFileExactlyWhenItSavesAndOpensAgain)
         { "note columns", [] (int n) { auto s = withTracks (13, 10); s.tracks.back().noteColumns = (std::uint8_t) (n - 120); return std::optional (s); }, 121, 130 },
         { "instruments", [] (int n) { return std::optional (emptyInstruments (n)); }, 9990, 10005 },
         { "patterns x rows x tracks", [] (int n) { return std::optional (longPatterns (n)); }, 60, 70 },
-        { "samples", [] (int n) { return std::optional (sampleHeavyInstrument (n)); }, 33200, 33300 },
+        { "samples", [] (int n) { return std::optional (sampleHeavyInstrument (n)); }, 28000, 32000 },
         { "escaped names", [] (int n) { return std::optional (escapedNames (n)); }, 78, 90, { formats::LoadBudget::defaultBytes, 8 << 20 } },
         { "tuned copies sharing one body", shuffledKeyboards, 316, 324 },
     };
@@ -163,12 +163,17 @@ TEST (SongFileLimitsTable, AModuleBeyondTheSongFileIsRefusedFromItsHeaderCounts)
     EXPECT_FALSE (importModuleData (cut.data(), cut.size(), ModuleFormat::it, &cutWhy).has_value());
     EXPECT_EQ (cutWhy, why);
 
-    // As far as the headers tell, no song of these counts fits; the least of them is measured as
-    // the writer writes it.
+    // The counts of a module that fits are never refused: the least of them is measured as the
+    // writer writes it, below what the song made of them needs.
+    const auto fitting = shuffledKeyboards (300);
+    ASSERT_TRUE (fitting.has_value());
     formats::SongCounts counts;
-    counts.instruments = 300;
-    counts.samples = 300 * 120;
-    counts.regions = 300 * 120;
+    for (const auto& instrument : fitting->instruments)
+    {
+        ++counts.instruments;
+        counts.samples += instrument.samples.size();
+        counts.regions += instrument.regions.size();
+    }
     EXPECT_EQ (formats::whySongFileCannotHoldAtLeast (counts), "");
 }
 

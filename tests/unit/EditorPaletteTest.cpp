@@ -474,22 +474,24 @@ int paintedTheme (QuorNoteEditor& e)
 
 TEST (EditorPaletteOnDesktop, AStoredThemeOutOfRangeIsOneThemeEverywhere)
 {
-    for (const int stored : { 7, -1 })
+    struct Case { int stored, read; };
+    for (const auto [stored, read] : { Case { 7, 3 }, Case { -1, 0 } })
     {
         SCOPED_TRACE (stored);
         EditorHarness h;
         h.processor.setWelcomeShown (false);
         h.settings().setProperty (core::stateKeys::theme, stored, nullptr);
         auto& e = h.open();
-        EXPECT_EQ (paintedTheme (e), 1) << "Bright";
+        // The nearest of the four, as the settings page and the palette name it.
+        EXPECT_EQ (paintedTheme (e), read);
 
         // The palette's theme it calls current, chosen, is the one painted already.
         ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
         typeInto (h, "the current theme");
         h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
         h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() == nullptr; });
-        EXPECT_EQ (h.processor.getTheme(), 1);
-        EXPECT_EQ (paintedTheme (e), 1);
+        EXPECT_EQ (h.processor.getTheme(), read);
+        EXPECT_EQ (paintedTheme (e), read);
     }
 }
 

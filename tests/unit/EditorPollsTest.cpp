@@ -95,7 +95,7 @@ TEST (EditorPolls, ThemeFromTheSettingsAppliesWithinOneTick)
         { 2, 2, quornote::makePetrolTheme(), 0xFF62C2C8, 0xFF3F93A6, 0xFF50ABB7, 0xFF356F8E },
         { 3, 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
         { 0, 0, quornote::makeClassicTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
-        { 7, 1, quornote::makeBrightTheme(), 0xFF6AA6D8, 0xFF4F86C0, 0xFF5C96CC, 0xFF3A5F9E },
+        { 7, 3, quornote::makePhosphorTheme(), 0xFFFFE098, 0xFFF0A040, 0xFFF8C06C, 0xFFD86038 },
     };
     for (const auto& c : cases)
     {

@@ -39,7 +39,7 @@ double otherValue (const core::SettingSpec& spec)
         case core::SettingType::whole:
             if (spec.limits.kind == core::SettingLimits::Kind::powersOfTwo)
                 return spec.limits.high;
-            if (spec.limits.kind == core::SettingLimits::Kind::range || spec.limits.kind == core::SettingLimits::Kind::choices)
+            if (spec.limits.kind == core::SettingLimits::Kind::range)
                 return spec.fallback == spec.limits.high ? spec.limits.low : spec.limits.high;
             return spec.fallback + 7.0;
         case core::SettingType::real:
@@ -95,8 +95,8 @@ TEST (SettingsTable, LimitsOfReadsAndWrites)
                            Case { core::Setting::quantizeGrid, 16, 1, 1 },
                            Case { core::Setting::activeInstrument, 300, 255, 255 },
                            Case { core::Setting::theme, 3, 3, 3 },
-                           Case { core::Setting::theme, 7, 1, 1 },
-                           Case { core::Setting::theme, -2, 1, 1 },
+                           Case { core::Setting::theme, 7, 3, 3 },
+                           Case { core::Setting::theme, -2, 0, 0 },
                            Case { core::Setting::dockWidth, -40, -40, -40 },
                            Case { core::Setting::monitorGain, nan, 1.0, 1.0 },
                            Case { core::Setting::monitorGain, 1.5, 1.0, 1.0 },

@@ -599,22 +599,10 @@ private:
         file that replaces the file only once it is whole; why it failed, or empty. Any thread. */
     static juce::String writeSettingsFile (const juce::StringPairArray& properties, const juce::File& file)
     {
-        juce::XmlElement doc ("PROPERTIES");
-        for (int i = 0; i < properties.size(); ++i)
-        {
-            auto* value = doc.createNewChildElement ("VALUE");
-            value->setAttribute ("name", properties.getAllKeys()[i]);
-            // A value that is XML (the audio device's setup) is kept as XML, as the framework keeps it.
-            const auto text = properties.getAllValues()[i];
-            if (auto xml = text.trimStart().startsWithChar ('<') ? juce::parseXML (text) : nullptr)
-                value->addChildElement (xml.release());
-            else
-                value->setAttribute ("val", text);
-        }
-
-        if (doc.writeTo (file, {}))
+        const auto doc = quorstation::SettingsFile::documentOf (properties);
+        if (doc->writeTo (file, {}))
             return {};
-        return whyNotWritten (file, doc);
+        return whyNotWritten (file, *doc);
     }
 
     //============================================================================== a song the session cannot hold

@@ -130,19 +130,6 @@ public:
         return written;
     }
 
-protected:
-    void propertyChanged() override
-    {
-        needsWriting = true;
-        if (saveDelay > 0)
-            startTimer (saveDelay);
-        else if (saveDelay == 0)
-            saveIfNeeded();
-    }
-
-private:
-    void timerCallback() override { saveIfNeeded(); }
-
     /** The settings in the framework's form of its settings file: a value that is XML (the audio
         device's setup) is kept as XML, as the framework keeps it. */
     static std::unique_ptr<juce::XmlElement> documentOf (const juce::StringPairArray& properties)
@@ -160,6 +147,19 @@ private:
         }
         return doc;
     }
+
+protected:
+    void propertyChanged() override
+    {
+        needsWriting = true;
+        if (saveDelay > 0)
+            startTimer (saveDelay);
+        else if (saveDelay == 0)
+            saveIfNeeded();
+    }
+
+private:
+    void timerCallback() override { saveIfNeeded(); }
 
     /** The values of a document in the framework's form, as its reader takes them. */
     void takeValuesOf (const juce::XmlElement& doc)

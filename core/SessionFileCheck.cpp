@@ -55,6 +55,10 @@ juce::String valueAsRead (std::string_view xml, formats::PlainXmlSpan span)
     const auto written = xml.substr (span.start, span.end - span.start);
     if (written.find ('&') == npos)
         return juce::String::fromUTF8 (written.data(), (int) written.size());
+    // The framework's parser reads a reference's name past the end of its text when the name holds
+    // bytes that are not UTF-8; such a value is no text the framework's writer made.
+    if (! juce::CharPointer_UTF8::isValidString (written.data(), (int) written.size()))
+        return {};
     std::string alone = "<v v=";
     alone += xml[span.end];
     alone.append (written);

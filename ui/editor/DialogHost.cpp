@@ -21,17 +21,39 @@ bool anotherWindowFocused (const juce::ComponentPeer& mine)
     return false;
 }
 
+/** A question of the program open in a window of its own (a file chooser, an alert), or null. */
+juce::ComponentPeer* questionInAnotherWindow (const juce::ComponentPeer& mine)
+{
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent (i);
+        auto* handler = modal->getAccessibilityHandler();
+        if (auto* peer = modal->getPeer(); peer != nullptr && peer != &mine && modal->isShowing()
+                                           && (handler == nullptr || handler->getRole() != juce::AccessibilityRole::popupMenu))
+            return peer;
+    }
+    return nullptr;
+}
+
 /** The editor's window takes the system focus and the keys go to their owner. The system hands the
     window its focus back a moment after another window of the program (a file chooser) has gone,
     later than asked when it is busy, and may take it away again once that window is gone; until the
     window has it, the keys cannot be given to anything in it. Looked at again a little later (at
     most `triesLeft` more times): asked again while neither it nor another window of the program
-    (the one going, or one that opened meanwhile) has the focus. */
+    (the one going, or one that opened meanwhile) has the focus. A question opened meanwhile in a
+    window of its own ends the watch: the keys are that window's, and it is given the focus should
+    the system have handed it to the editor's window (taking the keys from the question). */
 void refocusWindow (DialogHost& host, juce::Component::SafePointer<juce::Component> editor, int triesLeft)
 {
     auto* peer = editor->getPeer();
     if (peer == nullptr)
         return;
+    if (auto* question = questionInAnotherWindow (*peer))
+    {
+        if (! question->isFocused())
+            question->grabFocus();
+        return;
+    }
     if (! anotherWindowFocused (*peer))
     {
         if (! peer->isFocused())

@@ -123,6 +123,18 @@ bool sessionPassesTheDoor (std::string_view xml, formats::PlainXmlSpan span)
     if (std::memcmp (head, "VC2!", 4) != 0 || juce::ByteOrder::littleEndianInt (head + 4) == 0)
         return false;
 
+    // A chunk of hundreds of megabytes whose text the door refuses from its start (a value besides
+    // the song's larger than the door's bound) is refused without being decoded whole.
+    const auto xmlBytes = std::min (*size - 8, (std::size_t) juce::ByteOrder::littleEndianInt (head + 4));
+    constexpr auto enoughToDecide = (std::size_t) formats::maxXmlBytesBesidesLargestValue + (1 << 16);
+    if (xmlBytes > enoughToDecide)
+    {
+        readBlockText (value, chunk, 8 + enoughToDecide);
+        if (formats::refusesEveryTextStartingWith (static_cast<const char*> (chunk.getData()) + 8, enoughToDecide,
+                                                   stateKeys::quorBlob.toString().toStdString()))
+            return false;
+    }
+
     readBlockText (value, chunk);
     return stateChunkPassesTheDoor (static_cast<const char*> (chunk.getData()), chunk.getSize());
 }

@@ -131,10 +131,20 @@ std::optional<SessionValue> SessionValue::of (std::string_view value)
         return std::nullopt;
     // The framework's decoder skips a character outside its digits, which moves every bit after it:
     // a value holding one is not read where it lies.
-    unsigned skipped = 0;
-    for (const auto c : digits)
-        skipped |= (unsigned) ((unsigned char) c - 43u >= 80u);
-    if (skipped != 0)
+    // Eight characters at a time, a value being hundreds of megabytes: each byte is ASCII, at least
+    // '+' (43: adding 0x55 sets its top bit) and at most 'z' (122: adding 5 leaves it clear).
+    constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    std::uint64_t outside = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= digits.size(); at += 8)
+    {
+        std::uint64_t eight = 0;
+        std::memcpy (&eight, digits.data() + at, 8);
+        outside |= (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops);
+    }
+    for (; at < digits.size(); ++at)
+        outside |= (std::uint64_t) ((unsigned char) digits[at] - 43u >= 80u);
+    if (outside != 0)
         return std::nullopt;
     return SessionValue (digits, (std::size_t) size);
 }

@@ -166,6 +166,10 @@ public:
         while there is none. */
     PlainXmlSpan largest;
 
+    /** Where a value of the name that may be large starts whose closing quote the text does not
+        hold: the text is cut short inside it. */
+    std::optional<std::size_t> unclosedLargeValue;
+
 private:
     std::string_view largeValueName;
     int elements = 0, attributes = 0;
@@ -185,7 +189,11 @@ std::size_t scanValue (std::string_view xml, std::size_t at, std::string_view na
     const auto longest = tally.mayBeLarge (name) ? xml.size() : (std::size_t) maxXmlBytesBesidesLargestValue;
     const auto end = xml.substr (at + 1, longest + 1).find (xml[at]);
     if (end == npos)
+    {
+        if (tally.mayBeLarge (name))
+            tally.unclosedLargeValue = at + 1;
         return npos;
+    }
     const auto value = xml.substr (at + 1, end);
     if (value.find ('<') != npos || value.find ('\0') != npos)
         return npos;
@@ -256,12 +264,10 @@ std::size_t scanClosingTag (std::string_view xml, std::size_t at)
 /** The length of the text as the parser reads it (up to a zero byte or its size) when it is plain
     XML within the bounds, else npos. One pass that stops at the first bound passed: a text of a
     hundred megabytes that passes one early costs no more than its first few. */
-std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue,
+std::size_t plainXmlLength (const char* text, std::size_t size, Tally& tally, PlainXmlSpan* largestValue,
                             const std::function<void (const PlainXmlTag&)>* onTag = nullptr)
 {
     const std::string_view xml (text, std::min (size, (std::size_t) INT_MAX));
-
-    Tally tally (largeValueName);
     int depth = 0;
     bool insideAnElement = false;
     bool textBefore = false;   // text since the last tag: the parser makes an element of it
@@ -341,19 +347,34 @@ std::size_t plainXmlLength (const char* text, std::size_t size, std::string_view
 
 bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue)
 {
-    return plainXmlLength (text, size, largeValueName, largestValue) != npos;
+    Tally tally (largeValueName);
+    return plainXmlLength (text, size, tally, largestValue) != npos;
 }
 
 bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue,
                  const std::function<void (const PlainXmlTag&)>& onTag)
 {
-    return plainXmlLength (text, size, largeValueName, largestValue, &onTag) != npos;
+    Tally tally (largeValueName);
+    return plainXmlLength (text, size, tally, largestValue, &onTag) != npos;
+}
+
+bool refusesEveryTextStartingWith (const char* text, std::size_t size, std::string_view largeValueName)
+{
+    // The scan of the start goes as the scan of the whole text goes until it runs out of bytes.
+    // Whatever stopped it, the bytes it read lie besides the text's largest value, up to where a
+    // value that may be the large one starts uncut by the end of the start: the bound on them is
+    // passed for any text going on from here.
+    Tally tally (largeValueName);
+    if (plainXmlLength (text, size, tally, nullptr) != npos)
+        return false;
+    return ! tally.fits (tally.unclosedLargeValue.value_or (std::min (size, (std::size_t) INT_MAX)));
 }
 
 std::unique_ptr<juce::XmlElement> parsePlainXml (const char* text, std::size_t size, std::string_view largeValueName,
                                                  bool* refusedAtTheDoor)
 {
-    const auto length = plainXmlLength (text, size, largeValueName, nullptr);
+    Tally tally (largeValueName);
+    const auto length = plainXmlLength (text, size, tally, nullptr);
     if (refusedAtTheDoor != nullptr)
         *refusedAtTheDoor = length == npos;
     if (length == npos)

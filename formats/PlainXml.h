@@ -85,6 +85,13 @@ bool isPlainXml (const char* text, std::size_t size, std::string_view largeValue
 bool isPlainXml (const char* text, std::size_t size, std::string_view largeValueName, PlainXmlSpan* largestValue,
                  const std::function<void (const PlainXmlTag&)>& onTag);
 
+/** Whether isPlainXml refuses, whatever follows, every text that starts with these `size` bytes:
+    the bytes the scan reads of them before it stops lie besides the one large value by more than
+    the bound, up to where a value that may be the large one starts that they do not close. A
+    large text whose start this refuses need not be read whole to be refused. False when the start
+    is itself a text the door lets through. */
+bool refusesEveryTextStartingWith (const char* text, std::size_t size, std::string_view largeValueName);
+
 /** The document element of `text` when isPlainXml lets it through and it parses; else null, with
     `refusedAtTheDoor` (when given) set when it was isPlainXml that refused it. The text is scanned
     once. */

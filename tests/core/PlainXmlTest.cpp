@@ -44,6 +44,43 @@ TEST (PlainXml, OnlyTheNamedValueMayBeLargerThanTheTextBesidesIt)
     EXPECT_FALSE (plain ("<a x=\"" + large + "\" y=\"" + large + "\"/>"));
 }
 
+TEST (PlainXml, AStartIsRefusedForGoodOnlyWhenEveryTextGoingOnFromItIsRefused)
+{
+    // Each text cut after the first bytes a caller decodes of it: refused for good only when the
+    // whole text is refused, and only when the bytes besides the song already pass the bound.
+    const auto bound = (std::size_t) formats::maxXmlBytesBesidesLargestValue;
+    const std::string large (bound + 4096, 'x'), head = "<?xml version=\"1.0\"?> <S a=\"1\" ";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool refusedForGood;
+    };
+    const Case cases[] = {
+        { "cut inside the song", head + "song=\"" + large + large + "\"/>", false },
+        { "cut inside the song after a decoy of its opening", head + "b='song=\"' song=\"" + large + large + "\"/>", false },
+        { "a decoy of the song's opening before another large value", head + "b='song=\"' junk='" + large + "' song=\"AAAA\"/>", true },
+        { "another value too large before the song", head + "junk=\"" + large + "\" song=\"" + large + "\"/>", true },
+        { "text too large before the song", "<S>" + large + "<T song=\"" + large + "\"/></S>", true },
+        { "the song whole, then the start of another value", head + "song=\"" + large + "\" b=\"" + std::string (100, 'y') + "\"/>", false },
+        { "broken at its start", "<S a=\"<\" song=\"" + large + "\"/>", true },
+        { "cut short inside a small value", head + "b=\"" + std::string (100, 'y'), false },
+        { "a whole small text", "<S a=\"1\"/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto start = std::min (c.text.size(), bound + 1024);
+        EXPECT_EQ (formats::refusesEveryTextStartingWith (c.text.data(), start, "song"), c.refusedForGood);
+        if (c.refusedForGood)
+        {
+            EXPECT_FALSE (plain (c.text, "song"));
+        }
+    }
+    // The bound passed by the bytes before the end, however the text goes on.
+    EXPECT_TRUE (plain (head + "song=\"" + large + large + "\"/>", "song"));
+}
+
 TEST (PlainXml, BrokenUtf8IsRefusedWhereverItStands)
 {
     EXPECT_FALSE (plain ("<a x=\"\xf0\"/>"));

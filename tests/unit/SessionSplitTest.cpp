@@ -168,3 +168,19 @@ TEST (SessionSplit, TheSessionIsFoundWhereTheFrameworksReaderFindsItOrNotTakenAp
         }
     }
 }
+
+TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheFrameworksDecoderSkips)
+{
+    // Every byte at every place of an eight-character stretch and of the tail after it.
+    const std::string written = juce::MemoryBlock ("quornote session", 16).toBase64Encoding().toStdString();
+    ASSERT_TRUE (core::SessionValue::of (written).has_value());
+    const auto digits = written.find ('.') + 1;
+    for (const auto place : { digits, digits + 5, written.size() - 1 })
+        for (int c = 1; c < 256; ++c)
+        {
+            auto value = written;
+            value[place] = (char) c;
+            const bool readable = c >= '+' && c <= 'z';
+            EXPECT_EQ (core::SessionValue::of (value).has_value(), readable) << "byte " << c << " at " << place;
+        }
+}

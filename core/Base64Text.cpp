@@ -105,6 +105,11 @@ constexpr std::array<std::int8_t, 256> makeBlockDigits()
 constexpr auto blockDigits = makeBlockDigits();
 } // namespace
 
+const std::array<std::int8_t, 256>& blockTextDigits() noexcept
+{
+    return blockDigits;
+}
+
 std::optional<std::size_t> blockTextSize (std::string_view value) noexcept
 {
     const auto dot = value.find ('.');

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,10 @@ bool readBase64 (const char* text, std::size_t size, juce::MemoryBlock& bytes);
     claims more bytes than its characters hold (the framework would make a block of that size,
     whatever the text). */
 std::optional<std::size_t> blockTextSize (std::string_view value) noexcept;
+
+/** What each character of such a value stands for as that decoder reads it: six bits, or -1 for a
+    character it skips. */
+const std::array<std::int8_t, 256>& blockTextDigits() noexcept;
 
 /** The first `limit` bytes (all by default) of those such a value claims, into `bytes`, as
     MemoryBlock::fromBase64Encoding reads them: characters outside its table are skipped, bytes the

@@ -17,20 +17,6 @@ bool isBlank (char c) noexcept
     return c == ' ' || (c >= 9 && c <= 13);
 }
 
-/** The framework's digits: six bits each from '.', 'A'..'Z', 'a'..'z', '0'..'9', '+'. Its decoder
-    reads the other characters from '+' to '+' + 79 as 0 too; its writer never writes them. */
-const std::array<std::uint8_t, 256>& digitValues()
-{
-    static const auto sixBits = []
-    {
-        static constexpr char table[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-        std::array<std::uint8_t, 256> digits {};
-        for (int i = 0; i < 64; ++i)
-            digits[(unsigned char) table[i]] = (std::uint8_t) i;
-        return digits;
-    }();
-    return sixBits;
-}
 } // namespace
 
 std::optional<SessionElement> findSessionElement (std::string_view xml)
@@ -116,23 +102,16 @@ std::optional<SessionElement> findSessionElement (std::string_view xml)
 //==============================================================================
 std::optional<SessionValue> SessionValue::of (std::string_view value)
 {
-    const auto dot = value.find ('.');
-    if (dot == notFound || dot == 0 || dot > 10)
+    const auto size = blockTextSize (value);
+    if (! size.has_value())
         return std::nullopt;
-    std::uint64_t size = 0;
-    for (const auto c : value.substr (0, dot))
-    {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        size = size * 10 + (std::uint64_t) (c - '0');
-    }
-    const auto digits = value.substr (dot + 1);
-    if (size > (std::uint64_t) INT_MAX || size > digits.size() * 6 / 8 + 1)
-        return std::nullopt;
+    const auto digits = value.substr (value.find ('.') + 1);
     // The framework's decoder skips a character outside its digits, which moves every bit after it:
     // a value holding one is not read where it lies.
+    // Nor is one holding a '<', which the door refuses in any value of the file.
     // Eight characters at a time, a value being hundreds of megabytes: each byte is ASCII, at least
-    // '+' (43: adding 0x55 sets its top bit) and at most 'z' (122: adding 5 leaves it clear).
+    // '+' (43: adding 0x55 sets its top bit), at most 'z' (122: adding 5 leaves it clear) and no '<'
+    // (a byte that is zero once '<' is taken from it by exclusive or).
     constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
     std::uint64_t outside = 0;
     std::size_t at = 0;
@@ -140,25 +119,27 @@ std::optional<SessionValue> SessionValue::of (std::string_view value)
     {
         std::uint64_t eight = 0;
         std::memcpy (&eight, digits.data() + at, 8);
-        outside |= (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops);
+        const auto angles = eight ^ ('<' * ones);
+        outside |= (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops)
+                 | ((angles - ones) & ~angles & tops);
     }
     for (; at < digits.size(); ++at)
-        outside |= (std::uint64_t) ((unsigned char) digits[at] - 43u >= 80u);
+        outside |= (std::uint64_t) ((unsigned char) digits[at] - 43u >= 80u || digits[at] == '<');
     if (outside != 0)
         return std::nullopt;
-    return SessionValue (digits, (std::size_t) size);
+    return SessionValue (digits, *size);
 }
 
 void SessionValue::decode (std::size_t from, std::size_t count, std::uint8_t* out) const noexcept
 {
-    const auto& sixBits = digitValues();
+    const auto& sixBits = blockTextDigits();
     from = std::min (from, claimed);
     count = std::min (count, claimed - from);
     const auto end = out + count;
 
     auto next = from * 8 / 6;
     const auto skip = (int) (from * 8 % 6);
-    const auto digitAt = [&] (std::size_t i) -> std::uint32_t { return i < digits.size() ? sixBits[(unsigned char) digits[i]] : 0u; };
+    const auto digitAt = [&] (std::size_t i) -> std::uint32_t { return i < digits.size() ? (std::uint32_t) sixBits[(unsigned char) digits[i]] : 0u; };
 
     std::uint32_t bits = 0;
     int held = 0;
@@ -172,7 +153,7 @@ void SessionValue::decode (std::size_t from, std::size_t count, std::uint8_t* ou
         // Four characters are three bytes once the bits line up: most of a value.
         if (held == 0 && end - out >= 3 && next + 4 <= digits.size())
         {
-            const auto three = sixBits[(unsigned char) digits[next]] | (std::uint32_t) sixBits[(unsigned char) digits[next + 1]] << 6
+            const auto three = (std::uint32_t) sixBits[(unsigned char) digits[next]] | (std::uint32_t) sixBits[(unsigned char) digits[next + 1]] << 6
                              | (std::uint32_t) sixBits[(unsigned char) digits[next + 2]] << 12
                              | (std::uint32_t) sixBits[(unsigned char) digits[next + 3]] << 18;
             out[0] = (std::uint8_t) three;

@@ -169,7 +169,7 @@ TEST (SessionSplit, TheSessionIsFoundWhereTheFrameworksReaderFindsItOrNotTakenAp
     }
 }
 
-TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheFrameworksDecoderSkips)
+TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheDecoderSkipsOrTheDoorRefuses)
 {
     // Every byte at every place of an eight-character stretch and of the tail after it.
     const std::string written = juce::MemoryBlock ("quornote session", 16).toBase64Encoding().toStdString();
@@ -180,7 +180,8 @@ TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheFramewor
         {
             auto value = written;
             value[place] = (char) c;
-            const bool readable = c >= '+' && c <= 'z';
+            // The door refuses a '<' in any value; the framework's decoder skips the others.
+            const bool readable = c >= '+' && c <= 'z' && c != '<';
             EXPECT_EQ (core::SessionValue::of (value).has_value(), readable) << "byte " << c << " at " << place;
         }
 }

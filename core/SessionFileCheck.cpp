@@ -159,6 +159,11 @@ bool restIsReadable (std::string_view rest)
 
 juce::String whySettingsFileUnreadable (std::string_view text)
 {
+    return whySettingsFileUnreadable (text, nullptr);
+}
+
+juce::String whySettingsFileUnreadable (std::string_view text, std::optional<formats::PlainXmlSpan>* sessionValue)
+{
     const auto file = withoutByteOrderMark (text);
     // The door lets through one large value besides a bounded rest; it must be the session.
     formats::PlainXmlSpan large;
@@ -174,6 +179,11 @@ juce::String whySettingsFileUnreadable (std::string_view text)
             rest.append (file.substr (session->end));
         if (! restIsReadable (rest))
             return "it is damaged";
+    }
+    if (sessionValue != nullptr && session.has_value())
+    {
+        const auto mark = text.size() - file.size();
+        *sessionValue = formats::PlainXmlSpan { session->start + mark, session->end + mark };
     }
     if (! session.has_value())
         return {};

@@ -5,9 +5,12 @@
 // never reaches them. Free functions.
 #pragma once
 
+#include "formats/PlainXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace core
@@ -32,5 +35,9 @@ bool stateChunkPassesTheDoor (const char* bytes, std::size_t size);
     processor checks it. A chunk of no form is refused from its first bytes. The session's value
     reaches the framework's XML parser here only when it holds references, which the door bounds. */
 juce::String whySettingsFileUnreadable (std::string_view text);
+
+/** whySettingsFileUnreadable, saying too where the session's value stands in `text` (from its
+    first byte to its closing quote) when the file holds one; the reader takes that one. */
+juce::String whySettingsFileUnreadable (std::string_view text, std::optional<formats::PlainXmlSpan>* sessionValue);
 
 } // namespace core

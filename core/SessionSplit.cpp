@@ -1,6 +1,7 @@
 #include "core/SessionSplit.h"
 
 #include "core/Base64Text.h"
+#include "core/SessionFileCheck.h"
 
 #include <array>
 #include <climits>
@@ -19,7 +20,11 @@ bool isBlank (char c) noexcept
 
 } // namespace
 
-std::optional<SessionElement> findSessionElement (std::string_view xml)
+namespace
+{
+/** The session's element as the framework's writer lays the file out, found by searching for the
+    large value's closing quote only. */
+std::optional<SessionElement> locateSessionElement (std::string_view xml)
 {
     std::optional<SessionElement> found;
     int depth = 0;
@@ -96,6 +101,26 @@ std::optional<SessionElement> findSessionElement (std::string_view xml)
         if (at == notFound)
             break;
     }
+    return found;
+}
+} // namespace
+
+std::optional<SessionElement> findSessionElement (std::string_view file)
+{
+    const auto found = locateSessionElement (file);
+    if (! found.has_value())
+        return std::nullopt;
+
+    // The session check reads the file as the framework's reader does: with a stand-in for the
+    // value (an empty block), it must take the same element and let the rest of the file through.
+    constexpr std::string_view standIn = "0.";
+    std::string small (file.substr (0, found->valueStart));
+    small.append (standIn);
+    small.append (file.substr (found->valueEnd));
+    std::optional<formats::PlainXmlSpan> asRead;
+    if (whySettingsFileUnreadable (small, &asRead).isNotEmpty() || ! asRead.has_value()
+        || asRead->start != found->valueStart || asRead->end != found->valueStart + standIn.size())
+        return std::nullopt;
     return found;
 }
 

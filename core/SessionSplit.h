@@ -26,8 +26,10 @@ struct SessionElement
 
 /** The session's element of a settings file as the framework's writer lays it out (an element of
     its own, its value quoted, no comments or character data inside the document element's
-    values); none when the file holds no session or is laid out otherwise. Reads the file's large
-    value by searching for its closing quote only. */
+    values); none when the file holds no session, is laid out otherwise, or the session check
+    (core/SessionFileCheck.h), reading the file with a stand-in for the value, takes another
+    element or refuses the rest of the file. Reads the file's large value by searching for its
+    closing quote only. */
 std::optional<SessionElement> findSessionElement (std::string_view file);
 
 /** A session value in the framework's memory-block text (its byte count, a '.', six bits a

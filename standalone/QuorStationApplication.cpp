@@ -837,11 +837,9 @@ private:
         if (! value.has_value())
             return nullptr;
 
-        // The settings beside the session are looked over as the whole file would be.
+        // The settings beside the session were looked over as the whole file is, when it was found.
         std::string rest (text.substr (0, element->elementStart));
         rest.append (text.substr (element->elementEnd));
-        if (core::whySettingsFileUnreadable (rest).isNotEmpty())
-            return nullptr;
 
         const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
         if (! song.has_value())

@@ -156,6 +156,12 @@ TEST (SessionSplit, TheSessionIsFoundWhereTheFrameworksReaderFindsItOrNotTakenAp
         { "a session nested in another value", replaced (written, element, "<VALUE name=\"x\">" + element + "</VALUE>"), false },
         { "a line break in the value", replaced (written, encoded, encoded.substr (0, 30) + "\n" + encoded.substr (30)), false },
         { "no session", replaced (written, element, ""), false },
+        { "a byte-order mark before the file", "\xEF\xBB\xBF" + written, true },
+        // The framework takes the last session, matching the element's name in any case and
+        // reading references in the value's name.
+        { "a later session named in lower case", replaced (written, element, element + "<value name=\"filterState\" val=\"3.ABCD\"/>"), false },
+        { "a later session whose name holds a reference", replaced (written, element, element + "<VALUE name=\"filter&#83;tate\" val=\"3.ABCD\"/>"), false },
+        { "a setting the check refuses beside it", replaced (written, element, element + "<VALUE name=\"x\" val=\"&bogus;\"/>"), false },
     };
     for (const auto& c : cases)
     {

@@ -2,6 +2,7 @@
 
 #include "formats/JsonFields.h"
 #include "formats/LoadWatch.h"
+#include "formats/NameText.h"
 #include "formats/SampleDecode.h"
 #include "formats/SampleWavInput.h"
 
@@ -30,7 +31,7 @@ namespace
         // Audio kept with another instrument of the song is named by that instrument's number.
         if (audio.instrument > 0)
             setKey (obj, "audio_instrument", audio.instrument);
-        setKey (obj, "name", juce::String::fromUTF8 (sample.name.c_str()));
+        setKey (obj, "name", nameText (sample.name));
         setKey (obj, "root_note", (int) sample.rootNote);
         setKey (obj, "fine_tuning", (double) sample.fineTuning);
         setKey (obj, "tune_semitones", (double) sample.tuneSemitones);
@@ -180,7 +181,7 @@ std::vector<SampleAudioRef> sharedAudioRefs (const core::Instrument& instrument)
 juce::var instrumentToJson (const core::Instrument& instrument, const std::vector<SampleAudioRef>& audio)
 {
     auto obj = makeJsonObject();
-    setKey (obj, "name", juce::String::fromUTF8 (instrument.name.c_str()));
+    setKey (obj, "name", nameText (instrument.name));
 
     juce::Array<juce::var> samples;
     for (size_t i = 0; i < instrument.samples.size(); ++i)
@@ -248,7 +249,7 @@ bool encodeInstrumentSamples (const core::Instrument& instrument, int bitsPerSam
         if (! encodeSampleWav (sample, bytes, bitsPerSample))
         {
             failure.sampleIndex = (int) i;
-            failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+            failure.sampleName = nameText (sample.name);
             return false;
         }
 
@@ -427,7 +428,7 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
                     break;
                 case AudioRead::absent:
                     if (absent != nullptr)
-                        absent->push_back ({ index, juce::String::fromUTF8 (sample.name.c_str()), elsewhere ? audioInstrument : 0,
+                        absent->push_back ({ index, nameText (sample.name), elsewhere ? audioInstrument : 0,
                                              (int) read.samples.size() });
                     break;
                 case AudioRead::overBudget:
@@ -435,7 +436,7 @@ bool instrumentFromJson (const juce::var& document, const SongAudioLookup& findA
                 case AudioRead::undecodable:
                     failure = {};
                     failure.sampleIndex = index;
-                    failure.sampleName = juce::String::fromUTF8 (sample.name.c_str());
+                    failure.sampleName = nameText (sample.name);
                     failure.cause = reason;
                     return false;
             }

@@ -3,6 +3,7 @@
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
 #include "formats/LoadWatch.h"
+#include "formats/NameText.h"
 #include "formats/SampleWavInput.h"
 #include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
@@ -71,7 +72,7 @@ bool saveInstrumentFile (const core::Instrument& instrument, const juce::File& t
             auto input = SampleWavInput::of (sample, 32);
             if (input == nullptr)
             {
-                error = "Failed to encode sample " + describeSample ((int) s, juce::String::fromUTF8 (sample.name.c_str()));
+                error = "Failed to encode sample " + describeSample ((int) s, nameText (sample.name));
                 return false;
             }
             progress->total += input->getTotalLength();

@@ -4,6 +4,7 @@
 #include "formats/ModuleByteReader.h"
 #include "formats/ModuleFormat.h"
 #include "formats/ModuleFrameBudget.h"
+#include "formats/NameText.h"
 #include "formats/SongLimits.h"
 
 #include <algorithm>
@@ -654,7 +655,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
         if (p == 0 || ! reader.fits (p, sampleHeaderBytes) || ! hasTag (reader, p, "IMPS"))
             continue;
 
-        sample.name = reader.textAt (p + 20, 26);
+        sample.name = formats::utf8FromEightBitText (reader.textAt (p + 20, 26));
         const std::uint32_t rate = reader.u32LEAt (p + 60);
         sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
         sample.defaultVolume = (float) std::min ((int) reader.u8At (p + 19), 64) / 64.0f;
@@ -771,7 +772,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
                 continue;
 
             auto& instrument = song.instruments[(size_t) m];
-            instrument.name = reader.textAt (q + 32, 26);
+            instrument.name = formats::utf8FromEightBitText (reader.textAt (q + 32, 26));
 
             // What a new note does to the one still sounding on its channel (old-format
             // instruments keep the same byte further on); an unknown action cuts, as before.

@@ -1,6 +1,7 @@
 #include "formats/MidiFileWriter.h"
 
 #include "formats/FileProblems.h"
+#include "formats/NameText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +58,7 @@ juce::MidiFile buildPatternMidiFile (const core::Pattern& pattern, double bpm, i
     }
 
     if (options.writeTrackName && ! pattern.name.empty())
-        sequence.addEvent (juce::MidiMessage::textMetaEvent (3, juce::String::fromUTF8 (pattern.name.c_str())), 0.0);
+        sequence.addEvent (juce::MidiMessage::textMetaEvent (3, nameText (pattern.name)), 0.0);
 
     std::vector<HeldNote> held ((size_t) width);
 

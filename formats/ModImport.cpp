@@ -2,6 +2,7 @@
 
 #include "formats/ModuleByteReader.h"
 #include "formats/ModuleFormat.h"
+#include "formats/NameText.h"
 
 #include <algorithm>
 #include <array>
@@ -110,7 +111,7 @@ static std::optional<ModuleImportResult> readModData (const ModuleByteReader& re
     {
         const std::uint64_t at = 20 + 30 * (std::uint64_t) i;
         const int nibble = reader.u8At (at + 24) & 15;
-        headers.push_back ({ reader.textAt (at, 22), reader.u16BEAt (at + 22),
+        headers.push_back ({ formats::utf8FromEightBitText (reader.textAt (at, 22)), reader.u16BEAt (at + 22),
                              reader.u16BEAt (at + 26), reader.u16BEAt (at + 28),
                              nibble >= 8 ? nibble - 16 : nibble, reader.u8At (at + 25) });
     }

@@ -1,5 +1,6 @@
 #include "formats/PatternDragOut.h"
 
+#include "formats/NameText.h"
 #include "platform/Platform.h"
 
 namespace formats
@@ -38,7 +39,7 @@ juce::String PatternDragOut::writeDragOutFile()
 
     const auto& pattern = song.patterns[(size_t) index];
     auto label = pattern.name.empty() ? "Pattern " + juce::String (index + 1)
-                                      : juce::String::fromUTF8 (pattern.name.c_str());
+                                      : nameText (pattern.name);
     label = juce::File::createLegalFileName (label);
     if (label.isEmpty())
         label = "Pattern";

@@ -3,6 +3,7 @@
 #include "formats/ModuleByteReader.h"
 #include "formats/ModuleFormat.h"
 #include "formats/ModuleFrameBudget.h"
+#include "formats/NameText.h"
 
 #include <algorithm>
 #include <array>
@@ -162,7 +163,7 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
         reader.restore (at, instrumentHeaderBytes);
 
         auto& instrument = song.instruments[(size_t) g];
-        instrument.name = reader.textAt (at + 48, 28);
+        instrument.name = formats::utf8FromEightBitText (reader.textAt (at + 48, 28));
 
         const int type = reader.u8At (at);
         if (type >= 2 && type <= 7)

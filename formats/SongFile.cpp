@@ -4,6 +4,7 @@
 #include "formats/JsonFields.h"
 #include "formats/LoadBudget.h"
 #include "formats/LoadWatch.h"
+#include "formats/NameText.h"
 #include "formats/SampleWavInput.h"
 #include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
@@ -22,7 +23,7 @@ namespace
     constexpr int maxTracks = core::maxSongTracks;
     constexpr int maxInstruments = core::maxSongInstruments;
 
-    juce::String toText (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
+    juce::String toText (const std::string& s) { return nameText (s); }
 
     std::uint32_t readUint32 (const juce::uint8* p)
     {

@@ -3,6 +3,7 @@
 #include "formats/InstrumentDocument.h"
 #include "formats/InstrumentFile.h"
 #include "formats/JsonFields.h"
+#include "formats/NameText.h"
 #include "formats/SampleDecode.h"
 #include "formats/SongFile.h"
 #include "formats/ZipEntries.h"
@@ -63,7 +64,7 @@ std::uint64_t nameBytes (const std::string& name)
         return length;
 
     std::uint64_t bytes = 0;
-    const auto decoded = juce::String::fromUTF8 (text);
+    const auto decoded = nameText (name);
     for (auto p = decoded.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = (std::uint32_t) p.getAndAdvance();

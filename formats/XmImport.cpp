@@ -4,6 +4,7 @@
 #include "formats/GlideTarget.h"
 #include "formats/ModuleConversion.h"
 #include "formats/ModuleFormat.h"
+#include "formats/NameText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,7 +190,7 @@ bool readSamples (ModuleByteReader& reader, core::Instrument& instrument, std::u
         h.panning = reader.readU8();
         h.relativeNote = (std::int8_t) reader.readU8();
         h.nameLength = reader.readU8();
-        h.name = reader.readFixedString (22);
+        h.name = formats::utf8FromEightBitText (reader.readFixedString (22));
 
         if (reader.hasOverrun() || ! reader.seek (start + headerSize))
             return false;
@@ -451,7 +452,7 @@ bool readXmInstrument (ModuleByteReader& reader, core::Instrument& instrument, b
     if (reader.hasOverrun())
         return false;
 
-    instrument.name = reader.readFixedString (22);
+    instrument.name = formats::utf8FromEightBitText (reader.readFixedString (22));
     reader.skipByte();
     const std::uint16_t numSamples = reader.readU16LE();
     if (reader.hasOverrun())
@@ -542,7 +543,7 @@ static std::optional<ModuleImportResult> readXmData (const ModuleByteReader& byt
     const int lpb = 24 % speed == 0 ? 24 / speed : 4;
 
     ModuleSongSetup setup;
-    setup.name = name;
+    setup.name = formats::utf8FromEightBitText (name);
     setup.bpm = std::clamp ((double) declaredBpm, 32.0, 999.0);
     setup.lpb = lpb;
     setup.ticksPerRow = speed;
@@ -634,7 +635,7 @@ static std::optional<XiImportResult> readXiData (const ModuleByteReader& bytes, 
     auto& instrument = result.instrument;
 
     reader.position = xiNameOffset;
-    instrument.name = reader.readFixedString (22);
+    instrument.name = formats::utf8FromEightBitText (reader.readFixedString (22));
 
     XmInstrumentBody body;
     reader.position = xiKeyMapOffset;

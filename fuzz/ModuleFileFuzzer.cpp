@@ -3,7 +3,8 @@
 // the pages of the sample data it has decoded back and reads them from the file again when a later
 // read needs them. Each input goes in as it is and with the signature of one of the formats (XM,
 // MOD, S3M, IT, chosen by its length) written into it, and as an .xi instrument. A module that is
-// let in must save as a song file that opens again.
+// let in must save as a song file that opens again, and every name it hands over must be UTF-8.
+#include "formats/NameText.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
 
@@ -22,11 +23,32 @@ const juce::File& moduleFile()
     return temporary.getFile();
 }
 
+/** The model keeps its names as UTF-8, whatever bytes a module holds. */
+void expectUtf8Names (const core::Instrument& instrument)
+{
+    if (! formats::isUtf8Text (instrument.name))
+        __builtin_trap();
+    for (const auto& sample : instrument.samples)
+        if (! formats::isUtf8Text (sample.name))
+            __builtin_trap();
+}
+
 /** What an import lets in, a song file holds: the song is written and read back. */
 void expectSaved (const std::optional<ModuleImportResult>& imported)
 {
     if (! imported.has_value())
         return;
+    const auto& song = imported->song;
+    if (! formats::isUtf8Text (song.name))
+        __builtin_trap();
+    for (const auto& instrument : song.instruments)
+        expectUtf8Names (instrument);
+    for (const auto& track : song.tracks)
+        if (! formats::isUtf8Text (track.name))
+            __builtin_trap();
+    for (const auto& pattern : song.patterns)
+        if (! formats::isUtf8Text (pattern.name))
+            __builtin_trap();
     juce::MemoryBlock bytes;
     juce::String error;
     if (! formats::writeSongToMemory (imported->song, bytes, error)
@@ -39,7 +61,8 @@ void importFromFile (const std::uint8_t* data, std::size_t size)
     if (! moduleFile().replaceWithData (data, size))
         return;
     expectSaved (importXmFile (moduleFile()));
-    (void) importXiFile (moduleFile());
+    if (const auto instrument = importXiFile (moduleFile()))
+        expectUtf8Names (instrument->instrument);
 }
 
 struct Signature

@@ -237,6 +237,23 @@ def shuffled_keyboards_it(instruments):
 for count, name in ((320, "at-the-limit.it"), (321, "past-the-limit.it")):
     open(os.path.join(seed_dir("module"), name), "wb").write(shuffled_keyboards_it(count))
 
+# An XM module as FastTracker 2 writes one, whose instrument and sample names are 8-bit text that is
+# not UTF-8, each ending in a UTF-8 lead byte before its zero padding.
+def eight_bit_names_xm():
+    def text(t, width, pad=b"\0"):
+        return t[:width].ljust(width, pad)
+    head = b"Extended Module: " + text(b"D\xe9j\xe0 vu", 20, b" ") + b"\x1a" + text(b"FastTracker v2.00", 20, b" ")
+    head += struct.pack("<HIHHHHHHHH", 0x0104, 276, 1, 0, 2, 1, 1, 1, 6, 125) + bytes(256)
+    pattern = bytes([0x83, 49, 1]) + bytes([0x80]) * 7
+    head += struct.pack("<IBHH", 9, 0, 4, len(pattern)) + pattern
+    body = bytes([10, 10, 10])
+    instrument = struct.pack("<I", 263) + text(b"Caf\xe9", 22) + struct.pack("<BHI", 0, 1, 40)
+    instrument += bytes(96) + bytes(96) + bytes(14) + struct.pack("<HH", 0x100, 0) + bytes(20)
+    sample = struct.pack("<IIIBbBBbB", len(body), 0, 0, 64, 0, 0, 128, 0, 5) + text(b"Sol \xf0", 22)
+    return head + instrument + sample + body
+
+open(os.path.join(seed_dir("module"), "instrument-name-not-utf8.xm"), "wb").write(eight_bit_names_xm())
+
 # MP3 has no container mark of its own; a few frames of one, where the encoder is at hand.
 import shutil, subprocess, tempfile
 if shutil.which("lame"):

@@ -469,6 +469,31 @@ TEST (ItImport, InstrumentsKeepTheirKeyboard)
     EXPECT_TRUE (none->song.instruments.empty());
 }
 
+TEST (ItImport, NamesThatAreNotUtf8ReadAsEightBitText)
+{
+    ItModuleDesc desc;
+    desc.instrumentMode = true;
+    desc.samples.push_back ({ "Caf\xE9", 1, 64, 1, 32, -1, 0, 0, 8363, { 10, 10 } });
+    desc.samples.push_back ({ "Caf\xC3\xA9", 1, 64, 1, 32, -1, 0, 0, 8363, { 20, 20 } });
+    ItInstrumentDesc latin;
+    latin.name = "Sol \xF0";
+    latin.keyboard.fill (1);
+    ItInstrumentDesc utf8;
+    utf8.name = "Sol \xC3\xB0";
+    utf8.keyboard.fill (2);
+    desc.instruments = { latin, utf8 };
+    desc.patterns.push_back ({ packItPattern (64, {}) });
+
+    const auto result = importIt (makeIt (desc));
+    ASSERT_TRUE (result.has_value());
+    for (const size_t i : { 0u, 1u })
+    {
+        EXPECT_EQ (result->song.instruments[i].name, "Sol \xC3\xB0") << i;
+        ASSERT_EQ (result->song.instruments[i].samples.size(), 1u) << i;
+        EXPECT_EQ (result->song.instruments[i].samples[0].name, "Caf\xC3\xA9") << i;
+    }
+}
+
 TEST (ItImport, DamagedFilesAreRefusedOrCut)
 {
     ItModuleDesc desc;

@@ -190,6 +190,23 @@ TEST (ModImport, FourChannelModuleWithTag)
     EXPECT_FLOAT_EQ (third.fineTuning, 3.0f / 8.0f);
 }
 
+TEST (ModImport, SampleNamesThatAreNotUtf8ReadAsEightBitText)
+{
+    // The song name is always 8-bit text; a sample name that is UTF-8 already stays as it is.
+    const ModSampleDesc latin { "Caf\xE9", ramp (4) };
+    const ModSampleDesc utf8 { "Caf\xC3\xA9", ramp (4) };
+    const auto result = importMod (makeMod ("M.K.", 4, { latin, utf8 }, { {} }, { 0 }, 1, "Sol \xF0"));
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    EXPECT_EQ (song.name, "Sol \xC3\xB0");
+    for (const size_t i : { 0u, 1u })
+    {
+        EXPECT_EQ (song.instruments[i].name, "Caf\xC3\xA9") << i;
+        ASSERT_EQ (song.instruments[i].samples.size(), 1u) << i;
+        EXPECT_EQ (song.instruments[i].samples[0].name, "Caf\xC3\xA9") << i;
+    }
+}
+
 TEST (ModImport, TagsDecideChannelsAndSampleCount)
 {
     struct Case { std::string tag; int channels; int instruments; };

@@ -2,8 +2,11 @@
 #include "engine/EffectCodes.h"
 #include "formats/ModuleByteReader.h"
 #include "formats/ModuleConversion.h"
+#include "formats/NameText.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace moduleimport;
 
@@ -170,6 +173,37 @@ TEST (ModuleSong, GainTracksAndVolumes)
     const std::uint8_t latin[] = { 'C', 0xE9, 'a', 0, 'x' };
     EXPECT_EQ (latin1Name (latin, sizeof (latin)), "C\xC3\xA9" "a");
     EXPECT_EQ (rawName (latin, 2), "C\xE9");
+}
+
+// Names between the modules' 8-bit text and the model's UTF-8.
+namespace
+{
+struct NameCase { const char* what; std::string bytes; std::string text; };
+
+const NameCase nameCases[] = {
+    { "empty", "", "" },
+    { "ASCII", "Bass 01", "Bass 01" },
+    { "UTF-8", "Caf\xC3\xA9", "Caf\xC3\xA9" },
+    { "beyond the basic plane", "\xF0\x9F\x8E\xB9", "\xF0\x9F\x8E\xB9" },
+    { "halves as the JSON reader makes them", "\xED\xA0\xBC\xED\xBE\xB9", "\xED\xA0\xBC\xED\xBE\xB9" },
+    { "ISO 8859-1", "Caf\xE9", "Caf\xC3\xA9" },
+    { "a lead byte last", "Sol \xF0", "Sol \xC3\xB0" },
+    { "a continuation byte alone", "\xA9 1994", "\xC2\xA9 1994" },
+    { "a longer form than needed", "\xC0\xAF", "\xC3\x80\xC2\xAF" },
+    { "beyond U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80" },
+    { "UTF-8 beside a byte that is not", "\xC3\xA9 \xE9", "\xC3\x83\xC2\xA9 \xC3\xA9" },
+};
+} // namespace
+
+TEST (NameText, BytesThatAreNotUtf8ReadAsIso8859_1AndUtf8StaysAsItIs)
+{
+    for (const auto& c : nameCases)
+    {
+        EXPECT_EQ (formats::isUtf8Text (c.bytes), c.bytes == c.text) << c.what;
+        EXPECT_EQ (formats::utf8FromEightBitText (c.bytes), c.text) << c.what;
+        EXPECT_EQ (formats::nameText (c.bytes).toStdString(), c.text) << c.what;
+    }
+    EXPECT_EQ (formats::nameText (std::string ("ab\0\xF0", 4)), "ab");
 }
 
 //==============================================================================

@@ -178,6 +178,20 @@ TEST (S3mImport, SignedDataSpeedTempoAndChannelCount)
     EXPECT_FLOAT_EQ (empty->song.moduleGain, 1.0f);
 }
 
+TEST (S3mImport, InstrumentNamesThatAreNotUtf8ReadAsEightBitText)
+{
+    const S3mInstrumentDesc latin { 1, "Sol \xF0", { 1, 2 } };
+    const S3mInstrumentDesc utf8 { 1, "Sol \xC3\xB0", { 1, 2 } };
+    const auto result = importS3m (makeS3m ({ 0 }, { latin, utf8 }, { {} }));
+    ASSERT_TRUE (result.has_value());
+    for (const size_t i : { 0u, 1u })
+    {
+        EXPECT_EQ (result->song.instruments[i].name, "Sol \xC3\xB0") << i;
+        ASSERT_EQ (result->song.instruments[i].samples.size(), 1u) << i;
+        EXPECT_EQ (result->song.instruments[i].samples[0].name, "Sol \xC3\xB0") << i;
+    }
+}
+
 TEST (S3mImport, HeadersThatAreRefused)
 {
     const auto good = makeS3m ({ 0 }, { { 1, "s", { 1, 2 } } }, { {} });

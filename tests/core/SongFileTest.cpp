@@ -1,6 +1,7 @@
 #include "formats/SongFile.h"
 #include "formats/InstrumentDocument.h"
 #include "formats/JsonFields.h"
+#include "formats/SongLimits.h"
 #include "formats/ZipEntries.h"
 
 #include "CollidingNames.h"
@@ -640,6 +641,41 @@ TEST (SongFile, HostileValuesInsideASongDocumentReadAsDefaults)
 }
 
 //==============================================================================
+TEST (SongFile, NamesThatAreNotUtf8AreMeasuredSavedAndOpenedAsEightBitText)
+{
+    // However a name that is not UTF-8 reached the model, its file writes it as 8-bit text.
+    auto song = testsongs::makeSong();
+    song.name = "D\xE9j\xE0 vu";
+    song.tracks[0].name = "Sol \xF0";
+    song.patterns[0].name = "Caf\xE9";
+    song.patterns[0].bookmarks[4] = "\xA9 1994";
+    core::Instrument instrument;
+    instrument.name = "Sol \xF0";
+    auto sample = core::Sample {};
+    sample.name = "Caf\xE9";
+    sample.frames = { 0.25f, -0.25f };
+    instrument.samples.push_back (sample);
+    instrument.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (instrument);
+
+    EXPECT_EQ (whySongFileCannotHold (song), juce::String());
+    EXPECT_EQ (instrumentToJson (song.instruments[0])["name"].toString().toStdString(), "Sol \xC3\xB0");
+
+    juce::MemoryBlock bytes;
+    juce::String error;
+    ASSERT_TRUE (writeSongToMemory (song, bytes, error)) << error;
+    const auto reopened = readSongFromMemory (bytes.getData(), bytes.getSize(), error);
+    ASSERT_NE (reopened, nullptr) << error;
+    EXPECT_EQ (reopened->name, "D\xC3\xA9j\xC3\xA0 vu");
+    EXPECT_EQ (reopened->tracks[0].name, "Sol \xC3\xB0");
+    EXPECT_EQ (reopened->patterns[0].name, "Caf\xC3\xA9");
+    EXPECT_EQ (reopened->patterns[0].bookmarks[4], "\xC2\xA9 1994");
+    ASSERT_EQ (reopened->instruments.size(), 1u);
+    EXPECT_EQ (reopened->instruments[0].name, "Sol \xC3\xB0");
+    ASSERT_EQ (reopened->instruments[0].samples.size(), 1u);
+    EXPECT_EQ (reopened->instruments[0].samples[0].name, "Caf\xC3\xA9");
+}
+
 TEST (SongFile, SaveCreatesMissingFolders)
 {
     TempFolder tmp;

@@ -3,8 +3,11 @@
 #include "ImportedSongChecks.h"
 #include "XmFixture.h"
 #include "engine/EffectCodes.h"
+#include "formats/InstrumentFile.h"
 #include "formats/ModImport.h"
 #include "formats/ModuleFormat.h"
+#include "formats/SongFile.h"
+#include "formats/SongLimits.h"
 #include "formats/XmImport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -440,6 +446,94 @@ TEST (XmImport, InstrumentsKeepAtMostSixteenSamplesAndStayInStep)
     EXPECT_EQ (result->song.instruments[0].samples[15].name, "s15");
     EXPECT_EQ (result->song.instruments[1].name, "After");
     EXPECT_EQ (result->song.instruments[1].samples[0].frames, (std::vector<float> { 7.0f / 128.0f }));
+}
+
+//==============================================================================
+// Trackers keep their names as 8-bit text, often not UTF-8: a name ending in a lead byte once made
+// every later reader of it step past its end.
+namespace
+{
+struct EightBitName { const char* stored; const char* read; };
+
+const EightBitName eightBitNames[] = {
+    { "Caf\xE9", "Caf\xC3\xA9" },                              // ISO 8859-1, a three-byte lead last
+    { "Sol \xF0", "Sol \xC3\xB0" },                             // a four-byte lead last
+    { "\xA9 1994 \xB7 \xFF", "\xC2\xA9 1994 \xC2\xB7 \xC3\xBF" },  // bytes no UTF-8 starts with
+    { "Caf\xC3\xA9", "Caf\xC3\xA9" },                         // already UTF-8: kept as it is
+    { "Bass 01", "Bass 01" },
+};
+
+void expectEightBitNames (const std::vector<core::Instrument>& instruments, const char* where)
+{
+    ASSERT_EQ (instruments.size(), std::size (eightBitNames)) << where;
+    for (size_t i = 0; i < instruments.size(); ++i)
+    {
+        EXPECT_EQ (instruments[i].name, eightBitNames[i].read) << where << " " << i;
+        ASSERT_EQ (instruments[i].samples.size(), 1u) << where << " " << i;
+        EXPECT_EQ (instruments[i].samples[0].name, eightBitNames[i].read) << where << " " << i;
+    }
+}
+} // namespace
+
+TEST (XmImport, NamesThatAreNotUtf8ReadAsEightBitTextAndSaveAsSuch)
+{
+    auto desc = oneEmptyPattern();
+    desc.kind = XmHeaderKind::fastTracker2;
+    desc.name = "D\xE9j\xE0 vu";
+    for (const auto& n : eightBitNames)
+    {
+        XmSampleDesc sample;
+        sample.name = n.stored;
+        sample.body = deltas8 ({ 10, 20 });
+        XmInstrumentDesc instrument;
+        instrument.name = n.stored;
+        instrument.samples = { sample };
+        desc.instruments.push_back (instrument);
+    }
+
+    const auto result = importXm (desc.build());
+    ASSERT_TRUE (result.has_value());
+    const auto& song = result->song;
+    const std::string title = "D\xC3\xA9j\xC3\xA0 vu" + std::string (13, ' ');
+    EXPECT_EQ (song.name, title);
+    expectEightBitNames (song.instruments, "imported");
+
+    // The song is measured, saved and opened again; each instrument is exported and read back.
+    EXPECT_EQ (formats::whySongFileCannotHold (song), juce::String());
+    juce::MemoryBlock bytes;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (song, bytes, error)) << error;
+    const auto reopened = formats::readSongFromMemory (bytes.getData(), bytes.getSize(), error);
+    ASSERT_NE (reopened, nullptr) << error;
+    EXPECT_EQ (reopened->name, title);
+    expectEightBitNames (reopened->instruments, "reopened");
+
+    std::vector<core::Instrument> exported;
+    for (const auto& instrument : song.instruments)
+    {
+        const juce::TemporaryFile file (".quorinst");
+        ASSERT_TRUE (formats::saveInstrumentFile (instrument, file.getFile(), error)) << error;
+        ASSERT_TRUE (formats::loadInstrumentFile (file.getFile(), exported.emplace_back(), error)) << error;
+    }
+    expectEightBitNames (exported, "exported");
+}
+
+TEST (XiImport, NamesThatAreNotUtf8ReadAsEightBitText)
+{
+    std::vector<core::Instrument> imported;
+    for (const auto& n : eightBitNames)
+    {
+        XmInstrumentDesc desc;
+        desc.name = n.stored;
+        desc.samples = { XmSampleDesc {} };
+        desc.samples[0].name = n.stored;
+        desc.samples[0].body = { 1 };
+        const auto bytes = desc.xi();
+        const auto result = importXiData (bytes.data(), bytes.size(), "file");
+        ASSERT_TRUE (result.has_value()) << n.read;
+        imported.push_back (result->instrument);
+    }
+    expectEightBitNames (imported, "xi");
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "formats/PlainXml.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -164,6 +165,23 @@ juce::String whySettingsFileUnreadable (std::string_view text)
 
 juce::String whySettingsFileUnreadable (std::string_view text, std::optional<formats::PlainXmlSpan>* sessionValue)
 {
+    // A file an editor saved as UTF-16 the framework's reader takes by its byte-order mark; it is
+    // looked over as the text it reads (where its session stands is not told).
+    if (text.substr (0, 2) == "\xFF\xFE" || text.substr (0, 2) == "\xFE\xFF")
+    {
+        if (text.size() > (std::size_t) std::numeric_limits<int>::max())
+            return "it is damaged";
+        try
+        {
+            const auto read = juce::String::createStringFromData (text.data(), (int) text.size()).toStdString();
+            return whySettingsFileUnreadable (read, nullptr);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return "it is too large for the memory left";
+        }
+    }
+
     const auto file = withoutByteOrderMark (text);
     // The door lets through one large value besides a bounded rest; it must be the session.
     formats::PlainXmlSpan large;

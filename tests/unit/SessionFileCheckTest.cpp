@@ -151,6 +151,21 @@ std::size_t sessionValueAt (const std::string& file)
     const auto at = file.find ("name=\"filterState\"");
     return at == std::string::npos ? at : file.find ("val=\"", at) + 5;
 }
+/** The text in UTF-16 with its byte-order mark, as an editor saves it. */
+std::string utf16Of (const std::string& utf8, bool bigEndian)
+{
+    const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
+    {
+        const auto unit = (std::uint16_t) *p.getAddress();
+        const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 } // namespace
 
 TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
@@ -174,6 +189,9 @@ TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
     const Variant variants[] = {
         { "as written", [] (const std::string& f) { return f; } },
         { "a byte-order mark", [] (const std::string& f) { return "\xEF\xBB\xBF" + f; } },
+        // An editor saving the file as UTF-16 (the framework's reader takes either byte order).
+        { "UTF-16, little-endian", [] (const std::string& f) { return utf16Of (f, false); } },
+        { "UTF-16, big-endian", [] (const std::string& f) { return utf16Of (f, true); } },
         // The framework's writer ends lines with CR LF.
         { "LF line ends", [] (const std::string& f) { return replaced (f, "\r\n", "\n"); } },
         { "CR line ends", [] (const std::string& f) { return replaced (f, "\r\n", "\r"); } },

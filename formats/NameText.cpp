@@ -1,15 +1,34 @@
 #include "formats/NameText.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace formats
 {
+
+namespace
+{
+/** Whether the eight bytes at `text` are all ASCII. */
+bool areAscii (const char* text) noexcept
+{
+    std::uint64_t eight = 0;
+    std::memcpy (&eight, text, sizeof (eight));
+    return (eight & 0x8080808080808080u) == 0;
+}
+} // namespace
 
 bool isUtf8Text (std::string_view bytes) noexcept
 {
     const auto size = bytes.size();
     for (std::size_t at = 0; at < size;)
     {
+        // Eight plain ASCII bytes at a time: the XML door reads a session's song of hundreds of
+        // megabytes through here.
+        if (size - at >= 8 && areAscii (bytes.data() + at))
+        {
+            at += 8;
+            continue;
+        }
         const auto lead = static_cast<unsigned char> (bytes[at]);
         if (lead < 0x80)
         {

@@ -11,7 +11,8 @@ namespace formats
 {
 
 /** True when the bytes are UTF-8 throughout: every character whole, in its shortest form and at
-    most U+10FFFF. A surrogate half counts as a character: the JSON reader of our files makes one
+    most U+10FFFF (the framework's decoder reads a longer form as the character it spells, which
+    the XML door must not let by). A surrogate half counts as a character: the JSON reader of our files makes one
     of each half of a character beyond the basic plane, and such a name is kept as it is. */
 bool isUtf8Text (std::string_view bytes) noexcept;
 

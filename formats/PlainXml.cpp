@@ -1,5 +1,7 @@
 #include "PlainXml.h"
 
+#include "formats/NameText.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -50,51 +52,6 @@ std::size_t referenceLength (std::string_view text, std::size_t at)
 }
 
 constexpr auto npos = std::string_view::npos;
-
-/** Whether the eight bytes at `text` are all ASCII. */
-bool areAscii (const char* text) noexcept
-{
-    std::uint64_t eight = 0;
-    std::memcpy (&eight, text, sizeof (eight));
-    return (eight & 0x8080808080808080u) == 0;
-}
-
-/** Whether the first `size` bytes are UTF-8 as a writer makes it: each character in its shortest
-    form. The framework's decoder also reads a longer form and makes of it the character it spells,
-    so that two bytes can stand for a '<', a '&' or a quote this scan never sees as one. */
-bool isShortestFormUtf8 (const char* text, std::size_t size)
-{
-    for (std::size_t at = 0; at < size;)
-    {
-        // Eight plain ASCII bytes at a time: a session's song is a value of hundreds of megabytes.
-        if (size - at >= 8 && areAscii (text + at))
-        {
-            at += 8;
-            continue;
-        }
-        const auto lead = static_cast<unsigned char> (text[at]);
-        if (lead < 0x80)
-        {
-            ++at;
-            continue;
-        }
-        const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-        if (lead < 0xc2 || lead > 0xf4 || size - at < length)
-            return false;
-        const auto second = static_cast<unsigned char> (text[at + 1]);
-        // The least and most a second byte may be after this lead, shortest form and at most U+10FFFF.
-        const unsigned char least = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-        const unsigned char most = lead == 0xf4 ? 0x8f : 0xbf;
-        if (second < least || second > most)
-            return false;
-        for (std::size_t i = 2; i < length; ++i)
-            if ((static_cast<unsigned char> (text[at + i]) & 0xc0) != 0x80)
-                return false;
-        at += length;
-    }
-    return true;
-}
-
 
 bool isSpace (char c)
 {
@@ -337,7 +294,7 @@ std::size_t plainXmlLength (const char* text, std::size_t size, Tally& tally, Pl
     // Broken UTF-8 makes the parser step past the end of its text. Checked last, as the scan reads
     // bytes alone and is done sooner with most texts it refuses.
     if ((at == xml.size() && size > xml.size()) || ! tally.fits (at)
-        || ! isShortestFormUtf8 (xml.data(), at))
+        || ! isUtf8Text (xml.substr (0, at)))
         return npos;
     if (largestValue != nullptr)
         *largestValue = tally.largest;

@@ -1,5 +1,7 @@
 #include "DialogHost.h"
 
+#include "ui/look/WindowFocus.h"
+
 namespace quornote
 {
 namespace
@@ -12,62 +14,6 @@ bool blockedByAMenuOnly()
     return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
 }
 
-/** Whether another window of the program on screen (a chooser, a menu) has the system's focus. */
-bool anotherWindowFocused (const juce::ComponentPeer& mine)
-{
-    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
-        if (auto* other = juce::ComponentPeer::getPeer (i); other != &mine && other->isFocused() && other->getComponent().isShowing())
-            return true;
-    return false;
-}
-
-/** A question of the program open in a window of its own (a file chooser, an alert), or null. */
-juce::ComponentPeer* questionInAnotherWindow (const juce::ComponentPeer& mine)
-{
-    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-    {
-        auto* modal = juce::Component::getCurrentlyModalComponent (i);
-        auto* handler = modal->getAccessibilityHandler();
-        if (auto* peer = modal->getPeer(); peer != nullptr && peer != &mine && modal->isShowing()
-                                           && (handler == nullptr || handler->getRole() != juce::AccessibilityRole::popupMenu))
-            return peer;
-    }
-    return nullptr;
-}
-
-/** The editor's window takes the system focus and the keys go to their owner. The system hands the
-    window its focus back a moment after another window of the program (a file chooser) has gone,
-    later than asked when it is busy, and may take it away again once that window is gone; until the
-    window has it, the keys cannot be given to anything in it. Looked at again a little later (at
-    most `triesLeft` more times): asked again while neither it nor another window of the program
-    (the one going, or one that opened meanwhile) has the focus. A question opened meanwhile in a
-    window of its own ends the watch: the keys are that window's, and it is given the focus should
-    the system have handed it to the editor's window (taking the keys from the question). */
-void refocusWindow (DialogHost& host, juce::Component::SafePointer<juce::Component> editor, int triesLeft)
-{
-    auto* peer = editor->getPeer();
-    if (peer == nullptr)
-        return;
-    if (auto* question = questionInAnotherWindow (*peer))
-    {
-        if (! question->isFocused())
-            question->grabFocus();
-        return;
-    }
-    if (! anotherWindowFocused (*peer))
-    {
-        if (! peer->isFocused())
-            peer->grabFocus();
-        host.giveKeysToTheirOwner();
-    }
-
-    if (triesLeft > 0)
-        juce::Timer::callAfterDelay (20, [&host, editor, triesLeft]
-        {
-            if (editor != nullptr)
-                refocusWindow (host, editor, triesLeft - 1);
-        });
-}
 } // namespace
 
 DialogHost::DialogHost (juce::Component& e, juce::Component& help, juce::Component& g)
@@ -92,10 +38,12 @@ DialogHost::~DialogHost()
 
 void DialogHost::refocusAsync()
 {
+    // The window takes the focus back from the question that had it, and the keys go to their owner
+    // each time it is asked for (at most about 2 s).
     juce::MessageManager::callAsync ([this, safe = juce::Component::SafePointer<juce::Component> (&editor)]
     {
         if (safe != nullptr)
-            refocusWindow (*this, safe, 100);
+            askForWindowFocus (*safe, 100, [this] { giveKeysToTheirOwner(); });
     });
 }
 

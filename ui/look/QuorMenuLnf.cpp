@@ -1,5 +1,7 @@
 #include "QuorMenuLnf.h"
 
+#include "WindowFocus.h"
+
 namespace quornote
 {
 QuorMenuLnf::QuorMenuLnf() = default;
@@ -36,11 +38,13 @@ void showStyledPopupMenu (juce::Component* target, QuorMenuLnf& menuLookAndFeel,
                             if (result)
                                 result (chosen);
 
+                            // A click on the menu gave its window the system's focus; once it
+                            // has gone, the window it was opened from takes it back, as after a
+                            // file chooser.
                             juce::MessageManager::callAsync ([safeTarget]
                             {
                                 if (safeTarget != nullptr)
-                                    if (auto* peer = safeTarget->getPeer())
-                                        peer->grabFocus();
+                                    askForWindowFocus (*safeTarget, 100);
                             });
                         });
 }

@@ -254,11 +254,61 @@ private:
 };
 
 //==============================================================================
+/** Hears the sound output stop for good (the device's thread ends when its output goes away: a
+    pipe whose reader is gone, a card unplugged) and tells the message thread. Among the device's
+    callbacks it adds silence only. */
+class OutputWatch : public juce::AudioIODeviceCallback,
+                    private juce::AsyncUpdater
+{
+public:
+    explicit OutputWatch (std::function<void (const juce::String&)> onStopped) : stopped (std::move (onStopped)) {}
+
+    ~OutputWatch() override { cancelPendingUpdate(); }
+
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int i = 0; i < numOutputs; ++i)
+            if (outputs[i] != nullptr)
+                juce::FloatVectorOperations::clear (outputs[i], numSamples);
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        const juce::ScopedLock sl (lock);
+        deviceName = device != nullptr ? device->getName() : juce::String();
+    }
+
+    void audioDeviceStopped() override {}
+
+    /** The device's own thread. */
+    void audioDeviceError (const juce::String&) override { triggerAsyncUpdate(); }
+
+private:
+    void handleAsyncUpdate() override
+    {
+        juce::String name;
+        {
+            const juce::ScopedLock sl (lock);
+            name = deviceName;
+        }
+        stopped (name);
+    }
+
+    std::function<void (const juce::String&)> stopped;
+    juce::CriticalSection lock;
+    juce::String deviceName;
+};
+
+//==============================================================================
 class QuorStationStandaloneApp : public juce::JUCEApplication
 {
 public:
     QuorStationStandaloneApp()
     {
+        // An output whose reader goes away (a sound device's pipe, a closed terminal) must not
+        // end a program holding unsaved work: the write fails and the program says so.
+        platform::ignoreBrokenPipes();
         // A keyboard break or a logout ends the program the way its close button does, except that
         // no one is there to answer a question: a session that cannot be written is reported on
         // the standard error stream.
@@ -305,6 +355,7 @@ public:
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
+        holder->deviceManager.addAudioCallback (&outputWatch);
         restoreSessionSettings (session.get());
         if (problem.isEmpty())
             problem = keepCopyOfRefusedSession();
@@ -346,6 +397,8 @@ public:
                 storeSessionState();
         }
         window = nullptr;
+        if (holder != nullptr)
+            holder->deviceManager.removeAudioCallback (&outputWatch);
         holder = nullptr;
         if (earlierSessionKept)
         {
@@ -359,6 +412,16 @@ public:
     }
 
     void anotherInstanceStarted (const juce::String&) override {}
+
+    /** The sound output stopped for good: the program plays on without it, and says so. */
+    void soundOutputStopped (const juce::String& deviceName)
+    {
+        const auto message = "The sound output stopped" + (deviceName.isNotEmpty() ? " (" + deviceName + ")" : juce::String())
+                             + ": QuorStation plays nothing until an output is chosen in Audio settings. The song is kept.";
+        std::cerr << "QuorStation: " << message << std::endl;
+        if (auto* editor = getQuorEditor())
+            editor->setStatusMessage (message);
+    }
 
     /** The user asked to quit (the close button, the quit key, the system's request). A save
         running beside the window ends first, then the session is written beside it; when it cannot
@@ -1133,6 +1196,11 @@ private:
     juce::ApplicationProperties appProperties;
     // The settings file; the holder writes into it as it goes, so it outlives the holder.
     std::unique_ptr<quorstation::SettingsFile> settingsFile;
+    OutputWatch outputWatch { [] (const juce::String& deviceName)
+                              {
+                                  if (auto* app = running())
+                                      app->soundOutputStopped (deviceName);
+                              } };
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     std::unique_ptr<QuorStationWindow> window;
 

@@ -17,49 +17,26 @@ tool=$work/xwindow_tool
 bound=60
 fail() { echo "$*"; [ -s "$work/app.log" ] && tail -n 5 "$work/app.log"; quorstation_keep_shots; exit 1; }
 
-# The silent card of quorstation_sound_card, whose reader this script stops ($reader_pid).
-mkfifo "$work/card"
-cat > "$HOME/.asoundrc" <<EOF
-pcm.card { type file slave.pcm "null" file "$work/card" format "raw" }
-pcm.!default { type plug slave { pcm "card" format S16_LE rate 48000 channels 2 } }
-EOF
-reader_pid=
-trap 'kill $reader_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-start_reader() {
-    python3 - "$work/card" <<'EOF' &
-import os, sys, time
-card = os.open(sys.argv[1], os.O_RDWR)
-bytes_per_second, piece = 48000 * 4, 960
-start, taken = time.monotonic(), 0
-while True:
-    taken += len(os.read(card, piece))
-    ahead = start + taken / bytes_per_second - time.monotonic()
-    if ahead > 0:
-        time.sleep(ahead)
-    elif ahead < -0.5:
-        start, taken = time.monotonic(), 0
-EOF
-    reader_pid=$!
-}
+# The silent card of quorstation_sound_card; its reader ($card_pid) is what goes away.
+quorstation_sound_card
 
 # notes ROWS: the first ROWS rows' notes of the session's song, as "row0 row1 ...".
 notes() { python3 "$here/session_chunk.py" "$settings" cells 0 "$1" | cut -d' ' -f1 | cut -d, -f1 | tr '\n' ' ' | sed 's/ $//'; }
 
-start_reader
 quorstation_first_run
 
 # gone NAME BEFORE KEYS AFTER EXPECTED: a session with the reader running, the note BEFORE typed on
 # the first row and KEYS pressed, then the reader gone: the program keeps running and says so,
 # AFTER is pressed, and the closed window leaves the first rows' notes EXPECTED.
 gone() {
-    [ -n "$reader_pid" ] || start_reader
+    [ -n "$card_pid" ] || quorstation_card_reader
     : > "$work/app.log"
     quorstation_start "$tool"
     quorstation_keys "click:300,282 Escape $2 $3"
     sleep 1
-    kill $reader_pid
-    wait $reader_pid 2>/dev/null || true
-    reader_pid=
+    kill $card_pid
+    wait $card_pid 2>/dev/null || true
+    card_pid=
     sleep 3
     kill -0 $app_pid 2>/dev/null || fail "$1: the program ended when its sound output went away"
     grep -q "QuorStation: The sound output stopped" "$work/app.log" || fail "$1: nothing said the sound output stopped"

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <csignal>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -58,5 +59,15 @@ juce::File getUserDocumentsFolder()
 juce::File getUserHomeFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+void ignoreBrokenPipes()
+{
+    // Ignored rather than handled: the disposition is the process's, so it holds on the threads the
+    // framework and the sound libraries start, and every such write reports EPIPE to its caller.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+    ::sigaction (SIGPIPE, &ignore, nullptr);
 }
 } // namespace platform

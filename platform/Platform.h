@@ -1,5 +1,6 @@
 // The few things the system asks of the operating system, behind one small interface:
-// physical memory and its pages, a millisecond clock, the user's data folders and key state.
+// physical memory and its pages, a millisecond clock, the user's data folders and key state, and
+// what a write to a pipe whose reader is gone does.
 #pragma once
 
 #include <cstddef>
@@ -33,4 +34,9 @@ juce::File getTempFolder();
 juce::File getUserMusicFolder();
 juce::File getUserDocumentsFolder();
 juce::File getUserHomeFolder();
+
+/** From now on a write into a pipe or socket whose reader has gone fails (EPIPE) where it is made
+    instead of ending the whole process with a signal: a program holding unsaved work carries on
+    without that output. For the whole process; call once at start. */
+void ignoreBrokenPipes();
 } // namespace platform

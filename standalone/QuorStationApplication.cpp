@@ -4,6 +4,7 @@
 #include "ui/editor/QuorNoteEditor.h"
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
+#include "platform/PlainFiles.h"
 #include "platform/desktop/QuitRequests.h"
 #include "platform/desktop/WindowManager.h"
 #include "formats/FileProblems.h"
@@ -11,6 +12,7 @@
 #include "core/SessionFileCheck.h"
 #include "core/SessionSplit.h"
 #include "formats/PlainXml.h"
+#include "formats/SongFile.h"
 #include "standalone/SettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -252,11 +254,61 @@ private:
 };
 
 //==============================================================================
+/** Hears the sound output stop for good (the device's thread ends when its output goes away: a
+    pipe whose reader is gone, a card unplugged) and tells the message thread. Among the device's
+    callbacks it adds silence only. */
+class OutputWatch : public juce::AudioIODeviceCallback,
+                    private juce::AsyncUpdater
+{
+public:
+    explicit OutputWatch (std::function<void (const juce::String&)> onStopped) : stopped (std::move (onStopped)) {}
+
+    ~OutputWatch() override { cancelPendingUpdate(); }
+
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int i = 0; i < numOutputs; ++i)
+            if (outputs[i] != nullptr)
+                juce::FloatVectorOperations::clear (outputs[i], numSamples);
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        const juce::ScopedLock sl (lock);
+        deviceName = device != nullptr ? device->getName() : juce::String();
+    }
+
+    void audioDeviceStopped() override {}
+
+    /** The device's own thread. */
+    void audioDeviceError (const juce::String&) override { triggerAsyncUpdate(); }
+
+private:
+    void handleAsyncUpdate() override
+    {
+        juce::String name;
+        {
+            const juce::ScopedLock sl (lock);
+            name = deviceName;
+        }
+        stopped (name);
+    }
+
+    std::function<void (const juce::String&)> stopped;
+    juce::CriticalSection lock;
+    juce::String deviceName;
+};
+
+//==============================================================================
 class QuorStationStandaloneApp : public juce::JUCEApplication
 {
 public:
     QuorStationStandaloneApp()
     {
+        // An output whose reader goes away (a sound device's pipe, a closed terminal) must not
+        // end a program holding unsaved work: the write fails and the program says so.
+        platform::ignoreBrokenPipes();
         // A keyboard break or a logout ends the program the way its close button does, except that
         // no one is there to answer a question: a session that cannot be written is reported on
         // the standard error stream.
@@ -303,6 +355,7 @@ public:
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
+        holder->deviceManager.addAudioCallback (&outputWatch);
         restoreSessionSettings (session.get());
         if (problem.isEmpty())
             problem = keepCopyOfRefusedSession();
@@ -334,6 +387,7 @@ public:
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
         // first, so the session is written here (again, with what the holder adds as it goes),
         // unless the quit wrote it already and nothing changed since.
+        const bool workOnlyHere = holdsWorkOnlyHere();
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
             // A song the session cannot hold never takes the earlier session's place.
@@ -343,6 +397,8 @@ public:
                 storeSessionState();
         }
         window = nullptr;
+        if (holder != nullptr)
+            holder->deviceManager.removeAudioCallback (&outputWatch);
         holder = nullptr;
         if (earlierSessionKept)
         {
@@ -351,11 +407,21 @@ public:
                 settings->setNeedsToBeSaved (false);
             return;
         }
-        if (const auto failure = saveSettings(); failure.isNotEmpty())
+        if (const auto failure = saveSettings (workOnlyHere); failure.isNotEmpty())
             reportOnErrorStream (failure);
     }
 
     void anotherInstanceStarted (const juce::String&) override {}
+
+    /** The sound output stopped for good: the program plays on without it, and says so. */
+    void soundOutputStopped (const juce::String& deviceName)
+    {
+        const auto message = "The sound output stopped" + (deviceName.isNotEmpty() ? " (" + deviceName + ")" : juce::String())
+                             + ": QuorStation plays nothing until an output is chosen in Audio settings. The song is kept.";
+        std::cerr << "QuorStation: " << message << std::endl;
+        if (auto* editor = getQuorEditor())
+            editor->setStatusMessage (message);
+    }
 
     /** The user asked to quit (the close button, the quit key, the system's request). A save
         running beside the window ends first, then the session is written beside it; when it cannot
@@ -432,6 +498,8 @@ private:
         juce::String value, failure, songLeftOut;
         juce::StringPairArray properties;
         juce::MemoryBlock settings;   // the settings beside the song, as sessionAsKept compares them
+        quorstation::SettingsFile::Identity placed;   // the file the write left in place
+        bool anothersKept = false;    // another QuorStation wrote the file meanwhile: it was left as it is
         bool done = false;
     };
 
@@ -460,6 +528,14 @@ private:
         // What is still being read would come in after the session was written.
         editor->stopReadsForQuit();
 
+        // Another QuorStation's session written since this one read the file is not written over
+        // unseen.
+        if (settings->writtenByAnother())
+        {
+            meetAnothersSession();
+            return;
+        }
+
         // A session the file holds as things stand is not written again.
         if (sessionAsKept())
         {
@@ -483,10 +559,12 @@ private:
 
         const auto version = processor->getSongVersion();
         const auto file = settings->getFile();
+        const auto expected = settings->fileAsKnown();
         auto written = std::make_shared<SessionWritten>();
         written->settings = processor->getSessionSettingsChunk();
         written->properties = settings->getAllProperties();
-        const bool started = editor->writeSessionBeside (file, [chunk, written, file, version] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+        settings->cancelTimedSave();
+        const bool started = editor->writeSessionBeside (file, [chunk, written, file, expected, version] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
         {
             juce::MemoryBlock state;
             chunk->make (state);
@@ -502,7 +580,7 @@ private:
             written->value = state.toBase64Encoding();
             state.reset();
             written->properties.set ("filterState", written->value);
-            written->failure = writeSettingsFile (written->properties, file);
+            written->failure = writeSettingsFile (written->properties, file, expected, *written);
             return [chunk, written, version]
             {
                 written->done = true;
@@ -543,6 +621,13 @@ private:
             finishQuit (written.failure, quitMayAsk);
             return;
         }
+        if (written.anothersKept)
+        {
+            meetAnothersSession();
+            return;
+        }
+        if (written.failure.isEmpty())
+            settings->fileWritten (written.placed);
 
         processor->stateChunkWritten (chunk);
         settings->setValue ("filterState", written.value);
@@ -596,13 +681,69 @@ private:
     }
 
     /** Writes the settings in the framework's own form of its settings file, through a temporary
-        file that replaces the file only once it is whole; why it failed, or empty. Any thread. */
-    static juce::String writeSettingsFile (const juce::StringPairArray& properties, const juce::File& file)
+        file that replaces the file only once it is whole and while it is the file `expected`
+        names; why it failed, or empty (`written` says which file it left and whether another's
+        was kept instead). Any thread. */
+    static juce::String writeSettingsFile (const juce::StringPairArray& properties, const juce::File& file,
+                                           const quorstation::SettingsFile::Identity& expected, SessionWritten& written)
     {
+        using Write = quorstation::SettingsFile::Write;
         const auto doc = quorstation::SettingsFile::documentOf (properties);
-        if (doc->writeTo (file, {}))
-            return {};
-        return whyNotWritten (file, *doc);
+        const auto result = quorstation::SettingsFile::writeDocument (*doc, file, expected, written.placed);
+        written.anothersKept = result == Write::anothersKept;
+        return result == Write::failed ? whyNotWritten (file, *doc) : juce::String();
+    }
+
+    //============================================================================== another QuorStation's session
+    /** Why the session of this window was not kept, when another's was. */
+    static constexpr const char* anotherKeptItsSession = "another QuorStation saved its session after this one started";
+
+    /** Whether the window holds work that only this session would keep: the song changed since
+        the session was read or written, and no song file holds it. */
+    bool holdsWorkOnlyHere() const
+    {
+        auto* processor = getQuorProcessor();
+        return processor != nullptr && ! sessionAsKept() && processor->isSongChangedSinceSaved();
+    }
+
+    /** Another QuorStation wrote its session into the settings file after this one read it: the
+        one that quits last does not write over it unseen. Where this window's song has no work
+        that only this session would keep, the other's session stays, without a word. Else the
+        user is asked: replace it, or stay open to save the song elsewhere (a quit after that
+        keeps the other's session). A termination, which no one can answer, keeps the other's
+        session and says so, now on the error stream and at the next start. */
+    void meetAnothersSession()
+    {
+        quitting = false;
+        auto* editor = getQuorEditor();
+        if (! holdsWorkOnlyHere())
+        {
+            earlierSessionKept = true;
+            quit();
+            return;
+        }
+        if (editor == nullptr || ! quitMayAsk)
+        {
+            keepEarlierSession (anotherKeptItsSession, true);
+            quit();
+            return;
+        }
+
+        // A second request while the question is open asks again, in its place.
+        editor->openModalAsync ("Another QuorStation kept its session",
+                                "Another QuorStation saved its session after this one started. If you replace it, this "
+                                "window's session takes its place and the other's unsaved work is lost. Stay open to "
+                                "save this song with Save As; quitting then keeps the other's session.",
+                                false, {}, "Replace it", "Stay open", true,
+                                [] (const juce::String&)
+                                {
+                                    if (auto* app = running())
+                                    {
+                                        if (auto* settings = app->settingsFile.get())
+                                            settings->takeFileAsItStands();
+                                        app->quitOnceSaved (true);
+                                    }
+                                });
     }
 
     //============================================================================== a song the session cannot hold
@@ -679,13 +820,15 @@ private:
     /** What the last quit could not keep in the session, read once; empty when it kept everything. */
     juce::String takeNoteOfSongNotKept()
     {
+        // Written by this program, a sentence long, as a file of its own: anything larger, or a
+        // link, a pipe or a device in its place, is not its note and is neither read nor removed.
         const auto note = notKeptNoteFile();
-        if (! note.existsAsFile())
+        if (! platform::isPlainFile (note))
             return {};
-        // Written by this program, a sentence long; anything larger is not its note.
-        const auto text = note.getSize() <= 4096 ? note.loadFileAsString().trim() : juce::String();
+        const auto bytes = platform::readSmallPlainFile (note, 4096);
         note.deleteFile();
-        return text;
+        return bytes.has_value() ? juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()).trim()
+                                 : juce::String();
     }
 
     void reportOnErrorStream (const juce::String& cause)
@@ -728,9 +871,29 @@ private:
     /** Writes the settings file when it changed; why that failed, or empty. */
     juce::String saveSettings()
     {
+        return saveSettings (holdsWorkOnlyHere());
+    }
+
+    /** The same, knowing whether the window holds work only this session would keep: when
+        another QuorStation wrote the file meanwhile, its session is kept, and said so when that
+        work is lost. */
+    juce::String saveSettings (bool workOnlyHere)
+    {
+        using Write = quorstation::SettingsFile::Write;
         auto* settings = settingsFile.get();
-        if (settings == nullptr || ! settings->needsToBeSaved() || settings->save())
+        if (settings == nullptr || ! settings->needsToBeSaved())
             return {};
+        const auto result = settings->write();
+        if (result == Write::written)
+            return {};
+        if (result == Write::anothersKept)
+        {
+            if (workOnlyHere)
+                keepEarlierSession (anotherKeptItsSession, true);
+            earlierSessionKept = true;
+            settings->setNeedsToBeSaved (false);
+            return {};
+        }
 
         const auto xml = settings->createXml ("PROPERTIES");
         return xml != nullptr ? whyNotWritten (settings->getFile(), *xml) : formats::writeFailureCause ({});
@@ -740,18 +903,17 @@ private:
         failed, so the same text is written once more beside the file to learn the system's cause. */
     static juce::String whyNotWritten (const juce::File& file, const juce::XmlElement& xml)
     {
+        // Written only into a file of its own: a link, a pipe or a folder found under its name is
+        // left alone, unwritten, and the cause stays unknown.
         juce::String cause;
         const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
+        if (! probe.isSymbolicLink() && (! probe.exists() || platform::isPlainFile (probe)))
         {
-            juce::FileOutputStream out (probe);
-            if (out.openedOk())
-            {
-                xml.writeTo (out, {});
-                out.flush();
-            }
-            cause = out.getStatus().getErrorMessage();
+            const auto text = xml.toString();
+            cause = platform::writePlainFile (probe, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            if (platform::isPlainFile (probe))
+                probe.deleteFile();
         }
-        probe.deleteFile();
         if (file.isDirectory())
             cause = "Is a directory";
         return formats::writeFailureCause (cause);
@@ -762,7 +924,9 @@ private:
         (and perhaps the probe whyNotWritten writes). Each that nothing has written to for a minute
         (a write another instance runs adds to its file all along) is removed, unless it is whole
         and newer than the settings file: that write had only its last step left, and the newest
-        such file takes the settings file's place. */
+        such file whose session comes back whole takes the settings file's place. Only regular
+        files of exactly those names are touched: a link, or a file of the user's named alike, is
+        left as it is. */
     void clearInterruptedSettingsWrites()
     {
         const auto file = appProperties.getStorageParameters().getDefaultFile();
@@ -770,9 +934,14 @@ private:
         if (! folder.isDirectory())
             return;
 
-        auto left = folder.findChildFiles (juce::File::findFiles, false,
-                                           file.getFileNameWithoutExtension() + "_temp*" + file.getFileExtension());
-        left.addArray (folder.findChildFiles (juce::File::findFiles, false, "." + file.getFileName() + ".probe"));
+        const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
+        juce::Array<juce::File> left;
+        for (const auto& candidate : folder.findChildFiles (juce::File::findFiles, false,
+                                                            file.getFileNameWithoutExtension() + "_temp*" + file.getFileExtension()))
+            if (isTemporaryNameOf (candidate.getFileName(), file) && platform::isPlainFile (candidate))
+                left.add (candidate);
+        if (platform::isPlainFile (probe))
+            left.add (probe);
         std::sort (left.begin(), left.end(), [] (const juce::File& a, const juce::File& b)
                    { return a.getLastModificationTime() > b.getLastModificationTime(); });
 
@@ -783,26 +952,75 @@ private:
             const auto written = leftover.getLastModificationTime();
             if (written > settled)
                 continue;
-            if (! replaced && ! leftover.getFileName().startsWithChar ('.')
-                && (! file.existsAsFile() || written > file.getLastModificationTime()) && isWholeSettingsFile (leftover))
+            if (! replaced && leftover != probe
+                && (! file.existsAsFile() || written > file.getLastModificationTime()) && sessionComesBackWhole (leftover))
                 replaced = leftover.replaceFileIn (file);
-            if (leftover.existsAsFile())
+            if (platform::isPlainFile (leftover))
                 leftover.deleteFile();
         }
     }
 
-    /** Whether a file holds a whole settings file that may be handed to the framework's reader. */
-    static bool isWholeSettingsFile (const juce::File& candidate)
+    /** Whether `name` is one the framework gives a temporary file that is to replace `target`
+        (juce::TemporaryFile): the target's name, "_temp", the hexadecimal digits of a random
+        number (at most eight, lower case), perhaps a number added because that name was taken
+        ("_2" after a digit), and the target's extension. */
+    static bool isTemporaryNameOf (const juce::String& name, const juce::File& target)
+    {
+        const auto head = target.getFileNameWithoutExtension() + "_temp";
+        const auto tail = target.getFileExtension();
+        if (! name.startsWith (head) || ! name.endsWith (tail) || name.length() <= head.length() + tail.length())
+            return false;
+        const auto middle = name.substring (head.length(), name.length() - tail.length());
+        const auto isHex = [] (const juce::String& t) { return t.isNotEmpty() && t.length() <= 8 && t.containsOnly ("0123456789abcdef"); };
+        const auto isNumber = [] (const juce::String& t) { return t.isNotEmpty() && t.containsOnly ("0123456789"); };
+        if (isHex (middle))
+            return true;
+        if (const auto underscore = middle.lastIndexOfChar ('_'); underscore > 0)
+            return isHex (middle.substring (0, underscore)) && isNumber (middle.substring (underscore + 1));
+        const auto lastLetter = middle.lastIndexOfAnyOf ("abcdef");
+        return lastLetter >= 0 && isHex (middle.substring (0, lastLetter + 1)) && isNumber (middle.substring (lastLetter + 1));
+    }
+
+    /** Whether a leftover holds a whole settings file whose session comes back as the settings
+        file's would: it passes the look the start gives the settings file, and the song its
+        session carries decodes and reads as a song. */
+    static bool sessionComesBackWhole (const juce::File& candidate)
     {
         const juce::MemoryMappedFile text (candidate, juce::MemoryMappedFile::readOnly);
         if (text.getData() == nullptr)
             return false;
-        std::string_view bytes (static_cast<const char*> (text.getData()), text.getSize());
+        const std::string_view file (static_cast<const char*> (text.getData()), text.getSize());
+        auto bytes = file;
         while (! bytes.empty() && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes.back()))
             bytes.remove_suffix (1);
         constexpr std::string_view end = "</PROPERTIES>";
-        return bytes.size() >= end.size() && bytes.substr (bytes.size() - end.size()) == end
-            && core::whySettingsFileUnreadable (bytes).isEmpty();
+        if (bytes.size() < end.size() || bytes.substr (bytes.size() - end.size()) != end
+            || core::whySettingsFileUnreadable (bytes).isNotEmpty())
+            return false;
+
+        // This program writes the session where the start finds it; a leftover laid out otherwise
+        // is no write of its own.
+        const auto element = core::findSessionElement (file);
+        if (! element.has_value())
+            return false;
+        const auto value = core::SessionValue::of (file.substr (element->valueStart, element->valueEnd - element->valueStart));
+        if (! value.has_value())
+            return false;
+        // A session naming its song's file carries no song: that file is read as at any start.
+        const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
+        if (! song.has_value() || song->end == song->start)
+            return true;
+        try
+        {
+            juce::MemoryBlock songBytes;
+            juce::String error;
+            return value->decodeSong (*song, songBytes, [] { return true; }, [] (float) {})
+                && formats::readSongFromMemory (songBytes.getData(), songBytes.getSize(), error) != nullptr;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
     }
 
     /** A settings file's session taken apart at start: the state chunk without its song's text,
@@ -978,6 +1196,11 @@ private:
     juce::ApplicationProperties appProperties;
     // The settings file; the holder writes into it as it goes, so it outlives the holder.
     std::unique_ptr<quorstation::SettingsFile> settingsFile;
+    OutputWatch outputWatch { [] (const juce::String& deviceName)
+                              {
+                                  if (auto* app = running())
+                                      app->soundOutputStopped (deviceName);
+                              } };
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     std::unique_ptr<QuorStationWindow> window;
 

@@ -1,13 +1,17 @@
 // QuorStation's settings file: the settings as the framework's properties file holds and writes
 // them, except that the session's value, which may be hundreds of megabytes, can stay in the file
 // as it lies (mapped, never read into a string) until the session is written again; every write
-// of the file carries it over. Owned by the application object; message thread.
+// of the file carries it over. Every write replaces the file only while it is still the one this
+// program read or last wrote: another QuorStation's session written meanwhile is never written
+// over unseen. Owned by the application object; message thread.
 #pragma once
 
 #include "core/SessionSplit.h"
+#include "platform/PlainFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -22,8 +26,21 @@ public:
     /** The key the session is kept under. */
     static constexpr const char* sessionKey = "filterState";
 
+    /** Which file stands at the settings file's name (none: no file). */
+    using Identity = std::optional<platform::FileIdentity>;
+
+    /** How a write of the file ended. */
+    enum class Write
+    {
+        written,
+        failed,
+        /** Another program (another QuorStation) wrote the file after this one read or last wrote
+            it: the file was left as that one wrote it. */
+        anothersKept
+    };
+
     SettingsFile (const juce::File& fileToUse, int msBeforeSaving)
-        : PropertySet (false), file (fileToUse), saveDelay (msBeforeSaving)
+        : PropertySet (false), file (fileToUse), saveDelay (msBeforeSaving), known (platform::identityOf (fileToUse))
     {
     }
 
@@ -34,6 +51,7 @@ public:
     /** Reads every value the file holds, the session's too, as the framework's reader does. */
     void loadWhole()
     {
+        known = platform::identityOf (file);
         if (auto doc = juce::parseXMLIfTagMatches (file, "PROPERTIES"))
             takeValuesOf (*doc);
     }
@@ -77,14 +95,50 @@ public:
         return ! needsWriting || save();
     }
 
+    bool save() { return write() == Write::written; }
+
+    /** The file as this program last read or wrote it. */
+    Identity fileAsKnown() const
+    {
+        const juce::ScopedLock sl (getLock());
+        return known;
+    }
+
+    /** Whether another program wrote the file after this one read or last wrote it (a file gone
+        since is no other's session). */
+    bool writtenByAnother() const
+    {
+        const auto now = platform::identityOf (file);
+        return now.has_value() && now != fileAsKnown();
+    }
+
+    /** The file as it stands now is taken as known: the next write replaces it. */
+    void takeFileAsItStands()
+    {
+        const juce::ScopedLock sl (getLock());
+        known = platform::identityOf (file);
+    }
+
+    /** A write is made elsewhere (writeDocument), with every value: the save a change of a value
+        waits to make is not made meanwhile, which would put another file in place. */
+    void cancelTimedSave() { stopTimer(); }
+
+    /** A write made elsewhere (writeDocument) put this file in place. */
+    void fileWritten (const Identity& placed)
+    {
+        const juce::ScopedLock sl (getLock());
+        known = placed;
+    }
+
     /** Writes the file in the framework's form through a temporary file that replaces it only
-        once it is whole; the session that stayed in the file goes over as it lies. */
-    bool save()
+        once it is whole, and only while it is still the file this program knows; the session that
+        stayed in the file goes over as it lies. */
+    Write write()
     {
         const juce::ScopedLock sl (getLock());
         stopTimer();
         if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
-            return false;
+            return Write::failed;
 
         const bool carryOver = keepsSessionAsItLies();
         auto doc = documentOf (getAllProperties());
@@ -98,36 +152,43 @@ public:
             value->setAttribute ("val", place);
         }
 
-        bool written = false;
+        Identity placed;
+        Write written = Write::failed;
         if (! carryOver)
         {
-            written = doc->writeTo (file, {});
+            written = writeDocument (*doc, file, known, placed);
         }
         else
         {
             const auto text = doc->toString().toStdString();
             const auto at = text.rfind (place.toStdString());
             if (at == std::string::npos)
-                return false;
+                return Write::failed;
             const auto after = at + (std::size_t) place.length();
-            juce::TemporaryFile temporary (file);
+            written = writeThrough (file, [&] (juce::OutputStream& out)
             {
-                juce::FileOutputStream out (temporary.getFile());
-                if (! out.openedOk())
-                    return false;
-                out.write (text.data(), at);
-                out.write (sessionText.data(), sessionText.size());
-                out.write (text.data() + after, text.size() - after);
-                out.flush();
-                if (out.getStatus().failed())
-                    return false;
-            }
-            written = temporary.overwriteTargetFileWithTemporary();
+                return out.write (text.data(), at) && out.write (sessionText.data(), sessionText.size())
+                    && out.write (text.data() + after, text.size() - after);
+            }, known, placed);
         }
 
-        if (written)
+        if (written == Write::written)
+        {
             needsWriting = false;
+            known = placed;
+        }
         return written;
+    }
+
+    /** Writes a document into `target` as write() does, while the file there is `expected`;
+        `placed` says which file stands there after. Any thread. */
+    static Write writeDocument (const juce::XmlElement& doc, const juce::File& target, const Identity& expected, Identity& placed)
+    {
+        return writeThrough (target, [&doc] (juce::OutputStream& out)
+        {
+            doc.writeTo (out, {});
+            return true;
+        }, expected, placed);
     }
 
     /** The settings in the framework's form of its settings file: a value that is XML (the audio
@@ -161,6 +222,29 @@ protected:
 private:
     void timerCallback() override { saveIfNeeded(); }
 
+    /** Writes what `fill` writes into the framework's temporary file beside `target`, which takes
+        the target's place once whole, while the file there is `expected`. */
+    static Write writeThrough (const juce::File& target, const std::function<bool (juce::OutputStream&)>& fill,
+                               const Identity& expected, Identity& placed)
+    {
+        juce::TemporaryFile temporary (target);
+        {
+            juce::FileOutputStream out (temporary.getFile());
+            if (! out.openedOk() || ! fill (out))
+                return Write::failed;
+            out.flush();
+            if (out.getStatus().failed())
+                return Write::failed;
+        }
+        switch (platform::replaceIfUnchanged (temporary.getFile(), target, expected, placed))
+        {
+            case platform::Replacement::done:             return Write::written;
+            case platform::Replacement::changedMeanwhile: return Write::anothersKept;
+            case platform::Replacement::failed:           break;
+        }
+        return Write::failed;
+    }
+
     /** The values of a document in the framework's form, as its reader takes them. */
     void takeValuesOf (const juce::XmlElement& doc)
     {
@@ -177,6 +261,7 @@ private:
     const juce::File file;
     const int saveDelay;
     bool needsWriting = false;
+    Identity known;
     std::shared_ptr<const juce::MemoryMappedFile> sessionOnDisk;
     std::string_view sessionText;
 

@@ -64,4 +64,72 @@ left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
 quorstation_wait_end $bound
 [ "$(session_value quantizeGrid)" = 8 ] || fail "the whole write did not become the session (quantizeGrid $(session_value quantizeGrid))"
 echo "a whole write newer than the settings file became the session"
-echo "QuorStation: what an interrupted write leaves is cleared or used at the next start"
+
+#============================================================================== names alike
+# What only looks like a leftover, or like the note a quit leaves, is neither used, removed nor
+# read: one row of the table a start. Each puts one thing beside the settings file (the typed
+# session, older), starts the program and checks that the start showed its window, said nothing,
+# left the settings file as it was, and left the thing (and what a link names) or removed it.
+#   ROW              beside the settings file                                     after the start
+#   temp-link        a link named as the framework's temporary, to a whole, newer  kept, unused
+#                    settings file
+#   temp-not-base64  a whole, newer temporary whose song's text is no Base64      removed, unused
+#   temp-no-song     a whole, newer temporary whose song is cut short              removed, unused
+#   users-file       a file of the user's whose name starts as theirs do          kept
+#   probe-link       a link named as the probe of a failed write                   kept
+#   note-pipe        a pipe named as the note a quit leaves                        kept, unread
+#   note-zero        a link named as the note, to /dev/zero                        kept, unread
+cp "$work/session" "$work/newer.settings"
+python3 "$here/session_chunk.py" "$work/newer.settings" set quantizeGrid 8
+echo "the user's own notes" > "$work/users"
+# with_song FILE MAKE: FILE's session with its song's text s replaced by the Python expression MAKE.
+with_song() {
+    python3 - "$here" "$1" "$2" <<'SONG'
+import re, sys
+sys.path.insert(0, sys.argv[1])
+import session_chunk
+path, make = sys.argv[2], sys.argv[3]
+xml = session_chunk.settings_chunk_xml(open(path, encoding="utf-8").read())
+song = re.search(r' quorBlob="([^"]*)"', xml).group(1)
+assert song, "the session holds no song's text"
+data = xml.replace(song, eval(make, {"s": song}), 1).encode("utf-8")
+open(path + ".chunk", "wb").write(b"VC2!" + len(data).to_bytes(4, "little") + data + b"\0")
+SONG
+    python3 "$here/session_chunk.py" "$1" put "$1.chunk"
+    rm -f "$1.chunk"
+}
+for row in temp-link temp-not-base64 temp-no-song users-file probe-link note-pipe note-zero; do
+    cp "$work/session" "$settings"
+    touch -d '-10 minutes' "$settings"
+    before=$(md5sum < "$settings")
+    kept=yes
+    case $row in
+        temp-link)       thing=$folder/QuorStation_temp1a2b3c4d.settings; ln -s "$work/newer.settings" "$thing" ;;
+        temp-not-base64) thing=$folder/QuorStation_temp2b3c4d5e.settings; cp "$work/session" "$thing"
+                         with_song "$thing" '"*" * len(s)'; kept=no ;;
+        temp-no-song)    thing=$folder/QuorStation_temp3c4d5e6f.settings; cp "$work/session" "$thing"
+                         with_song "$thing" 's[: len(s) // 8 * 4]'; kept=no ;;
+        users-file)      thing=$folder/QuorStation_temp-my-notes.settings; cp "$work/users" "$thing" ;;
+        probe-link)      thing=$folder/.QuorStation.settings.probe; ln -s "$work/users" "$thing" ;;
+        note-pipe)       thing=$folder/QuorStation.settings.not-kept; mkfifo "$thing" ;;
+        note-zero)       thing=$folder/QuorStation.settings.not-kept; ln -s /dev/zero "$thing" ;;
+    esac
+    touch -h -d '-3 minutes' "$thing" "$work/newer.settings" "$work/users"
+    named=$(md5sum < "$work/newer.settings")$(md5sum < "$work/users")
+    : > "$work/app.log"
+    quorstation_start "$tool"
+    if [ $kept = yes ]; then
+        [ -e "$thing" ] || [ -L "$thing" ] || fail "$row: the start removed it"
+    else
+        [ ! -e "$thing" ] || fail "$row: the start left it"
+    fi
+    [ "$(md5sum < "$settings")" = "$before" ] || fail "$row: it took the settings file's place"
+    [ "$(md5sum < "$work/newer.settings")$(md5sum < "$work/users")" = "$named" ] || fail "$row: what its link names changed"
+    ! grep -q "QuorStation: " "$work/app.log" || fail "$row: a notice at the start: $(cat "$work/app.log")"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    [ "$(session_value quantizeGrid)" != 8 ] || fail "$row: the session became the newer file's"
+    rm -f "$thing"
+    echo "$row: left as it was, the session the settings file's"
+done
+echo "QuorStation: what an interrupted write leaves is cleared or used at the next start, and nothing else"

@@ -122,6 +122,13 @@ quorstation_sound_card() {
 pcm.card { type file slave.pcm "null" file "$work/card" format "raw" }
 pcm.!default { type plug slave { pcm "card" format S16_LE rate 48000 channels 2 } }
 EOF
+    quorstation_card_reader
+    trap 'kill $card_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# quorstation_card_reader: starts the reader of quorstation_sound_card's pipe ($card_pid); a script
+# that takes the card away stops it.
+quorstation_card_reader() {
     python3 - "$work/card" <<'EOF' &
 import os, sys, time
 card = os.open(sys.argv[1], os.O_RDWR)
@@ -136,7 +143,6 @@ while True:
         start, taken = time.monotonic(), 0    # nothing came for a while: keep time from now
 EOF
     card_pid=$!
-    trap 'kill $card_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 }
 
 # step TEXT: says which step of the session begins, with the seconds since it started.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The session when its file fails. First a home folder on a small filesystem that fills up: a note
-# typed and the window closed, the program must stay open and ask (the session cannot be written);
+# typed and the window closed, the program must stay open and ask (the session cannot be written),
+# writing nothing through a link of the user's named as its probe;
 # with room again the same close quits and keeps the note; a termination on the full disk ends the
 # program with the failure on its error stream. Then each kind of damaged session file (empty, cut
 # in half, a garbled chunk, a broken encoding, a folder in its place): the program starts with a new
@@ -44,6 +45,9 @@ if [ -n "${QUOR_PRIVATE_MOUNTS:-}" ]; then
     fill() { dd if=/dev/zero of="$HOME/filler" bs=4k 2>/dev/null || true; sync; }
 
     quorstation_start "$tool"
+    # A link of the user's where the probe of the failed write would go is never written through.
+    : > "$work/probe-target"
+    ln -s "$work/probe-target" "$(dirname "$settings")/.QuorStation.settings.probe"
     fill
     quorstation_keys "click:300,282 Escape z"
     "$tool" close QuorStation
@@ -55,6 +59,8 @@ if [ -n "${QUOR_PRIVATE_MOUNTS:-}" ]; then
     sleep 1
     kill -0 $app_pid 2>/dev/null || { echo "full disk: staying open quit the program"; exit 1; }
     [ "$(md5sum < "$settings")" = "$before" ] || { echo "full disk: the old session file changed"; exit 1; }
+    [ ! -s "$work/probe-target" ] || { echo "full disk: the failed write's probe was written through a link"; exit 1; }
+    rm "$(dirname "$settings")/.QuorStation.settings.probe"
 
     # With room again, the same close quits and keeps the typed note.
     rm -f "$HOME/filler"

@@ -3,7 +3,7 @@
    it as a PPM picture, asks it to close as a window manager would, asks for a new size as a user's
    drag of its frame does, drops a file on it as a file manager would (XDND), or types keys and
    clicks into it through the X server (those two built with -DWITH_XTEST and -lXtst); or waits
-   until a window manager runs. */
+   until a window manager runs, or counts the windows of a title. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -108,6 +108,25 @@ static Window findByName (Display* d, Window w, const char* name)
     {
         for (unsigned int i = 0; i < count && found == 0; ++i)
             found = findByName (d, children[i], name);
+        if (children != NULL)
+            XFree (children);
+    }
+    return found;
+}
+
+/* How many viewable windows have that title (a window's own children are not looked into). */
+static int countByName (Display* d, Window w, const char* name)
+{
+    if (hasTitle (d, w, name) && isViewable (d, w))
+        return 1;
+
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    int found = 0;
+    if (XQueryTree (d, w, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            found += countByName (d, children[i], name);
         if (children != NULL)
             XFree (children);
     }
@@ -667,7 +686,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|list|count TITLE|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
         return 2;
     }
 
@@ -684,6 +703,15 @@ int main (int argc, char** argv)
         XInternAtom (d, "WM_PROTOCOLS", False);
         XInternAtom (d, "WM_DELETE_WINDOW", False);
         XInternAtom (d, "WM_TAKE_FOCUS", False);
+        XCloseDisplay (d);
+        return 0;
+    }
+    /* "count TITLE": prints how many windows of that title show (two programs of one name). */
+    if (strcmp (command, "count") == 0 && argc == 3)
+    {
+        /* A window may go while the tree is walked. */
+        XSetErrorHandler (ignoreErrors);
+        printf ("%d\n", countByName (d, DefaultRootWindow (d), title));
         XCloseDisplay (d);
         return 0;
     }

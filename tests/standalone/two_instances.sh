@@ -1,0 +1,107 @@
+#!/bin/sh
+# Two QuorStations at once on one display share one settings file, and the one that quits last
+# never writes over the other's session unseen. Each round: the first program is started and a
+# note typed in it; the second is started while the first is open (both read the same session);
+# the first quits (a termination: its session now holds its note); then the second:
+# - with a note typed, its window closed: it stays open and asks; Return ("Stay open") leaves the
+#   first's session, and a second close answered "Replace it" writes its own;
+# - with a note typed, a termination (no one can answer): the first's session stays, the error
+#   stream says why, and the next start says what was not kept;
+# - with nothing changed, its window closed: it quits at once and leaves the first's session.
+# Usage: tests/standalone/two_instances.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
+set -eu
+
+build=${1:?build folder}
+shots=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/quorstation_session.sh"
+quorstation_prepare "$build" -DWITH_XTEST -lXtst
+quorstation_display
+tool=$work/xwindow_tool
+bound=60
+printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
+fail() { echo "$*"; [ -s "$work/app.log" ] && tail -n 5 "$work/app.log"; quorstation_keep_shots; exit 1; }
+
+# first_note: the note on the first row of the session's song.
+first_note() { python3 "$here/session_chunk.py" "$settings" cells 0 1 | cut -d' ' -f1 | cut -d, -f1; }
+
+# two_open KEY: the first program started and KEY typed on its first row; the second started while
+# it is open and shown; the first terminated, its session holding KEY's note. The second is then
+# the only window and $app_pid.
+two_open() {
+    quorstation_start "$tool"
+    quorstation_keys "click:300,282 Escape $1"
+    first=$app_pid
+    "$app" >> "$work/app.log" 2>&1 &
+    app_pid=$!
+    tries=0
+    until [ "$("$tool" count QuorStation)" = 2 ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "the second QuorStation showed no window within a minute"
+        kill -0 $app_pid 2>/dev/null || fail "the second QuorStation ended while starting"
+        sleep 0.2
+    done
+    kill -TERM $first
+    tries=0
+    while kill -0 $first 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le $((bound * 20)) ] || fail "the first QuorStation did not end"
+        sleep 0.05
+    done
+    wait $first || fail "the first QuorStation ended with a failure"
+    kept=$(first_note)
+    [ "$kept" = "$2" ] || fail "the first QuorStation's session holds note $kept, not $2"
+    # The second's window settles before keys go to it.
+    quorstation_keys "steady:0,40,920,600"
+}
+
+quorstation_first_run
+
+# Asked at the second's close: "Stay open" leaves the first's session, "Replace it" writes its own.
+two_open z 48
+before=$(md5sum < "$settings")
+quorstation_keys "click:300,282 Escape x"
+"$tool" close QuorStation
+sleep 3
+kill -0 $app_pid 2>/dev/null || fail "the second QuorStation quit without a word over the first's session (now note $(first_note))"
+quorstation_shot another-session-question
+quorstation_keys "Return"
+sleep 1
+kill -0 $app_pid 2>/dev/null || fail "staying open quit the program"
+[ "$(md5sum < "$settings")" = "$before" ] || fail "the first's session changed while the second stayed"
+"$tool" close QuorStation
+sleep 3
+kill -0 $app_pid 2>/dev/null || fail "the second close quit without asking"
+quorstation_keys "Tab Return"
+quorstation_wait_end $bound
+[ "$app_status" -eq 0 ] || fail "the second QuorStation ended with status $app_status"
+[ "$(first_note)" = 50 ] || fail "after \"Replace it\" the session holds note $(first_note), not the second's 50"
+echo "closed with the first's session newer: asked; stayed, then replaced it knowingly"
+
+# A termination of the second cannot ask: the first's session stays, and the next start says so.
+two_open c 52
+before=$(md5sum < "$settings")
+quorstation_keys "click:300,282 Escape v"
+: > "$work/app.log"
+kill -TERM $app_pid
+quorstation_wait_end $bound
+[ "$(md5sum < "$settings")" = "$before" ] || fail "a termination of the second wrote over the first's session (now note $(first_note))"
+grep -q "not kept in the session: another QuorStation" "$work/app.log" || fail "a termination of the second said nothing"
+: > "$work/app.log"
+quorstation_start "$tool"
+notice=$(grep -m1 "QuorStation: " "$work/app.log" || true)
+echo "$notice" | grep -q "could not be kept (another QuorStation" || fail "the next start said nothing of the second's session: $notice"
+"$tool" close QuorStation
+quorstation_wait_end $bound
+echo "a termination of the second kept the first's session; the next start said: $notice"
+
+# A second that changed nothing leaves the first's session without a question.
+two_open b 55
+before=$(md5sum < "$settings")
+"$tool" close QuorStation
+quorstation_wait_end $bound
+[ "$(md5sum < "$settings")" = "$before" ] || fail "a second that changed nothing wrote over the first's session"
+echo "a second that changed nothing quit at once and left the first's session"
+
+quorstation_keep_shots
+echo "QuorStation: two at once never write over each other's session unseen"

@@ -88,6 +88,9 @@ QuorNoteAudioProcessor::QuorNoteAudioProcessor()
     // Nor can any of them make a song that its file could not hold: it would open again as nothing.
     undoHistory.checkSong = [this]
     {
+        // A locked sequence keeps every pattern's rows, whichever panel or command would change them.
+        if (sequenceLocked && commands::changesPatternLengths (lengthsBeforeEdit, song))
+            return commands::lockedRowsRefusal();
         auto needs = formats::measureSongFile (song, "The song would have", {}, &documentMeasures);
         // A song that came in beyond its file (an older build wrote it) can still be edited down
         // to what its file holds: an edit that makes it no larger where it passes a limit goes
@@ -414,9 +417,15 @@ void QuorNoteAudioProcessor::newSong()
 }
 
 //============================================================================== The edit door
+void QuorNoteAudioProcessor::noteLengthsBeforeEdit()
+{
+    lengthsBeforeEdit = sequenceLocked ? commands::patternLengthsOf (song) : commands::PatternLengths();
+}
+
 bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command)
 {
     // The history tells the host of every step it records, undoes or redoes.
+    noteLengthsBeforeEdit();
     if (! undoHistory.perform (std::move (command)))
         return tellRefusal();
 
@@ -426,6 +435,7 @@ bool QuorNoteAudioProcessor::perform (std::unique_ptr<commands::Command> command
 
 bool QuorNoteAudioProcessor::performInRun (std::unique_ptr<commands::Command> command, const std::string& runName)
 {
+    noteLengthsBeforeEdit();
     if (! undoHistory.performInRun (std::move (command), runName))
         return tellRefusal();
 

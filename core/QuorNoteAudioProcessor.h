@@ -4,6 +4,7 @@
 
 #include "model/BackgroundRelease.h"
 #include "edits/EditDoor.h"
+#include "edits/PatternCommands.h"
 #include "core/LiveAudioBlock.h"
 #include "core/LiveNoteInput.h"
 #include "core/LiveNoteRing.h"
@@ -547,6 +548,10 @@ private:
     void restoreState (const char* bytes, int numBytes);
     /** Hands the history's reason for a refused edit to onEditRefused; false. */
     bool tellRefusal();
+    /** Notes each pattern's rows before an edit performs, while the sequence is locked: the door
+        then refuses an edit that changes them. */
+    void noteLengthsBeforeEdit();
+    commands::PatternLengths lengthsBeforeEdit;
     /** What the song as it stands needs of its file: the door refuses an edit that would take a
         song beyond its file, or a song already beyond it further. Measured when a song is
         installed and after every edit, undo and redo. */

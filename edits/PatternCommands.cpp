@@ -54,6 +54,36 @@ std::string tooManyRowsRefusal()
     return "A pattern can hold at most " + std::to_string (core::maxPatternRows) + " rows.";
 }
 
+std::string lockedRowsRefusal()
+{
+    return "The sequence is locked. Unlock it to change a pattern's rows.";
+}
+
+PatternLengths patternLengthsOf (const core::Song& song)
+{
+    PatternLengths lengths;
+    lengths.entries.reserve (song.patterns.size());
+    for (const auto& pattern : song.patterns)
+        lengths.entries.push_back ({ pattern.id, (std::int32_t) pattern.getNumRows(), pattern.playLength });
+    return lengths;
+}
+
+bool changesPatternLengths (const PatternLengths& before, const core::Song& song)
+{
+    // Most edits keep the patterns where they were: each is looked for at its own index first.
+    for (size_t i = 0; i < before.entries.size(); ++i)
+    {
+        const auto& entry = before.entries[i];
+        auto index = i < song.patterns.size() && song.patterns[i].id == entry.id ? (int) i : song.findPattern (entry.id);
+        if (index < 0)
+            continue;
+        const auto& pattern = song.patterns[(size_t) index];
+        if (pattern.getNumRows() != entry.rows || pattern.playLength != entry.playLength)
+            return true;
+    }
+    return false;
+}
+
 std::uint64_t getMemorySize (const std::vector<core::Pattern>& patterns)
 {
     std::uint64_t bytes = patterns.capacity() * sizeof (core::Pattern);

@@ -221,6 +221,27 @@ private:
 /** The message of a command refused because a pattern would grow past core::maxPatternRows. */
 std::string tooManyRowsRefusal();
 
+/** The message of an edit refused because the sequence is locked and it would change how many
+    rows a pattern has. */
+std::string lockedRowsRefusal();
+
+/** Each pattern's rows and play length as an edit found them, by the pattern's identity. */
+struct PatternLengths
+{
+    struct Entry
+    {
+        core::PatternId id;
+        std::int32_t rows = 0, playLength = 0;
+    };
+    std::vector<Entry> entries;
+};
+
+PatternLengths patternLengthsOf (const core::Song& song);
+
+/** Whether a pattern that `before` holds has other rows or another play length in `song` now.
+    Patterns added or taken away are no change to a pattern's rows. */
+bool changesPatternLengths (const PatternLengths& before, const core::Song& song);
+
 std::unique_ptr<SetPatternNameCommand> makeSetPatternNameCommand (core::Song& song, int pattern, std::string newName);
 
 /** The before state is moved in, the after state copied (it is usually the song's own). */

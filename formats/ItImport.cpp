@@ -415,9 +415,27 @@ bool makeItKeyboards (const ModuleByteReader& reader, std::uint64_t instrumentTa
     return true;
 }
 
+/** Whether the import reads audio for the sample whose header is at `p`: one flagged as present,
+    of some length, whose body the file holds (a compressed body decodes what follows its start,
+    a plain one must lie whole in the file). A download cut short leaves headers whose bodies lie
+    past the end: those samples stay empty, and no keyboard makes tuned copies of them. */
+bool itSampleBodyInFile (const ModuleByteReader& reader, std::uint64_t p)
+{
+    const int flags = reader.u8At (p + 18);
+    const std::uint64_t length = reader.u32LEAt (p + 48);
+    if ((flags & 1) == 0 || length == 0)
+        return false;
+
+    const std::uint64_t dataOffset = reader.u32LEAt (p + 72);
+    if ((flags & 8) != 0)
+        return dataOffset < reader.size;
+    const std::uint64_t bytes = (flags & 2) != 0 ? 2 * length : length;
+    return dataOffset != 0 && reader.fits (dataOffset, bytes);
+}
+
 /** What the headers alone say the song holds at the least: the patterns and their rows, and the
     instruments with the tuned copies and key regions their keyboards make of the samples whose
-    headers say they hold audio. Read before any sample or pattern body. */
+    bodies the file holds. Read before any sample or pattern body. */
 formats::SongCounts countItHeaders (const ModuleByteReader& reader, std::uint64_t instrumentTable, std::uint64_t sampleTable,
                                     std::uint64_t patternTable, int numInstruments, int numSamples, int numPatterns,
                                     bool instrumentMode)
@@ -433,8 +451,9 @@ formats::SongCounts countItHeaders (const ModuleByteReader& reader, std::uint64_
         const std::uint64_t p = reader.u32LEAt (sampleTable + 4 * (std::uint64_t) s);
         reader.restore (p, sampleHeaderBytes);
         sounds[(size_t) s] = p != 0 && reader.fits (p, sampleHeaderBytes) && hasTag (reader, p, "IMPS")
-                          && (reader.u8At (p + 18) & 1) != 0 && reader.u32LEAt (p + 48) != 0;
+                          && itSampleBodyInFile (reader, p);
     }
+    counts.moduleSamples = (std::uint64_t) numSamples;
 
     if (! instrumentMode)
     {
@@ -674,9 +693,10 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
         if ((flags & 4) != 0)
             ++stereoSamples;
 
-        const std::uint64_t length = reader.u32LEAt (p + 48);
-        if ((flags & 1) == 0 || length == 0)
+        // The counts that let the module in booked no audio for a body the file does not hold.
+        if (! itSampleBodyInFile (reader, p))
             continue;
+        const std::uint64_t length = reader.u32LEAt (p + 48);
 
         const std::uint64_t dataOffset = reader.u32LEAt (p + 72);
         const std::uint64_t loopBegin = reader.u32LEAt (p + 52), loopEnd = reader.u32LEAt (p + 56);

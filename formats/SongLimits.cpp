@@ -499,8 +499,9 @@ juce::String whySongFileCannotHoldAtLeast (const SongCounts& counts, const juce:
                          + counts.regions * (loadcost::region + least.region);
     if (structure <= limits.structureLimit())
         return {};
-    return subject + " " + counted (counts.instruments, "instrument", "instruments") + " of "
-         + counted (counts.samples, "sample", "samples") + beyondTheFile (file, toOpen (limits.structureLimit()));
+    return subject + " " + counted (counts.instruments, "instrument", "instruments") + ", "
+         + counted (counts.regions, "key region", "key regions") + " and "
+         + counted (counts.moduleSamples, "sample", "samples") + beyondTheFile (file, toOpen (limits.structureLimit()));
 }
 
 juce::String whySongFileCannotHold (const core::Song& song, const juce::String& subject, LoadBudget limits)

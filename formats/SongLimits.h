@@ -68,16 +68,21 @@ public:
 SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subject = "The song has", LoadBudget limits = {},
                                SongDocumentMeasures* kept = nullptr);
 
-/** What a module's headers say a song made of it holds at the least, before its bodies are read. */
+/** What a module's headers say a song made of it holds at the least, before its bodies are read:
+    its instruments with their samples (each tuning of a module's sample an instrument plays is one
+    of them) and key regions. `moduleSamples` is what the module itself holds, as its musician
+    knows it; it words a refusal and books nothing. */
 struct SongCounts
 {
     std::uint64_t patterns = 0, rows = 0, noteColumns = 1, instruments = 0, samples = 0, regions = 0;
+    std::uint64_t moduleSamples = 0;
 };
 
 /** Why no song of at least these counts would open again from its file, measured as
     measureSongFile measures (the writer's documents of the least such records, the records the
     reader books) but from the counts alone; empty when such a song might. `subject`: "The module
-    has". "The module has 4,000 instruments of 480,000 samples: more than a song file can hold (it
+    has". The sentence names what the module holds rather than the copies made of it: "The module
+    has 4,000 instruments, 480,000 key regions and 1 sample: more than a song file can hold (it
     would need more than 128 MB to open)." */
 juce::String whySongFileCannotHoldAtLeast (const SongCounts& counts, const juce::String& subject = "The module has",
                                            LoadBudget limits = {});

@@ -15,7 +15,7 @@ namespace shuffledkeys
 
 /** `instruments` instruments of 120 keys each naming sample 1 at a note of a shuffled order
     (fixed per instrument), one sample of `frames` 8-bit frames, one pattern of 64 empty rows. */
-inline ModuleFixtureBytes itWithShuffledKeyboards (int instruments, int frames = 1)
+inline ItModuleDesc shuffledKeyboardsDesc (int instruments, int frames = 1)
 {
     ItModuleDesc desc;
     desc.instrumentMode = true;
@@ -41,7 +41,12 @@ inline ModuleFixtureBytes itWithShuffledKeyboards (int instruments, int frames =
             std::swap (instrument.noteBytes[i], instrument.noteBytes[state % (i + 1)]);
         }
     }
-    return makeIt (desc);
+    return desc;
+}
+
+inline ModuleFixtureBytes itWithShuffledKeyboards (int instruments, int frames = 1)
+{
+    return makeIt (shuffledKeyboardsDesc (instruments, frames));
 }
 
 } // namespace shuffledkeys

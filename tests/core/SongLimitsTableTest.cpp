@@ -152,16 +152,10 @@ TEST (SongFileLimitsTable, AModuleBeyondTheSongFileIsRefusedFromItsHeaderCounts)
     const auto bytes = shuffledkeys::itWithShuffledKeyboards (4000);
     juce::String why;
     EXPECT_FALSE (importModuleData (bytes.b.data(), bytes.size(), ModuleFormat::it, &why).has_value());
-    EXPECT_TRUE (why.startsWith ("The module has 4,000 instruments of ")) << why;
-    EXPECT_TRUE (why.endsWith (" samples: more than a song file can hold (it would need more than 128 MB to open).")) << why;
-
-    // The counts alone decide it: nothing past the instruments' headers is needed.
-    const auto headers = (std::size_t) (192 + 1 + 4 * (4000 + 1 + 1) + 554 * 4000 + 80);
-    ASSERT_LT (headers, bytes.size());
-    std::vector<std::uint8_t> cut (bytes.b.begin(), bytes.b.begin() + (std::ptrdiff_t) headers);
-    juce::String cutWhy;
-    EXPECT_FALSE (importModuleData (cut.data(), cut.size(), ModuleFormat::it, &cutWhy).has_value());
-    EXPECT_EQ (cutWhy, why);
+    // It names what the module holds, not the tuned copies the song would make of its one sample.
+    EXPECT_TRUE (why.startsWith ("The module has 4,000 instruments, ")) << why;
+    EXPECT_TRUE (why.endsWith (" key regions and 1 sample: more than a song file can hold (it would need more than 128 MB to open)."))
+        << why;
 
     // The counts of a module that fits are never refused: the least of them is measured as the
     // writer writes it, below what the song made of them needs.
@@ -175,6 +169,54 @@ TEST (SongFileLimitsTable, AModuleBeyondTheSongFileIsRefusedFromItsHeaderCounts)
         counts.regions += instrument.regions.size();
     }
     EXPECT_EQ (formats::whySongFileCannotHoldAtLeast (counts), "");
+}
+
+TEST (SongFileLimitsTable, AModuleCutShortBooksNoCopiesOfTheBodiesItLacks)
+{
+    // 400 instruments whose shuffled keyboards play three samples (plain 8-bit, 16-bit and
+    // compressed), written in the tracker's order: headers, then the bodies, cut short in the first.
+    auto desc = shuffledkeys::shuffledKeyboardsDesc (400);
+    desc.samples[0].data.assign (64, 0x10);
+    auto wide = desc.samples[0];
+    wide.flags = 1 | 2;
+    wide.length = 32;
+    auto packed = desc.samples[0];
+    packed.flags = 1 | 8;
+    packed.length = 64;
+    desc.samples.push_back (wide);
+    desc.samples.push_back (packed);
+    for (auto& instrument : desc.instruments)
+        for (std::size_t key = 0; key < instrument.keyboard.size(); ++key)
+            instrument.keyboard[key] = (std::uint8_t) (1 + key % 3);
+    const auto whole = makeIt (desc);
+
+    // Whole, the module is more than a song file holds, and says so in what it holds.
+    juce::String why;
+    EXPECT_FALSE (importModuleData (whole.b.data(), whole.size(), ModuleFormat::it, &why).has_value());
+    EXPECT_TRUE (why.startsWith ("The module has 400 instruments, ")) << why;
+    EXPECT_TRUE (why.endsWith (" key regions and 3 samples: more than a song file can hold (it would need more than 128 MB to open)."))
+        << why;
+
+    // Cut inside the first body, no sample has audio: the song is its instruments and patterns.
+    const auto u32At = [&whole] (std::size_t at)
+    { return (std::size_t) (whole.b[at] | (whole.b[at + 1] << 8) | (whole.b[at + 2] << 16) | ((std::uint32_t) whole.b[at + 3] << 24)); };
+    const auto firstBody = u32At (u32At (192 + 1 + 4 * 400) + 72);   // the first sample header's data offset
+    ASSERT_LT (firstBody + 1, whole.size());
+    std::vector<std::uint8_t> cut (whole.b.begin(), whole.b.begin() + (std::ptrdiff_t) firstBody + 1);
+    juce::String cutWhy;
+    auto imported = importModuleData (cut.data(), cut.size(), ModuleFormat::it, &cutWhy);
+    ASSERT_TRUE (imported.has_value()) << cutWhy;
+    ASSERT_EQ (imported->song.instruments.size(), 400u);
+    for (const auto& instrument : imported->song.instruments)
+        EXPECT_TRUE (instrument.samples.empty());
+
+    juce::MemoryBlock file;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (imported->song, file, error)) << error;
+    formats::LoadBudget budget;
+    const auto reopened = formats::readSongFromMemory (file.getData(), file.getSize(), error, budget);
+    ASSERT_NE (reopened, nullptr) << error;
+    EXPECT_EQ (reopened->instruments.size(), 400u);
 }
 
 TEST (SongFileLimitsTable, WhatTheDoorKeepsOfEarlierMeasuresGivesWhatAFreshMeasureGives)

@@ -52,7 +52,7 @@ public:
             c.param = 0x90;
         }
         top.setRecordQuantize (4);
-        top.showClipboardStatus ("Copied", 1);
+        top.showClipboardStatus ("Copied", 1, ClipboardExtent::pattern);
         inside (top).statusTime = 50000u - 300u;
         pattern.bookmarks[juce::jmin (4, rows - 1)] = "Chorus";
         inside (top).hoverBookmarkRow = juce::jmin (4, rows - 1);

@@ -94,6 +94,34 @@ TEST (StatusReadout, PillFadeQuantizeAndScopeWords)
     EXPECT_TRUE (statusScopeWord (7).isEmpty());
 }
 
+TEST (StatusReadout, ClipboardMessagesNameTheExtentAndTheScope)
+{
+    // Three tracks: one lane at column 0, three lanes at 1..3 of which two are shown, one at 4.
+    const std::vector<TrackColumns> tracks { { 0, 1 }, { 1, 2 }, { 4, 1 } };
+    struct Case { int firstRow, lastRow, firstColumn, lastColumn; ClipboardExtent extent; };
+    for (const auto& c : { Case { 5, 5, 2, 2, ClipboardExtent::cell },
+                           Case { 0, 0, 0, 0, ClipboardExtent::cell },
+                           Case { 0, 3, 0, 0, ClipboardExtent::block },
+                           Case { 0, 15, 0, 0, ClipboardExtent::track },
+                           Case { 0, 15, 1, 2, ClipboardExtent::track },    // the shown lanes
+                           Case { 0, 15, 1, 3, ClipboardExtent::track },    // and the hidden one
+                           Case { 0, 15, 1, 1, ClipboardExtent::block },    // one of two shown lanes
+                           Case { 0, 15, 0, 2, ClipboardExtent::block },    // two tracks
+                           Case { 0, 15, 0, 4, ClipboardExtent::pattern },
+                           Case { 1, 15, 0, 4, ClipboardExtent::block },
+                           Case { 0, 14, 0, 4, ClipboardExtent::block } })
+        EXPECT_EQ (clipboardExtentOf (c.firstRow, c.lastRow, c.firstColumn, c.lastColumn, 16, tracks), c.extent)
+            << c.firstRow << ".." << c.lastRow << " x " << c.firstColumn << ".." << c.lastColumn;
+
+    struct Word { int scope; ClipboardExtent extent; const char* word; };
+    for (const auto& c : { Word { 0, ClipboardExtent::cell, "cell" }, Word { 1, ClipboardExtent::cell, "note" },
+                           Word { 2, ClipboardExtent::cell, "volume" }, Word { 3, ClipboardExtent::cell, "FX" },
+                           Word { 0, ClipboardExtent::block, "block" }, Word { 0, ClipboardExtent::track, "track" },
+                           Word { 0, ClipboardExtent::pattern, "pattern" }, Word { 1, ClipboardExtent::pattern, "pattern notes" },
+                           Word { 2, ClipboardExtent::block, "block volumes" }, Word { 3, ClipboardExtent::track, "track FX" } })
+        EXPECT_EQ (clipboardStatusWord (c.scope, c.extent), c.word);
+}
+
 TEST (StatusReadout, ChordBubblePlaces)
 {
     const int l = 11, height = 400;

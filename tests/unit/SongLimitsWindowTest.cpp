@@ -14,7 +14,7 @@ using testing_support::EditorHarness;
 
 namespace
 {
-const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys ctrlHeld (juce::ModifierKeys::ctrlModifier);
 
 /** An IT of 64 patterns of 64 rows across all 64 channels. */
 ModuleFixtureBytes sixtyFourChannels()
@@ -32,7 +32,7 @@ ModuleFixtureBytes sixtyFourChannels()
 void runFromPalette (EditorHarness& h, const std::string& command)
 {
     auto& e = *h.editor;
-    h.pressKey (juce::KeyPress ('p', ctrl, 0));
+    h.pressKey (juce::KeyPress ('p', ctrlHeld, 0));
     ASSERT_TRUE (h.pumpUntil ([&e] { return e.dialogHost().commandPalette().get() != nullptr
                                             && e.dialogHost().commandPalette().get()->hasKeyboardFocus (true); }));
     for (const char c : command)

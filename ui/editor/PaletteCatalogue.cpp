@@ -6,6 +6,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/RecentSongs.h"
 #include "core/StateKeys.h"
+#include "edits/PatternCommands.h"
 #include "ui/look/MonoButtonLnf.h"
 #include "ui/sampler/LoopPoints.h"
 
@@ -296,7 +297,7 @@ void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
             if (actions.sequenceStrip() == nullptr)
                 return std::string ("There is no sequence to arrange.");
             if (! unlocked())
-                return std::string ("The sequence is locked. Unlock it to change a pattern's rows.");
+                return commands::lockedRowsRefusal();
             if (slotPattern() < 0)
                 return std::string ("The current sequence slot holds no pattern.");
             return limit;
@@ -307,25 +308,29 @@ void PaletteCatalogue::registerArrangementCommands (CatalogueBuilder& b)
     // run doubles again until memory runs out.
     b.addCommandWithPredicate ("Double the grid", "Twice the grid, same timing: every pattern's rows x2 and LPB x2.", "Arrange",
                                { "lpb", "resolution", "grid", "finer", "double" },
-                               [this, lpb]
+                               [this, lpb, unlocked]
                                {
                                    const auto& patterns = processor.getSong().patterns;
-                                   return actions.sequenceStrip() != nullptr && lpb() <= 128
+                                   return unlocked() && lpb() <= 128
                                        && std::all_of (patterns.begin(), patterns.end(),
                                                        [] (const core::Pattern& p) { return p.canDoubleRows(); });
                                },
                                [this] { if (actions.sequenceStrip() != nullptr) actions.sequenceStrip()->confirmHalveGrid (true); });
-    b.explainUnavailable ([this, lpb]
+    b.explainUnavailable ([this, lpb, unlocked]
     {
+        if (actions.sequenceStrip() != nullptr && ! unlocked())
+            return commands::lockedRowsRefusal();
         return lpb() > 128 ? std::string ("Lines per beat is already " + std::to_string (lpb()) + ": it can't double again.")
                            : std::string ("A pattern would grow past the most rows a pattern can have.");
     });
     b.addCommandWithPredicate ("Halve the grid", "Coarser grid, same timing: every pattern's rows /2 and LPB /2.", "Arrange",
                                { "lpb", "resolution", "grid", "coarser", "halve" },
-                               [this, lpb] { return actions.sequenceStrip() != nullptr && lpb() >= 2 && lpb() % 2 == 0; },
+                               [lpb, unlocked] { return unlocked() && lpb() >= 2 && lpb() % 2 == 0; },
                                [this] { if (actions.sequenceStrip() != nullptr) actions.sequenceStrip()->confirmHalveGrid (false); });
-    b.explainUnavailable ([lpb]
+    b.explainUnavailable ([this, lpb, unlocked]
     {
+        if (actions.sequenceStrip() != nullptr && ! unlocked())
+            return commands::lockedRowsRefusal();
         return "Lines per beat is " + std::to_string (lpb()) + ": halving the grid needs an even number.";
     });
     b.addCommandWithPredicate ("Expand pattern rows (x2)", "Double the current pattern's rows; every note keeps its place.", "Arrange",

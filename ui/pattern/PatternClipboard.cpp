@@ -103,6 +103,19 @@ PatternEditor::Block PatternEditor::getTargetBlock (core::PatternId aimed, int r
     return block;
 }
 
+ClipboardExtent PatternEditor::extentOf (core::PatternId aimed, const Block& block) const
+{
+    const auto* pattern = findPatternById (aimed);
+    if (pattern == nullptr)
+        return ClipboardExtent::block;
+
+    std::vector<TrackColumns> tracks;
+    for (int t = 0; t < (int) song.tracks.size(); ++t)
+        tracks.push_back ({ song.getFirstColumnOfTrack (t), getVisibleLaneCount (t) });
+    const int rows = juce::jmin (pattern->getPlayLength(), pattern->getNumRows());
+    return clipboardExtentOf (block.firstRow, block.lastRow, block.firstColumn, block.lastColumn, rows, tracks);
+}
+
 std::vector<core::PatternRow> PatternEditor::readBlock (core::PatternId aimed, const Block& block) const
 {
     std::vector<core::PatternRow> cells;
@@ -221,7 +234,7 @@ void PatternEditor::copySelectionWithScope (core::PatternId aimed, int scope)
     clipboardScope = juce::jlimit (0, 3, scope);
     setScopeFlash (cursorRow, cursorTrack, clipboardScope);
     repaint();
-    showClipboardStatus ("Copied", clipboardScope);
+    showClipboardStatus ("Copied", clipboardScope, extentOf (aimed, block));
 }
 
 void PatternEditor::cutSelection (core::PatternId aimed)
@@ -236,7 +249,7 @@ void PatternEditor::cutSelection (core::PatternId aimed)
                  "Cut");
     clearSelectionAnchor();
     repaint();
-    showClipboardStatus ("Cut", 0);
+    showClipboardStatus ("Cut", 0, extentOf (aimed, block));
 }
 
 void PatternEditor::cutSelectionWithScope (core::PatternId aimed, int scope)
@@ -258,7 +271,7 @@ void PatternEditor::cutSelectionWithScope (core::PatternId aimed, int scope)
             resetScope (cell, scope);
     commitBlock (aimed, block, std::move (cells), "Cut");
     repaint();
-    showClipboardStatus ("Cut", scope);
+    showClipboardStatus ("Cut", scope, extentOf (aimed, block));
 }
 
 void PatternEditor::pasteAtCursor (core::PatternId aimed)
@@ -292,7 +305,7 @@ void PatternEditor::pasteAtCursor (core::PatternId aimed)
     keepCursorInShownColumns();
     scrollToCursor();
     repaint();
-    showClipboardStatus ("Pasted", clipboardScope);
+    showClipboardStatus ("Pasted", clipboardScope, extentOf (aimed, block));
 }
 
 void PatternEditor::pasteWithScope (core::PatternId aimed, int scope)
@@ -331,7 +344,7 @@ void PatternEditor::clearSelection (core::PatternId aimed, int scope)
     commitBlock (aimed, block, std::move (cells), "Clear");
     setScopeFlash (cursorRow, cursorTrack, scope);
     repaint();
-    showClipboardStatus ("Cleared", scope);
+    showClipboardStatus ("Cleared", scope, extentOf (aimed, block));
 }
 
 //============================================================================== Volumes and effects of a block

@@ -285,14 +285,22 @@ void PatternEditor::showStatus (const juce::String& text)
     wakeTick();
 }
 
-void PatternEditor::showClipboardStatus (const juce::String& text, int scope)
+void PatternEditor::showClipboardStatus (const juce::String& text, int scope, ClipboardExtent extent)
 {
     statusText = text;
     statusScope = scope;
+    statusExtent = extent;
     statusIsPlain = false;
     statusTime = stampNow();
     repaintStatusStrip();
     wakeTick();
+}
+
+juce::String PatternEditor::getStatusMessage() const
+{
+    if (statusTime == 0)
+        return {};
+    return statusIsPlain ? statusText : statusText + ": " + clipboardStatusWord (statusScope, statusExtent);
 }
 
 void PatternEditor::flashTrackHeader (int track)

@@ -9,6 +9,7 @@
 #include "ui/look/WheelSteps.h"
 #include "ui/pattern/EffectVocabulary.h"
 #include "ui/pattern/GridPaintCache.h"
+#include "ui/pattern/PatternStatusStrip.h"
 #include "ui/pattern/TrackHeaderBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -183,7 +184,12 @@ public:
     void undo();
     void redo();
     void showStatus (const juce::String& text);
-    void showClipboardStatus (const juce::String& text, int scope);
+    /** A clipboard message: the text, and what it took or wrote (`extent`) of which part of
+        the cells (`scope`), as the strip names them after it. */
+    void showClipboardStatus (const juce::String& text, int scope, ClipboardExtent extent = ClipboardExtent::cell);
+    /** The message the status strip shows as it reads ("Copied: pattern", "Nothing to paste"),
+        empty when it shows none. */
+    juce::String getStatusMessage() const;
     void flashTrackHeader (int track);
     void advanceByEditStep();
 
@@ -631,6 +637,7 @@ private:
     std::uint32_t statusTime = 0;
     bool statusIsPlain = true;
     int statusScope = 0;
+    ClipboardExtent statusExtent = ClipboardExtent::cell;
 
     //============================================================================== Keys, chords, live record
     std::unordered_map<int, HeldNoteKey> heldNoteKeys;
@@ -772,6 +779,8 @@ private:
     struct Block { int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1; bool isEmpty() const noexcept { return lastRow < firstRow || lastColumn < firstColumn; } };
     /** The selection block (or the cursor cell), clipped to the pattern's stored rows and the song's columns. */
     Block getClippedBlock (core::PatternId pattern) const;
+    /** How much of the pattern the block is, as a clipboard message names it. */
+    ClipboardExtent extentOf (core::PatternId pattern, const Block&) const;
     /** The target cells of an effect or volume write: the selection, else the given row at the cursor lane. */
     Block getTargetBlock (core::PatternId pattern, int row, int track) const;
     std::vector<core::PatternRow> readBlock (core::PatternId pattern, const Block&) const;

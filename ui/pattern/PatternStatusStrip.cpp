@@ -8,6 +8,8 @@
 #include "ui/pattern/GridText.h"
 #include "ui/pattern/PatternEditor.h"
 
+#include <algorithm>
+
 using namespace quornote;
 
 namespace
@@ -70,6 +72,41 @@ juce::String statusScopeWord (int scope)
         case 2: return "volume";
         case 3: return "FX";
         default: return {};
+    }
+}
+
+ClipboardExtent clipboardExtentOf (int firstRow, int lastRow, int firstColumn, int lastColumn, int rows,
+                                   const std::vector<TrackColumns>& tracks)
+{
+    if (firstRow == lastRow && firstColumn == lastColumn)
+        return ClipboardExtent::cell;
+    if (tracks.empty() || firstRow > 0 || lastRow < rows - 1)
+        return ClipboardExtent::block;
+
+    const auto lastShown = [] (const TrackColumns& track) { return track.first + std::max (track.shownLanes, 1) - 1; };
+    if (firstColumn <= tracks.front().first && lastColumn >= lastShown (tracks.back()))
+        return ClipboardExtent::pattern;
+    for (size_t t = 0; t < tracks.size(); ++t)
+    {
+        const bool beforeNext = t + 1 == tracks.size() || lastColumn < tracks[t + 1].first;
+        if (firstColumn == tracks[t].first && lastColumn >= lastShown (tracks[t]) && beforeNext)
+            return ClipboardExtent::track;
+    }
+    return ClipboardExtent::block;
+}
+
+juce::String clipboardStatusWord (int scope, ClipboardExtent extent)
+{
+    if (extent == ClipboardExtent::cell)
+        return statusScopeWord (scope);
+
+    const juce::String taken = extent == ClipboardExtent::pattern ? "pattern" : extent == ClipboardExtent::track ? "track" : "block";
+    switch (scope)
+    {
+        case 1: return taken + " notes";
+        case 2: return taken + " volumes";
+        case 3: return taken + " FX";
+        default: return taken;
     }
 }
 
@@ -162,7 +199,7 @@ void PatternEditor::paintStatusPill (juce::Graphics& g)
     const int y0 = height - statusHeight;
     const auto k = findColour (statusIsPlain ? (int) QuorColourId::text : statusScopeColourId (statusScope));
     const auto first = statusIsPlain ? statusText : statusText + ":";
-    const auto word = statusIsPlain ? juce::String() : statusScopeWord (statusScope);
+    const auto word = statusIsPlain ? juce::String() : clipboardStatusWord (statusScope, statusExtent);
     const int p = juce::roundToInt (measureGlyphWidth (gridFont, first));
     const int q = juce::roundToInt (measureGlyphWidth (gridFont, word));
 

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <vector>
 
 /** The strip's reading of the effect under the cursor. */
 struct EffectReadout
@@ -31,6 +32,24 @@ juce::String quantizeBoxText (int recordQuantize);
 /** The word a clipboard message names its scope with, and the colour id it is drawn in. */
 juce::String statusScopeWord (int scope);
 int statusScopeColourId (int scope) noexcept;
+
+/** How much of a pattern a clipboard operation took or wrote. */
+enum class ClipboardExtent { cell, block, track, pattern };
+
+/** Where a track's lanes lie in a pattern's rows: its first note column and how many of its lanes
+    are shown (a block that reaches the last shown lane takes the whole track). */
+struct TrackColumns { int first = 0, shownLanes = 1; };
+
+/** The extent of the block of rows firstRow..lastRow and note columns firstColumn..lastColumn in a
+    pattern that plays `rows` rows, its tracks' columns given in order: one cell, every row of one
+    track or of all of them (a whole pattern), else a block. */
+ClipboardExtent clipboardExtentOf (int firstRow, int lastRow, int firstColumn, int lastColumn, int rows,
+                                   const std::vector<TrackColumns>& tracks);
+
+/** The word a clipboard message ends with: what it took, and of a scope other than whole cells,
+    which part of them. A single cell keeps its scope's word ("cell", "note", "volume", "FX");
+    more names the extent: "block", "track", "pattern", "track notes", "pattern FX". */
+juce::String clipboardStatusWord (int scope, ClipboardExtent extent);
 
 /** Text width as the union of the glyph boxes. */
 float measureGlyphWidth (const juce::Font& font, const juce::String& text);

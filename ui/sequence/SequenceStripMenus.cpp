@@ -98,6 +98,14 @@ bool QuorNoteSequenceStrip::canDoubleEveryPattern() const
 
 void QuorNoteSequenceStrip::confirmHalveGrid (bool doubleGrid)
 {
+    // The door would refuse it: no question is asked first.
+    if (sequenceLocked)
+    {
+        if (onLockedRefusal)
+            onLockedRefusal (commands::lockedRowsRefusal());
+        return;
+    }
+
     if (doubleGrid)
     {
         if (door.performBuilt ([&] (core::Song& edited) { return std::make_unique<commands::SongResolutionCommand> (edited, false); }))

@@ -288,8 +288,10 @@ void EditorFileRules::openSongNow (const juce::File& file)
         // The snapshot the audio thread renders is built here too: installing copies nothing.
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        // A file that lacked entries does not hold the song as it now stands in memory.
-        const auto readStamp = whatWasMissing.isEmpty() && core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        // The file stands for the song even when it lacks entries, as for the session's song: a
+        // session names it instead of carrying the song written anew, its samples silent without
+        // a word, and each start that reads it names what it lacks again.
+        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
         return [this, song, file, stateAtStart, changedAtStart, readStamp, whatWasMissing]
         {
             installOpenedSong (song, file, readStamp, stateAtStart, changedAtStart, whatWasMissing);

@@ -1011,10 +1011,25 @@ juce::File sessionSongFile (const juce::String& path)
     return file.hasFileExtension ("quor") && file.existsAsFile() ? file : juce::File();
 }
 
-/** Whether a song holds anything a new song does not: work that would be lost with it. */
+/** Whether a song holds anything a new song does not: work that would be lost with it. The new
+    song is taken as a song file gives it back, so that what the file does not keep of it is no
+    work; the loop flags are the player's, set on every song put in place. */
 bool holdsWork (const core::Song& song)
 {
-    static const auto blank = makeDefaultSong();
+    static const auto readBack = []
+    {
+        auto made = makeDefaultSong();
+        juce::MemoryBlock bytes;
+        juce::String error;
+        if (formats::writeSongToMemory (made, bytes, error))
+            if (auto read = formats::readSongFromMemory (bytes.getData(), bytes.getSize(), error))
+                return std::move (*read);
+        return made;
+    }();
+    auto blank = readBack;
+    blank.loopPattern = song.loopPattern;
+    blank.loopSequence = song.loopSequence;
+    blank.loopWholeSong = song.loopWholeSong;
     return ! (song == blank);
 }
 } // namespace

@@ -325,7 +325,7 @@ public:
             std::cerr << "QuorStation: " << problem << std::endl;
             if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
                 if (auto* editor = content->getQuorEditor())
-                    editor->setStatusMessage (problem);
+                    editor->showStartNotice (problem);
         }
     }
 

@@ -354,12 +354,13 @@ std::shared_ptr<core::StateChunkWrite> QuorNoteAudioProcessor::prepareStateChunk
     const bool saved = ! isSongChangedSinceSaved();
 
     // QuorStation's own session names the song's file while that file holds the song as it
-    // stands, and the file a restored session named while the song it left in place is untouched:
-    // quitting and starting again cost what changed, not the size of the song.
+    // stands, and the file a restored session named while its song has not come in: until then
+    // that song is the session's, whatever stands in for it (QuorStation keeps work done on the
+    // stand-in apart). Quitting and starting again cost what changed, not the size of the song.
     juce::File inFile;
     if (isStandalone())
     {
-        if (pendingSessionSong.has_value() && pendingSessionSong->version == now)
+        if (pendingSessionSong.has_value() && pendingSessionSong->version.identity == now.identity)
             inFile = pendingSessionSong->file;
         else if (saved && songFile != juce::File() && keptSong.holds (now) && keptSong.hasFile()
                  && keptSong.file == formats::writeDestinationOf (songFile) && keptSong.fileUnchanged())
@@ -1095,6 +1096,17 @@ bool QuorNoteAudioProcessor::isSessionSongAwaited() const
 bool QuorNoteAudioProcessor::isSessionSongAwaitedUntouched() const
 {
     return awaitedSongBytes.has_value() && awaitedSongBytes->version == getSongVersion();
+}
+
+bool QuorNoteAudioProcessor::isSessionSongToCome() const
+{
+    return isSessionSongAwaited()
+           || (pendingSessionSong.has_value() && pendingSessionSong->version.identity == songIdentity);
+}
+
+bool QuorNoteAudioProcessor::isSessionSongToComeInNoFile() const
+{
+    return isSessionSongAwaited();
 }
 
 bool QuorNoteAudioProcessor::installSessionSongBytes (engine::ReadySong&& read, std::shared_ptr<const juce::MemoryBlock> bytes,

@@ -357,12 +357,13 @@ std::shared_ptr<core::StateChunkWrite> QuorNoteAudioProcessor::prepareStateChunk
     const bool saved = ! isSongChangedSinceSaved();
 
     // QuorStation's own session names the song's file while that file holds the song as it
-    // stands, and the file a restored session named while the song it left in place is untouched:
-    // quitting and starting again cost what changed, not the size of the song.
+    // stands, and the file a restored session named while its song has not come in: until then
+    // that song is the session's, whatever stands in for it (QuorStation keeps work done on the
+    // stand-in apart). Quitting and starting again cost what changed, not the size of the song.
     juce::File inFile;
     if (isStandalone())
     {
-        if (pendingSessionSong.has_value() && pendingSessionSong->version == now)
+        if (pendingSessionSong.has_value() && pendingSessionSong->version.identity == now.identity)
             inFile = pendingSessionSong->file;
         else if (saved && songFile != juce::File() && keptSong.holds (now) && keptSong.hasFile()
                  && keptSong.file == formats::writeDestinationOf (songFile) && keptSong.fileUnchanged())
@@ -1021,10 +1022,25 @@ juce::File sessionSongFile (const juce::String& path)
     return file.hasFileExtension ("quor") && file.existsAsFile() ? file : juce::File();
 }
 
-/** Whether a song holds anything a new song does not: work that would be lost with it. */
+/** Whether a song holds anything a new song does not: work that would be lost with it. The new
+    song is taken as a song file gives it back, so that what the file does not keep of it is no
+    work; the loop flags are the player's, set on every song put in place. */
 bool holdsWork (const core::Song& song)
 {
-    static const auto blank = makeDefaultSong();
+    static const auto readBack = []
+    {
+        auto made = makeDefaultSong();
+        juce::MemoryBlock bytes;
+        juce::String error;
+        if (formats::writeSongToMemory (made, bytes, error))
+            if (auto read = formats::readSongFromMemory (bytes.getData(), bytes.getSize(), error))
+                return std::move (*read);
+        return made;
+    }();
+    auto blank = readBack;
+    blank.loopPattern = song.loopPattern;
+    blank.loopSequence = song.loopSequence;
+    blank.loopWholeSong = song.loopWholeSong;
     return ! (song == blank);
 }
 } // namespace
@@ -1090,6 +1106,17 @@ bool QuorNoteAudioProcessor::isSessionSongAwaited() const
 bool QuorNoteAudioProcessor::isSessionSongAwaitedUntouched() const
 {
     return awaitedSongBytes.has_value() && awaitedSongBytes->version == getSongVersion();
+}
+
+bool QuorNoteAudioProcessor::isSessionSongToCome() const
+{
+    return isSessionSongAwaited()
+           || (pendingSessionSong.has_value() && pendingSessionSong->version.identity == songIdentity);
+}
+
+bool QuorNoteAudioProcessor::isSessionSongToComeInNoFile() const
+{
+    return isSessionSongAwaited();
 }
 
 bool QuorNoteAudioProcessor::installSessionSongBytes (engine::ReadySong&& read, std::shared_ptr<const juce::MemoryBlock> bytes,

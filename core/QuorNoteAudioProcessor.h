@@ -211,6 +211,15 @@ public:
     /** Whether it is still to come in and the song shown in its place is untouched: the session
         as it is kept still holds everything there is. */
     bool isSessionSongAwaitedUntouched() const;
+    /** Whether QuorStation's session song has not come in yet, by either way (its bytes read from
+        the settings file, or the file it names): no other song was put in place since, whether its
+        read still runs, was cancelled or was declined. Until it comes in, that song is the one the
+        session keeps: the song shown in its place stands in for it, and a quit leaves the session
+        as the settings file holds it. */
+    bool isSessionSongToCome() const;
+    /** Whether the session's song still to come is kept in no song file (the session carries its
+        bytes): replacing it loses it. */
+    bool isSessionSongToComeInNoFile() const;
     /** Installs the awaited session's song, read from `bytes` (kept for the next write, with their
         `fingerprint`), as the session marked it: saved in its file or holding unsaved work. False
         when it is no longer awaited or memory ran out (saying so in `error`). */

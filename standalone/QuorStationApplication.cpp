@@ -11,6 +11,7 @@
 #include "formats/SongLimits.h"
 #include "core/SessionFileCheck.h"
 #include "core/SessionSplit.h"
+#include "core/RecentSongs.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"
 #include "standalone/SettingsFile.h"
@@ -378,7 +379,7 @@ public:
             std::cerr << "QuorStation: " << problem << std::endl;
             if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
                 if (auto* editor = content->getQuorEditor())
-                    editor->setStatusMessage (problem);
+                    editor->showStartNotice (problem);
         }
     }
 
@@ -388,6 +389,8 @@ public:
         // first, so the session is written here (again, with what the holder adds as it goes),
         // unless the quit wrote it already and nothing changed since.
         const bool workOnlyHere = holdsWorkOnlyHere();
+        if (const auto failure = keepWorkBesideSession(); failure.isNotEmpty())
+            reportOnErrorStream (failure);
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
             // A song the session cannot hold never takes the earlier session's place.
@@ -527,6 +530,14 @@ private:
 
         // What is still being read would come in after the session was written.
         editor->stopReadsForQuit();
+
+        // Work done on a song standing in for the session's, which has not come in, is kept apart.
+        if (const auto failure = keepWorkBesideSession(); failure.isNotEmpty())
+        {
+            quitting = false;
+            finishQuit (failure, quitMayAsk);
+            return;
+        }
 
         // Another QuorStation's session written since this one read the file is not written over
         // unseen.
@@ -759,11 +770,12 @@ private:
     }
 
     /** Why the session cannot hold the song as it stands (the song file's own rule: the session
-        keeps the song file), or empty when it can. */
+        keeps the song file), or empty when it can. A song standing in for the session's, which has
+        not come in, is never the session's. */
     juce::String whySessionCannotHoldSong() const
     {
         auto* processor = getQuorProcessor();
-        if (processor == nullptr)
+        if (processor == nullptr || processor->isSessionSongToCome())
             return {};
         return formats::whySongFileCannotHold (processor->getSong(), "The song has", sessionSongLimits());
     }
@@ -808,6 +820,41 @@ private:
             std::cerr << "QuorStation: the song was not kept in the session: " << sentence << "." << std::endl;
         notKeptNoteFile().replaceWithText ("The song of the last session could not be kept (" + sentence
                                            + "); QuorStation restored the session before it.");
+    }
+
+    /** While the session's song has not come in, the session keeps that song, and the song shown
+        in its place only stands in for it: work done on the stand-in (notes typed before the
+        session's song came in, or kept in its place by a Cancel of the question its arrival asked)
+        goes into a song file of its own beside the settings file, which the next start names and
+        the recent songs list. Nothing is lost and no one need be asked, not even at a termination.
+        Why it could not be kept, or empty (also when there was nothing to keep). */
+    juce::String keepWorkBesideSession()
+    {
+        auto* processor = getQuorProcessor();
+        if (processor == nullptr || ! processor->isSessionSongToCome() || ! processor->isSongChangedSinceSaved()
+            || keptBesideSession == processor->getSongVersion())
+            return {};
+
+        const auto settings = appProperties.getStorageParameters().getDefaultFile();
+        const auto file = settings.getSiblingFile ("Song of " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S")
+                                                   + " beside the session.quor").getNonexistentSibling (false);
+        juce::String error;
+        try
+        {
+            if (settings.getParentDirectory().createDirectory().wasOk() && processor->prepareSongWrite()->writeTo (file, error))
+            {
+                keptBesideSession = processor->getSongVersion();
+                core::addRecentSong (file);
+                notKeptNoteFile().replaceWithText ("The song changed while the last session's song came in is kept as "
+                                                   + file.getFullPathName() + ".");
+                return {};
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            error = "not enough memory";
+        }
+        return "the song changed while the last session's song came in could not be kept beside it (" + error + ")";
     }
 
     /** The note a quit that kept the earlier session leaves for the next start, beside the settings file. */
@@ -1104,15 +1151,17 @@ private:
     }
 
     /** Whether the settings file's session holds the session as it stands: its song is the one it
-        brought in or last wrote, untouched, and so are the settings beside it; or its song has not
-        come in yet and the song shown in its place is untouched (the session is kept as it lies,
-        so that a Cancel of its read never loses it). */
+        brought in or last wrote, untouched, and so are the settings beside it; or its song, which
+        the file carries, has not come in yet (the session is kept as it lies, so that a Cancel of
+        its read, a quit or a signal before it is in never loses it). */
     bool sessionAsKept() const
     {
         auto* processor = getQuorProcessor();
         if (processor == nullptr || ! keptSettings.has_value())
             return false;
-        if (processor->isSessionSongAwaitedUntouched())
+        // Until the session's song comes in, the session is the file's: the song shown only stands
+        // in for it (work done on it is kept apart, keepWorkBesideSession).
+        if (processor->isSessionSongToComeInNoFile())
             return true;
         const auto now = processor->getSongVersion();
         const bool songAsKept = processor->getSongVersionAsRestored() == now || storedVersion == now;
@@ -1210,6 +1259,8 @@ private:
     bool earlierSessionKept = false;
     /** The song the session the quit wrote holds. */
     std::optional<core::SongVersion> storedVersion;
+    /** The song standing in for the session's that keepWorkBesideSession wrote beside it. */
+    std::optional<core::SongVersion> keptBesideSession;
     /** The settings the settings file's session holds beside its song, when known. */
     std::optional<juce::MemoryBlock> keptSettings;
 };

@@ -456,3 +456,40 @@ TEST (MissingEntries, QuorStationsSessionGoesOnNamingAFileThatLacksAnEntry)
         EXPECT_FALSE (xml->hasAttribute ("quorBlob"));
     }
 }
+
+TEST (MissingEntries, ASongOpenedWithoutAnEntryStaysNamedByItsFileInTheSession)
+{
+    // A song file that a zip tool wrote again without a sample's audio, opened in QuorStation: the
+    // status line names what it lacks. The session then names the file, as for the session's own
+    // song, so that each start reads it again and names the gap again, instead of carrying the
+    // song written anew with a silent sample and no word.
+    const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
+    auto song = makeDefaultSong();
+    song.instruments = { kick };
+    juce::MemoryBlock songBytes;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (song, songBytes, error)) << error;
+    const auto lacking = rewritten (songBytes, [] (const juce::String& name, juce::MemoryBlock bytes)
+    {
+        return name == "instruments/0001/0.wav" ? juce::MemoryBlock() : bytes;
+    });
+    const DamagedFolder folder;
+    const auto file = folder.file ("opened.quor", lacking);
+
+    EditorHarness station;
+    station.open();
+    station.editor->filesDropped ({ file.getFullPathName() }, 10, 10);
+    ASSERT_TRUE (station.pumpUntil ([&station] { return station.processor.getSong().instruments.size() == 1; }));
+    EXPECT_TRUE (station.editor->getStatusMessage().contains ("0.wav")) << station.editor->getStatusMessage();
+
+    juce::MemoryBlock session;
+    station.processor.getStateInformation (session);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (session.getData(), (int) session.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->getBoolAttribute ("songInFile"));
+    EXPECT_EQ (xml->getStringAttribute ("songFile"), file.getFullPathName());
+    EXPECT_FALSE (xml->hasAttribute ("quorBlob"));
+}

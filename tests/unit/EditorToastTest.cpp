@@ -1,6 +1,7 @@
 // The action toast's timing and colours, and the status line drawn over the editor.
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +382,29 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
         EXPECT_FALSE (sameImage (r.cardPixels(), withoutMessage.getClippedImage (inside (e).statusLine.getCardBounds())));
         inside (e).clearStatusMessage();
     }
+}
+
+TEST (StatusLine, AStartNoticeStaysWhateverComesInBesideTheWindow)
+{
+    // What QuorStation says of its start stays until it is read: a song put in place (the
+    // session's coming in, or one dropped) does not take it away, and what that song's arrival has
+    // to say is shown after it.
+    EditorHarness h;
+    auto& e = h.open();
+    const juce::String notice = "The song of the last session could not be kept (too big); QuorStation restored the session before it.";
+    e.showStartNotice (notice);
+    const auto song = juce::File::createTempFile (".quor");
+    auto other = makeDefaultSong();
+    other.bpm = 133.0;
+    juce::MemoryBlock bytes;
+    juce::String error;
+    ASSERT_TRUE (formats::writeSongToMemory (other, bytes, error)) << error;
+    ASSERT_TRUE (song.replaceWithData (bytes.getData(), bytes.getSize()));
+    e.filesDropped ({ song.getFullPathName() }, 10, 10);
+    ASSERT_TRUE (h.pumpUntil ([&h] { return h.processor.getSong().bpm == 133.0; }));
+    h.pump();
+    EXPECT_EQ (e.getStatusMessage(), notice);
+    e.setStatusMessage ("The song opened without samples/0.wav.");
+    EXPECT_EQ (e.getStatusMessage(), notice + " The song opened without samples/0.wav.");
+    song.deleteFile();
 }

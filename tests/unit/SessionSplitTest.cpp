@@ -191,3 +191,38 @@ TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheDecoderS
             EXPECT_EQ (core::SessionValue::of (value).has_value(), readable) << "byte " << c << " at " << place;
         }
 }
+
+TEST (SessionSplit, AnUntouchedNewSongKeptInTheSessionComesBackUnchanged)
+{
+    // The first quit keeps the new song a first start showed, untouched; the start after it
+    // restores that song, whole or taken apart, as no work: replacing it asks nothing, as at the
+    // very first start.
+    QuorNoteAudioProcessor first;
+    juce::MemoryBlock chunk;
+    first.getStateInformation (chunk);
+    ASSERT_FALSE (first.isSongChangedSinceSaved());
+
+    QuorNoteAudioProcessor whole;
+    whole.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (whole.getStateRestoreProblem().isEmpty()) << whole.getStateRestoreProblem();
+    EXPECT_FALSE (whole.isSongChangedSinceSaved());
+
+    const auto file = crafted::sessionFileOf (chunk, "audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>");
+    const auto element = core::findSessionElement (file);
+    ASSERT_TRUE (element.has_value());
+    const auto value = core::SessionValue::of (valueIn (file, *element));
+    ASSERT_TRUE (value.has_value());
+    const auto text = value->findSongText (1 << 20);
+    ASSERT_TRUE (text.has_value());
+    const auto small = value->withoutSong (*text);
+    QuorNoteAudioProcessor apart;
+    apart.restoreSessionAwaitingSong (small.getData(), (int) small.getSize());
+    auto bytes = std::make_shared<juce::MemoryBlock>();
+    ASSERT_TRUE (value->decodeSong (*text, *bytes, {}, {}));
+    juce::String error;
+    auto read = formats::readSongFromMemory (bytes->getData(), bytes->getSize(), error);
+    ASSERT_NE (read, nullptr) << error;
+    ASSERT_TRUE (apart.installSessionSongBytes (engine::makeReadySong (std::move (*read)), bytes,
+                                                core::songFingerprint (bytes->getData(), bytes->getSize()), error)) << error;
+    EXPECT_FALSE (apart.isSongChangedSinceSaved());
+}

@@ -324,11 +324,15 @@ TEST (SongEncodedOnce, QuorStationsSessionNamesTheFileOfASavedUnchangedSong)
     ASSERT_TRUE (file.setLastModificationTime (juce::Time (2001, 1, 1, 0, 0)));
     EXPECT_TRUE (chunkXmlOf (handBack (next))->hasAttribute ("quorBlob"));
 
-    // A session whose song was never touched while its file was read names it again; one whose
-    // song was changed meanwhile carries that song.
+    // Until its song has come in, a session names the file still, whatever was done meanwhile to
+    // the song standing in for it (QuorStation keeps that work apart, beside the session).
     QuorNoteAudioProcessor third;
     third.setStateInformation (session.getData(), (int) session.getSize());
     third.setTempo (90.0);
     EXPECT_EQ (third.getSessionSongFile(), juce::File());
-    EXPECT_TRUE (chunkXmlOf (handBack (third))->hasAttribute ("quorBlob"));
+    EXPECT_TRUE (third.isSessionSongToCome());
+    const auto named = chunkXmlOf (handBack (third));
+    EXPECT_FALSE (named->hasAttribute ("quorBlob"));
+    EXPECT_EQ (named->getStringAttribute ("songFile"), file.getFullPathName());
+    EXPECT_TRUE (named->getBoolAttribute ("songInFile"));
 }

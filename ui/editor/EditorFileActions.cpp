@@ -97,9 +97,15 @@ FileChooserRequest EditorFileRules::makeChooserRequest (const juce::String& titl
 //============================================================================== new, save, open
 void EditorFileRules::confirmNewSong()
 {
+    // A new song put in place of the session's song still to come replaces that one too.
+    const juce::String session = ! processor.isSessionSongToCome() ? juce::String()
+                                 : processor.isSessionSongToComeInNoFile()
+                                     ? " The last session's song has not come in yet: it is lost too, as no song file keeps it."
+                                     : " The last session's song has not come in yet: the next start no longer brings it back "
+                                       "(its file stays as it is).";
     editor.askToConfirm ("New song?",
                          "This clears the current song -- pattern, samples and settings -- and starts fresh. It can't be "
-                         "undone, so save first if you want to keep your work.",
+                         "undone, so save first if you want to keep your work." + session,
                          "New song",
                          [safe = SafeRules (this)]
                          {
@@ -225,33 +231,63 @@ void EditorFileRules::openSong (const juce::String& path)
     replaceSongAfterAsking ([file] (EditorFileRules& rules) { rules.openSongNow (file); });
 }
 
-void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace)
+juce::String EditorFileRules::replaceQuestion (Incoming incoming) const
+{
+    const bool changed = processor.isSongChangedSinceSaved();
+    // The session's song, until it comes in, is the song the session keeps, whatever stands in for
+    // it meanwhile: a song put in its place is asked for, naming it, and so is work done on the
+    // song standing in, which its arrival would replace.
+    if (incoming == Incoming::sessionSong)
+    {
+        if (! changed)
+            return {};
+        return "The last session's song has come in, and the song shown has changes made since the start that are "
+               "not saved. Replace song puts the last session's song in their place: those changes are lost. Cancel "
+               "keeps the song shown; the last session's song then stays in the session, and the next start "
+               "brings it back (the song shown is kept beside it as a song file when QuorStation quits).";
+    }
+
+    if (processor.isSessionSongToCome())
+    {
+        const juce::String lost = processor.isSessionSongToComeInNoFile()
+                                      ? "the last session's song, which no song file keeps, is lost"
+                                      : "the next start no longer brings the last session's song back (its file stays as it is)";
+        return "The last session's song has not come in yet" + juce::String (changed ? ", and the song shown has changes that are not saved." : ".")
+               + " Replace song opens this one in its place: " + lost + (changed ? ", and so are those changes." : ".")
+               + " Cancel keeps the last session's song coming in.";
+    }
+
+    if (! changed)
+        return {};
+    // A module just imported holds no work done here: what is true of it is that no song file
+    // keeps it.
+    const juce::String what = processor.isSongAnUntouchedImport() ? "The imported module is not saved as a song."
+                                                                  : "The current song has changes that are not saved.";
+    return what + " This replaces it -- pattern, samples and settings -- and it can't be undone, so save first if you "
+                  "want to keep your work.";
+}
+
+void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace, Incoming incoming)
 {
     // A save under way is let finish first: the question is asked only of work it did not save.
     if (loader.isSaving())
     {
-        loader.whenWritesEnd ([safe = SafeRules (this), replace = std::move (replace)]
+        loader.whenWritesEnd ([safe = SafeRules (this), replace = std::move (replace), incoming]
         {
             if (auto* rules = safe.get())
-                rules->replaceSongAfterAsking (replace);
+                rules->replaceSongAfterAsking (replace, incoming);
         });
         return;
     }
 
-    if (! processor.isSongChangedSinceSaved())
+    const auto question = replaceQuestion (incoming);
+    if (question.isEmpty())
     {
         replace (*this);
         return;
     }
 
-    // A module just imported holds no work done here: what is true of it is that no song file
-    // keeps it.
-    const juce::String what = processor.isSongAnUntouchedImport() ? "The imported module is not saved as a song."
-                                                                  : "The current song has changes that are not saved.";
-    editor.askToConfirm ("Replace song?",
-                         what + " This replaces it -- pattern, samples and "
-                         "settings -- and it can't be undone, so save first if you want to keep your work.",
-                         "Replace song",
+    editor.askToConfirm ("Replace song?", question, "Replace song",
                          [safe = SafeRules (this), replace = std::move (replace)]
                          {
                              if (auto* rules = safe.get())
@@ -288,8 +324,10 @@ void EditorFileRules::openSongNow (const juce::File& file)
         // The snapshot the audio thread renders is built here too: installing copies nothing.
         auto song = std::make_shared<engine::ReadySong> (engine::makeReadySong (std::move (*read)));
         read.reset();
-        // A file that lacked entries does not hold the song as it now stands in memory.
-        const auto readStamp = whatWasMissing.isEmpty() && core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
+        // The file stands for the song even when it lacks entries, as for the session's song: a
+        // session names it instead of carrying the song written anew, its samples silent without
+        // a word, and each start that reads it names what it lacks again.
+        const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
         return [this, song, file, stateAtStart, changedAtStart, readStamp, whatWasMissing]
         {
             installOpenedSong (song, file, readStamp, stateAtStart, changedAtStart, whatWasMissing);
@@ -610,8 +648,8 @@ void EditorFileRules::loadSessionSong()
                 return;
             }
 
-            // Work begun meanwhile on the song the window showed is asked for, as when any song is
-            // opened: it is neither dropped nor lost without a word.
+            // Work begun meanwhile on the song the window showed is asked for, naming the song that
+            // comes: it is neither dropped nor lost without a word.
             replaceSongAfterAsking ([song, file, readStamp, whatWasMissing] (EditorFileRules& rules)
             {
                 if (! rules.processor.isSessionSongAwaited (file))
@@ -625,7 +663,7 @@ void EditorFileRules::loadSessionSong()
                 rules.editor.resetAfterSongChange();
                 if (whatWasMissing.isNotEmpty())
                     rules.editor.setStatusMessage (whatWasMissing);
-            });
+            }, Incoming::sessionSong);
         };
     });
 }
@@ -674,8 +712,8 @@ void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, Sess
             if (! processor.isSessionSongAwaited())
                 return;
 
-            // Work begun meanwhile on the song the window showed is asked for, as when any song is
-            // opened: it is neither dropped nor lost without a word.
+            // Work begun meanwhile on the song the window showed is asked for, naming the song that
+            // comes: it is neither dropped nor lost without a word.
             replaceSongAfterAsking ([song, kept, fingerprint, whatWasMissing] (EditorFileRules& rules)
             {
                 juce::String why;
@@ -689,7 +727,7 @@ void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, Sess
                 rules.editor.resetAfterSongChange();
                 if (whatWasMissing.isNotEmpty())
                     rules.editor.setStatusMessage (whatWasMissing);
-            });
+            }, Incoming::sessionSong);
         };
     });
 }

@@ -150,10 +150,16 @@ private:
     /** Says why a song cannot be opened from what the path names, when it is no regular file
         ("missing" only for nothing there), and gives the focus back; false for a regular file. */
     bool refuseUnreadableSong (const juce::File& file, const juce::String& path);
-    /** Runs `replace` at once while the song is as it was opened or saved; a changed song is only
-        replaced once the user confirms the "Replace song?" question (Cancel changes nothing). A
-        save under way is waited for first. */
-    void replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace);
+    /** What replaces the song shown: the session's song coming in, or another song. */
+    enum class Incoming { otherSong, sessionSong };
+    /** The "Replace song?" question's words, saying what each answer keeps; empty when nothing
+        would be lost: the song shown is as it was opened or saved and, unless `incoming` is the
+        session's song, no song of the session is still to come. */
+    juce::String replaceQuestion (Incoming incoming) const;
+    /** Runs `replace` at once when replaceQuestion has nothing to ask; else only once the user
+        confirms the "Replace song?" question (Cancel changes nothing). A save under way is waited
+        for first. */
+    void replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace, Incoming incoming = Incoming::otherSong);
     /** Reads the song in the background; once read it replaces the current one. */
     void openSongNow (const juce::File& file);
     /** Installs a song read from the file, asking again when the current song was changed while

@@ -20,12 +20,20 @@ void QuorNoteEditor::setStatusMessage (const juce::String& message)
 {
     // Only the cards, the old and the new one, with their shadows.
     const auto before = statusLine.getCardBounds();
-    statusMessage = message;
+    statusMessage = startNotice.isEmpty() || message == startNotice ? message
+                  : message.isEmpty()                              ? startNotice
+                                                                   : startNotice + " " + message;
     statusLine.restart();
     const auto after = statusLine.getCardBounds();
     const auto changed = before.isEmpty() ? after : after.isEmpty() ? before : before.getUnion (after);
     if (! changed.isEmpty())
         statusLine.repaint (changed.expanded (24));
+}
+
+void QuorNoteEditor::showStartNotice (const juce::String& notice)
+{
+    startNotice = notice;
+    setStatusMessage (notice);
 }
 
 bool QuorNoteEditor::keyStateChanged (bool isKeyDown)
@@ -61,7 +69,7 @@ void QuorNoteEditor::StatusLine::restart()
 void QuorNoteEditor::StatusLine::userActed()
 {
     if (seen && ! isCovered() && editor.statusMessage.isNotEmpty())
-        editor.clearStatusMessage();
+        editor.statusMessageRead();
 }
 
 bool QuorNoteEditor::StatusLine::isCovered() const
@@ -86,7 +94,7 @@ void QuorNoteEditor::StatusLine::timerCallback()
 
     inViewMs += juce::jlimit (0, 1000, step);
     if (inViewMs >= readingTimeMs (editor.statusMessage))
-        editor.clearStatusMessage();
+        editor.statusMessageRead();
 }
 
 namespace

@@ -136,8 +136,15 @@ public:
         };
     }
 
-    /** Shows a failure on the status line, in place of the one there; empty clears it. */
+    /** Shows a failure on the status line, in place of the one there; empty clears it. A start
+        notice not yet read stays in front of either. */
     void setStatusMessage (const juce::String& message);
+    /** Shows what the program has to say of its start (a session it could not keep or restore
+        whole) on the status line, where it stays until the user has read it, whatever comes in
+        beside the window meanwhile: a song put in place, another message (shown after it). Only
+        the status line's own ways of taking a read message away (a click or key once it was in
+        view, its reading time) take it away. */
+    void showStartNotice (const juce::String& notice);
     /** The failure the status line shows; empty when none. */
     const juce::String& getStatusMessage() const noexcept { return statusMessage; }
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
@@ -603,6 +610,12 @@ private:
     void deleteInstrument (int index);
 
     void clearStatusMessage() { setStatusMessage ({}); }
+    /** The status line's message was read: it goes, a start notice too. */
+    void statusMessageRead()
+    {
+        startNotice = {};
+        clearStatusMessage();
+    }
 
     //============================================================================== main menu and export openers (EditorMainMenu.cpp)
     /** The main menu's entries for these recent songs, this playback style, with or without
@@ -853,6 +866,8 @@ private:
     juce::AudioFormatManager formatManager;
     bool filesDragHover = false;
     juce::String statusMessage;
+    /** What the program said of its start, on the status line until it is read. */
+    juce::String startNotice;
     StatusLine statusLine { *this };
 
     /** What the MIDI drag-out reads of the editor. */

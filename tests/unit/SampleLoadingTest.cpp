@@ -8,6 +8,7 @@
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
+#include "BadSoundFiles.h"
 #include "TestAudio.h"
 #include "WorkGate.h"
 #include "formats/SongFile.h"
@@ -788,28 +789,6 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
 //============================================================================== several files at once
 namespace
 {
-/** The four ways a sound file goes wrong that a load of several meets: no bytes at all, a picture
-    under a sound's name, text under another, and a WAV cut off in its audio. */
-juce::Array<juce::File> badSoundFiles (const juce::File& folder)
-{
-    const auto empty = folder.getChildFile ("empty.wav");
-    empty.create();
-
-    juce::Image picture (juce::Image::RGB, 16, 16, true);
-    juce::MemoryOutputStream png;
-    juce::PNGImageFormat().writeImageToStream (picture, png);
-    const auto mp3 = folder.getChildFile ("picture.mp3");
-    mp3.replaceWithData (png.getData(), png.getDataSize());
-
-    const auto flac = folder.getChildFile ("notes.flac");
-    flac.replaceWithText ("Kick on one, snare on three.");
-
-    const auto wav = testaudio::makeWav (2, 44100);
-    const auto cut = folder.getChildFile ("cut.wav");
-    cut.replaceWithData (wav.getData(), wav.getSize() / 2);
-    return { empty, mp3, flac, cut };
-}
-
 int occurrences (const juce::String& text, const juce::String& part)
 {
     int count = 0;
@@ -839,7 +818,7 @@ TEST (SoundFileProblems, OneMessageNamesEachFileOnceBeforeItsReason)
 TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
 {
     const auto good = wavs (6);
-    const auto bad = badSoundFiles (temp.dir);
+    const auto bad = testaudio::writeBadSoundFiles (temp.dir);
     juce::Array<juce::File> files;
     for (int i = 0; i < good.size(); ++i)
     {

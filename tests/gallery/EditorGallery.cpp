@@ -1,8 +1,10 @@
 // The editor's pictures: the whole editor at its opening size with a real module's song, once
-// plain and once with an action toast and a status line; the editor in sampler mode and in steps
+// plain, once with an action toast and a status line and once with the status line naming the
+// files a load of several could not read; the editor in sampler mode and in steps
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
 // generator opened by hand); and over it, opened through the editor's openers, a destructive
 // confirmation, a list picker, a value picker of each kind and the palette's lines-per-beat picker.
+#include "BadSoundFiles.h"
 #include "GalleryEditor.h"
 #include "PaletteCatalogueInternals.h"
 
@@ -34,6 +36,24 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     inside (editor).toast.show ("Undid: Edit note");
     editor.setStatusMessage ("Could not open \"menu.quor\": the file is not a QuorNote song.");
     pictures.push_back (pictureOf ("editor-messages", messages));
+
+    // Several sound files loaded at once, four of them unreadable: the one message naming them.
+    auto several = std::make_shared<EditorPicture> (context);
+    {
+        const auto folder = juce::File::createTempFile ("sounds");
+        folder.createDirectory();
+        std::vector<quornote::SoundFileProblem> problems;
+        for (const auto& file : testaudio::writeBadSoundFiles (folder))
+        {
+            core::Sample sample;
+            bool unreadable = false;
+            problems.emplace_back();
+            quornote::readSoundFile (file, sample, unreadable, nullptr, &problems.back());
+        }
+        folder.deleteRecursively();
+        several->harness.editor->setStatusMessage (quornote::describeFilesNotLoaded (problems));
+    }
+    pictures.push_back (pictureOf ("editor-messages-files", several));
 
     pictures.push_back (pictureOf ("editor-sampler", std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p)
     {

@@ -8,7 +8,9 @@
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
+#include "BadSoundFiles.h"
 #include "TestAudio.h"
+#include "WorkGate.h"
 #include "formats/SongFile.h"
 
 #include "platform/Platform.h"
@@ -782,4 +784,203 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
         EXPECT_EQ (inside (editor()).statusMessage, "big.wav was not added: the song it was loading for was replaced.");
     }
+}
+
+//============================================================================== several files at once
+namespace
+{
+int occurrences (const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + part.length(), part))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST (SoundFileProblems, OneMessageNamesEachFileOnceBeforeItsReason)
+{
+    using P = quornote::SoundFileProblem;
+    struct Case { std::vector<P> problems; const char* message; };
+    const Case cases[] = {
+        { {}, "" },
+        { { { "a.wav", "The data is odd." } }, "Could not read that file: a.wav -- The data is odd." },
+        { { { {}, "/x/d is a folder, not a sound file." } }, "Could not read that file: /x/d is a folder, not a sound file." },
+        { { { "a.wav", "Odd." }, { "b.wav", "Short." }, { "c.wav", "Odd." } },
+          "Could not read 3 files: a.wav and c.wav -- Odd. b.wav -- Short." },
+        { { { "a.wav", "Odd." }, { {}, "/x/d is a folder, not a sound file." }, { "b.wav", "Odd." }, { "c.wav", "Odd." } },
+          "Could not read 4 files: a.wav, b.wav and c.wav -- Odd. /x/d is a folder, not a sound file." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (quornote::describeFilesNotLoaded (c.problems), c.message);
+}
+
+TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
+{
+    const auto good = wavs (6);
+    const auto bad = testaudio::writeBadSoundFiles (temp.dir);
+    juce::Array<juce::File> files;
+    for (int i = 0; i < good.size(); ++i)
+    {
+        files.add (good[i]);
+        if (i < bad.size())
+            files.add (bad[i]);
+    }
+
+    struct Route
+    {
+        const char* name;
+        std::function<void (Loading&, const juce::Array<juce::File>&)> load;
+        /** What the route takes: a drop takes sound files by the names the drop knows, and
+            .mp3 is none of them. */
+        int badTaken;
+    };
+    const Route routes[] = {
+        { "Import sample(s)", [] (Loading& t, const juce::Array<juce::File>& f)
+          {
+              inside (t.editor()).chooseSamplesToImport();
+              t.answer ("Import sample(s)", f);
+          }, 4 },
+        { "a drop", [] (Loading& t, const juce::Array<juce::File>& f)
+          {
+              juce::StringArray paths;
+              for (const auto& file : f)
+                  paths.add (file.getFullPathName());
+              t.editor().filesDropped (paths, 10, 10);
+          }, 3 },
+        { "Add sample(s) to this instrument", [] (Loading& t, const juce::Array<juce::File>& f)
+          {
+              t.song().instruments.push_back (instrumentOf ("Kit"));
+              t.h.processor.publishSong();
+              t.h.processor.setActiveInstrument (0);
+              inside (t.editor()).chooseSamplesToAdd();
+              t.answer ("Add sample(s) to this instrument", f);
+          }, 4 },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.name);
+        h.processor.newSong();
+        inside (editor()).resetAfterSongChange();
+        editor().setStatusMessage ({});
+
+        route.load (*this, files);
+
+        // The good ones came in, each as one step.
+        EXPECT_EQ (steps(), 6u);
+        const auto message = editor().getStatusMessage();
+        EXPECT_TRUE (message.startsWith ("Could not read " + juce::String (route.badTaken) + " files: ")) << message;
+        for (int i = 0; i < bad.size(); ++i)
+        {
+            const bool taken = route.badTaken == bad.size() || bad[i].getFileExtension() != ".mp3";
+            EXPECT_EQ (occurrences (message, bad[i].getFileName()), taken ? 1 : 0) << bad[i].getFileName() << ": " << message;
+
+            // With the reason the reader gives for it.
+            core::Sample sample;
+            bool unreadable = false;
+            quornote::SoundFileProblem whyNot;
+            EXPECT_FALSE (quornote::readSoundFile (bad[i], sample, unreadable, nullptr, &whyNot));
+            EXPECT_TRUE (whyNot.reason.isNotEmpty());
+            if (taken)
+            {
+                EXPECT_TRUE (message.contains (whyNot.reason)) << whyNot.reason << " in " << message;
+            }
+        }
+        for (const auto& file : good)
+            EXPECT_FALSE (message.contains (file.getFileName())) << message;
+    }
+}
+
+TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
+{
+    // Large enough to be read beside the window, the threshold lowered to 1 MB for the test.
+    const auto folder = temp.dir.getChildFile ("kit");
+    folder.createDirectory();
+    for (const auto* name : { "big1.wav", "big2.wav", "big3.wav" })
+        writeBytes (folder.getChildFile (name), testaudio::makeWav (2, 1 << 18));
+    writeBytes (folder.getChildFile ("small.wav"), testaudio::makeWav (1, 500));
+    EditorFileInternals (editor()).loader.setBackgroundBytes (1 << 20);
+
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    const auto report = [this]
+    {
+        h.pump();
+        return editor().dialogHost().activeModal().get();
+    };
+
+    struct Case { const char* name; bool cancel; int loaded; const char* status; };
+    const Case cases[] = {
+        { "all come in", false, 4, "" },
+        { "Cancel", true, 0, "Could not read 4 files: big1.wav, big2.wav, big3.wav and small.wav -- The load was cancelled." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        h.processor.newSong();
+        inside (editor()).resetAfterSongChange();
+        gate.shut();
+
+        editor().filesDropped ({ folder.getFullPathName() }, 10, 10);
+
+        // The first is being read; the others wait their turn, small.wav too, so the slots keep
+        // the folder's order. Nothing is reported before they are in.
+        EXPECT_EQ (report(), nullptr);
+        EXPECT_EQ (instrumentCount(), 0);
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+
+        if (c.cancel)
+            EditorFileInternals (editor()).pill.cancelButton.onClick();
+        gate.open();
+        ASSERT_TRUE (h.pumpUntil ([&] { return report() != nullptr; }));
+
+        EXPECT_FALSE (EditorFileInternals (editor()).loader.isLoading());
+        ASSERT_EQ (instrumentCount(), c.loaded);
+        for (int i = 0; i < c.loaded; ++i)
+            EXPECT_EQ (song().instruments[(size_t) i].name, i < 3 ? "big" + std::to_string (i + 1) : "small");
+        EXPECT_EQ (steps(), (std::size_t) c.loaded);
+
+        auto* shown = report();
+        EXPECT_EQ (shown->getTitle(), "Folder loaded");
+        EXPECT_EQ (shown->getMessage(), juce::String (c.loaded) + " samples loaded, one per slot.");
+        EXPECT_EQ (editor().getStatusMessage(), c.status);
+        shown->confirm();
+        h.pump();
+    }
+}
+
+TEST_F (Loading, FilesWaitingTheirTurnKeepTheInstrumentTheyWereAimedAt)
+{
+    fillInstruments (3);
+    for (const auto* name : { "bigA.wav", "bigB.wav" })
+        writeBytes (temp.dir.getChildFile (name), testaudio::makeWav (1, 1 << 19));
+    EditorFileInternals (editor()).loader.setBackgroundBytes (1 << 20);
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+
+    // Added to instrument 1; the user goes on to instrument 2 while they load.
+    h.processor.setActiveInstrument (1);
+    gate.shut();
+    inside (editor()).chooseSamplesToAdd();
+    answer ("Add sample(s) to this instrument", { temp.dir.getChildFile ("bigA.wav"), temp.dir.getChildFile ("bigB.wav") });
+    h.processor.setActiveInstrument (2);
+    gate.open();
+    ASSERT_TRUE (h.pumpUntil ([this] { return song().instruments[1].samples.size() == 3; }));
+    ASSERT_TRUE (h.finishLoad());
+    EXPECT_EQ (song().instruments[2].samples.size(), 1u);
+
+    // Aimed at the last instrument, which is deleted meanwhile: they come in as a new one.
+    h.processor.setActiveInstrument (2);
+    gate.shut();
+    inside (editor()).chooseSamplesToAdd();
+    answer ("Add sample(s) to this instrument", { temp.dir.getChildFile ("bigA.wav"), temp.dir.getChildFile ("bigB.wav") });
+    inside (editor()).deleteInstrument (2);
+    gate.open();
+    ASSERT_TRUE (h.pumpUntil ([this] { return instrumentCount() == 3; }));
+    ASSERT_TRUE (h.finishLoad());
+    EXPECT_EQ (song().instruments[1].samples.size(), 3u);
+    EXPECT_EQ (song().instruments[2].name, "bigA");
+    EXPECT_EQ (song().instruments[2].samples.size(), 2u);
+    EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
 }

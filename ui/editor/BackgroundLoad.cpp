@@ -247,7 +247,7 @@ juce::String BackgroundLoader::refusalFor (Kind kind) const
     return {};
 }
 
-bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad::Read read)
+bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped)
 {
     if (const auto refusal = refusalFor (kind); refusal.isNotEmpty())
     {
@@ -272,6 +272,7 @@ bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad:
     lane.kind = kind;
     lane.song = song;
     lane.order = ++jobsStarted;
+    lane.onDropped = std::move (onDropped);
     lane.load = std::make_unique<BackgroundLoad> (file, std::move (read), [this, kind, song] (BackgroundLoad& ended)
     {
         finish (ended, kind, song);
@@ -318,31 +319,68 @@ void BackgroundLoader::drop (Job& job)
 {
     const bool wrote = job.load != nullptr && &job == &writing;
     job.load = nullptr;
+    job.onDropped = nullptr;
     if (wrote)
         writesMayHaveEnded();
+}
+
+void BackgroundLoader::dropSaying (Job& job, Dropped how, const juce::String& why)
+{
+    auto handler = std::move (job.onDropped);
+    drop (job);
+    if (handler != nullptr)
+        handler (how, why);
+    else if (why.isNotEmpty())
+        say (why);
 }
 
 void BackgroundLoader::cancel()
 {
     if (auto* shown = shownJob())
-        drop (*shown);
+        dropSaying (*shown, Dropped::cancelled, {});
     showPill();
     keysBack();
+    addsMayHaveEnded();
 }
 
 void BackgroundLoader::stop()
 {
     afterWrites.clear();
+    afterAdds.clear();
     for (auto* job : { &replacing, &adding, &writing })
+    {
         job->load = nullptr;
+        job->onDropped = nullptr;
+    }
     pill.hide();
 }
 
 void BackgroundLoader::stopReads()
 {
-    replacing.load = nullptr;
-    adding.load = nullptr;
+    afterAdds.clear();
+    for (auto* job : { &replacing, &adding })
+    {
+        job->load = nullptr;
+        job->onDropped = nullptr;
+    }
     showPill();
+}
+
+void BackgroundLoader::whenAddsMayStart (std::function<void()> then)
+{
+    if (canStart (Kind::sound))
+        then();
+    else
+        afterAdds.push_back (std::move (then));
+}
+
+void BackgroundLoader::addsMayHaveEnded()
+{
+    // Each waiting add looks again when it runs: the first may take the lane from the others.
+    if (afterAdds.empty() || ! canStart (Kind::sound))
+        return;
+    for (auto& then : std::exchange (afterAdds, {}))
+        then();
 }
 
 void BackgroundLoader::whenWritesEnd (std::function<void()> then)
@@ -370,13 +408,11 @@ void BackgroundLoader::songReplaced()
     {
         if (job->load == nullptr || job->song == shownSong())
             continue;
-        const auto file = job->load->getFile();
-        const auto kind = job->kind;
-        job->load = nullptr;
-        say (droppedForReplacedSong (kind, file));
+        dropSaying (*job, Dropped::songReplaced, droppedForReplacedSong (job->kind, job->load->getFile()));
         keysBack();
     }
     showPill();
+    addsMayHaveEnded();
 }
 
 void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t song)
@@ -387,32 +423,42 @@ void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t s
 
     auto step = ended.takeFinish();
     const auto file = ended.getFile();
+    auto dropped = std::move (lane.onDropped);
     lane.load = nullptr;
+    lane.onDropped = nullptr;
     showPill();
+
+    const auto tell = [&] (Dropped how, const juce::String& why)
+    {
+        if (dropped != nullptr)
+            dropped (how, why);
+        else
+            say (why);
+    };
 
     if (step == nullptr)
     {
-        say (writes (kind) ? "Could not save: " + file.getFileName() : "Could not read that file: " + file.getFileName());
+        tell (Dropped::failed, writes (kind) ? "Could not save: " + file.getFileName() : "Could not read that file: " + file.getFileName());
         keysBack();
-        if (writes (kind))
-            writesMayHaveEnded();
-        return;
     }
-
     // Another song came in while it was read (the host restored its project, say): what was read
     // was meant for the song that went, and lands in no other. A write's step takes care of itself.
-    if (! writes (kind) && song != shownSong())
+    else if (! writes (kind) && song != shownSong())
     {
-        say (droppedForReplacedSong (kind, file));
+        tell (Dropped::songReplaced, droppedForReplacedSong (kind, file));
         release.release (std::move (step));
-        return;
+    }
+    else
+    {
+        step();
+        // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
+        release.release (std::move (step));
     }
 
-    step();
-    // What the step did not take (a sound refused by a full kit, say) is freed off this thread.
-    release.release (std::move (step));
     if (writes (kind))
         writesMayHaveEnded();
+    else
+        addsMayHaveEnded();
 }
 
 } // namespace quornote

@@ -121,10 +121,23 @@ public:
         job was cancelled, which the job's end waits for. */
     std::function<void (Kind, const formats::LoadWatch&)> beforeWork;
 
+    /** How a job ended without the step its read handed back being taken. */
+    enum class Dropped { cancelled, songReplaced, failed };
+    /** Hears how a job ended without its step, with what the status line would have said of it
+        (nothing for a cancel). */
+    using DropHandler = std::function<void (Dropped, const juce::String&)>;
+
     /** Starts `read` as the job of the file, or says which job of its kind is still running and
         returns false. The step it hands back runs on the message thread; a read's only while the
-        song it started in is shown. */
-    bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read);
+        song it started in is shown. Should the job end without its step (cancelled, dropped for
+        another song, failed), `onDropped`, when given, hears of it in place of the status line;
+        not when the loader stops. */
+    bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped = {});
+    /** Whether a job of the kind would start now rather than be refused. */
+    bool canStart (Kind kind) const { return refusalFor (kind).isEmpty(); }
+    /** Runs `then` once a sound or instrument may be added (at once when it may now): after the
+        add or the song read that keeps it waiting has ended. Forgotten when the reads stop. */
+    void whenAddsMayStart (std::function<void()> then);
     /** Drops the job the pill shows; the song stays as it was, and the keys go back. */
     void cancel();
     /** Drops every job without a word: the editor is going. */
@@ -164,6 +177,8 @@ private:
         std::uint64_t song = 0;
         /** When it started, among the jobs: the pill shows the latest. */
         std::uint64_t order = 0;
+        /** Who hears of the job's end without its step, instead of the status line. */
+        DropHandler onDropped;
     };
 
     Job& laneOf (Kind kind) noexcept;
@@ -175,6 +190,9 @@ private:
     void showPill();
     void finish (BackgroundLoad& ended, Kind kind, std::uint64_t song);
     void writesMayHaveEnded();
+    void addsMayHaveEnded();
+    /** Takes the job off its lane, telling who asked to hear of it, or else the status line, why. */
+    void dropSaying (Job& job, Dropped how, const juce::String& why);
     void say (const juce::String& message) { if (onStatusMessage) onStatusMessage (message); }
     void keysBack() { if (onKeysBack) onKeysBack(); }
 
@@ -182,7 +200,7 @@ private:
     std::function<std::uint64_t()> shownSong;
     Job replacing, adding, writing;
     std::uint64_t jobsStarted = 0;
-    std::vector<std::function<void()>> afterWrites;
+    std::vector<std::function<void()>> afterWrites, afterAdds;
     LoadPill pill;
     /** Songs, instruments and modules are always read in the background (their size says little
         of what they decode to); sound files from this size on. */

@@ -863,32 +863,26 @@ void QuorNoteEditor::loadSampleFolder (const juce::File& folder)
     clearStatusMessage();
 
     const auto files = quornote::listAudioFilesInFolder (folder);
-    bool kitFull = false;
-    const int loaded = appendSampleFiles (files, kitFull);
-
-    repaint();
     refocusPatternEditorAsync();
-    reportFolderLoad (loaded, kitFull, files.isEmpty());
+
+    // The report comes once the last file is in, large ones too, and counts what became a slot.
+    appendSampleFiles (files, [this, noAudioFiles = files.isEmpty()] (const SoundFilesLoaded& done)
+    {
+        repaint();
+        // Another song came in meanwhile: what the folder brought went with the song it was for,
+        // and the status line says so.
+        if (! done.songReplaced)
+            reportFolderLoad (done.loaded, done.kitFull, noAudioFiles);
+    }, true);
 }
 
-int QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, bool& kitFull)
+void QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, std::function<void (const SoundFilesLoaded&)> whenDone,
+                                        bool kitFullReported)
 {
-    int loaded = 0;
-    kitFull = false;
+    std::vector<SoundFileAim> aims;
     for (const auto& file : files)
-    {
-        if (file == juce::File())
-            continue;
-        if ((int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments)
-        {
-            kitFull = true;
-            break;
-        }
-        // Only what became an instrument counts; an unreadable file says so itself.
-        if (loadSampleFile (file, SampleLoadMode::append))
-            ++loaded;
-    }
-    return loaded;
+        aims.push_back ({ file, SampleLoadMode::append, -1 });
+    loadSoundFiles (std::move (aims), std::move (whenDone), kitFullReported);
 }
 
 void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles)

@@ -159,15 +159,15 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
         }
     }
 
-    bool kitFull = false;
-    const int loaded = appendSampleFiles (collected, kitFull);
-
-    if (! folderDropped && kitFull)
-        setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
-
     repaint();
     refocusPatternEditorAsync();
 
-    if (folderDropped)
-        reportFolderLoad (loaded, kitFull, collected.isEmpty());
+    // A full kit is said on the status line with what did not load, or by the folder report,
+    // which comes once the last file is in.
+    appendSampleFiles (collected, [this, folderDropped, noAudioFiles = collected.isEmpty()] (const SoundFilesLoaded& done)
+    {
+        repaint();
+        if (folderDropped && ! done.songReplaced)
+            reportFolderLoad (done.loaded, done.kitFull, noAudioFiles);
+    }, folderDropped);
 }

@@ -227,51 +227,88 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
 bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sample)
 {
     bool unreadable = false;
-    juce::String whyNot;
+    quornote::SoundFileProblem whyNot;
     if (quornote::readSoundFile (file, sample, unreadable, nullptr, &whyNot))
         return true;
     if (unreadable)
-        setStatusMessage ("Could not read that file: " + whyNot);
+        setStatusMessage ("Could not read that file: " + whyNot.sentence());
     return false;
 }
 
-bool QuorNoteEditor::startSoundLoad (const juce::File& file, SampleLoadMode mode)
+bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard)
 {
+    using Dropped = quornote::BackgroundLoader::Dropped;
+    quornote::BackgroundLoader::DropHandler dropped;
+    if (heard != nullptr)
+        dropped = [heard, name = aim.file.getFileName()] (Dropped how, const juce::String& why)
+        {
+            heard (how == Dropped::cancelled      ? SoundFileEnd::cancelled
+                 : how == Dropped::songReplaced ? SoundFileEnd::songReplaced
+                                                : SoundFileEnd::notLoaded,
+                   { name, how == Dropped::failed ? juce::String ("Its read failed.") : why });
+        };
+
     // The load keeps the instrument it was aimed at, whatever is there when it ends.
-    const int target = audioProcessor.getActiveInstrument();
-    return backgroundLoader.start (file, quornote::BackgroundLoader::Kind::sound,
-                                   [this, file, mode, target] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
+    return backgroundLoader.start (aim.file, quornote::BackgroundLoader::Kind::sound,
+                                   [this, aim, heard] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
     {
         auto sample = std::make_shared<core::Sample>();
         bool unreadable = false;
-        juce::String whyNot;
-        if (! quornote::readSoundFileWatched (file, *sample, unreadable, whyNot, watch))
+        quornote::SoundFileProblem whyNot;
+        if (! quornote::readSoundFileWatched (aim.file, *sample, unreadable, whyNot, watch))
         {
+            if (heard != nullptr)
+            {
+                if (! unreadable)
+                    whyNot = { aim.file.getFileName(), "It holds no audio." };
+                return [heard, whyNot] { heard (SoundFileEnd::notLoaded, whyNot); };
+            }
             if (! unreadable)
                 return [] {};
-            return [this, whyNot] { setStatusMessage ("Could not read that file: " + whyNot); };
+            return [this, whyNot] { setStatusMessage ("Could not read that file: " + whyNot.sentence()); };
         }
 
-        return [this, file, mode, target, sample]
+        return [this, aim, heard, sample]
         {
-            // An instrument that went away meanwhile is not replaced by another: the sound comes in new.
-            const bool targetStands = target >= 0 && target < (int) audioProcessor.getSong().instruments.size();
-            if (mode == SampleLoadMode::add && targetStands)
-                addDecodedSample (target, std::move (*sample));
-            else if (mode != SampleLoadMode::append && targetStands)
-                installDecodedSample (file, SampleLoadMode::replace, target, std::move (*sample));
-            else if ((int) audioProcessor.getSong().instruments.size() < quornote::maxInstruments)
-                installDecodedSample (file, SampleLoadMode::append, target, std::move (*sample));
-            else
-                setStatusMessage ("Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots.");
+            quornote::SoundFileProblem refused;
+            const auto end = putSoundFile (aim, std::move (*sample), refused);
+            if (heard != nullptr)
+                heard (end, refused);
+            else if (end == SoundFileEnd::kitFull)
+                setStatusMessage (refused.reason);
         };
-    });
+    }, std::move (dropped));
+}
+
+QuorNoteEditor::SoundFileEnd QuorNoteEditor::putSoundFile (const SoundFileAim& aim, core::Sample&& sample,
+                                                           quornote::SoundFileProblem& whyNot)
+{
+    const auto& song = audioProcessor.getSong();
+    const bool targetStands = aim.target >= 0 && aim.target < (int) song.instruments.size();
+    bool put = false;
+    if (aim.mode == SampleLoadMode::add && targetStands)
+        put = addDecodedSample (aim.target, std::move (sample));
+    else if (aim.mode != SampleLoadMode::append && targetStands)
+        put = installDecodedSample (aim.file, SampleLoadMode::replace, aim.target, std::move (sample));
+    else if ((int) song.instruments.size() < quornote::maxInstruments)
+        put = installDecodedSample (aim.file, SampleLoadMode::append, aim.target, std::move (sample));
+    else
+    {
+        whyNot = { {}, "Kit is full -- max " + juce::String (quornote::maxInstruments) + " slots." };
+        return SoundFileEnd::kitFull;
+    }
+
+    if (put)
+        return SoundFileEnd::loaded;
+    // The door refused the edit (a limit of what a song file holds, say), and said why.
+    whyNot = { aim.file.getFileName(), juce::String::fromUTF8 (audioProcessor.getRefusal().c_str()) };
+    return SoundFileEnd::notLoaded;
 }
 
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, SampleLoadMode mode)
 {
     if (backgroundLoader.readsInTheBackground (file))
-        return startSoundLoad (file, mode);
+        return startSoundLoad ({ file, mode, audioProcessor.getActiveInstrument() });
 
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
@@ -319,7 +356,7 @@ bool QuorNoteEditor::addSampleFile (const juce::File& file)
         return loadSampleFile (file, SampleLoadMode::append);
 
     if (backgroundLoader.readsInTheBackground (file))
-        return startSoundLoad (file, SampleLoadMode::add);
+        return startSoundLoad ({ file, SampleLoadMode::add, index });
 
     core::Sample sample;
     if (! decodeSampleFile (file, sample))
@@ -401,10 +438,8 @@ void QuorNoteEditor::chooseSamplesToImport()
 
 void QuorNoteEditor::samplesToImportChosen (const juce::Array<juce::File>& chosen)
 {
-    bool kitFull = false;
-    appendSampleFiles (chosen, kitFull);
-
     refocusPatternEditorAsync();
+    appendSampleFiles (chosen, {});
 }
 
 void QuorNoteEditor::chooseSamplesToAdd()
@@ -418,11 +453,13 @@ void QuorNoteEditor::chooseSamplesToAdd()
 void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files)
 {
     // What is no file to read (a folder, a device, a pipe) is refused by the reader, saying what it is.
+    // Every file joins the instrument active now, whatever is active when a large one comes in.
+    std::vector<SoundFileAim> aims;
     for (const auto& file : files)
-        if (file != juce::File())
-            addSampleFile (file);
+        aims.push_back ({ file, SampleLoadMode::add, audioProcessor.getActiveInstrument() });
 
     refocusPatternEditorAsync();
+    loadSoundFiles (std::move (aims), {});
 }
 
 void QuorNoteEditor::chooseSampleForSlot (int slot)
@@ -450,27 +487,25 @@ void QuorNoteEditor::samplesForSlotChosen (int slot, const juce::Array<juce::Fil
     if (chosen.isEmpty())
         return;
 
-    bool first = true;
+    refocusPatternEditorAsync();
+
+    // The first file takes the slot, the others come after the last instrument.
+    std::vector<SoundFileAim> aims;
     for (const auto& file : chosen)
     {
         if (file == juce::File())
             continue;
-
-        const bool kitFull = (int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments;
-        if (first)
+        if (aims.empty())
         {
-            first = false;
             if (slot >= (int) audioProcessor.getSong().instruments.size() && ! kitHasRoom())
-                break;
+                return;
             audioProcessor.setActiveInstrument (slot);
-            loadSampleFile (file, SampleLoadMode::replace);
+            aims.push_back ({ file, SampleLoadMode::replace, audioProcessor.getActiveInstrument() });
             continue;
         }
-        if (kitFull)
-            break;
-        loadSampleFile (file, SampleLoadMode::append);
+        aims.push_back ({ file, SampleLoadMode::append, -1 });
     }
-    refocusPatternEditorAsync();
+    loadSoundFiles (std::move (aims), {});
 }
 
 void QuorNoteEditor::primeAnalysisBuffer()

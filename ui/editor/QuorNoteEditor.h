@@ -603,9 +603,12 @@ private:
     void sampleFolderChosen (const juce::File& chosen);
     void loadSampleFolder (const juce::File& folder);
     void reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles);
-    /** Each existing file becomes a new instrument until the song holds 256; returns how many
-        were loaded, `kitFull` whether the limit stopped it. */
-    int appendSampleFiles (const juce::Array<juce::File>& files, bool& kitFull);
+    struct SoundFilesLoaded;
+    /** Each file becomes a new instrument until the song holds 256, as loadSoundFiles loads them;
+        `whenDone` hears what came of it once the last is in. `kitFullReported`: the caller tells
+        of a full kit itself (the folder report), so the status line does not. */
+    void appendSampleFiles (const juce::Array<juce::File>& files, std::function<void (const SoundFilesLoaded&)> whenDone,
+                            bool kitFullReported = false);
     /** Deletes one instrument as an undoable command and keeps a sensible one active. */
     void deleteInstrument (int index);
 
@@ -671,6 +674,36 @@ private:
     void samplesForSlotChosen (int slot, const juce::Array<juce::File>& chosen);
     /** False, saying "Kit is full -- max 256 slots.", when the song holds 256 instruments. */
     bool kitHasRoom();
+
+    //============================================================================== several sound files (EditorSoundFiles.cpp)
+    /** One sound file of a load and where it goes, as the user aimed it: the instrument it
+        replaces or joins (`target`), or a new one (append). */
+    struct SoundFileAim
+    {
+        juce::File file;
+        SampleLoadMode mode = SampleLoadMode::append;
+        int target = -1;
+    };
+    /** What came of a load of several sound files. */
+    struct SoundFilesLoaded
+    {
+        /** The files that became samples. */
+        int loaded = 0;
+        /** A file found the song holding 256 instruments: it and those after it were not loaded. */
+        bool kitFull = false;
+        /** Another song came in before the last file did: the load stopped there. */
+        bool songReplaced = false;
+        /** The files that did not load, and why, in order. */
+        std::vector<quornote::SoundFileProblem> notLoaded;
+    };
+    /** Loads the files in order as one: small ones at once, large ones beside the window one after
+        another, each waiting for its turn on the loader rather than being refused. Once the last
+        is in, or the load stopped (Cancel, another song, a full kit), every file that did not load
+        is named with its reason in one message on the status line, and `whenDone` hears what came
+        of it. A file waiting its turn keeps the instrument it was aimed at and is checked against
+        the song again when its turn comes. */
+    void loadSoundFiles (std::vector<SoundFileAim> files, std::function<void (const SoundFilesLoaded&)> whenDone,
+                         bool kitFullReported = false);
 
     void refreshInstrumentPanels();
     void refreshSampleViews();
@@ -1069,7 +1102,39 @@ private:
                                                     tabLane.bar, chromeBar },
                                                   audioProcessor };
 
-    bool startSoundLoad (const juce::File& file, SampleLoadMode mode);
+    /** What came of one file read beside the window for a load of several. */
+    enum class SoundFileEnd { loaded, notLoaded, kitFull, cancelled, songReplaced };
+    using SoundFileHeard = std::function<void (SoundFileEnd, const quornote::SoundFileProblem&)>;
+    /** Reads the file beside the window and puts it where it was aimed once read. Without `heard`
+        a failure goes to the status line; with it, `heard` is told how the file ended, whichever
+        way. False when the loader refused to start it (it said why). */
+    bool startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard = {});
+    /** Puts a read sample where it was aimed, the aim checked against the song as it is now: an
+        instrument that went away meanwhile is not replaced by another, the sound comes in new. */
+    SoundFileEnd putSoundFile (const SoundFileAim& aim, core::Sample&& sample, quornote::SoundFileProblem& whyNot);
+    /** A load of several sound files under way; the editor holds them until their last file is in. */
+    struct SoundFileBatch
+    {
+        std::uint64_t id = 0, song = 0;
+        std::vector<SoundFileAim> files;
+        std::size_t next = 0;
+        /** One of its files is being read beside the window. */
+        bool reading = false;
+        bool kitFullReported = false;
+        SoundFilesLoaded result;
+        std::function<void (const SoundFilesLoaded&)> whenDone;
+
+        /** Ends the load at the file of that index, naming it and those after it as not loaded
+            for `reason`. */
+        void stopAt (std::size_t index, const juce::String& reason);
+    };
+    std::vector<std::unique_ptr<SoundFileBatch>> soundBatches;
+    std::uint64_t soundBatchesStarted = 0;
+    /** Loads the batch's files from the next on, until one must wait beside the window or the
+        last is in; then tells what did not load. Nothing when the batch has ended. */
+    void continueSoundFiles (std::uint64_t batchId);
+    /** The batch's file read beside the window ended as `end` says. */
+    void soundFileEnded (std::uint64_t batchId, SoundFileEnd end, const quornote::SoundFileProblem& whyNot);
     bool installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample);
     bool addDecodedSample (int index, core::Sample&& sample);
 

@@ -5,10 +5,19 @@
 #include "formats/SampleDecode.h"
 #include "formats/WatchedInput.h"
 
+#include <algorithm>
+
 namespace quornote
 {
 
-bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input, juce::String* whyNot)
+juce::String SoundFileProblem::sentence() const
+{
+    if (name.isEmpty())
+        return reason;
+    return name + (reason.isNotEmpty() ? " -- " + reason : juce::String());
+}
+
+bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input, SoundFileProblem* whyNot)
 {
     unreadable = false;
 
@@ -53,8 +62,8 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     {
         unreadable = true;
         if (whyNot != nullptr)
-            *whyNot = failure == formats::SampleDecodeFailure::notAFile ? error
-                    : file.getFileName() + (error.isNotEmpty() ? " -- " + error : juce::String());
+            *whyNot = failure == formats::SampleDecodeFailure::notAFile ? SoundFileProblem { {}, error }
+                                                                        : SoundFileProblem { file.getFileName(), error };
         return false;
     }
 
@@ -89,12 +98,13 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
 }
 
 //==============================================================================
-bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, juce::String& whyNot,
+bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, SoundFileProblem& whyNot,
                            formats::LoadWatch& watch)
 {
     watch.setProgress (0.0f);
     unreadable = false;
-    auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, whyNot);
+    whyNot = {};
+    auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, whyNot.reason);
     if (opened == nullptr)
     {
         unreadable = true;
@@ -103,6 +113,52 @@ bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& u
 
     formats::WatchedInput input (std::move (opened), watch);
     return readSoundFile (file, sample, unreadable, &input, &whyNot) && ! watch.wasCancelled();
+}
+
+//==============================================================================
+namespace
+{
+/** "a.wav", "a.wav and b.wav", "a.wav, b.wav and c.wav". */
+juce::String listOfNames (const juce::StringArray& names)
+{
+    juce::String list;
+    for (int i = 0; i < names.size(); ++i)
+        list << (i == 0 ? "" : i == names.size() - 1 ? " and " : ", ") << names[i];
+    return list;
+}
+} // namespace
+
+juce::String describeFilesNotLoaded (const std::vector<SoundFileProblem>& problems)
+{
+    if (problems.empty())
+        return {};
+    if (problems.size() == 1)
+        return "Could not read that file: " + problems.front().sentence();
+
+    // Files that failed alike are named together before their one reason; a sentence that names
+    // its file (and its path) stands alone.
+    struct Group
+    {
+        juce::StringArray names;
+        juce::String reason;
+    };
+    std::vector<Group> groups;
+    for (const auto& problem : problems)
+    {
+        auto same = std::find_if (groups.begin(), groups.end(), [&] (const Group& g)
+        {
+            return problem.name.isNotEmpty() && ! g.names.isEmpty() && g.reason == problem.reason;
+        });
+        if (same == groups.end())
+            same = groups.insert (groups.end(), Group { {}, problem.reason });
+        if (problem.name.isNotEmpty())
+            same->names.add (problem.name);
+    }
+
+    juce::StringArray parts;
+    for (const auto& group : groups)
+        parts.add (group.names.isEmpty() ? group.reason : SoundFileProblem { listOfNames (group.names), group.reason }.sentence());
+    return "Could not read " + juce::String (problems.size()) + " files: " + parts.joinIntoString (" ");
 }
 
 } // namespace quornote

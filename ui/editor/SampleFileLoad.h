@@ -7,22 +7,40 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace quornote
 {
+
+/** Why a sound file became no sample: its name and the reason, or, with no name, a sentence that
+    names the file itself (the file gate's, with its path). */
+struct SoundFileProblem
+{
+    juce::String name, reason;
+
+    /** What the user is told after "Could not read that file: ". */
+    juce::String sentence() const;
+};
 
 /** Decodes and analyses the file into the sample (name, frames, rate, root and tempo). `input`,
     when given, is read instead of opening the file (not for MP3, which is read by name); else the
     file is opened through the file gate. False for a file that holds no frames; `unreadable` says
-    whether it also held no audio this program reads, and `whyNot` (when given) then says what the
-    user is told after "Could not read that file: ": what the file is, with its path, when it is no
-    file to read (a folder, device or pipe, or too large), else its name and the decoder's reason. */
+    whether it also held no audio this program reads, and `whyNot` (when given) then says why:
+    what the file is, with its path, when it is no file to read (a folder, device or pipe, or too
+    large), else its name and the decoder's reason. */
 bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr,
-                    juce::String* whyNot = nullptr);
+                    SoundFileProblem* whyNot = nullptr);
 
 /** readSoundFile for a background load: the file, opened through the file gate, tells the watch
     how much of it was read, and runs dry once the load is cancelled, so that the decoder stops at
     its next read. */
-bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, juce::String& whyNot,
+bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, SoundFileProblem& whyNot,
                            formats::LoadWatch& watch);
+
+/** The one status-line message of a load of several sound files for those that did not load, in
+    the order met: "Could not read that file: " and the one's sentence, or how many could not be
+    read and each name once, the names that share a reason before it ("Could not read 3 files:
+    a.wav and b.wav -- The data is .... c.wav -- ..."). Empty for none. */
+juce::String describeFilesNotLoaded (const std::vector<SoundFileProblem>& problems);
 
 } // namespace quornote

@@ -653,7 +653,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     auto tooMuchAudio = [whyRefused] { return refuse<ModuleImportResult> (whyRefused, "The IT module holds more sample data than can be loaded."); };
 
     //==========================================================================
-    std::int32_t stereoSamples = 0;
+    std::int32_t stereoSamples = 0, heldRates = 0;
     std::vector<core::Sample> samples;
     samples.reserve ((size_t) numSamples);
 
@@ -676,7 +676,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
 
         sample.name = formats::utf8FromEightBitText (reader.textAt (p + 20, 26));
         const std::uint32_t rate = reader.u32LEAt (p + 60);
-        sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
+        sample.sampleRate = moduleSampleRate (rate, heldRates);
         sample.defaultVolume = (float) std::min ((int) reader.u8At (p + 19), 64) / 64.0f;
         const float sampleGlobalVolume = (float) std::min ((int) reader.u8At (p + 17), 64) / 64.0f;
 
@@ -893,6 +893,7 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
     addNote ("Stereo samples", "Stereo samples import as their left channel only.", stereoSamples, 0);
     addNote ("Some effects", "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.",
              tallies.someEffects, 1);
+    noteHeldSampleRates (result.notes, heldRates);
 
     return result;
 }

@@ -260,6 +260,21 @@ core::Sample makeModuleSample()
     return sample;
 }
 
+double moduleSampleRate (std::uint32_t rate, std::int32_t& held) noexcept
+{
+    if (rate == 0)
+        return 8363.0;
+    if ((double) rate > core::highestSampleRate)
+        ++held;
+    return core::heldSampleRate ((double) rate, 8363.0);
+}
+
+void noteHeldSampleRates (std::vector<ModuleImportNote>& notes, std::int32_t held)
+{
+    if (held > 0)
+        notes.push_back ({ "Sample rates", "Rates above 268,435,455 Hz, more than a song file keeps, play at 268,435,455 Hz.", held, 1 });
+}
+
 /** Converts `count` values of `bytesPerValue` bytes in slices: the frames grow by a slice at a
     time (reserved once) and each slice's bytes go back to the file once converted. */
 template <typename Convert>

@@ -144,6 +144,14 @@ ConvertedEffect convertLetterEffect (std::uint8_t letter, std::uint8_t param, Le
 /** A sample with the importers' defaults (mono, no frames, no loop, centred, full volume). */
 core::Sample makeModuleSample();
 
+/** The rate of a sample header (S3M's C2 rate, IT's C5 rate) as the sample keeps it: 0, which
+    the trackers play as 8363 Hz, is 8363; one above what a song file keeps is held at the highest
+    it keeps (core::highestSampleRate), counted in `held` for the import's notes. */
+double moduleSampleRate (std::uint32_t rate, std::int32_t& held) noexcept;
+
+/** The import's note on the rates moduleSampleRate held, when it held any. */
+void noteHeldSampleRates (std::vector<ModuleImportNote>& notes, std::int32_t held);
+
 /** Where converted bytes lie in a module file read for the import, so that a conversion hands each
     stretch back as soon as it is converted; without a reader nothing is handed back. */
 struct BodyInFile

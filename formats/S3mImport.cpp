@@ -123,7 +123,7 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
 
     ModuleImportResult result;
     auto& song = result.song;
-    std::int32_t adlibInstruments = 0;
+    std::int32_t adlibInstruments = 0, heldRates = 0;
     // Eight-bit bodies: a frame for each byte of the file at most.
     ModuleFrameBudget budget (reader.size, 1);
     ModuleSampleBodies bodies;
@@ -177,7 +177,7 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
         auto sample = makeModuleSample();
         sample.name = instrument.name;
         const std::uint32_t rate = reader.u32LEAt (at + 32);
-        sample.sampleRate = rate != 0 ? (double) rate : 8363.0;
+        sample.sampleRate = moduleSampleRate (rate, heldRates);
         sample.rootNote = 48;
         sample.defaultVolume = (float) std::min ((int) reader.u8At (at + 28), 63) / 63.0f;
 
@@ -307,6 +307,7 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
     addNote ("Mxx/Nxx - Channel volume", "Per-channel volume (set/slide) is not supported yet.", tallies.channelVolume);
     addNote ("Sxy - Special (some)", "A few uncommon Sxy sub-commands are not reproduced.", tallies.special);
     addNote ("Unsupported effects", "Some effects had no equivalent and were dropped.", tallies.unsupported);
+    noteHeldSampleRates (result.notes, heldRates);
 
     return result;
 }

@@ -23,7 +23,7 @@ void DecodedSampleAudio::moveInto (core::Sample& sample)
 {
     sample.frames = std::move (frames);
     sample.channels = channels;
-    sample.sampleRate = sampleRate;
+    sample.setSampleRate (sampleRate);
     frames = {};
 }
 
@@ -811,6 +811,11 @@ bool runDecode (DecodedSampleAudio& audio, juce::String& error, std::uint64_t ma
     try
     {
         ok = decode (sink);
+
+        // A file may say any rate its field holds (an Ogg file up to 2^32 - 1 Hz, an AIFF file
+        // up to 2^30 - 1): the sample keeps it within what its song file writes and reads back.
+        if (ok)
+            audio.sampleRate = core::heldSampleRate (audio.sampleRate, audio.sampleRate);
 
         // FLAC, Ogg and MP3 grow as they decode; what is kept should not carry their slack.
         if (ok && audio.frames.capacity() - audio.frames.size() > audio.frames.size() / 8)

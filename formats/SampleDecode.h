@@ -22,7 +22,7 @@ struct DecodedSampleAudio
 {
     std::vector<float> frames;          // interleaved (channels × frame + channel), every value finite
     std::int32_t channels = 1;          // 1 or 2: a file with more channels gives its first two
-    double sampleRate = 44100.0;        // finite and above 0
+    double sampleRate = 44100.0;        // within what a sample keeps (core::isKeptSampleRate)
     juce::StringPairArray metadata;     // the WAV or AIFF reader's metadata values (loop, root note)
     std::int32_t bitsPerSample = 0;     // the data's depth (WAV, AIFF, FLAC); 0 for lossy audio, which has none
     bool floatingPoint = false;         // the data held floating-point values

@@ -86,8 +86,10 @@ bool SampleWavInput::fits (const core::Sample& sample)
     const auto frames = framesOf (sample);
     if (frames == 0 || sample.channels <= 0)
         return false;
-    // The framework's writer counts its frames in an int, and a plain WAV says its sizes in 32 bits.
-    return frames <= (std::size_t) std::numeric_limits<int>::max()
+    // The framework's writer counts its frames in an int, and a plain WAV says its sizes in 32 bits;
+    // it writes the rate, and the bytes a second, as ints too.
+    return core::isKeptSampleRate (sample.sampleRate)
+        && frames <= (std::size_t) std::numeric_limits<int>::max()
         && riffOverhead + dataBytesOf (sample, frames, 32) + 1 <= (std::uint64_t) std::numeric_limits<std::uint32_t>::max();
 }
 

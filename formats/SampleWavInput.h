@@ -20,12 +20,13 @@ public:
     /** The WAV of the sample (its first two channels, its rate, no metadata) at 24-bit integer or
         32-bit float samples, as the framework's WAV writer lays it out. A 24-bit value is the
         nearest step of 2^-23, which the reader reads back as the very float it was. Null when
-        the sample holds no audio, or so much that a plain WAV cannot say its size. The stream
+        the sample holds no audio, so much that a plain WAV cannot say its size, or a rate it
+        cannot say (core::isKeptSampleRate). The stream
         shares the sample's audio: whatever happens to the sample afterwards, it reads the audio as
         it was. */
     static std::unique_ptr<SampleWavInput> of (const core::Sample& sample, int bitsPerSample);
 
-    /** Whether the sample holds audio that a plain WAV can hold (false for none at all). */
+    /** Whether the sample holds audio, at a rate, that a plain WAV can hold (false for none at all). */
     static bool fits (const core::Sample& sample);
 
     ~SampleWavInput() override;

@@ -9,6 +9,7 @@
 #include "formats/ZipEntries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -142,6 +143,33 @@ std::optional<std::pair<std::size_t, std::size_t>> findOverlongSample (const std
             if (audioValues (instruments[i].samples[s]) > maxDecodedSampleFloats)
                 return std::pair<std::size_t, std::size_t> { i, s };
     return std::nullopt;
+}
+
+/** Whether the sample's audio entry, written, would say its rate and read back: the sample holds
+    no audio (it has no entry), or holds it at a rate that the WAV entry keeps. */
+bool keepsItsRate (const core::Sample& sample)
+{
+    return sample.channels <= 0 || sample.frames.size() < (std::size_t) sample.channels || core::isKeptSampleRate (sample.sampleRate);
+}
+
+juce::String rateText (double rate)
+{
+    if (std::isnan (rate))
+        return "a rate that is not a number";
+    if (std::isinf (rate))
+        return "an infinite rate";
+    const auto whole = std::abs (rate) < 1.0e18 && rate == std::floor (rate);
+    return "a rate of " + (whole ? (rate < 0 ? "-" : "") + counted ((std::uint64_t) std::abs (rate)) : juce::String (rate)) + " Hz";
+}
+
+/** "Sample 2 "Kick" of instrument 3 has a rate of 0 Hz, which a song file cannot hold (1 to
+    268,435,455 Hz)." `owner`: " of instrument 3", or nothing. */
+juce::String unkeptRate (const core::Sample& sample, std::size_t index, const juce::String& owner, const juce::String& file)
+{
+    const auto name = nameText (sample.name);
+    return "Sample " + juce::String ((int) index) + (name.isEmpty() ? juce::String() : " \"" + name + "\"") + owner + " has "
+         + rateText (sample.sampleRate) + ", which " + file + " cannot hold (" + counted ((std::uint64_t) core::lowestSampleRate)
+         + " to " + counted ((std::uint64_t) core::highestSampleRate) + " Hz).";
 }
 
 //==============================================================================
@@ -383,6 +411,14 @@ SongFileNeeds measureSongFile (const core::Song& song, const juce::String& subje
                 + " holds " + counted (audioValues (song.instruments[overlong->first].samples[overlong->second]), "value", "values")
                 + beyondTheFile (file, counted (maxDecodedSampleFloats)));
 
+    for (std::size_t i = 0; i < song.instruments.size(); ++i)
+        for (std::size_t s = 0; s < song.instruments[i].samples.size(); ++s)
+            if (const auto& sample = song.instruments[i].samples[s]; ! keepsItsRate (sample))
+            {
+                ++needs.unkeptRates;
+                refuse (unkeptRate (sample, s, " of instrument " + juce::String ((int) i + 1), file));
+            }
+
     // The records the reader books as it reads the song, the tracks and the patterns.
     std::uint64_t patternStructure = 2 * song.sequence.size() * loadcost::sequenceEntry;
     for (const auto& pattern : song.patterns)
@@ -519,6 +555,7 @@ bool SongFileNeeds::noMoreThan (const SongFileNeeds& before) const noexcept
         && held (instruments, before.instruments, (std::uint64_t) maxFileInstruments)
         && held (longestSample, before.longestSample, maxDecodedSampleFloats)
         && held (entries, before.entries, maxZipEntries)
+        && held (unkeptRates, before.unkeptRates, 0)
         && held (largestDocument, before.largestDocument, (std::uint64_t) maxJsonEntryBytes)
         && held (structure, before.structure, structureLimit)
         && (audioFits() || structure + audio <= before.structure + before.audio);
@@ -533,6 +570,10 @@ juce::String whyInstrumentFileCannotHold (const core::Instrument& instrument, co
         if (const auto values = audioValues (instrument.samples[s]); values > maxDecodedSampleFloats)
             return "Sample " + juce::String ((int) s) + " holds " + counted (values, "value", "values")
                  + beyondTheFile (file, counted (maxDecodedSampleFloats));
+
+    for (std::size_t s = 0; s < instrument.samples.size(); ++s)
+        if (! keepsItsRate (instrument.samples[s]))
+            return unkeptRate (instrument.samples[s], s, {}, file);
 
     AudioWrittenOnce written;
     const auto needs = instrumentNeeds (instrument, written);

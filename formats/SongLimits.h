@@ -30,6 +30,7 @@ struct SongFileNeeds
 {
     juce::String why;
     std::uint64_t longestPattern = 0, tracks = 0, noteColumns = 0, instruments = 0, longestSample = 0, entries = 0;
+    std::uint64_t unkeptRates = 0;   // samples holding audio at a rate their entry cannot say (core::isKeptSampleRate)
     std::uint64_t largestDocument = 0, structure = 0, audio = 0;
     std::uint64_t structureLimit = 0, limit = 0;   // of the budget it was measured against
 

@@ -254,6 +254,54 @@ def eight_bit_names_xm():
 
 open(os.path.join(seed_dir("module"), "instrument-name-not-utf8.xm"), "wb").write(eight_bit_names_xm())
 
+# An S3M and an IT module as their trackers write them, whose one sample says a rate of 2^31 Hz: more
+# than a song file's WAV entry can say, so the import holds it, and the song saves and opens again.
+def rate_s3m(rate):
+    def text(t, width):
+        return t.encode()[:width].ljust(width, b"\0")
+    head = bytearray(text("S3M rate", 28) + bytes([0x1A, 16, 0, 0]))
+    head += struct.pack("<HHHHHH", 2, 1, 1, 0, 0x1320, 2) + b"SCRM" + bytes([64, 6, 125, 0xC0])
+    head = head.ljust(64, b"\0") + bytes([c // 2 if c % 2 == 0 else 8 + c // 2 for c in range(16)] + [255] * 16)
+    head += bytes([0, 255]) + bytes(2 + 2)
+    instrument_at = (len(head) + 15) & ~15
+    pattern_at = instrument_at + 80
+    rows = bytearray([0x20, 0x40, 1, 0]) + bytes(63)
+    pattern = struct.pack("<H", len(rows) + 2) + rows
+    body_at = (pattern_at + len(pattern) + 15) & ~15
+    body = bytes((i * 37) & 0xff for i in range(64))
+    struct.pack_into("<HH", head, 96 + 2, instrument_at // 16, pattern_at // 16)
+    instrument = bytearray(80)
+    instrument[0] = 1
+    instrument[13] = (body_at // 16) >> 16
+    struct.pack_into("<HIIIBBBBI", instrument, 14, (body_at // 16) & 0xffff, len(body), 0, 0, 64, 0, 0, 0, rate)
+    instrument[48:76] = text("rate", 28)
+    instrument[76:80] = b"SCRS"
+    out = bytes(head).ljust(instrument_at, b"\0") + instrument + pattern
+    return out.ljust(body_at, b"\0") + body
+
+def rate_it(rate):
+    def text(t, width):
+        return t.encode()[:width].ljust(width, b"\0")
+    head = bytearray(b"IMPM" + text("IT rate", 26) + bytes(2))
+    head += struct.pack("<HHHHHHHHBBBB", 2, 0, 1, 1, 0x0214, 0x0214, 1, 0, 128, 48, 6, 125)
+    head = head.ljust(64, b"\0") + bytes([32] * 64) + bytes([64] * 64) + bytes([0, 255])
+    tables = len(head)
+    out = head + bytes(8)
+    sample_at = len(out)
+    struct.pack_into("<I", out, tables, sample_at)
+    out += b"IMPS" + text("file", 12) + bytes([0, 64, 1, 64]) + text("rate", 26) + bytes([1, 32])
+    out += struct.pack("<IIIIIII", 64, 0, 0, rate, 0, 0, 0) + bytes(4)
+    pattern_at = len(out)
+    struct.pack_into("<I", out, tables + 4, pattern_at)
+    packed = bytes([0x81, 3, 60, 1]) + bytes(64)
+    out += struct.pack("<HH", len(packed), 64) + bytes(4) + packed
+    struct.pack_into("<I", out, sample_at + 72, len(out))
+    out += bytes((i * 37) & 0xff for i in range(64))
+    return bytes(out)
+
+open(os.path.join(seed_dir("module"), "rate-2-31.s3m"), "wb").write(rate_s3m(0x80000000))
+open(os.path.join(seed_dir("module"), "rate-2-31.it"), "wb").write(rate_it(0x80000000))
+
 # MP3 has no container mark of its own; a few frames of one, where the encoder is at hand.
 import shutil, subprocess, tempfile
 if shutil.which("lame"):

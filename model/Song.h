@@ -183,6 +183,30 @@ struct AutoVibrato
     bool operator== (const AutoVibrato&) const = default;
 };
 
+/** The lowest and the highest rate a sample keeps, in Hz: what the song and instrument files
+    write and read back. Their WAV entries say the rate as a whole number, which no reader takes
+    below 1, and beside it the bytes a second, which for two channels of the instrument file's
+    32-bit values is the rate × 8 in a signed 32-bit field: (2^31 - 1) / 8 rounded down. Every
+    importer, sound file reader and the setter below hold a rate here, so that no sample holds one
+    its file could not carry. */
+constexpr double lowestSampleRate = 1.0;
+constexpr double highestSampleRate = 268435455.0;
+
+/** Whether a sample at this rate is written and read back by its file (false for not a number). */
+constexpr bool isKeptSampleRate (double rate) noexcept
+{
+    return rate >= lowestSampleRate && rate <= highestSampleRate;
+}
+
+/** A rate held within what a sample keeps; `otherwise` for one that is no rate at all (not above
+    0, or not a number). */
+constexpr double heldSampleRate (double rate, double otherwise) noexcept
+{
+    if (! (rate > 0.0))
+        return otherwise;
+    return rate < lowestSampleRate ? lowestSampleRate : rate > highestSampleRate ? highestSampleRate : rate;
+}
+
 struct Sample
 {
     std::string name;
@@ -211,6 +235,10 @@ struct Sample
         describes any more. */
     std::uint8_t fileBitDepth = 0;
     bool fileFloat = false;
+
+    /** Sets the rate held within what a sample keeps (heldSampleRate); one that is no rate at all
+        leaves the rate as it was. */
+    void setSampleRate (double rate) noexcept { sampleRate = heldSampleRate (rate, sampleRate); }
 
     /** Number of whole frames held; a stored channel count below 1 counts as one channel. */
     std::size_t getNumFrames() const noexcept

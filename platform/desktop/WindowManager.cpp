@@ -3,8 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xatom.h>
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <unistd.h>
+ #include <vector>
 #endif
 
 namespace platform
@@ -63,6 +66,63 @@ namespace
             current = parent;
         }
     }
+
+    /** What a window says of the process that made it (_NET_WM_PID, as the framework sets it on
+        each of its windows): the process, 0 when it says nothing, -1 when the window is gone. */
+    long processOf (Display* d, Window w)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        const Atom pid = XInternAtom (d, "_NET_WM_PID", False);
+        if (XGetWindowProperty (d, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &value) != Success)
+            return -1;
+        long process = 0;
+        if (value != nullptr && format == 32 && count == 1)
+            process = (long) *reinterpret_cast<unsigned long*> (value);
+        if (value != nullptr)
+            XFree (value);
+        return process;
+    }
+
+    /** The window the window manager keeps to say that it runs, or 0. */
+    Window windowManagerWindow (Display* d)
+    {
+        const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", True);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        Window found = 0;
+        if (check != None
+            && XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &value) == Success
+            && value != nullptr && format == 32 && count == 1)
+            found = (Window) *reinterpret_cast<unsigned long*> (value);
+        if (value != nullptr)
+            XFree (value);
+        return found;
+    }
+
+    /** Whether `w` is a window `inner` lies in. */
+    bool holds (Display* d, Window w, Window inner)
+    {
+        for (Window current = inner;;)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (! XQueryTree (d, current, &root, &parent, &children, &count))
+                return false;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == w)
+                return true;
+            if (parent == 0 || parent == root)
+                return false;
+            current = parent;
+        }
+    }
 } // namespace
 
 void keepInFrontOf (juce::Component& dialog, juce::Component& owner)
@@ -95,8 +155,38 @@ void askForTheSameSize (juce::Component& window)
         XFlush (d);
     }
 }
+
+bool anotherProgramHasFocus()
+{
+    auto* d = display();
+    if (d == nullptr)
+        return false;
+
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus (d, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow (d))
+        return false;
+
+    // A window of the program (one closing this moment too: the display reverts the focus once it
+    // is gone) or the window manager's own, which it gives the focus between two windows.
+    const auto process = processOf (d, focus);
+    if (process < 0 || process == (long) getpid() || focus == windowManagerWindow (d))
+        return false;
+
+    // The window the program's own lies in: a plug-in host's.
+    std::vector<Window> mine;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            mine.push_back ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+    for (const auto w : mine)
+        if (holds (d, focus, w))
+            return false;
+    return true;
+}
 #else
 void keepInFrontOf (juce::Component&, juce::Component&) {}
 void askForTheSameSize (juce::Component&) {}
+bool anotherProgramHasFocus() { return false; }
 #endif
 } // namespace platform

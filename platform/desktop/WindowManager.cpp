@@ -86,23 +86,27 @@ namespace
         return process;
     }
 
-    /** The window the window manager keeps to say that it runs, or 0. */
-    Window windowManagerWindow (Display* d)
+    /** The window the window manager manages (marked WM_STATE) that `w` is or lies in; 0 for none:
+        for the manager's own windows, a window gone, and every window where no manager runs. */
+    Window managedWindowAround (Display* d, Window w)
     {
-        const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", True);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* value = nullptr;
-        Window found = 0;
-        if (check != None
-            && XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                   &value) == Success
-            && value != nullptr && format == 32 && count == 1)
-            found = (Window) *reinterpret_cast<unsigned long*> (value);
-        if (value != nullptr)
-            XFree (value);
-        return found;
+        const Atom managed = XInternAtom (d, "WM_STATE", True);
+        if (managed == None)
+            return 0;
+        for (Window current = w;;)
+        {
+            if (hasProperty (d, current, managed))
+                return current;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (! XQueryTree (d, current, &root, &parent, &children, &count))
+                return 0;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == 0 || parent == root)
+                return 0;
+            current = parent;
+        }
     }
 
     /** Whether `w` is a window `inner` lies in. */
@@ -168,10 +172,12 @@ bool anotherProgramHasFocus()
     if (focus == None || focus == PointerRoot || focus == DefaultRootWindow (d))
         return false;
 
-    // A window of the program (one closing this moment too: the display reverts the focus once it
-    // is gone) or the window manager's own, which it gives the focus between two windows.
-    const auto process = processOf (d, focus);
-    if (process < 0 || process == (long) getpid() || focus == windowManagerWindow (d))
+    // The managed window the focus is in tells whose it is. The window manager's own windows,
+    // which it gives the focus between two windows, are in none; a window of this program (one
+    // closing this moment too, until the display reverts the focus) says this process.
+    const auto managed = managedWindowAround (d, focus);
+    const auto process = managed != 0 ? processOf (d, managed) : -1;
+    if (process < 0 || process == (long) getpid())
         return false;
 
     // The window the program's own lies in: a plug-in host's.

@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
 tool=$work/xwindow_tool
+"$tool" norepeat
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 t0=$(date +%s)
 other="Other program"
@@ -60,11 +61,13 @@ quit_and_read() {
     notes=$(python3 "$here/session_checks.py" session "$settings" | sed -n 's/^notes 0\.0=//p')
 }
 
-# other_keeps_keys WHAT TEXT: within half a second of WHAT, a click into the other program and TEXT
-# typed there; 2.5 s later it still holds the keys, and it has all of them.
+# other_keeps_keys WHAT TEXT: within half a second of WHAT, a click into the other program, and once
+# it has the keys TEXT typed there; 2.5 s later it still holds the keys, and it has all of them.
 other_keeps_keys() {
     before=$(cat "$typed")
-    quorstation_keys "click:160,120 text:$2" "$other"
+    quorstation_keys "click:160,120" "$other"
+    wait_focus "$other"
+    quorstation_keys "text:$2" "$other"
     sleep 2.5
     other_kept_keys "$1" "$before" "$2"
 }

@@ -681,7 +681,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|wm SECONDS|focused|beside FILE X,Y TITLE|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|norepeat|list|wm SECONDS|focused|beside FILE X,Y TITLE|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
         return 2;
     }
 
@@ -698,6 +698,15 @@ int main (int argc, char** argv)
         XInternAtom (d, "WM_PROTOCOLS", False);
         XInternAtom (d, "WM_DELETE_WINDOW", False);
         XInternAtom (d, "WM_TAKE_FOCUS", False);
+        XCloseDisplay (d);
+        return 0;
+    }
+    /* "norepeat": keys held do not repeat on the display: a key the tool holds down for a
+       moment on a machine so busy that the tool runs again only after the display's repeat delay
+       would otherwise be pressed twice (Alt+Tab would go round twice). */
+    if (strcmp (command, "norepeat") == 0)
+    {
+        XAutoRepeatOff (d);
         XCloseDisplay (d);
         return 0;
     }

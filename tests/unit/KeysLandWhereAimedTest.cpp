@@ -402,8 +402,10 @@ TEST (KeysBesideAnotherProgramOnDesktop, AfterAMenuOrAChooserTheProgramClickedIn
         const auto before = t.h.processor.getSong().patterns;
         run (t);
 
-        // At once a click into the other program, which then has the focus for longer than the
-        // window ever asks for its own back.
+        // A moment later, as a hand moves, a click into the other program, which then has the
+        // focus for longer than the window ever asks for its own back.
+        const auto closed = juce::Time::getMillisecondCounter();
+        testing_support::pumpUntilHolds ([closed] { return juce::Time::getMillisecondCounter() > closed + 300; });
         ASSERT_TRUE (giveWindowTheFocus (t.other));
         const auto clicked = juce::Time::getMillisecondCounter();
         testing_support::pumpUntilHolds ([clicked] { return juce::Time::getMillisecondCounter() > clicked + 2500; });

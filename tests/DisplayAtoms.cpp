@@ -6,8 +6,11 @@
 // checker does not take it for a lost one. Keys are sent to windows and their pixels read back
 // through it too, as another program on the display would.
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <vector>
+#include <unistd.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -57,9 +60,10 @@ unsigned long windowOwnerOf (unsigned long window)
     return (unsigned long) owner;
 }
 
-/** Sends a key press and release of the key symbol to the window, as the display delivers a typed
-    key, and waits until the display has handed them on. False without a display or the key. */
-bool sendKeyToWindow (unsigned long window, unsigned long keySymbol)
+/** Sends a press or a release of the key symbol to the window, as the display delivers a typed key
+    with the modifiers it says were down then (Xlib's state bits), and waits until the display has
+    handed it on. False without a display or the key. */
+bool sendKeyEventToWindow (unsigned long window, unsigned long keySymbol, bool press, unsigned int modifierState)
 {
     auto* display = testDisplay();
     if (display == nullptr)
@@ -68,24 +72,94 @@ bool sendKeyToWindow (unsigned long window, unsigned long keySymbol)
     if (code == 0)
         return false;
 
-    for (const int type : { KeyPress, KeyRelease })
-    {
-        XEvent event {};
-        event.xkey.type = type;
-        event.xkey.display = display;
-        event.xkey.window = (Window) window;
-        event.xkey.root = DefaultRootWindow (display);
-        event.xkey.subwindow = None;
-        event.xkey.time = CurrentTime;
-        event.xkey.x = event.xkey.y = 1;
-        event.xkey.x_root = event.xkey.y_root = 1;
-        event.xkey.same_screen = True;
-        event.xkey.keycode = code;
-        if (XSendEvent (display, (Window) window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) == 0)
-            return false;
-    }
+    XEvent event {};
+    event.xkey.type = press ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = (Window) window;
+    event.xkey.root = DefaultRootWindow (display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.x = event.xkey.y = 1;
+    event.xkey.x_root = event.xkey.y_root = 1;
+    event.xkey.state = modifierState;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = code;
+    if (XSendEvent (display, (Window) window, True, press ? KeyPressMask : KeyReleaseMask, &event) == 0)
+        return false;
     XSync (display, False);
     return true;
+}
+
+/** A window of another program on the display, 320 x 240, made through the tests' own connection.
+    Shown; 0 without a display. */
+unsigned long openWindowOfAnotherProgram()
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return 0;
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 600, 100, 320, 240, 0, 0,
+                                             WhitePixel (display, DefaultScreen (display)));
+    XStoreName (display, window, "Another program");
+    // The process it comes from, as a program's windows say: not this one.
+    const auto process = (unsigned long) getppid();
+    XChangeProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&process), 1);
+    XSelectInput (display, window, KeyPressMask | FocusChangeMask);
+    XMapRaised (display, window);
+    XSync (display, False);
+    return (unsigned long) window;
+}
+
+void closeWindowOfAnotherProgram (unsigned long window)
+{
+    if (auto* display = testDisplay(); display != nullptr && window != 0)
+    {
+        XDestroyWindow (display, (Window) window);
+        XSync (display, False);
+    }
+}
+
+/** Gives the window the keyboard focus as a window manager does for a click into it or Alt+Tab,
+    once the window shows (a window manager frames a new window first). False when it never shows. */
+bool giveWindowTheFocus (unsigned long window)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || window == 0)
+        return false;
+    for (int tries = 0;; ++tries)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, (Window) window, &attributes) && attributes.map_state == IsViewable)
+            break;
+        if (tries >= 500)
+            return false;
+        XSync (display, False);
+        struct timespec pause = { 0, 10 * 1000 * 1000 };
+        nanosleep (&pause, nullptr);
+    }
+    XRaiseWindow (display, (Window) window);
+    XSetInputFocus (display, (Window) window, RevertToParent, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
+/** The window that holds the keyboard focus, 0 for none. */
+unsigned long windowWithTheFocus()
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus (display, &focus, &revert);
+    return focus == PointerRoot ? 0 : (unsigned long) focus;
+}
+
+/** Sends a key press and release of the key symbol to the window, as the display delivers a typed
+    key, and waits until the display has handed them on. False without a display or the key. */
+bool sendKeyToWindow (unsigned long window, unsigned long keySymbol)
+{
+    return sendKeyEventToWindow (window, keySymbol, true, 0) && sendKeyEventToWindow (window, keySymbol, false, 0);
 }
 
 /** The pixels of an area of the window as the display shows them (0x00RRGGBB, row by row), empty

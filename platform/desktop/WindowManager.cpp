@@ -3,8 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xatom.h>
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <unistd.h>
+ #include <vector>
 #endif
 
 namespace platform
@@ -63,6 +66,67 @@ namespace
             current = parent;
         }
     }
+
+    /** What a window says of the process that made it (_NET_WM_PID, as the framework sets it on
+        each of its windows): the process, 0 when it says nothing, -1 when the window is gone. */
+    long processOf (Display* d, Window w)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        const Atom pid = XInternAtom (d, "_NET_WM_PID", False);
+        if (XGetWindowProperty (d, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &value) != Success)
+            return -1;
+        long process = 0;
+        if (value != nullptr && format == 32 && count == 1)
+            process = (long) *reinterpret_cast<unsigned long*> (value);
+        if (value != nullptr)
+            XFree (value);
+        return process;
+    }
+
+    /** The window the window manager manages (marked WM_STATE) that `w` is or lies in; 0 for none:
+        for the manager's own windows, a window gone, and every window where no manager runs. */
+    Window managedWindowAround (Display* d, Window w)
+    {
+        const Atom managed = XInternAtom (d, "WM_STATE", True);
+        if (managed == None)
+            return 0;
+        for (Window current = w;;)
+        {
+            if (hasProperty (d, current, managed))
+                return current;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (! XQueryTree (d, current, &root, &parent, &children, &count))
+                return 0;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == 0 || parent == root)
+                return 0;
+            current = parent;
+        }
+    }
+
+    /** Whether `w` is a window `inner` lies in. */
+    bool holds (Display* d, Window w, Window inner)
+    {
+        for (Window current = inner;;)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (! XQueryTree (d, current, &root, &parent, &children, &count))
+                return false;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == w)
+                return true;
+            if (parent == 0 || parent == root)
+                return false;
+            current = parent;
+        }
+    }
 } // namespace
 
 void keepInFrontOf (juce::Component& dialog, juce::Component& owner)
@@ -95,8 +159,40 @@ void askForTheSameSize (juce::Component& window)
         XFlush (d);
     }
 }
+
+bool anotherProgramHasFocus()
+{
+    auto* d = display();
+    if (d == nullptr)
+        return false;
+
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus (d, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow (d))
+        return false;
+
+    // The managed window the focus is in tells whose it is. The window manager's own windows,
+    // which it gives the focus between two windows, are in none; a window of this program (one
+    // closing this moment too, until the display reverts the focus) says this process.
+    const auto managed = managedWindowAround (d, focus);
+    const auto process = managed != 0 ? processOf (d, managed) : -1;
+    if (process < 0 || process == (long) getpid())
+        return false;
+
+    // The window the program's own lies in: a plug-in host's.
+    std::vector<Window> mine;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            mine.push_back ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+    for (const auto w : mine)
+        if (holds (d, focus, w))
+            return false;
+    return true;
+}
 #else
 void keepInFrontOf (juce::Component&, juce::Component&) {}
 void askForTheSameSize (juce::Component&) {}
+bool anotherProgramHasFocus() { return false; }
 #endif
 } // namespace platform

@@ -1,5 +1,6 @@
 // What the program tells the window manager beyond what the framework does: which window a dialog
-// window belongs to, and that a window's limits changed.
+// window belongs to, and that a window's limits changed; and what it asks of it: whether another
+// program holds the keyboard focus.
 #pragma once
 
 namespace juce
@@ -20,4 +21,11 @@ void keepInFrontOf (juce::Component& dialog, juce::Component& owner);
     window's limits again. The way to have new limits told where the framework tells them only
     when the window moves or resizes. Does nothing where there is no window manager to ask. */
 void askForTheSameSize (juce::Component& window);
+
+/** Whether a window of another program holds the system's keyboard focus at this moment: the
+    musician gave it the keys (a click into it, the window manager's Alt+Tab). False while a window
+    of this program holds it (one closing this moment too), or the window around the program's own
+    (a plug-in host's), or the window manager's own or none (as between a closing window of the
+    program and the next), and where it cannot be told. */
+bool anotherProgramHasFocus();
 } // namespace platform

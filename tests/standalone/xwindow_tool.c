@@ -3,7 +3,8 @@
    it as a PPM picture, asks it to close as a window manager would, asks for a new size as a user's
    drag of its frame does, drops a file on it as a file manager would (XDND), or types keys and
    clicks into it through the X server (those two built with -DWITH_XTEST and -lXtst); or waits
-   until a window manager runs, or counts the windows of a title. */
+   until a window manager runs, counts the windows of a title, tells whose window holds the
+   keyboard focus, or plays another program beside QuorStation that writes down what is typed into it. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -333,13 +334,19 @@ static void typeCharacter (Display* d, char c)
     pause (30);
 }
 
-static void clickAt (Display* d, Window w, int x, int y, int button, int clicks)
+/* Moves the pointer to the point X, Y of the window. */
+static void movePointer (Display* d, Window w, int x, int y)
 {
     int rootX = 0, rootY = 0;
     Window child;
     XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
     XFlush (d);
+}
+
+static void clickAt (Display* d, Window w, int x, int y, int button, int clicks)
+{
+    movePointer (d, w, x, y);
     pause (60);
     for (int i = 0; i < clicks; ++i)
     {
@@ -481,7 +488,7 @@ static void answersWhile (Display* d, Window w, const char* path, int x, int y, 
    "dclick:X,Y" click the left button, the right button or the left one twice at that point of the
    window, "ctrl+wheel:X,Y,N" turns the wheel N notches there with Ctrl held (negative: towards the
    user), "drag:X1,Y1,X2,Y2" drags with the left button from one point to the other, "drop:X,Y:FILE"
-   drops the file there (see dropFile) and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
+   drops the file there (see dropFile), "hover:X,Y" moves the pointer there and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
    rectangle of the window looks, and a later "changed" waits until it looks different (a fiftieth of
    its pixels or more) for at most patienceMs (30 s: a loaded machine can keep a program from
    drawing for seconds), failing otherwise: the way to know that a click or key
@@ -519,6 +526,13 @@ static void typeKeys (Display* d, Window w, const char* spec)
         if (sscanf (token, "click:%d,%d", &x, &y) == 2)
         {
             clickAt (d, w, x, y, 1, 1);
+            continue;
+        }
+        if (sscanf (token, "hover:%d,%d", &x, &y) == 2)
+        {
+            /* The pointer moved there, as a hand rests it on the window, without a click. */
+            movePointer (d, w, x, y);
+            pause (100);
             continue;
         }
         if (sscanf (token, "rclick:%d,%d", &x, &y) == 2)
@@ -686,7 +700,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: %s atoms|list|count TITLE|wm SECONDS|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
+        fprintf (stderr, "usage: %s atoms|norepeat|list|count TITLE|wm SECONDS|focused|beside FILE X,Y TITLE|size|at|resize W H|shot FILE|close|focus|wait SECONDS|gone SECONDS|drop FILE X,Y|keys STEPS TITLE|answers SECONDS X,Y,W,H TITLE|answerswhile PATH X,Y,W,H [KEYS] TITLE\n", argv[0]);
         return 2;
     }
 
@@ -715,6 +729,15 @@ int main (int argc, char** argv)
         XCloseDisplay (d);
         return 0;
     }
+    /* "norepeat": keys held do not repeat on the display: a key the tool holds down for a
+       moment on a machine so busy that the tool runs again only after the display's repeat delay
+       would otherwise be pressed twice (Alt+Tab would go round twice). */
+    if (strcmp (command, "norepeat") == 0)
+    {
+        XAutoRepeatOff (d);
+        XCloseDisplay (d);
+        return 0;
+    }
     if (strcmp (command, "list") == 0)
     {
         listWindows (d);
@@ -735,6 +758,86 @@ int main (int argc, char** argv)
             }
             pause (50);
         }
+        XCloseDisplay (d);
+        return 0;
+    }
+
+    /* "focused": the title of the window that holds the keyboard focus (or of the window around
+       it that has one), empty when none does. */
+    if (strcmp (command, "focused") == 0 && argc == 2)
+    {
+        XSetErrorHandler (ignoreErrors);
+        Window focus = 0, root, parent, *children = NULL;
+        int revert = 0;
+        unsigned int count = 0;
+        XGetInputFocus (d, &focus, &revert);
+        char* title = NULL;
+        for (Window w = focus; title == NULL && w != None && w != PointerRoot; w = parent)
+        {
+            title = titleOf (d, w);
+            if (! XQueryTree (d, w, &root, &parent, &children, &count))
+                break;
+            if (children != NULL)
+                XFree (children);
+            if (parent == root)
+                break;
+        }
+        printf ("%s\n", title != NULL ? title : "");
+        if (title != NULL)
+            XFree (title);
+        XCloseDisplay (d);
+        return 0;
+    }
+
+    /* "beside FILE X,Y TITLE": another program on the desktop, a window of 320 x 240 that asks to
+       be placed at X, Y, takes the keyboard focus as any window does when clicked, and appends the
+       text of every key typed into it to FILE. Runs until the window is closed or it is stopped. */
+    if (strcmp (command, "beside") == 0 && argc == 5)
+    {
+        int x = 0, y = 0;
+        if (sscanf (argv[3], "%d,%d", &x, &y) != 2)
+            return 2;
+        FILE* typed = fopen (argv[2], "a");
+        if (typed == NULL)
+            return 6;
+        Window w = XCreateSimpleWindow (d, DefaultRootWindow (d), x, y, 320, 240, 0, 0, WhitePixel (d, DefaultScreen (d)));
+        XStoreName (d, w, title);
+        XChangeProperty (d, w, XInternAtom (d, "_NET_WM_NAME", False), XInternAtom (d, "UTF8_STRING", False), 8,
+                         PropModeReplace, (const unsigned char*) title, (int) strlen (title));
+        XSizeHints* size = XAllocSizeHints();
+        size->flags = USPosition | PPosition;
+        size->x = x;
+        size->y = y;
+        XSetWMNormalHints (d, w, size);
+        XFree (size);
+        XWMHints* hints = XAllocWMHints();
+        hints->flags = InputHint;
+        hints->input = True;
+        XSetWMHints (d, w, hints);
+        XFree (hints);
+        Atom close = XInternAtom (d, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols (d, w, &close, 1);
+        XSelectInput (d, w, KeyPressMask | ButtonPressMask | ExposureMask | FocusChangeMask);
+        XMapWindow (d, w);
+        XFlush (d);
+        for (;;)
+        {
+            XEvent e;
+            XNextEvent (d, &e);
+            if (e.type == KeyPress)
+            {
+                char text[32];
+                KeySym sym;
+                const int length = XLookupString (&e.xkey, text, (int) sizeof (text), &sym, NULL);
+                fwrite (text, 1, (size_t) length, typed);
+                fflush (typed);
+            }
+            else if (e.type == ClientMessage && (Atom) e.xclient.data.l[0] == close)
+            {
+                break;
+            }
+        }
+        fclose (typed);
         XCloseDisplay (d);
         return 0;
     }

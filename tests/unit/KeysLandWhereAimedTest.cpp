@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "formats/SongFile.h"
 #include "ui/look/FileChooserWindow.h"
+#include "ui/panels/QuorNoteChromeBar.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -299,6 +300,118 @@ TEST (KeysAfterExportOnDesktop, AfterAnInstrumentExportDownAndUpReachTheGridWith
         EXPECT_EQ (t.grid().getCursorRow(), row + 1);
         t.h.pressKey (juce::KeyPress (juce::KeyPress::upKey));
         EXPECT_EQ (t.grid().getCursorRow(), row);
+    }
+}
+} // namespace aimed
+
+//============================================================================== beside another program
+// What the tests' own connection to the display does as another program, and as a window manager
+// does for a click into a window or Alt+Tab (DisplayAtoms.cpp).
+bool sendKeyEventToWindow (unsigned long window, unsigned long keySymbol, bool press, unsigned int modifierState);
+unsigned long openWindowOfAnotherProgram();
+void closeWindowOfAnotherProgram (unsigned long window);
+bool giveWindowTheFocus (unsigned long window);
+unsigned long windowWithTheFocus();
+
+namespace aimed
+{
+constexpr unsigned long altKeySymbol = 0xffe9, qKeySymbol = 'q';
+constexpr unsigned int altHeldState = 1u << 3;   // Xlib's state bit of Alt (Mod1)
+
+unsigned long windowOf (juce::Component& component)
+{
+    return (unsigned long) (juce::pointer_sized_uint) component.getPeer()->getNativeHandle();
+}
+
+/** The editor on the desktop beside another program's window; the editor's window has the focus. */
+struct BesideAnotherProgram : OnDesktop
+{
+    BesideAnotherProgram()
+    {
+        other = openWindowOfAnotherProgram();
+        giveWindowTheFocus (other);
+        h.pumpUntil ([this] { return ! editor().getPeer()->isFocused(); });
+        giveWindowTheFocus (windowOf (editor()));
+        h.pumpUntil ([this] { return editor().getPeer()->isFocused() && EditorHarness::focused() == &grid(); });
+    }
+
+    ~BesideAnotherProgram() { closeWindowOfAnotherProgram (other); }
+
+    bool focused() { return editor().getPeer()->isFocused(); }
+
+    unsigned long other = 0;
+};
+
+TEST (KeysBesideAnotherProgramOnDesktop, AModifierLetGoWhileAnotherProgramHadTheKeysIsNotHeldHere)
+{
+    BesideAnotherProgram t;
+    ASSERT_NE (t.other, 0u);
+    const auto mine = windowOf (t.editor());
+    const auto altHeld = [] { return juce::ModifierKeys::currentModifiers.isAltDown(); };
+
+    // Alt+Tab away and back: the window hears Alt go down; the window manager takes the Tab and
+    // Alt's release, gives the other program the focus, and on the next Alt+Tab gives it back.
+    ASSERT_TRUE (sendKeyEventToWindow (mine, altKeySymbol, true, 0));
+    ASSERT_TRUE (testing_support::pumpUntilHolds (altHeld));
+    ASSERT_TRUE (giveWindowTheFocus (t.other));
+    ASSERT_TRUE (t.h.pumpUntil ([&t] { return ! t.focused(); }));
+    ASSERT_TRUE (giveWindowTheFocus (mine));
+    ASSERT_TRUE (t.h.pumpUntil ([&t] { return t.focused(); }));
+    testing_support::readPendingDisplayEvents (*t.editor().getPeer());
+    EXPECT_FALSE (altHeld());
+
+    // A key typed while, as the display says, no modifier is down is read without one, whatever
+    // the window heard last: q writes its note at the cursor, not Alt+Q.
+    ASSERT_TRUE (sendKeyEventToWindow (mine, altKeySymbol, true, 0));
+    ASSERT_TRUE (testing_support::pumpUntilHolds (altHeld));
+    ASSERT_TRUE (t.h.pumpUntil ([&t] { return EditorHarness::focused() == &t.grid(); }));
+    ASSERT_EQ (t.grid().getCursorRow(), 0);
+    ASSERT_TRUE (sendKeyEventToWindow (mine, qKeySymbol, true, 0));
+    ASSERT_TRUE (sendKeyEventToWindow (mine, qKeySymbol, false, 0));
+    const auto noteAtTop = [&t] { return t.h.processor.getSong().patterns.front().getCell (0, 0).note; };
+    testing_support::pumpUntilHolds ([&] { return noteAtTop() == 60; });
+    EXPECT_EQ (noteAtTop(), 60);
+    EXPECT_FALSE (altHeld());
+    sendKeyEventToWindow (mine, altKeySymbol, false, altHeldState);
+}
+
+TEST (KeysBesideAnotherProgramOnDesktop, AfterAMenuOrAChooserTheProgramClickedIntoKeepsTheKeys)
+{
+    const std::vector<std::pair<const char*, std::function<void (OnDesktop&)>>> routes = {
+        { "a menu dismissed", [] (OnDesktop& t)
+          {
+              testing_support::clickOnDisplay (t.h.find<QuorNoteChromeBar>()->menuButton);
+              ASSERT_NE (testing_support::waitForMenu(), nullptr);
+              t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+              ASSERT_TRUE (testing_support::pumpUntilHolds ([] { return testing_support::openMenuWindow() == nullptr; }));
+          } },
+        { "a chooser cancelled", [] (OnDesktop& t)
+          {
+              ASSERT_TRUE (runFromPalette (t, "Open..."));
+              ASSERT_TRUE (t.h.pumpUntil ([] { return openChooser() != nullptr && openChooser()->getNameBox().hasKeyboardFocus (false); }));
+              openChooser()->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+              ASSERT_TRUE (t.h.pumpUntil ([] { return openChooser() == nullptr; }));
+          } },
+    };
+
+    for (const auto& [route, run] : routes)
+    {
+        SCOPED_TRACE (route);
+        BesideAnotherProgram t;
+        ASSERT_NE (t.other, 0u);
+        const auto before = t.h.processor.getSong().patterns;
+        run (t);
+
+        // A moment later, as a hand moves, a click into the other program, which then has the
+        // focus for longer than the window ever asks for its own back.
+        const auto closed = juce::Time::getMillisecondCounter();
+        testing_support::pumpUntilHolds ([closed] { return juce::Time::getMillisecondCounter() > closed + 300; });
+        ASSERT_TRUE (giveWindowTheFocus (t.other));
+        const auto clicked = juce::Time::getMillisecondCounter();
+        testing_support::pumpUntilHolds ([clicked] { return juce::Time::getMillisecondCounter() > clicked + 2500; });
+        EXPECT_EQ (windowWithTheFocus(), t.other);
+        EXPECT_FALSE (t.focused());
+        EXPECT_TRUE (t.h.processor.getSong().patterns == before);
     }
 }
 } // namespace aimed

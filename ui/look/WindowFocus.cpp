@@ -1,5 +1,7 @@
 #include "WindowFocus.h"
 
+#include "platform/desktop/WindowManager.h"
+
 namespace quornote
 {
 namespace
@@ -8,6 +10,10 @@ void askAgain (juce::Component::SafePointer<juce::Component> component, int trie
 {
     auto* peer = component != nullptr ? component->getPeer() : nullptr;
     if (peer == nullptr)
+        return;
+    // The musician gave the keys to another program (a click into it, Alt+Tab): they stay there,
+    // and the asking ends for good.
+    if (platform::anotherProgramHasFocus())
         return;
     if (auto* question = questionInAnotherWindow (*peer))
     {

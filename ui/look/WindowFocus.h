@@ -23,8 +23,9 @@ juce::ComponentPeer* questionInAnotherWindow (const juce::ComponentPeer& mine);
     at most `tries` more times, and asked again while neither it nor another window of the program
     has the focus; `afterAsking` follows each look at which none of the others had it. A question
     opened meanwhile in a window of its own ends the asking: the keys are that window's, and it is
-    given the focus should the system have handed it elsewhere. Nothing is done once `component`
-    is gone. */
+    given the focus should the system have handed it elsewhere. Once another program holds the
+    focus, given it by the musician since (a click into it, Alt+Tab), nothing more is asked: the
+    keys are that program's. Nothing is done once `component` is gone. */
 void askForWindowFocus (juce::Component& component, int tries, std::function<void()> afterAsking = {});
 
 } // namespace quornote

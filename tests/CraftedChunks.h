@@ -51,6 +51,19 @@ inline std::string settingsFileOf (const juce::StringPairArray& values)
     return temporary.getFile().loadFileAsString().toStdString();
 }
 
+/** A settings file's text in UTF-16 with its byte-order mark, as an editor may save it. */
+inline std::string utf16Of (const std::string& utf8, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (auto p = juce::String::fromUTF8 (utf8.data(), (int) utf8.size()).toUTF16(); ! p.isEmpty(); ++p)
+    {
+        const auto unit = (std::uint16_t) *p.getAddress();
+        bytes += (char) (bigEndian ? unit >> 8 : unit & 0xff);
+        bytes += (char) (bigEndian ? unit & 0xff : unit >> 8);
+    }
+    return bytes;
+}
+
 /** The settings file QuorStation keeps with `chunk` as its session, and one more value when given. */
 inline std::string sessionFileOf (const juce::MemoryBlock& chunk, const juce::String& extraKey = {}, const juce::String& extraValue = {})
 {

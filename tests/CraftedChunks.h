@@ -54,8 +54,9 @@ inline std::string settingsFileOf (const juce::StringPairArray& values)
 /** A settings file's text in UTF-16 with its byte-order mark, as an editor may save it. */
 inline std::string utf16Of (const std::string& utf8, bool bigEndian)
 {
+    const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (auto p = juce::String::fromUTF8 (utf8.data(), (int) utf8.size()).toUTF16(); ! p.isEmpty(); ++p)
+    for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
     {
         const auto unit = (std::uint16_t) *p.getAddress();
         bytes += (char) (bigEndian ? unit >> 8 : unit & 0xff);

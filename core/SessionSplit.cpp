@@ -4,6 +4,7 @@
 #include "core/SessionFileCheck.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -150,6 +151,7 @@ std::optional<SessionValue> SessionValue::of (std::string_view value)
     // Eight characters at a time, a value being hundreds of megabytes: each byte is ASCII, at least
     // '+' (43: adding 0x55 sets its top bit), at most 'z' (122: adding 5 leaves it clear) and no '<'
     // (a byte that is zero once '<' is taken from it by exclusive or).
+    static_assert (std::endian::native == std::endian::little, "the eight-byte scans take the first byte as the lowest");
     constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
     std::uint64_t outside = 0, angles = 0;
     std::size_t at = 0;
@@ -175,16 +177,37 @@ std::optional<SessionValue> SessionValue::of (std::string_view value)
     // decoder skips. Any other character outside the digits (a reference, a quote that would end
     // the value as it is written back) leaves the value to be read whole.
     auto gathered = std::make_shared<std::string> (digits.size(), '\0');
-    std::size_t kept = 0;
-    for (const auto c : digits)
+    auto* out = gathered->data();
+    const auto* run = digits.data();
+    const auto* const end = run + digits.size();
+    while (run < end)
     {
-        const bool digit = (unsigned char) c - 43u < 80u;
-        if (! digit && ! isBlank (c))
-            return std::nullopt;
-        (*gathered)[kept] = c;
-        kept += digit ? 1 : 0;
+        // Eight digits at a time, as above; in a word that holds another character, the digits
+        // before it (no carry reaches a lower byte, and the first byte is the lowest).
+        std::size_t digitsAhead = 0;
+        if (end - run >= 8)
+        {
+            std::uint64_t eight = 0;
+            std::memcpy (&eight, run, 8);
+            const auto others = (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops);
+            digitsAhead = others == 0 ? 8 : (std::size_t) std::countr_zero (others) / 8;
+        }
+        else
+        {
+            while (run + digitsAhead < end && (unsigned char) run[digitsAhead] - 43u < 80u)
+                ++digitsAhead;
+        }
+        std::memcpy (out, run, digitsAhead);
+        out += digitsAhead;
+        run += digitsAhead;
+        if (run < end && digitsAhead < 8)
+        {
+            if (! isBlank (*run))
+                return std::nullopt;
+            ++run;
+        }
     }
-    gathered->resize (kept);
+    gathered->resize ((std::size_t) (out - gathered->data()));
     const std::string_view gatheredDigits (*gathered);
     return SessionValue (gatheredDigits, *size, std::move (gathered));
 }

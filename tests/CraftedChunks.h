@@ -5,6 +5,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 
 #include <string>
+#include <vector>
 
 namespace crafted
 {
@@ -49,6 +50,27 @@ inline std::string settingsFileOf (const juce::StringPairArray& values)
             return {};
     }
     return temporary.getFile().loadFileAsString().toStdString();
+}
+
+/** A song holding unsaved work: a sample of `frames` frames of noise and a note. */
+inline core::Song songWithWork (std::size_t frames = 100000)
+{
+    auto song = makeDefaultSong();
+    core::Sample sample;
+    sample.name = "noise";
+    sample.channels = 1;
+    juce::Random random (3);
+    std::vector<float> values (frames);
+    for (auto& v : values)
+        v = random.nextFloat() - 0.5f;
+    sample.frames = std::move (values);
+    core::Instrument instrument;
+    instrument.name = "noise";
+    instrument.samples.push_back (std::move (sample));
+    instrument.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (std::move (instrument));
+    song.patterns[0].rows[0][0].note = 48;
+    return song;
 }
 
 /** A settings file's text in UTF-16 with its byte-order mark, as an editor may save it. */

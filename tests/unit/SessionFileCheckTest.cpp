@@ -33,22 +33,8 @@ juce::MemoryBlock goodChunk()
 /** A session whose song holds a sample of noise: its text is most of the file. */
 juce::MemoryBlock chunkWithSong()
 {
-    auto song = makeDefaultSong();
-    core::Sample sample;
-    sample.name = "noise";
-    sample.channels = 1;
-    juce::Random random (5);
-    std::vector<float> values (20000);
-    for (auto& v : values)
-        v = random.nextFloat() - 0.5f;
-    sample.frames = std::move (values);
-    core::Instrument instrument;
-    instrument.name = "noise";
-    instrument.samples.push_back (std::move (sample));
-    instrument.regions.push_back ({ 0, 0, 119 });
-    song.instruments.push_back (std::move (instrument));
     QuorNoteAudioProcessor processor;
-    processor.setSong (std::move (song), false);
+    processor.setSong (crafted::songWithWork (20000), false);
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
     return chunk;

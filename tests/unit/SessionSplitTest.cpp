@@ -15,29 +15,10 @@
 
 namespace
 {
+using crafted::songWithWork;
 using crafted::utf16Of;
 using testing_support::TempFolder;
 
-/** A song holding unsaved work: a sample of noise and a note. */
-core::Song songWithWork()
-{
-    auto song = makeDefaultSong();
-    core::Sample sample;
-    sample.name = "noise";
-    sample.channels = 1;
-    juce::Random random (3);
-    std::vector<float> values (100000);
-    for (auto& v : values)
-        v = random.nextFloat() - 0.5f;
-    sample.frames = std::move (values);
-    core::Instrument instrument;
-    instrument.name = "noise";
-    instrument.samples.push_back (std::move (sample));
-    instrument.regions.push_back ({ 0, 0, 119 });
-    song.instruments.push_back (std::move (instrument));
-    song.patterns[0].rows[0][0].note = 48;
-    return song;
-}
 
 /** What the framework's own reader finds under `key` in a settings file of this text. */
 juce::String frameworkValue (const std::string& text, const juce::String& key)

@@ -7,6 +7,9 @@
 // (a settings file of about 141 MB) and a song holding a 256 MB sample, changed since it was saved.
 // Each settings file is made by the program itself from the session the processor hands back: it
 // is started and quit once, so that the file holds what the program writes (the audio set-up too).
+// The first file is started again as an editor may have saved it, in forms the framework's reader
+// reads as well: with a byte-order mark, with its elements' names in lower case, with the session's
+// value wrapped over lines.
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/SongFile.h"
 
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -283,9 +287,38 @@ bool writeSettings (const Home& home, const juce::MemoryBlock& chunk)
     return false;
 }
 
+/** The settings file of `from` as an editor may save it, in `to`. */
+bool writeAsEdited (const Home& from, const Home& to, const std::function<std::string (std::string)>& edit)
+{
+    juce::MemoryBlock bytes;
+    if (! from.settings.loadFileAsData (bytes))
+        return false;
+    const auto edited = edit (bytes.toString().toStdString());
+    return to.settings.replaceWithData (edited.data(), edited.size());
+}
+
+std::string replacedAll (std::string text, const std::string& what, const std::string& with)
+{
+    for (auto at = text.find (what); at != std::string::npos; at = text.find (what, at + with.size()))
+        text.replace (at, what.size(), with);
+    return text;
+}
+
+/** The file with the session's value broken into lines of 76 characters. */
+std::string wrapped (const std::string& file)
+{
+    const auto start = file.find ("val=\"", file.find ("\"filterState\"")) + 5;
+    const auto end = file.find ('"', start);
+    std::string out = file.substr (0, start);
+    out.reserve (file.size() + (end - start) / 38);
+    for (auto at = start; at < end; at += 76)
+        out.append (file, at, std::min<std::size_t> (76, end - at)).append ("\r\n");
+    return out.append (file, end);
+}
+
 struct Sessions
 {
-    Home unsaved, changed;
+    Home unsaved, changed, marked, lowerCase, wrappedValue;
     bool made = false;
 
     Sessions()
@@ -298,7 +331,10 @@ struct Sessions
             processor.setSong (songOfNoise (std::size_t (79) << 20), false);
             processor.getStateInformation (chunk);
         }
-        if (! writeSettings (unsaved, chunk))
+        if (! writeSettings (unsaved, chunk)
+            || ! writeAsEdited (unsaved, marked, [] (std::string f) { return "\xEF\xBB\xBF" + f; })
+            || ! writeAsEdited (unsaved, lowerCase, [] (std::string f) { return replacedAll (replacedAll (f, "VALUE", "value"), "PROPERTIES", "properties"); })
+            || ! writeAsEdited (unsaved, wrappedValue, wrapped))
             return;
 
         // Opened from its file and changed: the session carries the song.
@@ -374,9 +410,15 @@ void startAndQuit (benchmark::State& state, const Home& home)
 
 void unsavedSongOf79MB (benchmark::State& state) { startAndQuit (state, sessions().unsaved); }
 void changedSongWith256MBSample (benchmark::State& state) { startAndQuit (state, sessions().changed); }
+void unsavedSongOf79MBWithAByteOrderMark (benchmark::State& state) { startAndQuit (state, sessions().marked); }
+void unsavedSongOf79MBInLowerCase (benchmark::State& state) { startAndQuit (state, sessions().lowerCase); }
+void unsavedSongOf79MBWrapped (benchmark::State& state) { startAndQuit (state, sessions().wrappedValue); }
 } // namespace
 
 BENCHMARK (unsavedSongOf79MB)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 BENCHMARK (changedSongWith256MBSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (unsavedSongOf79MBWithAByteOrderMark)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (unsavedSongOf79MBInLowerCase)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (unsavedSongOf79MBWrapped)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 
 BENCHMARK_MAIN();

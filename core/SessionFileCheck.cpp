@@ -5,7 +5,6 @@
 #include "formats/PlainXml.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -42,7 +41,7 @@ namespace
 constexpr auto npos = std::string_view::npos;
 
 /** The text a UTF-8 file holds past its byte-order mark, which the framework's reader of a file
-    skips (its parser of a string does not). */
+    skips (its parser of a string does not, nor a second one). */
 std::string_view withoutByteOrderMark (std::string_view file)
 {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
@@ -158,31 +157,91 @@ bool restIsReadable (std::string_view rest)
 }
 } // namespace
 
-juce::String whySettingsFileUnreadable (std::string_view text)
+bool isUtf16File (std::string_view file) noexcept
 {
-    return whySettingsFileUnreadable (text, nullptr);
+    return file.substr (0, 2) == "\xFF\xFE" || file.substr (0, 2) == "\xFE\xFF";
 }
 
-juce::String whySettingsFileUnreadable (std::string_view text, std::optional<formats::PlainXmlSpan>* sessionValue)
+std::optional<std::string> utf8OfUtf16File (std::string_view file)
 {
-    // A file an editor saved as UTF-16 the framework's reader takes by its byte-order mark; it is
-    // looked over as the text it reads (where its session stands is not told).
-    if (text.substr (0, 2) == "\xFF\xFE" || text.substr (0, 2) == "\xFE\xFF")
+    if (! isUtf16File (file))
+        return std::nullopt;
+    const bool bigEndian = file[0] == '\xFE';
+    const auto units = (file.size() - 2) / 2;
+    const auto unitAt = [&] (std::size_t i)
     {
-        if (text.size() > (std::size_t) std::numeric_limits<int>::max())
-            return "it is damaged";
-        try
+        const auto first = (unsigned char) file[2 + 2 * i], second = (unsigned char) file[3 + 2 * i];
+        return (char32_t) (bigEndian ? (first << 8 | second) : (second << 8 | first));
+    };
+
+    std::string text;
+    text.reserve (units + units / 2);
+    for (std::size_t i = 0; i < units; ++i)
+    {
+        auto c = unitAt (i);
+        if (c >= 0xDC00 && c < 0xE000)
+            return std::nullopt;
+        if (c >= 0xD800 && c < 0xDC00)
         {
-            const auto read = juce::String::createStringFromData (text.data(), (int) text.size()).toStdString();
-            return whySettingsFileUnreadable (read, nullptr);
+            const auto low = i + 1 < units ? unitAt (i + 1) : 0;
+            if (low < 0xDC00 || low >= 0xE000)
+                return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            ++i;
         }
-        catch (const std::bad_alloc&)
+        if (c < 0x80)
         {
-            return "it is too large for the memory left";
+            text += (char) c;
+        }
+        else if (c < 0x800)
+        {
+            text += (char) (0xC0 | c >> 6);
+            text += (char) (0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            text += (char) (0xE0 | c >> 12);
+            text += (char) (0x80 | ((c >> 6) & 0x3F));
+            text += (char) (0x80 | (c & 0x3F));
+        }
+        else
+        {
+            text += (char) (0xF0 | c >> 18);
+            text += (char) (0x80 | ((c >> 12) & 0x3F));
+            text += (char) (0x80 | ((c >> 6) & 0x3F));
+            text += (char) (0x80 | (c & 0x3F));
         }
     }
+    return text;
+}
 
-    const auto file = withoutByteOrderMark (text);
+std::optional<std::string_view> settingsTextOf (std::string_view file, std::string& converted)
+{
+    if (! isUtf16File (file))
+        return withoutByteOrderMark (file);
+    auto text = utf8OfUtf16File (file);
+    if (! text.has_value())
+        return std::nullopt;
+    converted = std::move (*text);
+    return converted;
+}
+
+juce::String whySettingsFileUnreadable (std::string_view file)
+{
+    try
+    {
+        std::string converted;
+        const auto text = settingsTextOf (file, converted);
+        return text.has_value() ? whySettingsTextUnreadable (*text, nullptr) : juce::String ("it is damaged");
+    }
+    catch (const std::bad_alloc&)
+    {
+        return "it is too large for the memory left";
+    }
+}
+
+juce::String whySettingsTextUnreadable (std::string_view file, std::optional<formats::PlainXmlSpan>* sessionValue)
+{
     // The door lets through one large value besides a bounded rest; it must be the session.
     formats::PlainXmlSpan large;
     std::optional<formats::PlainXmlSpan> session;
@@ -199,10 +258,7 @@ juce::String whySettingsFileUnreadable (std::string_view text, std::optional<for
             return "it is damaged";
     }
     if (sessionValue != nullptr && session.has_value())
-    {
-        const auto mark = text.size() - file.size();
-        *sessionValue = formats::PlainXmlSpan { session->start + mark, session->end + mark };
-    }
+        *sessionValue = session;
     if (! session.has_value())
         return {};
 

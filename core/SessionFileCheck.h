@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace core
@@ -24,10 +25,26 @@ std::string_view stateChunkXml (const char* bytes, std::size_t size) noexcept;
     the song as its one large value: the check the processor makes before it parses a chunk. */
 bool stateChunkPassesTheDoor (const char* bytes, std::size_t size);
 
+/** Whether a settings file was saved in UTF-16: it begins with that encoding's byte-order mark,
+    in either order, as an editor may save it. */
+bool isUtf16File (std::string_view file) noexcept;
+
+/** The text of a settings file saved in UTF-16 (isUtf16File), in UTF-8 and without its mark: the
+    whole file, which the framework's reader would read only as far as its first 8 KB. A last byte
+    that makes no unit of two is left out, as that reader leaves it; none for a file whose text is
+    not UTF-16 (half a surrogate pair alone). Throws std::bad_alloc when memory runs out. */
+std::optional<std::string> utf8OfUtf16File (std::string_view file);
+
+/** The text QuorStation reads of a settings file: a file in UTF-8 past its byte-order mark, one
+    in UTF-16 in UTF-8 (utf8OfUtf16File, into `converted`); none for a file in UTF-16 whose text is
+    not. Throws std::bad_alloc when memory runs out. */
+std::optional<std::string_view> settingsTextOf (std::string_view file, std::string& converted);
+
 /** Why QuorStation's settings file (`text`, its bytes as read) cannot be handed to the framework's
     reader, in words for the user ("it is damaged", "its session is damaged"), or empty when it
-    may. The file is read as that reader reads it (past a UTF-8 byte-order mark, either quote, the
-    last "filterState" among the document's values, references read) by the door's own scan. It
+    may. The file is read as that reader reads it (past a UTF-8 byte-order mark, a file in UTF-16
+    as utf8OfUtf16File gives it, either quote, the last "filterState" among the document's values,
+    references read) by the door's own scan. It
     may when it is plain XML within the door's bounds with the session as its one large value, the
     rest of it is a "PROPERTIES" document whose values the framework parses again as XML pass the
     door too, and the session it keeps is in the framework's encoding and a chunk the processor
@@ -36,8 +53,10 @@ bool stateChunkPassesTheDoor (const char* bytes, std::size_t size);
     reaches the framework's XML parser here only when it holds references, which the door bounds. */
 juce::String whySettingsFileUnreadable (std::string_view text);
 
-/** whySettingsFileUnreadable, saying too where the session's value stands in `text` (from its
-    first byte to its closing quote) when the file holds one; the reader takes that one. */
-juce::String whySettingsFileUnreadable (std::string_view text, std::optional<formats::PlainXmlSpan>* sessionValue);
+/** whySettingsFileUnreadable of the text QuorStation reads of the file (a UTF-8 file past its
+    byte-order mark, a file in UTF-16 as utf8OfUtf16File gives it), saying too where the session's
+    value stands in `text` (from its first byte to its closing quote) when it holds one; the reader
+    takes that one. */
+juce::String whySettingsTextUnreadable (std::string_view text, std::optional<formats::PlainXmlSpan>* sessionValue = nullptr);
 
 } // namespace core

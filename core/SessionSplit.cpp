@@ -4,8 +4,11 @@
 #include "core/SessionFileCheck.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace core
 {
@@ -16,6 +19,18 @@ constexpr auto notFound = std::string_view::npos;
 bool isBlank (char c) noexcept
 {
     return c == ' ' || (c >= 9 && c <= 13);
+}
+
+/** The framework's reader matches the names of elements ignoring case. */
+bool isValueElement (std::string_view tag) noexcept
+{
+    constexpr std::string_view name = "VALUE";
+    if (tag.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if ((tag[i] & ~0x20) != name[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -87,7 +102,7 @@ std::optional<SessionElement> locateSessionElement (std::string_view xml)
             const auto end = xml.find ('>', p);
             if (end == notFound)
                 return std::nullopt;
-            if (depth == 1 && tag == "VALUE" && name == "filterState")
+            if (depth == 1 && isValueElement (tag) && name == "filterState")
             {
                 // A session kept otherwise than as one value of an empty element is not taken apart.
                 if (! empty || ! value.has_value())
@@ -105,20 +120,20 @@ std::optional<SessionElement> locateSessionElement (std::string_view xml)
 }
 } // namespace
 
-std::optional<SessionElement> findSessionElement (std::string_view file)
+std::optional<SessionElement> findSessionElement (std::string_view text)
 {
-    const auto found = locateSessionElement (file);
+    const auto found = locateSessionElement (text);
     if (! found.has_value())
         return std::nullopt;
 
     // The session check reads the file as the framework's reader does: with a stand-in for the
     // value (an empty block), it must take the same element and let the rest of the file through.
     constexpr std::string_view standIn = "0.";
-    std::string small (file.substr (0, found->valueStart));
+    std::string small (text.substr (0, found->valueStart));
     small.append (standIn);
-    small.append (file.substr (found->valueEnd));
+    small.append (text.substr (found->valueEnd));
     std::optional<formats::PlainXmlSpan> asRead;
-    if (whySettingsFileUnreadable (small, &asRead).isNotEmpty() || ! asRead.has_value()
+    if (whySettingsTextUnreadable (small, &asRead).isNotEmpty() || ! asRead.has_value()
         || asRead->start != found->valueStart || asRead->end != found->valueStart + standIn.size())
         return std::nullopt;
     return found;
@@ -131,28 +146,70 @@ std::optional<SessionValue> SessionValue::of (std::string_view value)
     if (! size.has_value())
         return std::nullopt;
     const auto digits = value.substr (value.find ('.') + 1);
-    // The framework's decoder skips a character outside its digits, which moves every bit after it:
-    // a value holding one is not read where it lies.
-    // Nor is one holding a '<', which the door refuses in any value of the file.
+    // The framework's decoder skips a character outside its digits, which moves every bit after it.
+    // A value holding a '<' the door refuses in any value of the file.
     // Eight characters at a time, a value being hundreds of megabytes: each byte is ASCII, at least
     // '+' (43: adding 0x55 sets its top bit), at most 'z' (122: adding 5 leaves it clear) and no '<'
     // (a byte that is zero once '<' is taken from it by exclusive or).
+    static_assert (std::endian::native == std::endian::little, "the eight-byte scans take the first byte as the lowest");
     constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
-    std::uint64_t outside = 0;
+    std::uint64_t outside = 0, angles = 0;
     std::size_t at = 0;
     for (; at + 8 <= digits.size(); at += 8)
     {
         std::uint64_t eight = 0;
         std::memcpy (&eight, digits.data() + at, 8);
-        const auto angles = eight ^ ('<' * ones);
-        outside |= (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops)
-                 | ((angles - ones) & ~angles & tops);
+        const auto angled = eight ^ ('<' * ones);
+        outside |= (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops);
+        angles |= (angled - ones) & ~angled & tops;
     }
     for (; at < digits.size(); ++at)
-        outside |= (std::uint64_t) ((unsigned char) digits[at] - 43u >= 80u || digits[at] == '<');
-    if (outside != 0)
+    {
+        outside |= (std::uint64_t) ((unsigned char) digits[at] - 43u >= 80u);
+        angles |= (std::uint64_t) (digits[at] == '<');
+    }
+    if (angles != 0)
         return std::nullopt;
-    return SessionValue (digits, *size);
+    if (outside == 0)
+        return SessionValue (digits, *size, nullptr);
+
+    // A value an editor wrapped over lines: its digits are gathered without the breaks, which the
+    // decoder skips. Any other character outside the digits (a reference, a quote that would end
+    // the value as it is written back) leaves the value to be read whole.
+    auto gathered = std::make_shared<std::string> (digits.size(), '\0');
+    auto* out = gathered->data();
+    const auto* run = digits.data();
+    const auto* const end = run + digits.size();
+    while (run < end)
+    {
+        // Eight digits at a time, as above; in a word that holds another character, the digits
+        // before it (no carry reaches a lower byte, and the first byte is the lowest).
+        std::size_t digitsAhead = 0;
+        if (end - run >= 8)
+        {
+            std::uint64_t eight = 0;
+            std::memcpy (&eight, run, 8);
+            const auto others = (eight & tops) | (~(eight + 0x55 * ones) & tops) | ((eight + 5 * ones) & tops);
+            digitsAhead = others == 0 ? 8 : (std::size_t) std::countr_zero (others) / 8;
+        }
+        else
+        {
+            while (run + digitsAhead < end && (unsigned char) run[digitsAhead] - 43u < 80u)
+                ++digitsAhead;
+        }
+        std::memcpy (out, run, digitsAhead);
+        out += digitsAhead;
+        run += digitsAhead;
+        if (run < end && digitsAhead < 8)
+        {
+            if (! isBlank (*run))
+                return std::nullopt;
+            ++run;
+        }
+    }
+    gathered->resize ((std::size_t) (out - gathered->data()));
+    const std::string_view gatheredDigits (*gathered);
+    return SessionValue (gatheredDigits, *size, std::move (gathered));
 }
 
 void SessionValue::decode (std::size_t from, std::size_t count, std::uint8_t* out) const noexcept

@@ -2,7 +2,8 @@
 // where the session's value stands in the file, the state chunk that value encodes without its
 // song's text (the small settings, restored before the window shows) and that text alone, decoded
 // beside the window. The value is read where it lies (a mapped file), never copied whole into a
-// string. Free functions and a value type; any thread.
+// string (only a value an editor wrapped over lines has its digits gathered apart). Free functions
+// and a value type; any thread.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -10,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace core
@@ -29,8 +32,9 @@ struct SessionElement
     values); none when the file holds no session, is laid out otherwise, or the session check
     (core/SessionFileCheck.h), reading the file with a stand-in for the value, takes another
     element or refuses the rest of the file. Reads the file's large value by searching for its
-    closing quote only. */
-std::optional<SessionElement> findSessionElement (std::string_view file);
+    closing quote only. `text` is the file as QuorStation reads it (whySettingsTextUnreadable):
+    UTF-8, past its byte-order mark. */
+std::optional<SessionElement> findSessionElement (std::string_view text);
 
 /** A session value in the framework's memory-block text (its byte count, a '.', six bits a
     character, the lowest first), read where it lies: any stretch of the bytes it spells is decoded
@@ -39,7 +43,9 @@ class SessionValue
 {
 public:
     /** The value's reader, or none when it is not in that form or holds a character the
-        framework's decoder skips (its writer writes none). `value` must outlive it. */
+        framework's decoder skips (its writer writes none) other than a line break or a space, as
+        an editor may wrap it with; the digits of such a value are gathered apart, once. `value`
+        must outlive it. */
     static std::optional<SessionValue> of (std::string_view value);
 
     /** The bytes the value spells: the state chunk. */
@@ -72,10 +78,14 @@ public:
                      const std::function<void (float)>& progress) const;
 
 private:
-    SessionValue (std::string_view digitsOfValue, std::size_t size) noexcept : digits (digitsOfValue), claimed (size) {}
+    SessionValue (std::string_view digitsOfValue, std::size_t size, std::shared_ptr<const std::string> gatheredDigits) noexcept
+        : digits (digitsOfValue), claimed (size), gathered (std::move (gatheredDigits))
+    {
+    }
 
     std::string_view digits;
     std::size_t claimed = 0;
+    std::shared_ptr<const std::string> gathered;   // the digits of a wrapped value, when it is one
 };
 
 } // namespace core

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -13,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (core::whySettingsFileUnreadable (file).isNotEmpty())
         return 0;
 
-    // The framework's reader of a file steps over a UTF-8 byte-order mark before it parses.
-    auto text = file;
-    if (text.substr (0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix (3);
+    // The text QuorStation reads of the file, as its reader then parses it.
+    std::string converted;
+    const auto text = core::settingsTextOf (file, converted).value();
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         __builtin_trap();

@@ -344,13 +344,9 @@ public:
         // it (readSessionSongBeside), whatever the file holds.
         settingsFile = std::make_unique<quorstation::SettingsFile> (appProperties.getStorageParameters().getDefaultFile(),
                                                                     appProperties.getStorageParameters().millisecondsBeforeSaving);
-        juce::String problem;
-        auto session = readSettingsBesideSession();
-        if (session == nullptr)
-        {
-            problem = setAsideUnreadableSettings();
-            settingsFile->loadWhole();
-        }
+        auto reading = settingsFile->readAtStart();
+        auto session = std::move (reading.session);
+        auto problem = setAsideUnreadableSettings (reading.why);
         auto* settings = settingsFile.get();
         dropUnknownSettings (*settings);
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
@@ -1070,65 +1066,15 @@ private:
         }
     }
 
-    /** A settings file's session taken apart at start: the state chunk without its song's text,
-        restored before the window, and where that text lies, read beside it. */
-    struct SessionBesideWindow
-    {
-        std::shared_ptr<const juce::MemoryMappedFile> mapped;
-        core::SessionValue value;
-        core::SessionValue::SongText song;
-        juce::MemoryBlock chunk;
-    };
-
-    /** Reads the settings file's small values, leaving the session's value where it lies, and takes
-        the session apart; null when the file holds no session, one without a song's text (it is
-        small) or one that cannot be taken apart so: that file is looked over and read whole, the
-        framework's way. The file is mapped, and what is read of it is the settings beside the
-        session, the chunk's head and tail, and a search for the value's end. */
-    std::unique_ptr<SessionBesideWindow> readSettingsBesideSession()
-    {
-        const auto file = settingsFile->getFile();
-        if (! file.existsAsFile() || file.getSize() == 0)
-            return nullptr;
-        auto mapped = std::make_shared<const juce::MemoryMappedFile> (file, juce::MemoryMappedFile::readOnly);
-        if (mapped->getData() == nullptr)
-            return nullptr;
-        const std::string_view text (static_cast<const char*> (mapped->getData()), mapped->getSize());
-        const auto element = core::findSessionElement (text);
-        if (! element.has_value())
-            return nullptr;
-        const auto valueText = text.substr (element->valueStart, element->valueEnd - element->valueStart);
-        auto value = core::SessionValue::of (valueText);
-        if (! value.has_value())
-            return nullptr;
-
-        // The settings beside the session were looked over as the whole file is, when it was found.
-        std::string rest (text.substr (0, element->elementStart));
-        rest.append (text.substr (element->elementEnd));
-
-        const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
-        if (! song.has_value())
-            return nullptr;
-        // The chunk beside the song goes through the processor's door; one it would refuse is
-        // looked over with the whole file, which sets it aside.
-        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { mapped, *value, *song, value->withoutSong (*song) });
-        if (! core::stateChunkPassesTheDoor (static_cast<const char*> (session->chunk.getData()), session->chunk.getSize()))
-            return nullptr;
-
-        if (! settingsFile->loadBesideSession (rest, mapped, valueText))
-            return nullptr;
-        return session;
-    }
-
     /** Restores the settings of a session taken apart; its song is awaited. */
-    void restoreSessionSettings (const SessionBesideWindow* session)
+    void restoreSessionSettings (const quorstation::SessionBesideWindow* session)
     {
         if (auto* processor = getQuorProcessor(); processor != nullptr && session != nullptr)
             processor->restoreSessionAwaitingSong (session->chunk.getData(), (int) session->chunk.getSize());
     }
 
     /** Reads the song of a session taken apart beside the window, with the pill. */
-    void readSessionSongBeside (std::shared_ptr<SessionBesideWindow> session)
+    void readSessionSongBeside (std::shared_ptr<quorstation::SessionBesideWindow> session)
     {
         auto* editor = getQuorEditor();
         if (session == nullptr || editor == nullptr)
@@ -1168,27 +1114,13 @@ private:
         return songAsKept && processor->getSessionSettingsChunk() == *keptSettings;
     }
 
-    /** Moves a settings file that cannot be read (empty, cut short, no settings, a folder) aside;
-        the notice for the user, or empty when there was nothing to move. */
-    juce::String setAsideUnreadableSettings()
+    /** Moves a settings file that cannot be read (empty, cut short, no settings, a folder: `why`,
+        as its reading at start said) aside; the notice for the user, or empty when there was
+        nothing to move. */
+    juce::String setAsideUnreadableSettings (const juce::String& why)
     {
         const auto file = appProperties.getStorageParameters().getDefaultFile();
-        if (! file.exists())
-            return {};
-
-        // Read as bytes and looked over whole before the framework's reader sees the file: that
-        // reader parses it whole, twice, and a session of a hundred megabytes the processor would
-        // refuse took it a quarter of a minute.
-        juce::String why;
-        if (file.isDirectory())
-            why = "it is a folder";
-        else if (file.getSize() == 0)
-            why = "it is empty";
-        else if (const juce::MemoryMappedFile text (file, juce::MemoryMappedFile::readOnly); text.getData() == nullptr)
-            why = "it cannot be read";
-        else
-            why = core::whySettingsFileUnreadable ({ static_cast<const char*> (text.getData()), text.getSize() });
-        if (why.isEmpty())
+        if (why.isEmpty() || ! file.exists())
             return {};
 
         const auto kept = damagedCopyName (file);

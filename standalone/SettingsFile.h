@@ -1,23 +1,38 @@
 // QuorStation's settings file: the settings as the framework's properties file holds and writes
 // them, except that the session's value, which may be hundreds of megabytes, can stay in the file
 // as it lies (mapped, never read into a string) until the session is written again; every write
-// of the file carries it over. Every write replaces the file only while it is still the one this
-// program read or last wrote: another QuorStation's session written meanwhile is never written
-// over unseen. Owned by the application object; message thread.
+// of the file carries it over. The file is read once, at start, from one text that the session
+// check looks over and the reader then reads. Every write replaces the file only while it is
+// still the one this program read or last wrote: another QuorStation's session written
+// meanwhile is never written over unseen. Owned by the application object; message thread.
 #pragma once
 
+#include "core/SessionFileCheck.h"
 #include "core/SessionSplit.h"
+#include "formats/PlainXml.h"
 #include "platform/PlainFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quorstation
 {
+
+/** A settings file's session taken apart at start: the state chunk without its song's text,
+    restored before the window, and where that text lies, read beside it. */
+struct SessionBesideWindow
+{
+    std::shared_ptr<const void> text;   // holds the file's text the value lies in
+    core::SessionValue value;
+    core::SessionValue::SongText song;
+    juce::MemoryBlock chunk;
+};
 
 class SettingsFile : public juce::PropertySet,
                      private juce::Timer
@@ -48,27 +63,66 @@ public:
 
     const juce::File& getFile() const noexcept { return file; }
 
-    /** Reads every value the file holds, the session's too, as the framework's reader does. */
-    void loadWhole()
+    /** What the start made of the file: its session taken apart, or why the file cannot be read. */
+    struct Reading
     {
-        known = platform::identityOf (file);
-        if (auto doc = juce::parseXMLIfTagMatches (file, "PROPERTIES"))
-            takeValuesOf (*doc);
-    }
+        std::unique_ptr<SessionBesideWindow> session;
+        juce::String why;   // in words for the user; empty when the file was read or there is none
+    };
 
-    /** Reads the file's values besides the session's from `rest` (the file without the session's
-        element, already looked over); the session stays in `mapped`, at `value`, and is written
-        back as it stands until sessionKey is set. */
-    bool loadBesideSession (std::string_view rest, std::shared_ptr<const juce::MemoryMappedFile> mapped, std::string_view value)
+    /** Reads the file once, at start. Its text is the file mapped past a UTF-8 byte-order mark, or
+        a file saved in UTF-16 converted to UTF-8 whole. A session that can be taken apart is:
+        the values beside it are read, its chunk without the song comes back in the reading, and
+        its value stays where it lies. Any other file is looked over whole by the session check
+        and, when it passes, read whole from the same text; otherwise nothing is read and the
+        reading says why, so that the file is set aside rather than written over at quit. */
+    Reading readAtStart()
     {
-        auto doc = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
-        if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
-            return false;
-        takeValuesOf (*doc);
-        getAllProperties().remove (sessionKey);
-        sessionOnDisk = std::move (mapped);
-        sessionText = value;
-        return true;
+        Reading reading;
+        known = platform::identityOf (file);
+        if (! file.exists())
+            return reading;
+        if (file.isDirectory())
+            reading.why = "it is a folder";
+        else if (file.getSize() == 0)
+            reading.why = "it is empty";
+        if (reading.why.isNotEmpty())
+            return reading;
+
+        auto mapped = std::make_shared<const juce::MemoryMappedFile> (file, juce::MemoryMappedFile::readOnly);
+        if (mapped->getData() == nullptr)
+        {
+            reading.why = "it cannot be read";
+            return reading;
+        }
+        const std::string_view bytes (static_cast<const char*> (mapped->getData()), mapped->getSize());
+        // A file in UTF-16 is read from its text in UTF-8, which the session's value may lie in.
+        auto converted = std::make_shared<std::string>();
+        std::string_view text;
+        try
+        {
+            const auto read = core::settingsTextOf (bytes, *converted);
+            if (! read.has_value())
+            {
+                reading.why = "it is damaged";
+                return reading;
+            }
+            text = *read;
+            reading.session = takeSessionApart (core::isUtf16File (bytes) ? std::shared_ptr<const void> (converted) : mapped, text);
+        }
+        catch (const std::bad_alloc&)
+        {
+            reading.why = "it is too large for the memory left";
+            return reading;
+        }
+        if (reading.session != nullptr)
+            return reading;
+
+        reading.why = core::whySettingsTextUnreadable (text);
+        if (reading.why.isEmpty())
+            if (auto doc = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size())); doc != nullptr && doc->hasTagName ("PROPERTIES"))
+                takeValuesOf (*doc);
+        return reading;
     }
 
     /** Whether the file still holds a session that was not read into the settings. */
@@ -245,6 +299,41 @@ private:
         return Write::failed;
     }
 
+    /** The session of the file's text taken apart, the values beside it read; null when the text
+        holds no session, one without a song's text (it is small) or one that cannot be taken
+        apart so. What is read of the text is the settings beside the session, the chunk's head
+        and tail, and a search for the value's end. */
+    std::unique_ptr<SessionBesideWindow> takeSessionApart (std::shared_ptr<const void> keeper, std::string_view text)
+    {
+        const auto element = core::findSessionElement (text);
+        if (! element.has_value())
+            return nullptr;
+        const auto valueText = text.substr (element->valueStart, element->valueEnd - element->valueStart);
+        auto value = core::SessionValue::of (valueText);
+        if (! value.has_value())
+            return nullptr;
+        const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
+        if (! song.has_value())
+            return nullptr;
+        // The chunk beside the song goes through the processor's door; one it would refuse is
+        // looked over with the whole file, which sets it aside.
+        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { keeper, *value, *song, value->withoutSong (*song) });
+        if (! core::stateChunkPassesTheDoor (static_cast<const char*> (session->chunk.getData()), session->chunk.getSize()))
+            return nullptr;
+
+        // The settings beside the session were looked over as the whole file is, when it was found.
+        std::string rest (text.substr (0, element->elementStart));
+        rest.append (text.substr (element->elementEnd));
+        auto doc = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
+        if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
+            return nullptr;
+        takeValuesOf (*doc);
+        getAllProperties().remove (sessionKey);
+        sessionOnDisk = std::move (keeper);
+        sessionText = valueText;
+        return session;
+    }
+
     /** The values of a document in the framework's form, as its reader takes them. */
     void takeValuesOf (const juce::XmlElement& doc)
     {
@@ -262,7 +351,7 @@ private:
     const int saveDelay;
     bool needsWriting = false;
     Identity known;
-    std::shared_ptr<const juce::MemoryMappedFile> sessionOnDisk;
+    std::shared_ptr<const void> sessionOnDisk;   // holds the text the session's value lies in
     std::string_view sessionText;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)

@@ -5,6 +5,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 
 #include <string>
+#include <vector>
 
 namespace crafted
 {
@@ -49,6 +50,41 @@ inline std::string settingsFileOf (const juce::StringPairArray& values)
             return {};
     }
     return temporary.getFile().loadFileAsString().toStdString();
+}
+
+/** A song holding unsaved work: a sample of `frames` frames of noise and a note. */
+inline core::Song songWithWork (std::size_t frames = 100000)
+{
+    auto song = makeDefaultSong();
+    core::Sample sample;
+    sample.name = "noise";
+    sample.channels = 1;
+    juce::Random random (3);
+    std::vector<float> values (frames);
+    for (auto& v : values)
+        v = random.nextFloat() - 0.5f;
+    sample.frames = std::move (values);
+    core::Instrument instrument;
+    instrument.name = "noise";
+    instrument.samples.push_back (std::move (sample));
+    instrument.regions.push_back ({ 0, 0, 119 });
+    song.instruments.push_back (std::move (instrument));
+    song.patterns[0].rows[0][0].note = 48;
+    return song;
+}
+
+/** A settings file's text in UTF-16 with its byte-order mark, as an editor may save it. */
+inline std::string utf16Of (const std::string& utf8, bool bigEndian)
+{
+    const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
+    {
+        const auto unit = (std::uint16_t) *p.getAddress();
+        bytes += (char) (bigEndian ? unit >> 8 : unit & 0xff);
+        bytes += (char) (bigEndian ? unit & 0xff : unit >> 8);
+    }
+    return bytes;
 }
 
 /** The settings file QuorStation keeps with `chunk` as its session, and one more value when given. */

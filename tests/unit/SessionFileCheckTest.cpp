@@ -3,23 +3,38 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/SessionFileCheck.h"
 #include "formats/PlainXml.h"
+#include "standalone/SettingsFile.h"
 
 #include "CraftedChunks.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
 using crafted::sessionFileOf;
 using crafted::settingsFileOf;
+using crafted::utf16Of;
 
 juce::MemoryBlock goodChunk()
 {
     QuorNoteAudioProcessor processor;
     processor.setTheme (2);
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    return chunk;
+}
+
+/** A session whose song holds a sample of noise: its text is most of the file. */
+juce::MemoryBlock chunkWithSong()
+{
+    QuorNoteAudioProcessor processor;
+    processor.setSong (crafted::songWithWork (20000), false);
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
     return chunk;
@@ -115,27 +130,69 @@ TEST (SessionFileCheck, ASessionLongerThanTheDoorLetsBesideTheSongPassesOnlyWith
 
 namespace
 {
-/** What the framework's settings reader and then the processor make of a settings file, in the
-    check's words: "it is damaged" when the reader cannot read it, "its session is damaged" when the
-    processor refuses the session the reader hands on, else empty. */
-std::string answerOfTheFramework (const std::string& file)
+/** What a reader of a settings file made of it and of its session: why it could not be read, in
+    the check's words ("it is damaged", "its session is damaged"), or the session it read (empty
+    when it read none). */
+struct Read
 {
-    juce::TemporaryFile temporary (".settings");
-    temporary.getFile().replaceWithData (file.data(), file.size());
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    options.doNotSave = true;
-    juce::PropertiesFile settings (temporary.getFile(), options);
-    if (! settings.isValidFile())
-        return "it is damaged";
-    // As the framework's standalone holder hands the session over.
-    juce::MemoryBlock chunk;
-    if (! chunk.fromBase64Encoding (settings.getValue ("filterState")) || chunk.getSize() == 0)
+    std::string why;
+    juce::MemoryBlock session;
+
+    bool operator== (const Read& other) const { return why == other.why && session == other.session; }
+};
+
+std::ostream& operator<< (std::ostream& out, const Read& read)
+{
+    return out << (read.why.empty() ? "read" : read.why) << ", a session of " << read.session.getSize() << " bytes";
+}
+
+/** A session as read, handed to the processor as the framework's standalone holder hands it over. */
+Read restored (juce::MemoryBlock chunk)
+{
+    if (chunk.getSize() == 0)
         return {};
     QuorNoteAudioProcessor processor;
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    return processor.getStateRestoreProblem().isEmpty() ? "" : "its session is damaged";
+    if (processor.getStateRestoreProblem().isNotEmpty())
+        return { "its session is damaged", {} };
+    return { "", std::move (chunk) };
+}
+
+/** What the framework's parser makes of the whole file's text, as its reader of a file decodes it
+    (past a mark, UTF-16 by its mark), and the processor of the session its settings reader takes:
+    the last "VALUE" named "filterState". Its reader of a file reads a UTF-16 file, and decides on
+    any file, from its first 8 KB only: whatever it reads, it reads as this does. */
+Read readByTheFramework (const std::string& file)
+{
+    const auto doc = juce::parseXML (juce::String::createStringFromData (file.data(), (int) file.size()));
+    if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
+        return { "it is damaged", {} };
+    juce::String value;
+    for (auto* e : doc->getChildWithTagNameIterator ("VALUE"))
+        if (e->getStringAttribute ("name") == "filterState")
+            value = e->getStringAttribute ("val");
+    juce::MemoryBlock chunk;
+    chunk.fromBase64Encoding (value);
+    return restored (std::move (chunk));
+}
+
+/** What QuorStation reads of the file at start: the session taken apart, or the file read whole,
+    or why it is set aside. */
+Read readByQuorStation (const std::string& file)
+{
+    testing_support::TempFolder folder;
+    const auto path = folder.file ("QuorStation.settings");
+    path.replaceWithData (file.data(), file.size());
+    quorstation::SettingsFile settings (path, -1);
+    const auto reading = settings.readAtStart();
+    if (reading.why.isNotEmpty())
+        return { reading.why.toStdString(), {} };
+    juce::MemoryBlock chunk;
+    if (reading.session != nullptr)
+        chunk = reading.session->value.decodeAll();
+    else
+        chunk.fromBase64Encoding (settings.getValue ("filterState"));
+    return restored (std::move (chunk));
 }
 
 std::string replaced (std::string text, const std::string& from, const std::string& to)
@@ -151,38 +208,30 @@ std::size_t sessionValueAt (const std::string& file)
     const auto at = file.find ("name=\"filterState\"");
     return at == std::string::npos ? at : file.find ("val=\"", at) + 5;
 }
-/** The text in UTF-16 with its byte-order mark, as an editor saves it. */
-std::string utf16Of (const std::string& utf8, bool bigEndian)
-{
-    const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
-    {
-        const auto unit = (std::uint16_t) *p.getAddress();
-        const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
 
 } // namespace
 
-TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
+TEST (SessionFileCheck, EveryFileIsReadAsTheFrameworksParserReadsItOrSetAsideAsTheCheckSays)
 {
-    juce::MemoryBlock noForm (64);
+    // Each file is larger than the 8 KB the framework's reader of a file decides on, so that
+    // whatever lies beyond them counts.
+    juce::MemoryBlock noForm (12000);
     for (size_t i = 0; i < noForm.getSize(); ++i)
         noForm[i] = (char) ('a' + i % 26);
+    const auto padding = juce::String::repeatedString ("x", 10000);
     juce::StringPairArray small;
     small.set ("shouldMuteInput", "0");
+    small.set ("padding", padding);
     const auto refusedChunk = crafted::xmlChunk (crafted::selfReferringEntityXml());
     struct Base { const char* what; std::string file; };
     const Base bases[] = {
-        { "a good session", sessionFileOf (goodChunk()) },
-        { "a session the door refuses", sessionFileOf (refusedChunk) },
+        { "a session with its song", sessionFileOf (chunkWithSong()) },
+        { "a good session", sessionFileOf (goodChunk(), "padding", padding) },
+        { "a session the door refuses", sessionFileOf (refusedChunk, "padding", padding) },
         { "a session in no chunk form", sessionFileOf (noForm) },
         { "no session", settingsFileOf (small) },
     };
+    const std::string longComment = "<!-- " + std::string (9000, 'x') + " -->\n";
 
     using Change = std::function<std::string (const std::string&)>;
     struct Variant { const char* what; Change change; };
@@ -192,6 +241,13 @@ TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
         // An editor saving the file as UTF-16 (the framework's reader takes either byte order).
         { "UTF-16, little-endian", [] (const std::string& f) { return utf16Of (f, false); } },
         { "UTF-16, big-endian", [] (const std::string& f) { return utf16Of (f, true); } },
+        // A byte that makes no unit: the framework's reader leaves it out.
+        { "UTF-16 of an odd length", [] (const std::string& f) { return utf16Of (f, false) + "\n"; } },
+        { "a long comment before the document", [&longComment] (const std::string& f) { return replaced (f, "<PROPERTIES>", longComment + "<PROPERTIES>"); } },
+        { "UTF-16 with a long comment before the document", [&longComment] (const std::string& f)
+          {
+              return utf16Of (replaced (f, "<PROPERTIES>", longComment + "<PROPERTIES>"), true);
+          } },
         // The framework's writer ends lines with CR LF.
         { "LF line ends", [] (const std::string& f) { return replaced (f, "\r\n", "\n"); } },
         { "CR line ends", [] (const std::string& f) { return replaced (f, "\r\n", "\r"); } },
@@ -227,6 +283,17 @@ TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
                    + "\" name = \"filterState\"" + f.substr (end + 1);
           } },
         { "names of elements in lower case", [] (const std::string& f) { return replaced (replaced (f, "VALUE", "value"), "PROPERTIES", "properties"); } },
+        { "UTF-16, in lower case and wrapped", [] (const std::string& f)
+          {
+              auto changed = f;
+              if (const auto at = sessionValueAt (changed); at != std::string::npos)
+                  for (auto p = changed.find ('.', at) + 10; p < changed.find ('"', at); p += 78)
+                      changed.insert (p, "\n");
+              return utf16Of (replaced (changed, "VALUE", "value"), false);
+          } },
+        // The framework's reader takes one mark, of the file's own encoding.
+        { "two marks", [] (const std::string& f) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + f; } },
+        { "UTF-16 with a mark in its text", [] (const std::string& f) { return utf16Of ("\xEF\xBB\xBF" + f, true); } },
         { "comments", [] (const std::string& f)
           {
               return replaced (replaced (f, "<PROPERTIES>", "<!-- kept by hand --><PROPERTIES>"), "<VALUE", "<!-- a note -->\n  <VALUE");
@@ -247,8 +314,11 @@ TEST (SessionFileCheck, ReadsEveryGeneratedFileAsTheFrameworksReaderDoes)
         for (const auto& variant : variants)
         {
             const auto file = variant.change (base.file);
-            EXPECT_EQ (core::whySettingsFileUnreadable (file).toStdString(), answerOfTheFramework (file))
+            ASSERT_GT (file.size(), 8192u) << base.what << ", " << variant.what;
+            const auto framework = readByTheFramework (file);
+            EXPECT_EQ (core::whySettingsFileUnreadable (file).toStdString(), framework.why)
                 << base.what << ", " << variant.what << ":\n" << file.substr (0, 300);
+            EXPECT_EQ (readByQuorStation (file), framework) << base.what << ", " << variant.what;
         }
     }
 }

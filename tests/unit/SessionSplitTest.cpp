@@ -4,6 +4,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/SessionSplit.h"
 #include "formats/SongFile.h"
+#include "standalone/SettingsFile.h"
 
 #include "CraftedChunks.h"
 #include "TempFolder.h"
@@ -14,28 +15,10 @@
 
 namespace
 {
+using crafted::songWithWork;
+using crafted::utf16Of;
 using testing_support::TempFolder;
 
-/** A song holding unsaved work: a sample of noise and a note. */
-core::Song songWithWork()
-{
-    auto song = makeDefaultSong();
-    core::Sample sample;
-    sample.name = "noise";
-    sample.channels = 1;
-    juce::Random random (3);
-    std::vector<float> values (100000);
-    for (auto& v : values)
-        v = random.nextFloat() - 0.5f;
-    sample.frames = std::move (values);
-    core::Instrument instrument;
-    instrument.name = "noise";
-    instrument.samples.push_back (std::move (sample));
-    instrument.regions.push_back ({ 0, 0, 119 });
-    song.instruments.push_back (std::move (instrument));
-    song.patterns[0].rows[0][0].note = 48;
-    return song;
-}
 
 /** What the framework's own reader finds under `key` in a settings file of this text. */
 juce::String frameworkValue (const std::string& text, const juce::String& key)
@@ -154,12 +137,14 @@ TEST (SessionSplit, TheSessionIsFoundWhereTheFrameworksReaderFindsItOrNotTakenAp
         { "a commented-out session before it", replaced (written, element, "<!-- <VALUE name=\"filterState\" val=\"1.AB\"/> -->" + element), true },
         { "an older session before it", replaced (written, element, "<VALUE name=\"filterState\" val=\"3.ABCD\"/>" + element), true },
         { "a session nested in another value", replaced (written, element, "<VALUE name=\"x\">" + element + "</VALUE>"), false },
-        { "a line break in the value", replaced (written, encoded, encoded.substr (0, 30) + "\n" + encoded.substr (30)), false },
+        { "a line break in the value", replaced (written, encoded, encoded.substr (0, 30) + "\n" + encoded.substr (30)), true },
+        { "a reference in the value", replaced (written, encoded, encoded.substr (0, 30) + "&#65;" + encoded.substr (30)), false },
+        { "names of elements in lower case", replaced (replaced (replaced (written, element, "<value" + element.substr (6)), "<PROPERTIES>", "<properties>"),
+                                                       "</PROPERTIES>", "</properties>"), true },
         { "no session", replaced (written, element, ""), false },
-        { "a byte-order mark before the file", "\xEF\xBB\xBF" + written, true },
         // The framework takes the last session, matching the element's name in any case and
         // reading references in the value's name.
-        { "a later session named in lower case", replaced (written, element, element + "<value name=\"filterState\" val=\"3.ABCD\"/>"), false },
+        { "a later session named in lower case", replaced (written, element, element + "<value name=\"filterState\" val=\"3.ABCD\"/>"), true },
         { "a later session whose name holds a reference", replaced (written, element, element + "<VALUE name=\"filter&#83;tate\" val=\"3.ABCD\"/>"), false },
         { "a setting the check refuses beside it", replaced (written, element, element + "<VALUE name=\"x\" val=\"&bogus;\"/>"), false },
     };
@@ -175,7 +160,7 @@ TEST (SessionSplit, TheSessionIsFoundWhereTheFrameworksReaderFindsItOrNotTakenAp
     }
 }
 
-TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheDecoderSkipsOrTheDoorRefuses)
+TEST (SessionSplit, AValueIsReadWhereItLiesOrWithoutTheBreaksAnEditorWrappedItWith)
 {
     // Every byte at every place of an eight-character stretch and of the tail after it.
     const std::string written = juce::MemoryBlock ("quornote session", 16).toBase64Encoding().toStdString();
@@ -185,10 +170,17 @@ TEST (SessionSplit, AValueIsReadWhereItLiesOnlyWhenItHoldsNoCharacterTheDecoderS
         for (int c = 1; c < 256; ++c)
         {
             auto value = written;
-            value[place] = (char) c;
-            // The door refuses a '<' in any value; the framework's decoder skips the others.
-            const bool readable = c >= '+' && c <= 'z' && c != '<';
-            EXPECT_EQ (core::SessionValue::of (value).has_value(), readable) << "byte " << c << " at " << place;
+            value.insert (place, 1, (char) c);
+            // The door refuses a '<' in any value; a reference, a quote or a byte of a character
+            // beyond ASCII leaves the value to be read whole.
+            const bool digit = c >= '+' && c <= 'z' && c != '<', blank = c == ' ' || (c >= 9 && c <= 13);
+            const auto read = core::SessionValue::of (value);
+            ASSERT_EQ (read.has_value(), digit || blank) << "byte " << c << " at " << place;
+            if (! read.has_value())
+                continue;
+            juce::MemoryBlock whole;
+            whole.fromBase64Encoding (juce::String (value));
+            EXPECT_EQ (read->decodeAll(), whole) << "byte " << c << " at " << place;
         }
 }
 
@@ -225,4 +217,62 @@ TEST (SessionSplit, AnUntouchedNewSongKeptInTheSessionComesBackUnchanged)
     ASSERT_TRUE (apart.installSessionSongBytes (engine::makeReadySong (std::move (*read)), bytes,
                                                 core::songFingerprint (bytes->getData(), bytes->getSize()), error)) << error;
     EXPECT_FALSE (apart.isSongChangedSinceSaved());
+}
+
+TEST (SessionSplit, ASessionInAnyFormTheFrameworkReadsIsTakenApartAndWrittenBackWhole)
+{
+    QuorNoteAudioProcessor before;
+    before.setSong (songWithWork(), false);
+    juce::MemoryBlock chunk;
+    before.getStateInformation (chunk);
+    const auto written = crafted::sessionFileOf (chunk);
+    const auto encoded = chunk.toBase64Encoding().toStdString();
+    std::string wrapped;
+    for (std::size_t at = 0; at < encoded.size(); at += 76)
+        wrapped += encoded.substr (at, 76) + "\r\n";
+    const auto replaced = [] (std::string text, const std::string& what, const std::string& with)
+    {
+        for (auto at = text.find (what); at != std::string::npos; at = text.find (what, at + with.size()))
+            text.replace (at, what.size(), with);
+        return text;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        { "as the framework writes it", written },
+        { "a byte-order mark", "\xEF\xBB\xBF" + written },
+        { "names of elements in lower case", replaced (replaced (written, "VALUE", "value"), "PROPERTIES", "properties") },
+        { "the value wrapped", replaced (written, encoded, wrapped) },
+        { "UTF-16, little-endian", utf16Of (written, false) },
+        { "UTF-16, big-endian, wrapped", utf16Of (replaced (written, encoded, wrapped), true) },
+        { "UTF-16 of an odd length", utf16Of (written, false) + " " },
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder temp;
+        const auto path = temp.file ("QuorStation.settings");
+        path.replaceWithData (c.file.data(), c.file.size());
+        {
+            quorstation::SettingsFile settings (path, -1);
+            const auto reading = settings.readAtStart();
+            EXPECT_EQ (reading.why, "") << c.name;
+            ASSERT_NE (reading.session, nullptr) << c.name;
+            EXPECT_EQ (reading.session->value.decodeAll(), chunk) << c.name;
+            EXPECT_EQ (settings.getValue ("shouldMuteInput"), "1") << c.name;
+            EXPECT_TRUE (settings.keepsSessionAsItLies()) << c.name;
+
+            // Written again with a setting changed, the file carries the session over as it lay.
+            settings.setValue ("shouldMuteInput", "0");
+            ASSERT_TRUE (settings.save()) << c.name;
+        }
+        const auto again = path.loadFileAsString().toStdString();
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (kept.fromBase64Encoding (frameworkValue (again, "filterState"))) << c.name;
+        EXPECT_EQ (kept, chunk) << c.name;
+        EXPECT_EQ (frameworkValue (again, "shouldMuteInput"), "0") << c.name;
+    }
 }

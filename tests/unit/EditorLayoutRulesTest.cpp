@@ -164,6 +164,51 @@ TEST (EditorLayoutRules, SamplesShowsItsTabsAloneWhereItsWaveformWouldLeaveTheGr
     }
 }
 
+TEST (EditorLayoutRules, PanelsOpenedByHandInTheSmallestWindowLeaveTheGridThreeRows)
+{
+    // The smallest window at 200 % (820 x 718) and at 150 % (820 x 647), every panel above the
+    // grid folded but those the user opened, in the order given; the grid's tallest chrome (header,
+    // lane strip, column labels, status strip, scroll bar) and three rows of 16 beside them.
+    using Panel = EditorLayout::Panel;
+    constexpr int gridChrome = 20 + 11 + 12 + 22 + 12, least = gridChrome + 3 * 16;
+    struct Case { int zoom, height; bool stepsMode; std::vector<Panel> opened, folds; int rows; };
+    const Case cases[] = {
+        { 200, 718, false, { Panel::rhythm }, {}, 3 },
+        { 200, 718, false, { Panel::rhythm, Panel::transport }, { Panel::rhythm }, 7 },
+        { 200, 718, false, { Panel::transport, Panel::rhythm }, { Panel::transport }, 3 },
+        { 200, 718, false, { Panel::rhythm, Panel::transport, Panel::samples }, { Panel::rhythm }, 4 },
+        { 200, 718, false, { Panel::samples, Panel::transport, Panel::rhythm }, { Panel::samples, Panel::transport }, 3 },
+        { 200, 718, true, { Panel::rhythm, Panel::transport }, { Panel::rhythm }, 7 },
+        { 150, 647, false, { Panel::rhythm, Panel::transport }, {}, 5 },
+        { 150, 647, false, { Panel::rhythm, Panel::transport, Panel::samples }, { Panel::rhythm }, 5 },
+        { 150, 647, false, { Panel::transport, Panel::samples, Panel::rhythm }, { Panel::transport }, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.zoom) + " %, " + juce::String ((int) c.opened.size()) + " opened"
+                      + (c.stepsMode ? ", steps" : ""));
+        auto in = foldedAbove (820, c.height);
+        in.zoom = (float) c.zoom / 100.0f;
+        in.stepsMode = c.stepsMode;
+        in.trackerLeast = 32 + gridChrome + 4 * 16;
+        in.rhythm = folded();
+        const auto foldOf = [&in] (Panel panel) -> EditorLayout::Fold&
+        {
+            return panel == Panel::transport ? in.transport : panel == Panel::samples ? in.samples : in.rhythm;
+        };
+        for (const auto panel : c.opened)
+            foldOf (panel) = open (panel == Panel::transport ? 22 : panel == Panel::samples ? 84 : 90);
+
+        const auto folds = EditorLayout::foldsBesideOpenedPanels (in, c.opened, least);
+        EXPECT_EQ (folds, c.folds);
+        for (const auto panel : folds)
+            foldOf (panel) = folded();
+        const auto out = EditorLayout::compute (in);
+        EXPECT_EQ ((out.tracker.contentHeight - gridChrome) / 16, c.rows);
+        EXPECT_FALSE (foldOf (c.opened.back()).folded) << "the panel opened last stays open";
+    }
+}
+
 TEST (EditorLayoutRules, AFoldKeepsItsHeightWhileFoldedOrMoving)
 {
     struct Case { EditorLayout::Fold fold; int given; int contentAfter, heightAfter; };

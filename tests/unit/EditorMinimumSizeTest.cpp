@@ -281,3 +281,82 @@ TEST (EditorMinimumSizeOnDesktop, EveryPanelOpenedByHandAtTheSmallestSizeAtTwice
         EXPECT_GE (wholeGridRows (*grid, true), 3);
     }
 }
+
+TEST (EditorMinimumSizeOnDesktop, PanelsOpenedByHandOneAfterAnotherInTheSmallestWindowLeaveThreeRows)
+{
+    // The grid with its lane strip, the tallest grid chrome there is; RHYTHM's generator
+    // (EUCLID), TRANSPORT and SAMPLES opened by clicks on their headers' titles, in that order.
+    for (const int zoom : { 200, 150 })
+    {
+        SCOPED_TRACE (juce::String (zoom) + " %");
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setLastSeenVersion ("0.3.1");   // no welcome card over the headers
+        h.processor.setUserZoomPercent (zoom);
+        h.processor.setRhythmMode (0);
+        giveTheGridALaneStrip (h.processor);
+        const auto smallest = QuorNoteEditor::smallestSizeAt (zoom);
+        auto& e = h.open (smallest.x, smallest.y);
+        h.showOnDesktop();
+        auto* grid = h.find<PatternEditor>();
+        ASSERT_NE (grid, nullptr);
+
+        for (const auto* title : { "RHYTHM", "TRANSPORT", "SAMPLES" })
+        {
+            SCOPED_TRACE (title);
+            auto* panel = foldTitled (e, title);
+            ASSERT_NE (panel, nullptr);
+            ASSERT_TRUE (panel->isFolded());
+            testing_support::clickOnDisplay (*panel, juce::ModifierKeys::leftButtonModifier, { 60, 9 });
+            h.pumpUntil ([panel] { return ! panel->isFolded() && ! panel->isAnimating(); });
+            h.pump();
+            EXPECT_FALSE (panel->isFolded()) << "the panel opened last stays open";
+            EXPECT_EQ (e.getHeight(), smallest.y) << "the window keeps its size";
+            EXPECT_GE (wholeGridRows (*grid, true), 3);
+        }
+    }
+}
+
+TEST (EditorMinimumSizeOnDesktop, EveryFoldOpenedAndFoldedAgainByItsHeaderAtTwiceTheZoomGivesTheGridItsPlaceBack)
+{
+    struct Case { const char* title; int rhythmMode; };
+    for (const auto& c : { Case { "RHYTHM", 0 }, Case { "RHYTHM", 1 }, Case { "TRANSPORT", 1 }, Case { "SAMPLES", 1 } })
+    {
+        SCOPED_TRACE (juce::String (c.title) + (c.rhythmMode == 0 ? " (EUCLID)" : ""));
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setLastSeenVersion ("0.3.1");   // no welcome card over the headers
+        h.processor.setUserZoomPercent (200);
+        h.processor.setRhythmMode (c.rhythmMode);
+        const auto smallest = QuorNoteEditor::smallestSizeAt (200);
+        auto& e = h.open (smallest.x, smallest.y);
+        h.showOnDesktop();
+        auto* grid = h.find<PatternEditor>();
+        auto* panel = foldTitled (e, c.title);
+        ASSERT_NE (grid, nullptr);
+        ASSERT_NE (panel, nullptr);
+        ASSERT_TRUE (panel->isFolded());
+        h.pumpUntil ([grid] { return grid->hasKeyboardFocus (false); });
+
+        // The cursor a few rows down, where the grid shows it with row 000.
+        for (int row = 0; row < 4; ++row)
+            h.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+        ASSERT_EQ (grid->getCursorRow(), 4);
+        const auto placeBefore = grid->getViewPlace();
+        const int rowsBefore = grid->getVisibleRowCount();
+
+        for (const bool fold : { false, true })
+        {
+            testing_support::clickOnDisplay (*panel, juce::ModifierKeys::leftButtonModifier, { 60, 9 });
+            h.pumpUntil ([panel, fold] { return panel->isFolded() == fold && ! panel->isAnimating(); });
+            h.pump();
+            ASSERT_EQ (panel->isFolded(), fold);
+        }
+
+        EXPECT_EQ (grid->getVisibleRowCount(), rowsBefore);
+        const auto place = grid->getViewPlace();
+        EXPECT_EQ (place.topRow, placeBefore.topRow);
+        EXPECT_EQ (place.cinemaAnchorRow, placeBefore.cinemaAnchorRow) << "the rows shown before, row 000 among them";
+        EXPECT_EQ (grid->getCursorRow(), 4);
+    }
+}

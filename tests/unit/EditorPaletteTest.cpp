@@ -1,6 +1,7 @@
 #include "PaletteInternals.h"
 #include "EditorHarness.h"
 #include "GuiEvents.h"
+#include "SamplerShellRig.h"
 #include "WrapperType.h"
 #include "core/StateKeys.h"
 #include "ui/help/DocModel.h"
@@ -495,30 +496,62 @@ TEST (EditorPaletteOnDesktop, AStoredThemeOutOfRangeIsOneThemeEverywhere)
     }
 }
 
-TEST (EditorPaletteOnDesktop, TheTempoPickerTakesATypedTempo)
+TEST (EditorPaletteOnDesktop, ThePickersThatSayTypeTakeATypedNumberHeldWithinTheirRange)
 {
     testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
     EditorHarness h;
     h.processor.setWelcomeShown (false);
-    auto& e = h.open();
-    ASSERT_EQ (h.processor.getSong().bpm, 120.0);
-
-    struct Case { const char* typed; double bpm; };
-    for (const auto& c : { Case { "1450<<40", 140.0 }, Case { "9999", 999.0 }, Case { "7", 20.0 } })
     {
-        SCOPED_TRACE (c.typed);
+        // One instrument of a one-second sound at 44100 Hz, looped from 100 ms to 750 ms.
+        auto song = h.processor.getSong();
+        auto sample = testing_support::sineSample ("Pad", 44100);
+        sample.loopStart = 4410;
+        sample.loopEnd = 33075;
+        core::Instrument instrument;
+        instrument.samples = { sample };
+        instrument.regions = { testing_support::keyRegion (0, 0, 119) };
+        song.instruments = { instrument };
+        h.processor.setSong (std::move (song), false);
+        h.processor.setActiveInstrument (0);
+    }
+    auto& e = h.open();
+    const auto& loaded = [&h]() -> const core::Sample& { return h.processor.getSong().instruments.front().samples.front(); };
+    const auto tempo = [&h] { return (int) h.processor.getSong().bpm; };
+    const auto loopStart = [&loaded] { return (int) loaded().loopStart; };
+    const auto loopEnd = [&loaded] { return (int) loaded().loopEnd; };
+    const auto editStep = [&h] { return (int) h.processor.getEditStep(); };
+    const auto pitch = [&loaded] { return (int) std::lround (loaded().tuneSemitones); };
+    const auto linesPerBeat = [&h] { return (int) h.processor.getSong().lpb; };
+
+    // What the palette says it types (the tempo, the loop points) takes digits; the others keep
+    // their keys for the fader and leave the value as it was. < is Backspace.
+    struct Case { const char* command; const char* typed; const char* readout; std::function<int()> read; int after; };
+    const Case cases[] = {
+        { "Set tempo", "5000", "999", tempo, 999 },
+        { "Set tempo", "0", "20", tempo, 20 },
+        { "Set tempo", "1450<<<40", "140", tempo, 140 },
+        { "Set loop start", "250", "250", loopStart, 11025 },
+        { "Set loop end", "5000", "1000", loopEnd, 44100 },
+        { "Set edit step", "3", "1", editStep, 1 },
+        { "Set pitch", "5", "0", pitch, 0 },
+        { "Set LPB", "8", "4", linesPerBeat, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.command) + ", typed " + c.typed);
         ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
-        typeInto (h, "Set tempo");
+        typeInto (h, c.command);
         h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
         h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
         auto* picker = h.find<quornote::ValuePicker>();
         ASSERT_NE (picker, nullptr);
 
-        // Digits as the display hands them; < is Backspace.
+        // Digits as the display hands them.
         for (const auto* p = c.typed; *p != 0; ++p)
             h.pressKey (*p == '<' ? juce::KeyPress (juce::KeyPress::backspaceKey) : juce::KeyPress ((int) *p, {}, (juce::juce_wchar) *p));
+        EXPECT_EQ (picker->getValueText(), c.readout) << "the readout shows what Return sets";
         h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
         h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
-        EXPECT_EQ (h.processor.getSong().bpm, c.bpm);
+        EXPECT_EQ (c.read(), c.after);
     }
 }

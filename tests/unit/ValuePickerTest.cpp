@@ -237,3 +237,47 @@ TEST (ValuePicker, DraggingTheReadoutMovesByThreePixelsAStep)
     picker->mouseDoubleClick (mouseAt (*picker, area.getCentre()));
     EXPECT_EQ (picker->getValue(), 64);
 }
+
+TEST (ValuePicker, ATypedNumberIsHeldWithinTheRangeAndTheReadoutShowsWhatReturnSets)
+{
+    // Typed as the keys come (< is Backspace), then Return; the readout and the line below it
+    // before Return, and the value Return sets.
+    struct Case { int value, minimum, maximum, defaultValue; const char* typed; const char* readout; const char* line; int set; };
+    const Case cases[] = {
+        { 120, 20, 999, 120, "5000", "999", "typed 5000, max 999", 999 },   // no digit dropped, held at the top
+        { 120, 20, 999, 120, "0", "20", "typed 0, min 20", 20 },            // held at the bottom, and says so
+        { 120, 20, 999, 120, "1450<<<40", "140", "default 120", 140 },
+        { 120, 20, 999, 120, "99999999999", "999", "typed 999999999, max 999", 999 },
+        { 120, 20, 999, 120, "0075", "75", "default 120", 75 },
+        { 120, 20, 999, 120, "7<", "120", "default 120", 120 },            // nothing typed is left: the value stays
+        { 100, 0, 1000, 100, "0", "0", "default 100", 0 },
+        { 100, 0, 1000, 100, "250", "250", "default 100", 250 },
+        { 100, 0, 1000, 100, "1001", "1000", "typed 1001, max 1000", 1000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.minimum) + ".." + juce::String (c.maximum) + " typed " + c.typed);
+        Calls calls;
+        auto picker = makePicker (calls, c.value, c.minimum, c.maximum, c.defaultValue, 1, ValuePicker::decimalWithDefault);
+        picker->setTakesTypedValue (true);
+        for (const auto* p = c.typed; *p != 0; ++p)
+            EXPECT_TRUE (picker->keyPressed (*p == '<' ? key (juce::KeyPress::backspaceKey) : key ((int) *p, {}, (juce::juce_wchar) *p)));
+
+        EXPECT_EQ (picker->getValueText(), c.readout);
+        EXPECT_EQ (picker->getSecondaryLine(), c.line);
+        EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::returnKey)));
+        EXPECT_EQ (picker->getValue(), c.set);
+        EXPECT_EQ (picker->getValueText(), juce::String (c.set));
+        picker.reset();
+        EXPECT_EQ (calls.commits, (std::vector<int> { c.set }));
+    }
+}
+
+TEST (ValuePicker, WithoutTypingDigitsAreNotTaken)
+{
+    Calls calls;
+    auto picker = makePicker (calls, 4, 0, 16, 1, 1, ValuePicker::decimalWithDefault);
+    EXPECT_FALSE (picker->keyPressed (key ('3', {}, '3')));
+    EXPECT_EQ (picker->getValueText(), "4");
+    EXPECT_TRUE (picker->getTypedDigits().isEmpty());
+}

@@ -218,10 +218,9 @@ void QuorNoteEditor::makeRoomForTheGrid()
     // shares it) and TRACKER with the grid's rows; a shorter one leaves the grid few rows or none
     // whatever the split, and room is made as without it. A window below its smallest size (a
     // host that ignores it) keeps the split as it is.
-    constexpr int leastSteps = 112, sequenceStripHeight = 36, horizontalBarHeight = 12;
-    constexpr int leastTracker = quornote::FoldablePanel::chromeHeight + sequenceStripHeight + PatternEditor::headerHeight
-                               + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight
-                               + minimumGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight + horizontalBarHeight;
+    constexpr int leastSteps = 112, sequenceStripHeight = 36;
+    constexpr int leastTracker = quornote::FoldablePanel::chromeHeight + sequenceStripHeight + tallestGridChrome
+                               + minimumGridRows * PatternEditor::rowHeight;
     const bool belowSmallest = getHeight() < smallestSizeAt (juce::roundToInt (userZoom * 100.0f)).y;
     if (rhythmFold.isSamplerToggleOn() && ! rhythmFold.isFolded() && (splitAreaHeight >= leastSteps + leastTracker || belowSmallest))
         return;
@@ -254,6 +253,26 @@ void QuorNoteEditor::makeRoomForTheGrid()
             continue;
         panel->applyFold (true, false);
         foldedForRoom.push_back (panel);
+    }
+
+    // The panels the user opened here leave the grid its fewest rows: where they cannot all, the
+    // one opened last folds those opened before it, the earliest first. A larger size gives them
+    // back as it gives back the other folds made for room.
+    using Panel = quornote::EditorLayout::Panel;
+    const auto panelOf = [this] (Panel panel) -> FoldablePanel&
+    {
+        return panel == Panel::transport ? transportFold : panel == Panel::samples ? samplesFold : rhythmFold;
+    };
+    std::vector<Panel> opened;
+    for (auto* panel : openedByHand)
+        opened.push_back (panel == &transportFold ? Panel::transport : panel == &samplesFold ? Panel::samples : Panel::rhythm);
+    constexpr int leastTrackerContent = tallestGridChrome + rowsBesideAnOpenedPanel * PatternEditor::rowHeight;
+    for (const auto panel : quornote::EditorLayout::foldsBesideOpenedPanels (layoutInput(), opened, leastTrackerContent))
+    {
+        auto& fold = panelOf (panel);
+        openedByHand.erase (std::remove (openedByHand.begin(), openedByHand.end(), &fold), openedByHand.end());
+        fold.applyFold (true, false);
+        foldedForRoom.push_back (&fold);
     }
 }
 

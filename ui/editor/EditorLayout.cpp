@@ -6,7 +6,7 @@ namespace quornote
 {
 namespace
 {
-constexpr int chromeBarHeight = 40, foldChrome = 32, collapsedDockWidth = 22;
+constexpr int chromeBarHeight = 40, foldChrome = 32, foldedHeight = 20, collapsedDockWidth = 22;
 
 /** Nearest integer, halves to even (the rounding the layout is specified in). */
 int roundHalfEven (double value)
@@ -127,6 +127,37 @@ EditorLayout::Fold EditorLayout::Fold::withContentHeight (int height) const
     if (! folded && ! animating)
         after.currentHeight = height + foldChrome;
     return after;
+}
+
+std::vector<EditorLayout::Panel> EditorLayout::foldsBesideOpenedPanels (const Input& given, const std::vector<Panel>& openedByHand,
+                                                                        int leastTrackerContent)
+{
+    auto in = given;
+    const auto foldOf = [&in] (Panel panel) -> Fold&
+    {
+        switch (panel)
+        {
+            case Panel::transport: return in.transport;
+            case Panel::samples:   return in.samples;
+            case Panel::rhythm:    break;
+        }
+        return in.rhythm;
+    };
+
+    std::vector<Panel> folds;
+    for (std::size_t i = 0; i + 1 < openedByHand.size(); ++i)
+    {
+        const auto out = compute (in);
+        if (out.empty || out.tracker.folded || out.tracker.animating || out.tracker.contentHeight >= leastTrackerContent)
+            break;
+
+        auto& fold = foldOf (openedByHand[i]);
+        if (fold.folded)
+            continue;
+        fold = { true, false, fold.contentHeight, foldedHeight };
+        folds.push_back (openedByHand[i]);
+    }
+    return folds;
 }
 
 EditorLayout::Output EditorLayout::compute (const Input& in, int splitAreaTop, int splitAreaHeight)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
+#include <vector>
 
 namespace quornote
 {
@@ -70,6 +71,17 @@ struct EditorLayout
         juce::Point<int> welcomeOffset;
         juce::Rectangle<int> keyboardCatcher, keyboard;
     };
+
+    /** The panels above the grid. */
+    enum class Panel { transport, samples, rhythm };
+
+    /** The panels the user opened at this size (`openedByHand`, the earliest first) that fold so
+        that TRACKER keeps `leastTrackerContent` pixels of content beside the rest: the earliest
+        first, never the one opened last, which the user has just asked for. In a window too
+        small for them all, the panel opened last folds the ones opened before it, as far as
+        the grid needs; a folded grid needs none. Returned in the order they fold. */
+    static std::vector<Panel> foldsBesideOpenedPanels (const Input&, const std::vector<Panel>& openedByHand,
+                                                       int leastTrackerContent);
 
     /** One pass. SAMPLES' height feeds the split area above it: when the pass changed that height,
         the editor runs another over the folds as this one left them. The split area is only

@@ -122,6 +122,9 @@ void QuorNoteEditor::showLoopPointPicker (bool start)
                                                            [safe, state] (int w) { if (safe != nullptr) safe->updateLoopPointPicker (*state, w); },
                                                            false, false);
     state->picker = picker.get();
+    // The palette offers these as typing where the loop begins or ends: a point is set in
+    // milliseconds as typed, not by a press of Up for each.
+    picker->setTakesTypedValue (true);
     picker->onCommit = [safe, state] (int w) { if (safe != nullptr) safe->commitLoopPointPicker (*state, w); };
     picker->onDismiss = [safe, state] { if (safe != nullptr) safe->closeLoopPointPicker (*state); };
 

@@ -325,10 +325,7 @@ quornote::EditorLayout::Input QuorNoteEditor::layoutInput() const
     in.tracker = foldOf (trackerFold);
     in.samplerMode = samplesFold.isSamplerToggleOn();
     in.stepsMode = rhythmFold.isSamplerToggleOn();
-    constexpr int horizontalBarHeight = 12;
-    in.trackerLeast = quornote::FoldablePanel::chromeHeight + PatternEditor::headerHeight + PatternEditor::laneStripHeight
-                    + PatternEditor::columnLabelHeight + fewestGridRows * PatternEditor::rowHeight + PatternEditor::statusHeight
-                    + horizontalBarHeight;
+    in.trackerLeast = quornote::FoldablePanel::chromeHeight + tallestGridChrome + fewestGridRows * PatternEditor::rowHeight;
     return in;
 }
 
@@ -376,6 +373,8 @@ void QuorNoteEditor::resized()
     if (layout.dockVisible)
         dock.setBounds (layout.dock);
 
+    const int gridHeightBefore = patternEditor.getHeight();
+    const auto gridPlaceBefore = patternEditor.getViewPlace();
     const auto trackerArea = contentAreaOf (trackerFold);
     auto gridArea = trackerArea;
     bool showStrip = trackerArea.getHeight() >= 96;
@@ -388,10 +387,14 @@ void QuorNoteEditor::resized()
     {
         showStrip = false;
         patternEditor.setBounds (gridArea);
+        // The height tried with the strip is not one the grid is shown at: it scrolled the grid
+        // as if its rows were fewer, which the height it has does not ask for.
+        patternEditor.restoreViewPlace (gridPlaceBefore);
     }
     sequenceStrip->setVisible (showStrip);
     if (showStrip)
         sequenceStrip->setBounds (gridArea.removeFromTop (36));
+    keepGridPlace (gridHeightBefore, gridPlaceBefore);
 
     waveformShadow.setVisible (waveformEditor.isVisible());
     waveformShadow.setBounds (waveformEditor.getBounds().expanded (12));
@@ -424,6 +427,33 @@ void QuorNoteEditor::resized()
 
     if (! relayingOut && ! makingRoom)
         makeRoomForTheGrid();
+}
+
+void QuorNoteEditor::keepGridPlace (int heightBefore, const PatternEditor::ViewPlace& placeBefore)
+{
+    // A grid made shorter scrolls to keep the cursor in its few rows (and a grid shrunk to a row
+    // or two by a panel opened above it scrolls far): as it grows again, with the panel folded,
+    // it goes back to the rows it showed before. A place the user or the song moved meanwhile
+    // is theirs and stays.
+    if (keptGridPlace && ! (placeBefore == keptGridPlace->left))
+        keptGridPlace.reset();
+
+    const int height = patternEditor.getHeight();
+    if (height < heightBefore)
+    {
+        if (! keptGridPlace)
+            keptGridPlace = KeptGridPlace { placeBefore, heightBefore, {} };
+    }
+    else if (keptGridPlace && height > heightBefore)
+    {
+        // Taller again, the grid goes back as far as its height lets the cursor's row show.
+        patternEditor.restoreViewPlace (keptGridPlace->place);
+        if (height >= keptGridPlace->height)
+            keptGridPlace.reset();
+    }
+
+    if (keptGridPlace)
+        keptGridPlace->left = patternEditor.getViewPlace();
 }
 
 void QuorNoteEditor::layoutTransport (const quornote::EditorLayout::Output& layout)
@@ -562,9 +592,7 @@ juce::Point<int> QuorNoteEditor::smallestSizeAt (int zoomPercent)
     // With TRANSPORT, SAMPLES and RHYTHM folded and the sequence strip given up, the grid takes
     // everything below the chrome bar but TRACKER's own chrome; its rows need the header, the
     // column labels, a lane strip, the status strip and the horizontal bar besides.
-    constexpr int chromeBarHeight = 40, horizontalBarHeight = 12;
-    constexpr int gridChrome = PatternEditor::headerHeight + PatternEditor::laneStripHeight + PatternEditor::columnLabelHeight
-                             + PatternEditor::statusHeight + horizontalBarHeight;
+    constexpr int chromeBarHeight = 40, gridChrome = tallestGridChrome;
     constexpr int allFolded = chromeBarHeight + 3 * quornote::FoldablePanel::foldedHeight + quornote::FoldablePanel::chromeHeight
                             + gridChrome + minimumGridRows * PatternEditor::rowHeight;
     // A panel the user opens there stays open, the others folded: the tallest, RHYTHM's generator,

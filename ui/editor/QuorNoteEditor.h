@@ -864,6 +864,17 @@ private:
     std::optional<std::vector<FoldGroup::SnapshotEntry>> savedFoldStates;
     /** Where the grid was scrolled when the sampler opened: it comes back there when it closes. */
     std::optional<PatternEditor::ViewPlace> gridPlaceBeforeSampler;
+    /** Where the grid was scrolled before a layout made it shorter, how tall it was, and where
+        the layout left it since: `keepGridPlace` gives the place back once the grid is that tall
+        again, unless something else has moved it meanwhile. */
+    struct KeptGridPlace
+    {
+        PatternEditor::ViewPlace place;
+        int height = 0;
+        PatternEditor::ViewPlace left;
+    };
+    std::optional<KeptGridPlace> keptGridPlace;
+    void keepGridPlace (int heightBefore, const PatternEditor::ViewPlace& placeBefore);
     quornote::FoldablePanel* lastAutoFolded = nullptr;
     PatternEditor patternEditor;
     QuorNoteChromeBar chromeBar;
@@ -1231,8 +1242,13 @@ private:
     /** The rows the grid keeps when the user has opened the panels above it: SAMPLES gives up its
         waveform before the grid gives up these. */
     static constexpr int fewestGridRows = 4;
-    /** The rows the smallest window leaves the grid beside any one panel the user opens there. */
+    /** The rows the smallest window leaves the grid beside any one panel the user opens there,
+        and the rows any panels the user opens leave it: the last opened folds the others first. */
     static constexpr int rowsBesideAnOpenedPanel = 3;
+    /** What the grid shows besides its rows at the most: the header, a lane strip, the column
+        labels, the status strip and the horizontal scroll bar. */
+    static constexpr int tallestGridChrome = PatternEditor::headerHeight + PatternEditor::laneStripHeight
+                                           + PatternEditor::columnLabelHeight + PatternEditor::statusHeight + 12;
     static constexpr int smallestWidth = 820, smallestHeight = 647, maximumWidth = 4000, maximumHeight = 3000;
     /** Sets the resize limits to the smallest size at the present zoom. */
     void followSmallestSize();

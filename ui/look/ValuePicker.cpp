@@ -141,7 +141,7 @@ void ValuePicker::setFaderValue (int v)
 void ValuePicker::takeTypedValue()
 {
     if (typedDigits.isNotEmpty())
-        setFaderValue (typedDigits.getIntValue());
+        setFaderValue (getTypedValue());
 }
 
 bool ValuePicker::typeDigit (const juce::KeyPress& key)
@@ -154,23 +154,36 @@ bool ValuePicker::typeDigit (const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::backspaceKey && typedDigits.isNotEmpty())
     {
         typedDigits = typedDigits.dropLastCharacters (1);
-        if (typedDigits.isEmpty())
-            updateValueText();
-        else
-            valueText = typedDigits;
-        repaint();
+        showTypedValue();
         return true;
     }
     if (ch < '0' || ch > '9')
         return false;
 
-    // No more digits than the range's widest value has.
-    const int widest = juce::jmax (juce::String (juce::jmax (minimum, -minimum)).length(), juce::String (juce::jmax (maximum, -maximum)).length());
-    if (typedDigits.length() < widest)
+    // Every digit is taken, so that what the user typed is what the readout reads against the
+    // range: a number too large is held at the maximum, not cut to fewer digits. Nine digits
+    // are past every range a picker has and still a whole number.
+    if (typedDigits == "0")
+        typedDigits.clear();
+    if (typedDigits.length() < maximumTypedDigits)
         typedDigits << juce::String::charToString (ch);
-    valueText = typedDigits;
-    repaint();
+    showTypedValue();
     return true;
+}
+
+int ValuePicker::getTypedValue() const
+{
+    return juce::jlimit (minimum, maximum, typedDigits.getIntValue());
+}
+
+void ValuePicker::showTypedValue()
+{
+    // The readout shows what Return sets: the typed number held within the range.
+    if (typedDigits.isEmpty())
+        updateValueText();
+    else
+        valueText = juce::String (getTypedValue());
+    repaint();
 }
 
 void ValuePicker::nudge (int delta)
@@ -278,6 +291,16 @@ void ValuePicker::updateValueText()
 
 juce::String ValuePicker::getSecondaryLine() const
 {
+    // A typed number past the range says so, and what the readout holds it at.
+    if (typedDigits.isNotEmpty())
+    {
+        const int typed = typedDigits.getIntValue();
+        if (typed > maximum)
+            return "typed " + typedDigits + ", max " + juce::String (maximum);
+        if (typed < minimum)
+            return "typed " + typedDigits + ", min " + juce::String (minimum);
+    }
+
     if (secondaryText.isNotEmpty())
         return (! dbScale && displayMode == decimalWithHex) ? secondaryText + " hex" : secondaryText;
 

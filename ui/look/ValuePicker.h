@@ -51,9 +51,10 @@ public:
     /** Closing as part of the owner's own destruction: commit nothing, call nothing. */
     void abandon() noexcept                   { abandoned = true; }
 
-    /** Lets the user type the value in digits: the readout shows what is typed, Backspace takes
-        a digit back, and Return, OK or closing sets it (limited to the range); any other change
-        of the value drops what was typed. Off unless asked. */
+    /** Lets the user type the value in digits: the readout shows what Return, OK or closing will
+        set, the typed number held within the range (the line below says so when it was held),
+        and Backspace takes a digit back; any other change of the value drops what was typed.
+        Off unless asked. */
     void setTakesTypedValue (bool takes)      { takesTypedValue = takes; }
     /** The digits typed and not yet set; empty when none. */
     const juce::String& getTypedDigits() const noexcept    { return typedDigits; }
@@ -108,6 +109,10 @@ private:
     /** Sets the typed digits as the value (limited to the range), if any were typed. */
     void takeTypedValue();
     bool typeDigit (const juce::KeyPress&);
+    /** The typed number held within the range: what taking it sets. */
+    int getTypedValue() const;
+    void showTypedValue();
+    static constexpr int maximumTypedDigits = 9;
     void refreshFaderColours();
     void faderValueChanged();
     void setFaderValue (int v);

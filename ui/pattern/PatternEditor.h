@@ -224,6 +224,8 @@ public:
         int topRow = 0;
         int cinemaAnchorRow = 0;
         int firstVisibleTrack = 0;
+
+        bool operator== (const ViewPlace&) const = default;
     };
     ViewPlace getViewPlace() const noexcept { return { topRow, cinemaAnchorRow, firstVisibleTrack }; }
     /** Scrolls back to a kept place (kept inside the pattern and the tracks), the cursor's row and

@@ -301,6 +301,31 @@ juce::MemoryBlock rewritten (const juce::MemoryBlock& zipBytes, const std::funct
     return out.getMemoryBlock();
 }
 
+/** A song of one instrument "Kick" with one sample, as a song file's bytes (`whole`) and as a zip
+    tool wrote it again without that sample's audio entry (`lacking`). */
+struct KickSongBytes
+{
+    juce::MemoryBlock whole, lacking;
+};
+
+KickSongBytes kickSongWithoutItsAudio()
+{
+    core::Instrument kick;
+    kick.name = "Kick";
+    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
+    auto song = makeDefaultSong();
+    song.instruments = { kick };
+    KickSongBytes bytes;
+    juce::String error;
+    if (! formats::writeSongToMemory (song, bytes.whole, error))
+        ADD_FAILURE() << error;
+    bytes.lacking = rewritten (bytes.whole, [] (const juce::String& name, juce::MemoryBlock entry)
+    {
+        return name == "instruments/0001/0.wav" ? juce::MemoryBlock() : entry;
+    });
+    return bytes;
+}
+
 /** An instrument document as the writers before "has_audio" wrote it: the same, without that key. */
 juce::MemoryBlock withoutHasAudio (const juce::MemoryBlock& document)
 {
@@ -416,27 +441,17 @@ TEST (MissingEntries, QuorStationsSessionGoesOnNamingAFileThatLacksAnEntry)
     // session, the file goes on standing for the song, so that the next start reads it again and
     // says so again, instead of restoring the song written anew with a silent sample and no word.
     const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
-    core::Instrument kick;
-    kick.name = "Kick";
-    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
-    auto song = makeDefaultSong();
-    song.instruments = { kick };
-    juce::MemoryBlock songBytes;
-    juce::String error;
-    ASSERT_TRUE (formats::writeSongToMemory (song, songBytes, error)) << error;
+    const auto bytes = kickSongWithoutItsAudio();
     const DamagedFolder folder;
-    const auto file = folder.file ("named.quor", songBytes);
+    const auto file = folder.file ("named.quor", bytes.whole);
     juce::MemoryBlock session;
     {
         QuorNoteAudioProcessor source;
+        juce::String error;
         ASSERT_TRUE (source.openSongFile (file, error)) << error;
         source.getStateInformation (session);
     }
-    const auto lacking = rewritten (songBytes, [] (const juce::String& name, juce::MemoryBlock bytes)
-    {
-        return name == "instruments/0001/0.wav" ? juce::MemoryBlock() : bytes;
-    });
-    ASSERT_TRUE (file.replaceWithData (lacking.getData(), lacking.getSize()));
+    ASSERT_TRUE (file.replaceWithData (bytes.lacking.getData(), bytes.lacking.getSize()));
 
     for (int start = 1; start <= 2; ++start)
     {
@@ -464,20 +479,8 @@ TEST (MissingEntries, ASongOpenedWithoutAnEntryStaysNamedByItsFileInTheSession)
     // song, so that each start reads it again and names the gap again, instead of carrying the
     // song written anew with a silent sample and no word.
     const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
-    core::Instrument kick;
-    kick.name = "Kick";
-    kick.samples.push_back (testaudio::makeSample ("kick", 1, 64));
-    auto song = makeDefaultSong();
-    song.instruments = { kick };
-    juce::MemoryBlock songBytes;
-    juce::String error;
-    ASSERT_TRUE (formats::writeSongToMemory (song, songBytes, error)) << error;
-    const auto lacking = rewritten (songBytes, [] (const juce::String& name, juce::MemoryBlock bytes)
-    {
-        return name == "instruments/0001/0.wav" ? juce::MemoryBlock() : bytes;
-    });
     const DamagedFolder folder;
-    const auto file = folder.file ("opened.quor", lacking);
+    const auto file = folder.file ("opened.quor", kickSongWithoutItsAudio().lacking);
 
     EditorHarness station;
     station.open();

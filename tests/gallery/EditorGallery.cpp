@@ -4,6 +4,7 @@
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
 // generator opened by hand); and over it, opened through the editor's openers, a destructive
 // confirmation, a list picker, a value picker of each kind and the palette's lines-per-beat picker.
+#include "WrapperType.h"
 #include "BadSoundFiles.h"
 #include "GalleryEditor.h"
 #include "PaletteCatalogueInternals.h"
@@ -156,6 +157,22 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
             entry.action();
     lpb->harness.pumpUntil ([&lpb] { return lpb->harness.find<quornote::ValuePicker>() != nullptr; });
     pictures.push_back (frozenPictureOf ("editor-value-lpb", *lpb));
+
+    // A typed tempo past the range: the readout holds it at the limit, and the line below says so.
+    // The tempo is QuorStation's own to set.
+    const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    auto tempo = std::make_shared<EditorPicture> (context);
+    quornote::CatalogueBuilder tempoCatalogue;
+    PaletteCatalogueInternals::of (tempo->editor()).registerFixedCommands (tempoCatalogue);
+    for (const auto& entry : tempoCatalogue.entries)
+        if (entry.title == "Set tempo (BPM)...")
+            entry.action();
+    tempo->harness.pumpUntil ([&tempo] { return tempo->harness.find<quornote::ValuePicker>() != nullptr; });
+    if (auto* typed = tempo->harness.find<quornote::ValuePicker>())
+        for (const auto digit : { '5', '0', '0', '0' })
+            typed->keyPressed (juce::KeyPress (digit, juce::ModifierKeys(), (juce::juce_wchar) digit));
+    tempo->harness.pump();
+    pictures.push_back (frozenPictureOf ("editor-value-typed-past-range", *tempo));
 
     return pictures;
 });

@@ -174,5 +174,37 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     tempo->harness.pump();
     pictures.push_back (frozenPictureOf ("editor-value-typed-past-range", *tempo));
 
+    // A loop start typed past the loop's end at 600 ms of a 1.428 s sound: held a millisecond
+    // before it, and the line below says so.
+    auto loopStart = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p)
+    {
+        core::Sample sample;
+        sample.name = "Pad";
+        sample.sampleRate = 44100.0;
+        for (int i = 0; i < 62975; ++i)
+            sample.frames.push_back (0.5f * std::sin ((float) i * 0.07f));
+        sample.loopType = 1;
+        sample.loopEnd = 26460;
+        core::Instrument instrument;
+        instrument.name = "Pad";
+        instrument.samples = { sample };
+        instrument.regions = { { 0, 0, 119 } };
+        auto song = p.getSong();
+        song.instruments = { instrument };
+        p.setSong (std::move (song), false);
+        p.setActiveInstrument (0);
+    });
+    quornote::CatalogueBuilder loopCatalogue;
+    PaletteCatalogueInternals::of (loopStart->editor()).registerFixedCommands (loopCatalogue);
+    for (const auto& entry : loopCatalogue.entries)
+        if (entry.title == "Set loop start...")
+            entry.action();
+    loopStart->harness.pumpUntil ([&loopStart] { return loopStart->harness.find<quornote::ValuePicker>() != nullptr; });
+    if (auto* typed = loopStart->harness.find<quornote::ValuePicker>())
+        for (const auto digit : { '1', '0', '0', '0' })
+            typed->keyPressed (juce::KeyPress (digit, juce::ModifierKeys(), (juce::juce_wchar) digit));
+    loopStart->harness.pump();
+    pictures.push_back (frozenPictureOf ("editor-value-loop-start-held", *loopStart));
+
     return pictures;
 });

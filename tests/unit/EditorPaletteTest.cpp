@@ -345,6 +345,25 @@ void typeInto (EditorHarness& h, const std::string& text)
         h.pressKey (juce::KeyPress ((int) c, {}, (juce::juce_wchar) c));
 }
 
+/** The value picker a palette command opens, found by its words and run with Return, once it
+    holds the keys; null when none opens. */
+quornote::ValuePicker* openPickerByPalette (EditorHarness& h, QuorNoteEditor& e, const char* command)
+{
+    if (openPaletteOnDesktop (h, e) == nullptr)
+        return nullptr;
+    typeInto (h, command);
+    h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
+    return h.find<quornote::ValuePicker>();
+}
+
+/** Return in the open picker, and the picker gone. */
+void closeWithReturn (EditorHarness& h)
+{
+    h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+}
+
 /** Keys for an open value picker as the display hands them: digits, < Backspace, ^ Up, ~ Down. */
 void typeIntoPicker (EditorHarness& h, const char* keys)
 {
@@ -554,17 +573,11 @@ TEST (EditorPaletteOnDesktop, ThePickersThatSayTypeTakeATypedNumberHeldWithinThe
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.command) + ", typed " + c.typed);
-        ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
-        typeInto (h, c.command);
-        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
-        auto* picker = h.find<quornote::ValuePicker>();
+        auto* picker = openPickerByPalette (h, e, c.command);
         ASSERT_NE (picker, nullptr);
-
         typeIntoPicker (h, c.typed);
         EXPECT_EQ (picker->getValueText(), c.readout) << "the readout shows what Return sets";
-        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+        closeWithReturn (h);
         EXPECT_EQ (c.read(), c.after);
     }
 }
@@ -610,18 +623,12 @@ TEST (EditorPaletteOnDesktop, ALoopPointTypedPastTheOtherIsHeldWhereTheLoopStays
             sample.loopStart = c.start;
             sample.loopEnd = c.end;
         });
-        ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
-        typeInto (h, c.command);
-        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
-        auto* picker = h.find<quornote::ValuePicker>();
+        auto* picker = openPickerByPalette (h, e, c.command);
         ASSERT_NE (picker, nullptr);
-
         typeIntoPicker (h, c.typed);
         EXPECT_EQ (picker->getValueText(), c.readout) << "the readout shows what Return sets";
         EXPECT_EQ (picker->getSecondaryLine(), c.line);
-        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+        closeWithReturn (h);
         EXPECT_EQ (loaded().loopStart, c.startAfter);
         EXPECT_EQ (loaded().loopEnd, c.endAfter);
         EXPECT_GT (loaded().loopEnd, loaded().loopStart);

@@ -345,6 +345,23 @@ void typeInto (EditorHarness& h, const std::string& text)
         h.pressKey (juce::KeyPress ((int) c, {}, (juce::juce_wchar) c));
 }
 
+/** The song with one instrument, current, of this one sound across the keys. */
+void songOfOneSound (EditorHarness& h, const core::Sample& sample)
+{
+    auto song = h.processor.getSong();
+    core::Instrument instrument;
+    instrument.samples = { sample };
+    instrument.regions = { testing_support::keyRegion (0, 0, 119) };
+    song.instruments = { instrument };
+    h.processor.setSong (std::move (song), false);
+    h.processor.setActiveInstrument (0);
+}
+
+const core::Sample& soundOf (const EditorHarness& h)
+{
+    return h.processor.getSong().instruments.front().samples.front();
+}
+
 /** The value picker a palette command opens, found by its words and run with Return, once it
     holds the keys; null when none opens. */
 quornote::ValuePicker* openPickerByPalette (EditorHarness& h, QuorNoteEditor& e, const char* command)
@@ -534,19 +551,13 @@ TEST (EditorPaletteOnDesktop, ThePickersThatSayTypeTakeATypedNumberHeldWithinThe
     h.processor.setWelcomeShown (false);
     {
         // One instrument of a one-second sound at 44100 Hz, looped from 100 ms to 750 ms.
-        auto song = h.processor.getSong();
         auto sample = testing_support::sineSample ("Pad", 44100);
         sample.loopStart = 4410;
         sample.loopEnd = 33075;
-        core::Instrument instrument;
-        instrument.samples = { sample };
-        instrument.regions = { testing_support::keyRegion (0, 0, 119) };
-        song.instruments = { instrument };
-        h.processor.setSong (std::move (song), false);
-        h.processor.setActiveInstrument (0);
+        songOfOneSound (h, sample);
     }
     auto& e = h.open();
-    const auto& loaded = [&h]() -> const core::Sample& { return h.processor.getSong().instruments.front().samples.front(); };
+    const auto& loaded = [&h]() -> const core::Sample& { return soundOf (h); };
     const auto tempo = [&h] { return (int) h.processor.getSong().bpm; };
     const auto loopStart = [&loaded] { return (int) loaded().loopStart; };
     const auto loopEnd = [&loaded] { return (int) loaded().loopEnd; };
@@ -587,18 +598,9 @@ TEST (EditorPaletteOnDesktop, ALoopPointTypedPastTheOtherIsHeldWhereTheLoopStays
     testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
     EditorHarness h;
     h.processor.setWelcomeShown (false);
-    {
-        // One instrument of a 1.428 s sound at 44100 Hz.
-        auto song = h.processor.getSong();
-        core::Instrument instrument;
-        instrument.samples = { testing_support::sineSample ("Pad", 62975) };
-        instrument.regions = { testing_support::keyRegion (0, 0, 119) };
-        song.instruments = { instrument };
-        h.processor.setSong (std::move (song), false);
-        h.processor.setActiveInstrument (0);
-    }
+    songOfOneSound (h, testing_support::sineSample ("Pad", 62975));   // 1.428 s at 44100 Hz
     auto& e = h.open();
-    const auto& loaded = [&h]() -> const core::Sample& { return h.processor.getSong().instruments.front().samples.front(); };
+    const auto& loaded = [&h]() -> const core::Sample& { return soundOf (h); };
 
     // The loop as it stands before the picker opens, what is typed (^ is Up), the readout and the
     // line below it before Return, and the loop Return leaves. 600 ms is frame 26460.

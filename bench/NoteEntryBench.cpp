@@ -39,7 +39,7 @@ void typeNote (benchmark::State& state)
         song.instruments.push_back (bigInstrument ((std::size_t) state.range (0)));
     processor->setSong (std::move (song), false);
 
-    PatternEditor grid (processor->getSong(), processor->getPlaybackState(), *processor);
+    PatternEditor grid (processor->getSong(), processor->getPlaybackState(), *processor, *processor);
     grid.setSize (800, 600);
     grid.setEditMode (true);
     grid.setAutoNoteOff (false);

@@ -281,7 +281,7 @@ public:
 
     /** Also moves the live block's copy when the tree already held the index (a MIDI program
         change moved only that copy), and drops the sample selection. */
-    void setActiveInstrument (int index);
+    void setActiveInstrument (int index) override;
     void setMidiProgramChangeEnabled (bool on)  { setFlag (core::Setting::midiProgramChangeEnabled, on); }
     void setOffsetPreferOxx (bool on)           { setFlag (core::Setting::offsetPreferOxx, on); }
     void setHudEnabled (bool on)                { setFlag (core::Setting::hudEnabled, on); }

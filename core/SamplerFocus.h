@@ -1,9 +1,11 @@
-// What the sampler's panels use of the processor besides the song: which sample they work on,
-// the frame selection and clipboard the sample edits act on, the requests that reach the voices
-// playing it, the notes those voices sound, and the sampler's own two settings. The processor
-// implements it; the sampler view, its keymap strip and the waveform model hold it by reference.
+// What the sampler's panels use of the processor besides the song: the current instrument and
+// which of its samples they work on, the frame selection and clipboard the sample edits act on,
+// the requests that reach the voices playing it, the notes those voices sound, and the sampler's
+// own two settings. The processor implements it; the sampler view, its keymap strip and the
+// waveform model hold it by reference.
 #pragma once
 
+#include "core/ActiveInstrument.h"
 #include "edits/SampleEditActions.h"
 
 #include <array>
@@ -12,12 +14,9 @@
 namespace core
 {
 
-class SamplerFocus
+class SamplerFocus : public ActiveInstrument
 {
 public:
-    virtual ~SamplerFocus() = default;
-
-    virtual int getActiveInstrument() const noexcept = 0;
     /** The selected sample clamped to the active instrument's samples (0 when it has none). */
     virtual int getActiveSampleIndex() const = 0;
     /** The sample chosen within the active instrument, as the user left it (not clamped). */

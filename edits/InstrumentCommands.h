@@ -71,7 +71,8 @@ private:
     CellFixList cellFixes;
 };
 
-/** Removes an instrument; its cells lose their instrument and those behind it move down. */
+/** Removes an instrument; its cells lose their instrument and those behind it move down. Its undo
+    puts the instrument back as the current one. */
 class DeleteInstrumentCommand : public Command
 {
 public:
@@ -80,6 +81,7 @@ public:
     void perform() override;
     void undo() override;
     std::uint64_t getSizeInBytes() const override;
+    EditLocus getLocus() const override { return { instrumentIndex, -1, -1, -1 }; }
     std::string getName() const override { return "Delete instrument"; }
 
 private:

@@ -19,7 +19,7 @@ struct PatternEditorInternals
           firstVisibleTrack (g.firstVisibleTrack), lastPlayRow (g.lastPlayRow), followPlayback (g.followPlayback), cinemaMode (g.cinemaMode),
           followRestoreMode (g.followRestoreMode), cinemaAnchorRow (g.cinemaAnchorRow), cinemaGlideRequested (g.cinemaGlideRequested), cinemaGliding (g.cinemaGliding),
           cinemaGlideTarget (g.cinemaGlideTarget), msPerRow (g.msPerRow), playRowFraction (g.playRowFraction), timedPlayRow (g.timedPlayRow),
-          currentInstrument (g.currentInstrument), recordQuantize (g.recordQuantize), selectionAnchorRow (g.selectionAnchorRow), selectionAnchorColumn (g.selectionAnchorColumn), clipboard (g.clipboard),
+          recordQuantize (g.recordQuantize), selectionAnchorRow (g.selectionAnchorRow), selectionAnchorColumn (g.selectionAnchorColumn), clipboard (g.clipboard),
           clipboardScope (g.clipboardScope), flashRow (g.flashRow), flashTrack (g.flashTrack), flashAlpha (g.flashAlpha),
           flashWholeRow (g.flashWholeRow), flashFirstSubColumn (g.flashFirstSubColumn), flashLastSubColumn (g.flashLastSubColumn), flashedHeaderTrack (g.flashedHeaderTrack),
           headerFlashTime (g.headerFlashTime), statusText (g.statusText), statusTime (g.statusTime), statusIsPlain (g.statusIsPlain),
@@ -118,7 +118,6 @@ struct PatternEditorInternals
     decltype (PatternEditor::msPerRow)& msPerRow;
     decltype (PatternEditor::playRowFraction)& playRowFraction;
     decltype (PatternEditor::timedPlayRow)& timedPlayRow;
-    decltype (PatternEditor::currentInstrument)& currentInstrument;
     decltype (PatternEditor::recordQuantize)& recordQuantize;
     decltype (PatternEditor::selectionAnchorRow)& selectionAnchorRow;
     decltype (PatternEditor::selectionAnchorColumn)& selectionAnchorColumn;

@@ -49,7 +49,7 @@ protected:
     GridFixture()
     {
         lnf.setTheme (quornote::makeThemeForIndex (1));
-        grid = std::make_unique<PatternEditor> (inside (processor).song, processor.getPlaybackState(), processor);
+        grid = std::make_unique<PatternEditor> (inside (processor).song, processor.getPlaybackState(), processor, processor);
         grid->setLookAndFeel (&lnf);
         grid->stopTimer();   // the tests run the ticks themselves
         grid->millisecondClock = [this] { return clockMs; };

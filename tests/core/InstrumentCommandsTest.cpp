@@ -91,7 +91,7 @@ TEST (InstrumentCommands, NamesAndLoci)
         { std::make_unique<AddInstrumentCommand> (song, "--"), "Add instrument", {} },
         { std::make_unique<AddBuiltInstrumentCommand> (song, core::Instrument {}), "Import instrument", {} },
         { std::make_unique<DuplicateInstrumentCommand> (song, 0), "Duplicate instrument", {} },
-        { std::make_unique<DeleteInstrumentCommand> (song, 0), "Delete instrument", {} },
+        { std::make_unique<DeleteInstrumentCommand> (song, 0), "Delete instrument", { 0, -1, -1, -1 } },   // its undo brings it back current
         { std::make_unique<SampleLoadCommand> (song, 1, 3, core::Instrument {}), "Load sample", {} },
         { std::make_unique<SampleLoadCommand> (song, 0, 3, core::Instrument {}), "Load sample", { 3, -1, -1, -1 } },
         { std::make_unique<DeleteSampleCommand> (song, 2, 1), "Delete sample", { 2, -1, -1, -1 } },

@@ -3,7 +3,8 @@
 // files a load of several could not read; the editor in sampler mode and in steps
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
 // generator opened by hand); and over it, opened through the editor's openers, a destructive
-// confirmation, a list picker, a value picker of each kind and the palette's lines-per-beat picker.
+// confirmation, a list picker, a value picker of each kind, the palette's lines-per-beat picker
+// and its tempo and loop-start pickers holding a typed number.
 #include "WrapperType.h"
 #include "BadSoundFiles.h"
 #include "GalleryEditor.h"
@@ -23,6 +24,23 @@ GalleryPicture frozenPictureOf (const juce::String& name, const EditorPicture& p
     image->setImage (picture.harness.snapshot());
     image->setSize (picture.harness.editor->getWidth(), picture.harness.editor->getHeight());
     return makeGalleryPicture (name, std::move (image));
+}
+
+/** Runs the palette command of this title on the picture's editor, and types the digits into the
+    value picker it opens. */
+void openPaletteValuePicker (EditorPicture& picture, const juce::String& title, const juce::String& digits = {})
+{
+    quornote::CatalogueBuilder catalogue;
+    PaletteCatalogueInternals::of (picture.editor()).registerFixedCommands (catalogue);
+    for (const auto& entry : catalogue.entries)
+        if (entry.title == title)
+            entry.action();
+    auto& harness = picture.harness;
+    harness.pumpUntil ([&harness] { return harness.find<quornote::ValuePicker>() != nullptr; });
+    if (auto* picker = harness.find<quornote::ValuePicker>())
+        for (const auto digit : digits)
+            picker->keyPressed (juce::KeyPress ((int) digit, juce::ModifierKeys(), digit));
+    harness.pump();
 }
 } // namespace
 
@@ -150,29 +168,38 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
 
     // The palette's own pickers read their value as it is: lines per beat, not a level.
     auto lpb = std::make_shared<EditorPicture> (context);
-    quornote::CatalogueBuilder catalogue;
-    PaletteCatalogueInternals::of (lpb->editor()).registerFixedCommands (catalogue);
-    for (const auto& entry : catalogue.entries)
-        if (entry.title == "Set LPB (Lines per beat)...")
-            entry.action();
-    lpb->harness.pumpUntil ([&lpb] { return lpb->harness.find<quornote::ValuePicker>() != nullptr; });
+    openPaletteValuePicker (*lpb, "Set LPB (Lines per beat)...");
     pictures.push_back (frozenPictureOf ("editor-value-lpb", *lpb));
 
     // A typed tempo past the range: the readout holds it at the limit, and the line below says so.
     // The tempo is QuorStation's own to set.
     const testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
     auto tempo = std::make_shared<EditorPicture> (context);
-    quornote::CatalogueBuilder tempoCatalogue;
-    PaletteCatalogueInternals::of (tempo->editor()).registerFixedCommands (tempoCatalogue);
-    for (const auto& entry : tempoCatalogue.entries)
-        if (entry.title == "Set tempo (BPM)...")
-            entry.action();
-    tempo->harness.pumpUntil ([&tempo] { return tempo->harness.find<quornote::ValuePicker>() != nullptr; });
-    if (auto* typed = tempo->harness.find<quornote::ValuePicker>())
-        for (const auto digit : { '5', '0', '0', '0' })
-            typed->keyPressed (juce::KeyPress (digit, juce::ModifierKeys(), (juce::juce_wchar) digit));
-    tempo->harness.pump();
+    openPaletteValuePicker (*tempo, "Set tempo (BPM)...", "5000");
     pictures.push_back (frozenPictureOf ("editor-value-typed-past-range", *tempo));
+
+    // A loop start typed past the loop's end at 600 ms of a 1.428 s sound: held a millisecond
+    // before it, and the line below says so.
+    auto loopStart = std::make_shared<EditorPicture> (context, [] (QuorNoteAudioProcessor& p)
+    {
+        core::Sample sample;
+        sample.name = "Pad";
+        sample.sampleRate = 44100.0;
+        for (int i = 0; i < 62975; ++i)
+            sample.frames.push_back (0.5f * std::sin ((float) i * 0.07f));
+        sample.loopType = 1;
+        sample.loopEnd = 26460;
+        core::Instrument instrument;
+        instrument.name = "Pad";
+        instrument.samples = { sample };
+        instrument.regions = { { 0, 0, 119 } };
+        auto song = p.getSong();
+        song.instruments = { instrument };
+        p.setSong (std::move (song), false);
+        p.setActiveInstrument (0);
+    });
+    openPaletteValuePicker (*loopStart, "Set loop start...", "1000");
+    pictures.push_back (frozenPictureOf ("editor-value-loop-start-held", *loopStart));
 
     return pictures;
 });

@@ -43,7 +43,7 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor grid { inside (processor).song, processor.getPlaybackState(), processor };
+    PatternEditor grid { inside (processor).song, processor.getPlaybackState(), processor, processor };
 };
 
 void typeChord (PatternEditor& grid, core::Song& song)

@@ -104,7 +104,7 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor grid { inside (processor).song, processor.getPlaybackState(), processor };
+    PatternEditor grid { inside (processor).song, processor.getPlaybackState(), processor, processor };
     juce::OwnedArray<juce::Component> popups;
 };
 } // namespace

@@ -96,8 +96,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor cinema { inside (processor).song, processor.getPlaybackState(), processor };
-    PatternEditor classic { inside (processor).song, processor.getPlaybackState(), processor };
+    PatternEditor cinema { inside (processor).song, processor.getPlaybackState(), processor, processor };
+    PatternEditor classic { inside (processor).song, processor.getPlaybackState(), processor, processor };
 };
 } // namespace
 

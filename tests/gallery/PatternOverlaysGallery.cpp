@@ -87,8 +87,8 @@ public:
 private:
     QuorLookAndFeel lnf;
     QuorNoteAudioProcessor processor;
-    PatternEditor top { inside (processor).song, processor.getPlaybackState(), processor };
-    PatternEditor bottom { inside (processor).song, processor.getPlaybackState(), processor };
+    PatternEditor top { inside (processor).song, processor.getPlaybackState(), processor, processor };
+    PatternEditor bottom { inside (processor).song, processor.getPlaybackState(), processor, processor };
 };
 } // namespace
 

@@ -1369,15 +1369,20 @@ juce::File writeModuleOfThreeInstruments (const juce::File& folder)
 }
 
 /** The editor on the desktop over a song of eight instruments, the seventh current, with its
-    choosers answered by the test. */
+    choosers answered by the test; RHYTHM open on EUCLID when asked, in a window with room for it. */
 struct ReplacedSong
 {
-    ReplacedSong()
+    explicit ReplacedSong (bool rhythmOpen = false)
     {
         h.processor.setSong (testsongs::defaultSongWithInstruments (8), false);
         h.processor.setWelcomeShown (false);
         h.processor.setLastSeenVersion ("0.3.1");
-        auto& e = h.open();
+        if (rhythmOpen)
+        {
+            h.processor.setRhythmFolded (false);
+            h.processor.setRhythmMode (0);
+        }
+        auto& e = rhythmOpen ? h.open (1280, 960) : h.open();
         inside (e).showFileChooser = [this] (EditorInternals::FileChooserRequest r) { requests.push_back (std::move (r)); };
         h.showOnDesktop();
         inside (e).selectInstrument (6, true);
@@ -1509,6 +1514,194 @@ TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrent
         const auto cell = t.typeANote();
         EXPECT_EQ (cell.note, 48);
         EXPECT_EQ ((int) cell.instrument, active + 1) << "a typed note names the instrument the list shows";
+    }
+}
+
+//============================================================================== the current instrument
+// Whichever way an instrument becomes current, it is the one the list and the bar show, and the
+// one a typed note, a STAMP and a step write: the grid keeps no instrument of its own.
+namespace
+{
+/** What the grid, a STAMP and a step wrote with the instrument current now (1-based numbers, 0
+    when nothing was written); each write is taken back after it is read. */
+struct WrittenWith
+{
+    int typed = 0, stamped = 0, stepped = 0;
+};
+
+WrittenWith writeWithTheCurrentInstrument (ReplacedSong& t)
+{
+    WrittenWith written;
+    auto& p = t.h.processor;
+    auto& grid = *t.h.find<PatternEditor>();
+    const auto cellAt = [&p, &grid] (int row, int column)
+    {
+        return p.getSong().patterns[(size_t) grid.getPatternIndex()].getCell (row, column);
+    };
+
+    // A note typed through the window.
+    t.h.pumpUntil ([&grid] { return EditorHarness::focused() == &grid; });
+    if (! grid.isEditMode())
+        t.h.pressKey (testing_support::named (juce::KeyPress::escapeKey));
+    const int row = grid.getCursorRow();
+    const int column = p.getSong().getFirstColumnOfTrack (grid.getCursorTrack()) + grid.getCursorLane();
+    t.h.pressKey (testing_support::typed ('q'));
+    if (cellAt (row, column).note < core::NoteColumn::keyOff)
+    {
+        written.typed = cellAt (row, column).instrument;
+        p.undo();
+    }
+
+    // STAMP, clicked: every note it writes names one instrument.
+    auto& euclid = *t.h.find<quornote::QuorNoteRhythmPanel>();
+    testing_support::clickOnDisplay (euclid, juce::ModifierKeys::leftButtonModifier, euclid.stampArea.getCentre());
+    if (p.getUndoName() == "Rhythm fill")
+    {
+        for (int r = grid.getCursorRow(); r < p.getSong().patterns[(size_t) grid.getPatternIndex()].getNumRows(); ++r)
+            if (const auto cell = cellAt (r, column); cell.note < core::NoteColumn::keyOff)
+                written.stamped = written.stamped == 0 || written.stamped == cell.instrument ? cell.instrument : -1;
+        p.undo();
+    }
+
+    // A step of the STEPS tab, clicked on an empty lane.
+    auto& tabs = *t.h.find<quornote::QuorNoteModeTabs>();
+    auto& steps = *t.h.find<quornote::QuorNoteStepsPanel>();
+    const auto showTab = [&t, &tabs] (juce::Component& shown)
+    {
+        for (int tab = 0; tab < 2 && ! shown.isShowing(); ++tab)
+        {
+            testing_support::clickOnDisplay (tabs, juce::ModifierKeys::leftButtonModifier, tabs.tabBounds (tab).getCentre());
+            t.h.pump();
+        }
+    };
+    showTab (steps);
+    juce::Point<int> step { -1, -1 };
+    t.h.pumpUntil ([&steps, &step]
+    {
+        int track = 0, lane = 0, index = 0;
+        for (int y = 0; y < steps.getHeight() && step.x < 0; y += 2)
+            for (int x = 0; x < steps.getWidth() && step.x < 0; x += 2)
+                if (steps.hitTestStep (x, y, track, lane, index))
+                    step = { x + 3, y + 3 };
+        return step.x >= 0;
+    });
+    const auto before = p.getSong().patterns[(size_t) grid.getPatternIndex()];
+    testing_support::clickOnDisplay (steps, juce::ModifierKeys::leftButtonModifier, step);
+    const auto& after = p.getSong().patterns[(size_t) grid.getPatternIndex()];
+    for (int r = 0; r < after.getNumRows() && written.stepped == 0; ++r)
+        for (int c = 0; c < after.getNumColumns() && written.stepped == 0; ++c)
+            if (after.getCell (r, c) != before.getCell (r, c))
+            {
+                written.stepped = after.getCell (r, c).instrument;
+                p.undo();
+            }
+    showTab (euclid);
+    return written;
+}
+
+quornote::QuorNoteInstrumentList& instrumentListOf (ReplacedSong& t)
+{
+    return *t.h.find<quornote::QuorNoteInstrumentList>();
+}
+
+void sendProgramChange (QuorNoteAudioProcessor& p, int program)
+{
+    p.setRateAndBufferSizeDetails (44100.0, 512);
+    p.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+    p.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (CurrentInstrumentOnDesktop, EveryRouteMakesTheInstrumentTheListShowsTheOneEveryWriteNames)
+{
+    // The song starts with eight instruments, the seventh (index 6) current.
+    struct Route { const char* name; std::function<bool (ReplacedSong&)> makeCurrent; int current; };
+    const auto clickRow = [] (ReplacedSong& t, int row)
+    {
+        auto& rows = instrumentListOf (t).list;
+        testing_support::clickOnDisplay (rows, juce::ModifierKeys::leftButtonModifier, rows.getRowPosition (row, true).getCentre());
+        return t.h.processor.getActiveInstrument() == row;
+    };
+    const std::vector<Route> routes = {
+        { "a click in the list", [clickRow] (ReplacedSong& t) { return clickRow (t, 2); }, 2 },
+        { "Import instrument by the palette", [] (ReplacedSong& t)
+          {
+              const auto file = t.temp.dir.getChildFile ("pad.quorinst");
+              juce::String error;
+              if (! formats::saveInstrumentFile (instrumentNamed ("pad"), file, error))
+                  return false;
+              pressTitleInPalette (t, "Import instrument (.quorinst)...");
+              return t.answerChooser (file) && t.h.finishLoad();
+          }, 8 },
+        { "an .xi by Import module", [] (ReplacedSong& t)
+          {
+              const auto file = t.temp.dir.getChildFile ("strings.xi");
+              writeXi (file, "Strings", 100);
+              pressTitleInPalette (t, "Import module");
+              return t.answerChooser (file) && t.h.finishLoad();
+          }, 8 },
+        { "Import sample by the palette", [] (ReplacedSong& t)
+          {
+              const auto file = t.temp.dir.getChildFile ("kick.wav");
+              writeWav (file);
+              pressTitleInPalette (t, "Import sample...");
+              return t.answerChooser (file) && t.h.finishLoad();
+          }, 8 },
+        { "a sound dropped on the window", [] (ReplacedSong& t)
+          {
+              const auto file = t.temp.dir.getChildFile ("snare.wav");
+              writeWav (file);
+              t.editor().filesDropped ({ file.getFullPathName() }, 10, 10);
+              return t.h.finishLoad();
+          }, 8 },
+        { "Add instrument by the palette", [] (ReplacedSong& t) { pressTitleInPalette (t, "Add instrument"); return true; }, 8 },
+        { "Duplicate instrument by the palette", [] (ReplacedSong& t) { pressTitleInPalette (t, "Duplicate instrument"); return true; }, 7 },
+        { "undo of a delete", [clickRow] (ReplacedSong& t)
+          {
+              if (! clickRow (t, 1))
+                  return false;
+              pressTitleInPalette (t, "Delete instrument");
+              if ((int) t.h.processor.getSong().instruments.size() != 7)
+                  return false;
+              t.h.pumpUntil ([&t] { return EditorHarness::focused() == t.h.find<PatternEditor>(); });
+              t.h.pressKey (testing_support::named ('z', testing_support::ctrlMod));
+              return (int) t.h.processor.getSong().instruments.size() == 8;
+          }, 1 },
+        { "Alt+Down", [] (ReplacedSong& t)
+          {
+              t.h.pumpUntil ([&t] { return EditorHarness::focused() == t.h.find<PatternEditor>(); });
+              return t.h.pressKey (testing_support::named (juce::KeyPress::downKey, testing_support::altMod));
+          }, 7 },
+        { "a MIDI program change", [] (ReplacedSong& t)
+          {
+              sendProgramChange (t.h.processor, 3);
+              return t.h.pumpUntil ([&t] { return instrumentListOf (t).activeIndex == 3; });
+          }, 3 },
+        { "a module imported by the palette", [] (ReplacedSong& t)
+          {
+              pressTitleInPalette (t, "Import module");
+              return t.answerChooser (writeModuleOfThreeInstruments (t.temp.dir)) && t.confirmImport();
+          }, 0 },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.name);
+        ReplacedSong t (true);
+        ASSERT_EQ (t.h.processor.getActiveInstrument(), 6);
+        ASSERT_TRUE (route.makeCurrent (t));
+
+        EXPECT_EQ (t.h.processor.getActiveInstrument(), route.current);
+        EXPECT_EQ (instrumentListOf (t).activeIndex, route.current) << "the list shows it";
+        EXPECT_EQ (inside (t.editor()).tabLane.bar.selectedIndex, route.current) << "the bar shows it";
+
+        const auto written = writeWithTheCurrentInstrument (t);
+        EXPECT_EQ (written.typed, route.current + 1) << "a typed note";
+        EXPECT_EQ (written.stamped, route.current + 1) << "a STAMP";
+        EXPECT_EQ (written.stepped, route.current + 1) << "a step";
     }
 }
 

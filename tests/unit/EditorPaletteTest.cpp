@@ -344,6 +344,54 @@ void typeInto (EditorHarness& h, const std::string& text)
     for (const char c : text)
         h.pressKey (juce::KeyPress ((int) c, {}, (juce::juce_wchar) c));
 }
+
+/** The song with one instrument, current, of this one sound across the keys. */
+void songOfOneSound (EditorHarness& h, const core::Sample& sample)
+{
+    auto song = h.processor.getSong();
+    core::Instrument instrument;
+    instrument.samples = { sample };
+    instrument.regions = { testing_support::keyRegion (0, 0, 119) };
+    song.instruments = { instrument };
+    h.processor.setSong (std::move (song), false);
+    h.processor.setActiveInstrument (0);
+}
+
+const core::Sample& soundOf (const EditorHarness& h)
+{
+    return h.processor.getSong().instruments.front().samples.front();
+}
+
+/** The value picker a palette command opens, found by its words and run with Return, once it
+    holds the keys; null when none opens. */
+quornote::ValuePicker* openPickerByPalette (EditorHarness& h, QuorNoteEditor& e, const char* command)
+{
+    if (openPaletteOnDesktop (h, e) == nullptr)
+        return nullptr;
+    typeInto (h, command);
+    h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
+    return h.find<quornote::ValuePicker>();
+}
+
+/** Return in the open picker, and the picker gone. */
+void closeWithReturn (EditorHarness& h)
+{
+    h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+}
+
+/** Keys for an open value picker as the display hands them: digits, < Backspace, ^ Up, ~ Down. */
+void typeIntoPicker (EditorHarness& h, const char* keys)
+{
+    for (const auto* p = keys; *p != 0; ++p)
+    {
+        if (*p == '<')       h.pressKey (juce::KeyPress (juce::KeyPress::backspaceKey));
+        else if (*p == '^')  h.pressKey (juce::KeyPress (juce::KeyPress::upKey));
+        else if (*p == '~')  h.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+        else                 h.pressKey (juce::KeyPress ((int) *p, {}, (juce::juce_wchar) *p));
+    }
+}
 } // namespace
 
 TEST (EditorPaletteOnDesktop, CtrlASelectsTheSearchAndWhatIsTypedReplacesIt)
@@ -503,19 +551,13 @@ TEST (EditorPaletteOnDesktop, ThePickersThatSayTypeTakeATypedNumberHeldWithinThe
     h.processor.setWelcomeShown (false);
     {
         // One instrument of a one-second sound at 44100 Hz, looped from 100 ms to 750 ms.
-        auto song = h.processor.getSong();
         auto sample = testing_support::sineSample ("Pad", 44100);
         sample.loopStart = 4410;
         sample.loopEnd = 33075;
-        core::Instrument instrument;
-        instrument.samples = { sample };
-        instrument.regions = { testing_support::keyRegion (0, 0, 119) };
-        song.instruments = { instrument };
-        h.processor.setSong (std::move (song), false);
-        h.processor.setActiveInstrument (0);
+        songOfOneSound (h, sample);
     }
     auto& e = h.open();
-    const auto& loaded = [&h]() -> const core::Sample& { return h.processor.getSong().instruments.front().samples.front(); };
+    const auto& loaded = [&h]() -> const core::Sample& { return soundOf (h); };
     const auto tempo = [&h] { return (int) h.processor.getSong().bpm; };
     const auto loopStart = [&loaded] { return (int) loaded().loopStart; };
     const auto loopEnd = [&loaded] { return (int) loaded().loopEnd; };
@@ -524,12 +566,15 @@ TEST (EditorPaletteOnDesktop, ThePickersThatSayTypeTakeATypedNumberHeldWithinThe
     const auto linesPerBeat = [&h] { return (int) h.processor.getSong().lpb; };
 
     // What the palette says it types (the tempo, the loop points) takes digits; the others keep
-    // their keys for the fader and leave the value as it was. < is Backspace.
+    // their keys for the fader and leave the value as it was. < is Backspace, ^ Up and ~ Down: a
+    // step after digits counts from the number the readout shows.
     struct Case { const char* command; const char* typed; const char* readout; std::function<int()> read; int after; };
     const Case cases[] = {
         { "Set tempo", "5000", "999", tempo, 999 },
         { "Set tempo", "0", "20", tempo, 20 },
         { "Set tempo", "1450<<<40", "140", tempo, 140 },
+        { "Set tempo", "200^", "201", tempo, 201 },
+        { "Set tempo", "5000~", "998", tempo, 998 },
         { "Set loop start", "250", "250", loopStart, 11025 },
         { "Set loop end", "5000", "1000", loopEnd, 44100 },
         { "Set edit step", "3", "1", editStep, 1 },
@@ -539,19 +584,55 @@ TEST (EditorPaletteOnDesktop, ThePickersThatSayTypeTakeATypedNumberHeldWithinThe
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.command) + ", typed " + c.typed);
-        ASSERT_NE (openPaletteOnDesktop (h, e), nullptr);
-        typeInto (h, c.command);
-        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        h.pumpUntil ([&h] { auto* p = h.find<quornote::ValuePicker>(); return p != nullptr && p->hasKeyboardFocus (true); });
-        auto* picker = h.find<quornote::ValuePicker>();
+        auto* picker = openPickerByPalette (h, e, c.command);
         ASSERT_NE (picker, nullptr);
-
-        // Digits as the display hands them.
-        for (const auto* p = c.typed; *p != 0; ++p)
-            h.pressKey (*p == '<' ? juce::KeyPress (juce::KeyPress::backspaceKey) : juce::KeyPress ((int) *p, {}, (juce::juce_wchar) *p));
+        typeIntoPicker (h, c.typed);
         EXPECT_EQ (picker->getValueText(), c.readout) << "the readout shows what Return sets";
-        h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        h.pumpUntil ([&h] { return h.find<quornote::ValuePicker>() == nullptr; });
+        closeWithReturn (h);
         EXPECT_EQ (c.read(), c.after);
+    }
+}
+
+TEST (EditorPaletteOnDesktop, ALoopPointTypedPastTheOtherIsHeldWhereTheLoopStaysAndTheReadoutSaysSo)
+{
+    testing_support::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    EditorHarness h;
+    h.processor.setWelcomeShown (false);
+    songOfOneSound (h, testing_support::sineSample ("Pad", 62975));   // 1.428 s at 44100 Hz
+    auto& e = h.open();
+    const auto& loaded = [&h]() -> const core::Sample& { return soundOf (h); };
+
+    // The loop as it stands before the picker opens, what is typed (^ is Up), the readout and the
+    // line below it before Return, and the loop Return leaves. 600 ms is frame 26460.
+    struct Case { const char* command; std::uint32_t start, end; const char* typed; const char* readout; const char* line;
+                  std::uint32_t startAfter, endAfter; };
+    const Case cases[] = {
+        // Past the end: held at the last millisecond before it, a loop of 1 ms.
+        { "Set loop start", 0, 26460, "1000", "599", "typed 1000, max 599", 26416, 26460 },
+        // Before the start: held at the first millisecond after it.
+        { "Set loop end", 26460, 44100, "100", "601", "typed 100, min 601", 26460, 26504 },
+        // A step from the held number stays held.
+        { "Set loop start", 0, 26460, "1000^", "599", "default 0", 26416, 26460 },
+        { "Set loop end", 26460, 44100, "900^", "901", "default 1000", 26460, 39734 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.command) + ", typed " + c.typed);
+        h.processor.changeOutsideHistory ([&c] (core::Song& song)
+        {
+            auto& sample = song.instruments.front().samples.front();
+            sample.loopType = 1;
+            sample.loopStart = c.start;
+            sample.loopEnd = c.end;
+        });
+        auto* picker = openPickerByPalette (h, e, c.command);
+        ASSERT_NE (picker, nullptr);
+        typeIntoPicker (h, c.typed);
+        EXPECT_EQ (picker->getValueText(), c.readout) << "the readout shows what Return sets";
+        EXPECT_EQ (picker->getSecondaryLine(), c.line);
+        closeWithReturn (h);
+        EXPECT_EQ (loaded().loopStart, c.startAfter);
+        EXPECT_EQ (loaded().loopEnd, c.endAfter);
+        EXPECT_GT (loaded().loopEnd, loaded().loopStart);
     }
 }

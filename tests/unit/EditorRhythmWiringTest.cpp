@@ -131,7 +131,7 @@ TEST (EditorRhythm, StampWritesTheCursorLaneAsOneUndoStep)
 
     inside (inside (e).patternEditor).cursorTrack = 1;
     inside (e).patternEditor.setCursorRow (4);
-    inside (inside (e).patternEditor).currentInstrument = 2;
+    p.setActiveInstrument (1);   // notes name instrument 2
     inside (e).rhythmPanel.onStamp (quornote::getGroovePresets (nullptr)[0].state);
 
     const auto& pattern = p.getSong().patterns[0];

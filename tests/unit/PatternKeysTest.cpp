@@ -597,7 +597,8 @@ TEST_F (GridKeys, TheInstrumentNumberReportsOnlyRealChanges)
     grid->onInstrumentChanged = [&] (int index) { reported.push_back (index); };
     grid->setCurrentInstrumentNumber (1);
     grid->setCurrentInstrumentNumber (4);
-    grid->setCurrentInstrumentNumber (0);
+    grid->setCurrentInstrumentNumber (0);   // names no instrument: the current one stays
     EXPECT_EQ (reported, std::vector<int> { 3 });
-    EXPECT_EQ (grid->getCurrentInstrument(), 0);
+    EXPECT_EQ (grid->getCurrentInstrument(), 4);
+    EXPECT_EQ (processor.getActiveInstrument(), 3) << "kept where every writer reads it";
 }

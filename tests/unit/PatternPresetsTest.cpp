@@ -40,7 +40,7 @@ protected:
         inside (processor).song.patterns[0].resize (64, inside (processor).song.getTotalNoteColumns());
         for (int r = 0; r < 64; ++r)
             inside (processor).song.patterns[0].getCell (r, 0).effect2 = 5;   // old content every preset must replace
-        inside (*grid).currentInstrument = 3;
+        processor.setActiveInstrument (2);   // notes name instrument 3
         grid->requestValuePicker = [this] (const PatternEditor::ValuePickerSpec& spec) { pickers.push_back (spec); return true; };
     }
 

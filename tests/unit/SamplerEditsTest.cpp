@@ -107,6 +107,38 @@ TEST (SampleLoopRules, StartAndEndFromAFrame)
     }
 }
 
+TEST (SampleLoopRules, APickerSetsOnlyTheMillisecondsWhoseFrameTheRulesKeep)
+{
+    // The loop before, which point, the rate, the frames and milliseconds of the sample, and the
+    // span of milliseconds a loop-point picker may set.
+    struct Case { quornote::LoopPoints before; bool start; double rate; std::int64_t n; int length; int lowest, highest; };
+    const Case cases[] = {
+        { { 1, 0, 26460 }, true, 44100.0, 62975, 1428, 0, 599 },        // an end at 600 ms: the start stops a millisecond before it
+        { { 1, 26460, 44100 }, false, 44100.0, 62975, 1428, 601, 1428 }, // a start at 600 ms: the end starts a millisecond after it
+        { { 1, 0, 26461 }, true, 44100.0, 62975, 1428, 0, 600 },        // 600 ms falls a frame before an end between milliseconds
+        { { 0, 0, 0 }, true, 44100.0, 62975, 1428, 0, 1427 },           // no loop: the start stays inside the sample
+        { { 0, 0, 0 }, false, 44100.0, 62975, 1428, 1, 1428 },          // no loop: the end comes after frame 0
+        { { 1, 500, 100 }, true, 1000.0, 1000, 1000, 0, 999 },          // a loop out of order holds the start only to the sample
+        { { 1, 500, 100 }, false, 1000.0, 1000, 1000, 501, 1000 },
+        { { 1, 0, 50 }, true, 100.0, 100, 1000, 0, 494 },               // 10 ms a frame: 495 ms rounds onto the end
+        { { 1, 0, 50 }, true, 44100.0, 0, 1, 0, -1 },                   // no frames: nothing
+        { { 1, 2000, 3000 }, false, 1000.0, 1000, 1000, 1000, 1000 },   // a start past the sample: only its end is kept
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.start ? "start" : "end") + " over " + juce::String (c.before.start) + ".." + juce::String (c.before.end));
+        const auto span = quornote::loopPointSpan (c.before, c.start, c.rate, c.n, c.length);
+        EXPECT_EQ (span.lowest, c.lowest);
+        EXPECT_EQ (span.highest, c.highest);
+        for (int ms = span.lowest; ms <= span.highest; ms += juce::jmax (1, (span.highest - span.lowest) / 50))
+        {
+            const auto frame = quornote::frameAtMillisecond (ms, c.rate, c.n);
+            const auto after = c.start ? quornote::loopWithStartAt (c.before, frame, c.n) : quornote::loopWithEndAt (c.before, frame, c.n);
+            EXPECT_EQ ((std::int64_t) (c.start ? after.start : after.end), frame) << ms << " ms lands where it says";
+        }
+    }
+}
+
 TEST (SampleLoopRules, TuneSplitsIntoSemitonesAndCents)
 {
     struct Case { float tune; int semitones, cents; };

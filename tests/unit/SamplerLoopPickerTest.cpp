@@ -76,7 +76,8 @@ TEST (LoopPointPicker, ChipsAreQuartersOfTheSoundInWholeMilliseconds)
     ASSERT_NE (picker, nullptr);
     EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 1001.0);
 
-    const std::pair<const char*, int> chips[] = { { "Start", 0 }, { "1/4", 250 }, { "Half", 500 }, { "3/4", 750 } };
+    // The end stays after the loop's start at 100 ms: "Start" is held at the next millisecond.
+    const std::pair<const char*, int> chips[] = { { "Start", 101 }, { "1/4", 250 }, { "Half", 500 }, { "3/4", 750 } };
     ASSERT_EQ (picker->getNumChips(), 4);
     for (int i = 0; i < 4; ++i)
     {

@@ -273,6 +273,94 @@ TEST (ValuePicker, ATypedNumberIsHeldWithinTheRangeAndTheReadoutShowsWhatReturnS
     }
 }
 
+TEST (ValuePicker, AStepAfterTypedDigitsCountsFromTheNumberTheReadoutShows)
+{
+    // Opened at 145 in 20..999 (a big step of 61); typed as the keys come (< is Backspace), then
+    // one key; the value and readout it leaves, which Return then sets.
+    struct Case { const char* typed; juce::KeyPress then; int value; };
+    const Case cases[] = {
+        { "200", key (juce::KeyPress::upKey), 201 },
+        { "200", key (juce::KeyPress::downKey), 199 },
+        { "200", key (juce::KeyPress::pageUpKey), 261 },
+        { "200", key (juce::KeyPress::pageDownKey), 139 },
+        { "200", key ('+', {}, '+'), 201 },
+        { "200", key ('-', {}, '-'), 199 },
+        { "5000", key (juce::KeyPress::downKey), 998 },   // from the maximum the readout held it at
+        { "0", key (juce::KeyPress::upKey), 21 },
+        { "200", key (juce::KeyPress::homeKey), 20 },
+        { "200", key (juce::KeyPress::endKey), 999 },
+        { "2<", key (juce::KeyPress::upKey), 146 },       // nothing typed is left: from the value
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("typed ") + c.typed + " then " + c.then.getTextDescription());
+        Calls calls;
+        auto picker = makePicker (calls, 145, 20, 999, 120, 1, ValuePicker::decimalWithDefault);
+        picker->setTakesTypedValue (true);
+        for (const auto* p = c.typed; *p != 0; ++p)
+            picker->keyPressed (*p == '<' ? key (juce::KeyPress::backspaceKey) : key ((int) *p, {}, (juce::juce_wchar) *p));
+        EXPECT_TRUE (picker->keyPressed (c.then));
+        EXPECT_EQ (picker->getValue(), c.value);
+        EXPECT_EQ (picker->getValueText(), juce::String (c.value));
+        EXPECT_TRUE (picker->getTypedDigits().isEmpty());
+        EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::returnKey)));
+        picker.reset();
+        EXPECT_EQ (calls.commits, (std::vector<int> { c.value }));
+    }
+}
+
+TEST (ValuePicker, AValueHeldWithinASpanStopsThereWhicheverWayItComes)
+{
+    // A loop start on a 1428 ms sound whose loop ends at 600 ms: the fader spans the sound, the
+    // values it sets stop at 599.
+    Calls calls;
+    auto picker = makePicker (calls, 0, 0, 1428, 0, 1, ValuePicker::decimalWithDefault, { { "Half", 714, false } });
+    picker->setTakesTypedValue (true);
+    picker->holdWithin (0, 599);
+    EXPECT_DOUBLE_EQ (picker->getFader().getMaximum(), 1428.0);
+
+    for (const char c : juce::String ("1000"))
+        picker->keyPressed (key ((int) c, {}, (juce::juce_wchar) c));
+    EXPECT_EQ (picker->getValueText(), "599");
+    EXPECT_EQ (picker->getSecondaryLine(), "typed 1000, max 599");
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::returnKey)));
+    EXPECT_EQ (picker->getValue(), 599);
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::upKey)));
+    EXPECT_EQ (picker->getValue(), 599);
+
+    picker->keyPressed (key (juce::KeyPress::homeKey));
+    picker->getChip (0).onClick();
+    EXPECT_EQ (picker->getValue(), 599) << "a chip past the span";
+    picker->keyPressed (key (juce::KeyPress::homeKey));
+    picker->getFader().setValue (900.0, juce::sendNotificationSync);
+    EXPECT_EQ (picker->getValue(), 599) << "the fader dragged past it";
+    EXPECT_DOUBLE_EQ (picker->getFader().getValue(), 599.0) << "the thumb stops where the value does";
+    picker->keyPressed (key (juce::KeyPress::homeKey));
+    picker->keyPressed (key (juce::KeyPress::endKey));
+    EXPECT_EQ (picker->getValue(), 599);
+    EXPECT_EQ (calls.changes, (std::vector<int> { 599, 0, 599, 0, 599, 0, 599 }));
+
+    // A loop end after a start at 600 ms: held from 601 up.
+    Calls later;
+    auto end = makePicker (later, 1000, 0, 1428, 1000, 1, ValuePicker::decimalWithDefault);
+    end->setTakesTypedValue (true);
+    end->holdWithin (601, 1428);
+    for (const char c : juce::String ("100"))
+        end->keyPressed (key ((int) c, {}, (juce::juce_wchar) c));
+    EXPECT_EQ (end->getValueText(), "601");
+    EXPECT_EQ (end->getSecondaryLine(), "typed 100, min 601");
+    end->keyPressed (key (juce::KeyPress::homeKey));
+    EXPECT_EQ (end->getValue(), 601);
+
+    // The value a picker opens with stays one it can set, so that Return alone changes nothing.
+    Calls opened;
+    auto held = makePicker (opened, 600, 0, 1428, 600, 1, ValuePicker::decimalWithDefault);
+    held->holdWithin (0, 599);
+    EXPECT_EQ (held->getValue(), 600);
+    held.reset();
+    EXPECT_EQ (opened.commits, (std::vector<int> { 600 }));
+}
+
 TEST (ValuePicker, WithoutTypingDigitsAreNotTaken)
 {
     Calls calls;

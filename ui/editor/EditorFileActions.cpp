@@ -793,9 +793,8 @@ void QuorNoteEditor::resetAfterSongChange()
     // A load meant for the song that went stops, and says so.
     backgroundLoader.songReplaced();
 
-    // The processor chose the new song's current instrument; note entry takes the same one.
+    // The processor chose the new song's current instrument, which note entry reads there too.
     seenSongIdentity = audioProcessor.getSongIdentity();
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     refreshInstrumentPanels();
 
     if (sequenceStrip != nullptr)
@@ -920,6 +919,5 @@ void QuorNoteEditor::deleteInstrument (int index)
     const int next = shifted < 0 ? 0 : juce::jmin (shifted, juce::jmax ((int) song.instruments.size() - 1, 0));
 
     audioProcessor.setActiveInstrument (next);
-    patternEditor.setCurrentInstrumentNumber (next + 1);
     refreshAfterInstrumentChange();
 }

@@ -61,7 +61,6 @@ bool QuorNoteEditor::keyPressed (const juce::KeyPress& key)
             const int active = audioProcessor.getActiveInstrument();
             const int next = code == juce::KeyPress::upKey ? juce::jmax (active - 1, 0) : juce::jmin (active + 1, count - 1);
             audioProcessor.setActiveInstrument (next);
-            patternEditor.setCurrentInstrumentNumber (next + 1);
             refreshInstrumentPanels();
             return true;
         }

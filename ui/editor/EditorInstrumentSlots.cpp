@@ -14,7 +14,6 @@ void QuorNoteEditor::selectInstrument (int index, bool fromList)
     if (index < 0 || index >= (int) audioProcessor.getSong().instruments.size())
         return;
     audioProcessor.setActiveInstrument (index);
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     // The bar keeps a preview running while the user steps through slots; the list stops it
     // unless clicking a row is meant to audition it.
     if (fromList && ! audioProcessor.isAutoPreviewOnClick())
@@ -32,7 +31,6 @@ void QuorNoteEditor::addInstrument()
 
     const int n = (int) song.instruments.size();
     audioProcessor.setActiveInstrument (n - 1);
-    patternEditor.setCurrentInstrumentNumber (n);
     refreshAfterInstrumentChange();
 }
 
@@ -47,7 +45,6 @@ void QuorNoteEditor::duplicateInstrument (int index)
         return;
 
     audioProcessor.setActiveInstrument (index + 1);
-    patternEditor.setCurrentInstrumentNumber (index + 2);
     refreshAfterInstrumentChange();
 }
 
@@ -178,9 +175,6 @@ void QuorNoteEditor::wireInstrumentBarCallbacks()
 
 void QuorNoteEditor::wireInstrumentChanges()
 {
-    patternEditor.onInstrumentChanged = [this] (int index)
-    {
-        audioProcessor.setActiveInstrument (index);
-        refreshInstrumentPanels();
-    };
+    // The grid made the instrument current where it is kept; the panels show it.
+    patternEditor.onInstrumentChanged = [this] (int) { refreshInstrumentPanels(); };
 }

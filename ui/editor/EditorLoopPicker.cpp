@@ -64,7 +64,7 @@ void QuorNoteEditor::launchValuePicker (std::unique_ptr<quornote::ValuePicker> p
 //============================================================================== loop-point pickers
 juce::String QuorNoteEditor::formatLoopPoint (bool start, int w, double rate, std::int64_t n)
 {
-    const auto c = std::clamp<std::int64_t> (std::llround ((double) w * rate / 1000.0), 0, std::max<std::int64_t> (0, n));
+    const auto c = quornote::frameAtMillisecond (w, rate, n);
     const auto ms = std::llround ((double) c * 1000.0 / rate);
     const double percent = n > 0 ? (double) c * 100.0 / (double) n : 0.0;
     return juce::String (start ? "Loop start" : "Loop end") + "   frame " + juce::String (c) + "   " + juce::String (percent, 1) + "%"
@@ -77,7 +77,7 @@ LoopPoints QuorNoteEditor::loopPointFromPicker (const LoopPointPicker& state, in
     // than frames, so converting it back would move the point.
     if (w == state.initialValue)
         return state.before;
-    const auto frame = std::clamp<std::int64_t> (std::llround ((double) w * state.rate / 1000.0), 0, state.frames);
+    const auto frame = quornote::frameAtMillisecond (w, state.rate, state.frames);
     return state.start ? quornote::loopWithStartAt (state.before, frame, state.frames)
                        : quornote::loopWithEndAt (state.before, frame, state.frames);
 }
@@ -123,8 +123,12 @@ void QuorNoteEditor::showLoopPointPicker (bool start)
                                                            false, false);
     state->picker = picker.get();
     // The palette offers these as typing where the loop begins or ends: a point is set in
-    // milliseconds as typed, not by a press of Up for each.
+    // milliseconds as typed, not by a press of Up for each. What the readout shows is where the
+    // point lands: one typed, dragged or stepped past the other point is held where the loop
+    // still runs forward, and the line under the readout says so.
     picker->setTakesTypedValue (true);
+    if (const auto span = quornote::loopPointSpan (state->before, start, state->rate, n, length); span.lowest <= span.highest)
+        picker->holdWithin (span.lowest, span.highest);
     picker->onCommit = [safe, state] (int w) { if (safe != nullptr) safe->commitLoopPointPicker (*state, w); };
     picker->onDismiss = [safe, state] { if (safe != nullptr) safe->closeLoopPointPicker (*state); };
 

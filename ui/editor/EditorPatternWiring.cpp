@@ -27,7 +27,6 @@ void QuorNoteEditor::setUpPatternEditor()
     patternEditor.startTimer (16);
     patternEditor.enableEmptyCellCache();
     patternEditor.setEditStep (juce::jlimit (0, 16, audioProcessor.getEditStep()));
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     patternEditor.setGridTypeface (gridTypeface);
 }
 
@@ -70,7 +69,6 @@ void QuorNoteEditor::selectUndoLocusInstrument (const commands::EditLocus& locus
         return;
 
     audioProcessor.setActiveInstrument (instrument);
-    patternEditor.setCurrentInstrumentNumber (instrument + 1);
     refreshInstrumentPanels();
 }
 
@@ -83,10 +81,7 @@ void QuorNoteEditor::refreshAfterUndoRedo()
     const int active = audioProcessor.getActiveInstrument();
     const int clamped = juce::jlimit (0, juce::jmax ((int) audioProcessor.getSong().instruments.size() - 1, 0), active);
     if (clamped != active)
-    {
         audioProcessor.setActiveInstrument (clamped);
-        patternEditor.setCurrentInstrumentNumber (clamped + 1);
-    }
     refreshInstrumentPanels();
 
     if (sequenceStrip != nullptr)

@@ -41,7 +41,6 @@ bool QuorNoteEditor::followProgramChange()
         return false;
 
     audioProcessor.setActiveInstrument (index);
-    patternEditor.setCurrentInstrumentNumber (index + 1);
     refreshInstrumentPanels();
     return true;
 }
@@ -153,6 +152,13 @@ bool QuorNoteEditor::syncSettingsFromProcessor()
         moved = true;
         resetAfterSongChange();
         shownStateRestoreNote = {};
+    }
+
+    // The panels show the instrument that is current, whichever way it became so.
+    if (p.getActiveInstrument() != shownInstrument)
+    {
+        moved = true;
+        refreshInstrumentPanels();
     }
 
     // What a restored song was missing is told as when the song is opened from its file: once a

@@ -40,7 +40,7 @@ void QuorNoteEditor::wireStepsPanel()
     stepsPanel.attach (&audioProcessor.getSong(), &audioProcessor.getPlaybackState(),
                        [this] { return patternEditor.getPatternIndex(); },
                        [this] { return patternEditor.getCursorTrack(); },
-                       [this] { return patternEditor.getCurrentInstrument(); },
+                       [this] { return audioProcessor.getActiveInstrumentNumber(); },
                        [this] { return sequenceStrip != nullptr ? sequenceStrip->getCurrentSlot() : 0; });
     stepsPanel.getCursorLane = [this] { return patternEditor.getCursorLane(); };
     stepsPanel.restoreLaneFolds (audioProcessor.getStepCollapsed());
@@ -139,7 +139,7 @@ void QuorNoteEditor::stampRhythm (const quornote::RhythmState& state)
     target.cursorRow = patternEditor.getCursorRow();
     target.cursorTrack = patternEditor.getCursorTrack();
     target.cursorLane = patternEditor.getCursorLane();
-    target.instrumentNumber = patternEditor.getCurrentInstrument();
+    target.instrumentNumber = audioProcessor.getActiveInstrumentNumber();
 
     auto plan = quornote::planRhythmStamp (audioProcessor.getSong(), target, state);
     if (plan.valid)

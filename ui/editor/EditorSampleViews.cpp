@@ -234,6 +234,7 @@ void QuorNoteEditor::refreshInstrumentPanels()
     }
 
     const int active = audioProcessor.getActiveInstrument();
+    shownInstrument = active;
     instrumentList.setInstruments (names, active);
     instrumentList.clearWaveCaches();
     auto& bar = tabLane.bar;

@@ -342,8 +342,6 @@ bool QuorNoteEditor::installDecodedSample (const juce::File& file, SampleLoadMod
 
     if (! replace)
         audioProcessor.setActiveInstrument ((int) song.instruments.size() - 1);
-
-    patternEditor.setCurrentInstrumentNumber (audioProcessor.getActiveInstrument() + 1);
     refreshInstrumentPanels();
     return true;
 }

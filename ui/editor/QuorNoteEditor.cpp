@@ -35,7 +35,7 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       samplerView (p, p),
-      patternEditor (p.getSong(), p.getPlaybackState(), p),
+      patternEditor (p.getSong(), p.getPlaybackState(), p, p),
       waveformStrip (p, p),
       helpPanel (p)
 {

@@ -984,6 +984,9 @@ private:
     /** The song the views were last reset for: a song the host restored behind the editor's back
         is met by the same reset as one the editor opened. */
     std::uint64_t seenSongIdentity = audioProcessor.getSongIdentity();
+    /** The current instrument the instrument panels were last refreshed for: one made current by
+        a route that did not refresh them (a load into a slot that failed) is shown on the next poll. */
+    int shownInstrument = -1;
     /** The last state save problem the status line told of: a host's save that could not carry the song. */
     juce::String shownStateSaveProblem;
     /** What a restored song was missing, as last told. */

@@ -15,7 +15,7 @@ ValuePicker::ValuePicker (juce::String titleToUse, juce::String subtitleToUse, i
     : title (std::move (titleToUse)), subtitle (std::move (subtitleToUse)),
       value (juce::jlimit (juce::jmin (minimumValue, maximumValue), juce::jmax (minimumValue, maximumValue), initial)),
       minimum (juce::jmin (minimumValue, maximumValue)), maximum (juce::jmax (minimumValue, maximumValue)),
-      defaultValue (defaultToUse), accentColour (accent), fonts (std::move (fontsToUse)),
+      defaultValue (defaultToUse), heldLowest (minimum), heldHighest (maximum), accentColour (accent), fonts (std::move (fontsToUse)),
       horizontal (horizontalFlag), displayMode (mode), onChange (std::move (changeCallback)),
       dbScale (useDbScale), logScale (useLogScale)
 {
@@ -125,11 +125,18 @@ void ValuePicker::setOwner (juce::Component* ownerComponent)
     ownerWatched = ownerComponent != nullptr;
 }
 
+void ValuePicker::holdWithin (int lowest, int highest)
+{
+    heldLowest = juce::jlimit (minimum, maximum, juce::jmin (lowest, value));
+    heldHighest = juce::jlimit (minimum, maximum, juce::jmax (highest, value));
+    showTypedValue();
+}
+
 void ValuePicker::setFaderValue (int v)
 {
     const bool wasTyping = typedDigits.isNotEmpty();
     typedDigits.clear();
-    fader.setValue ((double) juce::jlimit (minimum, maximum, v), juce::sendNotificationSync);
+    fader.setValue ((double) held (v), juce::sendNotificationSync);
     if (wasTyping)
     {
         // The readout showed the digits, and an unchanged value repaints nothing of its own.
@@ -173,7 +180,12 @@ bool ValuePicker::typeDigit (const juce::KeyPress& key)
 
 int ValuePicker::getTypedValue() const
 {
-    return juce::jlimit (minimum, maximum, typedDigits.getIntValue());
+    return held (typedDigits.getIntValue());
+}
+
+int ValuePicker::getShownValue() const
+{
+    return typedDigits.isNotEmpty() ? getTypedValue() : value;
 }
 
 void ValuePicker::showTypedValue()
@@ -188,9 +200,10 @@ void ValuePicker::showTypedValue()
 
 void ValuePicker::nudge (int delta)
 {
+    // A step after typed digits counts from the number they show, not from the value before them.
     if (delta == 0)
         return;
-    setFaderValue (value + delta);
+    setFaderValue (getShownValue() + delta);
 }
 
 void ValuePicker::close()
@@ -240,7 +253,10 @@ void ValuePicker::faderValueChanged()
         repaint();
     }
 
-    const int newValue = juce::jlimit (minimum, maximum, juce::roundToInt (fader.getValue()));
+    // The thumb stops where a held span ends, as it does at the end of the range.
+    const int newValue = held (juce::roundToInt (fader.getValue()));
+    if (! juce::approximatelyEqual (fader.getValue(), (double) newValue))
+        fader.setValue ((double) newValue, juce::dontSendNotification);
     if (newValue == value)
         return;
 
@@ -295,10 +311,10 @@ juce::String ValuePicker::getSecondaryLine() const
     if (typedDigits.isNotEmpty())
     {
         const int typed = typedDigits.getIntValue();
-        if (typed > maximum)
-            return "typed " + typedDigits + ", max " + juce::String (maximum);
-        if (typed < minimum)
-            return "typed " + typedDigits + ", min " + juce::String (minimum);
+        if (typed > heldHighest)
+            return "typed " + typedDigits + ", max " + juce::String (heldHighest);
+        if (typed < heldLowest)
+            return "typed " + typedDigits + ", min " + juce::String (heldLowest);
     }
 
     if (secondaryText.isNotEmpty())
@@ -418,7 +434,7 @@ void ValuePicker::mouseDown (const juce::MouseEvent& e)
     if (getValueArea().contains (e.getPosition()))
     {
         dragging = true;
-        dragStartValue = value;
+        dragStartValue = getShownValue();
         dragStartX = e.x;
     }
 }
@@ -469,8 +485,8 @@ bool ValuePicker::keyPressed (const juce::KeyPress& key)
     if (ch == '-' || ch == '_')                                                           { nudge (mods.isShiftDown() ? -big : -1); return true; }
     if (plain && code == juce::KeyPress::pageUpKey)                                       { nudge (big); return true; }
     if (plain && code == juce::KeyPress::pageDownKey)                                     { nudge (-big); return true; }
-    if (plain && code == juce::KeyPress::homeKey)                                         { nudge (minimum - value); return true; }
-    if (plain && code == juce::KeyPress::endKey)                                          { nudge (maximum - value); return true; }
+    if (plain && code == juce::KeyPress::homeKey)                                         { setFaderValue (heldLowest); return true; }
+    if (plain && code == juce::KeyPress::endKey)                                          { setFaderValue (heldHighest); return true; }
 
     if (plain && code == juce::KeyPress::escapeKey)
     {

@@ -56,6 +56,11 @@ public:
         and Backspace takes a digit back; any other change of the value drops what was typed.
         Off unless asked. */
     void setTakesTypedValue (bool takes)      { takesTypedValue = takes; }
+    /** Keeps every value the picker sets within lowest..highest, a span of its range that something
+        else bounds (a loop point the other point bounds): the fader spans the whole range but stops
+        there, and a number typed past it is held there and said so, as one past the range is. The
+        value the picker holds now stays within, so that Return alone changes nothing. */
+    void holdWithin (int lowest, int highest);
     /** The digits typed and not yet set; empty when none. */
     const juce::String& getTypedDigits() const noexcept    { return typedDigits; }
 
@@ -111,6 +116,10 @@ private:
     bool typeDigit (const juce::KeyPress&);
     /** The typed number held within the range: what taking it sets. */
     int getTypedValue() const;
+    /** What the readout shows: the typed number held within the range while digits are typed, else
+        the value. Steps and drags count from it. */
+    int getShownValue() const;
+    int held (int v) const noexcept           { return juce::jlimit (heldLowest, heldHighest, v); }
     void showTypedValue();
     static constexpr int maximumTypedDigits = 9;
     void refreshFaderColours();
@@ -128,6 +137,7 @@ private:
     juce::Component::SafePointer<juce::Component> owner;
     juce::String title, subtitle;
     int value, minimum, maximum, defaultValue;
+    int heldLowest, heldHighest;   // the span holdWithin keeps values in; the range when not held
     juce::Colour accentColour;
     FontSet fonts;
     int horizontal;

@@ -23,7 +23,7 @@ bool PatternEditor::addToPendingChord (int keyCode, int note)
     {
         core::NoteColumn cell;
         cell.note = (std::uint8_t) juce::jlimit (0, 119, note);
-        cell.instrument = (std::uint8_t) juce::jlimit (0, 255, currentInstrument);
+        cell.instrument = (std::uint8_t) juce::jlimit (0, 255, getCurrentInstrument());
         cell.volume = core::NoteColumn::noVolume;
         chordCells.push_back (cell);
     }

@@ -4,11 +4,13 @@
 
 #include "ui/pattern/GridCellEdits.h"
 
+#include "core/ActiveInstrument.h"
 #include "edits/EditDoor.h"
 #include "engine/PlaybackState.h"
 
-PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor)
-    : song (s), transport (t), door (editDoor),
+PatternEditor::PatternEditor (const core::Song& s, const engine::PlaybackState& t, commands::EditDoor& editDoor,
+                              core::ActiveInstrument& current)
+    : song (s), transport (t), door (editDoor), activeInstrument (current),
       gridFont (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain)
 {
     setWantsKeyboardFocus (true);
@@ -85,12 +87,17 @@ int PatternEditor::getCursorColumn() const noexcept
 }
 
 //==============================================================================
+int PatternEditor::getCurrentInstrument() const noexcept
+{
+    return activeInstrument.getActiveInstrumentNumber();
+}
+
 void PatternEditor::setCurrentInstrumentNumber (int number)
 {
-    if (number == currentInstrument)
+    if (number <= 0 || number == getCurrentInstrument())
         return;
-    currentInstrument = number;
-    if (number > 0 && onInstrumentChanged)
+    activeInstrument.setActiveInstrument (number - 1);
+    if (onInstrumentChanged)
         onInstrumentChanged (number - 1);
 }
 
@@ -106,8 +113,7 @@ void PatternEditor::selectInstrumentUnderCursor()
         return;
 
     const int instrument = row[(size_t) column].instrument;
-    if (instrument != 0 && instrument != currentInstrument)
-        setCurrentInstrumentNumber (instrument);
+    setCurrentInstrumentNumber (instrument);
 }
 
 void PatternEditor::clampCursor()

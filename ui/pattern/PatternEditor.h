@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace commands { class EditDoor; }
+namespace core { class ActiveInstrument; }
 namespace gridedits { struct GridCursor; }
 namespace gridkeys { struct Binding; }
 struct PresetPatch;
@@ -146,8 +147,9 @@ public:
     };
 
     //==============================================================================
-    /** Every edit of the song goes through `door`. */
-    PatternEditor (const core::Song& song, const engine::PlaybackState& transport, commands::EditDoor& door);
+    /** Every edit of the song goes through `door`; new notes name the instrument `current` holds. */
+    PatternEditor (const core::Song& song, const engine::PlaybackState& transport, commands::EditDoor& door,
+                   core::ActiveInstrument& current);
     ~PatternEditor() override;
 
     //============================================================================== Layout constants
@@ -174,6 +176,8 @@ public:
     /** Ends the selection: the block of every operation is the cell under the cursor again. */
     void dropSelection();
 
+    /** Makes the instrument of this number (1-based) the current one, where the current instrument
+        is kept, and reports it through onInstrumentChanged; 0 and below name none and change nothing. */
     void setCurrentInstrumentNumber (int number);
     void clampCursor();
     void setPatternIndex (int index);
@@ -340,8 +344,8 @@ public:
     int getEditStep() const noexcept                    { return editStep; }
     int getPageMode() const noexcept                    { return pageMode; }
     int getInsertScope() const noexcept                 { return insertScope; }
-    /** The current instrument number, 1-based. */
-    int getCurrentInstrument() const noexcept           { return currentInstrument; }
+    /** The current instrument's number, 1-based: what new notes are written with. */
+    int getCurrentInstrument() const noexcept;
     bool isEditMode() const noexcept                    { return editMode; }
     void setEditMode (bool on) noexcept                 { editMode = on; }
     bool isAutoNoteOff() const noexcept                 { return autoNoteOff; }
@@ -365,6 +369,8 @@ public:
     std::function<void()> onTogglePlay;
     std::function<void()> onTogglePlayFromCursor;
     std::function<void (int keyCode, int note)> onAuditionNote;
+    /** The grid made another instrument current (a wheel over a cell's instrument, the cursor on a
+        cell that names one): what shows it is told. */
     std::function<void (int instrumentIndex)> onInstrumentChanged;
     /** True while something else holds the keys (a dialog, Help, a field being typed into): the
         grid then acts on no key it is given and lets it travel on. Empty: the grid always acts. */
@@ -582,6 +588,7 @@ private:
     const core::Song& song;
     const engine::PlaybackState& transport;
     commands::EditDoor& door;
+    core::ActiveInstrument& activeInstrument;
 
     //============================================================================== Cursor and view
     int patternIndex = 0;
@@ -611,7 +618,6 @@ private:
     int editStep = 1;
     int pageMode = 1;
     int insertScope = 0;
-    int currentInstrument = 1;
     bool editMode = false;
     bool autoNoteOff = true;
     bool midiNoteOff = true;

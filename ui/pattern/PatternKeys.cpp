@@ -630,7 +630,7 @@ bool PatternEditor::handleNoteKey (const juce::KeyPress& key, juce::juce_wchar c
             && getCursorColumn() < (int) pattern->rows[(size_t) row].size())
             cell = getCellAt (*pattern, row, cursorTrack, cursorLane);
         cell.note = (std::uint8_t) note;
-        cell.instrument = (std::uint8_t) juce::jlimit (0, 255, currentInstrument);
+        cell.instrument = (std::uint8_t) juce::jlimit (0, 255, getCurrentInstrument());
         cell.volume = core::NoteColumn::noVolume;
         return cell;
     };

@@ -85,7 +85,7 @@ juce::String PatternEditor::wheelEditCursorCell (int direction)
             break;
         case 1: case 2:
         {
-            const int number = juce::jlimit (1, 127, cell.instrument == 0 ? currentInstrument : cell.instrument + direction);
+            const int number = juce::jlimit (1, 127, cell.instrument == 0 ? getCurrentInstrument() : cell.instrument + direction);
             cell.instrument = (std::uint8_t) number;
             setCurrentInstrumentNumber (number);
             readout = hexReadout ("In: ", number);

@@ -151,7 +151,7 @@ void PatternEditor::insertPreset (core::PatternId aimed, int id, int row, int co
     context.column = column;
     context.rowLimit = pattern->getPlayLength();
     context.columnCount = song.getTotalNoteColumns();
-    context.instrument = juce::jlimit (0, 255, currentInstrument);
+    context.instrument = juce::jlimit (0, 255, getCurrentInstrument());
 
     int track = 0, lane = 0;
     columnToTrackLane (column, track, lane);

@@ -27,6 +27,48 @@ LoopPoints loopWithEndAt (LoopPoints before, std::int64_t x, std::int64_t n) noe
     return { before.type == 0 ? (std::uint8_t) 1 : before.type, before.start, (std::uint32_t) e };
 }
 
+std::int64_t frameAtMillisecond (int ms, double rate, std::int64_t n) noexcept
+{
+    return std::clamp<std::int64_t> (std::llround ((double) ms * rate / 1000.0), 0, std::max<std::int64_t> (0, n));
+}
+
+MillisecondSpan loopPointSpan (LoopPoints before, bool start, double rate, std::int64_t n, int length) noexcept
+{
+    const auto kept = [&] (int ms)
+    {
+        const auto frame = frameAtMillisecond (ms, rate, n);
+        return start ? (std::int64_t) loopWithStartAt (before, frame, n).start == frame
+                     : (std::int64_t) loopWithEndAt (before, frame, n).end == frame;
+    };
+
+    // The milliseconds kept are a run from 0 for a start and a run to the end for an end: their
+    // frames rise with them, and the rules move only points past the other one or the sample.
+    if (n <= 0 || length < 0 || ! kept (start ? 0 : length))
+        return {};
+    int low = 0, high = length;
+    if (start)
+    {
+        while (low < high)   // kept (low) holds
+        {
+            const int middle = low + (high - low + 1) / 2;
+            if (kept (middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return { 0, low };
+    }
+    while (low < high)       // kept (high) holds
+    {
+        const int middle = low + (high - low) / 2;
+        if (kept (middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return { high, length };
+}
+
 TuneParts splitTune (float tune) noexcept
 {
     const auto semitones = (int) std::clamp (std::nearbyint ((double) tune), -48.0, 48.0);

@@ -3,7 +3,10 @@
 # card as the measuring scripts' (ALSA's file plug-in writing into a pipe that a reader here empties
 # in real time), and the reader goes away: the program's next write into the pipe fails. Once at
 # rest (idle) and once playing, with a note typed before: the program keeps running, says the output
-# stopped, takes a note typed after, and the window's close keeps both in the session.
+# stopped, takes a note typed after, and the window's close keeps both in the session. Then, playing
+# again: the transport stops with the output, and Audio settings marks it; Test on a card that
+# cannot take it says why, choosing it again once the card is back opens it (sound flows into the
+# pipe again), and after it goes once more, Test opens it.
 # Usage: tests/standalone/output_gone.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
 set -eu
 

@@ -84,6 +84,17 @@ public:
         playFromSlot.store (-1);
         playFromRow.store (-1);
     }
+    /** The output closed for good, and no block runs until one opens (call it once the device
+        has stopped): the transport stops, and the figures the blocks wrote say so at once. The
+        next output prepares the block afresh, its voices silent. */
+    void stopWithoutOutput() noexcept
+    {
+        stopTransport();
+        playbackState.playing.store (false, std::memory_order_relaxed);
+        playbackState.peakLeft.store (0.0f, std::memory_order_relaxed);
+        playbackState.peakRight.store (0.0f, std::memory_order_relaxed);
+        playbackState.cpuLoad.store (0.0f, std::memory_order_relaxed);
+    }
     void requestPanic() noexcept { panicRequest.store (true); }
     void queueSlot (int slot) noexcept { queuedSlot.store (slot); }
     void requestStopInstrument (int instrument) noexcept { stopInstrumentRequest.store (instrument); }

@@ -450,6 +450,9 @@ public:
     void startTransport (int slot, int row = -1) noexcept { liveBlock.startTransport (slot, row); }
     /** The internal transport stops at the next block and forgets where it was asked to start. */
     void stopTransport() noexcept { liveBlock.stopTransport(); }
+    /** The sound output went away and no block runs until another opens: the transport stops
+        now, as it shows (message thread, once the device has stopped). */
+    void stopWithoutOutput() noexcept { liveBlock.stopWithoutOutput(); }
     /** Every voice falls silent at the next block. */
     void requestPanic() noexcept { liveBlock.requestPanic(); }
     /** The sequence goes on at the slot when the one playing ends (-1: no slot queued). */

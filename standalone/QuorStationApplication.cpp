@@ -21,6 +21,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -278,12 +279,17 @@ public:
     {
         const juce::ScopedLock sl (lock);
         deviceName = device != nullptr ? device->getName() : juce::String();
+        ++starts;
     }
 
     void audioDeviceStopped() override {}
 
     /** The device's own thread. */
-    void audioDeviceError (const juce::String&) override { triggerAsyncUpdate(); }
+    void audioDeviceError (const juce::String&) override
+    {
+        failedStart = starts.load();
+        triggerAsyncUpdate();
+    }
 
 private:
     void handleAsyncUpdate() override
@@ -291,6 +297,9 @@ private:
         juce::String name;
         {
             const juce::ScopedLock sl (lock);
+            // A device started since the failure (another one chosen) is not the one that stopped.
+            if (failedStart.load() != starts.load())
+                return;
             name = deviceName;
         }
         stopped (name);
@@ -299,6 +308,7 @@ private:
     std::function<void (const juce::String&)> stopped;
     juce::CriticalSection lock;
     juce::String deviceName;
+    std::atomic<int> starts { 0 }, failedStart { -1 };
 };
 
 //==============================================================================
@@ -415,6 +425,15 @@ public:
     /** The sound output stopped for good: the program plays on without it, and says so. */
     void soundOutputStopped (const juce::String& deviceName)
     {
+        // The dead device is closed, its set-up still chosen: Audio settings shows it not open,
+        // and choosing it or Test opens it again. No block runs now, so the transport stops.
+        if (holder != nullptr)
+        {
+            holder->deviceManager.closeAudioDevice();
+            holder->deviceManager.sendChangeMessage();
+            if (auto* processor = dynamic_cast<QuorNoteAudioProcessor*> (holder->processor.get()))
+                processor->stopWithoutOutput();
+        }
         const auto message = "The sound output stopped" + (deviceName.isNotEmpty() ? " (" + deviceName + ")" : juce::String())
                              + ": QuorStation plays nothing until an output is chosen in Audio settings. The song is kept.";
         std::cerr << "QuorStation: " << message << std::endl;

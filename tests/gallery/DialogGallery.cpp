@@ -1,6 +1,7 @@
 // The dialogs' pictures: the export dialog (editing, FLAC with normalise, rendering at 40 %,
 // finished, failed) and the audio settings card, each opened in its slot over the editor that
 // holds the gallery's real module song.
+#include "FakeSoundCard.h"
 #include "GalleryEditor.h"
 #include "ui/dialogs/AudioSettingsModal.h"
 #include "ui/dialogs/ExportAudioDialog.h"
@@ -44,6 +45,7 @@ struct EditorWithDialog
         return editor().dialogHost().exportAudioDialog().open (std::move (dialog), inside (editor()).content);
     }
 
+    testing_support::FakeSoundCard card;   // the device type the manager owns reads it
     juce::AudioDeviceManager devices;   // outlives the card, which is deleted with the editor
     EditorPicture picture;
 };
@@ -89,6 +91,16 @@ static const GalleryRegistrar dialogPictures ("dialogs", [] (const GalleryContex
     add ("audio-settings", [&] (EditorWithDialog& e)
     {
         e.devices.initialise (0, 2, nullptr, false);
+        e.editor().dialogHost().audioSettingsModal().open (std::make_unique<AudioSettingsModal> (e.devices, e.editor().findColour (QuorColourId::accent),
+                                                                                  context.fonts),
+                                            inside (e.editor()).content);
+    });
+    add ("audio-settings-output-gone", [&] (EditorWithDialog& e)
+    {
+        // The output stopped, and QuorStation closed it, still chosen.
+        e.card.outputs = { "default", "sysdefault:CARD=PCH" };
+        e.card.installIn (e.devices, "default");
+        e.devices.closeAudioDevice();
         e.editor().dialogHost().audioSettingsModal().open (std::make_unique<AudioSettingsModal> (e.devices, e.editor().findColour (QuorColourId::accent),
                                                                                   context.fonts),
                                             inside (e.editor()).content);

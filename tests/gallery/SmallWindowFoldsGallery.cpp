@@ -2,22 +2,24 @@
 // (EUCLID) and then TRANSPORT, and then SAMPLES as well; the panel opened last folds those opened
 // before it as far as the grid needs to keep its rows. And the grid at 200 % after RHYTHM was
 // opened and folded again by its header, with the cursor on row 04: it shows the rows it showed
-// before, row 000 among them.
+// before, row 000 among them. And the smallest window at 150 % with SAMPLES opened, after TRACKER
+// was folded and opened again: SAMPLES open, RHYTHM folded again, the grid to the window's bottom.
 #include "GalleryEditor.h"
 
 namespace
 {
-/** The smallest window at 200 % with the gallery's song, or a new song's 16-row pattern. */
-std::shared_ptr<EditorPicture> smallestAtTwiceTheZoom (const GalleryContext& context, bool newSong = false)
+/** The smallest window at the zoom (200 % unless named) with the gallery's song, or a new song's
+    16-row pattern. */
+std::shared_ptr<EditorPicture> smallestAtTwiceTheZoom (const GalleryContext& context, bool newSong = false, int zoom = 200)
 {
-    auto picture = std::make_shared<EditorPicture> (context, [newSong] (QuorNoteAudioProcessor& p)
+    auto picture = std::make_shared<EditorPicture> (context, [newSong, zoom] (QuorNoteAudioProcessor& p)
     {
         if (newSong)
             p.setSong (makeDefaultSong(), false);
-        p.setUserZoomPercent (200);
+        p.setUserZoomPercent (zoom);
         p.setRhythmMode (0);
     });
-    const auto smallest = QuorNoteEditor::smallestSizeAt (200);
+    const auto smallest = QuorNoteEditor::smallestSizeAt (zoom);
     picture->harness.setSize (smallest.x, smallest.y);
     return picture;
 }
@@ -60,5 +62,21 @@ static const GalleryRegistrar smallWindowFoldPictures ("small-window-folds", [] 
     tripEditor.rhythmFold.requestFold (true, true);
     roundTrip->harness.pumpUntil (settled);
     pictures.push_back (editorPictureOf ("editor-after-rhythm-zoom200", roundTrip, roundTrip->editor()));
+
+    auto trackerTrip = smallestAtTwiceTheZoom (context, false, 150);
+    auto trackerEditor = inside (*trackerTrip->harness.editor);
+    openByHand (*trackerTrip, { &trackerEditor.samplesFold });
+    const auto still = [trackerEditor]
+    {
+        for (auto* fold : { &trackerEditor.samplesFold, &trackerEditor.rhythmFold, &trackerEditor.trackerFold })
+            if (fold->isAnimating())
+                return false;
+        return true;
+    };
+    trackerEditor.trackerFold.requestFold (true, true);
+    trackerTrip->harness.pumpUntil (still);
+    trackerEditor.trackerFold.requestFold (false, true);
+    trackerTrip->harness.pumpUntil (still);
+    pictures.push_back (editorPictureOf ("editor-after-tracker-zoom150", trackerTrip, trackerTrip->editor()));
     return pictures;
 });

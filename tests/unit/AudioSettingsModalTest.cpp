@@ -1,3 +1,4 @@
+#include "FakeSoundCard.h"
 #include "GuiEvents.h"
 #include "MessagePump.h"
 #include "ui/dialogs/AudioSettingsModal.h"
@@ -142,4 +143,118 @@ TEST (AudioSettingsModal, ReleasedByItsOwnerAfterClosing)
         EXPECT_EQ (released, 1);
     }
     layer.setLookAndFeel (nullptr);
+}
+
+namespace
+{
+/** The first child below the root of type T whose text the test names, depth first. */
+template <typename T, typename Text>
+T* findChild (juce::Component& root, Text&& textOf)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*> (child); found != nullptr && textOf (*found))
+            return found;
+        if (auto* found = findChild<T> (*child, textOf))
+            return found;
+    }
+    return nullptr;
+}
+
+/** The card's output list: the list the output's name shows in, open or marked. */
+juce::ComboBox* outputList (AudioSettingsModal& modal, const juce::String& name)
+{
+    return findChild<juce::ComboBox> (modal.getSelector(), [&name] (juce::ComboBox& box) { return box.getText().startsWith (name); });
+}
+
+juce::TextButton* testButton (AudioSettingsModal& modal)
+{
+    return findChild<juce::TextButton> (modal.getSelector(), [] (juce::TextButton& b) { return b.getButtonText() == "Test"; });
+}
+
+/** The warning the framework shows over everything, or null. */
+juce::AlertWindow* openAlert()
+{
+    testing_support::pumpMessages();
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+} // namespace
+
+TEST (AudioSettingsModal, AnOutputThatStoppedIsMarkedAndOpensAgainByItsNameOrTestOrSaysWhyNot)
+{
+    // The output stops while the card is open; QuorStation closes the dead device and keeps it
+    // chosen. Then the user chooses it again from the list, or presses Test, with the card
+    // taking it back or refusing.
+    struct Case { const char* name; bool byTest; const char* refusal; };
+    for (const auto& c : { Case { "chosen again", false, "" }, Case { "Test", true, "" },
+                           Case { "chosen again, refused", false, "the card is unplugged" },
+                           Case { "Test, refused", true, "the card is unplugged" } })
+    {
+        SCOPED_TRACE (c.name);
+        testing_support::FakeSoundCard card;
+        QuorLookAndFeel lnf;
+        juce::AudioDeviceManager devices;
+        card.installIn (devices);
+        ASSERT_NE (card.openDevice, nullptr);
+        juce::Component layer;
+        layer.setLookAndFeel (&lnf);
+        layer.setSize (920, 667);
+        AudioSettingsModal modal (devices, accentColour, FontSet {});
+        layer.addAndMakeVisible (modal);
+        modal.setBounds (layer.getLocalBounds());
+        auto* list = outputList (modal, "card A");
+        ASSERT_NE (list, nullptr);
+        EXPECT_EQ (list->getText(), "card A");
+        EXPECT_EQ (AudioSettingsModal::describeOutputNotOpen (devices), "");
+
+        card.stop();
+        devices.closeAudioDevice();
+        devices.sendChangeMessage();
+        testing_support::pumpMessages();
+
+        EXPECT_EQ (list->getText(), "card A (not open)");
+        EXPECT_EQ (list->getSelectedId(), 0) << "no item chosen: choosing card A is a change";
+        EXPECT_EQ (AudioSettingsModal::describeOutputNotOpen (devices),
+                   "The output \"card A\" is not open: choose it again, or press Test.");
+        auto* test = testButton (modal);
+        ASSERT_NE (test, nullptr);
+        EXPECT_TRUE (test->isEnabled());
+
+        card.refusal = c.refusal;
+        if (c.byTest)
+            test->triggerClick();
+        else
+            list->setSelectedId (1);
+        testing_support::pumpMessages();
+
+        if (juce::String (c.refusal).isEmpty())
+        {
+            EXPECT_EQ (card.opens, 2);
+            ASSERT_NE (card.openDevice, nullptr);
+            EXPECT_EQ (list->getText(), "card A");
+            EXPECT_EQ (AudioSettingsModal::describeOutputNotOpen (devices), "");
+            EXPECT_EQ (card.playBlock() > 0.0f, c.byTest) << "Test plays its tone on the output it opened";
+            EXPECT_EQ (openAlert(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ (card.openDevice, nullptr);
+            auto* alert = openAlert();
+            ASSERT_NE (alert, nullptr) << "the user is told why";
+            EXPECT_TRUE (alert->getDescription().contains ("the card is unplugged")) << alert->getDescription();
+            alert->exitModalState (0);
+            testing_support::pumpMessages();
+            // As after any choice the device refuses, none is chosen; once the card takes it
+            // again, choosing it opens it.
+            EXPECT_EQ (list->getSelectedId(), -1);
+            EXPECT_FALSE (test->isEnabled());
+            card.refusal = {};
+            list->setSelectedId (1);
+            testing_support::pumpMessages();
+            EXPECT_EQ (card.opens, 2);
+            EXPECT_NE (card.openDevice, nullptr);
+            EXPECT_EQ (openAlert(), nullptr);
+        }
+        layer.setLookAndFeel (nullptr);
+    }
 }

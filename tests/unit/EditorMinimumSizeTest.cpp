@@ -360,3 +360,89 @@ TEST (EditorMinimumSizeOnDesktop, EveryFoldOpenedAndFoldedAgainByItsHeaderAtTwic
         EXPECT_EQ (grid->getCursorRow(), 4);
     }
 }
+
+namespace
+{
+/** Which of TRANSPORT, SAMPLES, RHYTHM and TRACKER are folded, as "TSR-" (a letter folded, "-" open). */
+juce::String foldsOf (juce::Component& editor)
+{
+    juce::String folds;
+    for (const auto* title : { "TRANSPORT", "SAMPLES", "RHYTHM", "TRACKER" })
+    {
+        auto* fold = foldTitled (editor, title);
+        folds << (fold == nullptr ? "?" : fold->isFolded() ? juce::String::charToString (title[0]) : "-");
+    }
+    return folds;
+}
+
+/** A click on the panel's header title, then the message loop until no panel moves. */
+void clickHeaderAndSettle (EditorHarness& h, quornote::FoldablePanel& panel)
+{
+    testing_support::clickOnDisplay (panel, juce::ModifierKeys::leftButtonModifier, { 60, 9 });
+    h.pumpUntil ([&h]
+    {
+        for (const auto* title : { "TRANSPORT", "SAMPLES", "RHYTHM", "TRACKER" })
+            if (auto* fold = foldTitled (*h.editor, title); fold != nullptr && fold->isAnimating())
+                return false;
+        return true;
+    });
+    h.pump();
+}
+} // namespace
+
+TEST (EditorMinimumSizeOnDesktop, EveryFoldRoundTripInTheSmallestWindowGivesBackThePanelsAndFillsTheWindow)
+{
+    // The smallest window as it opens, and with SAMPLES then opened by the user's click; RHYTHM
+    // open in the settings but folded for room. Each panel folded (or opened) by its header and
+    // opened (or folded) again. The grid shows its lane strip, the tallest chrome it has.
+    struct Case { int zoom, rhythmMode; bool samplesOpened; const char* title; };
+    std::vector<Case> cases;
+    for (const int zoom : { 150, 200 })
+        for (const int rhythmMode : { 0, 1 })
+            for (const bool samplesOpened : { true, false })
+                for (const auto* title : { "TRANSPORT", "SAMPLES", "RHYTHM", "TRACKER" })
+                    cases.push_back ({ zoom, rhythmMode, samplesOpened, title });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.zoom) + " %, " + (c.rhythmMode == 0 ? "EUCLID, " : "steps, ")
+                      + (c.samplesOpened ? "SAMPLES opened, " : "") + c.title);
+        EditorHarness h;
+        h.processor.setWelcomeShown (false);
+        h.processor.setLastSeenVersion ("0.3.1");   // no welcome card over the headers
+        h.processor.setUserZoomPercent (c.zoom);
+        h.processor.setRhythmMode (c.rhythmMode);
+        h.processor.setRhythmFolded (false);
+        giveTheGridALaneStrip (h.processor);
+        const auto smallest = QuorNoteEditor::smallestSizeAt (c.zoom);
+        auto& e = h.open (smallest.x, smallest.y);
+        h.showOnDesktop();
+        auto* grid = h.find<PatternEditor>();
+        auto* samples = foldTitled (e, "SAMPLES");
+        auto* panel = foldTitled (e, c.title);
+        auto* tracker = foldTitled (e, "TRACKER");
+        ASSERT_NE (grid, nullptr);
+        ASSERT_NE (samples, nullptr);
+        ASSERT_NE (panel, nullptr);
+        ASSERT_NE (tracker, nullptr);
+        ASSERT_TRUE (foldTitled (e, "RHYTHM")->isFolded()) << "folded for room";
+
+        if (c.samplesOpened && samples->isFolded())
+            clickHeaderAndSettle (h, *samples);
+        if (c.samplesOpened)
+        {
+            ASSERT_FALSE (samples->isFolded());
+        }
+        const auto before = foldsOf (e);
+        ASSERT_GE (wholeGridRows (*grid, true), 3);
+
+        clickHeaderAndSettle (h, *panel);
+        clickHeaderAndSettle (h, *panel);
+
+        EXPECT_EQ (foldsOf (e), before) << "the panels as the user left them";
+        EXPECT_GE (wholeGridRows (*grid, true), 3);
+        const auto& content = *tracker->getParentComponent();
+        EXPECT_EQ (tracker->getBottom(), content.getHeight()) << "TRACKER reaches the window's bottom";
+        EXPECT_EQ (h.logicalBounds (*grid).getBottom(), tracker->getBottom() - 7) << "the grid fills TRACKER";
+    }
+}

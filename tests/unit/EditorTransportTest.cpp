@@ -110,6 +110,34 @@ TEST_F (EditorTransport, PlayStartsTheSongAtItsStartAndPlayAgainStops)
     EXPECT_TRUE (inside (*e).foldedReadoutTexts.playing);
 }
 
+TEST_F (EditorTransport, AnOutputGoneWhilePlayingStopsTheTransportAndTheNextOutputStartsSilent)
+{
+    auto& strip = inside (*e).transportStrip;
+    press (strip.playRect);
+    for (int i = 0; i < 20; ++i)
+        block();
+    inside (*e).updateTransportReadout();
+    ASSERT_TRUE (strip.playing);
+
+    // The device's thread has ended: no block runs, and QuorStation says so to the processor.
+    p.stopWithoutOutput();
+    inside (*e).updateTransportReadout();
+    EXPECT_FALSE (p.isTransportPlaying());
+    EXPECT_FALSE (strip.playing) << "no stop button on a transport that does not play";
+    EXPECT_FALSE (inside (*e).foldedPlay.playing);
+    EXPECT_FLOAT_EQ (p.getPlaybackState().peakLeft.load(), 0.0f);
+
+    // Another output opens: nothing plays until the user asks, and play starts the song again.
+    p.prepareToPlay (48000.0, 256);
+    block();
+    EXPECT_FALSE (p.getPlaybackState().playing.load());
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+    press (strip.playRect);
+    block();
+    EXPECT_TRUE (p.getPlaybackState().playing.load());
+    EXPECT_EQ (p.getPlaybackState().row.load(), 0);
+}
+
 TEST_F (EditorTransport, PositionReadoutShowsTheLowBytesOfSlotAndRow)
 {
     p.getPlaybackState().sequenceSlot = 300;

@@ -61,6 +61,24 @@ TEST (FoldablePanel, FoldAnimatesOver200ms)
     EXPECT_EQ (f.layouts, 3) << "one per tick plus one at the end";
 }
 
+TEST (FoldablePanel, AnOpeningPanelEndsAtTheContentHeightItWasGivenWhileMoving)
+{
+    // The editor's layout gives a moving panel the room it has as the others change around it.
+    for (const int given : { 52, 100, 148 })
+    {
+        FoldRig f;
+        f.panel.setContentHeight (100);
+        f.panel.setFolded (true, false);
+        f.panel.requestFold (false, true);
+        f.panel.animationStep (f.clock + 100.0);
+        f.panel.setContentHeight (given);
+        EXPECT_LT (f.panel.getHeight(), 132) << "still moving";
+        f.panel.animationStep (f.clock + 200.0);
+        EXPECT_FALSE (f.panel.isAnimating());
+        EXPECT_EQ (f.panel.getHeight(), given + 32);
+    }
+}
+
 TEST (FoldablePanel, FoldWithoutAnimationIsImmediate)
 {
     FoldRig f;

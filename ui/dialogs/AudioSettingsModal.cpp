@@ -9,7 +9,8 @@ namespace quornote
 {
 AudioSettingsModal::AudioSettingsModal (juce::AudioDeviceManager& deviceManager, juce::Colour accentColour,
                                         const FontSet& fontsToUse)
-    : accent (accentColour),
+    : devices (deviceManager),
+      accent (accentColour),
       fonts (fontsToUse)
 {
     closeButton.setButtonText ("Close");
@@ -23,9 +24,24 @@ AudioSettingsModal::AudioSettingsModal (juce::AudioDeviceManager& deviceManager,
     closeButton.setMouseClickGrabsKeyboardFocus (false);
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (closeButton);
+    devices.addChangeListener (this);
 }
 
-AudioSettingsModal::~AudioSettingsModal() = default;
+AudioSettingsModal::~AudioSettingsModal()
+{
+    devices.removeChangeListener (this);
+}
+
+juce::String AudioSettingsModal::describeOutputNotOpen (juce::AudioDeviceManager& manager)
+{
+    const auto chosen = manager.getAudioDeviceSetup().outputDeviceName;
+    if (manager.getCurrentAudioDevice() != nullptr || chosen.isEmpty())
+        return {};
+    const auto* type = manager.getCurrentDeviceTypeObject();
+    if (type == nullptr || ! type->getDeviceNames (false).contains (chosen))
+        return "The output \"" + chosen + "\" is gone: choose another.";
+    return "The output \"" + chosen + "\" is not open: choose it again, or press Test.";
+}
 
 void AudioSettingsModal::close()
 {
@@ -75,10 +91,17 @@ void AudioSettingsModal::paint (juce::Graphics& g)
 
     auto descriptionFont = makeTabularFont (fonts.regular, 12.0f);
     descriptionFont.setHeight (11.5f);
-    g.setColour (findColour (QuorColourId::textDim));
     g.setFont (descriptionFont);
-    g.drawText ("Pick your audio device, sample rate, buffer size and MIDI input.",
-                juce::Rectangle<int> (inner.getX(), inner.getY() + titleHeight, inner.getWidth(), headerBox - titleHeight),
+    const juce::Rectangle<int> description (inner.getX(), inner.getY() + titleHeight, inner.getWidth(), headerBox - titleHeight);
+    // An output that stopped is said where the musician looks first; the list marks it too.
+    if (const auto notOpen = describeOutputNotOpen (devices); notOpen.isNotEmpty())
+    {
+        g.setColour (findColour (QuorColourId::bad));
+        g.drawFittedText (notOpen, description, juce::Justification::topLeft, 1, 0.8f);
+        return;
+    }
+    g.setColour (findColour (QuorColourId::textDim));
+    g.drawText ("Pick your audio device, sample rate, buffer size and MIDI input.", description,
                 juce::Justification::topLeft, false);
 }
 

@@ -12,7 +12,8 @@
 
 namespace quornote
 {
-class AudioSettingsModal : public juce::Component
+class AudioSettingsModal : public juce::Component,
+                           private juce::ChangeListener
 {
 public:
     AudioSettingsModal (juce::AudioDeviceManager& deviceManager, juce::Colour accent, const FontSet& fonts);
@@ -32,6 +33,11 @@ public:
     };
     static Layout computeLayout (int width, int height);
 
+    /** What the card says under its title in place of its description while the output the
+        set-up names is not open (it stopped, or could not be opened); empty while it is open or
+        none is chosen. */
+    static juce::String describeOutputNotOpen (juce::AudioDeviceManager&);
+
     juce::AudioDeviceSelectorComponent& getSelector() noexcept  { return *selector; }
     juce::TextButton& getCloseButton() noexcept                 { return closeButton; }
 
@@ -45,6 +51,9 @@ public:
     void inputAttemptWhenModal() override {}
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { repaint(); }
+
+    juce::AudioDeviceManager& devices;
     juce::Colour accent;
     FontSet fonts;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;

@@ -104,16 +104,21 @@ void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool f
         if (key == keys::transportFolded) return &transportFold;
         return nullptr;
     };
-    if (auto* panel = panelOf())
+    // What the keep-open rule opens the user did not: it neither holds the panel open nor asks
+    // for room (the fold that set the rule off asked already).
+    auto* panel = panelOf();
+    if (panel != nullptr && ! foldingByRule)
     {
         foldedForRoom.erase (std::remove (foldedForRoom.begin(), foldedForRoom.end(), panel), foldedForRoom.end());
 
         // A panel the user opens stays open at this size: room for the grid is made again, from
-        // the others, once it has opened.
+        // the others, once it has opened. One the user folds leaves room that may give back
+        // what was folded for the others.
         openedByHand.erase (std::remove (openedByHand.begin(), openedByHand.end(), panel), openedByHand.end());
-        if (! folded && ! foldGroup.busy)
+        if (! foldGroup.busy)
         {
-            openedByHand.push_back (panel);
+            if (! folded)
+                openedByHand.push_back (panel);
             roomAskedByHand = true;
         }
     }
@@ -126,7 +131,10 @@ void QuorNoteEditor::storeFold (const juce::Identifier& key, bool stored, bool f
 void QuorNoteEditor::applyKeepOpenRule()
 {
     if (! foldGroup.busy && ! samplesFold.isSamplerToggleOn() && rhythmFold.isFolded() && trackerFold.isFolded())
+    {
+        const juce::ScopedValueSetter<bool> rule (foldingByRule, true);
         trackerFold.applyFold (false, true);
+    }
 }
 
 void QuorNoteEditor::unfoldAtOnce (FoldablePanel& panel)
@@ -151,9 +159,16 @@ void QuorNoteEditor::samplesFoldChanged (bool folded)
 void QuorNoteEditor::trackerFoldChanged (bool folded)
 {
     storeFold (keys::trackerFolded, audioProcessor.isTrackerFolded(), folded);
+    // The grid folded or opened by the user asks for room again: where it opens, the panels the
+    // program opened or left open meanwhile fold again before those the user opened.
+    if (! foldGroup.busy && ! makingRoom && ! foldingByRule)
+        roomAskedByHand = true;
 
     if (folded && rhythmFold.isFolded() && ! foldGroup.busy)
+    {
+        const juce::ScopedValueSetter<bool> rule (foldingByRule, true);
         unfoldAtOnce (rhythmFold);
+    }
 
     // The grid takes no typing while it is folded away.
     if (folded)
@@ -181,7 +196,10 @@ void QuorNoteEditor::rhythmFoldChanged (bool folded)
     storeFold (keys::rhythmFolded, audioProcessor.isRhythmFolded(), folded);
 
     if (folded && trackerFold.isFolded() && ! foldGroup.busy)
+    {
+        const juce::ScopedValueSetter<bool> rule (foldingByRule, true);
         unfoldAtOnce (trackerFold);
+    }
 
     if (! folded && ! foldGroup.busy && samplesFold.isSamplerToggleOn())
     {
@@ -211,7 +229,14 @@ void QuorNoteEditor::makeRoomForTheGrid()
     roomMadeFor = size;
     roomAskedByHand = false;
     if (newSize)
+    {
+        // What the user opened at the size before and was folded there beside a panel opened
+        // later is, at this one, a fold made for room like the others.
+        for (auto* panel : openedByHand)
+            if (panel->isFolded())
+                foldedForRoom.push_back (panel);
         openedByHand.clear();
+    }
 
     // In steps mode with RHYTHM open the split handle shares the room between the steps and the
     // grid as the user set it, where the area holds the steps at their least (112, as resized()
@@ -227,6 +252,12 @@ void QuorNoteEditor::makeRoomForTheGrid()
 
     const juce::ScopedValueSetter<bool> room (makingRoom, true);
     const FoldGroup::BusyScope busy (foldGroup);
+
+    // The panels the user opened here are open while room is measured: one folded beside a panel
+    // opened after it comes back once that one is folded again, or where the grid keeps its rows.
+    for (auto* panel : openedByHand)
+        if (panel->isFolded() && ! panel->isAnimating())
+            panel->applyFold (false, false);
 
     // A larger size gives back what a smaller one folded, the last fold first, as far as the grid
     // keeps its rows (the first size the editor is laid out at is often not the one it is shown at).
@@ -248,7 +279,7 @@ void QuorNoteEditor::makeRoomForTheGrid()
     for (auto* panel : { &rhythmFold, &samplesFold, &transportFold })
     {
         if (patternEditor.getVisibleRowCount() >= minimumGridRows)
-            return;
+            break;
         if (panel->isFolded() || panel->isAnimating() || isOpenedByHand (*panel))
             continue;
         panel->applyFold (true, false);
@@ -256,8 +287,8 @@ void QuorNoteEditor::makeRoomForTheGrid()
     }
 
     // The panels the user opened here leave the grid its fewest rows: where they cannot all, the
-    // one opened last folds those opened before it, the earliest first. A larger size gives them
-    // back as it gives back the other folds made for room.
+    // one opened last folds those opened before it, the earliest first. They stay the user's: the
+    // next room made here opens them again first, and a larger size gives them back.
     using Panel = quornote::EditorLayout::Panel;
     const auto panelOf = [this] (Panel panel) -> FoldablePanel&
     {
@@ -268,12 +299,7 @@ void QuorNoteEditor::makeRoomForTheGrid()
         opened.push_back (panel == &transportFold ? Panel::transport : panel == &samplesFold ? Panel::samples : Panel::rhythm);
     constexpr int leastTrackerContent = tallestGridChrome + rowsBesideAnOpenedPanel * PatternEditor::rowHeight;
     for (const auto panel : quornote::EditorLayout::foldsBesideOpenedPanels (layoutInput(), opened, leastTrackerContent))
-    {
-        auto& fold = panelOf (panel);
-        openedByHand.erase (std::remove (openedByHand.begin(), openedByHand.end(), &fold), openedByHand.end());
-        fold.applyFold (true, false);
-        foldedForRoom.push_back (&fold);
-    }
+        panelOf (panel).applyFold (true, false);
 }
 
 bool QuorNoteEditor::isOpenedByHand (const FoldablePanel& panel) const

@@ -1234,10 +1234,12 @@ private:
         larger size gives them back while the grid keeps its rows. */
     void makeRoomForTheGrid();
     std::vector<quornote::FoldablePanel*> foldedForRoom;
-    /** The panels the user opened at this size, which no fold for room takes back; opening one
-        asks for room again, from the others. */
+    /** The panels the user opened at this size, the earliest first, which no fold for room takes
+        back but one beside a panel opened after it; opening or folding one asks for room again. */
     std::vector<quornote::FoldablePanel*> openedByHand;
     bool roomAskedByHand = false;
+    /** Set while the keep-open rule opens RHYTHM or TRACKER: not the user's doing. */
+    bool foldingByRule = false;
     bool isOpenedByHand (const quornote::FoldablePanel&) const;
     /** Whether every panel above the grid is folded or held open by the user. */
     bool noRoomLeftAbove() const;

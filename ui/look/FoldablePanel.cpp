@@ -116,9 +116,11 @@ void FoldablePanel::animationStep (double nowMs)
 
     if (p >= 1.0)
     {
+        // An opening panel ends at the height of its content as it is now: the owner may have
+        // given it another while it moved.
         animating = false;
         animTimer.stopTimer();
-        setCurrentHeight (animationTargetHeight);
+        setCurrentHeight (folded ? foldedHeight : contentHeight + chromeHeight);
         if (onLayoutChanged)
             onLayoutChanged();
     }

@@ -239,6 +239,16 @@ juce::String ModuleImportModal::cellCountText (int count)
     return count > 0 ? plural (count, "cell") : juce::String();
 }
 
+juce::String ModuleImportModal::countText (const ModuleImportNote& note)
+{
+    using Counted = ModuleImportNote::Counted;
+    if (note.count <= 0)
+        return {};
+    return note.counted == Counted::samples     ? plural (note.count, "sample")
+         : note.counted == Counted::instruments ? plural (note.count, "instrument")
+                                                : cellCountText (note.count);
+}
+
 //============================================================================== input
 void ModuleImportModal::mouseDown (const juce::MouseEvent& e)
 {
@@ -484,7 +494,7 @@ void ModuleImportModal::paintFidelity (juce::Graphics& g, const ModuleImportLayo
             const auto countArea = text.removeFromRight (juce::jmin (text.getWidth(), 64));
             g.setColour (findColour (QuorColourId::textDim));
             g.setFont (fontAt (fonts.regular, 10.0f, 10.5f));
-            g.drawText (cellCountText (note.count), countArea, juce::Justification::centredRight, false);
+            g.drawText (countText (note), countArea, juce::Justification::centredRight, false);
         }
 
         if (note.detail.isNotEmpty())

@@ -8,6 +8,7 @@
 #include "BadSoundFiles.h"
 #include "GalleryEditor.h"
 #include "PaletteCatalogueInternals.h"
+#include "ui/editor/SoundFileWords.h"
 
 namespace
 {

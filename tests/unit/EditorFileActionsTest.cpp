@@ -820,9 +820,9 @@ TEST_F (FileActions, AFolderLoadsItsOwnAudioFilesOnePerSlot)
     auto* report = modalAfterPump();
     ASSERT_NE (report, nullptr);
     EXPECT_EQ (report->getTitle(), "Folder loaded");
-    EXPECT_EQ (report->getMessage(), "2 samples loaded, one per slot.\n\nCould not load 2 files:\n"
-                                     "c.txt -- A folder load takes .wav, .aif, .aiff, .flac and .ogg files.\n"
-                                     "d -- It is a folder inside the folder; only the folder's own files load.");
+    EXPECT_EQ (report->getMessage(), juce::String::fromUTF8 ("2 samples loaded, one per slot.\n\nCould not load 2 files:\n"
+                                                             "\xe2\x80\xa2 c.txt -- A folder load takes .wav, .aif, .aiff, .flac and .ogg files.\n"
+                                                             "\xe2\x80\xa2 d -- It is a folder inside the folder; only the folder's own files load."));
     EXPECT_EQ (report->getConfirmButton().getButtonText(), "OK");
 }
 
@@ -861,7 +861,7 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
         }
         else
         {
-            EXPECT_TRUE (report->getMessage().startsWith (counted + "\n\nCould not read that file:\nbroken.wav -- ")) << report->getMessage();
+            EXPECT_TRUE (report->getMessage().startsWith (counted + juce::String::fromUTF8 ("\n\nCould not read that file:\n\xe2\x80\xa2 broken.wav -- "))) << report->getMessage();
         }
         EXPECT_TRUE (inside (editor()).statusMessage.isEmpty()) << inside (editor()).statusMessage;
         report->confirm();

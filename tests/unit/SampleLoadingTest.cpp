@@ -926,7 +926,7 @@ TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
     struct Case { const char* name; bool cancel; int loaded; const char* notLoaded; };
     const Case cases[] = {
         { "all come in", false, 4, "" },
-        { "Cancel", true, 0, "\n\nCould not load 4 files:\nbig1.wav, big2.wav, big3.wav and small.wav -- The load was cancelled." },
+        { "Cancel", true, 0, "\n\nCould not load 4 files:\n\xe2\x80\xa2 big1.wav, big2.wav, big3.wav and small.wav -- The load was cancelled." },
     };
     for (const auto& c : cases)
     {
@@ -957,7 +957,7 @@ TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
         // A drop's report says it was a drop, and names what did not load itself.
         auto* shown = report();
         EXPECT_EQ (shown->getTitle(), "Drop loaded");
-        EXPECT_EQ (shown->getMessage(), juce::String (c.loaded) + " samples loaded, one per slot." + c.notLoaded);
+        EXPECT_EQ (shown->getMessage(), juce::String (c.loaded) + " samples loaded, one per slot." + juce::String::fromUTF8 (c.notLoaded));
         EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
         shown->confirm();
         h.pump();

@@ -314,22 +314,22 @@ TEST (SoundFileWords, NameEachFileOnceBeforeItsReasonAndAPathOnlyWhereANameIsSha
     };
     const Case cases[] = {
         { {}, {}, false, "", "" },
-        { { { "a.wav", "Odd.", "/m/a.wav" } }, {}, false, "Could not read that file: a.wav -- Odd.", "a.wav -- Odd." },
-        { { { "a.mp3", "Not here.", "/m/a.mp3", false } }, {}, false, "Could not load that file: a.mp3 -- Not here.", "a.mp3 -- Not here." },
+        { { { "a.wav", "Odd.", "/m/a.wav" } }, {}, false, "Could not read that file: a.wav -- Odd.", "* a.wav -- Odd." },
+        { { { "a.mp3", "Not here.", "/m/a.mp3", false } }, {}, false, "Could not load that file: a.mp3 -- Not here.", "* a.mp3 -- Not here." },
         { { { "a.wav", "Odd.", "/m/a.wav" }, { "b.wav", "Short.", "/m/b.wav" }, { "c.wav", "Odd.", "/m/c.wav" } }, {}, false,
           "Could not load 3 files: a.wav and c.wav -- Odd. b.wav -- Short.",
-          "a.wav and c.wav -- Odd.\nb.wav -- Short." },
+          "* a.wav and c.wav -- Odd.\n* b.wav -- Short." },
         // Two files of one name in two folders: their paths tell them apart.
         { { { "kick.wav", "Odd.", "/a/kick.wav" }, { "kick.wav", "Odd.", "/b/kick.wav" }, { "hat.wav", "Odd.", "/a/hat.wav" } }, {}, false,
           "Could not load 3 files: /a/kick.wav, /b/kick.wav and hat.wav -- Odd.",
-          "/a/kick.wav, /b/kick.wav and hat.wav -- Odd." },
+          "* /a/kick.wav, /b/kick.wav and hat.wav -- Odd." },
         { {}, { held }, false,
           "Sample rate held: loud.ogg -- Its rate of 400,000,000 Hz, more than a song file keeps, plays at 268,435,455 Hz.",
-          "loud.ogg -- Its rate of 400,000,000 Hz, more than a song file keeps, plays at 268,435,455 Hz." },
+          "* loud.ogg -- Its rate of 400,000,000 Hz, more than a song file keeps, plays at 268,435,455 Hz." },
         { { { "a.wav", "Odd.", "/m/a.wav" } }, { held }, true,
           "Could not read that file: a.wav -- Odd. Sample rate held: loud.ogg -- Its rate of 400,000,000 Hz, more than a song "
           "file keeps, plays at 268,435,455 Hz. Kit is full -- max 256 slots.",
-          "a.wav -- Odd.\n\nSample rate held:\nloud.ogg -- Its rate of 400,000,000 Hz, more than a song file keeps, plays at "
+          "* a.wav -- Odd.\n\nSample rate held:\n* loud.ogg -- Its rate of 400,000,000 Hz, more than a song file keeps, plays at "
           "268,435,455 Hz.\n\nKit is full -- max 256 slots." },
     };
     for (const auto& c : cases)
@@ -337,7 +337,8 @@ TEST (SoundFileWords, NameEachFileOnceBeforeItsReasonAndAPathOnlyWhereANameIsSha
         SCOPED_TRACE (c.line);
         const auto words = quornote::wordsForSoundLoad (c.notLoaded, c.held, c.kitFull);
         EXPECT_EQ (words.asOneLine(), c.line);
-        EXPECT_EQ (words.asList (true), c.list);
+        // The list's bullet is written "*" above.
+        EXPECT_EQ (words.asList (true).replace (juce::String::fromUTF8 ("\xe2\x80\xa2"), "*"), c.list);
         EXPECT_EQ (quornote::describeFilesNotLoaded (c.notLoaded), c.notLoaded.empty() ? juce::String()
                                                                                        : quornote::wordsForSoundLoad (c.notLoaded).asOneLine());
     }

@@ -104,11 +104,17 @@ juce::String SoundLoadWords::asOneLine() const
 
 juce::String SoundLoadWords::asList (bool firstHeadlineIsTitle) const
 {
+    // Each group of a section starts with a bullet, so that a group wrapped over lines reads as one.
+    const auto bullet = juce::String::fromUTF8 ("\xe2\x80\xa2 ");
     juce::StringArray parts;
     for (const auto& section : sections)
     {
         const bool withHeadline = section.headline.isNotEmpty() && ! (firstHeadlineIsTitle && parts.isEmpty());
-        parts.add ((withHeadline ? section.headline + ":\n" : juce::String()) + section.lines.joinIntoString ("\n"));
+        auto lines = section.lines;
+        if (section.headline.isNotEmpty())
+            for (auto& line : lines)
+                line = bullet + line;
+        parts.add ((withHeadline ? section.headline + ":\n" : juce::String()) + lines.joinIntoString ("\n"));
     }
     return parts.joinIntoString ("\n\n");
 }

@@ -35,8 +35,8 @@ struct SoundLoadWords
     /** One paragraph for the status line: "Could not load 3 files: a.wav and c.wav -- Odd. b.wav --
         Short. Kit is full -- max 256 slots." */
     juce::String asOneLine() const;
-    /** One line a group under its section's headline, a blank line between sections; without the
-        first headline when it is the dialog's title. */
+    /** One bulleted line a group under its section's headline, a blank line between sections;
+        without the first headline when it is the dialog's title. */
     juce::String asList (bool firstHeadlineIsTitle) const;
 };
 

@@ -1,5 +1,5 @@
 // Every sound file the user drops or chooses is loaded, or named once with why: a table over the
-// kinds of file (good WAV and MP3, damaged ones, text, a pipe, a loop of links, a file gone, a rate
+// routeKinds of file (good WAV and MP3, damaged ones, text, a pipe, a loop of links, a file gone, a rate
 // held) and the ways they come (a drop where the user lets go of it: on the grid, on SAMPLES'
 // waveform, on the sample list, on the keymap strip, on the instrument bar; a folder load; Import
 // sample(s) and Add sample(s)). And the words: read whole, by name, a drop's report saying it was one.
@@ -7,6 +7,7 @@
 #include "CraftedFiles.h"
 #include "EditorHarness.h"
 #include "GridTestSupport.h"
+#include "S3mFixture.h"
 #include "TempFolder.h"
 #include "TestAudio.h"
 #include "ui/editor/SoundFileWords.h"
@@ -24,12 +25,12 @@ using namespace testing_support;
 
 namespace
 {
-using Request = EditorInternals::FileChooserRequest;
+using ChooserRequest = EditorInternals::FileChooserRequest;
 
 /** The first component of type T under the root that the user sees: it and its parents visible
     (the editor is painted headless, without a window). */
 template <typename T>
-T* showing (juce::Component& root)
+T* shownChild (juce::Component& root)
 {
     for (auto* child : root.getChildren())
     {
@@ -37,7 +38,7 @@ T* showing (juce::Component& root)
             continue;
         if (auto* found = dynamic_cast<T*> (child))
             return found;
-        if (auto* found = showing<T> (*child))
+        if (auto* found = shownChild<T> (*child))
             return found;
     }
     return nullptr;
@@ -46,7 +47,7 @@ T* showing (juce::Component& root)
 /** Lets go of the paths over the point of the editor as the window hands a drop on: to the
     innermost component there that takes an interest in them, or one of its parents. False when
     nothing there takes the drag. */
-bool dropAt (QuorNoteEditor& editor, juce::Point<int> where, const juce::StringArray& paths)
+bool dropFilesAt (QuorNoteEditor& editor, juce::Point<int> where, const juce::StringArray& paths)
 {
     for (auto* c = editor.getComponentAt (where); c != nullptr; c = c->getParentComponent())
         if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (c); target != nullptr && target->isInterestedInFileDrag (paths))
@@ -60,12 +61,12 @@ bool dropAt (QuorNoteEditor& editor, juce::Point<int> where, const juce::StringA
 }
 
 /** The centre of a component in the editor's coordinates. */
-juce::Point<int> centreOf (QuorNoteEditor& editor, juce::Component& component)
+juce::Point<int> centreInEditor (QuorNoteEditor& editor, juce::Component& component)
 {
     return editor.getLocalArea (&component, component.getLocalBounds()).getCentre();
 }
 
-int occurrences (const juce::String& text, const juce::String& part)
+int namedTimes (const juce::String& text, const juce::String& part)
 {
     int count = 0;
     for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + part.length(), part))
@@ -73,10 +74,10 @@ int occurrences (const juce::String& text, const juce::String& part)
     return count;
 }
 
-/** The kinds of file a user's folder holds, written into it. */
-struct Kit
+/** The routeKinds of file a user's folder holds, written into it. */
+struct SoundKit
 {
-    explicit Kit (const juce::File& folder) : dir (folder)
+    explicit SoundKit (const juce::File& folder) : dir (folder)
     {
         dir.createDirectory();
         write ("kick.wav", testaudio::makeWav (1, 800));
@@ -117,17 +118,17 @@ struct Kit
 
 /** What became of a file: loaded, named with why it did not load, or loaded and named for the
     rate it holds; '-' where the route does not meet it. */
-struct Expected
+struct RouteOutcome
 {
     const char* name;
-    const char* byRoute;   // one letter a route, in the order of `routes` below: L, N, H or -
+    const char* byRoute;   // one letter a route, in the order of `routeLetters` below: L, N, H or -
 };
 
 // The routes: G a drop on the grid, W on SAMPLES' waveform, S on the sample list, K on the keymap
 // strip, B on the instrument bar, F Load folder..., I Import sample(s), A Add sample(s).
-constexpr const char* routes = "GWSKBFIA";
+constexpr const char* routeLetters = "GWSKBFIA";
 
-const Expected kinds[] = {
+const RouteOutcome routeKinds[] = {
     // Where a drop or a folder does not take MP3, it says that Import sample... reads it.
     { "kick.wav",    "LLLLLLLL" },
     { "SNARE.WAV",   "LLLLNLLL" },    // the bar loads one file of a drop: the first
@@ -172,9 +173,9 @@ struct RouteRig
         h.open (1100, 800);
         // As the window shows it: what the pointer is over is found among visible components.
         editor().setVisible (true);
-        inside (editor()).showFileChooser = [this] (Request r) { requests.push_back (std::move (r)); };
+        inside (editor()).showFileChooser = [this] (ChooserRequest r) { requests.push_back (std::move (r)); };
         if (sampler)
-            if (auto* shell = showing<quornote::SamplerViewShell> (editor()))
+            if (auto* shell = shownChild<quornote::SamplerViewShell> (editor()))
             {
                 shell->setActiveTab (1);
                 h.pump();
@@ -214,25 +215,25 @@ struct RouteRig
     FakeKeyState keys;
     platform::ScopedKeyStateOverride keyOverride { keys };
     EditorHarness h;
-    std::vector<Request> requests;
+    std::vector<ChooserRequest> requests;
 };
 } // namespace
 
 TEST (SoundFileRoutes, EveryFileIsLoadedOrNamedOnceWithWhy)
 {
     TempFolder temp;
-    const Kit kit (temp.file ("kit"));
+    const SoundKit kit (temp.file ("kit"));
 
-    for (int r = 0; routes[r] != 0; ++r)
+    for (int r = 0; routeLetters[r] != 0; ++r)
     {
-        const char route = routes[r];
+        const char route = routeLetters[r];
         SCOPED_TRACE (juce::String ("route ") + route);
         RouteRig rig (route);
 
         // The files the route meets, in the folder's order as a user selects them.
         juce::Array<juce::File> files;
         juce::StringArray paths;
-        for (const auto& kind : kinds)
+        for (const auto& kind : routeKinds)
             if (kind.byRoute[r] != '-' && (kit.haveMp3 || juce::String (kind.name) != "tone.mp3"))
             {
                 files.add (kit.dir.getChildFile (kind.name));
@@ -242,23 +243,23 @@ TEST (SoundFileRoutes, EveryFileIsLoadedOrNamedOnceWithWhy)
         auto& editor = rig.editor();
         switch (route)
         {
-            case 'G': ASSERT_TRUE (dropAt (editor, centreOf (editor, *showing<PatternEditor> (editor)), paths)); break;
-            case 'W': ASSERT_TRUE (dropAt (editor, centreOf (editor, *showing<quornote::QuorNoteWaveformEditor> (editor)), paths)); break;
+            case 'G': ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<PatternEditor> (editor)), paths)); break;
+            case 'W': ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<quornote::QuorNoteWaveformEditor> (editor)), paths)); break;
             case 'S':
             case 'K':
             {
-                auto* shell = showing<quornote::SamplerViewShell> (editor);
+                auto* shell = shownChild<quornote::SamplerViewShell> (editor);
                 ASSERT_NE (shell, nullptr);
                 auto& target = route == 'S' ? (juce::Component&) shell->sampleList : (juce::Component&) shell->keymapStrip;
                 ASSERT_TRUE (target.isVisible() && ! target.getBounds().isEmpty());
-                ASSERT_TRUE (dropAt (editor, centreOf (editor, target), paths));
+                ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, target), paths));
                 break;
             }
             case 'B':
             {
-                auto* bar = showing<QuorNoteInstrumentBar> (editor);
+                auto* bar = shownChild<QuorNoteInstrumentBar> (editor);
                 ASSERT_NE (bar, nullptr);
-                ASSERT_TRUE (dropAt (editor, editor.getLocalArea (bar, bar->addBounds()).getCentre(), paths));
+                ASSERT_TRUE (dropFilesAt (editor, editor.getLocalArea (bar, bar->addBounds()).getCentre(), paths));
                 break;
             }
             case 'F':
@@ -280,7 +281,7 @@ TEST (SoundFileRoutes, EveryFileIsLoadedOrNamedOnceWithWhy)
 
         const auto told = rig.told();
         const auto loaded = rig.loadedNames();
-        for (const auto& kind : kinds)
+        for (const auto& kind : routeKinds)
         {
             const auto expected = kind.byRoute[r];
             if (expected == '-' || (! kit.haveMp3 && juce::String (kind.name) == "tone.mp3"))
@@ -288,7 +289,7 @@ TEST (SoundFileRoutes, EveryFileIsLoadedOrNamedOnceWithWhy)
             SCOPED_TRACE (kind.name);
             const auto stem = juce::File (kit.dir.getChildFile (kind.name)).getFileNameWithoutExtension();
             EXPECT_EQ (loaded.contains (stem), expected != 'N') << loaded.joinIntoString (", ");
-            EXPECT_EQ (occurrences (told, kind.name), expected == 'L' ? 0 : 1) << told;
+            EXPECT_EQ (namedTimes (told, kind.name), expected == 'L' ? 0 : 1) << told;
         }
         // By name: no path of the folder is said.
         EXPECT_FALSE (told.contains (kit.dir.getFullPathName())) << told;
@@ -353,7 +354,7 @@ TEST (SoundFileRoutes, TenBadFilesDroppedOnTheGridAreEachNamedInAListReadWhole)
 
     RouteRig rig ('G');
     auto& editor = rig.editor();
-    ASSERT_TRUE (dropAt (editor, centreOf (editor, *showing<PatternEditor> (editor)), paths));
+    ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<PatternEditor> (editor)), paths));
     rig.h.pump();
 
     // More than the status line's lines hold: the list opens, naming each once.
@@ -361,7 +362,7 @@ TEST (SoundFileRoutes, TenBadFilesDroppedOnTheGridAreEachNamedInAListReadWhole)
     ASSERT_NE (list, nullptr) << editor.getStatusMessage();
     EXPECT_EQ (list->getTitle(), "Could not load 10 files");
     for (const auto& path : paths)
-        EXPECT_EQ (occurrences (list->getMessage(), juce::File (path).getFileName()), 1) << list->getMessage();
+        EXPECT_EQ (namedTimes (list->getMessage(), juce::File (path).getFileName()), 1) << list->getMessage();
     EXPECT_TRUE (list->getMessage().contains ("The audio says its sample rate is 0 Hz; a WAV file is read at 1 to 2,147,483,647 Hz."))
         << list->getMessage();
     EXPECT_EQ (rig.h.processor.getSong().instruments.size(), 0u);
@@ -385,7 +386,7 @@ TEST (SoundFileRoutes, AFoldersReportSaysWhatDidNotLoadAndADropsSaysItWasADrop)
         auto& editor = rig.editor();
         if (dropped)
         {
-            ASSERT_TRUE (dropAt (editor, centreOf (editor, *showing<PatternEditor> (editor)), { folder.getFullPathName() }));
+            ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<PatternEditor> (editor)), { folder.getFullPathName() }));
         }
         else
         {
@@ -398,8 +399,8 @@ TEST (SoundFileRoutes, AFoldersReportSaysWhatDidNotLoadAndADropsSaysItWasADrop)
         ASSERT_NE (report, nullptr);
         EXPECT_EQ (report->getTitle(), dropped ? "Drop loaded" : "Folder loaded");
         EXPECT_TRUE (report->getMessage().startsWith ("4 samples loaded, one per slot.\n\nCould not load 2 files:\n")) << report->getMessage();
-        EXPECT_EQ (occurrences (report->getMessage(), "song.mp3"), 1);
-        EXPECT_EQ (occurrences (report->getMessage(), "cut.wav"), 1);
+        EXPECT_EQ (namedTimes (report->getMessage(), "song.mp3"), 1);
+        EXPECT_EQ (namedTimes (report->getMessage(), "cut.wav"), 1);
         EXPECT_TRUE (report->getMessage().contains ("Import sample... in the menu reads MP3.")) << report->getMessage();
         // Nothing waits behind the report to be read after it.
         EXPECT_TRUE (editor.getStatusMessage().isEmpty()) << editor.getStatusMessage();
@@ -410,16 +411,38 @@ TEST (SoundFileRoutes, AFoldersReportSaysWhatDidNotLoadAndADropsSaysItWasADrop)
 TEST (SoundFileRoutes, AGoodMp3DroppedAloneOnTheGridSaysWhereItIsRead)
 {
     TempFolder temp;
-    const Kit kit (temp.file ("kit"));
+    const SoundKit kit (temp.file ("kit"));
     if (! kit.haveMp3)
         GTEST_SKIP() << "lame is not installed: no MP3 to drop";
 
     RouteRig rig ('G');
     auto& editor = rig.editor();
     const auto mp3 = kit.dir.getChildFile ("tone.mp3").getFullPathName();
-    ASSERT_TRUE (dropAt (editor, centreOf (editor, *showing<PatternEditor> (editor)), { mp3 }));
+    ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<PatternEditor> (editor)), { mp3 }));
     rig.h.pump();
     EXPECT_EQ (editor.getStatusMessage(), "Could not load that file: tone.mp3 -- A drop here takes .wav, .aif, .aiff, .flac and .ogg; "
                                           "Import sample... in the menu reads MP3.");
+    EXPECT_EQ (rig.h.processor.getSong().instruments.size(), 0u);
+}
+
+TEST (SoundFileRoutes, SoundsDroppedWithAModuleAreNamedAsTheModuleAloneIsImported)
+{
+    TempFolder temp;
+    S3mInstrumentDesc instrument { 1, "lead", std::vector<std::uint8_t> (64, 0x80) };
+    const auto module = makeS3m ({ 0 }, { instrument }, { { { 0, 0, 0x40, 1 } } });
+    const auto tune = temp.file ("tune.s3m");
+    ASSERT_TRUE (tune.replaceWithData (module.b.data(), module.b.size()));
+    const auto kick = temp.file ("kick.wav");
+    kick.replaceWithData (testaudio::makeWav (1, 500).getData(), testaudio::makeWav (1, 500).getSize());
+
+    RouteRig rig ('G');
+    auto& editor = rig.editor();
+    ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<PatternEditor> (editor)),
+                         { kick.getFullPathName(), tune.getFullPathName() }));
+    EXPECT_EQ (editor.getStatusMessage(), "Could not load that file: kick.wav -- A drop that holds a module or song opens that alone: "
+                                          "tune.s3m.");
+    ASSERT_TRUE (rig.h.finishLoad());
+    rig.h.pump();
+    EXPECT_NE (editor.dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (rig.h.processor.getSong().instruments.size(), 0u);
 }

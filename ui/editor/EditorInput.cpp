@@ -137,6 +137,7 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
         if (quornote::isModuleExtension (extension) || extension == ".quor")
         {
             repaint();
+            const auto before = getStatusMessage();
             if (extension == ".quor")
                 openSong (path);
             else
@@ -147,7 +148,7 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
             for (const auto& other : paths)
                 if (other != path)
                     passedOver.notLoaded.push_back (quornote::notTakenProblem (other, why));
-            if (getStatusMessage().isEmpty())
+            if (getStatusMessage() == before)
                 tellSoundFilesLoaded (passedOver);
             return;
         }

@@ -53,9 +53,10 @@ namespace
         return juce::String (bytes) + " bytes";
     }
 
-    juce::String tooLarge (const juce::File& file, const juce::String& whatItShouldBe, std::int64_t maxBytes)
+    /** `subject`: the file's full path, or "It" in a message that names the file before. */
+    juce::String tooLarge (const juce::String& subject, const juce::String& whatItShouldBe, std::int64_t maxBytes)
     {
-        return file.getFullPathName() + " is too large to be " + whatItShouldBe + " (" + sizeText (maxBytes) + " at most).";
+        return subject + " is too large to be " + whatItShouldBe + " (" + sizeText (maxBytes) + " at most).";
     }
 }
 
@@ -63,9 +64,9 @@ namespace
 {
     /** What the path is, when that is no plain file to read or write ("… is a device, not a song
         file."); empty for a plain file and for nothing. */
-    juce::String whyNotAPlainFile (const juce::File& file, FileKind kind, const juce::String& whatItShouldBe)
+    juce::String whyNotAPlainFile (const juce::String& subject, FileKind kind, const juce::String& whatItShouldBe)
     {
-        const auto isNot = [&] (const char* itIs) { return file.getFullPathName() + " is " + itIs + ", not " + whatItShouldBe + "."; };
+        const auto isNot = [&] (const char* itIs) { return subject + " is " + itIs + ", not " + whatItShouldBe + "."; };
         switch (kind)
         {
             case FileKind::folder:   return isNot ("a folder");
@@ -87,13 +88,29 @@ juce::String whyNotReadable (const juce::File& file, const juce::String& whatItS
     if (kind == FileKind::missing)
         return "File does not exist: " + file.getFullPathName();
     if (kind != FileKind::regular)
-        return whyNotAPlainFile (file, kind, whatItShouldBe);
-    return file.getSize() > maxBytes ? tooLarge (file, whatItShouldBe, maxBytes) : juce::String();
+        return whyNotAPlainFile (file.getFullPathName(), kind, whatItShouldBe);
+    return file.getSize() > maxBytes ? tooLarge (file.getFullPathName(), whatItShouldBe, maxBytes) : juce::String();
+}
+
+juce::String whyNotReadableNamed (const juce::File& file, const juce::String& whatItShouldBe, std::int64_t maxBytes)
+{
+    const auto kind = kindOfFile (file);
+    if (kind == FileKind::missing)
+        return "It is no longer there.";
+    if (kind != FileKind::regular)
+        return whyNotAPlainFile ("It", kind, whatItShouldBe);
+    if (file.getSize() > maxBytes)
+        return tooLarge ("It", whatItShouldBe, maxBytes);
+
+    // A plain file of its size: whatever is left is the system's refusal to open it.
+    juce::FileInputStream stream (file);
+    return stream.openedOk() ? juce::String()
+                             : "It could not be opened: " + writeFailureCause (stream.getStatus().getErrorMessage()) + ".";
 }
 
 juce::String whyNotWritable (const juce::File& file, const juce::String& whatItShouldBe)
 {
-    return whyNotAPlainFile (file, kindOfFile (file), whatItShouldBe);
+    return whyNotAPlainFile (file.getFullPathName(), kindOfFile (file), whatItShouldBe);
 }
 
 std::unique_ptr<juce::FileInputStream> openFileToRead (const juce::File& file, const juce::String& whatItShouldBe,
@@ -115,7 +132,7 @@ std::unique_ptr<juce::FileInputStream> openFileToRead (const juce::File& file, c
     // It may have grown since it was looked at; the readers trust the size of what they opened.
     if (stream->getTotalLength() > maxBytes)
     {
-        whyNot = tooLarge (file, whatItShouldBe, maxBytes);
+        whyNot = tooLarge (file.getFullPathName(), whatItShouldBe, maxBytes);
         return nullptr;
     }
     return stream;

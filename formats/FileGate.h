@@ -33,6 +33,12 @@ constexpr std::int64_t maxSoundFileBytes = std::int64_t (4) << 30;
 juce::String whyNotReadable (const juce::File& file, const juce::String& whatItShouldBe,
                              std::int64_t maxBytes = std::numeric_limits<std::int64_t>::max());
 
+/** whyNotReadable said of the file as "It", for a message that names the file before it ("It is a
+    pipe, not a sound file.", "It is no longer there."), and also why the system would not open a
+    plain file ("It could not be opened: permission denied."). Empty when it opens. */
+juce::String whyNotReadableNamed (const juce::File& file, const juce::String& whatItShouldBe,
+                                  std::int64_t maxBytes = std::numeric_limits<std::int64_t>::max());
+
 /** Why `file` cannot be written as `whatItShouldBe` ("an audio file"), in whyNotReadable's words:
     it is a folder, device, pipe, socket or a loop of links. Empty for a plain file or nothing yet. */
 juce::String whyNotWritable (const juce::File& file, const juce::String& whatItShouldBe);

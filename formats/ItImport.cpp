@@ -885,12 +885,13 @@ static std::optional<ModuleImportResult> readItData (const ModuleByteReader& rea
         orders[(size_t) i] = reader.u8At (192 + (std::uint64_t) i);
     song.sequence = filteredSequence (orders, numPatterns);
 
-    auto addNote = [&result] (const char* title, const char* detail, std::int32_t count, std::uint8_t flag)
+    auto addNote = [&result] (const char* title, const char* detail, std::int32_t count, std::uint8_t flag,
+                              ModuleImportNote::Counted counted = ModuleImportNote::Counted::cells)
     {
         if (count > 0)
-            result.notes.push_back ({ title, detail, count, flag });
+            result.notes.push_back ({ title, detail, count, flag, counted });
     };
-    addNote ("Stereo samples", "Stereo samples import as their left channel only.", stereoSamples, 0);
+    addNote ("Stereo samples", "Stereo samples import as their left channel only.", stereoSamples, 0, ModuleImportNote::Counted::samples);
     addNote ("Some effects", "A few IT effects (panbrello, MIDI macro, tempo slide, uncommon Sxy) are not reproduced.",
              tallies.someEffects, 1);
     noteHeldSampleRates (result.notes, heldRates);

@@ -272,7 +272,8 @@ double moduleSampleRate (std::uint32_t rate, std::int32_t& held) noexcept
 void noteHeldSampleRates (std::vector<ModuleImportNote>& notes, std::int32_t held)
 {
     if (held > 0)
-        notes.push_back ({ "Sample rates", "Rates above 268,435,455 Hz, more than a song file keeps, play at 268,435,455 Hz.", held, 1 });
+        notes.push_back ({ "Sample rates", "Rates above 268,435,455 Hz, more than a song file keeps, play at 268,435,455 Hz.", held, 1,
+                           ModuleImportNote::Counted::samples });
 }
 
 /** Converts `count` values of `bytesPerValue` bytes in slices: the frames grow by a slice at a

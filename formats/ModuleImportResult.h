@@ -12,10 +12,18 @@
 /** One line of the import report. Importers add a note only when its count is above 0. */
 struct ModuleImportNote
 {
+    /** What a note's count counts: pattern cells (an effect's uses), samples or instruments. */
+    enum class Counted { cells, samples, instruments };
+
+    ModuleImportNote() = default;
+    ModuleImportNote (juce::String t, juce::String d, std::int32_t n = 0, std::uint8_t f = 0, Counted c = Counted::cells)
+        : title (std::move (t)), detail (std::move (d)), count (n), flag (f), counted (c) {}
+
     juce::String title;
     juce::String detail;
     std::int32_t count = 0;
     std::uint8_t flag = 0;      // 1: the import dialog draws the marker in its alternative colour
+    Counted counted = Counted::cells;
 };
 
 struct ModuleImportResult

@@ -298,12 +298,14 @@ static std::optional<ModuleImportResult> readS3mData (const ModuleByteReader& re
         orders[(size_t) i] = reader.u8At (96 + (std::uint64_t) i);
     song.sequence = filteredSequence (orders, numPatterns);
 
-    auto addNote = [&result] (const char* title, const char* detail, std::int32_t count)
+    auto addNote = [&result] (const char* title, const char* detail, std::int32_t count,
+                              ModuleImportNote::Counted counted = ModuleImportNote::Counted::cells)
     {
         if (count > 0)
-            result.notes.push_back ({ title, detail, count, 1 });
+            result.notes.push_back ({ title, detail, count, 1, counted });
     };
-    addNote ("Adlib/OPL instruments", "FM (OPL2) instruments are not synthesised; those channels are silent.", adlibInstruments);
+    addNote ("Adlib/OPL instruments", "FM (OPL2) instruments are not synthesised; those channels are silent.", adlibInstruments,
+             ModuleImportNote::Counted::instruments);
     addNote ("Mxx/Nxx - Channel volume", "Per-channel volume (set/slide) is not supported yet.", tallies.channelVolume);
     addNote ("Sxy - Special (some)", "A few uncommon Sxy sub-commands are not reproduced.", tallies.special);
     addNote ("Unsupported effects", "Some effects had no equivalent and were dropped.", tallies.unsupported);

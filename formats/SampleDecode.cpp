@@ -3,6 +3,7 @@
 #include "formats/FileGate.h"
 #include "formats/LoadWatch.h"
 #include "formats/Mp3AudioFormat.h"
+#include "formats/NumberWords.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace formats
@@ -87,6 +90,12 @@ juce::String tooLongMessage (std::uint64_t maxFloats)
 
 const juce::String unreadableMessage ("The audio data could not be decoded.");
 
+// The rates each reader reads. The framework's WAV reader takes its 32-bit field as a signed
+// number and its AIFF reader takes whole rates from 2 Hz below 2^30; a FLAC header has 20 bits
+// and an Ogg Vorbis header 32, of which 0 is no rate.
+constexpr double highestWavRate = 2147483647.0, lowestAiffRate = 2.0, highestAiffRate = 1073741823.0;
+constexpr double highestFlacRate = 1048575.0, highestOggRate = 4294967295.0, highestMp3Rate = 48000.0;
+
 //============================================================================== WAV and AIFF
 /** Bit depths the framework's WAV and AIFF readers convert; anything else would come out as
     whatever the scratch buffer held. */
@@ -125,7 +134,7 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
 
     if (! std::isfinite (reader.sampleRate) || reader.sampleRate <= 0.0)
     {
-        error = "The audio has no valid sample rate.";
+        error = "The audio says its sample rate is " + hertzText (reader.sampleRate) + ", at which it cannot be read.";
         return false;
     }
 
@@ -380,6 +389,52 @@ juce::MemoryBlock streamingWavHeader (juce::InputStream& input, juce::int64 tota
     return head;
 }
 
+/** The 80-bit extended number of an AIFF header as a double: NaN for a NaN, an infinity for one. */
+double extendedToDouble (const std::uint8_t* b)
+{
+    const bool negative = (b[0] & 0x80) != 0;
+    const int exponent = ((b[0] & 0x7F) << 8) | b[1];
+    std::uint64_t mantissa = 0;
+    for (int i = 0; i < 8; ++i)
+        mantissa = (mantissa << 8) | b[2 + i];
+
+    double value = 0.0;
+    if (exponent == 0x7FFF)
+        value = (mantissa << 1) != 0 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    else
+        value = std::ldexp ((double) mantissa, exponent - 16383 - 63);
+    return negative ? -value : value;
+}
+
+/** The sample rate a WAV or AIFF header that starts at `start` states in its format chunk,
+    within `length` bytes; none when there is no such chunk. The position is kept. */
+std::optional<double> statedRate (juce::InputStream& input, Container container, juce::int64 start, juce::int64 length)
+{
+    const auto kept = input.getPosition();
+    const bool aiff = container == Container::aiff;
+    std::optional<double> rate;
+    for (juce::int64 position = 12; position + 8 <= length;)
+    {
+        std::uint8_t header[8];
+        if (! input.setPosition (start + position) || input.read (header, 8) != 8)
+            break;
+        const auto size = (juce::int64) (juce::uint32) (aiff ? juce::ByteOrder::bigEndianInt (header + 4)
+                                                             : juce::ByteOrder::littleEndianInt (header + 4));
+        if (std::memcmp (header, aiff ? "COMM" : "fmt ", 4) == 0)
+        {
+            // WAV: format, channels, then the rate; AIFF: channels, frames, depth, then the rate.
+            std::uint8_t fields[18] = {};
+            const int wanted = aiff ? 18 : 8;
+            if (size >= wanted && input.read (fields, wanted) == wanted)
+                rate = aiff ? extendedToDouble (fields + 8) : (double) (juce::uint32) juce::ByteOrder::littleEndianInt (fields + 4);
+            break;
+        }
+        position += 8 + size + (size & 1);
+    }
+    input.setPosition (kept);
+    return rate;
+}
+
 bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
 {
     // A streamed WAV is seen through its mended header; its chunk sizes are then held to the file
@@ -406,7 +461,15 @@ bool decodeWithFramework (juce::InputStream& input, Container container, FrameSi
 
     if (reader == nullptr)
     {
-        error = unreadableMessage;
+        // The framework refuses a rate it cannot hold without saying so: the user is told the rate.
+        const bool wav = container == Container::wav;
+        const auto lowest = wav ? 1.0 : lowestAiffRate;
+        const auto highest = wav ? highestWavRate : highestAiffRate;
+        const auto rate = statedRate (source, container, sourceStart, dataBytes);
+        // An AIFF rate is taken as its whole part: anything below the next whole number is read.
+        const bool readable = rate.has_value() && *rate >= lowest && (wav ? *rate <= highest : *rate < highest + 1.0);
+        error = rate.has_value() && ! readable ? refusedRateMessage (*rate, wav ? "a WAV file" : "an AIFF file", lowest, highest)
+                                               : unreadableMessage;
         return false;
     }
     return decodeUncompressed (*reader, dataBytes, dynamic_cast<const ClaimedLengthInput*> (&input), sink, error);
@@ -540,9 +603,14 @@ bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
         return false;
     }
 
-    if (! session.haveInfo || sink.audio.sampleRate <= 0.0)
+    if (! session.haveInfo)
     {
         error = unreadableMessage;
+        return false;
+    }
+    if (sink.audio.sampleRate <= 0.0)
+    {
+        error = refusedRateMessage (sink.audio.sampleRate, "a FLAC file", 1.0, highestFlacRate);
         return false;
     }
     return true;
@@ -557,8 +625,34 @@ size_t oggRead (void* ptr, size_t size, size_t count, void* data)
     return (size_t) std::max (0, static_cast<juce::InputStream*> (data)->read (ptr, (int) wanted)) / size;
 }
 
+/** The rate the Vorbis identification header on the stream's first page states, read from the
+    stream's position; none when the page holds no such header. The position is kept. */
+std::optional<double> statedVorbisRate (juce::InputStream& input)
+{
+    const auto start = input.getPosition();
+    std::optional<double> rate;
+    std::uint8_t page[27], segments[255];
+    if (input.read (page, 27) == 27 && std::memcmp (page, "OggS", 4) == 0 && input.read (segments, page[26]) == page[26])
+    {
+        // Packet type 1, "vorbis", a 32-bit version, the channel count, then the rate.
+        std::uint8_t packet[16];
+        if (input.read (packet, 16) == 16 && std::memcmp (packet, "\x01vorbis", 7) == 0)
+            rate = (double) (juce::uint32) juce::ByteOrder::littleEndianInt (packet + 12);
+    }
+    input.setPosition (start);
+    return rate;
+}
+
 bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
 {
+    const auto rate = statedVorbisRate (input);
+    if (rate.has_value() && *rate < 1.0)
+    {
+        // The decoder refuses a rate of 0 as a damaged header; the user is told the rate.
+        error = refusedRateMessage (*rate, "an Ogg Vorbis file", 1.0, highestOggRate);
+        return false;
+    }
+
     // Opened as a stream that cannot seek: the decoder then reads the pages in order instead of
     // trusting the last page's position as the length, and a file cut short still opens.
     ov_callbacks callbacks { oggRead, nullptr, nullptr, nullptr };
@@ -742,7 +836,7 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
     }
     if (! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
     {
-        error = "The audio has no valid sample rate.";
+        error = refusedRateMessage (reader->sampleRate, "an MP3 file", 8000.0, highestMp3Rate);
         return false;
     }
 
@@ -813,9 +907,13 @@ bool runDecode (DecodedSampleAudio& audio, juce::String& error, std::uint64_t ma
         ok = decode (sink);
 
         // A file may say any rate its field holds (an Ogg file up to 2^32 - 1 Hz, an AIFF file
-        // up to 2^30 - 1): the sample keeps it within what its song file writes and reads back.
+        // up to 2^30 - 1): the sample keeps it within what its song file writes and reads back,
+        // and the rate the file said is kept for the words that tell the user.
         if (ok)
+        {
+            audio.fileSampleRate = audio.sampleRate;
             audio.sampleRate = core::heldSampleRate (audio.sampleRate, audio.sampleRate);
+        }
 
         // FLAC, Ogg and MP3 grow as they decode; what is kept should not carry their slack.
         if (ok && audio.frames.capacity() - audio.frames.size() > audio.frames.size() / 8)
@@ -846,6 +944,12 @@ bool runDecode (DecodedSampleAudio& audio, juce::String& error, std::uint64_t ma
 } // namespace
 
 //==============================================================================
+juce::String refusedRateMessage (double statedRate, const juce::String& aFileOfItsKind, double lowest, double highest)
+{
+    return "The audio says its sample rate is " + hertzText (statedRate) + "; " + aFileOfItsKind + " is read at "
+         + hertzText (lowest).upToLastOccurrenceOf (" Hz", false, false) + " to " + hertzText (highest) + ".";
+}
+
 bool decodeSampleAudio (juce::InputStream& input, DecodedSampleAudio& audio, juce::String& error, std::uint64_t maxFloats,
                         SampleDecodeFailure* why)
 {

@@ -23,11 +23,16 @@ struct DecodedSampleAudio
     std::vector<float> frames;          // interleaved (channels × frame + channel), every value finite
     std::int32_t channels = 1;          // 1 or 2: a file with more channels gives its first two
     double sampleRate = 44100.0;        // within what a sample keeps (core::isKeptSampleRate)
+    double fileSampleRate = 0.0;        // the rate the data states, before it was held within those bounds
     juce::StringPairArray metadata;     // the WAV or AIFF reader's metadata values (loop, root note)
     std::int32_t bitsPerSample = 0;     // the data's depth (WAV, AIFF, FLAC); 0 for lossy audio, which has none
     bool floatingPoint = false;         // the data held floating-point values
 
     std::size_t getNumFrames() const noexcept { return frames.size() / (std::size_t) std::max (1, channels); }
+
+    /** True when the data states a rate above what a sample keeps, which it plays at the highest
+        kept rate instead (the user is told, as for a module's sample). */
+    bool rateWasHeld() const noexcept { return fileSampleRate > sampleRate; }
 
     /** Moves frames, channel count and rate into the sample; nothing else of it changes (a song's
         audio entry is not the file its sample came from, so the depth is not the sample's). */
@@ -57,13 +62,17 @@ enum class SampleDecodeFailure
     outOfMemory
 };
 
+/** What a sound file says when it is refused for its rate: "The audio says its sample rate is
+    2,147,483,648 Hz; a WAV file is read at 1 to 2,147,483,647 Hz." */
+juce::String refusedRateMessage (double statedRate, const juce::String& aFileOfItsKind, double lowest, double highest);
+
 /** Decodes WAV, AIFF, FLAC or Ogg Vorbis data from the stream's current position to its end.
 
     True with `audio` filled on success; a file that holds no frames succeeds with no frames (the
     caller decides whether that is an error). False with `error` set to a sentence for the user,
     and `audio` empty, when the data is no audio this program reads, uses a bit depth that cannot
-    be decoded, claims more frames than its bytes hold, would hold more than `maxFloats` values, or
-    memory runs out. Non-finite values (NaN, infinity) become 0. The frame counts of FLAC and Ogg
+    be decoded, states a sample rate it cannot be read at (the sentence names the rate), claims
+    more frames than its bytes hold, would hold more than `maxFloats` values, or memory runs out. Non-finite values (NaN, infinity) become 0. The frame counts of FLAC and Ogg
     headers are not trusted: such data holds the frames that really decode, nothing more.
 
     The stream must be able to seek within the data (memory and file streams can). WAV and AIFF

@@ -4,6 +4,7 @@
 #include "formats/InstrumentFile.h"
 #include "formats/JsonFields.h"
 #include "formats/NameText.h"
+#include "formats/NumberWords.h"
 #include "formats/SampleDecode.h"
 #include "formats/SongFile.h"
 #include "formats/ZipEntries.h"
@@ -35,10 +36,7 @@ constexpr std::uint64_t megabyte = std::uint64_t (1) << 20;
 
 juce::String counted (std::uint64_t n)
 {
-    auto digits = juce::String ((juce::int64) n);
-    for (int at = digits.length() - 3; at > 0; at -= 3)
-        digits = digits.substring (0, at) + "," + digits.substring (at);
-    return digits;
+    return groupedDigits (n);
 }
 
 juce::String counted (std::uint64_t n, const char* one, const char* many)
@@ -158,8 +156,7 @@ juce::String rateText (double rate)
         return "a rate that is not a number";
     if (std::isinf (rate))
         return "an infinite rate";
-    const auto whole = std::abs (rate) < 1.0e18 && rate == std::floor (rate);
-    return "a rate of " + (whole ? (rate < 0 ? "-" : "") + counted ((std::uint64_t) std::abs (rate)) : juce::String (rate)) + " Hz";
+    return "a rate of " + hertzText (rate);
 }
 
 /** "Sample 2 "Kick" of instrument 3 has a rate of 0 Hz, which a song file cannot hold (1 to

@@ -9,6 +9,7 @@
 #include "TestSongs.h"
 #include "formats/InstrumentFile.h"
 #include "formats/ModuleFormat.h"
+#include "formats/NumberWords.h"
 #include "formats/SampleDecode.h"
 #include "formats/SampleWavInput.h"
 #include "formats/SongFile.h"
@@ -261,8 +262,9 @@ TEST (SampleRates, EveryDoorKeepsARateItsFilesOpenAgain)
         const auto song = imported (c.source, source, why, heldNotes);
         if (c.kept == refused)
         {
+            // The refusal names the rate the file states.
             EXPECT_FALSE (song.has_value());
-            EXPECT_TRUE (why.isNotEmpty());
+            EXPECT_TRUE (why.contains ("sample rate is " + formats::hertzText ((double) c.rate) + ";")) << why;
             continue;
         }
         ASSERT_TRUE (song.has_value()) << why;
@@ -288,6 +290,63 @@ TEST (SampleRates, EveryDoorKeepsARateItsFilesOpenAgain)
         ASSERT_EQ (again.samples.size(), 1u);
         EXPECT_EQ (again.samples[0].sampleRate, (double) c.kept);
         EXPECT_EQ (again.samples[0].frames, reopened->instruments[0].samples[0].frames);
+    }
+}
+
+TEST (SampleRates, ASoundFileKnowsTheRateItStatedWhenItWasHeld)
+{
+    testing_support::TempFolder folder;
+    for (const auto& c : rateCases)
+    {
+        if (c.kept == refused || c.source == Source::s3m || c.source == Source::it)
+            continue;
+        SCOPED_TRACE (juce::String (nameOf (c.source)) + " at " + juce::String ((juce::int64) c.rate) + " Hz");
+        const auto file = folder.file ("held." + juce::String (nameOf (c.source)).toLowerCase());
+        const auto bytes = soundAt (c.source, c.rate);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        formats::DecodedSampleAudio audio;
+        juce::String why;
+        ASSERT_TRUE (formats::decodeSoundFile (file, audio, why)) << why;
+        EXPECT_EQ (audio.sampleRate, (double) c.kept);
+        EXPECT_EQ (audio.fileSampleRate, (double) c.rate);
+        EXPECT_EQ (audio.rateWasHeld(), c.rate > top);
+    }
+}
+
+TEST (SampleRates, ARateAFileIsRefusedForIsNamed)
+{
+    const auto aiffWith = [] (std::initializer_list<std::uint8_t> rate)
+    {
+        juce::AiffAudioFormat aiff;
+        auto bytes = written (aiff, 16);
+        std::copy (rate.begin(), rate.end(), bytesOf (bytes) + find (bytes, "COMM", 4) + 16);
+        return bytes;
+    };
+    const juce::String wavRange ("; a WAV file is read at 1 to 2,147,483,647 Hz.");
+    const juce::String aiffRange ("; an AIFF file is read at 2 to 1,073,741,823 Hz.");
+    struct Case { const char* name; juce::MemoryBlock bytes; juce::String said; };
+    const Case cases[] = {
+        { "wav", soundAt (Source::wav, 0), "The audio says its sample rate is 0 Hz" + wavRange },
+        { "wav", soundAt (Source::wav, two31), "The audio says its sample rate is 2,147,483,648 Hz" + wavRange },
+        { "aiff", soundAt (Source::aiff, 1), "The audio says its sample rate is 1 Hz" + aiffRange },
+        { "aiff", soundAt (Source::aiff, 1u << 30), "The audio says its sample rate is 1,073,741,824 Hz" + aiffRange },
+        { "aiff", aiffWith ({ 0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0 }), "The audio says its sample rate is no number" + aiffRange },
+        { "aiff", aiffWith ({ 0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0 }), "The audio says its sample rate is -44,100 Hz" + aiffRange },
+        { "flac", soundAt (Source::flac, 0), "The audio says its sample rate is 0 Hz; a FLAC file is read at 1 to 1,048,575 Hz." },
+        { "ogg", soundAt (Source::ogg, 0), "The audio says its sample rate is 0 Hz; an Ogg Vorbis file is read at 1 to 4,294,967,295 Hz." },
+    };
+
+    testing_support::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.said);
+        const auto file = folder.file (juce::String ("refused.") + c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        formats::DecodedSampleAudio audio;
+        juce::String why;
+        EXPECT_FALSE (formats::decodeSoundFile (file, audio, why));
+        EXPECT_EQ (why, c.said);
     }
 }
 

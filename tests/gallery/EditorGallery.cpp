@@ -9,6 +9,7 @@
 #include "BadSoundFiles.h"
 #include "GalleryEditor.h"
 #include "PaletteCatalogueInternals.h"
+#include "ui/editor/SoundFileWords.h"
 
 namespace
 {

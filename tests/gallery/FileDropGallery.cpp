@@ -1,5 +1,7 @@
-// The editor while files hover over it (the accent cover over everything) and with a file
-// failure long enough to take the status line's three lines.
+// The editor while files hover over it (the accent cover over everything), with a file failure
+// long enough to take the status line's three lines, with the list that opens when ten bad sound
+// files are dropped on the grid, and with the report of a dropped folder naming what it did not load.
+#include "BadSoundFiles.h"
 #include "GalleryEditor.h"
 
 static const GalleryRegistrar fileDropPictures ("editor-files", [] (const GalleryContext& context)
@@ -16,6 +18,43 @@ static const GalleryRegistrar fileDropPictures ("editor-files", [] (const Galler
                                        "so nothing of it was added to the song. Export it again from the song it came from, or "
                                        "load its samples one by one from the folder they were recorded into.");
     pictures.push_back (editorPictureOf ("editor-status", status, status->editor()));
+
+    // Dropped on the grid as the user drops them; the files are read at once and go again.
+    const auto dropped = [&context] (const std::function<juce::StringArray (const juce::File&)>& write)
+    {
+        auto picture = std::make_shared<EditorPicture> (context);
+        const auto folder = juce::File::createTempFile ("drop");
+        folder.createDirectory();
+        picture->editor().filesDropped (write (folder), 460, 330);
+        picture->harness.pump();
+        folder.deleteRecursively();
+        return picture;
+    };
+
+    auto tenBad = dropped ([] (const juce::File& folder)
+    {
+        juce::StringArray paths;
+        for (const auto& file : testaudio::writeTenBadSoundFiles (folder))
+            paths.add (file.getFullPathName());
+        return paths;
+    });
+    pictures.push_back (editorPictureOf ("editor-drop-ten-bad", tenBad, tenBad->editor()));
+
+    auto withFolder = dropped ([] (const juce::File& folder)
+    {
+        const auto kit = folder.getChildFile ("Breakbeat kit");
+        kit.createDirectory();
+        for (const auto* name : { "kick.wav", "snare.wav", "hat closed.wav", "hat open.wav" })
+        {
+            const auto wav = testaudio::makeWav (1, 2000);
+            kit.getChildFile (name).replaceWithData (wav.getData(), wav.getSize());
+        }
+        kit.getChildFile ("amen break.mp3").replaceWithText ("ID3");
+        kit.getChildFile ("read me.txt").replaceWithText ("Recorded at 44.1 kHz.");
+        testaudio::writeBadSoundFiles (kit);
+        return juce::StringArray { kit.getFullPathName() };
+    });
+    pictures.push_back (editorPictureOf ("editor-drop-folder-report", withFolder, withFolder->editor()));
 
     return pictures;
 });

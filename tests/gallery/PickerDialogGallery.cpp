@@ -1,4 +1,5 @@
-// The module import card (a .mod with seven notes, an .xm imported cleanly) and the effect
+// The module import card (a .mod with seven notes, an .xm imported cleanly, an .s3m whose notes
+// count samples and instruments) and the effect
 // picker (single value, nibbles, Multi-Retrigger), each opened in its slot over the editor that
 // holds the gallery's real module song.
 #include "GalleryEditor.h"
@@ -63,13 +64,15 @@ static const GalleryRegistrar pickerDialogPictures ("picker-dialogs", [] (const 
     };
 
     const auto importCard = [&] (const juce::String& name, const juce::String& file, const juce::String& format, int notes,
-                                 bool amiga)
+                                 bool amiga, const std::vector<ModuleImportNote>& ownNotes = {})
     {
         add (name, 900, [&] (EditorWithPicker& e)
         {
             auto& ed = e.editor();
+            auto report = reportOf (context, file, format, notes);
+            report.notes.insert (report.notes.end(), ownNotes.begin(), ownNotes.end());
             ed.dialogHost().moduleImportModal().open (std::make_unique<ModuleImportModal> (
-                                           reportOf (context, file, format, notes), core::ModuleStyle::Authentic,
+                                           std::move (report), core::ModuleStyle::Authentic,
                                            core::AmigaResampling::A1200, amiga, ed.findColour (QuorColourId::accent).getARGB(),
                                            context.fonts, [] (core::ModuleStyle, core::AmigaResampling) {}),
                                        inside (ed).content);
@@ -77,6 +80,13 @@ static const GalleryRegistrar pickerDialogPictures ("picker-dialogs", [] (const 
     };
     importCard ("import-mod-notes", "space_debris.mod", "MOD", 7, true);
     importCard ("import-xm-clean", "chiptune.xm", "XM", 0, false);
+    using Counted = ModuleImportNote::Counted;
+    importCard ("import-s3m-counts", "second reality.s3m", "S3M", 0, false,
+                { { "Adlib/OPL instruments", "FM (OPL2) instruments are not synthesised; those channels are silent.", 12, 1,
+                    Counted::instruments },
+                  { "Unsupported effects", "Some effects had no equivalent and were dropped.", 37, 1 },
+                  { "Sample rates", "Rates above 268,435,455 Hz, more than a song file keeps, play at 268,435,455 Hz.", 1, 1,
+                    Counted::samples } });
 
     const auto effectPicker = [&] (const juce::String& name, int code, int parameter)
     {

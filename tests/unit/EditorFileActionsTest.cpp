@@ -816,10 +816,13 @@ TEST_F (FileActions, AFolderLoadsItsOwnAudioFilesOnePerSlot)
     EXPECT_EQ (song().instruments[(size_t) before].name, "a");
     EXPECT_EQ (song().instruments[(size_t) before + 1].name, "B");
     EXPECT_EQ (activeInstrument(), before + 1);
+    // What else the folder holds is named in the report, with why it did not load.
     auto* report = modalAfterPump();
     ASSERT_NE (report, nullptr);
     EXPECT_EQ (report->getTitle(), "Folder loaded");
-    EXPECT_EQ (report->getMessage(), "2 samples loaded, one per slot.");
+    EXPECT_EQ (report->getMessage(), juce::String::fromUTF8 ("2 samples loaded, one per slot.\n\nCould not load 2 files:\n"
+                                                             "\xe2\x80\xa2 c.txt -- A folder load takes .wav, .aif, .aiff, .flac and .ogg files.\n"
+                                                             "\xe2\x80\xa2 d -- It is a folder inside the folder; only the folder's own files load."));
     EXPECT_EQ (report->getConfirmButton().getButtonText(), "OK");
 }
 
@@ -850,11 +853,17 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
         ASSERT_NE (report, nullptr);
         EXPECT_EQ (report->getTitle(), c.title);
         const bool kitFull = c.filled + (int) c.goodFiles.size() > 256;
-        EXPECT_EQ (report->getMessage(), juce::String (c.message) + (kitFull ? full : ""));
-        if (! c.badFiles.empty())
+        // A file that could not be read is named in the report, not behind it.
+        const auto counted = juce::String (c.message) + (kitFull ? full : "");
+        if (c.badFiles.empty())
         {
-            EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not read that file: broken.wav -- ")) << inside (editor()).statusMessage;
+            EXPECT_EQ (report->getMessage(), counted);
         }
+        else
+        {
+            EXPECT_TRUE (report->getMessage().startsWith (counted + juce::String::fromUTF8 ("\n\nCould not read that file:\n\xe2\x80\xa2 broken.wav -- "))) << report->getMessage();
+        }
+        EXPECT_TRUE (inside (editor()).statusMessage.isEmpty()) << inside (editor()).statusMessage;
         report->confirm();
         h.pump();
     }
@@ -1083,7 +1092,9 @@ TEST_F (FileActions, DroppedSoundsStopWhenTheKitIsFull)
     EXPECT_FALSE (inside (editor()).filesDragHover);
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments.back().name, "one");
-    EXPECT_EQ (inside (editor()).statusMessage, "Kit is full -- max 256 slots.");
+    // What the drop held that is no sound is named too.
+    EXPECT_EQ (inside (editor()).statusMessage, "Could not load that file: ignored.txt -- A drop here takes .wav, .aif, .aiff, .flac and "
+                                                ".ogg files, folders of them, modules and songs. Kit is full -- max 256 slots.");
     EXPECT_EQ (modalAfterPump(), nullptr);
 }
 
@@ -1104,6 +1115,7 @@ TEST_F (FileActions, DroppedFoldersLoadInOrderWithOneReport)
     EXPECT_EQ (song().instruments[(size_t) before + 2].name, "snare");
     auto* report = modalAfterPump();
     ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getTitle(), "Drop loaded");
     EXPECT_EQ (report->getMessage(), "3 samples loaded, one per slot.");
 
     // An empty folder's drop says there are none.
@@ -1115,6 +1127,7 @@ TEST_F (FileActions, DroppedFoldersLoadInOrderWithOneReport)
     report = modalAfterPump();
     ASSERT_NE (report, nullptr);
     EXPECT_EQ (report->getTitle(), "No samples found");
+    EXPECT_EQ (report->getMessage(), "The drop held no audio files (.wav, .aif, .aiff, .flac, .ogg).");
 }
 
 TEST_F (FileActions, HoveringFilesCoverTheEditorInTheAccent)

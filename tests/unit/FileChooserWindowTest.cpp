@@ -298,8 +298,10 @@ TEST (FileChooserOnDesktop, ALoopOfLinksTypedIntoALoadChooserIsRefusedWithWhatIt
         chooser.press (enterKey);
         chooser.h.pumpUntil ([&] { return chooser.window() == nullptr; });
         chooser.h.pumpUntil ([&] { return inside (e).statusMessage.isNotEmpty(); });
-        EXPECT_EQ (inside (e).statusMessage,
-                   c.said + typed.getFullPathName() + " is a loop of symbolic links, not " + whatItShouldBe[i] + ".");
+        // A sound file is named as the user knows it, by its name, then what it is.
+        const bool sound = whatItShouldBe[i] == "a sound file";
+        EXPECT_EQ (inside (e).statusMessage, c.said + (sound ? typed.getFileName() + " -- It" : typed.getFullPathName())
+                                                 + " is a loop of symbolic links, not " + whatItShouldBe[i] + ".");
         chooser.h.pumpUntil ([&e] { return EditorHarness::focused() == &inside (e).patternEditor; });
     }
 }

@@ -120,13 +120,16 @@ TEST_F (FileGateRoutes, AsSongInstrumentModuleAndSoundEachIsRefusedWithWhatItIs)
         {
             SCOPED_TRACE (juce::String (offered.kind) + " as " + route.what);
             const auto file = makeOffered (temp.dir, offered.kind, route.name);
-            const auto expected = route.prefix + file.getFullPathName() + " is " + offered.said + ", not " + route.what + ".";
+            // A sound file is named as the user knows it, by its name, then what it is.
+            const bool sound = juce::String (route.what) == "a sound file";
+            const auto expected = route.prefix + (sound ? file.getFileName() + " -- It" : file.getFullPathName()) + " is " + offered.said
+                                + ", not " + route.what + ".";
 
             EXPECT_EQ (saidAfter ([&] { route.byChooser (*this, file); }), expected) << "by the chooser";
             expectNothingChanged();
 
             // A dropped folder is a folder of sounds to load, whatever its name says.
-            const bool droppedFolderOfSounds = juce::String (offered.kind) == "folder" && juce::String (route.what) == "a sound file";
+            const bool droppedFolderOfSounds = juce::String (offered.kind) == "folder" && sound;
             if (route.dropped && ! droppedFolderOfSounds)
             {
                 EXPECT_TRUE (editor().isInterestedInFileDrag ({ file.getFullPathName() }));

@@ -137,8 +137,19 @@ struct BarRig
         bar.onDuplicate = [this] (int i) { calls.add ("duplicate " + juce::String (i)); };
         bar.onRename = [this] (int i) { calls.add ("rename " + juce::String (i)); };
         bar.onLoadSample = [this] (int i) { calls.add ("load " + juce::String (i)); };
-        bar.onFileDroppedOnChip = [this] (int i, juce::File f) { calls.add ("chip " + juce::String (i) + " " + f.getFileName()); };
-        bar.onFileDroppedNew = [this] (juce::File f) { calls.add ("new " + f.getFileName()); };
+        // The paths a drop passed over follow, by name, for the editor to name.
+        const auto passed = [] (const juce::StringArray& paths)
+        {
+            juce::StringArray names;
+            for (const auto& path : paths)
+                names.add (juce::File (path).getFileName());
+            return names.isEmpty() ? juce::String() : " (" + names.joinIntoString (", ") + ")";
+        };
+        bar.onFileDroppedOnChip = [this, passed] (int i, juce::File f, juce::StringArray p)
+        {
+            calls.add ("chip " + juce::String (i) + " " + f.getFileName() + passed (p));
+        };
+        bar.onFileDroppedNew = [this, passed] (juce::File f, juce::StringArray p) { calls.add ("new " + f.getFileName() + passed (p)); };
     }
 
     void press (juce::Point<int> at, juce::ModifierKeys mods = leftButton) { bar.mouseDown (mouseAt (bar, at, mods)); }
@@ -450,7 +461,7 @@ TEST (InstrumentBar, TheWheelStepsWithAGuardAndStopsAtTheEnds)
     EXPECT_EQ (r.calls.log, names ({ "select 1", "select 2" }));
 }
 
-TEST (InstrumentBar, DropsTakeTheFirstSoundAndIgnoreTheRest)
+TEST (InstrumentBar, DropsTakeTheFirstSoundAndHandTheRestOnToBeNamed)
 {
     BarRig r (2, 300);
     WavFolder temp;
@@ -473,11 +484,12 @@ TEST (InstrumentBar, DropsTakeTheFirstSoundAndIgnoreTheRest)
     EXPECT_EQ (r.bar.dropTarget, -1);
     testing_support::paintToImage (r.bar);
 
+    // A folder named like a sound is the drop's file too: what it is, is said when it is read.
     r.bar.filesDropped ({ text.getFullPathName(), kick.getFullPathName(), bell.getFullPathName() }, 80, 10);
     r.bar.filesDropped ({ bell.getFullPathName() }, 170, 10);           // beside the chips
     r.bar.filesDropped ({ folder.getFullPathName() }, 10, 10);
     r.bar.filesDropped ({ text.getFullPathName(), mp3.getFullPathName() }, 10, 10);
-    EXPECT_EQ (r.calls.log, names ({ "chip 1 kick.wav", "new bell.ogg" }));
+    EXPECT_EQ (r.calls.log, names ({ "chip 1 kick.wav (notes.txt, bell.ogg)", "new bell.ogg", "chip 0 folder.wav" }));
     EXPECT_EQ (r.bar.dropTarget, -1);
 }
 

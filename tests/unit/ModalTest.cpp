@@ -173,6 +173,44 @@ TEST (QuorModal, CardGeometry)
     EXPECT_EQ (squeezed->getCardBounds().getWidth(), 268);
 }
 
+TEST (QuorModal, AMessageTallerThanTheWindowScrollsAndKeepsItsButtons)
+{
+    juce::StringArray lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.add ("sound" + juce::String (i) + ".wav -- The data is in no audio format this program reads.");
+
+    for (const bool field : { false, true })
+    {
+        SCOPED_TRACE (field ? "with a field" : "without");
+        auto modal = makeModal (lines.joinIntoString ("\n"), field, "Cancel", false, {});
+        modal->setSize (800, 600);
+        const auto card = modal->getCardBounds();
+        EXPECT_EQ (card.getHeight(), 600 - 32);
+
+        // The buttons keep their height inside the card, below the message.
+        const auto ok = modal->getConfirmButton().getBounds();
+        EXPECT_EQ (ok.getHeight(), 34);
+        EXPECT_EQ (ok.getBottom(), card.getBottom() - 20);
+        ASSERT_TRUE (modal->isMessageScrolling());
+        auto& view = modal->getMessageViewport();
+        EXPECT_LE (view.getBottom(), (field ? modal->getTextField().getY() : ok.getY()) - 11);
+        EXPECT_GT (view.getViewedComponent()->getHeight(), view.getHeight());
+
+        // The reading keys take it to its last line and back.
+        EXPECT_TRUE (modal->keyPressed (juce::KeyPress (juce::KeyPress::endKey)));
+        EXPECT_EQ (view.getViewPositionY() + view.getHeight(), view.getViewedComponent()->getHeight());
+        EXPECT_TRUE (modal->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
+        EXPECT_LT (view.getViewPositionY() + view.getHeight(), view.getViewedComponent()->getHeight());
+        EXPECT_TRUE (modal->keyPressed (juce::KeyPress (juce::KeyPress::homeKey)));
+        EXPECT_EQ (view.getViewPositionY(), 0);
+    }
+
+    // A message that fits does not scroll.
+    auto fits = makeModal ("Saved.", false, {}, false, {});
+    fits->setSize (800, 600);
+    EXPECT_FALSE (fits->isMessageScrolling());
+}
+
 TEST (QuorModal, InformationBoxHasOneButtonAndReportsAnEmptyResult)
 {
     juce::StringArray results;

@@ -3,6 +3,9 @@
 #include "EditorHarness.h"
 #include "ProcessorInternals.h"
 #include "GuiEvents.h"
+#include "S3mFixture.h"
+#include "TempFolder.h"
+#include "formats/ModuleFormat.h"
 #include "ui/dialogs/ModuleImportModal.h"
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
@@ -174,6 +177,30 @@ TEST (ModuleImportModal, FidelityListShowsSixRowsOrFiveAndTheRest)
     EXPECT_EQ (ModuleImportModal::cellCountText (1), "1 cell");
     EXPECT_EQ (ModuleImportModal::cellCountText (12), "12 cells");
     EXPECT_EQ (ModuleImportModal::cellCountText (0), "");
+}
+
+TEST (ModuleImportModal, ANoteCountsWhatItCounts)
+{
+    using Counted = ModuleImportNote::Counted;
+    struct Case { int count; Counted counted; const char* text; };
+    for (const auto& c : { Case { 1, Counted::cells, "1 cell" }, Case { 3, Counted::cells, "3 cells" },
+                           Case { 1, Counted::samples, "1 sample" }, Case { 2, Counted::samples, "2 samples" },
+                           Case { 1, Counted::instruments, "1 instrument" }, Case { 0, Counted::samples, "" } })
+        EXPECT_EQ (ModuleImportModal::countText ({ "Title", "Detail", c.count, 1, c.counted }), c.text);
+
+    // A module's sample whose rate was held is one sample, not one cell.
+    S3mInstrumentDesc instrument { 1, "rated", std::vector<std::uint8_t> (64, 0x80) };
+    instrument.c2Rate = 0x80000000u;
+    const auto module = makeS3m ({ 0 }, { instrument }, { { { 0, 0, 0x40, 1 } } });
+    testing_support::TempFolder temp;
+    const auto file = temp.file ("rated.s3m");
+    ASSERT_TRUE (file.replaceWithData (module.b.data(), module.b.size()));
+    juce::String why;
+    const auto result = importModuleFile (file, ModuleFormat::unknown, &why);
+    ASSERT_TRUE (result.has_value()) << why;
+    const auto held = std::find_if (result->notes.begin(), result->notes.end(), [] (const auto& n) { return n.title == "Sample rates"; });
+    ASSERT_NE (held, result->notes.end());
+    EXPECT_EQ (ModuleImportModal::countText (*held), "1 sample");
 }
 
 TEST (ModuleImportModal, FlaggedBulletsTakeTheFlagColour)

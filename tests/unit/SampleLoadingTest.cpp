@@ -12,6 +12,7 @@
 #include "TestAudio.h"
 #include "WorkGate.h"
 #include "formats/SongFile.h"
+#include "ui/editor/SoundFileWords.h"
 
 #include "platform/Platform.h"
 #include "WaveformEditorInternals.h"
@@ -494,7 +495,7 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
         EXPECT_FALSE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append));
     EXPECT_TRUE (inside (editor()).statusMessage.isEmpty());
     EXPECT_FALSE (inside (editor()).loadSampleFile (temp.dir, EditorInternals::SampleLoadMode::append));
-    EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + temp.dir.getFullPathName() + " is a folder, not a sound file.");
+    EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + temp.dir.getFileName() + " -- It is a folder, not a sound file.");
     EXPECT_TRUE (song() == before);
 }
 
@@ -807,9 +808,9 @@ TEST (SoundFileProblems, OneMessageNamesEachFileOnceBeforeItsReason)
         { { { "a.wav", "The data is odd." } }, "Could not read that file: a.wav -- The data is odd." },
         { { { {}, "/x/d is a folder, not a sound file." } }, "Could not read that file: /x/d is a folder, not a sound file." },
         { { { "a.wav", "Odd." }, { "b.wav", "Short." }, { "c.wav", "Odd." } },
-          "Could not read 3 files: a.wav and c.wav -- Odd. b.wav -- Short." },
+          "Could not load 3 files: a.wav and c.wav -- Odd. b.wav -- Short." },
         { { { "a.wav", "Odd." }, { {}, "/x/d is a folder, not a sound file." }, { "b.wav", "Odd." }, { "c.wav", "Odd." } },
-          "Could not read 4 files: a.wav, b.wav and c.wav -- Odd. /x/d is a folder, not a sound file." },
+          "Could not load 4 files: a.wav, b.wav and c.wav -- Odd. /x/d is a folder, not a sound file." },
     };
     for (const auto& c : cases)
         EXPECT_EQ (quornote::describeFilesNotLoaded (c.problems), c.message);
@@ -831,23 +832,22 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
     {
         const char* name;
         std::function<void (Loading&, const juce::Array<juce::File>&)> load;
-        /** What the route takes: a drop takes sound files by the names the drop knows, and
-            .mp3 is none of them. */
-        int badTaken;
+        /** Whether the route reads .mp3: a drop on the grid names it with where it is read. */
+        bool readsMp3;
     };
     const Route routes[] = {
         { "Import sample(s)", [] (Loading& t, const juce::Array<juce::File>& f)
           {
               inside (t.editor()).chooseSamplesToImport();
               t.answer ("Import sample(s)", f);
-          }, 4 },
+          }, true },
         { "a drop", [] (Loading& t, const juce::Array<juce::File>& f)
           {
               juce::StringArray paths;
               for (const auto& file : f)
                   paths.add (file.getFullPathName());
               t.editor().filesDropped (paths, 10, 10);
-          }, 3 },
+          }, false },
         { "Add sample(s) to this instrument", [] (Loading& t, const juce::Array<juce::File>& f)
           {
               t.song().instruments.push_back (instrumentOf ("Kit"));
@@ -855,7 +855,7 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
               t.h.processor.setActiveInstrument (0);
               inside (t.editor()).chooseSamplesToAdd();
               t.answer ("Add sample(s) to this instrument", f);
-          }, 4 },
+          }, true },
     };
 
     for (const auto& route : routes)
@@ -864,17 +864,26 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
         h.processor.newSong();
         inside (editor()).resetAfterSongChange();
         editor().setStatusMessage ({});
+        if (auto* list = editor().dialogHost().activeModal().get())
+        {
+            list->confirm();
+            h.pump();
+        }
 
         route.load (*this, files);
 
-        // The good ones came in, each as one step.
+        // The good ones came in, each as one step; every bad one is named once, on the status line
+        // or in the list that opens when that is too long for it.
         EXPECT_EQ (steps(), 6u);
-        const auto message = editor().getStatusMessage();
-        EXPECT_TRUE (message.startsWith ("Could not read " + juce::String (route.badTaken) + " files: ")) << message;
+        h.pump();
+        auto message = editor().getStatusMessage();
+        if (auto* list = editor().dialogHost().activeModal().get())
+            message << list->getTitle() << ": " << list->getMessage();
+        EXPECT_TRUE (message.startsWith ("Could not load 4 files")) << message;
         for (int i = 0; i < bad.size(); ++i)
         {
-            const bool taken = route.badTaken == bad.size() || bad[i].getFileExtension() != ".mp3";
-            EXPECT_EQ (occurrences (message, bad[i].getFileName()), taken ? 1 : 0) << bad[i].getFileName() << ": " << message;
+            const bool taken = route.readsMp3 || bad[i].getFileExtension() != ".mp3";
+            EXPECT_EQ (occurrences (message, bad[i].getFileName()), 1) << bad[i].getFileName() << ": " << message;
 
             // With the reason the reader gives for it.
             core::Sample sample;
@@ -885,6 +894,10 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
             if (taken)
             {
                 EXPECT_TRUE (message.contains (whyNot.reason)) << whyNot.reason << " in " << message;
+            }
+            else
+            {
+                EXPECT_TRUE (message.contains ("Import sample... in the menu reads MP3.")) << message;
             }
         }
         for (const auto& file : good)
@@ -910,10 +923,10 @@ TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
         return editor().dialogHost().activeModal().get();
     };
 
-    struct Case { const char* name; bool cancel; int loaded; const char* status; };
+    struct Case { const char* name; bool cancel; int loaded; const char* notLoaded; };
     const Case cases[] = {
         { "all come in", false, 4, "" },
-        { "Cancel", true, 0, "Could not read 4 files: big1.wav, big2.wav, big3.wav and small.wav -- The load was cancelled." },
+        { "Cancel", true, 0, "\n\nCould not load 4 files:\n\xe2\x80\xa2 big1.wav, big2.wav, big3.wav and small.wav -- The load was cancelled." },
     };
     for (const auto& c : cases)
     {
@@ -941,10 +954,11 @@ TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
             EXPECT_EQ (song().instruments[(size_t) i].name, i < 3 ? "big" + std::to_string (i + 1) : "small");
         EXPECT_EQ (steps(), (std::size_t) c.loaded);
 
+        // A drop's report says it was a drop, and names what did not load itself.
         auto* shown = report();
-        EXPECT_EQ (shown->getTitle(), "Folder loaded");
-        EXPECT_EQ (shown->getMessage(), juce::String (c.loaded) + " samples loaded, one per slot.");
-        EXPECT_EQ (editor().getStatusMessage(), c.status);
+        EXPECT_EQ (shown->getTitle(), "Drop loaded");
+        EXPECT_EQ (shown->getMessage(), juce::String (c.loaded) + " samples loaded, one per slot." + juce::String::fromUTF8 (c.notLoaded));
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
         shown->confirm();
         h.pump();
     }

@@ -239,6 +239,16 @@ juce::String ModuleImportModal::cellCountText (int count)
     return count > 0 ? plural (count, "cell") : juce::String();
 }
 
+juce::String ModuleImportModal::countText (const ModuleImportNote& note)
+{
+    using Counted = ModuleImportNote::Counted;
+    if (note.count <= 0)
+        return {};
+    return note.counted == Counted::samples     ? plural (note.count, "sample")
+         : note.counted == Counted::instruments ? plural (note.count, "instrument")
+                                                : cellCountText (note.count);
+}
+
 //============================================================================== input
 void ModuleImportModal::mouseDown (const juce::MouseEvent& e)
 {
@@ -481,10 +491,14 @@ void ModuleImportModal::paintFidelity (juce::Graphics& g, const ModuleImportLayo
         juce::Rectangle<int> text (textX, rowY + 5, textWidth, 28);
         if (note.count > 0)
         {
-            const auto countArea = text.removeFromRight (juce::jmin (text.getWidth(), 64));
+            // 64 pixels, or what a longer count ("12 instruments") needs.
+            const auto font = fontAt (fonts.regular, 10.0f, 10.5f);
+            const auto count = countText (note);
+            const auto wanted = juce::jmax (64, (int) std::ceil (font.getStringWidthFloat (count)) + 4);
+            const auto countArea = text.removeFromRight (juce::jmin (text.getWidth(), wanted));
             g.setColour (findColour (QuorColourId::textDim));
-            g.setFont (fontAt (fonts.regular, 10.0f, 10.5f));
-            g.drawText (cellCountText (note.count), countArea, juce::Justification::centredRight, false);
+            g.setFont (font);
+            g.drawText (count, countArea, juce::Justification::centredRight, false);
         }
 
         if (note.detail.isNotEmpty())

@@ -89,6 +89,8 @@ public:
     juce::String moreLineText() const;
     /** "1 cell", "12 cells"; empty when the note counted none. */
     static juce::String cellCountText (int count);
+    /** The note's count in what it counts: "1 cell", "1 sample", "3 instruments"; empty for none. */
+    static juce::String countText (const ModuleImportNote& note);
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

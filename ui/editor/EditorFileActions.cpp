@@ -861,46 +861,36 @@ void QuorNoteEditor::loadSampleFolder (const juce::File& folder)
 {
     clearStatusMessage();
 
-    const auto files = quornote::listAudioFilesInFolder (folder);
+    auto contents = quornote::listFolderForLoad (folder);
     refocusPatternEditorAsync();
 
-    // The report comes once the last file is in, large ones too, and counts what became a slot.
-    appendSampleFiles (files, [this, noAudioFiles = files.isEmpty()] (const SoundFilesLoaded& done)
+    // The report comes once the last file is in, large ones too, counts what became a slot and
+    // names what did not, the folder's other files too.
+    appendSampleFiles (contents.audioFiles, [this, noAudioFiles = contents.audioFiles.isEmpty()] (const SoundFilesLoaded& done)
     {
         repaint();
         // Another song came in meanwhile: what the folder brought went with the song it was for,
         // and the status line says so.
         if (! done.songReplaced)
-            reportFolderLoad (done.loaded, done.kitFull, noAudioFiles);
-    }, true);
+            reportSoundFolder (done, noAudioFiles, false);
+        else
+            tellSoundFilesLoaded (done);
+    }, std::move (contents.notTaken));
 }
 
 void QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, std::function<void (const SoundFilesLoaded&)> whenDone,
-                                        bool kitFullReported)
+                                        std::vector<quornote::SoundFileProblem> notTaken)
 {
     std::vector<SoundFileAim> aims;
     for (const auto& file : files)
         aims.push_back ({ file, SampleLoadMode::append, -1 });
-    loadSoundFiles (std::move (aims), std::move (whenDone), kitFullReported);
+    loadSoundFiles (std::move (aims), std::move (whenDone), std::move (notTaken));
 }
 
 void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles)
 {
-    juce::String title, message;
-    if (noAudioFiles)
-    {
-        title = "No samples found";
-        message = "That folder has no audio files (.wav, .aif, .aiff, .flac, .ogg).";
-    }
-    else
-    {
-        title = "Folder loaded";
-        message = juce::String (loaded) + (loaded == 1 ? " sample loaded" : " samples loaded") + ", one per slot.";
-        if (kitFull)
-            message << "\n\nThe kit is full (max " << quornote::maxInstruments << " slots) -- some files were not loaded.";
-    }
-
-    openModalAsync (title, message, false, {}, "OK", {}, false, [] (const juce::String&) {});
+    const auto report = quornote::makeFolderReport (loaded, kitFull, noAudioFiles, false);
+    openModalAsync (report.title, report.message, false, {}, "OK", {}, false, [] (const juce::String&) {});
 }
 
 //============================================================================== deleting an instrument

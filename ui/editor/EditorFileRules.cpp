@@ -68,19 +68,91 @@ int compareFileNamesNaturally (const juce::File& a, const juce::File& b)
     }
 }
 
+bool routeTakesExtension (SoundFileRoute route, const juce::String& e)
+{
+    return isAudioExtension (e) || (route == SoundFileRoute::sampleDrop && e == ".mp3");
+}
+
+juce::String whyRouteDoesNotTake (SoundFileRoute route, const juce::String& path)
+{
+    const auto extension = lowerExtensionOf (path);
+    const bool folder = juce::File::isAbsolutePath (path) && juce::File (path).isDirectory();
+    const bool editor = route == SoundFileRoute::editorDrop;
+    const bool taken = folder ? editor
+                              : routeTakesExtension (route, extension)
+                                    || (editor && (isModuleExtension (extension) || extension == ".quor"));
+    if (taken)
+        return {};
+
+    const juce::String fiveKinds (".wav, .aif, .aiff, .flac and .ogg");
+    const auto takes = route == SoundFileRoute::folderLoad ? "A folder load takes " + fiveKinds
+                     : route == SoundFileRoute::sampleDrop ? juce::String ("A drop here takes .wav, .aif, .aiff, .flac, .ogg and .mp3")
+                                                           : "A drop here takes " + fiveKinds;
+    if (folder)
+        return route == SoundFileRoute::folderLoad ? "It is a folder inside the folder; only the folder's own files load."
+                                                   : "It is a folder; a drop on the grid loads the sound files in it.";
+    if (extension == ".mp3")
+        return takes + "; " + importSampleMenuItem + " in the menu reads MP3.";
+    if (editor)
+        return takes + " files, folders of them, modules and songs.";
+    return takes + " files.";
+}
+
+SoundFileProblem notTakenProblem (const juce::String& path, const juce::String& reason)
+{
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return { file == juce::File() ? path : file.getFileName(), reason, path, false };
+}
+
+std::vector<SoundFileProblem> passedOverInDrop (SoundFileRoute route, const juce::StringArray& paths)
+{
+    std::vector<SoundFileProblem> passedOver;
+    for (const auto& path : paths)
+    {
+        auto why = whyRouteDoesNotTake (route, path);
+        if (why.isEmpty() && route == SoundFileRoute::instrumentBarDrop)
+            why = "A drop on the instrument bar loads one file, the first it takes.";
+        passedOver.push_back (notTakenProblem (path, why));
+    }
+    return passedOver;
+}
+
+FolderContents listFolderForLoad (const juce::File& folder)
+{
+    FolderContents contents;
+    if (! folder.isDirectory())
+        return contents;
+
+    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
+    std::stable_sort (children.begin(), children.end(),
+                      [] (const juce::File& x, const juce::File& y) { return compareFileNamesNaturally (x, y) < 0; });
+
+    // What the user sees in the folder and does not get is named, never passed over.
+    for (const auto& child : children)
+    {
+        if (const auto why = whyRouteDoesNotTake (SoundFileRoute::folderLoad, child.getFullPathName()); why.isNotEmpty())
+            contents.notTaken.push_back (notTakenProblem (child.getFullPathName(), why));
+        else
+            contents.audioFiles.add (child);
+    }
+    return contents;
+}
+
 juce::Array<juce::File> listAudioFilesInFolder (const juce::File& folder)
 {
-    juce::Array<juce::File> files;
-    if (! folder.isDirectory())
-        return files;
+    return listFolderForLoad (folder).audioFiles;
+}
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*"))
-        if (isAudioExtension (file.getFileExtension().toLowerCase()))
-            files.add (file);
+FolderReport makeFolderReport (int loaded, bool kitFull, bool noAudioFiles, bool dropped)
+{
+    if (noAudioFiles)
+        return { "No samples found", juce::String (dropped ? "The drop held no audio files" : "That folder has no audio files")
+                                         + " (.wav, .aif, .aiff, .flac, .ogg)." };
 
-    std::stable_sort (files.begin(), files.end(),
-                      [] (const juce::File& x, const juce::File& y) { return compareFileNamesNaturally (x, y) < 0; });
-    return files;
+    auto message = juce::String (loaded) + (loaded == 1 ? " sample loaded" : " samples loaded") + ", one per slot.";
+    if (kitFull)
+        message << "\n\nThe kit is full (max " << maxInstruments << " slots) -- some files were not loaded.";
+    return { dropped ? "Drop loaded" : "Folder loaded", message };
 }
 
 juce::File withSongFileExtension (const juce::File& chosen)

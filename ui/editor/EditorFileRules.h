@@ -11,6 +11,7 @@
 #include "ui/dialogs/ExportAudioDialog.h"
 #include "ui/dialogs/ModuleImportModal.h"
 #include "ui/editor/BackgroundLoad.h"
+#include "ui/editor/SampleFileLoad.h"
 #include "ui/look/FileChooserWindow.h"
 
 #include <juce_core/juce_core.h>
@@ -37,6 +38,28 @@ bool isModuleExtension (const juce::String& lowerExtension);
 
 /** The main menu's item that imports a module, as the menu and the words pointing to it name it. */
 inline constexpr const char* importModuleMenuItem = "Import module (.xm / .mod / .s3m / .it / .xi)...";
+/** The main menu's item that imports sound files as instruments, MP3 too. */
+inline constexpr const char* importSampleMenuItem = "Import sample...";
+
+/** The places that take sound files dropped on them or found in a folder, each by the extensions
+    it reads: a drop on the editor (the grid and every panel that is no drop target of its own),
+    on the sample list or keymap strip, on the instrument bar, and a folder's files. */
+enum class SoundFileRoute { editorDrop, sampleDrop, instrumentBarDrop, folderLoad };
+
+/** Whether the route takes a file of the lower-cased extension: .wav, .aif, .aiff, .flac and .ogg,
+    and on the sample list and keymap strip .mp3 too. */
+bool routeTakesExtension (SoundFileRoute route, const juce::String& lowerExtension);
+
+/** Why the route does not take what the path names, as the user is told it (an MP3 where
+    Import sample... reads it, a folder, a file of another kind); empty when it takes it. */
+juce::String whyRouteDoesNotTake (SoundFileRoute route, const juce::String& path);
+
+/** A file the route did not take, named with the reason. */
+SoundFileProblem notTakenProblem (const juce::String& path, const juce::String& reason);
+
+/** The paths of a drop that the route passed over, each named with why: what it does not take,
+    or, on the instrument bar, which loads one file of a drop, that it loaded another. */
+std::vector<SoundFileProblem> passedOverInDrop (SoundFileRoute route, const juce::StringArray& paths);
 
 /** File names in natural order, ignoring case: runs of digits compare by their value, so kick2
     comes before kick10 and Snare.wav equals snare.wav. Negative, 0 or positive. */
@@ -45,6 +68,25 @@ int compareFileNamesNaturally (const juce::File& a, const juce::File& b);
 /** The folder's own visible audio files (no sub-folders) in natural name order; empty when the
     folder does not exist or is no folder. */
 juce::Array<juce::File> listAudioFilesInFolder (const juce::File& folder);
+
+/** What a folder load finds in a folder: its own visible audio files, as listAudioFilesInFolder
+    lists them, and everything else visible in it (files of other kinds, folders inside it) in the
+    same order, each named with why it is not loaded. */
+struct FolderContents
+{
+    juce::Array<juce::File> audioFiles;
+    std::vector<SoundFileProblem> notTaken;
+};
+FolderContents listFolderForLoad (const juce::File& folder);
+
+/** The report after a folder load or a drop that held folders (`dropped`): "Folder loaded" or
+    "Drop loaded" with the samples loaded, one per slot, and a full kit; "No samples found" when
+    it found no audio file. */
+struct FolderReport
+{
+    juce::String title, message;
+};
+FolderReport makeFolderReport (int loaded, bool kitFull, bool noAudioFiles, bool dropped);
 
 /** The file "Save As" writes: any extension but ".quor" (in any case) becomes ".quor", a name
     without one gains it. */

@@ -101,8 +101,11 @@ bool QuorNoteEditor::isInterestedInFileDrag (const juce::StringArray& paths)
     {
         if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
             return true;
+        // An MP3 is no file a drop here takes, but a drop of one is let in so that the user
+        // learns where it is read (wrongly refused, it would come to nothing without a word).
         const auto extension = quornote::lowerExtensionOf (path);
-        if (quornote::isModuleExtension (extension) || quornote::isAudioExtension (extension) || extension == ".quor")
+        if (quornote::isModuleExtension (extension) || quornote::isAudioExtension (extension) || extension == ".quor"
+            || extension == ".mp3")
             return true;
     }
     return false;
@@ -125,34 +128,52 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
     filesDragHover = false;
     clearStatusMessage();
 
-    // A module or a song replaces the song: the first in drop order wins and nothing else loads.
+    // A module or a song replaces the song: the first in drop order wins and nothing else loads;
+    // the rest of the drop is named with why (unless what it opens failed at once, which comes first).
     for (const auto& path : paths)
     {
         const auto extension = quornote::lowerExtensionOf (path);
         if (quornote::isModuleExtension (extension) || extension == ".quor")
         {
             repaint();
+            const auto before = getStatusMessage();
             if (extension == ".quor")
                 openSong (path);
             else
                 importModule (path);
+
+            SoundFilesLoaded passedOver;
+            const auto why = "A drop that holds a module or song opens that alone: " + juce::File (path).getFileName() + ".";
+            for (const auto& other : paths)
+                if (other != path)
+                    passedOver.notLoaded.push_back (quornote::notTakenProblem (other, why));
+            if (getStatusMessage() == before)
+                tellSoundFilesLoaded (passedOver);
             return;
         }
     }
 
+    // Sound files, and the sound files of folders; what else the drop held, or a folder holds, is
+    // named with why it did not load, never passed over.
     juce::Array<juce::File> collected;
+    std::vector<quornote::SoundFileProblem> notTaken;
     bool folderDropped = false;
     for (const auto& path : paths)
     {
-        if (! juce::File::isAbsolutePath (path))
+        if (const auto why = quornote::whyRouteDoesNotTake (quornote::SoundFileRoute::editorDrop, path); why.isNotEmpty())
+        {
+            notTaken.push_back (quornote::notTakenProblem (path, why));
             continue;
+        }
         const juce::File file (path);
         if (file.isDirectory())
         {
             folderDropped = true;
-            collected.addArray (quornote::listAudioFilesInFolder (file));
+            auto contents = quornote::listFolderForLoad (file);
+            collected.addArray (contents.audioFiles);
+            notTaken.insert (notTaken.end(), contents.notTaken.begin(), contents.notTaken.end());
         }
-        else if (quornote::isAudioExtension (quornote::lowerExtensionOf (path)))
+        else
         {
             collected.add (file);
         }
@@ -161,12 +182,14 @@ void QuorNoteEditor::filesDropped (const juce::StringArray& paths, int, int)
     repaint();
     refocusPatternEditorAsync();
 
-    // A full kit is said on the status line with what did not load, or by the folder report,
-    // which comes once the last file is in.
+    // Once the last file is in: a drop that held folders is reported as a drop, with what did not
+    // load in the report; else the status line (or a list, when long) says what did not.
     appendSampleFiles (collected, [this, folderDropped, noAudioFiles = collected.isEmpty()] (const SoundFilesLoaded& done)
     {
         repaint();
         if (folderDropped && ! done.songReplaced)
-            reportFolderLoad (done.loaded, done.kitFull, noAudioFiles);
-    }, folderDropped);
+            reportSoundFolder (done, noAudioFiles, true);
+        else
+            tellSoundFilesLoaded (done);
+    }, std::move (notTaken));
 }

@@ -97,18 +97,20 @@ void QuorNoteEditor::confirmDeleteInstrument (int index)
                     });
 }
 
-void QuorNoteEditor::loadFileIntoSlot (int slot, const juce::File& file)
+void QuorNoteEditor::loadFileIntoSlot (int slot, const juce::File& file, const juce::StringArray& passedOver)
 {
+    // One load with the rest of the drop, so that one message names what did not load.
     audioProcessor.setActiveInstrument (slot);
-    loadSampleFile (file, SampleLoadMode::replace);
+    loadSoundFiles ({ { file, SampleLoadMode::replace, audioProcessor.getActiveInstrument() } }, {},
+                    quornote::passedOverInDrop (quornote::SoundFileRoute::instrumentBarDrop, passedOver));
     refocusPatternEditorAsync();
 }
 
-void QuorNoteEditor::loadFileAsNewSlot (const juce::File& file)
+void QuorNoteEditor::loadFileAsNewSlot (const juce::File& file, const juce::StringArray& passedOver)
 {
-    if ((int) audioProcessor.getSong().instruments.size() >= quornote::maxInstruments)
-        return;
-    loadSampleFile (file, SampleLoadMode::append);
+    // A full kit is said with the rest of the drop.
+    loadSoundFiles ({ { file, SampleLoadMode::append, -1 } }, {},
+                    quornote::passedOverInDrop (quornote::SoundFileRoute::instrumentBarDrop, passedOver));
     refocusPatternEditorAsync();
 }
 
@@ -168,8 +170,8 @@ void QuorNoteEditor::wireInstrumentBarCallbacks()
     bar.onDelete = [this] (int index) { confirmDeleteInstrument (index); };
     bar.onRename = [this] (int index) { promptRenameInstrument (index); };
     bar.onDuplicate = [this] (int index) { duplicateInstrument (index); };
-    bar.onFileDroppedOnChip = [this] (int index, juce::File file) { loadFileIntoSlot (index, file); };
-    bar.onFileDroppedNew = [this] (juce::File file) { loadFileAsNewSlot (file); };
+    bar.onFileDroppedOnChip = [this] (int index, juce::File file, juce::StringArray passedOver) { loadFileIntoSlot (index, file, passedOver); };
+    bar.onFileDroppedNew = [this] (juce::File file, juce::StringArray passedOver) { loadFileAsNewSlot (file, passedOver); };
     bar.onLoadSample = [this] (int slot) { chooseSampleForSlot (slot); };
 }
 

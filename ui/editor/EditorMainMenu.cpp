@@ -53,7 +53,7 @@ juce::PopupMenu QuorNoteEditor::buildMainMenu (const juce::StringArray& recentPa
     menu.addItem (exportInstrumentId, "Export instrument (.quorinst)...");
     menu.addSeparator();
     menu.addItem (importModuleId, quornote::importModuleMenuItem);
-    menu.addItem (importSampleId, "Import sample...");
+    menu.addItem (importSampleId, quornote::importSampleMenuItem);
     menu.addItem (importInstrumentId, "Import instrument (.quorinst)...");
     menu.addSeparator();
     menu.addSubMenu ("Playback style", styles, true);

@@ -306,11 +306,18 @@ void QuorNoteEditor::wireSamplerRefresh()
     samplerView.onAddSampleRequested = [this] { chooseSamplesToAdd(); };
     samplerView.onFilesDropped = [this] (const juce::StringArray& paths)
     {
+        // The sample list and keymap strip take sound files of their kinds, MP3 too; whatever else
+        // the drop held is named with why.
         juce::Array<juce::File> files;
+        std::vector<quornote::SoundFileProblem> notTaken;
         for (const auto& path : paths)
-            if (juce::File::isAbsolutePath (path))
+        {
+            if (const auto why = quornote::whyRouteDoesNotTake (quornote::SoundFileRoute::sampleDrop, path); why.isNotEmpty())
+                notTaken.push_back (quornote::notTakenProblem (path, why));
+            else
                 files.add (juce::File (path));
-        addSampleFiles (files);
+        }
+        addSampleFiles (files, std::move (notTaken));
     };
 
     samplerWaveformEditor.setHudInfoProvider ([this]

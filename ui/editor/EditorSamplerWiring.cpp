@@ -3,6 +3,7 @@
 #include "QuorNoteEditor.h"
 #include "formats/FileGate.h"
 #include "SampleFileLoad.h"
+#include "SoundFileWords.h"
 
 #include "edits/InstrumentCommands.h"
 #include "edits/SampleEditActions.h"
@@ -229,7 +230,12 @@ bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sam
     bool unreadable = false;
     quornote::SoundFileProblem whyNot;
     if (quornote::readSoundFile (file, sample, unreadable, nullptr, &whyNot))
+    {
+        // Read at a rate held: the user is told, as for a module's sample.
+        if (whyNot.reason.isNotEmpty())
+            setStatusMessage (quornote::wordsForSoundLoad ({}, { whyNot }).asOneLine());
         return true;
+    }
     if (unreadable)
         setStatusMessage ("Could not read that file: " + whyNot.sentence());
     return false;
@@ -268,14 +274,19 @@ bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard hea
             return [this, whyNot] { setStatusMessage ("Could not read that file: " + whyNot.sentence()); };
         }
 
-        return [this, aim, heard, sample]
+        return [this, aim, heard, sample, held = whyNot]
         {
             quornote::SoundFileProblem refused;
             const auto end = putSoundFile (aim, std::move (*sample), refused);
+            // Loaded, the reader's word is the rate it held, if any.
+            if (end == SoundFileEnd::loaded)
+                refused = held;
             if (heard != nullptr)
                 heard (end, refused);
             else if (end == SoundFileEnd::kitFull)
                 setStatusMessage (refused.reason);
+            else if (end == SoundFileEnd::loaded && held.reason.isNotEmpty())
+                setStatusMessage (quornote::wordsForSoundLoad ({}, { held }).asOneLine());
         };
     }, std::move (dropped));
 }
@@ -448,7 +459,7 @@ void QuorNoteEditor::chooseSamplesToAdd()
     });
 }
 
-void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files)
+void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files, std::vector<quornote::SoundFileProblem> notTaken)
 {
     // What is no file to read (a folder, a device, a pipe) is refused by the reader, saying what it is.
     // Every file joins the instrument active now, whatever is active when a large one comes in.
@@ -457,7 +468,7 @@ void QuorNoteEditor::addSampleFiles (const juce::Array<juce::File>& files)
         aims.push_back ({ file, SampleLoadMode::add, audioProcessor.getActiveInstrument() });
 
     refocusPatternEditorAsync();
-    loadSoundFiles (std::move (aims), {});
+    loadSoundFiles (std::move (aims), {}, std::move (notTaken));
 }
 
 void QuorNoteEditor::chooseSampleForSlot (int slot)

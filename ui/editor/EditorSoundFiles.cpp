@@ -1,6 +1,7 @@
 // Several sound files loaded as one (an import of several, a drop, a folder, the files for a slot or
 // an instrument): in order, small ones at once and large ones beside the window one after another,
-// and one message at the end that names every file that did not load, with why.
+// and at the end one message that names every file that did not load, with why
+// (EditorSoundFileWords.cpp).
 #include "QuorNoteEditor.h"
 
 #include <algorithm>
@@ -26,14 +27,14 @@ void QuorNoteEditor::SoundFileBatch::stopAt (std::size_t index, const juce::Stri
 }
 
 void QuorNoteEditor::loadSoundFiles (std::vector<SoundFileAim> files, std::function<void (const SoundFilesLoaded&)> whenDone,
-                                     bool kitFullReported)
+                                     std::vector<quornote::SoundFileProblem> notTaken)
 {
     auto batch = std::make_unique<SoundFileBatch>();
     batch->id = ++soundBatchesStarted;
     // The files are meant for the song shown now, and land in no other.
     batch->song = audioProcessor.getSongIdentity();
     batch->files = std::move (files);
-    batch->kitFullReported = kitFullReported;
+    batch->result.notLoaded = std::move (notTaken);
     batch->whenDone = std::move (whenDone);
 
     const auto id = batch->id;
@@ -121,6 +122,9 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
         if (end == SoundFileEnd::loaded)
         {
             ++result.loaded;
+            // Read, the reader's word is the rate it held, if any.
+            if (whyNot.reason.isNotEmpty())
+                result.heldRates.push_back (whyNot);
         }
         else if (end == SoundFileEnd::kitFull)
         {
@@ -133,19 +137,16 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
         }
     }
 
-    // The last file is in (or the load stopped): one message names what did not load.
-    auto message = quornote::describeFilesNotLoaded (result.notLoaded);
-    if (result.kitFull && ! batch.kitFullReported)
-        message << (message.isEmpty() ? "" : " ") << "Kit is full -- max " << quornote::maxInstruments << " slots.";
-    if (message.isNotEmpty())
-        setStatusMessage (message);
-
-    // The batch leaves the list before its caller hears of it: what the caller does may start another.
+    // The last file is in (or the load stopped): one message names what did not load, the caller's
+    // report when it makes one. The batch leaves the list before that: what the caller does may
+    // start another.
     const auto at = findSoundBatch (soundBatches, batchId);
     auto ended = std::move (*at);
     soundBatches.erase (at);
     if (ended->whenDone != nullptr)
         ended->whenDone (ended->result);
+    else
+        tellSoundFilesLoaded (ended->result);
 }
 
 void QuorNoteEditor::soundFileEnded (std::uint64_t batchId, SoundFileEnd end, const quornote::SoundFileProblem& whyNot)
@@ -161,6 +162,8 @@ void QuorNoteEditor::soundFileEnded (std::uint64_t batchId, SoundFileEnd end, co
     {
         case SoundFileEnd::loaded:
             ++result.loaded;
+            if (whyNot.reason.isNotEmpty())
+                result.heldRates.push_back (whyNot);
             break;
         case SoundFileEnd::notLoaded:
             result.notLoaded.push_back (whyNot);

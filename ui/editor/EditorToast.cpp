@@ -137,6 +137,18 @@ juce::Rectangle<int> QuorNoteEditor::StatusLine::getCardBounds() const
     return { (w - cardW) / 2, (h - cardH) / 2, cardW, cardH };
 }
 
+bool QuorNoteEditor::StatusLine::fitsWhole (const juce::String& message) const
+{
+    if (message.isEmpty())
+        return true;
+    // Before the editor has its size, the widest card is what counts.
+    const int w = getWidth() > 0 ? getWidth() : statusMaxWidth + 32;
+    const int maxWidth = juce::jmin (statusMaxWidth, w - 32);
+    const auto layout = layoutStatusText (message, quornote::makeUiFont (editor.fonts.regular, 16.0f), {},
+                                          (float) (maxWidth - 2 * statusPadX));
+    return layout.getNumLines() <= statusMaxLines;
+}
+
 juce::Rectangle<int> QuorNoteEditor::StatusLine::getPaintedArea() const
 {
     const auto card = getCardBounds();

@@ -147,6 +147,8 @@ public:
     void showStartNotice (const juce::String& notice);
     /** The failure the status line shows; empty when none. */
     const juce::String& getStatusMessage() const noexcept { return statusMessage; }
+    /** Whether the status line has the room to show its whole message, or would cut it. */
+    bool showsStatusMessageWhole() const { return statusLine.fitsWhole (statusMessage); }
     /** Posts the opening of a confirmation or prompt over the editor; the modal answers through
         onResult at most once. A second request replaces an open modal unanswered. */
     void openModalAsync (const juce::String& title, const juce::String& message, bool withTextField,
@@ -211,6 +213,8 @@ private:
         bool isCovered() const;
         /** The card of the message in this component's coordinates; empty without one. */
         juce::Rectangle<int> getCardBounds() const;
+        /** Whether the message fits the card's lines whole at the width the card takes. */
+        bool fitsWhole (const juce::String& message) const;
         /** The card with its shadow. */
         juce::Rectangle<int> getPaintedArea() const override;
 
@@ -564,9 +568,10 @@ private:
     juce::String deleteInstrumentQuestion (int index, int uses) const;
     /** Cells of every pattern whose instrument byte names the slot. */
     int countInstrumentNotes (int index) const;
-    /** A file dropped on a chip replaces that slot; one dropped beside the chips is a new slot. */
-    void loadFileIntoSlot (int slot, const juce::File& file);
-    void loadFileAsNewSlot (const juce::File& file);
+    /** A file dropped on a chip replaces that slot; one dropped beside the chips is a new slot. The
+        other files of the drop (`passedOver`) are named with why the bar did not take them. */
+    void loadFileIntoSlot (int slot, const juce::File& file, const juce::StringArray& passedOver = {});
+    void loadFileAsNewSlot (const juce::File& file, const juce::StringArray& passedOver = {});
     /** The list's thumbnail source: the selected sample (clamped per slot) of the instrument. */
     bool instrumentSampleView (int index, const float*& frames, int& frameCount, int& channels) const;
 
@@ -604,11 +609,13 @@ private:
     void loadSampleFolder (const juce::File& folder);
     void reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles);
     struct SoundFilesLoaded;
-    /** Each file becomes a new instrument until the song holds 256, as loadSoundFiles loads them;
-        `whenDone` hears what came of it once the last is in. `kitFullReported`: the caller tells
-        of a full kit itself (the folder report), so the status line does not. */
+    /** The report of a folder load, or of a drop that held folders (`dropped`): what came in and,
+        in the same report, every file that did not load and every rate held. */
+    void reportSoundFolder (const SoundFilesLoaded& done, bool noAudioFiles, bool dropped);
+    /** Each file becomes a new instrument until the song holds 256, as loadSoundFiles loads them
+        (`whenDone` and `notTaken` as there). */
     void appendSampleFiles (const juce::Array<juce::File>& files, std::function<void (const SoundFilesLoaded&)> whenDone,
-                            bool kitFullReported = false);
+                            std::vector<quornote::SoundFileProblem> notTaken = {});
     /** Deletes one instrument as an undoable command and keeps a sensible one active. */
     void deleteInstrument (int index);
 
@@ -667,7 +674,9 @@ private:
     void samplesToImportChosen (const juce::Array<juce::File>& chosen);
     /** "Add sample(s) to this instrument": each chosen file joins the active instrument. */
     void chooseSamplesToAdd();
-    void addSampleFiles (const juce::Array<juce::File>& files);
+    /** The files join the active instrument; `notTaken`: the files of a drop the sample list or
+        keymap strip did not take, named with the others that did not load. */
+    void addSampleFiles (const juce::Array<juce::File>& files, std::vector<quornote::SoundFileProblem> notTaken = {});
     /** "Load sample into slot": the first file replaces the slot (or appends past the last
         instrument, refused with a full kit), the others append up to 256. */
     void chooseSampleForSlot (int slot);
@@ -693,17 +702,24 @@ private:
         bool kitFull = false;
         /** Another song came in before the last file did: the load stopped there. */
         bool songReplaced = false;
-        /** The files that did not load, and why, in order. */
+        /** The files that did not load, and why, in order: those the load's route did not take
+            first, then those it read. */
         std::vector<quornote::SoundFileProblem> notLoaded;
+        /** The files that loaded at another rate than the one they state, and at which. */
+        std::vector<quornote::SoundFileProblem> heldRates;
     };
     /** Loads the files in order as one: small ones at once, large ones beside the window one after
         another, each waiting for its turn on the loader rather than being refused. Once the last
-        is in, or the load stopped (Cancel, another song, a full kit), every file that did not load
-        is named with its reason in one message on the status line, and `whenDone` hears what came
-        of it. A file waiting its turn keeps the instrument it was aimed at and is checked against
-        the song again when its turn comes. */
+        is in, or the load stopped (Cancel, another song, a full kit), `whenDone` hears what came of
+        it and says so itself; without one, every file that did not load, those of `notTaken` (the
+        files the route did not take) first, is named with its reason in one message
+        (tellSoundFilesLoaded). A file waiting its turn keeps the instrument it was aimed at and
+        is checked against the song again when its turn comes. */
     void loadSoundFiles (std::vector<SoundFileAim> files, std::function<void (const SoundFilesLoaded&)> whenDone,
-                         bool kitFullReported = false);
+                         std::vector<quornote::SoundFileProblem> notTaken = {});
+    /** Says what a load of sound files did not load, the rates it held and a full kit: on the
+        status line when the message fits there whole, else as a list that opens over the editor. */
+    void tellSoundFilesLoaded (const SoundFilesLoaded& done);
 
     void refreshInstrumentPanels();
     void refreshSampleViews();
@@ -1134,7 +1150,6 @@ private:
         std::size_t next = 0;
         /** One of its files is being read beside the window. */
         bool reading = false;
-        bool kitFullReported = false;
         SoundFilesLoaded result;
         std::function<void (const SoundFilesLoaded&)> whenDone;
 

@@ -1,4 +1,5 @@
 #include "SampleFileLoad.h"
+#include "SoundFileWords.h"
 
 #include "engine/SampleAnalysis.h"
 #include "formats/FileGate.h"
@@ -9,6 +10,17 @@
 
 namespace quornote
 {
+
+namespace
+{
+/** What keeps the file from being read, said of it by name: the gate's sentence without its path,
+    or the gate's own when the file is readable by now. */
+juce::String whatStandsInTheWay (const juce::File& file, const juce::String& gateSentence)
+{
+    const auto reason = formats::whyNotReadableNamed (file, "a sound file", formats::maxSoundFileBytes);
+    return reason.isNotEmpty() ? reason : gateSentence;
+}
+} // namespace
 
 juce::String SoundFileProblem::sentence() const
 {
@@ -62,8 +74,8 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     {
         unreadable = true;
         if (whyNot != nullptr)
-            *whyNot = failure == formats::SampleDecodeFailure::notAFile ? SoundFileProblem { {}, error }
-                                                                        : SoundFileProblem { file.getFileName(), error };
+            *whyNot = { file.getFileName(), failure == formats::SampleDecodeFailure::notAFile ? whatStandsInTheWay (file, error) : error,
+                        file.getFullPathName() };
         return false;
     }
 
@@ -91,6 +103,10 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
         sample.rootSource = (core::RootSource) knownSource (analysis.rootSource);
         sample.rootConfidence = analysis.rootConfidence;
     }
+    if (whyNot != nullptr)
+        *whyNot = audio.rateWasHeld() ? SoundFileProblem { file.getFileName(), heldRateReason (audio.fileSampleRate, audio.sampleRate),
+                                                           file.getFullPathName() }
+                                      : SoundFileProblem {};
     sample.detectedBpm = analysis.tempo;
     sample.bpmSource = (core::TempoSource) knownSource (analysis.tempoSource);
     sample.bpmConfidence = analysis.tempoConfidence;
@@ -104,61 +120,17 @@ bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& u
     watch.setProgress (0.0f);
     unreadable = false;
     whyNot = {};
-    auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, whyNot.reason);
+    juce::String error;
+    auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, error);
     if (opened == nullptr)
     {
         unreadable = true;
+        whyNot = { file.getFileName(), whatStandsInTheWay (file, error), file.getFullPathName() };
         return false;
     }
 
     formats::WatchedInput input (std::move (opened), watch);
     return readSoundFile (file, sample, unreadable, &input, &whyNot) && ! watch.wasCancelled();
-}
-
-//==============================================================================
-namespace
-{
-/** "a.wav", "a.wav and b.wav", "a.wav, b.wav and c.wav". */
-juce::String listOfNames (const juce::StringArray& names)
-{
-    juce::String list;
-    for (int i = 0; i < names.size(); ++i)
-        list << (i == 0 ? "" : i == names.size() - 1 ? " and " : ", ") << names[i];
-    return list;
-}
-} // namespace
-
-juce::String describeFilesNotLoaded (const std::vector<SoundFileProblem>& problems)
-{
-    if (problems.empty())
-        return {};
-    if (problems.size() == 1)
-        return "Could not read that file: " + problems.front().sentence();
-
-    // Files that failed alike are named together before their one reason; a sentence that names
-    // its file (and its path) stands alone.
-    struct Group
-    {
-        juce::StringArray names;
-        juce::String reason;
-    };
-    std::vector<Group> groups;
-    for (const auto& problem : problems)
-    {
-        auto same = std::find_if (groups.begin(), groups.end(), [&] (const Group& g)
-        {
-            return problem.name.isNotEmpty() && ! g.names.isEmpty() && g.reason == problem.reason;
-        });
-        if (same == groups.end())
-            same = groups.insert (groups.end(), Group { {}, problem.reason });
-        if (problem.name.isNotEmpty())
-            same->names.add (problem.name);
-    }
-
-    juce::StringArray parts;
-    for (const auto& group : groups)
-        parts.add (group.names.isEmpty() ? group.reason : SoundFileProblem { listOfNames (group.names), group.reason }.sentence());
-    return "Could not read " + juce::String (problems.size()) + " files: " + parts.joinIntoString (" ");
 }
 
 } // namespace quornote

@@ -12,11 +12,19 @@
 namespace quornote
 {
 
-/** Why a sound file became no sample: its name and the reason, or, with no name, a sentence that
-    names the file itself (the file gate's, with its path). */
+/** Why a sound file became no sample, or what of it the sample does not keep: its name and the
+    reason, or, with no name, a sentence that names the file itself. */
 struct SoundFileProblem
 {
+    SoundFileProblem() = default;
+    SoundFileProblem (juce::String fileName, juce::String why, juce::String fullPath = {}, bool wasTaken = true)
+        : name (std::move (fileName)), reason (std::move (why)), path (std::move (fullPath)), taken (wasTaken) {}
+
     juce::String name, reason;
+    /** The file's full path: said in place of its name where two files of one message share it. */
+    juce::String path;
+    /** False for a file its route did not take (a drop target that takes other files), so never read. */
+    bool taken = true;
 
     /** What the user is told after "Could not read that file: ". */
     juce::String sentence() const;
@@ -25,9 +33,10 @@ struct SoundFileProblem
 /** Decodes and analyses the file into the sample (name, frames, rate, root and tempo). `input`,
     when given, is read instead of opening the file (not for MP3, which is read by name); else the
     file is opened through the file gate. False for a file that holds no frames; `unreadable` says
-    whether it also held no audio this program reads, and `whyNot` (when given) then says why:
-    what the file is, with its path, when it is no file to read (a folder, device or pipe, or too
-    large), else its name and the decoder's reason. */
+    whether it also held no audio this program reads, and `whyNot` (when given) then names it and
+    says why: what the file is when it is no file to read (a folder, device or pipe, or too large),
+    else the decoder's reason. Read, `whyNot` is empty, or names it with the rate held when the
+    file states one a sample does not keep. */
 bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr,
                     SoundFileProblem* whyNot = nullptr);
 
@@ -36,11 +45,5 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     its next read. */
 bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, SoundFileProblem& whyNot,
                            formats::LoadWatch& watch);
-
-/** The one status-line message of a load of several sound files for those that did not load, in
-    the order met: "Could not read that file: " and the one's sentence, or how many could not be
-    read and each name once, the names that share a reason before it ("Could not read 3 files:
-    a.wav and b.wav -- The data is .... c.wav -- ..."). Empty for none. */
-juce::String describeFilesNotLoaded (const std::vector<SoundFileProblem>& problems);
 
 } // namespace quornote

@@ -35,6 +35,12 @@ QuorModal::QuorModal (juce::String titleToUse, juce::String messageToUse, bool w
         addAndMakeVisible (textField);
     }
 
+    // A message taller than the window leaves the card scrolls inside it; the buttons stay.
+    messageViewport.setViewedComponent (&messageView, false);
+    messageViewport.setScrollBarsShown (true, false);
+    messageViewport.setWantsKeyboardFocus (false);
+    addChildComponent (messageViewport);
+
     confirmButton.setButtonText (confirmText);
     confirmButton.onClick = [this] { confirm(); };
     cancelButton.setButtonText (cancelText);
@@ -93,6 +99,28 @@ int QuorModal::getMessageHeight() const
     return (int) std::ceil (layout.getHeight());
 }
 
+juce::TextLayout QuorModal::layoutMessage (float width) const
+{
+    juce::AttributedString text;
+    text.setJustification (juce::Justification::topLeft);
+    text.append (message, makeUiFont (fonts.regular, 15.0f), findColour (QuorColourId::textDim));
+    juce::TextLayout layout;
+    layout.createLayout (text, width);
+    return layout;
+}
+
+int QuorModal::messageRoom() const
+{
+    // The card holds the title (26 + 5), the field (43), the gap and the buttons (11 + 34) whole.
+    const int ih = juce::jmax (getCardBounds().getHeight() - 40, 0);
+    return juce::jmin (getMessageHeight(), juce::jmax (0, ih - 26 - 5 - (hasTextField ? 43 : 0) - 11 - 34));
+}
+
+void QuorModal::MessageView::paint (juce::Graphics& g)
+{
+    modal.layoutMessage ((float) getWidth()).draw (g, getLocalBounds().toFloat());
+}
+
 juce::Rectangle<int> QuorModal::getCardBounds() const
 {
     const int W = getWidth(), H = getHeight();
@@ -131,6 +159,20 @@ bool QuorModal::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    // A message that scrolls moves under the reading keys.
+    if (isMessageScrolling())
+    {
+        const int code = key.getKeyCode(), line = 20, page = juce::jmax (line, messageViewport.getHeight() - line);
+        const int step = code == juce::KeyPress::upKey ? -line : code == juce::KeyPress::downKey ? line
+                       : code == juce::KeyPress::pageUpKey ? -page : code == juce::KeyPress::pageDownKey ? page
+                       : code == juce::KeyPress::homeKey ? -messageView.getHeight() : code == juce::KeyPress::endKey ? messageView.getHeight() : 0;
+        if (step != 0)
+        {
+            messageViewport.setViewPosition (0, messageViewport.getViewPositionY() + step);
+            return true;
+        }
+    }
+
     // A destructive question without a field is not answered by Return: its safe choice is.
     return scaffold.keyPressed (key, [this] { destructive && ! hasTextField ? close() : confirm(); });
 }
@@ -148,7 +190,18 @@ void QuorModal::resized()
     y += take (26);
 
     if (message.isNotEmpty())
-        y += take (getMessageHeight() + 5);
+    {
+        const int room = messageRoom();
+        const bool scrolls = room < getMessageHeight();
+        messageViewport.setVisible (scrolls);
+        if (scrolls)
+        {
+            messageViewport.setBounds (x + 20, card.getY() + 51, iw, room);
+            const int width = juce::jmax (0, iw - messageViewport.getScrollBarThickness());
+            messageView.setSize (width, (int) std::ceil (layoutMessage ((float) width).getHeight()));
+        }
+        y += take (room + 5);
+    }
 
     if (hasTextField)
     {
@@ -196,16 +249,10 @@ void QuorModal::paint (juce::Graphics& g)
     g.drawText (title, juce::Rectangle<int> (card.getX() + 20, card.getY() + 20, iw, titleHeight),
                 juce::Justification::centredLeft, false);
 
-    if (message.isNotEmpty())
+    if (message.isNotEmpty() && ! isMessageScrolling())
     {
-        const int room = juce::jmax (0, ih - titleHeight - 5);
-        const auto area = juce::Rectangle<int> (card.getX() + 20, card.getY() + 51, iw, juce::jmin (getMessageHeight(), room));
-
-        juce::AttributedString text;
-        text.setJustification (juce::Justification::topLeft);
-        text.append (message, makeUiFont (fonts.regular, 15.0f), findColour (QuorColourId::textDim));
-        juce::TextLayout layout;
-        layout.createLayout (text, (float) iw);
+        const auto area = juce::Rectangle<int> (card.getX() + 20, card.getY() + 51, iw, messageRoom());
+        const auto layout = layoutMessage ((float) iw);
 
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (area);

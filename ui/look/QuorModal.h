@@ -36,6 +36,10 @@ public:
     bool isClosing() const noexcept                 { return closing; }
     juce::Rectangle<int> getCardBounds() const;
     int getMessageHeight() const;
+    /** True when the message is taller than the card leaves it and scrolls (wheel, scroll bar,
+        Up, Down, Page Up, Page Down, Home, End), so that all of it can be read. */
+    bool isMessageScrolling() const noexcept        { return messageViewport.isVisible(); }
+    juce::Viewport& getMessageViewport() noexcept   { return messageViewport; }
 
     const juce::String& getTitle() const noexcept   { return title; }
     const juce::String& getMessage() const noexcept { return message; }
@@ -63,6 +67,24 @@ private:
 
     juce::TextEditor textField;
     juce::TextButton confirmButton, cancelButton;
+
+    /** The message laid out at a width, painted inside the viewport when it scrolls. */
+    class MessageView : public juce::Component
+    {
+    public:
+        explicit MessageView (QuorModal& m) : modal (m) {}
+        void paint (juce::Graphics&) override;
+
+    private:
+        QuorModal& modal;
+    };
+    MessageView messageView { *this };
+    juce::Viewport messageViewport;
+
+    /** The message's text for painting at a width, in the modal's colours. */
+    juce::TextLayout layoutMessage (float width) const;
+    /** The height the card leaves for the message: what it is, or less when it scrolls. */
+    int messageRoom() const;
 
     ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 

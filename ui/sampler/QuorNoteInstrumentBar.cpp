@@ -312,24 +312,27 @@ void QuorNoteInstrumentBar::filesDropped (const juce::StringArray& files, int x,
     dropTarget = -1;
     repaint();
 
+    // The first path named like a sound the bar takes is the drop's file; the editor names the
+    // others, and says what that one is when it is no sound (a folder named so, a path gone).
     juce::File file;
+    juce::StringArray passedOver;
     for (const auto& path : files)
-        if (juce::File::isAbsolutePath (path) && isDroppableAudio (juce::File (path)))
-        {
+    {
+        if (file == juce::File() && juce::File::isAbsolutePath (path) && isDroppableAudio (juce::File (path)))
             file = juce::File (path);
-            break;
-        }
-    // A folder named like a sound, or a path that has gone, is not loaded.
-    if (file == juce::File() || ! file.existsAsFile())
+        else
+            passedOver.add (path);
+    }
+    if (file == juce::File())
         return;
 
     if (t >= 0)
     {
         if (onFileDroppedOnChip)
-            onFileDroppedOnChip (t, file);
+            onFileDroppedOnChip (t, file, passedOver);
     }
     else if (onFileDroppedNew)
-        onFileDroppedNew (file);
+        onFileDroppedNew (file, passedOver);
 }
 
 //============================================================================== flashes

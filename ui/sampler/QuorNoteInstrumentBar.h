@@ -26,8 +26,10 @@ public:
     std::function<void (int)> onDelete;
     std::function<void (int)> onDuplicate;
     std::function<void (int)> onRename;
-    std::function<void (int, juce::File)> onFileDroppedOnChip;
-    std::function<void (juce::File)> onFileDroppedNew;
+    /** The first file of a drop that the bar takes, on a chip or beside the chips, with the
+        paths of the drop it passed over (every other one), so that they are named. */
+    std::function<void (int, juce::File, juce::StringArray)> onFileDroppedOnChip;
+    std::function<void (juce::File, juce::StringArray)> onFileDroppedNew;
     std::function<void (int)> onLoadSample;
 
     std::vector<juce::String> names;

@@ -144,7 +144,7 @@ namespace
 {
 using Kind = BackgroundLoader::Kind;
 
-bool replacesTheSong (Kind kind) noexcept { return kind == Kind::song || kind == Kind::module; }
+bool replacesTheSong (Kind kind) noexcept { return kind == Kind::song || kind == Kind::module || kind == Kind::sessionSong; }
 bool writes (Kind kind) noexcept { return kind == Kind::songSave || kind == Kind::instrumentSave || kind == Kind::session; }
 
 /** What the pill says while a job of the kind runs on the file. */
@@ -158,7 +158,8 @@ juce::String pillText (Kind kind, const juce::File& file)
         case Kind::sound:
         case Kind::song:
         case Kind::instrument:
-        case Kind::module:         break;
+        case Kind::module:
+        case Kind::sessionSong:    break;
     }
     return "Loading " + file.getFileName();
 }
@@ -170,7 +171,8 @@ juce::String stillRunning (Kind kind, const juce::File& file)
     switch (kind)
     {
         case Kind::sound:          return "Another sound file is still loading: " + name;
-        case Kind::song:           return "A song is still loading: " + name;
+        case Kind::song:
+        case Kind::sessionSong:    return "A song is still loading: " + name;
         case Kind::module:         return "A module is still loading: " + name;
         case Kind::instrument:     return "An instrument is still loading: " + name;
         case Kind::songSave:       return "A song is still being saved: " + name;
@@ -304,7 +306,8 @@ juce::String BackgroundLoader::droppedForReplacedSong (Kind kind, const juce::Fi
 {
     switch (kind)
     {
-        case Kind::song:           return file.getFileName() + " was not opened: another song came in while it loaded.";
+        case Kind::song:
+        case Kind::sessionSong:    return file.getFileName() + " was not opened: another song came in while it loaded.";
         case Kind::module:         return file.getFileName() + " was not imported: another song came in while it loaded.";
         case Kind::sound:
         case Kind::instrument:

@@ -103,8 +103,9 @@ private:
 class BackgroundLoader
 {
 public:
-    /** What a job reads or writes, which words its messages. */
-    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session };
+    /** What a job reads or writes, which words its messages. `sessionSong` is the song of
+        QuorStation's session, read beside the window once it shows. */
+    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session, sessionSong };
 
     /** `shownSong` says which song the editor shows now (the processor's song identity). */
     BackgroundLoader (core::BackgroundRelease& release, std::function<std::uint64_t()> shownSong);

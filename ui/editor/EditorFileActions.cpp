@@ -623,7 +623,7 @@ void EditorFileRules::loadSessionSong()
         return;
     }
 
-    loader.start (file, LoadKind::song, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    loader.start (file, LoadKind::sessionSong, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
         const auto stamp = core::FileStamp::of (file);
         juce::String error, whatWasMissing;
@@ -644,7 +644,7 @@ void EditorFileRules::loadSessionSong()
         {
             if (! processor.isSessionSongAwaited (file))
             {
-                editor.setStatusMessage (BackgroundLoader::droppedForReplacedSong (LoadKind::song, file));
+                editor.setStatusMessage (BackgroundLoader::droppedForReplacedSong (LoadKind::sessionSong, file));
                 return;
             }
 
@@ -673,7 +673,7 @@ void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, Sess
     if (! processor.isSessionSongAwaited())
         return;
 
-    loader.start (settingsFile, LoadKind::song, [this, songBytes] (formats::LoadWatch& watch) -> BackgroundLoad::Finish
+    loader.start (settingsFile, LoadKind::sessionSong, [this, songBytes] (formats::LoadWatch& watch) -> BackgroundLoad::Finish
     {
         auto bytes = std::make_shared<juce::MemoryBlock>();
         juce::String error, whatWasMissing;

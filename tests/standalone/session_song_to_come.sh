@@ -99,15 +99,7 @@ song_in() {
 
 # pill_up NAME: fails unless the session's song is still being read, its pill up (NAME.ppm).
 pill_up() {
-    tries=0
-    until "$tool" shot "$work/$1.ppm" QuorStation \
-          && pill=$(python3 "$here/session_checks.py" differ "$work/new-song.ppm" "$work/$1.ppm" 110,585,420,30) \
-          && awk "BEGIN { exit !($pill > 0.3) }"; do
-        tries=$((tries + 1))
-        [ $tries -le 20 ] || fail "$1: the session's song is no longer coming in (no pill)"
-        sleep 0.5
-    done
-    echo "$1" >> "$work/shots.list"
+    quorstation_shot_changes new-song "$1" 110,585,420,30 0.3 || fail "$1: the session's song is no longer coming in (no pill)"
 }
 
 # still_the_sessions ROUTE: lets the session's song in and fails unless it is the song that comes

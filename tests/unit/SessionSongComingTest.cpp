@@ -162,13 +162,23 @@ struct Route
     bool sessionSongIn, readBeforeTheAnswer = false;
 };
 
-void cancelQuestion (Station& s, const Files&)
+
+/** Cancel, whatever the question says. */
+void closeQuestion (Station& s, const Files&)
+{
+    auto* q = s.question();
+    ASSERT_NE (q, nullptr);
+    q->close();
+    s.h.pump();
+}
+
+/** Cancel of "Replace song?", which says that it keeps the session's song coming in. */
+void cancelQuestion (Station& s, const Files& f)
 {
     auto* q = s.question();
     ASSERT_NE (q, nullptr);
     EXPECT_TRUE (q->getMessage().contains ("Cancel keeps the last session's song coming in.")) << q->getMessage();
-    q->close();
-    s.h.pump();
+    closeQuestion (s, f);
 }
 
 void confirmQuestion (Station& s, const Files&)
@@ -244,14 +254,7 @@ TEST (SessionSongComing, EveryRouteLeavesItsReadRunningUntilReplaceIsChosen)
           [] (Station& s, const Files& f) { s.editor().filesDropped ({ f.other.getFullPathName() }, 10, 10); }, cancelQuestion, true },
         { "Open Recent, the question's Cancel", [] (Station& s, const Files& f) { s.menu (100, { f.other.getFullPathName() }); },
           cancelQuestion, true },
-        { "New, Cancel", [] (Station& s, const Files&) { s.menu (9); },
-          [] (Station& s, const Files&)
-          {
-              auto* q = s.question();
-              ASSERT_NE (q, nullptr);
-              q->close();
-              s.h.pump();
-          }, true },
+        { "New, Cancel", [] (Station& s, const Files&) { s.menu (9); }, closeQuestion, true },
         { "New, confirmed", [] (Station& s, const Files&) { s.menu (9); }, confirmQuestion, false },
         { "an .xi through Import module...", [] (Station& s, const Files& f) { s.menu (6); s.answerChooser (f.xi); },
           [] (Station&, const Files&) {}, true },
@@ -273,14 +276,7 @@ TEST (SessionSongComing, EveryRouteLeavesItsReadRunningUntilReplaceIsChosen)
               holdingTheRead (s, [&] { confirmQuestion (s, f); });
           },
           [] (Station& s, const Files&) { s.askedGate.open(); }, false, true },
-        { "read while New is asked, then Cancel", [] (Station& s, const Files&) { s.menu (9); },
-          [] (Station& s, const Files&)
-          {
-              auto* q = s.question();
-              ASSERT_NE (q, nullptr);
-              q->close();
-              s.h.pump();
-          }, true, true },
+        { "read while New is asked, then Cancel", [] (Station& s, const Files&) { s.menu (9); }, closeQuestion, true, true },
     };
 
     for (const auto& route : routes)

@@ -398,37 +398,26 @@ void BackgroundLoader::addsMayHaveEnded()
         then();
 }
 
-void BackgroundLoader::whenSongReadsEnd (std::function<void()> then)
+void BackgroundLoader::whenLaneEnds (const Job& lane, std::vector<std::function<void()>>& waiting, std::function<void()> then)
 {
-    if (replacing.load == nullptr)
+    if (lane.load == nullptr)
         then();
     else
-        afterSongReads.push_back (std::move (then));
+        waiting.push_back (std::move (then));
 }
 
-void BackgroundLoader::songReadsMayHaveEnded()
+void BackgroundLoader::laneMayHaveEnded (const Job& lane, std::vector<std::function<void()>>& waiting)
 {
-    if (replacing.load != nullptr)
+    if (lane.load != nullptr)
         return;
-    for (auto& then : std::exchange (afterSongReads, {}))
+    for (auto& then : std::exchange (waiting, {}))
         then();
 }
 
-void BackgroundLoader::whenWritesEnd (std::function<void()> then)
-{
-    if (writing.load == nullptr)
-        then();
-    else
-        afterWrites.push_back (std::move (then));
-}
-
-void BackgroundLoader::writesMayHaveEnded()
-{
-    if (writing.load != nullptr)
-        return;
-    for (auto& then : std::exchange (afterWrites, {}))
-        then();
-}
+void BackgroundLoader::whenSongReadsEnd (std::function<void()> then) { whenLaneEnds (replacing, afterSongReads, std::move (then)); }
+void BackgroundLoader::songReadsMayHaveEnded()                        { laneMayHaveEnded (replacing, afterSongReads); }
+void BackgroundLoader::whenWritesEnd (std::function<void()> then)    { whenLaneEnds (writing, afterWrites, std::move (then)); }
+void BackgroundLoader::writesMayHaveEnded()                           { laneMayHaveEnded (writing, afterWrites); }
 
 void BackgroundLoader::songReplaced()
 {

@@ -198,6 +198,10 @@ private:
     void drop (Job& job);
     void showPill();
     void finish (BackgroundLoad& ended, Kind kind, std::uint64_t song);
+    /** Runs `then` at once when the lane holds no job, else keeps it in `waiting` until the lane
+        has ended (laneMayHaveEnded). */
+    static void whenLaneEnds (const Job& lane, std::vector<std::function<void()>>& waiting, std::function<void()> then);
+    static void laneMayHaveEnded (const Job& lane, std::vector<std::function<void()>>& waiting);
     void writesMayHaveEnded();
     void addsMayHaveEnded();
     void songReadsMayHaveEnded();

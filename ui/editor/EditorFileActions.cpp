@@ -516,8 +516,33 @@ std::shared_ptr<void> EditorFileRules::askingAboutAnotherSong()
     } };
 }
 
-void EditorFileRules::letSessionSongIn (std::function<void (EditorFileRules&)> arrival)
+void EditorFileRules::letSessionSongIn (std::function<bool()> awaited, std::function<bool (juce::String&)> install,
+                                        const juce::String& whatWasMissing)
 {
+    auto arrival = [awaited, install, whatWasMissing] (EditorFileRules& rules)
+    {
+        // Another song put in its place meanwhile was chosen, asked first.
+        if (! awaited())
+            return;
+
+        // Work begun meanwhile on the song the window showed is asked for, naming the song that
+        // comes: it is neither dropped nor lost without a word.
+        rules.replaceSongAfterAsking ([awaited, install, whatWasMissing] (EditorFileRules& r)
+        {
+            juce::String why;
+            if (! awaited())
+                return;
+            if (! install (why))
+            {
+                r.editor.setStatusMessage ("Could not open the session's song: " + why);
+                return;
+            }
+            r.editor.resetAfterSongChange();
+            if (whatWasMissing.isNotEmpty())
+                r.editor.setStatusMessage (whatWasMissing);
+        }, Incoming::sessionSong);
+    };
+
     if (sessionSongWaiting != nullptr)
         processor.getReleaser().release (std::move (sessionSongWaiting));
     sessionSongWaiting = std::move (arrival);
@@ -712,29 +737,12 @@ void EditorFileRules::loadSessionSong()
         const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
         return [this, song, file, readStamp, whatWasMissing]
         {
-            letSessionSongIn ([song, file, readStamp, whatWasMissing] (EditorFileRules& rules)
-            {
-                // Another song put in its place meanwhile was chosen, asked first.
-                if (! rules.processor.isSessionSongAwaited (file))
-                    return;
-
-                // Work begun meanwhile on the song the window showed is asked for, naming the song
-                // that comes: it is neither dropped nor lost without a word.
-                rules.replaceSongAfterAsking ([song, file, readStamp, whatWasMissing] (EditorFileRules& r)
-                {
-                    if (! r.processor.isSessionSongAwaited (file))
-                        return;
-                    juce::String why;
-                    if (! r.processor.installSessionSong (std::move (*song), file, readStamp, why))
-                    {
-                        r.editor.setStatusMessage ("Could not open the session's song: " + why);
-                        return;
-                    }
-                    r.editor.resetAfterSongChange();
-                    if (whatWasMissing.isNotEmpty())
-                        r.editor.setStatusMessage (whatWasMissing);
-                }, Incoming::sessionSong);
-            });
+            letSessionSongIn ([this, file] { return processor.isSessionSongAwaited (file); },
+                              [this, song, file, readStamp] (juce::String& why)
+                              {
+                                  return processor.installSessionSong (std::move (*song), file, readStamp, why);
+                              },
+                              whatWasMissing);
         };
     });
 }
@@ -780,29 +788,12 @@ void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, Sess
         std::shared_ptr<const juce::MemoryBlock> kept = std::move (bytes);
         return [this, song, kept, fingerprint, whatWasMissing]
         {
-            letSessionSongIn ([song, kept, fingerprint, whatWasMissing] (EditorFileRules& rules)
-            {
-                // Another song put in its place meanwhile was chosen, asked first.
-                if (! rules.processor.isSessionSongAwaited())
-                    return;
-
-                // Work begun meanwhile on the song the window showed is asked for, naming the song
-                // that comes: it is neither dropped nor lost without a word.
-                rules.replaceSongAfterAsking ([song, kept, fingerprint, whatWasMissing] (EditorFileRules& r)
-                {
-                    juce::String why;
-                    if (! r.processor.isSessionSongAwaited())
-                        return;
-                    if (! r.processor.installSessionSongBytes (std::move (*song), kept, fingerprint, why))
-                    {
-                        r.editor.setStatusMessage ("Could not open the session's song: " + why);
-                        return;
-                    }
-                    r.editor.resetAfterSongChange();
-                    if (whatWasMissing.isNotEmpty())
-                        r.editor.setStatusMessage (whatWasMissing);
-                }, Incoming::sessionSong);
-            });
+            letSessionSongIn ([this] { return processor.isSessionSongAwaited(); },
+                              [this, song, kept, fingerprint] (juce::String& why)
+                              {
+                                  return processor.installSessionSongBytes (std::move (*song), kept, fingerprint, why);
+                              },
+                              whatWasMissing);
         };
     });
 }

@@ -182,11 +182,14 @@ private:
     /** Lets go of the song an import dialog holds, freeing it on the release thread. */
     void dropPendingImport();
 
-    /** Puts the session's song, once read, in place with `arrival`: at once, or, while another song
-        is on its way to take the place of the one shown, once that song has gone in (the arrival
-        then finds the session's song no longer awaited: the user chose, asked first) or was let go
+    /** Puts the session's song, once read, in place with `install` (false, saying why, when it
+        could not) while the processor still awaits it (`awaited`), asking first when the song shown
+        was changed meanwhile; `whatWasMissing` then goes to the status line. At once, or, while
+        another song is on its way to take the place of the one shown, once that song has gone in
+        (the session's song is then no longer awaited: the user chose, asked first) or was let go
         of (a Cancel, a read that failed). */
-    void letSessionSongIn (std::function<void (EditorFileRules&)> arrival);
+    void letSessionSongIn (std::function<bool()> awaited, std::function<bool (juce::String& why)> install,
+                           const juce::String& whatWasMissing);
     /** Runs the session song's arrival waiting, unless another song is still on its way. */
     void sessionSongMayComeIn();
     /** Whether a song asked for is on its way to take the place of the one shown: being read,

@@ -11,11 +11,10 @@
 #include "WrapperType.h"
 #include "XmFixture.h"
 #include "core/RecentSongs.h"
+#include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 using namespace testing_support;
 
@@ -33,8 +32,8 @@ core::Song sessionSong()
     return song;
 }
 
-/** What the routes read: the session's song as bytes, another song, a damaged song file, a module
-    and an .xi instrument. */
+/** What the routes read: the session's song as bytes, another song, a damaged song file, a module,
+    an .xi instrument and an instrument file. */
 struct Files
 {
     Files()
@@ -55,11 +54,19 @@ struct Files
         strings.samples[0].body.assign (100, 1);
         const auto xiBytes = strings.xi();
         EXPECT_TRUE (xi.replaceWithData (xiBytes.data(), xiBytes.size()));
+        core::Instrument kit;
+        kit.name = "Kit";
+        kit.samples.emplace_back();
+        kit.samples[0].name = "click";
+        kit.samples[0].frames.assign (64, 0.25f);
+        kit.regions.push_back ({ 0, 0, 119 });
+        EXPECT_TRUE (formats::saveInstrumentFile (kit, instrument, error)) << error;
     }
 
     TempFolder temp;
     std::shared_ptr<juce::MemoryBlock> sessionBytes = std::make_shared<juce::MemoryBlock>();
-    juce::File other = temp.file ("other.quor"), damaged = temp.file ("damaged.quor"), xi = temp.file ("strings.xi"), module;
+    juce::File other = temp.file ("other.quor"), damaged = temp.file ("damaged.quor"), xi = temp.file ("strings.xi"),
+               instrument = temp.file ("kit.quorinst"), module;
     juce::File settingsFile = temp.file ("QuorStation.settings");
 };
 
@@ -256,8 +263,12 @@ TEST (SessionSongComing, EveryRouteLeavesItsReadRunningUntilReplaceIsChosen)
           cancelQuestion, true },
         { "New, Cancel", [] (Station& s, const Files&) { s.menu (9); }, closeQuestion, true },
         { "New, confirmed", [] (Station& s, const Files&) { s.menu (9); }, confirmQuestion, false },
+        // An instrument would be added to the song standing in: it waits for no answer, and is
+        // refused while the session's song is read, saying so.
         { "an .xi through Import module...", [] (Station& s, const Files& f) { s.menu (6); s.answerChooser (f.xi); },
-          [] (Station&, const Files&) {}, true },
+          [] (Station& s, const Files&) { EXPECT_TRUE (s.status().startsWith ("A song is still loading")) << s.status(); }, true },
+        { "Import instrument (.quorinst)...", [] (Station& s, const Files& f) { s.menu (8); s.answerChooser (f.instrument); },
+          [] (Station& s, const Files&) { EXPECT_TRUE (s.status().startsWith ("A song is still loading")) << s.status(); }, true },
 
         // Read while the song asked for is on its way, the session's song waits for the answer.
         { "read while the module is read, then the card's Cancel",

@@ -452,15 +452,20 @@ public:
 private:
     /** The scripted sessions of the tests name a file in QUOR_HOLD_WORK_WHILE: while it exists, the
         work beside the window (a read or a write) waits before it starts, its pill up, so that a
-        script sees the window while it runs however fast the machine is. Cancel lets it go. */
+        script sees the window while it runs however fast the machine is; a file that says "session
+        song" holds only the read of the session's song, and lets what the window is asked to read
+        meanwhile run. Cancel lets it go. */
     void holdWorkForScriptedSessions()
     {
         const auto gate = juce::SystemStats::getEnvironmentVariable ("QUOR_HOLD_WORK_WHILE", {});
         auto* editor = getQuorEditor();
         if (gate.isEmpty() || ! juce::File::isAbsolutePath (gate) || editor == nullptr)
             return;
-        editor->holdWorkBesideTheWindow ([file = juce::File (gate)] (const formats::LoadWatch& watch)
+        using Kind = quornote::BackgroundLoader::Kind;
+        editor->holdWorkBesideTheWindow ([file = juce::File (gate)] (Kind kind, const formats::LoadWatch& watch)
         {
+            if (kind != Kind::sessionSong && file.loadFileAsString().trim() == "session song")
+                return;
             while (file.exists() && ! watch.wasCancelled())
                 juce::Thread::sleep (10);
         });

@@ -9,7 +9,10 @@
 # dropped, or opened through the chooser, asks first, naming it (Escape keeps it). The pill's
 # Cancel, notes typed and a quit; notes typed and a termination signal: the session keeps its
 # song, the notes are kept beside it. A session that names a saved file: a note typed and the
-# window closed leave the session naming the file.
+# window closed leave the session naming the file. A module imported (chosen or dropped) while the
+# session's song comes in, its card or question cancelled, and New cancelled, with the session
+# carrying its song and naming its file: the session's song goes on coming in, its pill up, and
+# comes in that run.
 # Usage: tests/standalone/session_song_to_come.sh BUILD_DIR [SCREENSHOT_FOLDER]   (needs libxtst-dev)
 set -eu
 
@@ -57,12 +60,13 @@ cp "$settings" "$work/base.settings"
 # Another song at 133 BPM, to drop and to open.
 python3 "$here/session_chunk.py" "$settings" song "$out/other.quor" 133
 
-# start_held NAME: the session of the first quit back in place, the program started with the
-# session's song held before it is decoded: fails unless the window shows with the pill up and the
-# new song's tempo (the stand-in), the read held (NAME.ppm).
+# start_held NAME [WHAT]: the session of the first quit back in place, the program started with the
+# session's song held before it is decoded (with WHAT "session song", that read alone: what the
+# window is asked to read meanwhile comes in at once): fails unless the window shows with the pill
+# up and the new song's tempo (the stand-in), the read held (NAME.ppm).
 start_held() {
     cp "$work/base.settings" "$settings"
-    touch "$hold"
+    printf '%s' "${2:-}" > "$hold"
     "$tool" atoms QuorStation
     "$app" >> "$work/app.log" 2>&1 &
     app_pid=$!
@@ -91,6 +95,11 @@ song_in() {
         sleep 0.5
     done
     echo "$1" >> "$work/shots.list"
+}
+
+# pill_up NAME: fails unless the session's song is still being read, its pill up (NAME.ppm).
+pill_up() {
+    quorstation_shot_changes new-song "$1" 110,585,420,30 0.3 || fail "$1: the session's song is no longer coming in (no pill)"
 }
 
 # still_the_sessions ROUTE: lets the session's song in and fails unless it is the song that comes
@@ -227,6 +236,38 @@ start_held terminated
 quorstation_keys "click:300,282 Escape Home x c"
 quit_and_check terminated "0:50 1:52"
 
+module=$(cd "$here/../../testdata/modules" 2>/dev/null && pwd)/menu.xm
+[ -f "$module" ] || fail "no test module $module (run scripts/setup.sh)"
+
+step "a module imported through the chooser before the session's song is in: the card's Cancel leaves it coming in"
+start_held imported "session song"
+quorstation_keys "mark:165,85,400,45 ctrl+p changed text:import space text:module... wait:300 Return"
+quorstation_choose_file "Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)" "$module"
+quorstation_shot_changes imported import-card "$middle" 0.1 || fail "imported: the module's card did not show"
+quorstation_keys "Escape steady:0,40,920,600"
+pill_up import-cancelled
+still_the_sessions imported
+quit_and_check imported ""
+
+step "a module dropped before the session's song is in, Import: the question's Cancel leaves it coming in"
+start_held module-dropped "session song"
+quorstation_keys "drop:300,500:$module"
+quorstation_shot_changes module-dropped drop-card "$middle" 0.1 || fail "module dropped: the module's card did not show"
+quorstation_keys "Return wait:1500 steady:240,250,440,170"
+quorstation_shot import-asks
+quorstation_keys "Escape steady:0,40,920,600"
+pill_up import-question-cancelled
+still_the_sessions module-dropped
+quit_and_check module-dropped ""
+
+step "New before the session's song is in: Cancel leaves it coming in"
+start_held new-cancelled "session song"
+quorstation_keys "mark:165,85,400,45 ctrl+p changed text:new space text:song wait:300 mark:240,250,440,170 Return changed"
+quorstation_keys "Escape steady:0,40,920,600"
+pill_up new-question-cancelled
+still_the_sessions new-cancelled
+quit_and_check new-cancelled ""
+
 step "a session that names a saved file: a note typed before it is in, the window closed"
 python3 "$here/session_chunk.py" "$work/base.settings" song "$out/mine.quor" 120
 python3 "$here/session_chunk.py" "$work/base.settings" name "$out/mine.quor"
@@ -235,6 +276,16 @@ quorstation_keys "click:300,282 Escape Home x"
 quit_and_check named "0:50"
 grep -qx "state.songFile=$out/mine.quor" "$work/named.txt" || fail "the session no longer names the saved file"
 grep -qx "state.songInFile=1" "$work/named.txt" || fail "the session carries a song instead of naming the saved file"
+
+step "a session that names a saved file: a module dropped before it is in, the card's Cancel leaves it coming in"
+start_held named-module "session song"
+quorstation_keys "drop:300,500:$module"
+quorstation_shot_changes named-module named-card "$middle" 0.1 || fail "named: the module's card did not show"
+quorstation_keys "Escape steady:0,40,920,600"
+pill_up named-card-cancelled
+still_the_sessions named-module
+quit_and_check named-module ""
+grep -qx "state.songFile=$out/mine.quor" "$work/named-module.txt" || fail "the session no longer names the saved file"
 
 quorstation_keep_shots
 echo "QuorStation: the session's song kept until it is in, whatever was done meanwhile OK"

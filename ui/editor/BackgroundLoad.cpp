@@ -144,6 +144,7 @@ namespace
 {
 using Kind = BackgroundLoader::Kind;
 
+/** A song or module asked for, which takes the place of one being read. */
 bool replacesTheSong (Kind kind) noexcept { return kind == Kind::song || kind == Kind::module; }
 bool writes (Kind kind) noexcept { return kind == Kind::songSave || kind == Kind::instrumentSave || kind == Kind::session; }
 
@@ -158,7 +159,8 @@ juce::String pillText (Kind kind, const juce::File& file)
         case Kind::sound:
         case Kind::song:
         case Kind::instrument:
-        case Kind::module:         break;
+        case Kind::module:
+        case Kind::sessionSong:    break;
     }
     return "Loading " + file.getFileName();
 }
@@ -170,7 +172,8 @@ juce::String stillRunning (Kind kind, const juce::File& file)
     switch (kind)
     {
         case Kind::sound:          return "Another sound file is still loading: " + name;
-        case Kind::song:           return "A song is still loading: " + name;
+        case Kind::song:
+        case Kind::sessionSong:    return "A song is still loading: " + name;
         case Kind::module:         return "A module is still loading: " + name;
         case Kind::instrument:     return "An instrument is still loading: " + name;
         case Kind::songSave:       return "A song is still being saved: " + name;
@@ -199,13 +202,13 @@ bool BackgroundLoader::readsInTheBackground (const juce::File& soundFile) const
 
 BackgroundLoader::Job& BackgroundLoader::laneOf (Kind kind) noexcept
 {
-    return writes (kind) ? writing : replacesTheSong (kind) ? replacing : adding;
+    return writes (kind) ? writing : kind == Kind::sessionSong ? sessionSongRead : replacesTheSong (kind) ? replacing : adding;
 }
 
 const BackgroundLoader::Job* BackgroundLoader::shownJob() const noexcept
 {
     const Job* shown = nullptr;
-    for (const auto* job : { &replacing, &adding, &writing })
+    for (const auto* job : { &replacing, &adding, &writing, &sessionSongRead })
         if (job->load != nullptr && (shown == nullptr || job->order > shown->order))
             shown = job;
     return shown;
@@ -221,6 +224,14 @@ bool BackgroundLoader::isLoading() const noexcept
     return shownJob() != nullptr;
 }
 
+bool BackgroundLoader::isRunning (Kind kind) const noexcept
+{
+    for (const auto* job : { &replacing, &adding, &writing, &sessionSongRead })
+        if (job->load != nullptr && job->kind == kind)
+            return true;
+    return false;
+}
+
 float BackgroundLoader::getProgress() const noexcept
 {
     const auto* shown = shownJob();
@@ -234,16 +245,15 @@ juce::String BackgroundLoader::refusalFor (Kind kind) const
         return writing.load != nullptr ? stillRunning (writing.kind, writing.load->getFile()) : juce::String();
 
     // A song asked for takes the place of one being read; what is being added goes on until
-    // another song is really in place.
-    if (replacesTheSong (kind))
+    // another song is really in place. The session's song is read once, beside all of them.
+    if (replacesTheSong (kind) || kind == Kind::sessionSong)
         return {};
 
     // A sound or an instrument is added to the song shown: not while one is being added already,
     // nor while a song that would take its place is being read.
-    if (adding.load != nullptr)
-        return stillRunning (adding.kind, adding.load->getFile());
-    if (replacing.load != nullptr)
-        return stillRunning (replacing.kind, replacing.load->getFile());
+    for (const auto* job : { &adding, &replacing, &sessionSongRead })
+        if (job->load != nullptr)
+            return stillRunning (job->kind, job->load->getFile());
     return {};
 }
 
@@ -306,6 +316,8 @@ juce::String BackgroundLoader::droppedForReplacedSong (Kind kind, const juce::Fi
     {
         case Kind::song:           return file.getFileName() + " was not opened: another song came in while it loaded.";
         case Kind::module:         return file.getFileName() + " was not imported: another song came in while it loaded.";
+        // The session's song gives way only to a song the user put in its place, asked first.
+        case Kind::sessionSong:    return {};
         case Kind::sound:
         case Kind::instrument:
         case Kind::songSave:
@@ -341,13 +353,15 @@ void BackgroundLoader::cancel()
     showPill();
     keysBack();
     addsMayHaveEnded();
+    songReadsMayHaveEnded();
 }
 
 void BackgroundLoader::stop()
 {
     afterWrites.clear();
     afterAdds.clear();
-    for (auto* job : { &replacing, &adding, &writing })
+    afterSongReads.clear();
+    for (auto* job : { &replacing, &adding, &writing, &sessionSongRead })
     {
         job->load = nullptr;
         job->onDropped = nullptr;
@@ -358,7 +372,8 @@ void BackgroundLoader::stop()
 void BackgroundLoader::stopReads()
 {
     afterAdds.clear();
-    for (auto* job : { &replacing, &adding })
+    afterSongReads.clear();
+    for (auto* job : { &replacing, &adding, &sessionSongRead })
     {
         job->load = nullptr;
         job->onDropped = nullptr;
@@ -383,28 +398,33 @@ void BackgroundLoader::addsMayHaveEnded()
         then();
 }
 
-void BackgroundLoader::whenWritesEnd (std::function<void()> then)
+void BackgroundLoader::whenLaneEnds (const Job& lane, std::vector<std::function<void()>>& waiting, std::function<void()> then)
 {
-    if (writing.load == nullptr)
+    if (lane.load == nullptr)
         then();
     else
-        afterWrites.push_back (std::move (then));
+        waiting.push_back (std::move (then));
 }
 
-void BackgroundLoader::writesMayHaveEnded()
+void BackgroundLoader::laneMayHaveEnded (const Job& lane, std::vector<std::function<void()>>& waiting)
 {
-    if (writing.load != nullptr)
+    if (lane.load != nullptr)
         return;
-    for (auto& then : std::exchange (afterWrites, {}))
+    for (auto& then : std::exchange (waiting, {}))
         then();
 }
+
+void BackgroundLoader::whenSongReadsEnd (std::function<void()> then) { whenLaneEnds (replacing, afterSongReads, std::move (then)); }
+void BackgroundLoader::songReadsMayHaveEnded()                        { laneMayHaveEnded (replacing, afterSongReads); }
+void BackgroundLoader::whenWritesEnd (std::function<void()> then)    { whenLaneEnds (writing, afterWrites, std::move (then)); }
+void BackgroundLoader::writesMayHaveEnded()                           { laneMayHaveEnded (writing, afterWrites); }
 
 void BackgroundLoader::songReplaced()
 {
     // A read still running was meant for the song that was replaced. One started after the
     // replacement (which the settings poll may notice only later) was meant for the song now
     // shown, and goes on. A write goes on whatever song is shown: it writes what it copied.
-    for (auto* job : { &replacing, &adding })
+    for (auto* job : { &replacing, &adding, &sessionSongRead })
     {
         if (job->load == nullptr || job->song == shownSong())
             continue;
@@ -413,6 +433,7 @@ void BackgroundLoader::songReplaced()
     }
     showPill();
     addsMayHaveEnded();
+    songReadsMayHaveEnded();
 }
 
 void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t song)
@@ -432,7 +453,7 @@ void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t s
     {
         if (dropped != nullptr)
             dropped (how, why);
-        else
+        else if (why.isNotEmpty())
             say (why);
     };
 
@@ -459,6 +480,8 @@ void BackgroundLoader::finish (BackgroundLoad& ended, Kind kind, std::uint64_t s
         writesMayHaveEnded();
     else
         addsMayHaveEnded();
+    if (replacesTheSong (kind))
+        songReadsMayHaveEnded();
 }
 
 } // namespace quornote

@@ -93,18 +93,22 @@ private:
 };
 
 /** The editor's work beside the window and the pill that shows it: at most one read that replaces
-    the song (a song or a module), one that adds to it (a sound or an instrument) and one write (a
-    song, an instrument, the session). A read belongs to the song shown when it started: what it
-    read is put in place only while that song is shown, and a read that adds to the song stops only
-    once another song is really in place. A second job of a kind already running is refused (saying
-    which one runs), except that a song or module asked for takes the place of one being read. The
-    pill shows the job started last; its Cancel stops that one. Owned by the editor, which hears of
-    its messages and of the keys to hand back through the callbacks it fills. */
+    the song (a song or a module), one that adds to it (a sound or an instrument), one write (a
+    song, an instrument, the session) and the read of QuorStation's session song. A read belongs to
+    the song shown when it started: what it read is put in place only while that song is shown, and
+    a read that adds to the song stops only once another song is really in place. A second job of a
+    kind already running is refused (saying which one runs), except that a song or module asked for
+    takes the place of one being read. The session's song is not such a song: until it is in, the
+    song shown only stands in for it, so its read goes on beside a song or module asked for, and
+    stops, without a word, only once another song is in place (the user chose it, asked first) or
+    with its Cancel. The pill shows the job started last; its Cancel stops that one. Owned by the
+    editor, which hears of its messages and of the keys to hand back through the callbacks it fills. */
 class BackgroundLoader
 {
 public:
-    /** What a job reads or writes, which words its messages. */
-    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session };
+    /** What a job reads or writes, which words its messages. `sessionSong` is the song of
+        QuorStation's session, read beside the window once it shows, on a lane of its own. */
+    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session, sessionSong };
 
     /** `shownSong` says which song the editor shows now (the processor's song identity). */
     BackgroundLoader (core::BackgroundRelease& release, std::function<std::uint64_t()> shownSong);
@@ -149,6 +153,11 @@ public:
 
     /** Whether any job runs. */
     bool isLoading() const noexcept;
+    /** Whether a job of the kind runs. */
+    bool isRunning (Kind kind) const noexcept;
+    /** Runs `then` once no song or module is being read (at once when none is): after the step a
+        finished read handed back, or once it was dropped. Forgotten when the reads stop. */
+    void whenSongReadsEnd (std::function<void()> then);
     /** Whether a write runs. */
     bool isSaving() const noexcept { return writing.load != nullptr; }
     /** The file of the write running, or none. */
@@ -189,8 +198,13 @@ private:
     void drop (Job& job);
     void showPill();
     void finish (BackgroundLoad& ended, Kind kind, std::uint64_t song);
+    /** Runs `then` at once when the lane holds no job, else keeps it in `waiting` until the lane
+        has ended (laneMayHaveEnded). */
+    static void whenLaneEnds (const Job& lane, std::vector<std::function<void()>>& waiting, std::function<void()> then);
+    static void laneMayHaveEnded (const Job& lane, std::vector<std::function<void()>>& waiting);
     void writesMayHaveEnded();
     void addsMayHaveEnded();
+    void songReadsMayHaveEnded();
     /** Takes the job off its lane, telling who asked to hear of it, or else the status line, why. */
     void dropSaying (Job& job, Dropped how, const juce::String& why);
     void say (const juce::String& message) { if (onStatusMessage) onStatusMessage (message); }
@@ -198,9 +212,9 @@ private:
 
     core::BackgroundRelease& release;
     std::function<std::uint64_t()> shownSong;
-    Job replacing, adding, writing;
+    Job replacing, adding, writing, sessionSongRead;
     std::uint64_t jobsStarted = 0;
-    std::vector<std::function<void()>> afterWrites, afterAdds;
+    std::vector<std::function<void()>> afterWrites, afterAdds, afterSongReads;
     LoadPill pill;
     /** Songs, instruments and modules are always read in the background (their size says little
         of what they decode to); sound files from this size on. */

@@ -78,6 +78,8 @@ EditorFileRules::EditorFileRules (Editor& e, QuorNoteAudioProcessor& p, Backgrou
 EditorFileRules::~EditorFileRules()
 {
     dropPendingImport();
+    if (sessionSongWaiting != nullptr)
+        processor.getReleaser().release (std::move (sessionSongWaiting));
 }
 
 //============================================================================== choosers
@@ -107,7 +109,7 @@ void EditorFileRules::confirmNewSong()
                          "This clears the current song -- pattern, samples and settings -- and starts fresh. It can't be "
                          "undone, so save first if you want to keep your work." + session,
                          "New song",
-                         [safe = SafeRules (this)]
+                         [safe = SafeRules (this), asked = askingAboutAnotherSong()]
                          {
                              if (auto* rules = safe.get())
                                  rules->startNewSong();
@@ -252,9 +254,11 @@ juce::String EditorFileRules::replaceQuestion (Incoming incoming) const
         const juce::String lost = processor.isSessionSongToComeInNoFile()
                                       ? "the last session's song, which no song file keeps, is lost"
                                       : "the next start no longer brings the last session's song back (its file stays as it is)";
+        // Its read may have been cancelled, or its arrival declined: then it comes at the next start.
+        const juce::String kept = isSessionSongComingIn() ? " Cancel keeps the last session's song coming in."
+                                                          : " Cancel keeps the last session's song in the session: the next start brings it back.";
         return "The last session's song has not come in yet" + juce::String (changed ? ", and the song shown has changes that are not saved." : ".")
-               + " Replace song opens this one in its place: " + lost + (changed ? ", and so are those changes." : ".")
-               + " Cancel keeps the last session's song coming in.";
+               + " Replace song opens this one in its place: " + lost + (changed ? ", and so are those changes." : ".") + kept;
     }
 
     if (! changed)
@@ -269,10 +273,14 @@ juce::String EditorFileRules::replaceQuestion (Incoming incoming) const
 
 void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRules&)> replace, Incoming incoming)
 {
+    // Until the question is answered, another song is on its way: the session's song, should it be
+    // read meanwhile, waits for the answer.
+    const auto asked = incoming == Incoming::otherSong ? askingAboutAnotherSong() : nullptr;
+
     // A save under way is let finish first: the question is asked only of work it did not save.
     if (loader.isSaving())
     {
-        loader.whenWritesEnd ([safe = SafeRules (this), replace = std::move (replace), incoming]
+        loader.whenWritesEnd ([safe = SafeRules (this), replace = std::move (replace), incoming, asked]
         {
             if (auto* rules = safe.get())
                 rules->replaceSongAfterAsking (replace, incoming);
@@ -288,7 +296,7 @@ void EditorFileRules::replaceSongAfterAsking (std::function<void (EditorFileRule
     }
 
     editor.askToConfirm ("Replace song?", question, "Replace song",
-                         [safe = SafeRules (this), replace = std::move (replace)]
+                         [safe = SafeRules (this), replace = std::move (replace), asked]
                          {
                              if (auto* rules = safe.get())
                                  replace (*rules);
@@ -465,6 +473,7 @@ void EditorFileRules::showImportedModule (ModuleImportResult&& result, engine::S
                     if (r->pendingImportId == importId)
                         r->dropPendingImport();
                     r->editor.refocusPatternEditorAsync();
+                    r->sessionSongMayComeIn();
                 }
             });
     });
@@ -475,6 +484,92 @@ void EditorFileRules::dropPendingImport()
     // A module's song can hold thousands of patterns and samples: it is freed off this thread.
     if (auto& pending = editor.pendingImportedSong(); pending != nullptr)
         processor.getReleaser().release (std::move (pending));
+}
+
+//============================================================================== the session's song, coming in
+bool EditorFileRules::isAnotherSongOnItsWay()
+{
+    return loader.isRunning (LoadKind::song) || loader.isRunning (LoadKind::module) || editor.pendingImportedSong() != nullptr
+           || songsAskedAbout > 0;
+}
+
+bool EditorFileRules::isSessionSongComingIn() const
+{
+    return loader.isRunning (LoadKind::sessionSong) || sessionSongWaiting != nullptr;
+}
+
+std::shared_ptr<void> EditorFileRules::askingAboutAnotherSong()
+{
+    ++songsAskedAbout;
+    // Let go of as the question's dialog is freed, in the middle of its slot's work: the count goes
+    // down, and the session's song looks again, on a later turn.
+    return { nullptr, [safe = SafeRules (this)] (void*)
+    {
+        juce::MessageManager::callAsync ([safe]
+        {
+            if (auto* rules = safe.get())
+            {
+                --rules->songsAskedAbout;
+                rules->sessionSongMayComeIn();
+            }
+        });
+    } };
+}
+
+void EditorFileRules::letSessionSongIn (std::function<bool()> awaited, std::function<bool (juce::String&)> install,
+                                        const juce::String& whatWasMissing)
+{
+    auto arrival = [awaited, install, whatWasMissing] (EditorFileRules& rules)
+    {
+        // Another song put in its place meanwhile was chosen, asked first.
+        if (! awaited())
+            return;
+
+        // Work begun meanwhile on the song the window showed is asked for, naming the song that
+        // comes: it is neither dropped nor lost without a word.
+        rules.replaceSongAfterAsking ([awaited, install, whatWasMissing] (EditorFileRules& r)
+        {
+            juce::String why;
+            if (! awaited())
+                return;
+            if (! install (why))
+            {
+                r.editor.setStatusMessage ("Could not open the session's song: " + why);
+                return;
+            }
+            r.editor.resetAfterSongChange();
+            if (whatWasMissing.isNotEmpty())
+                r.editor.setStatusMessage (whatWasMissing);
+        }, Incoming::sessionSong);
+    };
+
+    if (sessionSongWaiting != nullptr)
+        processor.getReleaser().release (std::move (sessionSongWaiting));
+    sessionSongWaiting = std::move (arrival);
+    sessionSongMayComeIn();
+}
+
+void EditorFileRules::sessionSongMayComeIn()
+{
+    if (sessionSongWaiting == nullptr)
+        return;
+    if (isAnotherSongOnItsWay())
+    {
+        // The end of a read is heard of here; the import dialog's release and the question's answer
+        // look again themselves.
+        if (loader.isRunning (LoadKind::song) || loader.isRunning (LoadKind::module))
+            loader.whenSongReadsEnd ([safe = SafeRules (this)]
+            {
+                if (auto* rules = safe.get())
+                    rules->sessionSongMayComeIn();
+            });
+        return;
+    }
+
+    auto arrival = std::exchange (sessionSongWaiting, nullptr);
+    arrival (*this);
+    // What it did not take (the song, when another came in its place) is freed off this thread.
+    processor.getReleaser().release (std::move (arrival));
 }
 
 void EditorFileRules::installImportedSong (core::ModuleStyle style, core::AmigaResampling model, std::uint64_t importId)
@@ -623,7 +718,7 @@ void EditorFileRules::loadSessionSong()
         return;
     }
 
-    loader.start (file, LoadKind::song, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
+    loader.start (file, LoadKind::sessionSong, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
         const auto stamp = core::FileStamp::of (file);
         juce::String error, whatWasMissing;
@@ -642,28 +737,12 @@ void EditorFileRules::loadSessionSong()
         const auto readStamp = core::FileStamp::of (file) == stamp ? stamp : core::FileStamp {};
         return [this, song, file, readStamp, whatWasMissing]
         {
-            if (! processor.isSessionSongAwaited (file))
-            {
-                editor.setStatusMessage (BackgroundLoader::droppedForReplacedSong (LoadKind::song, file));
-                return;
-            }
-
-            // Work begun meanwhile on the song the window showed is asked for, naming the song that
-            // comes: it is neither dropped nor lost without a word.
-            replaceSongAfterAsking ([song, file, readStamp, whatWasMissing] (EditorFileRules& rules)
-            {
-                if (! rules.processor.isSessionSongAwaited (file))
-                    return;
-                juce::String why;
-                if (! rules.processor.installSessionSong (std::move (*song), file, readStamp, why))
-                {
-                    rules.editor.setStatusMessage ("Could not open the session's song: " + why);
-                    return;
-                }
-                rules.editor.resetAfterSongChange();
-                if (whatWasMissing.isNotEmpty())
-                    rules.editor.setStatusMessage (whatWasMissing);
-            }, Incoming::sessionSong);
+            letSessionSongIn ([this, file] { return processor.isSessionSongAwaited (file); },
+                              [this, song, file, readStamp] (juce::String& why)
+                              {
+                                  return processor.installSessionSong (std::move (*song), file, readStamp, why);
+                              },
+                              whatWasMissing);
         };
     });
 }
@@ -673,7 +752,7 @@ void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, Sess
     if (! processor.isSessionSongAwaited())
         return;
 
-    loader.start (settingsFile, LoadKind::song, [this, songBytes] (formats::LoadWatch& watch) -> BackgroundLoad::Finish
+    loader.start (settingsFile, LoadKind::sessionSong, [this, songBytes] (formats::LoadWatch& watch) -> BackgroundLoad::Finish
     {
         auto bytes = std::make_shared<juce::MemoryBlock>();
         juce::String error, whatWasMissing;
@@ -709,25 +788,12 @@ void EditorFileRules::loadSessionSongBytes (const juce::File& settingsFile, Sess
         std::shared_ptr<const juce::MemoryBlock> kept = std::move (bytes);
         return [this, song, kept, fingerprint, whatWasMissing]
         {
-            if (! processor.isSessionSongAwaited())
-                return;
-
-            // Work begun meanwhile on the song the window showed is asked for, naming the song that
-            // comes: it is neither dropped nor lost without a word.
-            replaceSongAfterAsking ([song, kept, fingerprint, whatWasMissing] (EditorFileRules& rules)
-            {
-                juce::String why;
-                if (! rules.processor.isSessionSongAwaited())
-                    return;
-                if (! rules.processor.installSessionSongBytes (std::move (*song), kept, fingerprint, why))
-                {
-                    rules.editor.setStatusMessage ("Could not open the session's song: " + why);
-                    return;
-                }
-                rules.editor.resetAfterSongChange();
-                if (whatWasMissing.isNotEmpty())
-                    rules.editor.setStatusMessage (whatWasMissing);
-            }, Incoming::sessionSong);
+            letSessionSongIn ([this] { return processor.isSessionSongAwaited(); },
+                              [this, song, kept, fingerprint] (juce::String& why)
+                              {
+                                  return processor.installSessionSongBytes (std::move (*song), kept, fingerprint, why);
+                              },
+                              whatWasMissing);
         };
     });
 }

@@ -164,8 +164,9 @@ public:
     void showExportInstrumentDialog();
 
     /** Reads the song file that a restored session of QuorStation named for its song, beside the
-        window, and puts it in place unless another song came in or the song shown was changed
-        meanwhile. Nothing when the session carried its song. */
+        window, and puts it in place while the processor still awaits it, first asking, as an opened
+        song does, when the song shown was changed meanwhile. Nothing when the session carried its
+        song. */
     void loadSessionSong();
 
     /** What gives the bytes of QuorStation's session song, on the read's thread: false, saying
@@ -173,7 +174,9 @@ public:
     using SessionSongBytes = std::function<bool (formats::LoadWatch&, juce::MemoryBlock& bytes, juce::String& why)>;
     /** Reads the song of QuorStation's session, kept in `settingsFile`, beside the window, and puts
         it in place while the processor still awaits it, first asking, as an opened song does, when
-        the song shown was changed meanwhile. */
+        the song shown was changed meanwhile. Until that song is in, the song shown only stands in
+        for it: a song asked for in its place leaves its read running, and once read it waits while
+        that song is on its way (letSessionSongIn). */
     void loadSessionSongBytes (const juce::File& settingsFile, SessionSongBytes songBytes);
 
 private:
@@ -221,6 +224,25 @@ private:
     /** Lets go of the song an import dialog holds, freeing it on the release thread. */
     void dropPendingImport();
 
+    /** Puts the session's song, once read, in place with `install` (false, saying why, when it
+        could not) while the processor still awaits it (`awaited`), asking first when the song shown
+        was changed meanwhile; `whatWasMissing` then goes to the status line. At once, or, while
+        another song is on its way to take the place of the one shown, once that song has gone in
+        (the session's song is then no longer awaited: the user chose, asked first) or was let go
+        of (a Cancel, a read that failed). */
+    void letSessionSongIn (std::function<bool()> awaited, std::function<bool (juce::String& why)> install,
+                           const juce::String& whatWasMissing);
+    /** Runs the session song's arrival waiting, unless another song is still on its way. */
+    void sessionSongMayComeIn();
+    /** Whether a song asked for is on its way to take the place of the one shown: being read,
+        waiting in the import dialog, or asked about ("Replace song?", "New song?"). */
+    bool isAnotherSongOnItsWay();
+    /** Whether the session's song is still coming in this run: its read runs, or it waits, read. */
+    bool isSessionSongComingIn() const;
+    /** Counts a question about another song taking the shown one's place as open until what is
+        returned, held by the question's answer, is let go of. */
+    std::shared_ptr<void> askingAboutAnotherSong();
+
     void instrumentFileChosen (const juce::File& chosen);
     /** Writes the instrument beside the window to the chosen file (".quorinst" settled); says why
         when it could not. */
@@ -236,6 +258,10 @@ private:
     /** Counts successful imports: an import dialog installs, and its release frees, only the
         pending song of its own import. */
     std::uint64_t pendingImportId = 0;
+    /** Questions open about another song taking the shown one's place. */
+    int songsAskedAbout = 0;
+    /** The arrival of the session's song, read, waiting for another song on its way. */
+    std::function<void (EditorFileRules&)> sessionSongWaiting;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorFileRules)
     JUCE_DECLARE_NON_COPYABLE (EditorFileRules)

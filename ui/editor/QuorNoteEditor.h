@@ -130,10 +130,15 @@ public:
         there to see the window while it runs; nothing else sets it. */
     void holdWorkBesideTheWindow (std::function<void (const formats::LoadWatch&)> hold)
     {
-        backgroundLoader.beforeWork = [hold = std::move (hold)] (quornote::BackgroundLoader::Kind, const formats::LoadWatch& watch)
+        holdWorkBesideTheWindow ([hold = std::move (hold)] (quornote::BackgroundLoader::Kind, const formats::LoadWatch& watch)
         {
             hold (watch);
-        };
+        });
+    }
+    /** The same, with the job's kind: a hold may let some kinds go. */
+    void holdWorkBesideTheWindow (std::function<void (quornote::BackgroundLoader::Kind, const formats::LoadWatch&)> hold)
+    {
+        backgroundLoader.beforeWork = std::move (hold);
     }
 
     /** Shows a failure on the status line, in place of the one there; empty clears it. A start

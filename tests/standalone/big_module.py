@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a big XM module as FastTracker 2 saves one: its name in the header and the title padded
-with spaces, each sample name's length in the byte before it, instrument headers of 243 bytes,
-16-bit samples stored as deltas. A stand-in for a musician's big module, whose import runs for
+with spaces, each sample name's length in the byte before it, instrument headers of 263 bytes
+(their reserved words zero), 16-bit samples stored as deltas. A stand-in for a musician's big module, whose import runs for
 seconds beside the window.
   big_module.py FILE MEGABYTES     about MEGABYTES of sample audio in 12 instruments ("big 01" ..)
 """
@@ -33,8 +33,8 @@ def instrument(name, sample_bytes, body):
     """An instrument of one 16-bit sample whose stored deltas are BODY, mapped across the keys."""
     keymap = bytes(96)
     envelopes = struct.pack("<HH", 0, 64) + bytes(44) + bytes(48)
-    counts = bytes([1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<HH", 256, 0)
-    header = struct.pack("<I", 243) + text(name, 22) + b"\0" + struct.pack("<HI", 1, 40) + keymap + envelopes + counts
+    counts = bytes([1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<H", 256) + bytes(22)
+    header = struct.pack("<I", 263) + text(name, 22) + b"\0" + struct.pack("<HI", 1, 40) + keymap + envelopes + counts
     sample_name = name + " wave"
     sample = (struct.pack("<IIIBbBBbB", sample_bytes, 0, 0, 64, 0, 0x10, 128, 0, len(sample_name))
               + text(sample_name, 22))

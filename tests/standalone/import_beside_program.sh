@@ -36,16 +36,6 @@ card=210,415,500,110
 
 fail() { echo "$*"; quorstation_shot failed 2> /dev/null || true; quorstation_keep_shots; exit 1; }
 
-# wait_focus TITLE: waits at most 30 s until the window of that title holds the keyboard focus.
-wait_focus() {
-    tries=0
-    until [ "$("$tool" focused)" = "$1" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the keys are with \"$("$tool" focused)\", not \"$1\""
-        sleep 0.2
-    done
-}
-
 # card_shows NAME: takes the screenshot NAME; whether the card's place differs from "before".
 card_shows() {
     "$tool" shot "$work/$1.ppm" QuorStation || fail "no screenshot $1"
@@ -66,7 +56,7 @@ round=1
 while [ $round -le "$rounds" ]; do
     step "round $round: Import module... big.xm; while it loads, a click into the other program and keys typed there"
     quorstation_keys "click:300,282"
-    wait_focus QuorStation
+    quorstation_wait_focus QuorStation
     "$tool" shot "$work/before.ppm" QuorStation || fail "no screenshot"
     quorstation_keys "mark:165,85,400,45 ctrl+p changed text:import space text:module wait:300 Return"
     "$tool" wait 60 "$chooser" > /dev/null || fail "Import module... showed no chooser"
@@ -77,7 +67,7 @@ while [ $round -le "$rounds" ]; do
     # goes on, and the keys with it, one at a time, until the card has come and for 2.5 s after, a
     # Return among them.
     quorstation_keys "click:160,120" "$other"
-    wait_focus "$other"
+    quorstation_wait_focus "$other"
     before=$(cat "$typed")
     quorstation_keys "text:abc" "$other"
     ! card_shows "$round-early" || fail "the import card came while the read was held"
@@ -102,7 +92,7 @@ while [ $round -le "$rounds" ]; do
 
     step "Alt+Tab back to QuorStation: the card has the keys, Escape closes it"
     quorstation_keys "alt+Tab wait:500" "$other"
-    wait_focus QuorStation
+    quorstation_wait_focus QuorStation
     quorstation_keys "wait:300 Escape wait:500"
     tries=0
     while card_shows "$round-closed"; do

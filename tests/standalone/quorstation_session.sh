@@ -212,6 +212,22 @@ quorstation_keys() {
     fi
 }
 
+# quorstation_wait_focus TITLE: waits at most 30 s until the window of that title holds the keyboard
+# focus; else ends the script saying whose window holds it, with a screenshot (kept when asked).
+quorstation_wait_focus() {
+    tries=0
+    until [ "$("$work/xwindow_tool" focused)" = "$1" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 150 ]; then
+            echo "the keys are with \"$("$work/xwindow_tool" focused)\", not \"$1\""
+            quorstation_shot failed 2> /dev/null || true
+            quorstation_keep_shots
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+
 # quorstation_shot NAME: a screenshot of QuorStation's window as $work/NAME.ppm; when the script
 # keeps pictures ($shots), quorstation_keep_shots later writes it as $shots/NAME.png.
 quorstation_shot() {

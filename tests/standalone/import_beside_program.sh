@@ -22,7 +22,6 @@ quorstation_chooser_session
 other="Other program"
 typed=$work/typed.txt
 : > "$typed"
-other_pid=
 chooser="Import a module (.xm / .mod / .s3m / .it) or instrument (.xi)"
 big=$work/big.xm
 python3 "$here/big_module.py" "$big" 192
@@ -47,10 +46,7 @@ quorstation_first_run
 step "start QuorStation and the other program beside it"
 quorstation_start "$tool"
 quorstation_keys "steady:0,40,920,627"
-"$tool" beside "$typed" 1275,100 "$other" &
-other_pid=$!
-trap 'kill $other_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-"$tool" wait 30 "$other" > /dev/null || fail "the other program showed no window"
+quorstation_beside "$other" "$typed"
 
 round=1
 while [ $round -le "$rounds" ]; do
@@ -104,9 +100,7 @@ while [ $round -le "$rounds" ]; do
     round=$((round + 1))
 done
 
-"$tool" close "$other"
-wait $other_pid 2> /dev/null || true
-other_pid=
+quorstation_beside_end "$other"
 quorstation_keep_shots
 "$tool" close QuorStation
 quorstation_wait_end 60

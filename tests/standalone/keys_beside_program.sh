@@ -22,7 +22,6 @@ t0=$(date +%s)
 other="Other program"
 typed=$work/typed.txt
 : > "$typed"
-other_pid=
 
 fail() { echo "$*"; quorstation_shot failed 2> /dev/null || true; quorstation_keep_shots; exit 1; }
 
@@ -31,19 +30,14 @@ fail() { echo "$*"; quorstation_shot failed 2> /dev/null || true; quorstation_ke
 start_beside() {
     quorstation_start "$tool"
     quorstation_keys "steady:0,40,920,627"
-    "$tool" beside "$typed" 1275,100 "$other" &
-    other_pid=$!
-    trap 'kill $other_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-    "$tool" wait 30 "$other" > /dev/null || fail "the other program showed no window"
+    quorstation_beside "$other" "$typed"
     quorstation_keys "click:300,282"
     quorstation_wait_focus QuorStation
 }
 
 # quit_and_read: closes both and sets $notes to the first track's notes the session kept.
 quit_and_read() {
-    "$tool" close "$other"
-    wait $other_pid 2> /dev/null || true
-    other_pid=
+    quorstation_beside_end "$other"
     quorstation_shot before-quit
     quorstation_keep_shots
     "$tool" close QuorStation

@@ -190,9 +190,15 @@ bool anotherProgramHasFocus()
             return false;
     return true;
 }
+
+void leaveFocusWithOtherPrograms()
+{
+    juce::LinuxWindowFocus::mayTake = [] { return ! anotherProgramHasFocus(); };
+}
 #else
 void keepInFrontOf (juce::Component&, juce::Component&) {}
 void askForTheSameSize (juce::Component&) {}
 bool anotherProgramHasFocus() { return false; }
+void leaveFocusWithOtherPrograms() {}
 #endif
 } // namespace platform

@@ -1,6 +1,6 @@
 // What the program tells the window manager beyond what the framework does: which window a dialog
 // window belongs to, and that a window's limits changed; and what it asks of it: whether another
-// program holds the keyboard focus.
+// program holds the keyboard focus, which decides whether a window of the program may take it.
 #pragma once
 
 namespace juce
@@ -28,4 +28,13 @@ void askForTheSameSize (juce::Component& window);
     (a plug-in host's), or the window manager's own or none (as between a closing window of the
     program and the next), and where it cannot be told. */
 bool anotherProgramHasFocus();
+
+/** The rule for every window of the program, whatever asks it for the system's focus (a card, a
+    dialog or a question opened at the end of work beside the window, a refocus after a chooser, a
+    menu, a load or a save, any component grabbing the keys): while another program holds the
+    focus (anotherProgramHasFocus), no window takes it or asks the window manager to be made the
+    active one. What asked waits; the musician's click or Alt+Tab brings the focus back. The
+    framework's windows ask this before each (patch 12). Call it once before the first window
+    shows; again changes nothing. Does nothing where the system has no such question. */
+void leaveFocusWithOtherPrograms();
 } // namespace platform

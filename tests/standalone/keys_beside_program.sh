@@ -22,38 +22,22 @@ t0=$(date +%s)
 other="Other program"
 typed=$work/typed.txt
 : > "$typed"
-other_pid=
 
 fail() { echo "$*"; quorstation_shot failed 2> /dev/null || true; quorstation_keep_shots; exit 1; }
-
-# wait_focus TITLE: waits at most 30 s until the window of that title holds the keyboard focus.
-wait_focus() {
-    tries=0
-    until [ "$("$tool" focused)" = "$1" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the keys are with \"$("$tool" focused)\", not \"$1\""
-        sleep 0.2
-    done
-}
 
 # start_beside: QuorStation and the other program beside it (its window right of QuorStation's),
 # then a click on the grid's first row of Track 1 gives QuorStation the keys.
 start_beside() {
     quorstation_start "$tool"
     quorstation_keys "steady:0,40,920,627"
-    "$tool" beside "$typed" 1275,100 "$other" &
-    other_pid=$!
-    trap 'kill $other_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-    "$tool" wait 30 "$other" > /dev/null || fail "the other program showed no window"
+    quorstation_beside "$other" "$typed"
     quorstation_keys "click:300,282"
-    wait_focus QuorStation
+    quorstation_wait_focus QuorStation
 }
 
 # quit_and_read: closes both and sets $notes to the first track's notes the session kept.
 quit_and_read() {
-    "$tool" close "$other"
-    wait $other_pid 2> /dev/null || true
-    other_pid=
+    quorstation_beside_end "$other"
     quorstation_shot before-quit
     quorstation_keep_shots
     "$tool" close QuorStation
@@ -66,7 +50,7 @@ quit_and_read() {
 other_keeps_keys() {
     before=$(cat "$typed")
     quorstation_keys "click:160,120" "$other"
-    wait_focus "$other"
+    quorstation_wait_focus "$other"
     quorstation_keys "text:$2" "$other"
     sleep 2.5
     other_kept_keys "$1" "$before" "$2"
@@ -90,18 +74,18 @@ quorstation_keys "mark:40,400,200,70 Escape z x c v changed Escape Up Up Up Up s
 # tells it the modifiers again.
 quorstation_keys "hover:160,120" "$other"
 quorstation_keys "alt+Tab wait:500"
-wait_focus "$other"
+quorstation_wait_focus "$other"
 quorstation_keys "alt+Tab wait:500" "$other"
-wait_focus QuorStation
+quorstation_wait_focus QuorStation
 quorstation_keys "x wait:500"
 quorstation_shot 01-after-alt-tab-x
 
 step "EDIT on, Alt+Tab away and back: Down moves the cursor and q w e r write notes"
 # Escape takes the selection away, the next one turns EDIT on.
 quorstation_keys "Escape Escape alt+Tab wait:500"
-wait_focus "$other"
+quorstation_wait_focus "$other"
 quorstation_keys "alt+Tab wait:500" "$other"
-wait_focus QuorStation
+quorstation_wait_focus QuorStation
 quorstation_keys "Down Down Down Down Down q w e r wait:500"
 quorstation_shot 02-after-alt-tab-notes
 [ -z "$(cat "$typed")" ] || fail "the other program was given \"$(cat "$typed")\""
@@ -125,21 +109,21 @@ other_keeps_keys "a chooser cancelled" qwer
 
 step "the menu opened, then dismissed by a click into the other program"
 quorstation_keys "click:300,282"
-wait_focus QuorStation
+quorstation_wait_focus QuorStation
 quorstation_keys "$menu"
 other_keeps_keys "the menu dismissed by a click into the other program" asdf
 
 step "Help chosen from the menu, then a click into the other program"
 quorstation_keys "click:300,282"
-wait_focus QuorStation
+quorstation_wait_focus QuorStation
 quorstation_keys "$menu Up Return wait:300"
 other_keeps_keys "Help chosen from the menu" zxcv
 
 step "the menu dismissed with Escape, then at once Alt+Tab to the other program"
 quorstation_keys "click:300,282"
-wait_focus QuorStation
+quorstation_wait_focus QuorStation
 quorstation_keys "$menu Escape alt+Tab wait:300"
-wait_focus "$other"
+quorstation_wait_focus "$other"
 before=$(cat "$typed")
 quorstation_keys "text:uiop wait:2500" "$other"
 other_kept_keys "the menu dismissed and Alt+Tab" "$before" uiop

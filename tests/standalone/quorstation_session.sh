@@ -212,6 +212,39 @@ quorstation_keys() {
     fi
 }
 
+# quorstation_beside TITLE FILE: another program beside QuorStation (its window, of that title, right
+# of QuorStation's), which writes every key typed into it to FILE ($other_pid, ended at exit); waits
+# at most 30 s for its window.
+quorstation_beside() {
+    "$work/xwindow_tool" beside "$2" 1275,100 "$1" &
+    other_pid=$!
+    trap 'kill $other_pid $app_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+    "$work/xwindow_tool" wait 30 "$1" > /dev/null || { echo "the other program showed no window"; exit 1; }
+}
+
+# quorstation_beside_end TITLE: closes the other program's window and waits for it to end.
+quorstation_beside_end() {
+    "$work/xwindow_tool" close "$1"
+    wait $other_pid 2> /dev/null || true
+    other_pid=
+}
+
+# quorstation_wait_focus TITLE: waits at most 30 s until the window of that title holds the keyboard
+# focus; else ends the script saying whose window holds it, with a screenshot (kept when asked).
+quorstation_wait_focus() {
+    tries=0
+    until [ "$("$work/xwindow_tool" focused)" = "$1" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 150 ]; then
+            echo "the keys are with \"$("$work/xwindow_tool" focused)\", not \"$1\""
+            quorstation_shot failed 2> /dev/null || true
+            quorstation_keep_shots
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+
 # quorstation_shot NAME: a screenshot of QuorStation's window as $work/NAME.ppm; when the script
 # keeps pictures ($shots), quorstation_keep_shots later writes it as $shots/NAME.png.
 quorstation_shot() {

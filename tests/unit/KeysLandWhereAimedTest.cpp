@@ -414,6 +414,71 @@ TEST (KeysBesideAnotherProgramOnDesktop, AfterAMenuOrAChooserTheProgramClickedIn
         EXPECT_TRUE (t.h.processor.getSong().patterns == before);
     }
 }
+
+TEST (KeysBesideAnotherProgramOnDesktop, WhatComesAtTheEndOfWorkWaitsAndHasTheKeysWhenTheMusicianIsBack)
+{
+    struct Route
+    {
+        const char* route;
+        std::function<void (OnDesktop&)> start;
+        /** What holds the keys once the work has ended; null until then. */
+        std::function<juce::Component* (OnDesktop&)> arrived;
+    };
+    testing_support::TempFolder temp;
+    const std::vector<Route> routes = {
+        { "a module dropped: its import card",
+          [] (OnDesktop& t)
+          {
+              t.folder.createDirectory();
+              t.editor().filesDropped ({ writeTinyModule (t.folder).getFullPathName() }, 300, 300);
+          },
+          [] (OnDesktop& t) -> juce::Component* { return t.editor().dialogHost().moduleImportModal().get(); } },
+        { "an export rendered: its result",
+          [&temp] (OnDesktop& t)
+          {
+              ASSERT_TRUE (runFromPalette (t, "Export audio"));
+              auto& slot = t.editor().dialogHost().exportAudioDialog();
+              ASSERT_TRUE (t.h.pumpUntil ([&slot] { return slot.get() != nullptr && slot.get()->hasKeyboardFocus (true); }));
+              slot.get()->fileChosen (temp.dir.getChildFile ("take.wav"));
+              slot.get()->getExportButton().triggerClick();
+          },
+          [] (OnDesktop& t) -> juce::Component*
+          {
+              auto* dialog = t.editor().dialogHost().exportAudioDialog().get();
+              return dialog != nullptr && dialog->getHeadline() == "Export complete" ? dialog : nullptr;
+          } },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.route);
+        BesideAnotherProgram t;
+        ASSERT_NE (t.other, 0u);
+        const auto before = t.h.processor.getSong().patterns;
+
+        // The work starts; at once the musician clicks into the other program, which holds the focus
+        // when the work ends and for a good while after.
+        route.start (t);
+        ASSERT_TRUE (giveWindowTheFocus (t.other));
+        ASSERT_TRUE (t.h.pumpUntil ([&] { return route.arrived (t) != nullptr; }));
+        const auto arrived = juce::Time::getMillisecondCounter();
+        testing_support::pumpUntilHolds ([arrived] { return juce::Time::getMillisecondCounter() > arrived + 1500; });
+        EXPECT_EQ (windowWithTheFocus(), t.other);
+        EXPECT_FALSE (t.focused());
+
+        // Back in the window (Alt+Tab, a click on its frame): what came meanwhile has the keys, and
+        // Escape closes it with the song as it was.
+        ASSERT_TRUE (giveWindowTheFocus (windowOf (t.editor())));
+        EXPECT_TRUE (t.h.pumpUntil ([&]
+        {
+            auto* waiting = route.arrived (t);
+            return waiting != nullptr && waiting->hasKeyboardFocus (true);
+        }));
+        t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (t.h.pumpUntil ([&] { return route.arrived (t) == nullptr; }));
+        EXPECT_TRUE (t.h.processor.getSong().patterns == before);
+    }
+}
 } // namespace aimed
 
 //============================================================================== a command that cannot run

@@ -3,6 +3,7 @@
 #include "QuorNoteEditor.h"
 #include "core/StateKeys.h"
 #include "formats/Mp3AudioFormat.h"
+#include "platform/desktop/WindowManager.h"
 #include "ui/look/DrawingHelpers.h"
 
 #include <cmath>
@@ -49,6 +50,9 @@ QuorNoteEditor::QuorNoteEditor (QuorNoteAudioProcessor& p)
     applyTheme (storedTheme());
 
     setLookAndFeel (&mainLookAndFeel);
+    // Whatever later asks for the focus (a card, a dialog, a refocus), no window of the program
+    // takes it from another program the musician gave it to.
+    platform::leaveFocusWithOtherPrograms();
     addMouseListener (&focusReclaimer, true);
 
     fonts = quornote::FontSet::createEmbedded();

@@ -1,6 +1,7 @@
 // The system's focus for the program's windows: a window asks for it back once another window of
 // the program it handed it to (a file chooser, a pop-up menu) has gone. Free functions; message
-// thread.
+// thread. Whatever asks, here or anywhere, one rule holds (platform::leaveFocusWithOtherPrograms):
+// no window takes the focus while another program holds it.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -349,14 +349,14 @@ public:
         // A settings file that cannot be read at all is moved aside before the framework opens it
         // (it would start empty and overwrite the file at quit); one whose session the processor
         // refuses is copied aside once the processor has said so. Either way the user is told.
-        clearInterruptedSettingsWrites();
+        auto problem = clearInterruptedSettingsWrites();
         // Only the small settings are read before the window: the session's song comes in beside
         // it (readSessionSongBeside), whatever the file holds.
         settingsFile = std::make_unique<quorstation::SettingsFile> (appProperties.getStorageParameters().getDefaultFile(),
                                                                     appProperties.getStorageParameters().millisecondsBeforeSaving);
         auto reading = settingsFile->readAtStart();
         std::shared_ptr<quorstation::SessionBesideWindow> session = std::move (reading.session);
-        auto problem = setAsideUnreadableSettings (reading.why);
+        problem = joinSentences (problem, setAsideUnreadableSettings (reading.why));
         auto* settings = settingsFile.get();
         dropUnknownSettings (*settings);
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
@@ -1223,19 +1223,21 @@ private:
     }
 
     /** A write of the settings file cut short (the program killed while it wrote the session)
-        leaves its temporary file beside it, named after it as the framework names temporary files
-        (and perhaps the probe whyNotWritten writes). Each that nothing has written to for a minute
-        (a write another instance runs adds to its file all along) is removed, unless it is whole
-        and newer than the settings file: that write had only its last step left, and the newest
-        such file whose session comes back whole takes the settings file's place. Only regular
-        files of exactly those names are touched: a link, or a file of the user's named alike, is
-        left as it is. */
-    void clearInterruptedSettingsWrites()
+        leaves its temporary file beside it (beside the file it names, for a link), named after it as
+        the framework names temporary files (and perhaps the probe whyNotWritten writes). Each that
+        nothing has written to for a minute (a write another instance runs adds to its file all
+        along) is removed, unless it is whole and newer than the settings file: that write had only
+        its last step left, and the newest such file whose session comes back whole, its song read
+        with every entry, takes the settings file's place. One whose song would come back without an
+        entry is set aside under a name that says so, the settings file kept; the notice for the
+        user, or empty. Only regular files of exactly those names are touched: a link, or a file of
+        the user's named alike, is left as it is. */
+    juce::String clearInterruptedSettingsWrites()
     {
-        const auto file = appProperties.getStorageParameters().getDefaultFile();
+        const auto file = platform::writeDestinationOf (appProperties.getStorageParameters().getDefaultFile());
         const auto folder = file.getParentDirectory();
         if (! folder.isDirectory())
-            return;
+            return {};
 
         const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
         juce::Array<juce::File> left;
@@ -1250,17 +1252,37 @@ private:
 
         const auto settled = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
         bool replaced = false;
+        juce::String notice;
         for (const auto& leftover : left)
         {
             const auto written = leftover.getLastModificationTime();
             if (written > settled)
                 continue;
-            if (! replaced && leftover != probe
-                && (! file.existsAsFile() || written > file.getLastModificationTime()) && sessionComesBackWhole (leftover))
-                replaced = leftover.replaceFileIn (file);
+            if (! replaced && leftover != probe && (! file.existsAsFile() || written > file.getLastModificationTime()))
+            {
+                const auto session = readLeftover (leftover);
+                if (session.whole && session.songLacks.isEmpty())
+                    replaced = leftover.replaceFileIn (file);
+                else if (session.whole)
+                    notice = joinSentences (notice, setAsideLeftover (leftover, file, session.songLacks));
+            }
             if (platform::isPlainFile (leftover))
                 leftover.deleteFile();
         }
+        return notice;
+    }
+
+    /** Moves a leftover whose song would come back without an entry (`lacks`, the sentence that
+        names it) aside, beside the settings file `file`; the notice for the user. */
+    static juce::String setAsideLeftover (const juce::File& leftover, const juce::File& file, const juce::String& lacks)
+    {
+        const auto kept = file.getSiblingFile (file.getFileName() + ".unfinished-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"))
+                              .getNonexistentSibling (false);
+        const auto why = lacks.replace ("The song opened without", "its song would open without").trimEnd().trimCharactersAtEnd (".");
+        if (! leftover.moveFileTo (kept))
+            return "An unfinished write of the session, newer than it, was not used: " + why + ".";
+        return "An unfinished write of the session, newer than it, was not used and is kept as " + kept.getFullPathName()
+               + ": " + why + ". QuorStation restored the session saved before it.";
     }
 
     /** Whether `name` is one the framework gives a temporary file that is to replace `target`
@@ -1284,14 +1306,22 @@ private:
         return lastLetter >= 0 && isHex (middle.substring (0, lastLetter + 1)) && isNumber (middle.substring (lastLetter + 1));
     }
 
-    /** Whether a leftover holds a whole settings file whose session comes back as the settings
-        file's would: it passes the look the start gives the settings file, and the song its
-        session carries decodes and reads as a song. */
-    static bool sessionComesBackWhole (const juce::File& candidate)
+    /** What a leftover holds. */
+    struct LeftoverSession
+    {
+        /** A whole settings file whose session comes back as the settings file's would: it passes
+            the look the start gives the settings file, and the song its session carries decodes
+            and reads as a song. */
+        bool whole = false;
+        /** The sentence naming the entries that song would come back without; empty when none. */
+        juce::String songLacks;
+    };
+
+    static LeftoverSession readLeftover (const juce::File& candidate)
     {
         const juce::MemoryMappedFile text (candidate, juce::MemoryMappedFile::readOnly);
         if (text.getData() == nullptr)
-            return false;
+            return {};
         const std::string_view file (static_cast<const char*> (text.getData()), text.getSize());
         auto bytes = file;
         while (! bytes.empty() && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes.back()))
@@ -1299,30 +1329,32 @@ private:
         constexpr std::string_view end = "</PROPERTIES>";
         if (bytes.size() < end.size() || bytes.substr (bytes.size() - end.size()) != end
             || core::whySettingsFileUnreadable (bytes).isNotEmpty())
-            return false;
+            return {};
 
         // This program writes the session where the start finds it; a leftover laid out otherwise
         // is no write of its own.
         const auto element = core::findSessionElement (file);
         if (! element.has_value())
-            return false;
+            return {};
         const auto value = core::SessionValue::of (file.substr (element->valueStart, element->valueEnd - element->valueStart));
         if (! value.has_value())
-            return false;
+            return {};
         // A session naming its song's file carries no song: that file is read as at any start.
         const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
         if (! song.has_value() || song->end == song->start)
-            return true;
+            return { true, {} };
         try
         {
             juce::MemoryBlock songBytes;
-            juce::String error;
-            return value->decodeSong (*song, songBytes, [] { return true; }, [] (float) {})
-                && formats::readSongFromMemory (songBytes.getData(), songBytes.getSize(), error) != nullptr;
+            juce::String error, lacks;
+            if (! value->decodeSong (*song, songBytes, [] { return true; }, [] (float) {})
+                || formats::readSongFromMemory (songBytes.getData(), songBytes.getSize(), error, &lacks) == nullptr)
+                return {};
+            return { true, lacks };
         }
         catch (const std::bad_alloc&)
         {
-            return false;
+            return {};
         }
     }
 

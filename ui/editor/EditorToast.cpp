@@ -79,6 +79,12 @@ bool QuorNoteEditor::StatusLine::isCovered() const
     return editor.dialogs.keyHolder() != nullptr;
 }
 
+bool QuorNoteEditor::StatusLine::windowHasFocus() const
+{
+    const auto* peer = getPeer();
+    return peer != nullptr && peer->isFocused();
+}
+
 void QuorNoteEditor::StatusLine::timerCallback()
 {
     const auto time = now();
@@ -89,7 +95,9 @@ void QuorNoteEditor::StatusLine::timerCallback()
         stopTimer();
         return;
     }
-    if (! seen || isCovered() || ! isShowing())
+    // Behind another program's window, or its own chooser, the window still shows: only while it
+    // has the focus is the message there to be read.
+    if (! seen || isCovered() || ! isShowing() || ! windowHasFocus())
         return;
 
     inViewMs += juce::jlimit (0, 1000, step);

@@ -191,8 +191,8 @@ private:
     /** The status line: the failure of a file action on a card in the middle of the editor, over
         the panels and the welcome card but never over a dialog, picker, palette or the help panel.
         Once it has been in view, the next click or key takes it away, and so does the time to
-        read it (counted only while it is in view). Clicks go through it. Paints the editor's
-        statusMessage; its clock is replaceable for tests. */
+        read it (counted only while it is in view and its window has the focus). Clicks go through
+        it. Paints the editor's statusMessage; its clock is replaceable for tests. */
     class StatusLine : public juce::Component,
                        public quornote::TickTimer,
                        public quornote::PartlyPaintedOverlay
@@ -211,6 +211,8 @@ private:
         void userActed();
         /** A dialog, picker, the palette or the help panel is over the editor. */
         bool isCovered() const;
+        /** The window the line shows in has the keyboard focus: no other window is in front of it. */
+        bool windowHasFocus() const;
         /** The card of the message in this component's coordinates; empty without one. */
         juce::Rectangle<int> getCardBounds() const;
         /** Whether the message fits the card's lines whole at the width the card takes. */

@@ -1209,7 +1209,9 @@ private:
         // Written only into a file of its own: a link, a pipe or a folder found under its name is
         // left alone, unwritten, and the cause stays unknown.
         juce::String cause;
-        const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
+        // Beside the file the write replaces: what a link names.
+        const auto destination = platform::writeDestinationOf (file);
+        const auto probe = destination.getSiblingFile ("." + destination.getFileName() + ".probe");
         if (! probe.isSymbolicLink() && (! probe.exists() || platform::isPlainFile (probe)))
         {
             const auto text = xml.toString();

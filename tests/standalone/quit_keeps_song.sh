@@ -41,32 +41,17 @@ session_notes() { python3 "$here/session_checks.py" session "$settings" | sed -n
 beside() { find "$folder" -name "Song of * beside the session*.quor" | sort; }
 
 # start NAME [HOLD]: starts a QuorStation ($NAME_pid) while any others run, with the session's song
-# held before it is read when HOLD is given, and waits until its window holds one size of at least
-# 820 x 640 on three looks in a row and shows it steadily.
+# held before it is read when HOLD is given, and waits until its window settles.
 start() {
-    before=$("$tool" count QuorStation)
     if [ -n "${2:-}" ]; then
         touch "$hold"
         QUOR_HOLD_WORK_WHILE=$hold "$app" >> "$work/app.log" 2>&1 &
     else
         "$app" >> "$work/app.log" 2>&1 &
     fi
-    eval "$1_pid=$!"
     pid=$!
-    tries=0 steady=0 last=
-    while [ $steady -lt 3 ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "$1 showed no steady window within a minute"
-        kill -0 $pid 2>/dev/null || fail "$1 ended while starting"
-        sleep 0.2
-        [ "$("$tool" count QuorStation)" -gt "$before" ] && size=$("$tool" size "QuorStation#$pid" 2>/dev/null) || continue
-        if [ "$size" = "$last" ] && [ "${size% *}" -ge 820 ] && [ "${size#* }" -ge 640 ]; then
-            steady=$((steady + 1))
-        else
-            steady=0
-        fi
-        last=$size
-    done
+    eval "$1_pid=$pid"
+    quorstation_await_window "$tool" "QuorStation#$pid" $pid
     quorstation_keys "steady:0,40,920,600" "QuorStation#$pid"
 }
 

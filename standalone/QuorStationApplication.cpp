@@ -384,7 +384,7 @@ public:
 
         if (problem.isNotEmpty())
         {
-            std::cerr << "QuorStation: " << problem << std::endl;
+            std::cerr << "QuorStation: " << problem.replace ("\n", " ") << std::endl;
             if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
                 if (auto* editor = content->getQuorEditor())
                     editor->showStartNotice (problem);
@@ -1118,13 +1118,13 @@ private:
             return {};
         }
         taken.deleteFile();
-        return lines->joinIntoString (" ");
+        return lines->joinIntoString ("\n");
     }
 
-    /** Two sentences of a notice, one after the other; either may be empty. */
+    /** Two parts of a notice, a line each; either may be empty. */
     static juce::String joinSentences (const juce::String& first, const juce::String& second)
     {
-        return first.isEmpty() ? second : second.isEmpty() ? first : first + " " + second;
+        return first.isEmpty() ? second : second.isEmpty() ? first : first + "\n" + second;
     }
 
     void reportOnErrorStream (const juce::String& cause)

@@ -420,6 +420,33 @@ TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
     closeWindowOfAnotherProgram (other);
 }
 
+TEST (StatusLine, AStartNoticeTheLineCannotShowWholeOpensInACardOfItsOwn)
+{
+    // One song kept beside the session is named on the status line; two, each with its folder, are
+    // more than its three lines hold, and a cut line would hide one of them.
+    const juce::String kept = "The song changed while the last session's song came in is kept as "
+                              "/home/musician/.config/QuorStation/Song of 2026-12-18 03-17-42 beside the session.quor.";
+    {
+        EditorHarness h;
+        auto& e = h.open();
+        e.showStartNotice (kept);
+        h.pump();
+        EXPECT_EQ (e.getStatusMessage(), kept);
+        EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);
+    }
+    EditorHarness h;
+    auto& e = h.open();
+    const juce::String other = "The song of the last session could not be kept (another QuorStation saved its session after "
+                               "this one started); it is kept as /home/musician/.config/QuorStation/Song of 2026-12-18 "
+                               "03-17-42 beside the session (2).quor.";
+    e.showStartNotice (kept + "\n" + other);
+    ASSERT_TRUE (h.pumpUntil ([&e] { return e.dialogHost().activeModal().get() != nullptr; }));
+    auto* card = e.dialogHost().activeModal().get();
+    EXPECT_EQ (card->getTitle(), "Since the last session");
+    EXPECT_EQ (card->getMessage(), kept + "\n\n" + other);
+    EXPECT_TRUE (e.getStatusMessage().isEmpty()) << "nothing of it is cut on the status line";
+}
+
 TEST (StatusLine, AStartNoticeStaysWhateverComesInBesideTheWindow)
 {
     // What QuorStation says of its start stays until it is read: a song put in place (the

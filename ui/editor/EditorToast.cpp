@@ -32,6 +32,14 @@ void QuorNoteEditor::setStatusMessage (const juce::String& message)
 
 void QuorNoteEditor::showStartNotice (const juce::String& notice)
 {
+    // More than the status line shows whole (the songs the last quits kept beside the session, each
+    // named with its folder) is read in a card of its own, a paragraph a line, until answered.
+    if (! statusLine.fitsWhole (notice))
+    {
+        openModalAsync ("Since the last session", notice.replace ("\n", "\n\n"), false, {}, "OK", {}, false,
+                        [] (const juce::String&) {});
+        return;
+    }
     startNotice = notice;
     setStatusMessage (notice);
 }

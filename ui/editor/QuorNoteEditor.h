@@ -140,10 +140,11 @@ public:
         notice not yet read stays in front of either. */
     void setStatusMessage (const juce::String& message);
     /** Shows what the program has to say of its start (a session it could not keep or restore
-        whole) on the status line, where it stays until the user has read it, whatever comes in
-        beside the window meanwhile: a song put in place, another message (shown after it). Only
-        the status line's own ways of taking a read message away (a click or key once it was in
-        view, its reading time) take it away. */
+        whole, songs kept beside it: a line each) on the status line, where it stays until the user
+        has read it, whatever comes in beside the window meanwhile: a song put in place, another
+        message (shown after it). Only the status line's own ways of taking a read message away (a
+        click or key once it was in view, its reading time) take it away. A notice the status line
+        cannot show whole opens in a card of its own over the editor instead. */
     void showStartNotice (const juce::String& notice);
     /** The failure the status line shows; empty when none. */
     const juce::String& getStatusMessage() const noexcept { return statusMessage; }

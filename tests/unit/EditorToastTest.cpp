@@ -397,9 +397,9 @@ TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
     StatusLineRig r;
     auto& e = *r.e;
     const juce::String notice = "The song of the last session could not be kept (another QuorStation saved its session after "
-                                "this one started); it is kept as /home/me/.config/QuorStation/Song of 2024-05-01 10-00-00 "
-                                "beside the session.quor.";
+                                "this one started); it is kept as /home/me/Song.quor.";
     e.showStartNotice (notice);
+    ASSERT_TRUE (e.showsStatusMessageWhole());
     ASSERT_TRUE (r.waitUntilSeen());
     const auto reading = EditorInternals::StatusLine::readingTimeMs (notice);
 

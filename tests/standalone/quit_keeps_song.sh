@@ -22,7 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 quorstation_display
 # The programs this script starts go with it, should it stop halfway.
-trap 'kill ${first_pid:-} ${second_pid:-} ${one_pid:-} ${next_pid:-} ${again_pid:-} $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill ${first_pid:-} ${second_pid:-} ${one_pid:-} ${next_pid:-} ${again_pid:-} $wm_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 tool=$work/xwindow_tool
 bound=60
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"

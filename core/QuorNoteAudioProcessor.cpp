@@ -1021,11 +1021,12 @@ juce::File sessionSongFile (const juce::String& path)
     const juce::File file (path);
     return file.hasFileExtension ("quor") && file.existsAsFile() ? file : juce::File();
 }
+} // namespace
 
 /** Whether a song holds anything a new song does not: work that would be lost with it. The new
     song is taken as a song file gives it back, so that what the file does not keep of it is no
     work; the loop flags are the player's, set on every song put in place. */
-bool holdsWork (const core::Song& song)
+bool QuorNoteAudioProcessor::holdsWork (const core::Song& song)
 {
     static const auto readBack = []
     {
@@ -1043,7 +1044,6 @@ bool holdsWork (const core::Song& song)
     blank.loopWholeSong = song.loopWholeSong;
     return ! (song == blank);
 }
-} // namespace
 
 bool QuorNoteAudioProcessor::installSongFromBytes (const void* data, std::size_t size, std::shared_ptr<const juce::MemoryBlock> keep,
                                                    juce::String& error, const SessionMark& mark)

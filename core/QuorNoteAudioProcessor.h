@@ -226,6 +226,9 @@ public:
     bool installSessionSongBytes (engine::ReadySong&& read, std::shared_ptr<const juce::MemoryBlock> bytes,
                                   const juce::String& fingerprint, juce::String& error);
 
+    /** Whether a song holds anything a new song does not: work that would be lost with it. */
+    static bool holdsWork (const core::Song& song);
+
     /** The song a session brought in, as it stood when it came in; none until one came. */
     std::optional<core::SongVersion> getSongVersionAsRestored() const noexcept { return songAsRestored; }
     /** The state chunk without any song: the settings as they stand. Two of them tell whether a

@@ -1,5 +1,7 @@
 #include "FileProblems.h"
 
+#include "platform/PlainFiles.h"
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -112,19 +114,7 @@ juce::String describeWriteFailure (const juce::File& file, const juce::String& s
 
 juce::File writeDestinationOf (const juce::File& target)
 {
-    auto destination = target;
-    // A bound, for a loop of links.
-    for (int hop = 0; hop < 40 && destination.isSymbolicLink(); ++hop)
-    {
-        std::error_code ec;
-        const auto pointsTo = std::filesystem::read_symlink (pathOf (destination), ec);
-        if (ec)
-            break;
-        destination = pointsTo.is_absolute()
-                          ? juce::File (juce::String (pointsTo.string()))
-                          : destination.getParentDirectory().getChildFile (juce::String (pointsTo.string()));
-    }
-    return destination;
+    return platform::writeDestinationOf (target);
 }
 
 bool writeFileInPlace (const juce::File& target, juce::String& error,

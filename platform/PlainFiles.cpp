@@ -1,8 +1,12 @@
 #include "platform/PlainFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +37,40 @@ namespace
             return -1;
         }
         return fd;
+    }
+
+    /** The file open at `fd` with the mark `markOf` finds in its first bytes. */
+    MarkedFile markedFileAt (int fd, const MarkReader& markOf)
+    {
+        struct stat info {};
+        if (::fstat (fd, &info) != 0)
+            return {};
+        MarkedFile found { identityFrom (info), {} };
+        std::string head (std::min ((std::size_t) info.st_size, markSearchBytes), '\0');
+        std::size_t got = 0;
+        while (got < head.size())
+        {
+            const auto n = ::pread (fd, head.data() + got, head.size() - got, (off_t) got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += (std::size_t) n;
+        }
+        head.resize (got);
+        if (markOf)
+            found.mark = markOf (head);
+        return found;
+    }
+
+    /** Locks the file open at `fd` for the look and the renaming. A file system that refuses locks
+        (ENOLCK from a home on NFS without its lock service, EOPNOTSUPP, ENOSYS) leaves it unlocked:
+        the lock guards two writers, it never decides whether the file is written. */
+    void lockUnlessRefused (int fd)
+    {
+        while (lockFileCall (fd, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
     }
 
     /** Puts `from` at `to` only where no file stands yet. */
@@ -107,6 +145,15 @@ juce::String writePlainFile (const juce::File& file, const void* bytes, std::siz
     return why;
 }
 
+bool createNewPlainFile (const juce::File& file)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close (fd);
+    return true;
+}
+
 std::optional<FileIdentity> identityOf (const juce::File& file)
 {
     struct stat info {};
@@ -115,12 +162,51 @@ std::optional<FileIdentity> identityOf (const juce::File& file)
     return identityFrom (info);
 }
 
-Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target,
-                                const std::optional<FileIdentity>& expected, std::optional<FileIdentity>& placed)
+juce::File writeDestinationOf (const juce::File& target)
+{
+    auto destination = target;
+    // A bound, for a loop of links.
+    for (int hop = 0; hop < 40 && destination.isSymbolicLink(); ++hop)
+    {
+        std::error_code ec;
+        const auto pointsTo = std::filesystem::read_symlink (std::filesystem::path (destination.getFullPathName().toStdString()), ec);
+        if (ec)
+            break;
+        destination = pointsTo.is_absolute()
+                          ? juce::File (juce::String (pointsTo.string()))
+                          : destination.getParentDirectory().getChildFile (juce::String (pointsTo.string()));
+    }
+    return destination;
+}
+
+MarkedFile markedFileOf (const juce::File& file, const MarkReader& markOf)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const auto found = markedFileAt (fd, markOf);
+    ::close (fd);
+    return found;
+}
+
+bool isSameWrite (const MarkedFile& expected, const MarkedFile& found)
+{
+    if (! found.identity.has_value())
+        return true;
+    if (! expected.identity.has_value())
+        return false;
+    if (expected.mark.isNotEmpty() || found.mark.isNotEmpty())
+        return expected.mark == found.mark;
+    return expected.identity->device == found.identity->device && expected.identity->inode == found.identity->inode;
+}
+
+int (*lockFileCall) (int, int) = ::flock;
+
+Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target, const MarkedFile& expected,
+                                const MarkReader& markOf, MarkedFile& placed)
 {
     const auto from = replacement.getFullPathName().toStdString();
-    const auto to = target.getFullPathName().toStdString();
-
+    const auto to = writeDestinationOf (target).getFullPathName().toStdString();
     // Another program may put a new file in place between the looks below: each time it did, the
     // look is made again at the file now there.
     for (int look = 0; look < 100; ++look)
@@ -130,10 +216,10 @@ Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File&
         {
             if (errno != ENOENT)
                 return Replacement::failed;
-            const auto ours = identityOf (replacement);
+            const auto written = markedFileOf (replacement, markOf);
             if (placeWhereNone (from.c_str(), to.c_str()))
             {
-                placed = ours;
+                placed = written;
                 return Replacement::done;
             }
             if (errno == EEXIST)
@@ -141,39 +227,52 @@ Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File&
             return Replacement::failed;
         }
 
-        while (::flock (held, LOCK_EX) != 0)
-            if (errno != EINTR)
-            {
-                ::close (held);
-                return Replacement::failed;
-            }
+        lockUnlessRefused (held);
 
-        struct stat locked {}, named {};
-        if (::fstat (held, &locked) != 0)
-        {
-            ::close (held);
-            return Replacement::failed;
-        }
-        if (::stat (to.c_str(), &named) != 0 || named.st_dev != locked.st_dev || named.st_ino != locked.st_ino)
+        struct stat named {};
+        const auto found = markedFileAt (held, markOf);
+        if (! found.identity.has_value() || ::stat (to.c_str(), &named) != 0
+            || (std::uint64_t) named.st_dev != found.identity->device || (std::uint64_t) named.st_ino != found.identity->inode)
         {
             // Replaced while this waited for the lock.
             ::close (held);
             continue;
         }
-        if (! expected.has_value() || identityFrom (locked) != *expected)
+        if (! isSameWrite (expected, found))
         {
-            placed = identityFrom (locked);
+            placed = found;
             ::close (held);
             return Replacement::changedMeanwhile;
         }
 
-        const auto ours = identityOf (replacement);
+        const auto written = markedFileOf (replacement, markOf);
         const bool renamed = ::rename (from.c_str(), to.c_str()) == 0;
         if (renamed)
-            placed = ours;
+            placed = written;
         ::close (held);
         return renamed ? Replacement::done : Replacement::failed;
     }
     return Replacement::failed;
+}
+
+juce::String appendToPlainFile (const juce::File& file, const juce::String& text)
+{
+    const int fd = openPlain (file, O_WRONLY | O_CREAT | O_APPEND);
+    if (fd < 0)
+        return std::strerror (errno);
+    const auto size = text.getNumBytesAsUTF8();
+    juce::String why;
+    for (;;)
+    {
+        const auto n = ::write (fd, text.toRawUTF8(), size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != (ssize_t) size)
+            why = std::strerror (n < 0 ? errno : EIO);
+        break;
+    }
+    if (::close (fd) != 0 && why.isEmpty())
+        why = std::strerror (errno);
+    return why;
 }
 } // namespace platform

@@ -1,14 +1,16 @@
 // Files met by their names in a folder others write to too (the user, another instance of the
 // program): what a name stands for is looked at before it is read or written, so that a link, a
 // pipe or a device under a name the program uses is never followed, waited on or read without end,
-// and a file is replaced only while it is still the one the program knows.
+// and a file is replaced only while it is still the write the program knows.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace platform
 {
@@ -24,6 +26,10 @@ std::optional<juce::MemoryBlock> readSmallPlainFile (const juce::File& file, std
     and never waiting on a pipe or device found there; the system's word for why it could not, or
     empty. */
 juce::String writePlainFile (const juce::File& file, const void* bytes, std::size_t size);
+
+/** Makes an empty regular file at `file` only where nothing stands under its name yet (two programs
+    asking for one name at once: one of them gets it); whether it made it. */
+bool createNewPlainFile (const juce::File& file);
 
 /** Which file a name stands for at a moment: a write that puts a new file in its place, or
     changes it, makes another identity. */
@@ -42,20 +48,59 @@ struct FileIdentity
 /** The identity of the file `file` names (a link's target); none when there is none. */
 std::optional<FileIdentity> identityOf (const juce::File& file);
 
+/** The file a write of `target` replaces: `target` itself, or what its chain of links points to,
+    so that a file reached through a link stays a link. */
+juce::File writeDestinationOf (const juce::File& target);
+
+/** A file at a name as the program that writes it knows it: which file stands there, and the mark
+    that program left in the file's first bytes to say which of its writes the file is. The mark
+    is what the file holds, so a file touched, copied back or rewritten in place by another program
+    is still known by it; only a file without a mark is known by where it lies. */
+struct MarkedFile
+{
+    std::optional<FileIdentity> identity;   // none: no file
+    juce::String mark;                      // empty: the file holds none
+};
+
+/** Finds the writer's mark in the first bytes of a file (at most markSearchBytes of them); empty
+    when they hold none. */
+using MarkReader = std::function<juce::String (std::string_view head)>;
+constexpr std::size_t markSearchBytes = 64 * 1024;
+
+/** The file `file` names now (a link's target) with the mark `markOf` finds in it. */
+MarkedFile markedFileOf (const juce::File& file, const MarkReader& markOf);
+
+/** Whether `found` is the write `expected` describes: the same mark, where either holds one; else
+    the same file in the same place (device and inode: a touch, or bytes copied into it, is no other
+    write). A file gone since is no other write; a file where none was expected is one. */
+bool isSameWrite (const MarkedFile& expected, const MarkedFile& found);
+
 /** How replaceIfUnchanged ended. */
 enum class Replacement
 {
     done,
     failed,
-    /** The file in the target's place is no longer the one expected: it was left as it is. */
+    /** The file in the target's place is another write than the one expected: it was left as it is. */
     changedMeanwhile
 };
 
-/** Puts `replacement` (a file in the target's folder) in the place of `target`, only while the
-    file there is still `expected` (none: no file there), and says in `placed` which file is there
-    now. A file gone since is no change. The look and the renaming are one step for every program
-    that replaces the file this way (the file in place is locked meanwhile, a lock that ends with
-    its holder), so two programs writing one file never write over each other unseen. */
-Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target,
-                                const std::optional<FileIdentity>& expected, std::optional<FileIdentity>& placed);
+/** Puts `replacement` in the place of `target` (a link's target, writeDestinationOf: the link
+    stays; `replacement` lies in that file's folder), only while the file there is still the write
+    `expected` describes (isSameWrite), and says in `placed` which file stands there after: the
+    replacement, or the other write found in its place. The look and the renaming are one step for
+    every program that replaces the file this way: the file in place is locked meanwhile, a lock
+    that ends with its holder. A file system that refuses locks (ENOLCK, EOPNOTSUPP, ENOSYS) is
+    written all the same, unlocked: the lock guards two writers, it is never a condition of writing.
+    The replacement must lie in the folder of the file it replaces. */
+Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target, const MarkedFile& expected,
+                                const MarkReader& markOf, MarkedFile& placed);
+
+/** The call that locks a file in place (the system's flock); a test puts in one that fails as a
+    file system without locks does. */
+extern int (*lockFileCall) (int descriptor, int operation);
+
+/** Adds `text` to the end of a regular file at `file`, made when there is none, in one write (two
+    programs adding lines at once never mix them), never through a link and never waiting on a pipe
+    or device found there; the system's word for why it could not, or empty. */
+juce::String appendToPlainFile (const juce::File& file, const juce::String& text);
 } // namespace platform

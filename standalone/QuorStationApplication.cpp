@@ -349,14 +349,14 @@ public:
         // A settings file that cannot be read at all is moved aside before the framework opens it
         // (it would start empty and overwrite the file at quit); one whose session the processor
         // refuses is copied aside once the processor has said so. Either way the user is told.
-        clearInterruptedSettingsWrites();
+        auto problem = clearInterruptedSettingsWrites();
         // Only the small settings are read before the window: the session's song comes in beside
         // it (readSessionSongBeside), whatever the file holds.
         settingsFile = std::make_unique<quorstation::SettingsFile> (appProperties.getStorageParameters().getDefaultFile(),
                                                                     appProperties.getStorageParameters().millisecondsBeforeSaving);
         auto reading = settingsFile->readAtStart();
-        auto session = std::move (reading.session);
-        auto problem = setAsideUnreadableSettings (reading.why);
+        std::shared_ptr<quorstation::SessionBesideWindow> session = std::move (reading.session);
+        problem = joinSentences (problem, setAsideUnreadableSettings (reading.why));
         auto* settings = settingsFile.get();
         dropUnknownSettings (*settings);
         holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
@@ -364,10 +364,9 @@ public:
                                                                  false);
         holder->deviceManager.addAudioCallback (&outputWatch);
         restoreSessionSettings (session.get());
-        if (problem.isEmpty())
-            problem = keepCopyOfRefusedSession();
-        if (const auto notKept = takeNoteOfSongNotKept(); notKept.isNotEmpty())
-            problem = problem.isEmpty() ? notKept : problem + " " + notKept;
+        if (reading.why.isEmpty())
+            problem = joinSentences (problem, keepCopyOfRefusedSession());
+        problem = joinSentences (problem, takeNoteOfSongNotKept());
 
         window = std::make_unique<QuorStationWindow> (*holder);
         window->setResizable (true, false);
@@ -377,12 +376,15 @@ public:
         window->setVisible (true);
         keepWindowOnScreen (*window);
         holdWorkForScriptedSessions();
+        // Until the session's song is in, the settings file's session holds it; should the quit not
+        // leave that session there, the song is kept from here.
+        sessionAtStart = session;
         readSessionSongBeside (std::move (session));
         noteSessionAsKept();
 
         if (problem.isNotEmpty())
         {
-            std::cerr << "QuorStation: " << problem << std::endl;
+            std::cerr << "QuorStation: " << problem.replace ("\n", " ") << std::endl;
             if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
                 if (auto* editor = content->getQuorEditor())
                     editor->showStartNotice (problem);
@@ -394,17 +396,20 @@ public:
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
         // first, so the session is written here (again, with what the holder adds as it goes),
         // unless the quit wrote it already and nothing changed since.
-        const bool workOnlyHere = holdsWorkOnlyHere();
         if (const auto failure = keepWorkBesideSession(); failure.isNotEmpty())
             reportOnErrorStream (failure);
+        bool stored = false;
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
             // A song the session cannot hold never takes the earlier session's place.
             if (const auto why = whySessionCannotHoldSong(); why.isNotEmpty())
-                keepEarlierSession (why, true);
+                keepSongOutsideSession (why, true);
             else
-                storeSessionState();
+                stored = storeSessionState();
         }
+        // Taken while the window is there: should the settings file not take the session after all
+        // (another QuorStation's found in its place, a failed write), the song goes beside it.
+        const auto keep = earlierSessionKept ? SongToKeep() : takeSongHeldOnlyHere();
         window = nullptr;
         if (holder != nullptr)
             holder->deviceManager.removeAudioCallback (&outputWatch);
@@ -416,8 +421,14 @@ public:
                 settings->setNeedsToBeSaved (false);
             return;
         }
-        if (const auto failure = saveSettings (workOnlyHere); failure.isNotEmpty())
-            reportOnErrorStream (failure);
+        const auto saved = saveSettingsFile();
+        if (saved.anothersKept)
+            keepSongOutsideSession (keep, anotherKeptItsSession, true);
+        if (saved.failure.isEmpty())
+            return;
+        reportOnErrorStream (saved.failure);
+        if (stored)
+            keepSongOutsideSession (keep, sessionNotWritten (saved.failure), true);
     }
 
     void anotherInstanceStarted (const juce::String&) override {}
@@ -500,7 +511,8 @@ private:
         auto* editor = getQuorEditor();
         if (editor == nullptr || getQuorProcessor() == nullptr || holder->settings.get() == nullptr)
         {
-            finishQuit (writeSessionNow(), mayAsk);
+            quitMayAsk = mayAsk;
+            writeSessionNowAndQuit();
             return;
         }
 
@@ -521,7 +533,7 @@ private:
         juce::String value, failure, songLeftOut;
         juce::StringPairArray properties;
         juce::MemoryBlock settings;   // the settings beside the song, as sessionAsKept compares them
-        quorstation::SettingsFile::Identity placed;   // the file the write left in place
+        platform::MarkedFile placed;  // the file the write left in place
         bool anothersKept = false;    // another QuorStation wrote the file meanwhile: it was left as it is
         bool done = false;
     };
@@ -533,7 +545,6 @@ private:
     {
         if (const auto why = whySessionCannotHoldSong(); why.isNotEmpty())
         {
-            quitting = false;
             askBeforeLeavingSongOut (why);
             return;
         }
@@ -544,7 +555,7 @@ private:
         if (editor == nullptr || processor == nullptr || settings == nullptr)
         {
             quitting = false;
-            finishQuit (writeSessionNow(), quitMayAsk);
+            writeSessionNowAndQuit();
             return;
         }
 
@@ -555,12 +566,11 @@ private:
         if (const auto failure = keepWorkBesideSession(); failure.isNotEmpty())
         {
             quitting = false;
-            finishQuit (failure, quitMayAsk);
+            finishQuit (failure, false);
             return;
         }
 
-        // Another QuorStation's session written since this one read the file is not written over
-        // unseen.
+        // Another QuorStation's session written since this one read the file is not written over.
         if (settings->writtenByAnother())
         {
             meetAnothersSession();
@@ -572,7 +582,11 @@ private:
         {
             quitting = false;
             storedVersion = processor->getSongVersion();
-            finishQuit (saveSettings(), quitMayAsk);
+            const auto saved = saveSettingsFile();
+            if (saved.anothersKept)
+                meetAnothersSession();
+            else
+                finishQuit (saved.failure, false);
             return;
         }
 
@@ -584,18 +598,19 @@ private:
         catch (const std::bad_alloc&)
         {
             quitting = false;
-            finishQuit ("there is not enough memory to copy the song", quitMayAsk);
+            finishQuit ("there is not enough memory to copy the song", true);
             return;
         }
 
         const auto version = processor->getSongVersion();
         const auto file = settings->getFile();
         const auto expected = settings->fileAsKnown();
+        const auto mark = settings->newMark();
         auto written = std::make_shared<SessionWritten>();
         written->settings = processor->getSessionSettingsChunk();
         written->properties = settings->getAllProperties();
         settings->cancelTimedSave();
-        const bool started = editor->writeSessionBeside (file, [chunk, written, file, expected, version] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
+        const bool started = editor->writeSessionBeside (file, [chunk, written, file, expected, mark, version] (formats::LoadWatch&) -> quornote::BackgroundLoad::Finish
         {
             juce::MemoryBlock state;
             chunk->make (state);
@@ -611,7 +626,7 @@ private:
             written->value = state.toBase64Encoding();
             state.reset();
             written->properties.set ("filterState", written->value);
-            written->failure = writeSettingsFile (written->properties, file, expected, *written);
+            written->failure = writeSettingsFile (written->properties, mark, file, expected, *written);
             return [chunk, written, version]
             {
                 written->done = true;
@@ -623,7 +638,7 @@ private:
         if (! started)
         {
             quitting = false;
-            finishQuit (writeSessionNow(), quitMayAsk);
+            writeSessionNowAndQuit();
             return;
         }
 
@@ -636,7 +651,7 @@ private:
                 return;
             app->quitting = false;
             if (! app->quitMayAsk)
-                app->finishQuit (app->writeSessionNow(), false);
+                app->writeSessionNowAndQuit();
             else if (auto* e = app->getQuorEditor())
                 e->setStatusMessage ("QuorStation did not quit: the session was not saved.");
         });
@@ -649,7 +664,7 @@ private:
         quitting = false;
         if (processor == nullptr || settings == nullptr)
         {
-            finishQuit (written.failure, quitMayAsk);
+            finishQuit (written.failure, true);
             return;
         }
         if (written.anothersKept)
@@ -676,32 +691,54 @@ private:
         storedVersion = version;
         if (written.failure.isEmpty())
             keptSettings = written.settings;
-        finishQuit (written.failure, quitMayAsk);
+        finishQuit (written.failure, true);
     }
 
-    /** Quits, or, when the session could not be written and someone can answer, asks first. */
-    void finishQuit (const juce::String& failure, bool mayAsk)
+    /** Quits, or, when something could not be written and someone can answer, asks first.
+        `songLeftOut`: the session could not be written, so the settings file keeps the session
+        before it: a song held only here goes into a song file of its own beside it on quitting. */
+    void finishQuit (const juce::String& failure, bool songLeftOut)
     {
         auto* editor = getQuorEditor();
-        if (failure.isEmpty() || editor == nullptr || ! mayAsk)
+        if (failure.isEmpty())
         {
-            if (failure.isNotEmpty())
-                reportOnErrorStream (failure);
+            quit();
+            return;
+        }
+        if (editor == nullptr || ! quitMayAsk)
+        {
+            reportOnErrorStream (failure);
+            if (songLeftOut)
+                keepSongOutsideSession (sessionNotWritten (failure), true);
             quit();
             return;
         }
 
+        const bool keepsBeside = songLeftOut && holdsSongOnlyHere();
         // A second request while the question is open asks again, in its place.
         editor->openModalAsync ("The session could not be saved",
-                                "QuorStation could not write this session: " + failure
-                                    + ". If you quit now, the work of this session is lost. Stay open to save "
-                                      "the song elsewhere with Save As.",
+                                "QuorStation could not write this session: " + failure + ". "
+                                    + (keepsBeside ? "If you quit now, the next start restores the session before it, and this "
+                                                     "window's song goes into a song file of its own beside the session, which the "
+                                                     "next start names (should that fail too, the song is lost). "
+                                                   : "If you quit now, the work of this session is lost. ")
+                                    + "Stay open to save the song elsewhere with Save As.",
                                 false, {}, "Quit anyway", "Stay open", true,
-                                [] (const juce::String&)
+                                [failure, songLeftOut] (const juce::String&)
                                 {
                                     if (auto* app = running())
+                                    {
+                                        if (songLeftOut)
+                                            app->keepSongOutsideSession (sessionNotWritten (failure), false);
                                         app->quit();
+                                    }
                                 });
+    }
+
+    /** Why a song was not kept in a session that could not be written. */
+    static juce::String sessionNotWritten (const juce::String& failure)
+    {
+        return "the session could not be written: " + failure;
     }
 
     /** Whether the session the quit wrote is still the session: the song is as it was then. */
@@ -711,68 +748,224 @@ private:
         return storedVersion.has_value() && processor != nullptr && processor->getSongVersion() == *storedVersion;
     }
 
-    /** Writes the settings in the framework's own form of its settings file, through a temporary
-        file that replaces the file only once it is whole and while it is the file `expected`
-        names; why it failed, or empty (`written` says which file it left and whether another's
-        was kept instead). Any thread. */
-    static juce::String writeSettingsFile (const juce::StringPairArray& properties, const juce::File& file,
-                                           const quorstation::SettingsFile::Identity& expected, SessionWritten& written)
+    /** Writes the settings in the framework's own form of its settings file, `mark` first, through
+        a temporary file that replaces the file only once it is whole and while it is the file
+        `expected` names or no other QuorStation's; why it failed, or empty (`written` says which
+        file it left and whether another's was kept instead). Any thread. */
+    static juce::String writeSettingsFile (const juce::StringPairArray& properties, const juce::String& mark, const juce::File& file,
+                                           const quorstation::SettingsFile::Known& expected, SessionWritten& written)
     {
         using Write = quorstation::SettingsFile::Write;
-        const auto doc = quorstation::SettingsFile::documentOf (properties);
+        const auto doc = quorstation::SettingsFile::documentOf (properties, mark);
         const auto result = quorstation::SettingsFile::writeDocument (*doc, file, expected, written.placed);
         written.anothersKept = result == Write::anothersKept;
         return result == Write::failed ? whyNotWritten (file, *doc) : juce::String();
     }
 
-    //============================================================================== another QuorStation's session
+    //============================================================================== what a quit keeps
+    // The session a quit leaves in the settings file holds the window's song. Where it will not
+    // (another QuorStation's session stands there, the write failed, the session cannot hold the
+    // song, or no one can answer a question about it), a song that no song file holds as it stands
+    // goes into a song file of its own beside the session, and the next start names that file.
+
     /** Why the session of this window was not kept, when another's was. */
     static constexpr const char* anotherKeptItsSession = "another QuorStation saved its session after this one started";
 
-    /** Whether the window holds work that only this session would keep: the song changed since
-        the session was read or written, and no song file holds it. */
-    bool holdsWorkOnlyHere() const
+    /** A song a quit keeps beside the session, taken while the window shows it: written on any
+        thread, even once the window is gone. */
+    struct SongToKeep
+    {
+        std::shared_ptr<core::SongWrite> song;                           // the song the window shows
+        std::shared_ptr<quorstation::SessionBesideWindow> sessionSong;   // or the session's, still to come
+        std::optional<core::SongVersion> version;                        // the version of `song`
+        juce::String failure;                                            // or why it could not be taken
+        /** The song is the one the session read at start brought, untouched (or still to come):
+            a settings file that still holds that session, carried over, holds the song. */
+        bool asSessionAtStart = false;
+
+        bool isEmpty() const noexcept { return song == nullptr && sessionSong == nullptr && failure.isEmpty(); }
+    };
+
+    /** Whether the window holds a song that no song file holds as it stands: a song typed,
+        changed, imported or restored from the session and never saved to a file (the processor's
+        saved mark: isSongChangedSinceSaved), or, while the session's song has not come in, that
+        song, when only the settings file's session carries it. Work on a song standing in for the
+        session's is kept apart (keepWorkBesideSession). */
+    bool holdsSongOnlyHere() const
     {
         auto* processor = getQuorProcessor();
-        return processor != nullptr && ! sessionAsKept() && processor->isSongChangedSinceSaved();
+        if (processor == nullptr)
+            return false;
+        if (processor->isSessionSongToCome())
+            return processor->isSessionSongToComeInNoFile() && sessionAtStart != nullptr;
+        return processor->isSongChangedSinceSaved() && keptBesideSession != processor->getSongVersion();
+    }
+
+    /** The song holdsSongOnlyHere speaks of, ready to be written; none when there is none. */
+    SongToKeep takeSongHeldOnlyHere() const
+    {
+        auto* processor = getQuorProcessor();
+        if (! holdsSongOnlyHere())
+            return {};
+        if (processor->isSessionSongToCome())
+            return { nullptr, sessionAtStart, std::nullopt, {}, true };
+        const auto now = processor->getSongVersion();
+        try
+        {
+            return { processor->prepareSongWrite(), nullptr, now, {}, processor->getSongVersionAsRestored() == now };
+        }
+        catch (const std::bad_alloc&)
+        {
+            return { nullptr, nullptr, std::nullopt, "there is not enough memory to copy the song", false };
+        }
+    }
+
+    /** The quit leaves the settings file as it is (`why`): a song held only here goes beside it. */
+    void keepSongOutsideSession (const juce::String& why, bool report)
+    {
+        keepSongOutsideSession (takeSongHeldOnlyHere(), why, report);
+    }
+
+    /** The same with the song taken before (`keep`; none when none is held only here). */
+    void keepSongOutsideSession (const SongToKeep& keep, const juce::String& why, bool report)
+    {
+        juce::String failure;
+        const auto kept = keep.isEmpty() ? juce::File() : writeBesideSession (keep, failure);
+        songLeftOutOfSession (kept, failure, why, report);
+    }
+
+    /** From here on the quit leaves the settings file as it is, whose session does not hold this
+        window's song (`why`): the song was kept in `kept`, or could not be (`failure`), or was held
+        in a song file already (neither). The next start says so, naming the file; `report` says so
+        on the error stream now too. Nothing is said where nothing was lost: no song was held only
+        here and the session kept is another QuorStation's. */
+    void songLeftOutOfSession (const juce::File& kept, const juce::String& failure, const juce::String& why, bool report)
+    {
+        earlierSessionKept = true;
+        const bool lost = kept == juce::File() && failure.isNotEmpty();
+        if (kept == juce::File() && ! lost && why == anotherKeptItsSession)
+            return;
+
+        const auto sentence = why.trimEnd().trimCharactersAtEnd (".");
+        const auto after = kept != juce::File() ? "it is kept as " + kept.getFullPathName()
+                         : lost                 ? "it could not be written beside the session either (" + failure.trimEnd().trimCharactersAtEnd (".") + ")"
+                                                : juce::String ("QuorStation restored the session before it");
+        if (report)
+            std::cerr << "QuorStation: the song was not kept in the session: " << sentence << ". "
+                      << after.substring (0, 1).toUpperCase() << after.substring (1) << "." << std::endl;
+        leaveNoteForNextStart ("The song of the last session could not be kept (" + sentence + "); " + after + ".");
+    }
+
+    /** Writes `keep` into a song file of its own beside the settings file and adds it to the recent
+        songs; the file, or none with `failure` said (none without a failure: the session's song,
+        once read, holds nothing a new song does not). */
+    juce::File writeBesideSession (const SongToKeep& keep, juce::String& failure)
+    {
+        const auto settings = appProperties.getStorageParameters().getDefaultFile();
+        failure = keep.failure;
+        if (failure.isNotEmpty())
+            return {};
+        // Another QuorStation that carried the same session over keeps the song in it.
+        if (keep.asSessionAtStart && sessionAtStart != nullptr && sessionAtStart->isHeldBy (settings))
+            return {};
+        if (const auto made = settings.getParentDirectory().createDirectory(); made.failed())
+        {
+            failure = formats::describeWriteFailure (settings.getParentDirectory(), made.getErrorMessage());
+            return {};
+        }
+
+        // The name is taken first: two QuorStations ended by one logout each get a file of their own.
+        const auto name = "Song of " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S") + " beside the session";
+        auto file = settings.getSiblingFile (name + ".quor");
+        for (int number = 2; ! platform::createNewPlainFile (file); ++number)
+        {
+            if (number > 100)
+            {
+                failure = formats::describeWriteFailure (file, "File exists");
+                return {};
+            }
+            file = settings.getSiblingFile (name + " (" + juce::String (number) + ").quor");
+        }
+        bool written = false;
+        try
+        {
+            written = keep.song != nullptr ? keep.song->writeTo (file, failure)
+                                           : keep.sessionSong != nullptr && writeSessionSong (*keep.sessionSong, file, failure);
+        }
+        catch (const std::bad_alloc&)
+        {
+            failure = "not enough memory";
+        }
+        // Nothing written into it (a failure, or a session's song that holds nothing): it goes.
+        if (! written || file.getSize() == 0)
+        {
+            file.deleteFile();
+            return {};
+        }
+        if (keep.version.has_value())
+            keptBesideSession = *keep.version;
+        core::addRecentSong (file);
+        return file;
+    }
+
+    /** Writes the song of the session read at start, which has not come in, into `file` as it lies
+        in the session: its bytes are a song file's. Nothing for a song that holds nothing a new song
+        does not. False with `failure` said when it could not. Throws std::bad_alloc. */
+    static bool writeSessionSong (const quorstation::SessionBesideWindow& session, const juce::File& file, juce::String& failure)
+    {
+        juce::MemoryBlock bytes;
+        if (! session.value.decodeSong (session.song, bytes, [] { return true; }, [] (float) {}))
+        {
+            failure = "the last session's song is damaged";
+            return false;
+        }
+        // A new song's file is a few kilobytes: only a small one is read to see whether it is one.
+        if (bytes.getSize() < (1 << 20))
+        {
+            juce::String error;
+            if (const auto song = formats::readSongFromMemory (bytes.getData(), bytes.getSize(), error);
+                song != nullptr && ! QuorNoteAudioProcessor::holdsWork (*song))
+                return true;
+        }
+        return formats::writeFileInPlace (file, failure, [&bytes] (juce::OutputStream& out, juce::String&)
+        {
+            return out.write (bytes.getData(), bytes.getSize());
+        });
     }
 
     /** Another QuorStation wrote its session into the settings file after this one read it: the
-        one that quits last does not write over it unseen. Where this window's song has no work
-        that only this session would keep, the other's session stays, without a word. Else the
-        user is asked: replace it, or stay open to save the song elsewhere (a quit after that
-        keeps the other's session). A termination, which no one can answer, keeps the other's
-        session and says so, now on the error stream and at the next start. */
+        one that quits last does not write over it. The other's session stays; a song held only
+        here goes into a song file of its own beside it, which the next start names, so nothing is
+        lost and no one need be asked. Only when that file cannot be written, a quit the user asked
+        for asks first (quit and lose the song, or stay to save it with Save As); a termination
+        says so on the error stream and at the next start. */
     void meetAnothersSession()
     {
         quitting = false;
         auto* editor = getQuorEditor();
-        if (! holdsWorkOnlyHere())
+        const auto keep = takeSongHeldOnlyHere();
+        juce::String failure;
+        const auto kept = keep.isEmpty() ? juce::File() : writeBesideSession (keep, failure);
+        if (failure.isEmpty() || editor == nullptr || ! quitMayAsk)
         {
-            earlierSessionKept = true;
-            quit();
-            return;
-        }
-        if (editor == nullptr || ! quitMayAsk)
-        {
-            keepEarlierSession (anotherKeptItsSession, true);
+            songLeftOutOfSession (kept, failure, anotherKeptItsSession, ! quitMayAsk);
             quit();
             return;
         }
 
         // A second request while the question is open asks again, in its place.
         editor->openModalAsync ("Another QuorStation kept its session",
-                                "Another QuorStation saved its session after this one started. If you replace it, this "
-                                "window's session takes its place and the other's unsaved work is lost. Stay open to "
-                                "save this song with Save As; quitting then keeps the other's session.",
-                                false, {}, "Replace it", "Stay open", true,
-                                [] (const juce::String&)
+                                "Another QuorStation saved its session after this one started, and this window's song, which "
+                                "no song file holds, could not be written beside it (" + failure.trimEnd().trimCharactersAtEnd (".")
+                                    + "). If you quit now, the other's session stays and this song is lost. Stay open to save "
+                                      "the song with Save As.",
+                                false, {}, "Quit anyway", "Stay open", true,
+                                [failure] (const juce::String&)
                                 {
                                     if (auto* app = running())
                                     {
-                                        if (auto* settings = app->settingsFile.get())
-                                            settings->takeFileAsItStands();
-                                        app->quitOnceSaved (true);
+                                        app->songLeftOutOfSession ({}, failure, anotherKeptItsSession, false);
+                                        app->quit();
                                     }
                                 });
     }
@@ -801,45 +994,38 @@ private:
     }
 
     /** The session cannot hold the song: the user is told and may stay, to make the song smaller
-        or save what can be saved, or quit knowingly with the earlier session kept as it was. A
-        termination, which no one can answer, keeps the earlier session and says so on the error
-        stream. */
+        or save what can be saved, or quit knowingly with the earlier session kept as it was and
+        the song in a song file of its own beside it, where a song file can hold it. A termination,
+        which no one can answer, does the same and says so on the error stream. */
     void askBeforeLeavingSongOut (const juce::String& why)
     {
         quitting = false;
         auto* editor = getQuorEditor();
-        if (editor == nullptr || ! quitMayAsk)
+        auto* processor = getQuorProcessor();
+        if (editor == nullptr || processor == nullptr || ! quitMayAsk)
         {
-            keepEarlierSession (why, true);
+            keepSongOutsideSession (why, true);
             quit();
             return;
         }
 
+        const bool fileHoldsIt = formats::whySongFileCannotHold (processor->getSong(), "The song has", {}).isEmpty();
         // A second request while the question is open asks again, in its place.
         editor->openModalAsync ("The song cannot be kept",
-                                why + " If you quit now, this song is lost and the next start restores the session "
-                                      "before it. Stay open to make the song smaller.",
+                                why + (fileHoldsIt ? " If you quit now, the next start restores the session before it, and this song "
+                                                     "goes into a song file of its own beside the session, which the next start names. "
+                                                   : " If you quit now, this song is lost and the next start restores the session "
+                                                     "before it. ")
+                                    + "Stay open to make the song smaller.",
                                 false, {}, "Quit anyway", "Stay open", true,
                                 [why] (const juce::String&)
                                 {
                                     if (auto* app = running())
                                     {
-                                        app->keepEarlierSession (why, false);
+                                        app->keepSongOutsideSession (why, false);
                                         app->quit();
                                     }
                                 });
-    }
-
-    /** From here on the quit leaves the settings file as the earlier session left it, and the next
-        start says what it could not restore; `report` also says it on the error stream now. */
-    void keepEarlierSession (const juce::String& why, bool report)
-    {
-        earlierSessionKept = true;
-        const auto sentence = why.trimEnd().trimCharactersAtEnd (".");
-        if (report)
-            std::cerr << "QuorStation: the song was not kept in the session: " << sentence << "." << std::endl;
-        notKeptNoteFile().replaceWithText ("The song of the last session could not be kept (" + sentence
-                                           + "); QuorStation restored the session before it.");
     }
 
     /** While the session's song has not come in, the session keeps that song, and the song shown
@@ -855,47 +1041,95 @@ private:
             || keptBesideSession == processor->getSongVersion())
             return {};
 
-        const auto settings = appProperties.getStorageParameters().getDefaultFile();
-        const auto file = settings.getSiblingFile ("Song of " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S")
-                                                   + " beside the session.quor").getNonexistentSibling (false);
         juce::String error;
+        std::shared_ptr<core::SongWrite> write;
         try
         {
-            if (settings.getParentDirectory().createDirectory().wasOk() && processor->prepareSongWrite()->writeTo (file, error))
-            {
-                keptBesideSession = processor->getSongVersion();
-                core::addRecentSong (file);
-                notKeptNoteFile().replaceWithText ("The song changed while the last session's song came in is kept as "
-                                                   + file.getFullPathName() + ".");
-                return {};
-            }
+            write = processor->prepareSongWrite();
         }
         catch (const std::bad_alloc&)
         {
             error = "not enough memory";
         }
+        if (write != nullptr)
+            if (const auto file = writeBesideSession ({ write, nullptr, processor->getSongVersion(), {}, false }, error); file != juce::File())
+            {
+                leaveNoteForNextStart ("The song changed while the last session's song came in is kept as " + file.getFullPathName() + ".");
+                return {};
+            }
         return "the song changed while the last session's song came in could not be kept beside it (" + error + ")";
     }
 
-    /** The note a quit that kept the earlier session leaves for the next start, beside the settings file. */
+    //============================================================================== the note for the next start
+    /** The note the quits leave for the next start, beside the settings file: a sentence a line. */
     juce::File notKeptNoteFile() const
     {
         const auto file = appProperties.getStorageParameters().getDefaultFile();
         return file.getSiblingFile (file.getFileName() + ".not-kept");
     }
 
-    /** What the last quit could not keep in the session, read once; empty when it kept everything. */
+    /** The sentences of the note at `file`, one a line, when it is the note: a regular file of its
+        own (never a link, a pipe or a device) of at most 16 KB, whose lines are each a sentence
+        this program writes there. None for anything else, which is neither read further nor
+        removed nor written to. */
+    static std::optional<juce::StringArray> readNote (const juce::File& file)
+    {
+        const auto bytes = platform::readSmallPlainFile (file, 16 * 1024);
+        if (! bytes.has_value() || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()))
+            return std::nullopt;
+        juce::StringArray lines;
+        lines.addLines (juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()));
+        lines.trim();
+        lines.removeEmptyStrings();
+        for (const auto& line : lines)
+            if (! line.startsWith ("The song "))
+                return std::nullopt;
+        return lines;
+    }
+
+    /** Adds a sentence to the note for the next start, after those other quits left there (two
+        windows ended at once leave one each). Where something that is not the note stands under
+        its name, it is left as it is and the sentence goes to the error stream only. */
+    void leaveNoteForNextStart (const juce::String& sentence)
+    {
+        const auto note = notKeptNoteFile();
+        const bool placeFree = ! note.exists() && ! note.isSymbolicLink();
+        juce::String why = "something that is not its note stands in its place";
+        if (placeFree || readNote (note).has_value())
+            why = platform::appendToPlainFile (note, sentence + "\n");
+        if (why.isNotEmpty())
+            std::cerr << "QuorStation: " << sentence << " (The next start cannot be told: " << why << ", "
+                      << note.getFullPathName() << ".)" << std::endl;
+    }
+
+    /** What the last quits could not keep in the session, read once; empty when they kept
+        everything. */
     juce::String takeNoteOfSongNotKept()
     {
-        // Written by this program, a sentence long, as a file of its own: anything larger, or a
-        // link, a pipe or a device in its place, is not its note and is neither read nor removed.
         const auto note = notKeptNoteFile();
-        if (! platform::isPlainFile (note))
+        if (! readNote (note).has_value())
             return {};
-        const auto bytes = platform::readSmallPlainFile (note, 4096);
-        note.deleteFile();
-        return bytes.has_value() ? juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()).trim()
-                                 : juce::String();
+        // Taken from its name before it is read for good: a sentence another QuorStation adds
+        // meanwhile goes into a new note.
+        const auto taken = note.getSiblingFile (note.getFileName() + ".taken").getNonexistentSibling (false);
+        if (! note.moveFileTo (taken))
+            return {};
+        const auto lines = readNote (taken);
+        if (! lines.has_value())
+        {
+            // Something else took its place meanwhile: it goes back as it was.
+            if (! note.exists())
+                taken.moveFileTo (note);
+            return {};
+        }
+        taken.deleteFile();
+        return lines->joinIntoString ("\n");
+    }
+
+    /** Two parts of a notice, a line each; either may be empty. */
+    static juce::String joinSentences (const juce::String& first, const juce::String& second)
+    {
+        return first.isEmpty() ? second : second.isEmpty() ? first : first + "\n" + second;
     }
 
     void reportOnErrorStream (const juce::String& cause)
@@ -912,39 +1146,49 @@ private:
         return nullptr;
     }
 
-    void storeSessionState()
+    /** Puts the session as it stands into the settings; whether it did. */
+    bool storeSessionState()
     {
-        if (holder != nullptr && holder->settings != nullptr && holder->processor != nullptr)
+        if (holder == nullptr || holder->settings == nullptr || holder->processor == nullptr)
+            return false;
+        juce::MemoryBlock state;
+        holder->processor->getStateInformation (state);
+        // A chunk without its song would take the earlier session's place.
+        if (auto* processor = getQuorProcessor(); processor != nullptr && processor->getStateSaveProblem().isNotEmpty())
         {
-            juce::MemoryBlock state;
-            holder->processor->getStateInformation (state);
-            // A chunk without its song would take the earlier session's place.
-            if (auto* processor = getQuorProcessor(); processor != nullptr && processor->getStateSaveProblem().isNotEmpty())
-            {
-                keepEarlierSession (processor->getStateSaveProblem(), true);
-                return;
-            }
-            holder->settings->setValue ("filterState", state.toBase64Encoding());
+            keepSongOutsideSession (processor->getStateSaveProblem(), true);
+            return false;
         }
+        holder->settings->setValue ("filterState", state.toBase64Encoding());
+        return true;
     }
 
-    /** Stores the session and writes the settings file at once; why that failed, or empty. */
-    juce::String writeSessionNow()
+    /** Stores the session and writes the settings file at once, then quits as finishQuit does, or
+        as another QuorStation's session found in its place has it. */
+    void writeSessionNowAndQuit()
     {
-        storeSessionState();
-        return earlierSessionKept ? juce::String() : saveSettings();
+        const bool stored = storeSessionState();
+        if (earlierSessionKept)
+        {
+            quit();
+            return;
+        }
+        const auto saved = saveSettingsFile();
+        if (saved.anothersKept)
+            meetAnothersSession();
+        else
+            finishQuit (saved.failure, stored);
     }
 
-    /** Writes the settings file when it changed; why that failed, or empty. */
-    juce::String saveSettings()
+    /** How a write of the settings file ended. */
+    struct SettingsSaved
     {
-        return saveSettings (holdsWorkOnlyHere());
-    }
+        juce::String failure;        // why it failed, or empty
+        bool anothersKept = false;   // another QuorStation's session stood in its place: it was left there
+    };
 
-    /** The same, knowing whether the window holds work only this session would keep: when
-        another QuorStation wrote the file meanwhile, its session is kept, and said so when that
-        work is lost. */
-    juce::String saveSettings (bool workOnlyHere)
+    /** Writes the settings file when it changed. */
+    SettingsSaved saveSettingsFile()
     {
         using Write = quorstation::SettingsFile::Write;
         auto* settings = settingsFile.get();
@@ -955,15 +1199,12 @@ private:
             return {};
         if (result == Write::anothersKept)
         {
-            if (workOnlyHere)
-                keepEarlierSession (anotherKeptItsSession, true);
-            earlierSessionKept = true;
             settings->setNeedsToBeSaved (false);
-            return {};
+            return { {}, true };
         }
 
         const auto xml = settings->createXml ("PROPERTIES");
-        return xml != nullptr ? whyNotWritten (settings->getFile(), *xml) : formats::writeFailureCause ({});
+        return { xml != nullptr ? whyNotWritten (settings->getFile(), *xml) : formats::writeFailureCause ({}), false };
     }
 
     /** Why the settings file could not be written: the framework's writer only says that it
@@ -973,7 +1214,9 @@ private:
         // Written only into a file of its own: a link, a pipe or a folder found under its name is
         // left alone, unwritten, and the cause stays unknown.
         juce::String cause;
-        const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
+        // Beside the file the write replaces: what a link names.
+        const auto destination = platform::writeDestinationOf (file);
+        const auto probe = destination.getSiblingFile ("." + destination.getFileName() + ".probe");
         if (! probe.isSymbolicLink() && (! probe.exists() || platform::isPlainFile (probe)))
         {
             const auto text = xml.toString();
@@ -987,19 +1230,21 @@ private:
     }
 
     /** A write of the settings file cut short (the program killed while it wrote the session)
-        leaves its temporary file beside it, named after it as the framework names temporary files
-        (and perhaps the probe whyNotWritten writes). Each that nothing has written to for a minute
-        (a write another instance runs adds to its file all along) is removed, unless it is whole
-        and newer than the settings file: that write had only its last step left, and the newest
-        such file whose session comes back whole takes the settings file's place. Only regular
-        files of exactly those names are touched: a link, or a file of the user's named alike, is
-        left as it is. */
-    void clearInterruptedSettingsWrites()
+        leaves its temporary file beside it (beside the file it names, for a link), named after it as
+        the framework names temporary files (and perhaps the probe whyNotWritten writes). Each that
+        nothing has written to for a minute (a write another instance runs adds to its file all
+        along) is removed, unless it is whole and newer than the settings file: that write had only
+        its last step left, and the newest such file whose session comes back whole, its song read
+        with every entry, takes the settings file's place. One whose song would come back without an
+        entry is set aside under a name that says so, the settings file kept; the notice for the
+        user, or empty. Only regular files of exactly those names are touched: a link, or a file of
+        the user's named alike, is left as it is. */
+    juce::String clearInterruptedSettingsWrites()
     {
-        const auto file = appProperties.getStorageParameters().getDefaultFile();
+        const auto file = platform::writeDestinationOf (appProperties.getStorageParameters().getDefaultFile());
         const auto folder = file.getParentDirectory();
         if (! folder.isDirectory())
-            return;
+            return {};
 
         const auto probe = file.getSiblingFile ("." + file.getFileName() + ".probe");
         juce::Array<juce::File> left;
@@ -1014,17 +1259,37 @@ private:
 
         const auto settled = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
         bool replaced = false;
+        juce::String notice;
         for (const auto& leftover : left)
         {
             const auto written = leftover.getLastModificationTime();
             if (written > settled)
                 continue;
-            if (! replaced && leftover != probe
-                && (! file.existsAsFile() || written > file.getLastModificationTime()) && sessionComesBackWhole (leftover))
-                replaced = leftover.replaceFileIn (file);
+            if (! replaced && leftover != probe && (! file.existsAsFile() || written > file.getLastModificationTime()))
+            {
+                const auto session = readLeftover (leftover);
+                if (session.whole && session.songLacks.isEmpty())
+                    replaced = leftover.replaceFileIn (file);
+                else if (session.whole)
+                    notice = joinSentences (notice, setAsideLeftover (leftover, file, session.songLacks));
+            }
             if (platform::isPlainFile (leftover))
                 leftover.deleteFile();
         }
+        return notice;
+    }
+
+    /** Moves a leftover whose song would come back without an entry (`lacks`, the sentence that
+        names it) aside, beside the settings file `file`; the notice for the user. */
+    static juce::String setAsideLeftover (const juce::File& leftover, const juce::File& file, const juce::String& lacks)
+    {
+        const auto kept = file.getSiblingFile (file.getFileName() + ".unfinished-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"))
+                              .getNonexistentSibling (false);
+        const auto why = lacks.replace ("The song opened without", "its song would open without").trimEnd().trimCharactersAtEnd (".");
+        if (! leftover.moveFileTo (kept))
+            return "An unfinished write of the session, newer than it, was not used: " + why + ".";
+        return "An unfinished write of the session, newer than it, was not used and is kept as " + kept.getFullPathName()
+               + ": " + why + ". QuorStation restored the session saved before it.";
     }
 
     /** Whether `name` is one the framework gives a temporary file that is to replace `target`
@@ -1048,14 +1313,22 @@ private:
         return lastLetter >= 0 && isHex (middle.substring (0, lastLetter + 1)) && isNumber (middle.substring (lastLetter + 1));
     }
 
-    /** Whether a leftover holds a whole settings file whose session comes back as the settings
-        file's would: it passes the look the start gives the settings file, and the song its
-        session carries decodes and reads as a song. */
-    static bool sessionComesBackWhole (const juce::File& candidate)
+    /** What a leftover holds. */
+    struct LeftoverSession
+    {
+        /** A whole settings file whose session comes back as the settings file's would: it passes
+            the look the start gives the settings file, and the song its session carries decodes
+            and reads as a song. */
+        bool whole = false;
+        /** The sentence naming the entries that song would come back without; empty when none. */
+        juce::String songLacks;
+    };
+
+    static LeftoverSession readLeftover (const juce::File& candidate)
     {
         const juce::MemoryMappedFile text (candidate, juce::MemoryMappedFile::readOnly);
         if (text.getData() == nullptr)
-            return false;
+            return {};
         const std::string_view file (static_cast<const char*> (text.getData()), text.getSize());
         auto bytes = file;
         while (! bytes.empty() && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes.back()))
@@ -1063,30 +1336,32 @@ private:
         constexpr std::string_view end = "</PROPERTIES>";
         if (bytes.size() < end.size() || bytes.substr (bytes.size() - end.size()) != end
             || core::whySettingsFileUnreadable (bytes).isNotEmpty())
-            return false;
+            return {};
 
         // This program writes the session where the start finds it; a leftover laid out otherwise
         // is no write of its own.
         const auto element = core::findSessionElement (file);
         if (! element.has_value())
-            return false;
+            return {};
         const auto value = core::SessionValue::of (file.substr (element->valueStart, element->valueEnd - element->valueStart));
         if (! value.has_value())
-            return false;
+            return {};
         // A session naming its song's file carries no song: that file is read as at any start.
         const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
         if (! song.has_value() || song->end == song->start)
-            return true;
+            return { true, {} };
         try
         {
             juce::MemoryBlock songBytes;
-            juce::String error;
-            return value->decodeSong (*song, songBytes, [] { return true; }, [] (float) {})
-                && formats::readSongFromMemory (songBytes.getData(), songBytes.getSize(), error) != nullptr;
+            juce::String error, lacks;
+            if (! value->decodeSong (*song, songBytes, [] { return true; }, [] (float) {})
+                || formats::readSongFromMemory (songBytes.getData(), songBytes.getSize(), error, &lacks) == nullptr)
+                return {};
+            return { true, lacks };
         }
         catch (const std::bad_alloc&)
         {
-            return false;
+            return {};
         }
     }
 
@@ -1215,8 +1490,11 @@ private:
     bool earlierSessionKept = false;
     /** The song the session the quit wrote holds. */
     std::optional<core::SongVersion> storedVersion;
-    /** The song standing in for the session's that keepWorkBesideSession wrote beside it. */
+    /** The song last written into a song file of its own beside the session (writeBesideSession). */
     std::optional<core::SongVersion> keptBesideSession;
+    /** The session's song as the settings file read at start holds it, while it may not have come
+        in: should the quit not leave that session in place, the song is kept from here. */
+    std::shared_ptr<quorstation::SessionBesideWindow> sessionAtStart;
     /** The settings the settings file's session holds beside its song, when known. */
     std::optional<juce::MemoryBlock> keptSettings;
 };

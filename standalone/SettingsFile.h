@@ -2,9 +2,12 @@
 // them, except that the session's value, which may be hundreds of megabytes, can stay in the file
 // as it lies (mapped, never read into a string) until the session is written again; every write
 // of the file carries it over. The file is read once, at start, from one text that the session
-// check looks over and the reader then reads. Every write replaces the file only while it is
-// still the one this program read or last wrote: another QuorStation's session written
-// meanwhile is never written over unseen. Owned by the application object; message thread.
+// check looks over and the reader then reads. Every write leaves a mark of this run in the file
+// (which run wrote it, and when) and replaces the file only while it is still the write this
+// program read or last wrote, or one no other QuorStation made since: another QuorStation's session
+// written meanwhile is never written over unseen, and a file another program only touched, copied
+// back or rewrote in place is no other QuorStation's. A settings file that is a link stays one; the
+// file it names takes the session. Owned by the application object; message thread.
 #pragma once
 
 #include "core/SessionFileCheck.h"
@@ -32,6 +35,19 @@ struct SessionBesideWindow
     core::SessionValue value;
     core::SessionValue::SongText song;
     juce::MemoryBlock chunk;
+    std::string_view valueText;         // the value as it lies in the text
+
+    /** Whether the settings file at `file` holds this very session now, its value as it lay
+        (another QuorStation carried it over): a song that came in with it is still kept there. */
+    bool isHeldBy (const juce::File& file) const
+    {
+        const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+        if (mapped.getData() == nullptr)
+            return false;
+        const std::string_view now (static_cast<const char*> (mapped.getData()), mapped.getSize());
+        const auto element = core::findSessionElement (now);
+        return element.has_value() && now.substr (element->valueStart, element->valueEnd - element->valueStart) == valueText;
+    }
 };
 
 class SettingsFile : public juce::PropertySet,
@@ -41,21 +57,33 @@ public:
     /** The key the session is kept under. */
     static constexpr const char* sessionKey = "filterState";
 
-    /** Which file stands at the settings file's name (none: no file). */
-    using Identity = std::optional<platform::FileIdentity>;
+    /** The value that marks which run of QuorStation wrote the file, and when; it stands first in
+        the file, where a look at the file's first bytes finds it. No setting: it never goes into
+        the settings. */
+    static constexpr const char* markKey = "writtenBy";
+
+    /** The settings file as this program last read or wrote it: which file and the mark it holds,
+        when that was (this program's clock, milliseconds), and this program's run. */
+    struct Known
+    {
+        platform::MarkedFile file;
+        juce::int64 at = 0;
+        juce::String run;
+    };
 
     /** How a write of the file ended. */
     enum class Write
     {
         written,
         failed,
-        /** Another program (another QuorStation) wrote the file after this one read or last wrote
+        /** Another QuorStation wrote its session into the file after this one read or last wrote
             it: the file was left as that one wrote it. */
         anothersKept
     };
 
     SettingsFile (const juce::File& fileToUse, int msBeforeSaving)
-        : PropertySet (false), file (fileToUse), saveDelay (msBeforeSaving), known (platform::identityOf (fileToUse))
+        : PropertySet (false), file (fileToUse), saveDelay (msBeforeSaving),
+          known { platform::markedFileOf (fileToUse, markOf), juce::Time::currentTimeMillis(), juce::Uuid().toDashedString() }
     {
     }
 
@@ -79,7 +107,8 @@ public:
     Reading readAtStart()
     {
         Reading reading;
-        known = platform::identityOf (file);
+        known.file = platform::markedFileOf (file, markOf);
+        known.at = juce::Time::currentTimeMillis();
         if (! file.exists())
             return reading;
         if (file.isDirectory())
@@ -152,25 +181,56 @@ public:
     bool save() { return write() == Write::written; }
 
     /** The file as this program last read or wrote it. */
-    Identity fileAsKnown() const
+    Known fileAsKnown() const
     {
         const juce::ScopedLock sl (getLock());
         return known;
     }
 
-    /** Whether another program wrote the file after this one read or last wrote it (a file gone
-        since is no other's session). */
+    /** Whether another QuorStation wrote its session into the file after this one read or last
+        wrote it (isAnothers); a file gone since is no other's session. */
     bool writtenByAnother() const
     {
-        const auto now = platform::identityOf (file);
-        return now.has_value() && now != fileAsKnown();
+        return isAnothers (fileAsKnown(), platform::markedFileOf (file, markOf));
     }
 
-    /** The file as it stands now is taken as known: the next write replaces it. */
-    void takeFileAsItStands()
+    /** Whether `found`, the file at the settings file's name, is another QuorStation's session
+        written after `known`: a mark of another run, made later than this program last read or
+        wrote the file. The same write, a write of this run's own or an older one put back (a
+        backup copied in) is none. A file without a mark (a QuorStation from before the marks)
+        counts as another's only where it stands in another place than the one known (a new file
+        put there): a touch, or a copy into the file, leaves it where it was. */
+    static bool isAnothers (const Known& known, const platform::MarkedFile& found)
     {
-        const juce::ScopedLock sl (getLock());
-        known = platform::identityOf (file);
+        if (platform::isSameWrite (known.file, found))
+            return false;
+        const auto mark = Mark::parse (found.mark);
+        if (! mark.has_value())
+            return ! known.file.identity.has_value() || known.file.identity->device != found.identity->device
+                   || known.file.identity->inode != found.identity->inode;
+        return mark->run != known.run && mark->at >= known.at;
+    }
+
+    /** The mark the settings file's writer leaves in its first bytes, or empty. */
+    static juce::String markOf (std::string_view head)
+    {
+        // As the framework's writer lays the value out: an element of its own, its name and its
+        // value in that order.
+        static const std::string opening = std::string ("<VALUE name=\"") + markKey + "\" val=\"";
+        const auto at = head.find (opening);
+        if (at == std::string_view::npos)
+            return {};
+        const auto start = at + opening.size();
+        const auto end = head.find ('"', start);
+        if (end == std::string_view::npos || end - start > 100)
+            return {};
+        return juce::String::fromUTF8 (head.data() + start, (int) (end - start));
+    }
+
+    /** A new mark of this run, made now: the text a write puts under markKey. */
+    juce::String newMark() const
+    {
+        return Mark { fileAsKnown().run, juce::Time::currentTimeMillis() }.toText();
     }
 
     /** A write is made elsewhere (writeDocument), with every value: the save a change of a value
@@ -178,10 +238,10 @@ public:
     void cancelTimedSave() { stopTimer(); }
 
     /** A write made elsewhere (writeDocument) put this file in place. */
-    void fileWritten (const Identity& placed)
+    void fileWritten (const platform::MarkedFile& placed)
     {
         const juce::ScopedLock sl (getLock());
-        known = placed;
+        takePlaced (placed);
     }
 
     /** Writes the file in the framework's form through a temporary file that replaces it only
@@ -195,7 +255,7 @@ public:
             return Write::failed;
 
         const bool carryOver = keepsSessionAsItLies();
-        auto doc = documentOf (getAllProperties());
+        auto doc = documentOf (getAllProperties(), newMark());
         // The session's place, held here by a value no setting has, takes the value as it lies in
         // the old file.
         const auto place = "session-" + juce::Uuid().toString();
@@ -206,7 +266,7 @@ public:
             value->setAttribute ("val", place);
         }
 
-        Identity placed;
+        platform::MarkedFile placed;
         Write written = Write::failed;
         if (! carryOver)
         {
@@ -229,14 +289,14 @@ public:
         if (written == Write::written)
         {
             needsWriting = false;
-            known = placed;
+            takePlaced (placed);
         }
         return written;
     }
 
-    /** Writes a document into `target` as write() does, while the file there is `expected`;
-        `placed` says which file stands there after. Any thread. */
-    static Write writeDocument (const juce::XmlElement& doc, const juce::File& target, const Identity& expected, Identity& placed)
+    /** Writes a document into `target` as write() does, while the file there is `expected` or no
+        other QuorStation's; `placed` says which file stands there after. Any thread. */
+    static Write writeDocument (const juce::XmlElement& doc, const juce::File& target, const Known& expected, platform::MarkedFile& placed)
     {
         return writeThrough (target, [&doc] (juce::OutputStream& out)
         {
@@ -245,11 +305,17 @@ public:
         }, expected, placed);
     }
 
-    /** The settings in the framework's form of its settings file: a value that is XML (the audio
-        device's setup) is kept as XML, as the framework keeps it. */
-    static std::unique_ptr<juce::XmlElement> documentOf (const juce::StringPairArray& properties)
+    /** The settings in the framework's form of its settings file, `mark` (newMark) first: a value
+        that is XML (the audio device's setup) is kept as XML, as the framework keeps it. */
+    static std::unique_ptr<juce::XmlElement> documentOf (const juce::StringPairArray& properties, const juce::String& mark)
     {
         auto doc = std::make_unique<juce::XmlElement> ("PROPERTIES");
+        if (mark.isNotEmpty())
+        {
+            auto* value = doc->createNewChildElement ("VALUE");
+            value->setAttribute ("name", markKey);
+            value->setAttribute ("val", mark);
+        }
         for (int i = 0; i < properties.size(); ++i)
         {
             auto* value = doc->createNewChildElement ("VALUE");
@@ -276,12 +342,38 @@ protected:
 private:
     void timerCallback() override { saveIfNeeded(); }
 
-    /** Writes what `fill` writes into the framework's temporary file beside `target`, which takes
-        the target's place once whole, while the file there is `expected`. */
-    static Write writeThrough (const juce::File& target, const std::function<bool (juce::OutputStream&)>& fill,
-                               const Identity& expected, Identity& placed)
+    /** What a mark says: the run that wrote the file, and when (its clock, milliseconds). */
+    struct Mark
     {
-        juce::TemporaryFile temporary (target);
+        juce::String run;
+        juce::int64 at = 0;
+
+        juce::String toText() const { return run + " " + juce::String (at); }
+        static std::optional<Mark> parse (const juce::String& text)
+        {
+            const auto space = text.lastIndexOfChar (' ');
+            const auto time = text.substring (space + 1);
+            if (space <= 0 || time.isEmpty() || ! time.containsOnly ("0123456789"))
+                return std::nullopt;
+            return Mark { text.substring (0, space), time.getLargeIntValue() };
+        }
+    };
+
+    /** The file this program wrote stands in place: it is the one known from now on. */
+    void takePlaced (const platform::MarkedFile& placed)
+    {
+        known.file = placed;
+        if (const auto mark = Mark::parse (placed.mark))
+            known.at = mark->at;
+    }
+
+    /** Writes what `fill` writes into the framework's temporary file beside `target` (beside the
+        file it names, for a link), which takes its place once whole, while the file there is
+        `expected` or no other QuorStation's (isAnothers). */
+    static Write writeThrough (const juce::File& target, const std::function<bool (juce::OutputStream&)>& fill,
+                               const Known& expected, platform::MarkedFile& placed)
+    {
+        juce::TemporaryFile temporary (platform::writeDestinationOf (target));
         {
             juce::FileOutputStream out (temporary.getFile());
             if (! out.openedOk() || ! fill (out))
@@ -290,11 +382,23 @@ private:
             if (out.getStatus().failed())
                 return Write::failed;
         }
-        switch (platform::replaceIfUnchanged (temporary.getFile(), target, expected, placed))
+        // A file that changed but is no other QuorStation's session (touched, copied back) is
+        // written over: the look is made again with it as the file expected.
+        auto expectedFile = expected.file;
+        for (int look = 0; look < 3; ++look)
         {
-            case platform::Replacement::done:             return Write::written;
-            case platform::Replacement::changedMeanwhile: return Write::anothersKept;
-            case platform::Replacement::failed:           break;
+            switch (platform::replaceIfUnchanged (temporary.getFile(), target, expectedFile, markOf, placed))
+            {
+                case platform::Replacement::done:
+                    return Write::written;
+                case platform::Replacement::changedMeanwhile:
+                    if (isAnothers (expected, placed))
+                        return Write::anothersKept;
+                    expectedFile = placed;
+                    break;
+                case platform::Replacement::failed:
+                    return Write::failed;
+            }
         }
         return Write::failed;
     }
@@ -317,7 +421,7 @@ private:
             return nullptr;
         // The chunk beside the song goes through the processor's door; one it would refuse is
         // looked over with the whole file, which sets it aside.
-        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { keeper, *value, *song, value->withoutSong (*song) });
+        auto session = std::make_unique<SessionBesideWindow> (SessionBesideWindow { keeper, *value, *song, value->withoutSong (*song), valueText });
         if (! core::stateChunkPassesTheDoor (static_cast<const char*> (session->chunk.getData()), session->chunk.getSize()))
             return nullptr;
 
@@ -340,7 +444,7 @@ private:
         for (auto* e : doc.getChildWithTagNameIterator ("VALUE"))
         {
             const auto name = e->getStringAttribute ("name");
-            if (name.isNotEmpty())
+            if (name.isNotEmpty() && name != markKey)
                 getAllProperties().set (name, e->getFirstChildElement() != nullptr
                                                   ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                                   : e->getStringAttribute ("val"));
@@ -350,7 +454,7 @@ private:
     const juce::File file;
     const int saveDelay;
     bool needsWriting = false;
-    Identity known;
+    Known known;
     std::shared_ptr<const void> sessionOnDisk;   // holds the text the session's value lies in
     std::string_view sessionText;
 

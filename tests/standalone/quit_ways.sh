@@ -41,8 +41,8 @@ check_ended() {
     echo "$1: ended with status 0 after $app_ms ms"
 }
 
-# check_session WAY QUANTIZE: the settings file parses and holds the framework's three keys and
-# the session: the welcome card switched off, the record quantize given and the three notes on the
+# check_session WAY QUANTIZE: the settings file parses and holds the framework's three keys, the
+# mark of the run that wrote it, and the session: the welcome card switched off, the record quantize given and the three notes on the
 # first track; nothing else is left in its folder (a write cut short leaves its temporary file).
 check_session() {
     problem=$(python3 -B - "$here" "$settings" "$2" <<'CHECK'
@@ -54,7 +54,7 @@ try:
     keys = sorted(v.get("name") for v in tree.parse(path).getroot().iter("VALUE"))
 except tree.ParseError as error:
     sys.exit("the settings file does not parse: %s" % error)
-if keys != ["audioSetup", "filterState", "shouldMuteInput"]:
+if keys != ["audioSetup", "filterState", "shouldMuteInput", "writtenBy"]:
     sys.exit("the settings file holds %s" % keys)
 xml = session_chunk.settings_chunk_xml(open(path, encoding="utf-8").read())
 state = tree.fromstring(xml)

@@ -155,13 +155,20 @@ quorstation_start() {
     "$1" atoms QuorStation
     "$app" >> "$work/app.log" 2>&1 &
     app_pid=$!
+    quorstation_await_window "$1" QuorStation $app_pid
+}
+
+# quorstation_await_window TOOL TITLE PID: waits, at most a minute, until the window TITLE (of the
+# QuorStation PID, which must not end meanwhile) holds one size of at least 820 x 640 on three looks
+# in a row.
+quorstation_await_window() {
     tries=0 steady=0 last=
     while [ $steady -lt 3 ]; do
         tries=$((tries + 1))
         [ $tries -le 300 ] || { echo "QuorStation showed no steady window within a minute"; exit 1; }
-        kill -0 $app_pid 2>/dev/null || { echo "QuorStation ended while starting:"; cat "$work/app.log"; exit 1; }
+        kill -0 $3 2>/dev/null || { echo "QuorStation ended while starting:"; cat "$work/app.log"; exit 1; }
         sleep 0.2
-        size=$("$1" size QuorStation 2>/dev/null) || continue
+        size=$("$1" size "$2" 2>/dev/null) || continue
         if [ "$size" = "$last" ] && [ "${size% *}" -ge 820 ] && [ "${size#* }" -ge 640 ]; then
             steady=$((steady + 1))
         else

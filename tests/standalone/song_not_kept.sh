@@ -4,7 +4,8 @@
 # the song file's own limits need a song of gigabytes to pass), a note typed and the window closed:
 # the program stays open and asks, Return stays, and the settings file is as the earlier session
 # left it. Closed again and "Quit anyway" chosen, the program ends, the settings file is still the
-# earlier session's, and the next start says what it could not restore and has the earlier song.
+# earlier session's, the song is in a song file beside it (a song file's own limits hold it), and
+# the next start says what it could not restore, names that file and has the earlier song.
 # Last, a termination with such a song: no one can answer, the program ends, says why on its error
 # stream and leaves the earlier session.
 # Usage: tests/standalone/song_not_kept.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
@@ -57,7 +58,11 @@ quorstation_keys "Tab Return"
 quorstation_wait_end $bound
 [ "$app_status" -eq 0 ] || fail "the program ended with status $app_status"
 [ "$(md5sum < "$settings")" = "$before" ] || fail "quitting knowingly changed the earlier session"
-echo "asked, stayed, then quit knowingly: the earlier session is as it was"
+# A song file can hold what the session (its limit made small) could not: the song is kept in one.
+beside=$(find "$(dirname "$settings")" -name "Song of * beside the session*.quor")
+[ "$(python3 "$here/session_checks.py" song "$beside" | sed -n 's/^notes 0\.[0-9]*=//p')" = "0:50 1:52" ] \
+    || fail "the song was not kept beside the session ($beside)"
+echo "asked, stayed, then quit knowingly: the earlier session is as it was, the song kept beside it"
 
 # The next start says what it could not restore, and holds the earlier song.
 unset QUOR_SESSION_SONG_LIMIT
@@ -67,6 +72,8 @@ sleep 1
 quorstation_shot next-start
 notice=$(grep -m1 "QuorStation: " "$work/app.log" || true)
 echo "$notice" | grep -q "could not be kept" || fail "the next start said nothing of the song not kept: $notice"
+echo "$notice" | grep -qF "it is kept as $beside" || fail "the next start did not name the song kept beside the session: $notice"
+rm -f "$beside"
 "$tool" close QuorStation
 quorstation_wait_end $bound
 [ "$(first_notes)" = "$earlier" ] || fail "the session after the next start holds notes $(first_notes), not $earlier"

@@ -1,13 +1,13 @@
 #!/bin/sh
 # Two QuorStations at once on one display share one settings file, and the one that quits last
-# never writes over the other's session unseen. Each round: the first program is started and a
-# note typed in it; the second is started while the first is open (both read the same session);
-# the first quits (a termination: its session now holds its note); then the second:
-# - with a note typed, its window closed: it stays open and asks; Return ("Stay open") leaves the
-#   first's session, and a second close answered "Replace it" writes its own;
-# - with a note typed, a termination (no one can answer): the first's session stays, the error
-#   stream says why, and the next start says what was not kept;
-# - with nothing changed, its window closed: it quits at once and leaves the first's session.
+# never writes over the other's session. Each round: the first program is started and a note typed
+# in it; the second is started while the first is open (both read the same session); the first
+# quits (a termination: its session now holds its note); then the second:
+# - with a note typed, its window closed: it quits at once, leaves the first's session, and its
+#   song goes into a song file beside the session, which the next start names;
+# - with a note typed, a termination (no one can answer): the same, and the error stream says so;
+# - with nothing changed, its window closed: it quits at once and leaves the first's session; the
+#   song it showed, the session both started from, is in no file any more and is kept beside it.
 # Usage: tests/standalone/two_instances.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
 set -eu
 
@@ -57,26 +57,31 @@ two_open() {
 
 quorstation_first_run
 
-# Asked at the second's close: "Stay open" leaves the first's session, "Replace it" writes its own.
+# kept_beside NOTE: fails unless one song file beside the session holds NOTE on its first row and
+# the next start names it; then removes it.
+kept_beside() {
+    beside=$(find "$(dirname "$settings")" -name "Song of * beside the session*.quor")
+    [ "$(echo "$beside" | grep -c .)" = 1 ] || fail "songs beside the session: $beside"
+    [ "$(python3 "$here/session_checks.py" song "$beside" | sed -n 's/^notes 0\.[0-9]*=//p')" = "0:$1" ] \
+        || fail "the song beside the session holds $(python3 "$here/session_checks.py" song "$beside" | grep notes), not 0:$1"
+    : > "$work/app.log"
+    quorstation_start "$tool"
+    grep "QuorStation: " "$work/app.log" | grep -qF "$beside" || fail "the next start did not name $beside"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    rm -f "$beside"
+}
+
+# The second closed by hand: the first's session stays, the second's song is kept beside it.
 two_open z 48
 before=$(md5sum < "$settings")
 quorstation_keys "click:300,282 Escape x"
 "$tool" close QuorStation
-sleep 3
-kill -0 $app_pid 2>/dev/null || fail "the second QuorStation quit without a word over the first's session (now note $(first_note))"
-quorstation_shot another-session-question
-quorstation_keys "Return"
-sleep 1
-kill -0 $app_pid 2>/dev/null || fail "staying open quit the program"
-[ "$(md5sum < "$settings")" = "$before" ] || fail "the first's session changed while the second stayed"
-"$tool" close QuorStation
-sleep 3
-kill -0 $app_pid 2>/dev/null || fail "the second close quit without asking"
-quorstation_keys "Tab Return"
 quorstation_wait_end $bound
 [ "$app_status" -eq 0 ] || fail "the second QuorStation ended with status $app_status"
-[ "$(first_note)" = 50 ] || fail "after \"Replace it\" the session holds note $(first_note), not the second's 50"
-echo "closed with the first's session newer: asked; stayed, then replaced it knowingly"
+[ "$(md5sum < "$settings")" = "$before" ] || fail "the second wrote over the first's session (now note $(first_note))"
+kept_beside 50
+echo "closed with the first's session newer: the first's session stays, the second's song is kept beside it"
 
 # A termination of the second cannot ask: the first's session stays, and the next start says so.
 two_open c 52
@@ -87,13 +92,9 @@ kill -TERM $app_pid
 quorstation_wait_end $bound
 [ "$(md5sum < "$settings")" = "$before" ] || fail "a termination of the second wrote over the first's session (now note $(first_note))"
 grep -q "not kept in the session: another QuorStation" "$work/app.log" || fail "a termination of the second said nothing"
-: > "$work/app.log"
-quorstation_start "$tool"
-notice=$(grep -m1 "QuorStation: " "$work/app.log" || true)
-echo "$notice" | grep -q "could not be kept (another QuorStation" || fail "the next start said nothing of the second's session: $notice"
-"$tool" close QuorStation
-quorstation_wait_end $bound
-echo "a termination of the second kept the first's session; the next start said: $notice"
+notice=$(grep -m1 "not kept in the session" "$work/app.log")
+kept_beside 53
+echo "a termination of the second kept the first's session and said: $notice"
 
 # A second that changed nothing leaves the first's session without a question.
 two_open b 55
@@ -101,7 +102,9 @@ before=$(md5sum < "$settings")
 "$tool" close QuorStation
 quorstation_wait_end $bound
 [ "$(md5sum < "$settings")" = "$before" ] || fail "a second that changed nothing wrote over the first's session"
-echo "a second that changed nothing quit at once and left the first's session"
+# Its song, the session it started from, is in no file now: it is kept beside the first's session.
+kept_beside 52
+echo "a second that changed nothing quit at once, left the first's session and kept its song beside it"
 
 quorstation_keep_shots
 echo "QuorStation: two at once never write over each other's session unseen"

@@ -4,7 +4,9 @@
    drag of its frame does, drops a file on it as a file manager would (XDND), or types keys and
    clicks into it through the X server (those two built with -DWITH_XTEST and -lXtst); or waits
    until a window manager runs, counts the windows of a title, tells whose window holds the
-   keyboard focus, or plays another program beside QuorStation that writes down what is typed into it. */
+   keyboard focus, or plays another program beside QuorStation that writes down what is typed into it.
+   A TITLE of the form "QuorStation#1234" names the window of process 1234, where several programs of
+   one title run. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -47,12 +49,36 @@ static char* titleOf (Display* d, Window w)
     return NULL;
 }
 
+/* The process a window says it comes from (_NET_WM_PID), 0 when it says none. */
+static unsigned long processOf (Display* d, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after, process = 0;
+    unsigned char* value = NULL;
+    if (XGetWindowProperty (d, w, XInternAtom (d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                            &type, &format, &count, &after, &value) == Success
+        && value != NULL)
+    {
+        if (format == 32 && count == 1)
+            process = *(unsigned long*) value;
+        XFree (value);
+    }
+    return process;
+}
+
+/* Whether the window has that title; "TITLE#PID" names the window of that title of one process
+   among several programs of one name. */
 static int hasTitle (Display* d, Window w, const char* name)
 {
+    const char* hash = strrchr (name, '#');
+    const size_t length = hash != NULL ? (size_t) (hash - name) : strlen (name);
     char* title = titleOf (d, w);
-    int match = title != NULL && strcmp (title, name) == 0;
+    int match = title != NULL && strlen (title) == length && strncmp (title, name, length) == 0;
     if (title != NULL)
         XFree (title);
+    if (match && hash != NULL)
+        match = processOf (d, w) == strtoul (hash + 1, NULL, 10);
     return match;
 }
 
@@ -139,7 +165,7 @@ static int countByName (Display* d, Window w, const char* name)
 static Window findWindow (Display* d, const char* title)
 {
     Window w = findByName (d, DefaultRootWindow (d), title);
-    if (w != 0)
+    if (w != 0 || strchr (title, '#') != NULL)
         return w;
 
     Window root, parent, *children = NULL;
@@ -709,6 +735,10 @@ int main (int argc, char** argv)
     Display* d = XOpenDisplay (NULL);
     if (d == NULL)
         return 3;
+    /* Where several programs of one title run, the windows of one come and go while the tree is
+       walked for another's. */
+    if (strchr (title, '#') != NULL)
+        XSetErrorHandler (ignoreErrors);
 
     if (strcmp (command, "atoms") == 0)
     {

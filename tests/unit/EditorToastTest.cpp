@@ -384,6 +384,69 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
     }
 }
 
+// Another program's window, made through the tests' own connection to the display, and the focus
+// given as a window manager gives it (DisplayAtoms.cpp).
+unsigned long openWindowOfAnotherProgram();
+void closeWindowOfAnotherProgram (unsigned long window);
+bool giveWindowTheFocus (unsigned long window);
+
+TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
+{
+    // A notice that names the songs the last quits kept beside the session is there to be read:
+    // a minute behind another program's window, which holds the focus, takes nothing of its time.
+    StatusLineRig r;
+    auto& e = *r.e;
+    const juce::String notice = "The song of the last session could not be kept (another QuorStation saved its session after "
+                                "this one started); it is kept as /home/me/Song.quor.";
+    e.showStartNotice (notice);
+    ASSERT_TRUE (e.showsStatusMessageWhole());
+    ASSERT_TRUE (r.waitUntilSeen());
+    const auto reading = EditorInternals::StatusLine::readingTimeMs (notice);
+
+    const auto other = openWindowOfAnotherProgram();
+    ASSERT_TRUE (giveWindowTheFocus (other));
+    ASSERT_TRUE (r.h.pumpUntil ([&e] { return ! e.getPeer()->isFocused(); }));
+    EXPECT_TRUE (e.isShowing()) << "the window still shows, behind the other";
+    r.wait (60000);
+    EXPECT_EQ (e.getStatusMessage(), notice) << "its reading time ran behind another program's window";
+
+    // Back in front with the focus, it goes once it has been there its reading time.
+    ASSERT_TRUE (giveWindowTheFocus ((unsigned long) (juce::pointer_sized_uint) e.getPeer()->getNativeHandle()));
+    ASSERT_TRUE (r.h.pumpUntil ([&e] { return e.getPeer()->isFocused(); }));
+    r.wait (reading - 1000);
+    EXPECT_EQ (e.getStatusMessage(), notice);
+    r.wait (1200);
+    EXPECT_TRUE (e.getStatusMessage().isEmpty());
+    closeWindowOfAnotherProgram (other);
+}
+
+TEST (StatusLine, AStartNoticeTheLineCannotShowWholeOpensInACardOfItsOwn)
+{
+    // One song kept beside the session is named on the status line; two, each with its folder, are
+    // more than its three lines hold, and a cut line would hide one of them.
+    const juce::String kept = "The song changed while the last session's song came in is kept as "
+                              "/home/musician/.config/QuorStation/Song of 2026-12-18 03-17-42 beside the session.quor.";
+    {
+        EditorHarness h;
+        auto& e = h.open();
+        e.showStartNotice (kept);
+        h.pump();
+        EXPECT_EQ (e.getStatusMessage(), kept);
+        EXPECT_EQ (e.dialogHost().activeModal().get(), nullptr);
+    }
+    EditorHarness h;
+    auto& e = h.open();
+    const juce::String other = "The song of the last session could not be kept (another QuorStation saved its session after "
+                               "this one started); it is kept as /home/musician/.config/QuorStation/Song of 2026-12-18 "
+                               "03-17-42 beside the session (2).quor.";
+    e.showStartNotice (kept + "\n" + other);
+    ASSERT_TRUE (h.pumpUntil ([&e] { return e.dialogHost().activeModal().get() != nullptr; }));
+    auto* card = e.dialogHost().activeModal().get();
+    EXPECT_EQ (card->getTitle(), "Since the last session");
+    EXPECT_EQ (card->getMessage(), kept + "\n\n" + other);
+    EXPECT_TRUE (e.getStatusMessage().isEmpty()) << "nothing of it is cut on the status line";
+}
+
 TEST (StatusLine, AStartNoticeStaysWhateverComesInBesideTheWindow)
 {
     // What QuorStation says of its start stays until it is read: a song put in place (the

@@ -32,6 +32,14 @@ void QuorNoteEditor::setStatusMessage (const juce::String& message)
 
 void QuorNoteEditor::showStartNotice (const juce::String& notice)
 {
+    // More than the status line shows whole (the songs the last quits kept beside the session, each
+    // named with its folder) is read in a card of its own, a paragraph a line, until answered.
+    if (! statusLine.fitsWhole (notice))
+    {
+        openModalAsync ("Since the last session", notice.replace ("\n", "\n\n"), false, {}, "OK", {}, false,
+                        [] (const juce::String&) {});
+        return;
+    }
     startNotice = notice;
     setStatusMessage (notice);
 }
@@ -79,6 +87,12 @@ bool QuorNoteEditor::StatusLine::isCovered() const
     return editor.dialogs.keyHolder() != nullptr;
 }
 
+bool QuorNoteEditor::StatusLine::windowHasFocus() const
+{
+    const auto* peer = getPeer();
+    return peer != nullptr && peer->isFocused();
+}
+
 void QuorNoteEditor::StatusLine::timerCallback()
 {
     const auto time = now();
@@ -89,7 +103,9 @@ void QuorNoteEditor::StatusLine::timerCallback()
         stopTimer();
         return;
     }
-    if (! seen || isCovered() || ! isShowing())
+    // Behind another program's window, or its own chooser, the window still shows: only while it
+    // has the focus is the message there to be read.
+    if (! seen || isCovered() || ! isShowing() || ! windowHasFocus())
         return;
 
     inViewMs += juce::jlimit (0, 1000, step);

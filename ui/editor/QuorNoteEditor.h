@@ -145,10 +145,11 @@ public:
         notice not yet read stays in front of either. */
     void setStatusMessage (const juce::String& message);
     /** Shows what the program has to say of its start (a session it could not keep or restore
-        whole) on the status line, where it stays until the user has read it, whatever comes in
-        beside the window meanwhile: a song put in place, another message (shown after it). Only
-        the status line's own ways of taking a read message away (a click or key once it was in
-        view, its reading time) take it away. */
+        whole, songs kept beside it: a line each) on the status line, where it stays until the user
+        has read it, whatever comes in beside the window meanwhile: a song put in place, another
+        message (shown after it). Only the status line's own ways of taking a read message away (a
+        click or key once it was in view, its reading time) take it away. A notice the status line
+        cannot show whole opens in a card of its own over the editor instead. */
     void showStartNotice (const juce::String& notice);
     /** The failure the status line shows; empty when none. */
     const juce::String& getStatusMessage() const noexcept { return statusMessage; }
@@ -196,8 +197,8 @@ private:
     /** The status line: the failure of a file action on a card in the middle of the editor, over
         the panels and the welcome card but never over a dialog, picker, palette or the help panel.
         Once it has been in view, the next click or key takes it away, and so does the time to
-        read it (counted only while it is in view). Clicks go through it. Paints the editor's
-        statusMessage; its clock is replaceable for tests. */
+        read it (counted only while it is in view and its window has the focus). Clicks go through
+        it. Paints the editor's statusMessage; its clock is replaceable for tests. */
     class StatusLine : public juce::Component,
                        public quornote::TickTimer,
                        public quornote::PartlyPaintedOverlay
@@ -216,6 +217,8 @@ private:
         void userActed();
         /** A dialog, picker, the palette or the help panel is over the editor. */
         bool isCovered() const;
+        /** The window the line shows in has the keyboard focus: no other window is in front of it. */
+        bool windowHasFocus() const;
         /** The card of the message in this component's coordinates; empty without one. */
         juce::Rectangle<int> getCardBounds() const;
         /** Whether the message fits the card's lines whole at the width the card takes. */

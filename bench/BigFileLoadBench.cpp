@@ -351,51 +351,61 @@ QuorNoteEditor* openEditor (benchmark::State& state, QuorNoteAudioProcessor& pro
     return quorEditor;
 }
 
-/** The song holding the 256 MB WAV dropped on QuorStation's editor at its opening size, in a window
-    of the bench's own painted at 60 frames a second, while keys come to the window. The song is read
-    on a thread of its own; the message thread then puts it in place and draws its long sample's
-    pictures a slice a paint. Reported: the longest work of the message thread a key waited behind
-    while the song was read, and while it was put in place and first drawn (the three seconds
-    after), in milliseconds of that thread's processor time; the window's goal is under 100 ms. The
-    iteration's time is the read's, on the wall clock. */
+/** One read in QuorStation's editor at its opening size, in a window of the bench's own painted at
+    60 frames a second while keys come to the window: `start` asks for it, and it is over once
+    `done` holds; the frames run three seconds more (the pictures of a long sample take a paint a
+    slice), then `check` looks at what came in. Reported: the keys and the longest work of the
+    message thread a key waited behind while the read ran (`keys_reading`, `stall_reading_ms`) and
+    while what it read was put in place and first drawn (`keys_after`, `stall_after_ms`), in
+    milliseconds of that thread's processor time. The iteration's time is the read's, on the wall
+    clock. */
+void readWhileTyping (benchmark::State& state, const std::function<void (QuorNoteEditor&)>& start,
+                      const std::function<bool (const QuorNoteAudioProcessor&, QuorNoteEditor&)>& done,
+                      const std::function<void (const QuorNoteAudioProcessor&)>& check)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setWelcomeShown (true);
+    processor.setShowTooltips (false);
+
+    bench::Window window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    auto* quorEditor = openEditor (state, processor, window, editor);
+    if (quorEditor == nullptr)
+        return;
+
+    const auto over = [&] { return done (processor, *quorEditor); };
+    auto typist = std::make_unique<Typist> (window, [&over] { return ! over(); });
+    start (*quorEditor);
+
+    const auto readMs = runFrames (window, over, 3000.0);
+    if (readMs < 0.0)
+        state.SkipWithError (("the read did not end within two minutes: " + quorEditor->getStatusMessage()).toRawUTF8());
+    check (processor);
+
+    // The keys still queued are handled before the figures are taken.
+    typist->stop();
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    state.SetIterationTime (readMs / 1000.0);
+    state.counters["keys_reading"] = typist->whileWorking.keys;
+    state.counters["stall_reading_ms"] = typist->whileWorking.workMs;
+    state.counters["keys_after"] = typist->afterWork.keys;
+    state.counters["stall_after_ms"] = typist->afterWork.workMs;
+    typist = nullptr;
+    window.removeChildComponent (editor.get());
+}
+
+/** The song holding the 256 MB WAV dropped on QuorStation's editor (see readWhileTyping). The song
+    is read on a thread of its own; the message thread then puts it in place and draws its long
+    sample's pictures a slice a paint. The window's goal is under 100 ms. */
 void openBigSongInTheEditor (benchmark::State& state)
 {
     const auto& file = fixtures().song;
     juce::ScopedJuceInitialiser_GUI gui;
 
     for (auto _ : state)
-    {
-        QuorNoteAudioProcessor processor;
-        processor.setWelcomeShown (true);
-        processor.setShowTooltips (false);
-
-        bench::Window window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        auto* quorEditor = openEditor (state, processor, window, editor);
-        if (quorEditor == nullptr)
-            return;
-
-        const auto opened = [&processor, &file] { return processor.getSongFile() == file; };
-        auto typist = std::make_unique<Typist> (window, [&opened] { return ! opened(); });
-        quorEditor->filesDropped ({ file.getFullPathName() }, 10, 10);
-
-        // The read, then three seconds more: the pictures of the long sample take a paint a slice.
-        const auto readMs = runFrames (window, opened, 3000.0);
-        if (readMs < 0.0)
-            state.SkipWithError ("the song was not opened within two minutes");
-
-        // The keys still queued are handled before the figures are taken.
-        typist->stop();
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-        const auto figures = std::make_pair (typist->whileWorking, typist->afterWork);
-        typist = nullptr;
-        state.SetIterationTime (readMs / 1000.0);
-        state.counters["keys_reading"] = figures.first.keys;
-        state.counters["stall_reading_ms"] = figures.first.workMs;
-        state.counters["keys_after"] = figures.second.keys;
-        state.counters["stall_after_ms"] = figures.second.workMs;
-        window.removeChildComponent (editor.get());
-    }
+        readWhileTyping (state, [&file] (QuorNoteEditor& editor) { editor.filesDropped ({ file.getFullPathName() }, 10, 10); },
+                         [&file] (const QuorNoteAudioProcessor& processor, QuorNoteEditor&) { return processor.getSongFile() == file; },
+                         [] (const QuorNoteAudioProcessor&) {});
 }
 
 /** Writes the session beside the window as QuorStation's quit does: the state chunk prepared on the
@@ -599,22 +609,18 @@ void measureSoundHeader (benchmark::State& state)
 }
 
 /** The twenty-minute sounds (0 Ogg Vorbis, 1 MP3, 2 FLAC, 3 all three at once) chosen in
-    "Import sample(s)" of QuorStation's editor at its opening size, in a window of the bench's own painted at 60 frames
-    a second, while keys come to it. Reported: the longest work of the message thread a key waited
-    behind while the sounds were read (`stall_reading_ms`) and in the three seconds after the last
-    came in (`stall_after_ms`), in milliseconds of that thread's processor time (the goal is well
-    under a second; under 100 ms where the window draws nothing of the sound yet), and the
-    process's peak memory against one sound's decoded floats. The iteration's time is the load's,
-    on the wall clock. */
+    "Import sample(s)" of QuorStation's editor (see readWhileTyping). The goal is well under a
+    second, under 100 ms while nothing of the sound is drawn yet. Also reported: the process's peak
+    memory against one sound's decoded floats. */
 void importLongSoundsInTheEditor (benchmark::State& state)
 {
     auto& sounds = longSounds();
     const juce::File* kinds[] = { &sounds.ogg, &sounds.mp3, &sounds.flac };
-    juce::Array<juce::File> paths;
+    juce::Array<juce::File> files;
     for (int i = 0; i < 3; ++i)
         if ((state.range (0) == 3 || state.range (0) == i) && kinds[i]->existsAsFile())
-            paths.add (*kinds[i]);
-    if (paths.isEmpty())
+            files.add (*kinds[i]);
+    if (files.isEmpty())
     {
         state.SkipWithError ("the sound was not written (MP3 needs lame)");
         for (auto _ : state) {}
@@ -624,43 +630,24 @@ void importLongSoundsInTheEditor (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     for (auto _ : state)
     {
-        QuorNoteAudioProcessor processor;
-        processor.setWelcomeShown (true);
-        processor.setShowTooltips (false);
-
-        bench::Window window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        auto* quorEditor = openEditor (state, processor, window, editor);
-        if (quorEditor == nullptr)
-            return;
-
         bench::PeakMeter meter;
-        const auto loaded = [&processor, &paths, quorEditor]
-        {
-            return processor.getSong().instruments.size() == (size_t) paths.size() && ! EditorFileInternals (*quorEditor).loader.isLoading();
-        };
-        auto typist = std::make_unique<Typist> (window, [&loaded] { return ! loaded(); });
-        EditorInternals (*quorEditor).samplesToImportChosen (paths);
-
-        const auto loadMs = runFrames (window, loaded, 3000.0);
-        if (loadMs < 0.0)
-            state.SkipWithError (("the sounds did not come in within two minutes: " + quorEditor->getStatusMessage()).toRawUTF8());
-        // Twenty minutes each, whatever rate the encoder chose (lame takes MP3 at 32 kb/s down to 16 kHz).
-        for (const auto& instrument : processor.getSong().instruments)
-            if (instrument.samples.empty()
-                || (double) instrument.samples[0].getNumFrames() < 0.999 * (double) LongSounds::frames / 44100.0 * instrument.samples[0].sampleRate)
-                state.SkipWithError ("a sound did not come in whole");
-
-        typist->stop();
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-        state.SetIterationTime (loadMs / 1000.0);
-        state.counters["keys_reading"] = typist->whileWorking.keys;
-        state.counters["stall_reading_ms"] = typist->whileWorking.workMs;
-        state.counters["keys_after"] = typist->afterWork.keys;
-        state.counters["stall_after_ms"] = typist->afterWork.workMs;
+        readWhileTyping (state, [&files] (QuorNoteEditor& editor) { EditorInternals (editor).samplesToImportChosen (files); },
+                         [&files] (const QuorNoteAudioProcessor& processor, QuorNoteEditor& editor)
+                         {
+                             return processor.getSong().instruments.size() == (size_t) files.size()
+                                 && ! EditorFileInternals (editor).loader.isLoading();
+                         },
+                         [&state] (const QuorNoteAudioProcessor& processor)
+                         {
+                             // Twenty minutes each, whatever rate the encoder chose (lame takes MP3
+                             // at 32 kb/s down to 16 kHz).
+                             for (const auto& instrument : processor.getSong().instruments)
+                                 if (instrument.samples.empty()
+                                     || (double) instrument.samples[0].getNumFrames()
+                                            < 0.999 * (double) LongSounds::frames / 44100.0 * instrument.samples[0].sampleRate)
+                                     state.SkipWithError ("a sound did not come in whole");
+                         });
         state.counters["peak_per_sound"] = meter.grownBytes() / ((double) LongSounds::frames * 2 * sizeof (float));
-        typist = nullptr;
-        window.removeChildComponent (editor.get());
     }
 }
 } // namespace

@@ -23,17 +23,6 @@ grid=40,420,560,150
 sounds=$work/sounds
 quorstation_long_sounds "$sounds"
 
-# fresh: a new program, its grid given the keys.
-fresh() {
-    if [ -n "$app_pid" ]; then
-        kill -KILL $app_pid
-        wait $app_pid 2>/dev/null || true
-        app_pid=
-    fi
-    quorstation_start "$tool"
-    quorstation_keys "steady:0,40,920,600 click:300,282 Escape"
-}
-
 # timed WHAT: the keys timed for SECONDS from now, printed with WHAT.
 timed() {
     "$tool" answers "$seconds" "$grid" QuorStation | sed "s/^/  $1: /"
@@ -42,7 +31,7 @@ timed() {
 # drop WHAT FILES: the files dropped on the grid while the keys are timed; the drop itself may
 # wait for a window that does not answer.
 drop() {
-    fresh
+    quorstation_restart
     "$tool" keys "drop:300,500:$2" QuorStation 2> /dev/null &
     dropping=$!
     timed "$1"
@@ -52,7 +41,7 @@ drop() {
 # choose WHAT COMMAND TITLE PATH [KEYS]: the palette's COMMAND opens the chooser TITLE, which is
 # answered with PATH (and KEYS in it after, Open for a folder); then the keys are timed.
 choose() {
-    fresh
+    quorstation_restart
     quorstation_keys "mark:165,85,400,45 ctrl+p changed text:$2 wait:300 Return"
     "$tool" wait 90 "$3" > /dev/null || { echo "no chooser \"$3\""; exit 1; }
     quorstation_keys "steady:0,0,300,200 text:$4 Return ${5:-}" "$3"
@@ -68,6 +57,4 @@ choose "long.mp3 ($(($(stat -c %s "$sounds/long.mp3") / 1024)) KB) imported" "im
 drop "the three dropped together" "$sounds/long.ogg|$sounds/long.flac|$sounds/long.mp3"
 choose "their folder loaded" "load space text:folder" "Load a folder of samples" "$sounds" "wait:500 steady:0,0,300,200 click:537,477"
 kill -KILL $app_pid
-wait $app_pid 2>/dev/null || true
-app_pid=
 echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -55,16 +55,10 @@ done
 # the one given (the message thread is the main thread).
 cpu() { sed 's/.*) //' "/proc/$app_pid/${1:+task/$1/}stat" | awk '{ print $12 + $13 }'; }
 
-# started: a fresh QuorStation (the one before killed, what it read gone with it), its grid given
-# the keys, and a picture of it as it is before a sound is asked for ($work/before.ppm).
+# started: a fresh QuorStation (quorstation_restart) and a picture of it as it is before a sound
+# is asked for ($work/before.ppm).
 started() {
-    if [ -n "$app_pid" ]; then
-        kill -KILL $app_pid
-        wait $app_pid 2>/dev/null || true
-        app_pid=
-    fi
-    quorstation_start "$tool"
-    quorstation_keys "steady:0,40,920,600 click:300,282 Escape"
+    quorstation_restart
     "$tool" shot "$work/before.ppm" QuorStation
 }
 
@@ -192,7 +186,5 @@ pill_gone "the cancelled load"
 echo cancelled >> "$work/shots.list"
 
 kill -KILL $app_pid
-wait $app_pid 2>/dev/null || true
-app_pid=
 quorstation_keep_shots
 echo "QuorStation: sounds small on disk that decode long come in beside the window OK"

@@ -56,5 +56,5 @@ done
 choose "long.mp3 ($(($(stat -c %s "$sounds/long.mp3") / 1024)) KB) imported" "import space text:sample" "Import sample(s)" "$sounds/long.mp3"
 drop "the three dropped together" "$sounds/long.ogg|$sounds/long.flac|$sounds/long.mp3"
 choose "their folder loaded" "load space text:folder" "Load a folder of samples" "$sounds" "wait:500 steady:0,0,300,200 click:537,477"
-kill -KILL $app_pid
+quorstation_kill
 echo "machine load (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"

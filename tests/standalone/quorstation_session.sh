@@ -330,15 +330,20 @@ quorstation_work_thread() {
     echo "${task%/comm}" | head -n 1
 }
 
-# quorstation_restart: the QuorStation running ($app_pid), if any, killed (what it held goes with
-# it, its session unwritten), a new one started (quorstation_start with the window tool) and its
-# grid given the keys.
-quorstation_restart() {
+# quorstation_kill: the QuorStation running ($app_pid), if any, killed: what it held goes with
+# it, its session unwritten.
+quorstation_kill() {
     if [ -n "${app_pid:-}" ]; then
         kill -KILL $app_pid
         wait $app_pid 2>/dev/null || true
         app_pid=
     fi
+}
+
+# quorstation_restart: the QuorStation running killed (quorstation_kill), a new one started
+# (quorstation_start with the window tool) and its grid given the keys.
+quorstation_restart() {
+    quorstation_kill
     quorstation_start "$work/xwindow_tool"
     quorstation_keys "steady:0,40,920,600 click:300,282 Escape"
 }

@@ -185,6 +185,6 @@ pill_gone "the cancelled load"
 ! differs "$instruments" 0.01 cancelled || fail "a sound came in although its load was cancelled"
 echo cancelled >> "$work/shots.list"
 
-kill -KILL $app_pid
+quorstation_kill
 quorstation_keep_shots
 echo "QuorStation: sounds small on disk that decode long come in beside the window OK"

@@ -301,6 +301,8 @@ TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
             inside (editor()).chooseSamplesToImport();
             answer ("Import sample(s)", { c.file });
         }
+        // Compressed sound is read beside the window.
+        ASSERT_TRUE (h.finishLoad());
 
         ASSERT_EQ (instrumentCount(), before + 1);
         EXPECT_EQ (activeInstrument(), before);
@@ -353,6 +355,8 @@ TEST_F (Loading, TheInspectorShowsTheDepthOfTheFileTheSampleCameFrom)
         SCOPED_TRACE (c.file.getFileName());
         inside (editor()).chooseSamplesToImport();
         answer ("Import sample(s)", { c.file });
+        // FLAC and Ogg Vorbis are read beside the window.
+        ASSERT_TRUE (h.finishLoad());
         EXPECT_EQ (inside (editor()).inspector.bitText, c.shown);
     }
 
@@ -478,7 +482,10 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
             const bool loaded = way == 0 ? inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append)
                               : way == 1 ? inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::replace)
                                          : inside (editor()).addSampleFile (file);
-            EXPECT_FALSE (loaded);
+            // What may decode long (a WAV claiming a long length, MP3) fails once its read beside
+            // the window ends; it said true only for having started it.
+            EXPECT_EQ (loaded, EditorFileInternals (editor()).loader.isLoading());
+            ASSERT_TRUE (h.finishLoad());
             // The name, and the decoder's reason after it.
             EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not read that file: " + juce::String (name) + " -- "))
                 << inside (editor()).statusMessage;
@@ -565,6 +572,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     auto more = wavs (2, "dropped");
     inside (editor()).samplerView.sampleList.filesDropped ({ more[0].getFullPathName(), temp.dir.getChildFile ("gone.wav").getFullPathName(),
                                                     more[1].getFullPathName() }, 1, 1);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().instruments[1].samples.size(), 6u);
     EXPECT_EQ (steps(), 3u);
 
@@ -580,6 +588,7 @@ TEST_F (Loading, ImportsStopAtAFullKit)
     fillInstruments (254);
     inside (editor()).chooseSamplesToImport();
     answer ("Import sample(s)", wavs (5));
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments[254].name, "s0");
     EXPECT_EQ (song().instruments[255].name, "s1");
@@ -593,6 +602,7 @@ TEST_F (Loading, LoadIntoSlotReplacesThatSlotAndAppendsTheRest)
 
     inside (editor()).chooseSampleForSlot (1);
     answer ("Load sample into slot", files);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), 6);
     EXPECT_EQ (song().instruments[1].name, "s0");
     EXPECT_EQ (song().instruments[4].name, "s1");
@@ -624,6 +634,7 @@ TEST_F (Loading, AFullKitRefusesASlotPastTheEndButReplacesOneWithin)
 
     inside (editor()).chooseSampleForSlot (3);
     answer ("Load sample into slot", files);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments[3].name, "s0");
     EXPECT_EQ (steps(), 1u) << "the second file finds the kit full";
@@ -661,12 +672,12 @@ double pumpUntilLoaded (QuorNoteEditor& editor)
 }
 
 /** "big.wav" in the folder, of that many frames, at or above the size the editor loads in the
-    background (lowered to 1 MB for the test). */
+    background (lowered to 2^19 values, a megabyte of 16-bit audio, for the test). */
 juce::File bigWav (QuorNoteEditor& editor, const juce::File& folder, int channels, int frames)
 {
     const auto file = folder.getChildFile ("big.wav");
     writeBytes (file, testaudio::makeWav (channels, frames));
-    EditorFileInternals (editor).loader.setBackgroundBytes (1 << 20);
+    EditorFileInternals (editor).loader.setBackgroundValues (1 << 19);
     return file;
 }
 } // namespace
@@ -871,6 +882,7 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
         }
 
         route.load (*this, files);
+        ASSERT_TRUE (h.finishLoad());
 
         // The good ones came in, each as one step; every bad one is named once, on the status line
         // or in the list that opens when that is too long for it.
@@ -907,13 +919,13 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
 
 TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
 {
-    // Large enough to be read beside the window, the threshold lowered to 1 MB for the test.
+    // Large enough to be read beside the window, the threshold lowered to 2^19 values for the test.
     const auto folder = temp.dir.getChildFile ("kit");
     folder.createDirectory();
     for (const auto* name : { "big1.wav", "big2.wav", "big3.wav" })
         writeBytes (folder.getChildFile (name), testaudio::makeWav (2, 1 << 18));
     writeBytes (folder.getChildFile ("small.wav"), testaudio::makeWav (1, 500));
-    EditorFileInternals (editor()).loader.setBackgroundBytes (1 << 20);
+    EditorFileInternals (editor()).loader.setBackgroundValues (1 << 19);
 
     testing_support::WorkGate gate;
     editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
@@ -969,7 +981,7 @@ TEST_F (Loading, FilesWaitingTheirTurnKeepTheInstrumentTheyWereAimedAt)
     fillInstruments (3);
     for (const auto* name : { "bigA.wav", "bigB.wav" })
         writeBytes (temp.dir.getChildFile (name), testaudio::makeWav (1, 1 << 19));
-    EditorFileInternals (editor()).loader.setBackgroundBytes (1 << 20);
+    EditorFileInternals (editor()).loader.setBackgroundValues (1 << 19);
     testing_support::WorkGate gate;
     editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
 
@@ -997,4 +1009,168 @@ TEST_F (Loading, FilesWaitingTheirTurnKeepTheInstrumentTheyWereAimedAt)
     EXPECT_EQ (song().instruments[2].name, "bigA");
     EXPECT_EQ (song().instruments[2].samples.size(), 2u);
     EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+}
+
+//============================================================================== what a sound decodes to
+namespace
+{
+/** What the decoder makes of the file, to hold what came in against. */
+std::size_t decodedValues (const juce::File& file)
+{
+    formats::DecodedSampleAudio audio;
+    juce::String error;
+    return formats::decodeSoundFile (file, audio, error) ? audio.frames.size() : 0;
+}
+} // namespace
+
+TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole)
+{
+    // A few kilobytes of compressed audio may decode to an hour: however short it is, it is read
+    // beside the window, with the pill, by every way a sound file comes in.
+    const auto ogg = writeSoundAt (temp.dir.getChildFile ("tone.ogg"), juce::OggVorbisAudioFormat(), 16);
+    const auto flac = writeSoundAt (temp.dir.getChildFile ("tone.flac"), juce::FlacAudioFormat(), 16);
+    const auto folder = temp.dir.getChildFile ("folder");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (ogg.copyFileTo (folder.getChildFile ("tone.ogg")));
+    ASSERT_GT (decodedValues (ogg), 0u);
+    ASSERT_GT (decodedValues (flac), 0u);
+
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+
+    struct Route
+    {
+        const char* name;
+        juce::File file;
+        std::function<void (Loading&, const juce::File&)> load;
+        /** Where the sound lands: 0 the first instrument's samples (added or replaced), 1 a new instrument. */
+        int lands;
+    };
+    const Route routes[] = {
+        { "a drop on the grid", ogg, [] (Loading& t, const juce::File& f) { t.editor().filesDropped ({ f.getFullPathName() }, 10, 10); }, 1 },
+        { "a drop on the sample list", ogg, [] (Loading& t, const juce::File& f)
+          { inside (t.editor()).samplerView.sampleList.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0 },
+        { "a drop on the keymap strip", ogg, [] (Loading& t, const juce::File& f)
+          { inside (t.editor()).samplerView.keymapStrip.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0 },
+        { "a drop on an instrument's chip", flac, [] (Loading& t, const juce::File& f) { inside (t.editor()).tabLane.bar.onFileDroppedOnChip (0, f, {}); }, 0 },
+        { "a drop beside the chips", flac, [] (Loading& t, const juce::File& f) { inside (t.editor()).tabLane.bar.onFileDroppedNew (f, {}); }, 1 },
+        { "Import sample(s)", ogg, [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSamplesToImport();
+              t.answer ("Import sample(s)", { f });
+          }, 1 },
+        { "Add sample(s) to this instrument", ogg, [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSamplesToAdd();
+              t.answer ("Add sample(s) to this instrument", { f });
+          }, 0 },
+        { "Load sample into slot", ogg, [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSampleForSlot (0);
+              t.answer ("Load sample into slot", { f });
+          }, 0 },
+        { "Load folder as instruments", ogg, [&folder] (Loading& t, const juce::File&) { inside (t.editor()).sampleFolderChosen (folder); }, 1 },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.name);
+        h.processor.newSong();
+        inside (editor()).resetAfterSongChange();
+        song().instruments.push_back (instrumentOf ("Kept"));
+        h.processor.publishSong();
+        h.processor.setActiveInstrument (0);
+        const auto before = song();
+        gate.shut();
+
+        route.load (*this, route.file);
+
+        // Being read beside the window: nothing of it in the song yet, the pill up with its Cancel.
+        EXPECT_TRUE (song() == before);
+        EXPECT_EQ (steps(), 0u);
+        EXPECT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading " + route.file.getFileName()))
+            << EditorFileInternals (editor()).pill.getText();
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.cancelButton.isVisible());
+
+        gate.open();
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        EXPECT_EQ (steps(), 1u);
+        EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
+        const auto& landed = route.lands == 0 ? song().instruments.at (0) : song().instruments.back();
+        EXPECT_EQ ((int) song().instruments.size(), route.lands == 0 ? 1 : 2);
+        ASSERT_FALSE (landed.samples.empty());
+        EXPECT_EQ (landed.samples.back().name, route.file.getFileNameWithoutExtension().toStdString());
+        EXPECT_EQ (landed.samples.back().frames.size(), decodedValues (route.file)) << "the whole sound came in";
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+    }
+}
+
+TEST_F (Loading, SeveralFilesAreReadOneAfterAnotherBesideTheWindowWithThePillAndItsCancel)
+{
+    // Short WAVs, each of which alone is read at once.
+    const auto files = wavs (3);
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    const auto pillText = [this] { return EditorFileInternals (editor()).pill.getText(); };
+
+    struct Case { const char* name; int cancelAfter; };
+    const Case cases[] = { { "all come in", -1 }, { "Cancel during the first", 0 }, { "Cancel during the second", 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        h.processor.newSong();
+        inside (editor()).resetAfterSongChange();
+        editor().setStatusMessage ({});
+        const auto before = song();
+        gate.shut();
+
+        inside (editor()).chooseSamplesToImport();
+        answer ("Import sample(s)", files);
+        EXPECT_TRUE (song() == before);
+        EXPECT_TRUE (pillText().startsWith ("Loading s0.wav (1 of 3)")) << pillText();
+
+        const auto cancel = [&]
+        {
+            EditorFileInternals (editor()).pill.cancelButton.onClick();
+            gate.open();
+            ASSERT_TRUE (h.finishLoad());
+            h.pump();
+            EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
+            EXPECT_EQ (steps(), (std::size_t) c.cancelAfter) << "the files in before the Cancel stay, each its own step";
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ (editor().getStatusMessage().contains (files[i].getFileName()), i >= c.cancelAfter) << editor().getStatusMessage();
+        };
+        if (c.cancelAfter == 0)
+        {
+            cancel();
+            EXPECT_TRUE (song() == before);
+            continue;
+        }
+
+        // One file in, the next held: the window ran between them, and the first is in the song
+        // already, not kept back for the end.
+        gate.letThrough (1);
+        ASSERT_TRUE (h.pumpUntil ([&] { return pillText().startsWith ("Loading s1.wav (2 of 3)"); })) << pillText();
+        ASSERT_EQ (instrumentCount(), 1);
+        EXPECT_EQ (song().instruments[0].name, "s0");
+        EXPECT_EQ (steps(), 1u);
+        if (c.cancelAfter == 1)
+        {
+            cancel();
+            EXPECT_EQ (instrumentCount(), 1);
+            continue;
+        }
+
+        gate.open();
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        ASSERT_EQ (instrumentCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (song().instruments[(size_t) i].name, "s" + std::to_string (i));
+        EXPECT_EQ (steps(), 3u);
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+    }
 }

@@ -241,7 +241,7 @@ bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sam
     return false;
 }
 
-bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard)
+bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard, const juce::String& pillText)
 {
     using Dropped = quornote::BackgroundLoader::Dropped;
     quornote::BackgroundLoader::DropHandler dropped;
@@ -266,7 +266,7 @@ bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard hea
             if (heard != nullptr)
             {
                 if (! unreadable)
-                    whyNot = { aim.file.getFileName(), "It holds no audio." };
+                    whyNot = quornote::passedOver (aim.file);
                 return [heard, whyNot] { heard (SoundFileEnd::notLoaded, whyNot); };
             }
             if (! unreadable)
@@ -288,7 +288,7 @@ bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard hea
             else if (end == SoundFileEnd::loaded && held.reason.isNotEmpty())
                 setStatusMessage (quornote::wordsForSoundLoad ({}, { held }).asOneLine());
         };
-    }, std::move (dropped));
+    }, std::move (dropped), pillText);
 }
 
 QuorNoteEditor::SoundFileEnd QuorNoteEditor::putSoundFile (const SoundFileAim& aim, core::Sample&& sample,

@@ -1142,8 +1142,9 @@ private:
     using SoundFileHeard = std::function<void (SoundFileEnd, const quornote::SoundFileProblem&)>;
     /** Reads the file beside the window and puts it where it was aimed once read. Without `heard`
         a failure goes to the status line; with it, `heard` is told how the file ended, whichever
-        way. False when the loader refused to start it (it said why). */
-    bool startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard = {});
+        way. The pill says `pillText`, or what the loader says of a sound. False when the loader
+        refused to start it (it said why). */
+    bool startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard = {}, const juce::String& pillText = {});
     /** Puts a read sample where it was aimed, the aim checked against the song as it is now: an
         instrument that went away meanwhile is not replaced by another, the sound comes in new. */
     SoundFileEnd putSoundFile (const SoundFileAim& aim, core::Sample&& sample, quornote::SoundFileProblem& whyNot);

@@ -494,13 +494,18 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
         }
     }
 
-    // Missing and empty files are passed over without a word; a folder is no sound file and says so.
+    // A missing or empty file is named with why, as every load names the files the user chose; a
+    // folder is no sound file and says so.
     const auto empty = temp.dir.getChildFile ("empty.wav");
     writeBytes (empty, testaudio::makeWav (1, 0));
-    editor().setStatusMessage ({});
-    for (const auto& file : { temp.dir.getChildFile ("gone.wav"), empty })
+    const std::pair<juce::File, const char*> passedOver[] = { { temp.dir.getChildFile ("gone.wav"), "It is no longer there." },
+                                                              { empty, "It holds no audio." } };
+    for (const auto& [file, why] : passedOver)
+    {
+        editor().setStatusMessage ({});
         EXPECT_FALSE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append));
-    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty());
+        EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + file.getFileName() + " -- " + why);
+    }
     EXPECT_FALSE (inside (editor()).loadSampleFile (temp.dir, EditorInternals::SampleLoadMode::append));
     EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + temp.dir.getFileName() + " -- It is a folder, not a sound file.");
     EXPECT_TRUE (song() == before);
@@ -695,17 +700,21 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
     EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.wav -- ")) << EditorFileInternals (editor()).pill.getText();
 
-    // One load at a time: a second large file waits for the user, who is told.
-    EXPECT_FALSE (inside (editor()).addSampleFile (file));
-    EXPECT_EQ (inside (editor()).statusMessage, "Another sound file is still loading: big.wav");
+    // One read at a time: a second large file waits its turn, and is not refused.
+    EXPECT_TRUE (inside (editor()).addSampleFile (file));
+    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty()) << inside (editor()).statusMessage;
 
     const auto longestGapMs = pumpUntilLoaded (editor());
     std::printf ("a %d MB WAV loaded in the background; the message loop ran at least every %.1f ms\n", megabytes, longestGapMs);
     ASSERT_FALSE (EditorFileInternals (editor()).loader.isLoading());
     EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-    ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 1);
-    EXPECT_EQ (song().instruments.back().samples[0].getNumFrames(), megabytes * (1 << 18));
-    EXPECT_EQ (steps(), 1u);
+    // The first came in as a new instrument; the second, aimed at none, as another after it.
+    ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 2);
+    for (const auto& instrument : { song().instruments.end()[-2], song().instruments.back() })
+        EXPECT_EQ (instrument.samples[0].getNumFrames(), megabytes * (1 << 18));
+    EXPECT_EQ (steps(), 2u);
+    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty()) << inside (editor()).statusMessage;
+    h.processor.undo();
     h.processor.undo();
     EXPECT_TRUE (song() == before);
 }
@@ -794,7 +803,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (steps(), 0u);
         EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-        EXPECT_EQ (inside (editor()).statusMessage, "big.wav was not added: the song it was loading for was replaced.");
+        EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: big.wav -- The song they were loading for was replaced.");
     }
 }
 
@@ -1172,5 +1181,95 @@ TEST_F (Loading, SeveralFilesAreReadOneAfterAnotherBesideTheWindowWithThePillAnd
             EXPECT_EQ (song().instruments[(size_t) i].name, "s" + std::to_string (i));
         EXPECT_EQ (steps(), 3u);
         EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+    }
+}
+
+TEST_F (Loading, EveryWayOfLoadingASoundWaitsItsTurnBehindAnotherRead)
+{
+    // A compressed sound is being read beside the window; a second comes while it is, by each way
+    // a sound file comes in. None is refused: each waits for the first, then is read beside the
+    // window in its turn, and both arrive.
+    const auto first = writeSoundAt (temp.dir.getChildFile ("first.ogg"), juce::OggVorbisAudioFormat(), 16);
+    const auto second = writeSoundAt (temp.dir.getChildFile ("second.ogg"), juce::OggVorbisAudioFormat(), 16);
+    const auto folder = temp.dir.getChildFile ("folder");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (second.copyFileTo (folder.getChildFile ("second.ogg")));
+
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+
+    using Way = std::function<void (Loading&)>;
+    const auto barDrop = [second] (bool onChip)
+    {
+        return [second, onChip] (Loading& t)
+        {
+            auto& bar = inside (t.editor()).tabLane.bar;
+            const auto at = (onChip ? bar.chipBounds (0) : bar.addBounds()).getCentre();
+            ASSERT_TRUE (bar.isInterestedInFileDrag ({ second.getFullPathName() }));
+            bar.filesDropped ({ second.getFullPathName() }, at.x, at.y);
+        };
+    };
+    const std::pair<const char*, Way> ways[] = {
+        { "a drop on the grid", [second] (Loading& t) { t.editor().filesDropped ({ second.getFullPathName() }, 10, 10); } },
+        { "a drop on the sample list", [second] (Loading& t)
+          { inside (t.editor()).samplerView.sampleList.filesDropped ({ second.getFullPathName() }, 5, 5); } },
+        { "a drop on an instrument's chip", barDrop (true) },
+        { "a drop beside the chips", barDrop (false) },
+        { "Import sample(s)", [second] (Loading& t)
+          {
+              inside (t.editor()).chooseSamplesToImport();
+              t.answer ("Import sample(s)", { second });
+          } },
+        { "Add sample(s) to this instrument", [second] (Loading& t)
+          {
+              inside (t.editor()).chooseSamplesToAdd();
+              t.answer ("Add sample(s) to this instrument", { second });
+          } },
+        { "Load sample into slot", [second] (Loading& t)
+          {
+              inside (t.editor()).chooseSampleForSlot (0);
+              t.answer ("Load sample into slot", { second });
+          } },
+        { "Load folder as instruments", [folder] (Loading& t) { inside (t.editor()).sampleFolderChosen (folder); } },
+        { "a load of one file", [second] (Loading& t)
+          { EXPECT_TRUE (inside (t.editor()).loadSampleFile (second, EditorInternals::SampleLoadMode::append)); } },
+        { "an add of one file", [second] (Loading& t) { EXPECT_TRUE (inside (t.editor()).addSampleFile (second)); } },
+    };
+
+    for (const auto& [name, way] : ways)
+    {
+        SCOPED_TRACE (name);
+        h.processor.newSong();
+        inside (editor()).resetAfterSongChange();
+        song().instruments.push_back (instrumentOf ("Kept"));
+        h.processor.publishSong();
+        h.processor.setActiveInstrument (0);
+        editor().setStatusMessage ({});
+        gate.shut();
+
+        inside (editor()).chooseSamplesToImport();
+        answer ("Import sample(s)", { first });
+        ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+        way (*this);
+
+        // Waiting its turn: nothing refused, nothing of either in the song yet.
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+        EXPECT_EQ (steps(), 0u);
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading first.ogg"))
+            << EditorFileInternals (editor()).pill.getText();
+
+        gate.open();
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        EXPECT_EQ (steps(), 2u);
+        juce::StringArray names;
+        for (const auto& instrument : song().instruments)
+            for (const auto& sample : instrument.samples)
+                names.add (juce::String (sample.name));
+        EXPECT_TRUE (names.contains ("first") && names.contains ("second")) << names.joinIntoString (", ");
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+        if (auto* report = editor().dialogHost().activeModal().get())
+            report->confirm();
+        h.pump();
     }
 }

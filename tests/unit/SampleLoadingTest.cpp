@@ -1030,6 +1030,74 @@ std::size_t decodedValues (const juce::File& file)
     juce::String error;
     return formats::decodeSoundFile (file, audio, error) ? audio.frames.size() : 0;
 }
+
+/** One way a sound file comes in, with the editor's first instrument active. */
+struct SoundRoute
+{
+    const char* name;
+    std::function<void (Loading&, const juce::File&)> load;
+    /** Where the sound lands: 0 the first instrument's samples (added or replaced), 1 a new instrument. */
+    int lands;
+    /** A drop on the instrument bar. */
+    bool onBar;
+};
+
+/** Every way a sound file comes in; the folder's loads `folder`, which holds the file. */
+std::vector<SoundRoute> soundRoutes (const juce::File& folder)
+{
+    const auto barDrop = [] (bool onChip)
+    {
+        return [onChip] (Loading& t, const juce::File& f)
+        {
+            auto& bar = inside (t.editor()).tabLane.bar;
+            const auto at = (onChip ? bar.chipBounds (0) : bar.addBounds()).getCentre();
+            ASSERT_EQ (bar.targetAt (at), onChip ? 0 : (int) QuorNoteInstrumentBar::addChip);
+            ASSERT_TRUE (bar.isInterestedInFileDrag ({ f.getFullPathName() }));
+            bar.filesDropped ({ f.getFullPathName() }, at.x, at.y);
+        };
+    };
+    return {
+        { "a drop on the grid", [] (Loading& t, const juce::File& f) { t.editor().filesDropped ({ f.getFullPathName() }, 10, 10); }, 1, false },
+        { "a drop on the sample list", [] (Loading& t, const juce::File& f)
+          { inside (t.editor()).samplerView.sampleList.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0, false },
+        { "a drop on the keymap strip", [] (Loading& t, const juce::File& f)
+          { inside (t.editor()).samplerView.keymapStrip.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0, false },
+        { "a drop on an instrument's chip", barDrop (true), 0, true },
+        { "a drop beside the chips", barDrop (false), 1, true },
+        { "Import sample(s)", [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSamplesToImport();
+              t.answer ("Import sample(s)", { f });
+          }, 1, false },
+        { "Add sample(s) to this instrument", [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSamplesToAdd();
+              t.answer ("Add sample(s) to this instrument", { f });
+          }, 0, false },
+        { "Load sample into slot", [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSampleForSlot (0);
+              t.answer ("Load sample into slot", { f });
+          }, 0, false },
+        { "Load folder as instruments", [folder] (Loading& t, const juce::File&) { inside (t.editor()).sampleFolderChosen (folder); }, 1, false },
+        { "a load of one file", [] (Loading& t, const juce::File& f)
+          { EXPECT_TRUE (inside (t.editor()).loadSampleFile (f, EditorInternals::SampleLoadMode::append)); }, 1, false },
+        { "an add of one file", [] (Loading& t, const juce::File& f) { EXPECT_TRUE (inside (t.editor()).addSampleFile (f)); }, 0, false },
+    };
+}
+
+/** A new song of one instrument, "Kept", active. */
+void songOfOneInstrument (Loading& t)
+{
+    t.h.processor.newSong();
+    inside (t.editor()).resetAfterSongChange();
+    t.song().instruments.push_back (instrumentOf ("Kept"));
+    t.h.processor.publishSong();
+    t.h.processor.setActiveInstrument (0);
+    // The instrument bar shows its chip.
+    inside (t.editor()).refreshInstrumentPanels();
+    t.h.pump();
+}
 } // namespace
 
 TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole)
@@ -1047,59 +1115,22 @@ TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole
     testing_support::WorkGate gate;
     editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
 
-    struct Route
-    {
-        const char* name;
-        juce::File file;
-        std::function<void (Loading&, const juce::File&)> load;
-        /** Where the sound lands: 0 the first instrument's samples (added or replaced), 1 a new instrument. */
-        int lands;
-    };
-    const Route routes[] = {
-        { "a drop on the grid", ogg, [] (Loading& t, const juce::File& f) { t.editor().filesDropped ({ f.getFullPathName() }, 10, 10); }, 1 },
-        { "a drop on the sample list", ogg, [] (Loading& t, const juce::File& f)
-          { inside (t.editor()).samplerView.sampleList.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0 },
-        { "a drop on the keymap strip", ogg, [] (Loading& t, const juce::File& f)
-          { inside (t.editor()).samplerView.keymapStrip.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0 },
-        { "a drop on an instrument's chip", flac, [] (Loading& t, const juce::File& f) { inside (t.editor()).tabLane.bar.onFileDroppedOnChip (0, f, {}); }, 0 },
-        { "a drop beside the chips", flac, [] (Loading& t, const juce::File& f) { inside (t.editor()).tabLane.bar.onFileDroppedNew (f, {}); }, 1 },
-        { "Import sample(s)", ogg, [] (Loading& t, const juce::File& f)
-          {
-              inside (t.editor()).chooseSamplesToImport();
-              t.answer ("Import sample(s)", { f });
-          }, 1 },
-        { "Add sample(s) to this instrument", ogg, [] (Loading& t, const juce::File& f)
-          {
-              inside (t.editor()).chooseSamplesToAdd();
-              t.answer ("Add sample(s) to this instrument", { f });
-          }, 0 },
-        { "Load sample into slot", ogg, [] (Loading& t, const juce::File& f)
-          {
-              inside (t.editor()).chooseSampleForSlot (0);
-              t.answer ("Load sample into slot", { f });
-          }, 0 },
-        { "Load folder as instruments", ogg, [&folder] (Loading& t, const juce::File&) { inside (t.editor()).sampleFolderChosen (folder); }, 1 },
-    };
-
-    for (const auto& route : routes)
+    for (const auto& route : soundRoutes (folder))
     {
         SCOPED_TRACE (route.name);
-        h.processor.newSong();
-        inside (editor()).resetAfterSongChange();
-        song().instruments.push_back (instrumentOf ("Kept"));
-        h.processor.publishSong();
-        h.processor.setActiveInstrument (0);
+        const auto file = route.onBar ? flac : ogg;
+        songOfOneInstrument (*this);
         const auto before = song();
         gate.shut();
 
-        route.load (*this, route.file);
+        route.load (*this, file);
 
         // Being read beside the window: nothing of it in the song yet, the pill up with its Cancel.
         EXPECT_TRUE (song() == before);
         EXPECT_EQ (steps(), 0u);
         EXPECT_TRUE (EditorFileInternals (editor()).loader.isLoading());
         EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
-        EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading " + route.file.getFileName()))
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading " + file.getFileName()))
             << EditorFileInternals (editor()).pill.getText();
         EXPECT_TRUE (EditorFileInternals (editor()).pill.cancelButton.isVisible());
 
@@ -1111,8 +1142,8 @@ TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole
         const auto& landed = route.lands == 0 ? song().instruments.at (0) : song().instruments.back();
         EXPECT_EQ ((int) song().instruments.size(), route.lands == 0 ? 1 : 2);
         ASSERT_FALSE (landed.samples.empty());
-        EXPECT_EQ (landed.samples.back().name, route.file.getFileNameWithoutExtension().toStdString());
-        EXPECT_EQ (landed.samples.back().frames.size(), decodedValues (route.file)) << "the whole sound came in";
+        EXPECT_EQ (landed.samples.back().name, file.getFileNameWithoutExtension().toStdString());
+        EXPECT_EQ (landed.samples.back().frames.size(), decodedValues (file)) << "the whole sound came in";
         EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
     }
 }
@@ -1198,59 +1229,17 @@ TEST_F (Loading, EveryWayOfLoadingASoundWaitsItsTurnBehindAnotherRead)
     testing_support::WorkGate gate;
     editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
 
-    using Way = std::function<void (Loading&)>;
-    const auto barDrop = [second] (bool onChip)
+    for (const auto& route : soundRoutes (folder))
     {
-        return [second, onChip] (Loading& t)
-        {
-            auto& bar = inside (t.editor()).tabLane.bar;
-            const auto at = (onChip ? bar.chipBounds (0) : bar.addBounds()).getCentre();
-            ASSERT_TRUE (bar.isInterestedInFileDrag ({ second.getFullPathName() }));
-            bar.filesDropped ({ second.getFullPathName() }, at.x, at.y);
-        };
-    };
-    const std::pair<const char*, Way> ways[] = {
-        { "a drop on the grid", [second] (Loading& t) { t.editor().filesDropped ({ second.getFullPathName() }, 10, 10); } },
-        { "a drop on the sample list", [second] (Loading& t)
-          { inside (t.editor()).samplerView.sampleList.filesDropped ({ second.getFullPathName() }, 5, 5); } },
-        { "a drop on an instrument's chip", barDrop (true) },
-        { "a drop beside the chips", barDrop (false) },
-        { "Import sample(s)", [second] (Loading& t)
-          {
-              inside (t.editor()).chooseSamplesToImport();
-              t.answer ("Import sample(s)", { second });
-          } },
-        { "Add sample(s) to this instrument", [second] (Loading& t)
-          {
-              inside (t.editor()).chooseSamplesToAdd();
-              t.answer ("Add sample(s) to this instrument", { second });
-          } },
-        { "Load sample into slot", [second] (Loading& t)
-          {
-              inside (t.editor()).chooseSampleForSlot (0);
-              t.answer ("Load sample into slot", { second });
-          } },
-        { "Load folder as instruments", [folder] (Loading& t) { inside (t.editor()).sampleFolderChosen (folder); } },
-        { "a load of one file", [second] (Loading& t)
-          { EXPECT_TRUE (inside (t.editor()).loadSampleFile (second, EditorInternals::SampleLoadMode::append)); } },
-        { "an add of one file", [second] (Loading& t) { EXPECT_TRUE (inside (t.editor()).addSampleFile (second)); } },
-    };
-
-    for (const auto& [name, way] : ways)
-    {
-        SCOPED_TRACE (name);
-        h.processor.newSong();
-        inside (editor()).resetAfterSongChange();
-        song().instruments.push_back (instrumentOf ("Kept"));
-        h.processor.publishSong();
-        h.processor.setActiveInstrument (0);
+        SCOPED_TRACE (route.name);
+        songOfOneInstrument (*this);
         editor().setStatusMessage ({});
         gate.shut();
 
         inside (editor()).chooseSamplesToImport();
         answer ("Import sample(s)", { first });
         ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
-        way (*this);
+        route.load (*this, second);
 
         // Waiting its turn: nothing refused, nothing of either in the song yet.
         EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();

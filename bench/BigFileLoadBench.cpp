@@ -5,14 +5,20 @@
 // The same song is also opened in the editor, and saved there and written into a session as
 // QuorStation's quit writes it, while keys come to its window, to see what the window makes a key
 // wait for (those run under an X display, xvfb-run, as the GUI tests do).
+// Twenty minutes of stereo sound in a few megabytes (Ogg Vorbis, MP3, FLAC) are imported into the
+// editor alone and together while keys come to it; WAV files of growing length are read at once as
+// the editor reads a short one, to show what a read at once costs the window.
 // The fixtures are written once into a temporary folder and removed at exit.
 #include "core/QuorNoteAudioProcessor.h"
+#include "formats/SampleDecode.h"
+#include "ui/editor/SampleFileLoad.h"
 #include "formats/ItImport.h"
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
 #include "ui/editor/QuorNoteEditor.h"
 
 #include "../tests/EditorFileInternals.h"
+#include "../tests/EditorInternals.h"
 #include "ImageWindow.h"
 #include "PeakMemory.h"
 
@@ -345,51 +351,61 @@ QuorNoteEditor* openEditor (benchmark::State& state, QuorNoteAudioProcessor& pro
     return quorEditor;
 }
 
-/** The song holding the 256 MB WAV dropped on QuorStation's editor at its opening size, in a window
-    of the bench's own painted at 60 frames a second, while keys come to the window. The song is read
-    on a thread of its own; the message thread then puts it in place and draws its long sample's
-    pictures a slice a paint. Reported: the longest work of the message thread a key waited behind
-    while the song was read, and while it was put in place and first drawn (the three seconds
-    after), in milliseconds of that thread's processor time; the window's goal is under 100 ms. The
-    iteration's time is the read's, on the wall clock. */
+/** One read in QuorStation's editor at its opening size, in a window of the bench's own painted at
+    60 frames a second while keys come to the window: `start` asks for it, and it is over once
+    `done` holds; the frames run three seconds more (the pictures of a long sample take a paint a
+    slice), then `check` looks at what came in. Reported: the keys and the longest work of the
+    message thread a key waited behind while the read ran (`keys_reading`, `stall_reading_ms`) and
+    while what it read was put in place and first drawn (`keys_after`, `stall_after_ms`), in
+    milliseconds of that thread's processor time. The iteration's time is the read's, on the wall
+    clock. */
+void readWhileTyping (benchmark::State& state, const std::function<void (QuorNoteEditor&)>& start,
+                      const std::function<bool (const QuorNoteAudioProcessor&, QuorNoteEditor&)>& done,
+                      const std::function<void (const QuorNoteAudioProcessor&)>& check)
+{
+    QuorNoteAudioProcessor processor;
+    processor.setWelcomeShown (true);
+    processor.setShowTooltips (false);
+
+    bench::Window window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    auto* quorEditor = openEditor (state, processor, window, editor);
+    if (quorEditor == nullptr)
+        return;
+
+    const auto over = [&] { return done (processor, *quorEditor); };
+    auto typist = std::make_unique<Typist> (window, [&over] { return ! over(); });
+    start (*quorEditor);
+
+    const auto readMs = runFrames (window, over, 3000.0);
+    if (readMs < 0.0)
+        state.SkipWithError (("the read did not end within two minutes: " + quorEditor->getStatusMessage()).toRawUTF8());
+    check (processor);
+
+    // The keys still queued are handled before the figures are taken.
+    typist->stop();
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    state.SetIterationTime (readMs / 1000.0);
+    state.counters["keys_reading"] = typist->whileWorking.keys;
+    state.counters["stall_reading_ms"] = typist->whileWorking.workMs;
+    state.counters["keys_after"] = typist->afterWork.keys;
+    state.counters["stall_after_ms"] = typist->afterWork.workMs;
+    typist = nullptr;
+    window.removeChildComponent (editor.get());
+}
+
+/** The song holding the 256 MB WAV dropped on QuorStation's editor (see readWhileTyping). The song
+    is read on a thread of its own; the message thread then puts it in place and draws its long
+    sample's pictures a slice a paint. The window's goal is under 100 ms. */
 void openBigSongInTheEditor (benchmark::State& state)
 {
     const auto& file = fixtures().song;
     juce::ScopedJuceInitialiser_GUI gui;
 
     for (auto _ : state)
-    {
-        QuorNoteAudioProcessor processor;
-        processor.setWelcomeShown (true);
-        processor.setShowTooltips (false);
-
-        bench::Window window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        auto* quorEditor = openEditor (state, processor, window, editor);
-        if (quorEditor == nullptr)
-            return;
-
-        const auto opened = [&processor, &file] { return processor.getSongFile() == file; };
-        auto typist = std::make_unique<Typist> (window, [&opened] { return ! opened(); });
-        quorEditor->filesDropped ({ file.getFullPathName() }, 10, 10);
-
-        // The read, then three seconds more: the pictures of the long sample take a paint a slice.
-        const auto readMs = runFrames (window, opened, 3000.0);
-        if (readMs < 0.0)
-            state.SkipWithError ("the song was not opened within two minutes");
-
-        // The keys still queued are handled before the figures are taken.
-        typist->stop();
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-        const auto figures = std::make_pair (typist->whileWorking, typist->afterWork);
-        typist = nullptr;
-        state.SetIterationTime (readMs / 1000.0);
-        state.counters["keys_reading"] = figures.first.keys;
-        state.counters["stall_reading_ms"] = figures.first.workMs;
-        state.counters["keys_after"] = figures.second.keys;
-        state.counters["stall_after_ms"] = figures.second.workMs;
-        window.removeChildComponent (editor.get());
-    }
+        readWhileTyping (state, [&file] (QuorNoteEditor& editor) { editor.filesDropped ({ file.getFullPathName() }, 10, 10); },
+                         [&file] (const QuorNoteAudioProcessor& processor, QuorNoteEditor&) { return processor.getSongFile() == file; },
+                         [] (const QuorNoteAudioProcessor&) {});
 }
 
 /** Writes the session beside the window as QuorStation's quit does: the state chunk prepared on the
@@ -496,6 +512,144 @@ void saveAndQuitBigSongInTheEditor (benchmark::State& state)
     }
     folder.deleteRecursively();
 }
+//============================================================================== long sounds
+/** Twenty minutes of a stereo tone at 44.1 kHz as Ogg Vorbis, FLAC and MP3 (MP3 when Debian's lame
+    is installed), each a few megabytes, and WAV files of growing length. */
+struct LongSounds
+{
+    static constexpr juce::int64 frames = (juce::int64) 20 * 60 * 44100;
+
+    juce::File folder = juce::File::createTempFile ("longsounds");
+    juce::File wav = folder.getChildFile ("long.wav");
+    juce::File ogg = folder.getChildFile ("long.ogg");
+    juce::File flac = folder.getChildFile ("long.flac");
+    juce::File mp3 = folder.getChildFile ("long.mp3");
+
+    LongSounds()
+    {
+        folder.createDirectory();
+        juce::WavAudioFormat wavFormat;
+        write (wavFormat, wav, 16, frames, 0);
+        juce::FlacAudioFormat flacFormat;
+        write (flacFormat, flac, 16, frames, 0);
+        juce::OggVorbisAudioFormat oggFormat;
+        write (oggFormat, ogg, 0, frames, 0);
+
+        juce::ChildProcess lame;
+        if (lame.start (juce::StringArray { "lame", "--quiet", "-b", "32", wav.getFullPathName(), mp3.getFullPathName() }))
+            lame.waitForProcessToFinish (600000);
+        if (lame.getExitCode() != 0)
+            mp3.deleteFile();
+        wav.deleteFile();
+    }
+
+    ~LongSounds() { folder.deleteRecursively(); }
+
+    /** A stereo tone of `count` frames written by the format's writer (`bits`, or its quality
+        index `quality` for Ogg Vorbis). */
+    static void write (juce::AudioFormat& format, const juce::File& file, int bits, juce::int64 count, int quality)
+    {
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 44100.0, 2,
+                                                                                 bits > 0 ? bits : 16, {}, quality));
+        juce::AudioBuffer<float> block (2, 65536);
+        for (juce::int64 done = 0; writer != nullptr && done < count; done += block.getNumSamples())
+        {
+            const auto n = (int) std::min<juce::int64> (block.getNumSamples(), count - done);
+            for (int c = 0; c < 2; ++c)
+                for (int f = 0; f < n; ++f)
+                    block.setSample (c, f, Fixtures::valueAt (done + f, c));
+            writer->writeFromAudioSampleBuffer (block, 0, n);
+        }
+    }
+
+    /** A 16-bit stereo WAV of `values` values (frames times two), written once. */
+    juce::File wavOf (std::int64_t values)
+    {
+        const auto file = folder.getChildFile ("values-" + juce::String (values) + ".wav");
+        if (! file.existsAsFile())
+        {
+            juce::WavAudioFormat format;
+            write (format, file, 16, values / 2, 0);
+        }
+        return file;
+    }
+};
+
+LongSounds& longSounds()
+{
+    static LongSounds sounds;
+    return sounds;
+}
+
+/** What the window waits for when a WAV is read at once, as the editor reads one whose header
+    claims fewer values than its background threshold (2^22): decode and analysis of a 16-bit
+    stereo WAV of 2^20 to 2^24 values, and the header's measure that decides. */
+void readWavAtOnce (benchmark::State& state)
+{
+    const auto file = longSounds().wavOf (state.range (0));
+    for (auto _ : state)
+    {
+        const auto extent = formats::measureSoundFile (file);
+        core::Sample sample;
+        bool unreadable = false;
+        if (extent.values != (std::uint64_t) state.range (0) || ! quornote::readSoundFile (file, sample, unreadable))
+            state.SkipWithError ("the WAV did not read whole");
+        benchmark::DoNotOptimize (sample.frames.data());
+    }
+    state.counters["seconds_of_audio"] = (double) state.range (0) / 2.0 / 44100.0;
+}
+
+/** What a header's measure costs: the call the editor makes on the message thread for each file. */
+void measureSoundHeader (benchmark::State& state)
+{
+    const auto file = longSounds().wavOf (1 << 22);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (formats::measureSoundFile (file).values);
+}
+
+/** The twenty-minute sounds (0 Ogg Vorbis, 1 MP3, 2 FLAC, 3 all three at once) chosen in
+    "Import sample(s)" of QuorStation's editor (see readWhileTyping). The goal is well under a
+    second, under 100 ms while nothing of the sound is drawn yet. Also reported: the process's peak
+    memory against one sound's decoded floats. */
+void importLongSoundsInTheEditor (benchmark::State& state)
+{
+    auto& sounds = longSounds();
+    const juce::File* kinds[] = { &sounds.ogg, &sounds.mp3, &sounds.flac };
+    juce::Array<juce::File> files;
+    for (int i = 0; i < 3; ++i)
+        if ((state.range (0) == 3 || state.range (0) == i) && kinds[i]->existsAsFile())
+            files.add (*kinds[i]);
+    if (files.isEmpty())
+    {
+        state.SkipWithError ("the sound was not written (MP3 needs lame)");
+        for (auto _ : state) {}
+        return;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    for (auto _ : state)
+    {
+        bench::PeakMeter meter;
+        readWhileTyping (state, [&files] (QuorNoteEditor& editor) { EditorInternals (editor).samplesToImportChosen (files); },
+                         [&files] (const QuorNoteAudioProcessor& processor, QuorNoteEditor& editor)
+                         {
+                             return processor.getSong().instruments.size() == (size_t) files.size()
+                                 && ! EditorFileInternals (editor).loader.isLoading();
+                         },
+                         [&state] (const QuorNoteAudioProcessor& processor)
+                         {
+                             // Twenty minutes each, whatever rate the encoder chose (lame takes MP3
+                             // at 32 kb/s down to 16 kHz).
+                             for (const auto& instrument : processor.getSong().instruments)
+                                 if (instrument.samples.empty()
+                                     || (double) instrument.samples[0].getNumFrames()
+                                            < 0.999 * (double) LongSounds::frames / 44100.0 * instrument.samples[0].sampleRate)
+                                     state.SkipWithError ("a sound did not come in whole");
+                         });
+        state.counters["peak_per_sound"] = meter.grownBytes() / ((double) LongSounds::frames * 2 * sizeof (float));
+    }
+}
 } // namespace
 
 BENCHMARK (plainFrameworkRead)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5)->ReportAggregatesOnly (true);
@@ -506,5 +660,9 @@ BENCHMARK (largestRealModule)->Unit (benchmark::kMillisecond)->Iterations (1)->R
 
 BENCHMARK (openBigSongInTheEditor)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 BENCHMARK (saveAndQuitBigSongInTheEditor)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (1)->UseManualTime();
+
+BENCHMARK (readWavAtOnce)->Unit (benchmark::kMillisecond)->RangeMultiplier (2)->Range (1 << 20, 1 << 24)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (measureSoundHeader)->Unit (benchmark::kMicrosecond);
+BENCHMARK (importLongSoundsInTheEditor)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (1)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -435,44 +435,61 @@ std::optional<double> statedRate (juce::InputStream& input, Container container,
     return rate;
 }
 
-bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
+/** The framework's reader of a WAV or AIFF stream as the decoder sees it: a streamed WAV through
+    its mended header, and no further than the bytes that can be trusted. Null when the framework
+    reads no audio there. */
+struct UncompressedReader
+{
+    std::unique_ptr<juce::InputStream> mended;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    /** Where the header starts in the stream the reader reads (the mended one, if any). */
+    juce::int64 sourceStart = 0;
+    juce::int64 dataBytes = 0;
+};
+
+UncompressedReader openUncompressed (juce::InputStream& input, Container container)
 {
     // A streamed WAV is seen through its mended header; its chunk sizes are then held to the file
     // as they would be without one.
+    UncompressedReader opened;
     const auto start = input.getPosition();
-    std::unique_ptr<juce::InputStream> mended;
     if (auto head = container == Container::wav ? streamingWavHeader (input, std::max<juce::int64> (0, input.getTotalLength() - start))
                                                 : juce::MemoryBlock();
         ! head.isEmpty())
-        mended = std::make_unique<PatchedHeaderStream> (input, start, std::max<juce::int64> (0, input.getTotalLength() - start),
-                                                        std::move (head));
+        opened.mended = std::make_unique<PatchedHeaderStream> (input, start, std::max<juce::int64> (0, input.getTotalLength() - start),
+                                                               std::move (head));
 
-    auto& source = mended != nullptr ? *mended : input;
-    const auto sourceStart = source.getPosition();
-    const auto dataBytes = trustworthyLength (source, container);
+    auto& source = opened.mended != nullptr ? *opened.mended : input;
+    opened.sourceStart = source.getPosition();
+    opened.dataBytes = trustworthyLength (source, container);
 
     // The reader owns its stream; this one only looks through to the source, which outlives it.
-    auto* view = new juce::SubregionStream (&source, sourceStart, dataBytes, false);
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    auto* view = new juce::SubregionStream (&source, opened.sourceStart, opened.dataBytes, false);
     if (container == Container::wav)
-        reader.reset (juce::WavAudioFormat().createReaderFor (view, true));
+        opened.reader.reset (juce::WavAudioFormat().createReaderFor (view, true));
     else
-        reader.reset (juce::AiffAudioFormat().createReaderFor (view, true));
+        opened.reader.reset (juce::AiffAudioFormat().createReaderFor (view, true));
+    return opened;
+}
 
-    if (reader == nullptr)
+bool decodeWithFramework (juce::InputStream& input, Container container, FrameSink& sink, juce::String& error)
+{
+    const auto opened = openUncompressed (input, container);
+    if (opened.reader == nullptr)
     {
         // The framework refuses a rate it cannot hold without saying so: the user is told the rate.
         const bool wav = container == Container::wav;
         const auto lowest = wav ? 1.0 : lowestAiffRate;
         const auto highest = wav ? highestWavRate : highestAiffRate;
-        const auto rate = statedRate (source, container, sourceStart, dataBytes);
+        auto& source = opened.mended != nullptr ? *opened.mended : input;
+        const auto rate = statedRate (source, container, opened.sourceStart, opened.dataBytes);
         // An AIFF rate is taken as its whole part: anything below the next whole number is read.
         const bool readable = rate.has_value() && *rate >= lowest && (wav ? *rate <= highest : *rate < highest + 1.0);
         error = rate.has_value() && ! readable ? refusedRateMessage (*rate, wav ? "a WAV file" : "an AIFF file", lowest, highest)
                                                : unreadableMessage;
         return false;
     }
-    return decodeUncompressed (*reader, dataBytes, dynamic_cast<const ClaimedLengthInput*> (&input), sink, error);
+    return decodeUncompressed (*opened.reader, opened.dataBytes, dynamic_cast<const ClaimedLengthInput*> (&input), sink, error);
 }
 
 //============================================================================== FLAC
@@ -1006,12 +1023,15 @@ bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::S
                       SampleDecodeFailure* why)
 {
     const auto input = openSoundFile (file, audio, error, why);
-    if (input == nullptr)
-        return false;
+    return input != nullptr && decodeSoundFile (*input, file.hasFileExtension (".mp3"), audio, error, maxFloats, why);
+}
 
+bool decodeSoundFile (juce::InputStream& input, bool namedMp3, DecodedSampleAudio& audio, juce::String& error,
+                      std::uint64_t maxFloats, SampleDecodeFailure* why)
+{
+    const auto start = input.getPosition();
     auto failure = SampleDecodeFailure::none;
-    if (decodeSampleAudio (*input, audio, error, maxFloats, &failure) || failure != SampleDecodeFailure::unreadable
-        || ! file.hasFileExtension (".mp3"))
+    if (decodeSampleAudio (input, audio, error, maxFloats, &failure) || failure != SampleDecodeFailure::unreadable || ! namedMp3)
     {
         if (why != nullptr)
             *why = failure;
@@ -1019,8 +1039,38 @@ bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::S
     }
 
     // Not a format the file's first bytes name: MP3 has no such mark (it may start with any tag).
-    input->setPosition (0);
-    return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink) { return decodeMp3 (*input, sink, error); });
+    input.setPosition (start);
+    return runDecode (audio, error, maxFloats, why, [&] (FrameSink& sink) { return decodeMp3 (input, sink, error); });
+}
+
+SoundFileExtent measureSoundFile (const juce::File& file)
+{
+    juce::String whyNot;
+    const auto input = openFileToRead (file, "a sound file", maxSoundFileBytes, whyNot);
+    if (input == nullptr)
+        return {};
+
+    switch (const auto container = sniff (*input))
+    {
+        case Container::wav:
+        case Container::aiff:
+        {
+            // What the header claims: the decoder refuses a claim its data cannot back before it
+            // reads any of it.
+            const auto opened = openUncompressed (*input, container);
+            if (opened.reader == nullptr || opened.reader->lengthInSamples < 0)
+                return {};
+            const auto channels = std::min<std::uint64_t> (opened.reader->numChannels, 2);
+            return { SoundFileExtent::Kind::plain, (std::uint64_t) opened.reader->lengthInSamples * channels };
+        }
+        case Container::flac:
+        case Container::ogg:
+            return { SoundFileExtent::Kind::compressed, 0 };
+        case Container::unknown:
+            break;
+    }
+    // MP3 has no mark of its own: decodeSoundFile tries what is named so.
+    return file.hasFileExtension (".mp3") ? SoundFileExtent { SoundFileExtent::Kind::compressed, 0 } : SoundFileExtent {};
 }
 
 } // namespace formats

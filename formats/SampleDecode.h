@@ -95,4 +95,23 @@ bool decodeSampleFile (const juce::File& file, DecodedSampleAudio& audio, juce::
 bool decodeSoundFile (const juce::File& file, DecodedSampleAudio& audio, juce::String& error,
                       std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
 
+/** decodeSoundFile of a sound file's bytes from the stream's position to its end, read as MP3
+    when no other format's mark is found and the file is named .mp3 (`namedMp3`). */
+bool decodeSoundFile (juce::InputStream& input, bool namedMp3, DecodedSampleAudio& audio, juce::String& error,
+                      std::uint64_t maxFloats = maxDecodedSampleFloats, SampleDecodeFailure* why = nullptr);
+
+/** What decoding a sound file would give, told from its first bytes and header without decoding
+    any audio: a WAV or AIFF file says how many values (frames times the channels kept, at most
+    two) it holds; compressed audio (FLAC, Ogg Vorbis, MP3) says nothing that can be trusted, as
+    a file of a few megabytes may decode to an hour. A file that is none of these, or cannot be
+    opened, is unreadable: decodeSoundFile refuses it without reading its data. */
+struct SoundFileExtent
+{
+    enum class Kind { unreadable, plain, compressed };
+    Kind kind = Kind::unreadable;
+    std::uint64_t values = 0;   // plain: what the header claims
+};
+
+SoundFileExtent measureSoundFile (const juce::File& file);
+
 } // namespace formats

@@ -13,7 +13,7 @@ packages=(
     libfreetype-dev libfontconfig-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openmpt123 lame twolame
+    xvfb xauth openmpt123 lame twolame vorbis-tools flac
     openbox
 )
 

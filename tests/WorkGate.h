@@ -21,6 +21,7 @@ public:
     {
         const std::scoped_lock lock (mutex);
         isOpen = false;
+        passes = 0;
     }
 
     void open()
@@ -32,18 +33,31 @@ public:
         opened.notify_all();
     }
 
+    /** Lets the next `count` jobs through while the gate stays shut for those after them. */
+    void letThrough (int count)
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            passes += count;
+        }
+        opened.notify_all();
+    }
+
     /** What the loader's jobs call before their work. */
     void hold (const formats::LoadWatch& watch)
     {
         std::unique_lock lock (mutex);
         // A cancel says nothing to the gate: the job looks at it now and then.
-        while (! isOpen && ! watch.wasCancelled())
+        while (! isOpen && passes == 0 && ! watch.wasCancelled())
             opened.wait_for (lock, std::chrono::milliseconds (5));
+        if (! isOpen && passes > 0 && ! watch.wasCancelled())
+            --passes;
     }
 
 private:
     std::mutex mutex;
     std::condition_variable opened;
     bool isOpen = true;
+    int passes = 0;
 };
 } // namespace testing_support

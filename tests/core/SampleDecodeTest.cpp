@@ -333,3 +333,71 @@ TEST (SampleDecode, AWavWhoseRecorderLeftItsSizesUnsetIsReadToTheEndOfTheFile)
         EXPECT_EQ (audio.frames, expected) << c.what;
     }
 }
+
+TEST (SampleDecode, TheHeaderTellsWhatAPlainFileDecodesToAndCompressedAudioSaysNothing)
+{
+    const auto folder = juce::File::createTempFile ("extent");
+    folder.createDirectory();
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::Random random (3);
+    juce::MemoryBlock noise (4096);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    // A streamed WAV whose recorder left its data size unset is as long as its file.
+    auto streamed = writeWith (wav, sine (2, 1000), 16);
+    for (size_t i = 12; i + 8 <= streamed.getSize(); ++i)
+        if (std::memcmp (static_cast<const char*> (streamed.getData()) + i, "data", 4) == 0)
+        {
+            std::memset (static_cast<char*> (streamed.getData()) + i + 4, 0xff, 4);
+            break;
+        }
+    juce::MemoryBlock id3Tagged ("ID3", 3);
+    id3Tagged.append (noise.getData(), noise.getSize());
+
+    using Kind = SoundFileExtent::Kind;
+    struct Case { const char* name; juce::MemoryBlock bytes; Kind kind; std::uint64_t values; };
+    const Case cases[] = {
+        { "mono.wav", testaudio::makeWav (1, 1000), Kind::plain, 1000 },
+        { "stereo.wav", testaudio::makeWav (2, 1000), Kind::plain, 2000 },
+        { "float.wav", writeWith (wav, sine (2, 700), 32), Kind::plain, 1400 },
+        // More than two channels keep their first two.
+        { "four.wav", writeWith (wav, sine (4, 500), 16), Kind::plain, 1000 },
+        { "stereo.aiff", writeWith (aiff, sine (2, 600), 24), Kind::plain, 1200 },
+        { "streamed.wav", streamed, Kind::plain, 2000 },
+        // A claim its data cannot back is the claim: the decoder refuses it before reading.
+        { "claims.wav", crafted::rawWav (1, 1, 44100, 16, juce::MemoryBlock (64, true), 0x7ffffff0u), Kind::plain, 0x3ffffff8u },
+        { "empty.wav", testaudio::makeWav (2, 0), Kind::plain, 0 },
+        { "short.flac", writeWith (flac, sine (2, 800), 16), Kind::compressed, 0 },
+        { "short.ogg", writeWith (ogg, sine (2, 800), 16), Kind::compressed, 0 },
+        // MP3 has no mark: a file named so is tried as MP3, which only decoding tells.
+        { "noise.mp3", noise, Kind::compressed, 0 },
+        { "tagged.flac", id3Tagged, Kind::compressed, 0 },
+        { "noise.wav", noise, Kind::unreadable, 0 },
+        { "nothing.ogg", juce::MemoryBlock(), Kind::unreadable, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        const auto extent = measureSoundFile (file);
+        EXPECT_EQ (extent.kind, c.kind);
+        EXPECT_EQ (extent.values, c.values);
+
+        // What the header says of a plain file is what it decodes to.
+        DecodedSampleAudio audio;
+        juce::String error;
+        if (c.kind == Kind::plain && decodeSoundFile (file, audio, error))
+        {
+            EXPECT_EQ (audio.frames.size(), c.values);
+        }
+    }
+
+    // What is no file to read is unreadable, without being opened.
+    for (const auto& path : { folder, folder.getChildFile ("gone.wav") })
+        EXPECT_EQ (measureSoundFile (path).kind, Kind::unreadable) << path.getFullPathName();
+    folder.deleteRecursively();
+}

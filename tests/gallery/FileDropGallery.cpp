@@ -19,13 +19,15 @@ static const GalleryRegistrar fileDropPictures ("editor-files", [] (const Galler
                                        "load its samples one by one from the folder they were recorded into.");
     pictures.push_back (editorPictureOf ("editor-status", status, status->editor()));
 
-    // Dropped on the grid as the user drops them; the files are read at once and go again.
+    // Dropped on the grid as the user drops them; the files are read (several beside the window,
+    // one after another) and go again once the last is in.
     const auto dropped = [&context] (const std::function<juce::StringArray (const juce::File&)>& write)
     {
         auto picture = std::make_shared<EditorPicture> (context);
         const auto folder = juce::File::createTempFile ("drop");
         folder.createDirectory();
         picture->editor().filesDropped (write (folder), 460, 330);
+        picture->harness.finishLoad();
         picture->harness.pump();
         folder.deleteRecursively();
         return picture;

@@ -319,3 +319,71 @@ quorstation_shot_changes() {
     done
     echo "$2" >> "$work/shots.list"
 }
+
+# quorstation_long_sounds FOLDER: twenty minutes of stereo sound at 44.1 kHz in a few megabytes
+# each, as FOLDER/long.ogg (Ogg Vorbis, about 2 MB), long.mp3 (MP3 at 32 kb/s, about 5 MB) and
+# long.flac (about 15 MB): two tones that sound for 0.4 s of every second. The Ogg Vorbis and MP3
+# files are one encoded half minute joined end to end forty times (the encoders would take minutes
+# for the whole on a loaded machine; MP3 written without its length tag for that). Needs oggenc,
+# lame and flac (scripts/setup.sh installs them).
+quorstation_long_sounds() {
+    for encoder in oggenc lame flac; do
+        command -v $encoder > /dev/null || { echo "$encoder is not installed (scripts/setup.sh installs it)"; exit 1; }
+    done
+    mkdir -p "$1"
+    tone() {
+        python3 - "$1" <<'TONE'
+import math, struct, sys
+seconds, rate = int(sys.argv[1]), 44100
+second = bytearray()
+for i in range(rate):
+    on = i < rate * 4 // 10
+    second += struct.pack('<hh', int(on * 8000 * math.sin(2 * math.pi * 220 * i / rate)),
+                          int(on * 8000 * math.sin(2 * math.pi * 330 * i / rate)))
+data = bytes(second) * seconds
+out = sys.stdout.buffer
+out.write(b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ')
+out.write(struct.pack('<IHHIIHH', 16, 1, 2, rate, rate * 4, 4, 16) + b'data' + struct.pack('<I', len(data)))
+out.write(data)
+TONE
+    }
+    tone 30 > "$1/half-minute.wav"
+    oggenc -Q -q -1 -o "$1/half-minute.ogg" "$1/half-minute.wav"
+    lame --quiet -t -b 32 "$1/half-minute.wav" "$1/half-minute.mp3"
+    for kind in ogg mp3; do
+        for _ in $(seq 40); do cat "$1/half-minute.$kind"; done > "$1/long.$kind"
+        rm "$1/half-minute.$kind"
+    done
+    rm "$1/half-minute.wav"
+    tone 1200 | flac -s -f -5 -o "$1/long.flac" -
+}
+
+# quorstation_work_thread: QuorStation's thread ($app_pid) that runs a read or write beside the
+# window, as /proc/PID/task/TID, once one runs (looked for at most 30 s); fails when none shows.
+quorstation_work_thread() {
+    tries=0
+    until task=$(grep -lx "Background load" /proc/$app_pid/task/*/comm 2>/dev/null); do
+        tries=$((tries + 1))
+        [ $tries -le 3000 ] || return 1
+        sleep 0.01
+    done
+    echo "${task%/comm}" | head -n 1
+}
+
+# quorstation_kill: the QuorStation running ($app_pid), if any, killed: what it held goes with
+# it, its session unwritten.
+quorstation_kill() {
+    if [ -n "${app_pid:-}" ]; then
+        kill -KILL $app_pid
+        wait $app_pid 2>/dev/null || true
+        app_pid=
+    fi
+}
+
+# quorstation_restart: the QuorStation running killed (quorstation_kill), a new one started
+# (quorstation_start with the window tool) and its grid given the keys.
+quorstation_restart() {
+    quorstation_kill
+    quorstation_start "$work/xwindow_tool"
+    quorstation_keys "steady:0,40,920,600 click:300,282 Escape"
+}

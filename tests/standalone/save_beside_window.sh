@@ -47,18 +47,6 @@ grid=40,420,560,150
 hold=$work/hold-work
 export QUOR_HOLD_WORK_WHILE="$hold"
 
-# work_thread: the program's thread that runs a read or write beside the window, as
-# /proc/PID/task/TID, once it runs (looked for at most 30 s); fails when none shows.
-work_thread() {
-    tries=0
-    until task=$(grep -lx "Background load" /proc/$app_pid/task/*/comm 2>/dev/null); do
-        tries=$((tries + 1))
-        [ $tries -le 3000 ] || return 1
-        sleep 0.01
-    done
-    echo "${task%/comm}" | head -n 1
-}
-
 # written: what the program has written through write calls so far, in bytes: all of its threads,
 # then its message thread alone (the main thread).
 written() {
@@ -70,7 +58,7 @@ written() {
 # all four must be answered with that work's thread there; then the work goes on. Nothing is timed.
 keys_while_working() {
     [ -e "$hold" ] || fail "$1: the work was not held"
-    thread=$(work_thread) || fail "$1: nothing ran beside the window"
+    thread=$(quorstation_work_thread) || fail "$1: nothing ran beside the window"
     answers=$("$tool" answerswhile "$thread" "$grid" 4 QuorStation)
     rm -f "$hold"
     echo "$1: ${answers% *} keys answered while it ran (${answers#* } in all)"
@@ -148,7 +136,7 @@ touch "$hold"
 "$app" >> "$work/app.log" 2>&1 &
 app_pid=$!
 "$tool" wait 60 QuorStation > /dev/null || fail "QuorStation showed no window"
-reading=$(work_thread) || fail "the session's song was not read beside the shown window"
+reading=$(quorstation_work_thread) || fail "the session's song was not read beside the shown window"
 quorstation_keys "click:300,282"
 # The pill shows from the read's start, and stays while the read is held: it is looked for until
 # it is painted.
@@ -253,7 +241,7 @@ start_held() {
     "$app" >> "$work/app.log" 2>&1 &
     app_pid=$!
     "$tool" wait 60 QuorStation > /dev/null || fail "QuorStation showed no window"
-    reading=$(work_thread) || fail "$1: the session's song was not read beside the shown window"
+    reading=$(quorstation_work_thread) || fail "$1: the session's song was not read beside the shown window"
     # Looked at until painted: the pill up and the new song's tempo beside it, the read held.
     tries=0
     until "$tool" shot "$work/$1.ppm" QuorStation \

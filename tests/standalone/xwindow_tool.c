@@ -209,9 +209,10 @@ static void listWindows (Display* d)
         XFree (children);
 }
 
-/* The file manager's side of a drag and drop: offers FILE as a text/uri-list from a window of its
-   own, enters the target at the point X, Y of it, answers the target's request for the data and
-   drops; succeeds when the target reports the drop finished within a few seconds. */
+/* The file manager's side of a drag and drop: offers FILE (several files when their paths are
+   joined by '|') as a text/uri-list from a window of its own, enters the target at the point X, Y
+   of it, answers the target's request for the data and drops; succeeds when the target reports
+   the drop finished within a few seconds. */
 static int dropFile (Display* d, Window target, const char* file, int x, int y)
 {
     Window source = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
@@ -220,8 +221,15 @@ static int dropFile (Display* d, Window target, const char* file, int x, int y)
     Atom copy = XInternAtom (d, "XdndActionCopy", False);
     XSetSelectionOwner (d, selection, source, CurrentTime);
 
-    char uri[4200];
-    snprintf (uri, sizeof (uri), "file://%s\r\n", file);
+    char uri[8400];
+    size_t used = 0;
+    for (const char* path = file; *path != 0 && used < sizeof (uri);)
+    {
+        const char* end = strchr (path, '|');
+        const int length = end != NULL ? (int) (end - path) : (int) strlen (path);
+        used += (size_t) snprintf (uri + used, sizeof (uri) - used, "file://%.*s\r\n", length, path);
+        path += length + (end != NULL);
+    }
 
     int rootX = 0, rootY = 0;
     Window child;
@@ -514,7 +522,7 @@ static void answersWhile (Display* d, Window w, const char* path, int x, int y, 
    "dclick:X,Y" click the left button, the right button or the left one twice at that point of the
    window, "ctrl+wheel:X,Y,N" turns the wheel N notches there with Ctrl held (negative: towards the
    user), "drag:X1,Y1,X2,Y2" drags with the left button from one point to the other, "drop:X,Y:FILE"
-   drops the file there (see dropFile), "hover:X,Y" moves the pointer there and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
+   drops the file there (several: their paths joined by '|', see dropFile), "hover:X,Y" moves the pointer there and "wait:MS" pauses. "mark:X,Y,W,H" remembers how that
    rectangle of the window looks, and a later "changed" waits until it looks different (a fiftieth of
    its pixels or more) for at most patienceMs (30 s: a loaded machine can keep a program from
    drawing for seconds), failing otherwise: the way to know that a click or key

@@ -811,6 +811,8 @@ TEST_F (FileActions, AFolderLoadsItsOwnAudioFilesOnePerSlot)
     EXPECT_TRUE (requests[0].flags & juce::FileBrowserComponent::canSelectDirectories);
     const auto before = instrumentCount();
     answer (folder);
+    // Several files are read beside the window, one after another.
+    ASSERT_TRUE (h.finishLoad());
 
     ASSERT_EQ (instrumentCount(), before + 2);
     EXPECT_EQ (song().instruments[(size_t) before].name, "a");
@@ -849,6 +851,7 @@ TEST_F (FileActions, FolderReportsCountWhatWasLoaded)
             folder.getChildFile (f).replaceWithText ("not audio");
 
         inside (editor()).loadSampleFolder (folder);
+        ASSERT_TRUE (h.finishLoad());
         auto* report = modalAfterPump();
         ASSERT_NE (report, nullptr);
         EXPECT_EQ (report->getTitle(), c.title);
@@ -1090,6 +1093,7 @@ TEST_F (FileActions, DroppedSoundsStopWhenTheKitIsFull)
     EXPECT_TRUE (inside (editor()).filesDragHover);
     editor().filesDropped (paths, 0, 0);
     EXPECT_FALSE (inside (editor()).filesDragHover);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments.back().name, "one");
     // What the drop held that is no sound is named too.
@@ -1109,6 +1113,7 @@ TEST_F (FileActions, DroppedFoldersLoadInOrderWithOneReport)
     const auto before = instrumentCount();
 
     editor().filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), before + 3);
     EXPECT_EQ (song().instruments[(size_t) before].name, "kick2");
     EXPECT_EQ (song().instruments[(size_t) before + 1].name, "kick10");

@@ -301,6 +301,8 @@ TEST_F (Loading, OggFlacAndMp3LoadLikeTheWav)
             inside (editor()).chooseSamplesToImport();
             answer ("Import sample(s)", { c.file });
         }
+        // Compressed sound is read beside the window.
+        ASSERT_TRUE (h.finishLoad());
 
         ASSERT_EQ (instrumentCount(), before + 1);
         EXPECT_EQ (activeInstrument(), before);
@@ -353,6 +355,8 @@ TEST_F (Loading, TheInspectorShowsTheDepthOfTheFileTheSampleCameFrom)
         SCOPED_TRACE (c.file.getFileName());
         inside (editor()).chooseSamplesToImport();
         answer ("Import sample(s)", { c.file });
+        // FLAC and Ogg Vorbis are read beside the window.
+        ASSERT_TRUE (h.finishLoad());
         EXPECT_EQ (inside (editor()).inspector.bitText, c.shown);
     }
 
@@ -478,7 +482,10 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
             const bool loaded = way == 0 ? inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append)
                               : way == 1 ? inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::replace)
                                          : inside (editor()).addSampleFile (file);
-            EXPECT_FALSE (loaded);
+            // What may decode long (a WAV claiming a long length, MP3) fails once its read beside
+            // the window ends; it said true only for having started it.
+            EXPECT_EQ (loaded, EditorFileInternals (editor()).loader.isLoading());
+            ASSERT_TRUE (h.finishLoad());
             // The name, and the decoder's reason after it.
             EXPECT_TRUE (inside (editor()).statusMessage.startsWith ("Could not read that file: " + juce::String (name) + " -- "))
                 << inside (editor()).statusMessage;
@@ -487,13 +494,18 @@ TEST_F (Loading, DamagedFilesSaySoAndChangeNothing)
         }
     }
 
-    // Missing and empty files are passed over without a word; a folder is no sound file and says so.
+    // A missing or empty file is named with why, as every load names the files the user chose; a
+    // folder is no sound file and says so.
     const auto empty = temp.dir.getChildFile ("empty.wav");
     writeBytes (empty, testaudio::makeWav (1, 0));
-    editor().setStatusMessage ({});
-    for (const auto& file : { temp.dir.getChildFile ("gone.wav"), empty })
+    const std::pair<juce::File, const char*> passedOver[] = { { temp.dir.getChildFile ("gone.wav"), "It is no longer there." },
+                                                              { empty, "It holds no audio." } };
+    for (const auto& [file, why] : passedOver)
+    {
+        editor().setStatusMessage ({});
         EXPECT_FALSE (inside (editor()).loadSampleFile (file, EditorInternals::SampleLoadMode::append));
-    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty());
+        EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + file.getFileName() + " -- " + why);
+    }
     EXPECT_FALSE (inside (editor()).loadSampleFile (temp.dir, EditorInternals::SampleLoadMode::append));
     EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: " + temp.dir.getFileName() + " -- It is a folder, not a sound file.");
     EXPECT_TRUE (song() == before);
@@ -565,6 +577,7 @@ TEST_F (Loading, AddedSamplesJoinTheActiveInstrumentWithColoursOfTheirOwn)
     auto more = wavs (2, "dropped");
     inside (editor()).samplerView.sampleList.filesDropped ({ more[0].getFullPathName(), temp.dir.getChildFile ("gone.wav").getFullPathName(),
                                                     more[1].getFullPathName() }, 1, 1);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (song().instruments[1].samples.size(), 6u);
     EXPECT_EQ (steps(), 3u);
 
@@ -580,6 +593,7 @@ TEST_F (Loading, ImportsStopAtAFullKit)
     fillInstruments (254);
     inside (editor()).chooseSamplesToImport();
     answer ("Import sample(s)", wavs (5));
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments[254].name, "s0");
     EXPECT_EQ (song().instruments[255].name, "s1");
@@ -593,6 +607,7 @@ TEST_F (Loading, LoadIntoSlotReplacesThatSlotAndAppendsTheRest)
 
     inside (editor()).chooseSampleForSlot (1);
     answer ("Load sample into slot", files);
+    ASSERT_TRUE (h.finishLoad());
     ASSERT_EQ (instrumentCount(), 6);
     EXPECT_EQ (song().instruments[1].name, "s0");
     EXPECT_EQ (song().instruments[4].name, "s1");
@@ -624,6 +639,7 @@ TEST_F (Loading, AFullKitRefusesASlotPastTheEndButReplacesOneWithin)
 
     inside (editor()).chooseSampleForSlot (3);
     answer ("Load sample into slot", files);
+    ASSERT_TRUE (h.finishLoad());
     EXPECT_EQ (instrumentCount(), 256);
     EXPECT_EQ (song().instruments[3].name, "s0");
     EXPECT_EQ (steps(), 1u) << "the second file finds the kit full";
@@ -661,12 +677,12 @@ double pumpUntilLoaded (QuorNoteEditor& editor)
 }
 
 /** "big.wav" in the folder, of that many frames, at or above the size the editor loads in the
-    background (lowered to 1 MB for the test). */
+    background (lowered to 2^19 values, a megabyte of 16-bit audio, for the test). */
 juce::File bigWav (QuorNoteEditor& editor, const juce::File& folder, int channels, int frames)
 {
     const auto file = folder.getChildFile ("big.wav");
     writeBytes (file, testaudio::makeWav (channels, frames));
-    EditorFileInternals (editor).loader.setBackgroundBytes (1 << 20);
+    EditorFileInternals (editor).loader.setBackgroundValues (1 << 19);
     return file;
 }
 } // namespace
@@ -684,17 +700,21 @@ TEST_F (Loading, ALargeFileLoadsInTheBackgroundAndTheSongChangesOnceItIsDone)
     EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
     EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading big.wav -- ")) << EditorFileInternals (editor()).pill.getText();
 
-    // One load at a time: a second large file waits for the user, who is told.
-    EXPECT_FALSE (inside (editor()).addSampleFile (file));
-    EXPECT_EQ (inside (editor()).statusMessage, "Another sound file is still loading: big.wav");
+    // One read at a time: a second large file waits its turn, and is not refused.
+    EXPECT_TRUE (inside (editor()).addSampleFile (file));
+    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty()) << inside (editor()).statusMessage;
 
     const auto longestGapMs = pumpUntilLoaded (editor());
     std::printf ("a %d MB WAV loaded in the background; the message loop ran at least every %.1f ms\n", megabytes, longestGapMs);
     ASSERT_FALSE (EditorFileInternals (editor()).loader.isLoading());
     EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-    ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 1);
-    EXPECT_EQ (song().instruments.back().samples[0].getNumFrames(), megabytes * (1 << 18));
-    EXPECT_EQ (steps(), 1u);
+    // The first came in as a new instrument; the second, aimed at none, as another after it.
+    ASSERT_EQ (instrumentCount(), (int) before.instruments.size() + 2);
+    for (const auto& instrument : { song().instruments.end()[-2], song().instruments.back() })
+        EXPECT_EQ (instrument.samples[0].getNumFrames(), megabytes * (1 << 18));
+    EXPECT_EQ (steps(), 2u);
+    EXPECT_TRUE (inside (editor()).statusMessage.isEmpty()) << inside (editor()).statusMessage;
+    h.processor.undo();
     h.processor.undo();
     EXPECT_TRUE (song() == before);
 }
@@ -783,7 +803,7 @@ TEST_F (Loading, ASoundLoadingForOneSongNeverLandsInTheNextOne)
         EXPECT_TRUE (song() == replaced);
         EXPECT_EQ (steps(), 0u);
         EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
-        EXPECT_EQ (inside (editor()).statusMessage, "big.wav was not added: the song it was loading for was replaced.");
+        EXPECT_EQ (inside (editor()).statusMessage, "Could not read that file: big.wav -- The song they were loading for was replaced.");
     }
 }
 
@@ -871,6 +891,7 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
         }
 
         route.load (*this, files);
+        ASSERT_TRUE (h.finishLoad());
 
         // The good ones came in, each as one step; every bad one is named once, on the status line
         // or in the list that opens when that is too long for it.
@@ -907,13 +928,13 @@ TEST_F (Loading, SeveralFilesNameEveryOneThatDidNotLoadOnceInOneMessage)
 
 TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
 {
-    // Large enough to be read beside the window, the threshold lowered to 1 MB for the test.
+    // Large enough to be read beside the window, the threshold lowered to 2^19 values for the test.
     const auto folder = temp.dir.getChildFile ("kit");
     folder.createDirectory();
     for (const auto* name : { "big1.wav", "big2.wav", "big3.wav" })
         writeBytes (folder.getChildFile (name), testaudio::makeWav (2, 1 << 18));
     writeBytes (folder.getChildFile ("small.wav"), testaudio::makeWav (1, 500));
-    EditorFileInternals (editor()).loader.setBackgroundBytes (1 << 20);
+    EditorFileInternals (editor()).loader.setBackgroundValues (1 << 19);
 
     testing_support::WorkGate gate;
     editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
@@ -969,7 +990,7 @@ TEST_F (Loading, FilesWaitingTheirTurnKeepTheInstrumentTheyWereAimedAt)
     fillInstruments (3);
     for (const auto* name : { "bigA.wav", "bigB.wav" })
         writeBytes (temp.dir.getChildFile (name), testaudio::makeWav (1, 1 << 19));
-    EditorFileInternals (editor()).loader.setBackgroundBytes (1 << 20);
+    EditorFileInternals (editor()).loader.setBackgroundValues (1 << 19);
     testing_support::WorkGate gate;
     editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
 
@@ -997,4 +1018,247 @@ TEST_F (Loading, FilesWaitingTheirTurnKeepTheInstrumentTheyWereAimedAt)
     EXPECT_EQ (song().instruments[2].name, "bigA");
     EXPECT_EQ (song().instruments[2].samples.size(), 2u);
     EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+}
+
+//============================================================================== what a sound decodes to
+namespace
+{
+/** What the decoder makes of the file, to hold what came in against. */
+std::size_t decodedValues (const juce::File& file)
+{
+    formats::DecodedSampleAudio audio;
+    juce::String error;
+    return formats::decodeSoundFile (file, audio, error) ? audio.frames.size() : 0;
+}
+
+/** One way a sound file comes in, with the editor's first instrument active. */
+struct SoundRoute
+{
+    const char* name;
+    std::function<void (Loading&, const juce::File&)> load;
+    /** Where the sound lands: 0 the first instrument's samples (added or replaced), 1 a new instrument. */
+    int lands;
+    /** A drop on the instrument bar. */
+    bool onBar;
+};
+
+/** Every way a sound file comes in; the folder's loads `folder`, which holds the file. */
+std::vector<SoundRoute> soundRoutes (const juce::File& folder)
+{
+    const auto barDrop = [] (bool onChip)
+    {
+        return [onChip] (Loading& t, const juce::File& f)
+        {
+            auto& bar = inside (t.editor()).tabLane.bar;
+            const auto at = (onChip ? bar.chipBounds (0) : bar.addBounds()).getCentre();
+            ASSERT_EQ (bar.targetAt (at), onChip ? 0 : (int) QuorNoteInstrumentBar::addChip);
+            ASSERT_TRUE (bar.isInterestedInFileDrag ({ f.getFullPathName() }));
+            bar.filesDropped ({ f.getFullPathName() }, at.x, at.y);
+        };
+    };
+    return {
+        { "a drop on the grid", [] (Loading& t, const juce::File& f) { t.editor().filesDropped ({ f.getFullPathName() }, 10, 10); }, 1, false },
+        { "a drop on the sample list", [] (Loading& t, const juce::File& f)
+          { inside (t.editor()).samplerView.sampleList.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0, false },
+        { "a drop on the keymap strip", [] (Loading& t, const juce::File& f)
+          { inside (t.editor()).samplerView.keymapStrip.filesDropped ({ f.getFullPathName() }, 5, 5); }, 0, false },
+        { "a drop on an instrument's chip", barDrop (true), 0, true },
+        { "a drop beside the chips", barDrop (false), 1, true },
+        { "Import sample(s)", [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSamplesToImport();
+              t.answer ("Import sample(s)", { f });
+          }, 1, false },
+        { "Add sample(s) to this instrument", [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSamplesToAdd();
+              t.answer ("Add sample(s) to this instrument", { f });
+          }, 0, false },
+        { "Load sample into slot", [] (Loading& t, const juce::File& f)
+          {
+              inside (t.editor()).chooseSampleForSlot (0);
+              t.answer ("Load sample into slot", { f });
+          }, 0, false },
+        { "Load folder as instruments", [folder] (Loading& t, const juce::File&) { inside (t.editor()).sampleFolderChosen (folder); }, 1, false },
+        { "a load of one file", [] (Loading& t, const juce::File& f)
+          { EXPECT_TRUE (inside (t.editor()).loadSampleFile (f, EditorInternals::SampleLoadMode::append)); }, 1, false },
+        { "an add of one file", [] (Loading& t, const juce::File& f) { EXPECT_TRUE (inside (t.editor()).addSampleFile (f)); }, 0, false },
+    };
+}
+
+/** A new song of one instrument, "Kept", active. */
+void songOfOneInstrument (Loading& t)
+{
+    t.h.processor.newSong();
+    inside (t.editor()).resetAfterSongChange();
+    t.song().instruments.push_back (instrumentOf ("Kept"));
+    t.h.processor.publishSong();
+    t.h.processor.setActiveInstrument (0);
+    // The instrument bar shows its chip.
+    inside (t.editor()).refreshInstrumentPanels();
+    t.h.pump();
+}
+} // namespace
+
+TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole)
+{
+    // A few kilobytes of compressed audio may decode to an hour: however short it is, it is read
+    // beside the window, with the pill, by every way a sound file comes in.
+    const auto ogg = writeSoundAt (temp.dir.getChildFile ("tone.ogg"), juce::OggVorbisAudioFormat(), 16);
+    const auto flac = writeSoundAt (temp.dir.getChildFile ("tone.flac"), juce::FlacAudioFormat(), 16);
+    const auto folder = temp.dir.getChildFile ("folder");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (ogg.copyFileTo (folder.getChildFile ("tone.ogg")));
+    ASSERT_GT (decodedValues (ogg), 0u);
+    ASSERT_GT (decodedValues (flac), 0u);
+
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+
+    for (const auto& route : soundRoutes (folder))
+    {
+        SCOPED_TRACE (route.name);
+        const auto file = route.onBar ? flac : ogg;
+        songOfOneInstrument (*this);
+        const auto before = song();
+        gate.shut();
+
+        route.load (*this, file);
+
+        // Being read beside the window: nothing of it in the song yet, the pill up with its Cancel.
+        EXPECT_TRUE (song() == before);
+        EXPECT_EQ (steps(), 0u);
+        EXPECT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading " + file.getFileName()))
+            << EditorFileInternals (editor()).pill.getText();
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.cancelButton.isVisible());
+
+        gate.open();
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        EXPECT_EQ (steps(), 1u);
+        EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
+        const auto& landed = route.lands == 0 ? song().instruments.at (0) : song().instruments.back();
+        EXPECT_EQ ((int) song().instruments.size(), route.lands == 0 ? 1 : 2);
+        ASSERT_FALSE (landed.samples.empty());
+        EXPECT_EQ (landed.samples.back().name, file.getFileNameWithoutExtension().toStdString());
+        EXPECT_EQ (landed.samples.back().frames.size(), decodedValues (file)) << "the whole sound came in";
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+    }
+}
+
+TEST_F (Loading, SeveralFilesAreReadOneAfterAnotherBesideTheWindowWithThePillAndItsCancel)
+{
+    // Short WAVs, each of which alone is read at once.
+    const auto files = wavs (3);
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    const auto pillText = [this] { return EditorFileInternals (editor()).pill.getText(); };
+
+    struct Case { const char* name; int cancelAfter; };
+    const Case cases[] = { { "all come in", -1 }, { "Cancel during the first", 0 }, { "Cancel during the second", 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        h.processor.newSong();
+        inside (editor()).resetAfterSongChange();
+        editor().setStatusMessage ({});
+        const auto before = song();
+        gate.shut();
+
+        inside (editor()).chooseSamplesToImport();
+        answer ("Import sample(s)", files);
+        EXPECT_TRUE (song() == before);
+        EXPECT_TRUE (pillText().startsWith ("Loading s0.wav (1 of 3)")) << pillText();
+
+        const auto cancel = [&]
+        {
+            EditorFileInternals (editor()).pill.cancelButton.onClick();
+            gate.open();
+            ASSERT_TRUE (h.finishLoad());
+            h.pump();
+            EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
+            EXPECT_EQ (steps(), (std::size_t) c.cancelAfter) << "the files in before the Cancel stay, each its own step";
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ (editor().getStatusMessage().contains (files[i].getFileName()), i >= c.cancelAfter) << editor().getStatusMessage();
+        };
+        if (c.cancelAfter == 0)
+        {
+            cancel();
+            EXPECT_TRUE (song() == before);
+            continue;
+        }
+
+        // One file in, the next held: the window ran between them, and the first is in the song
+        // already, not kept back for the end.
+        gate.letThrough (1);
+        ASSERT_TRUE (h.pumpUntil ([&] { return pillText().startsWith ("Loading s1.wav (2 of 3)"); })) << pillText();
+        ASSERT_EQ (instrumentCount(), 1);
+        EXPECT_EQ (song().instruments[0].name, "s0");
+        EXPECT_EQ (steps(), 1u);
+        if (c.cancelAfter == 1)
+        {
+            cancel();
+            EXPECT_EQ (instrumentCount(), 1);
+            continue;
+        }
+
+        gate.open();
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        ASSERT_EQ (instrumentCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (song().instruments[(size_t) i].name, "s" + std::to_string (i));
+        EXPECT_EQ (steps(), 3u);
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+    }
+}
+
+TEST_F (Loading, EveryWayOfLoadingASoundWaitsItsTurnBehindAnotherRead)
+{
+    // A compressed sound is being read beside the window; a second comes while it is, by each way
+    // a sound file comes in. None is refused: each waits for the first, then is read beside the
+    // window in its turn, and both arrive.
+    const auto first = writeSoundAt (temp.dir.getChildFile ("first.ogg"), juce::OggVorbisAudioFormat(), 16);
+    const auto second = writeSoundAt (temp.dir.getChildFile ("second.ogg"), juce::OggVorbisAudioFormat(), 16);
+    const auto folder = temp.dir.getChildFile ("folder");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (second.copyFileTo (folder.getChildFile ("second.ogg")));
+
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+
+    for (const auto& route : soundRoutes (folder))
+    {
+        SCOPED_TRACE (route.name);
+        songOfOneInstrument (*this);
+        editor().setStatusMessage ({});
+        gate.shut();
+
+        inside (editor()).chooseSamplesToImport();
+        answer ("Import sample(s)", { first });
+        ASSERT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+        route.load (*this, second);
+
+        // Waiting its turn: nothing refused, nothing of either in the song yet.
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+        EXPECT_EQ (steps(), 0u);
+        EXPECT_TRUE (EditorFileInternals (editor()).pill.getText().startsWith ("Loading first.ogg"))
+            << EditorFileInternals (editor()).pill.getText();
+
+        gate.open();
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        EXPECT_EQ (steps(), 2u);
+        juce::StringArray names;
+        for (const auto& instrument : song().instruments)
+            for (const auto& sample : instrument.samples)
+                names.add (juce::String (sample.name));
+        EXPECT_TRUE (names.contains ("first") && names.contains ("second")) << names.joinIntoString (", ");
+        EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
+        if (auto* report = editor().dialogHost().activeModal().get())
+            report->confirm();
+        h.pump();
+    }
 }

@@ -355,6 +355,8 @@ TEST (SoundFileRoutes, TenBadFilesDroppedOnTheGridAreEachNamedInAListReadWhole)
     RouteRig rig ('G');
     auto& editor = rig.editor();
     ASSERT_TRUE (dropFilesAt (editor, centreInEditor (editor, *shownChild<PatternEditor> (editor)), paths));
+    // Several files are read beside the window, one after another.
+    ASSERT_TRUE (rig.h.finishLoad());
     rig.h.pump();
 
     // More than the status line's lines hold: the list opens, naming each once.
@@ -393,6 +395,7 @@ TEST (SoundFileRoutes, AFoldersReportSaysWhatDidNotLoadAndADropsSaysItWasADrop)
             inside (editor).showLoadSampleFolderDialog();
             rig.answer ({ folder });
         }
+        ASSERT_TRUE (rig.h.finishLoad());
         rig.h.pump();
 
         auto* report = editor.dialogHost().activeModal().get();

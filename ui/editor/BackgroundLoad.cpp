@@ -1,6 +1,6 @@
 #include "BackgroundLoad.h"
 
-#include "formats/FileGate.h"
+#include "formats/SampleDecode.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>
@@ -197,7 +197,11 @@ BackgroundLoader::~BackgroundLoader()
 
 bool BackgroundLoader::readsInTheBackground (const juce::File& soundFile) const
 {
-    return formats::isRegularFile (soundFile) && soundFile.getSize() >= backgroundBytes;
+    // A few megabytes of Ogg or MP3 can hold an hour of audio: what the file decodes to decides,
+    // told by its header where it says so, never its size on disk.
+    using Extent = formats::SoundFileExtent::Kind;
+    const auto extent = formats::measureSoundFile (soundFile);
+    return extent.kind == Extent::compressed || (extent.kind == Extent::plain && extent.values >= backgroundValues);
 }
 
 BackgroundLoader::Job& BackgroundLoader::laneOf (Kind kind) noexcept
@@ -257,7 +261,8 @@ juce::String BackgroundLoader::refusalFor (Kind kind) const
     return {};
 }
 
-bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped)
+bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped,
+                              const juce::String& pillText)
 {
     if (const auto refusal = refusalFor (kind); refusal.isNotEmpty())
     {
@@ -283,6 +288,7 @@ bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad:
     lane.song = song;
     lane.order = ++jobsStarted;
     lane.onDropped = std::move (onDropped);
+    lane.pillText = pillText;
     lane.load = std::make_unique<BackgroundLoad> (file, std::move (read), [this, kind, song] (BackgroundLoad& ended)
     {
         finish (ended, kind, song);
@@ -303,7 +309,7 @@ void BackgroundLoader::showPill()
     // A sound file's share read is known from its first byte; the other readers say when they can.
     auto* load = shown->load.get();
     const auto kind = shown->kind;
-    pill.show (pillText (kind, load->getFile()), [load, kind]
+    pill.show (shown->pillText.isNotEmpty() ? shown->pillText : pillText (kind, load->getFile()), [load, kind]
     {
         const auto progress = load->getProgress();
         return kind == Kind::sound ? juce::jmax (0.0f, progress) : progress;

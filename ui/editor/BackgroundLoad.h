@@ -135,8 +135,10 @@ public:
         returns false. The step it hands back runs on the message thread; a read's only while the
         song it started in is shown. Should the job end without its step (cancelled, dropped for
         another song, failed), `onDropped`, when given, hears of it in place of the status line;
-        not when the loader stops. */
-    bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped = {});
+        not when the loader stops. The pill says `pillText` while it shows the job, or by default
+        what the job does to the file ("Loading kick.wav"). */
+    bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped = {},
+                const juce::String& pillText = {});
     /** Whether a job of the kind would start now rather than be refused. */
     bool canStart (Kind kind) const { return refusalFor (kind).isEmpty(); }
     /** Runs `then` once a sound or instrument may be added (at once when it may now): after the
@@ -167,9 +169,12 @@ public:
     /** The share of the shown job's file done so far; below 0 while unknown or when none runs. */
     float getProgress() const noexcept;
 
-    /** Sound files from this size on are read in the background; smaller ones at once. */
+    /** Whether a sound file is read in the background rather than at once, decided by what it
+        decodes to: compressed audio always (its size says nothing of its length), a WAV or AIFF
+        file whose header claims this many values or more. What is no sound file is refused at
+        once, without its data being read. */
     bool readsInTheBackground (const juce::File& soundFile) const;
-    void setBackgroundBytes (juce::int64 bytes) noexcept { backgroundBytes = bytes; }
+    void setBackgroundValues (std::uint64_t values) noexcept { backgroundValues = values; }
 
     /** The pill the editor lays over its foot. */
     LoadPill& getPill() noexcept { return pill; }
@@ -188,6 +193,8 @@ private:
         std::uint64_t order = 0;
         /** Who hears of the job's end without its step, instead of the status line. */
         DropHandler onDropped;
+        /** What the pill says of it, or empty for the kind's own words. */
+        juce::String pillText;
     };
 
     Job& laneOf (Kind kind) noexcept;
@@ -217,8 +224,9 @@ private:
     std::vector<std::function<void()>> afterWrites, afterAdds, afterSongReads;
     LoadPill pill;
     /** Songs, instruments and modules are always read in the background (their size says little
-        of what they decode to); sound files from this size on. */
-    juce::int64 backgroundBytes = juce::int64 (32) << 20;
+        of what they decode to), and so is compressed sound; a WAV or AIFF file from this many
+        values on. */
+    std::uint64_t backgroundValues = std::uint64_t (1) << 22;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundLoader)
 };

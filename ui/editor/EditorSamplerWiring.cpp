@@ -3,7 +3,6 @@
 #include "QuorNoteEditor.h"
 #include "formats/FileGate.h"
 #include "SampleFileLoad.h"
-#include "SoundFileWords.h"
 
 #include "edits/InstrumentCommands.h"
 #include "edits/SampleEditActions.h"
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 void QuorNoteEditor::restoreSamplerMode()
 {
@@ -225,34 +225,16 @@ void QuorNoteEditor::wireWaveformEditor (quornote::QuorNoteWaveformEditor& w)
 }
 
 //============================================================================== loading sound files
-bool QuorNoteEditor::decodeSampleFile (const juce::File& file, core::Sample& sample)
-{
-    bool unreadable = false;
-    quornote::SoundFileProblem whyNot;
-    if (quornote::readSoundFile (file, sample, unreadable, nullptr, &whyNot))
-    {
-        // Read at a rate held: the user is told, as for a module's sample.
-        if (whyNot.reason.isNotEmpty())
-            setStatusMessage (quornote::wordsForSoundLoad ({}, { whyNot }).asOneLine());
-        return true;
-    }
-    if (unreadable)
-        setStatusMessage ("Could not read that file: " + whyNot.sentence());
-    return false;
-}
-
-bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard)
+bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard, const juce::String& pillText)
 {
     using Dropped = quornote::BackgroundLoader::Dropped;
-    quornote::BackgroundLoader::DropHandler dropped;
-    if (heard != nullptr)
-        dropped = [heard, name = aim.file.getFileName()] (Dropped how, const juce::String& why)
-        {
-            heard (how == Dropped::cancelled      ? SoundFileEnd::cancelled
-                 : how == Dropped::songReplaced ? SoundFileEnd::songReplaced
-                                                : SoundFileEnd::notLoaded,
-                   { name, how == Dropped::failed ? juce::String ("Its read failed.") : why });
-        };
+    auto dropped = [heard, name = aim.file.getFileName(), path = aim.file.getFullPathName()] (Dropped how, const juce::String& why)
+    {
+        heard (how == Dropped::cancelled      ? SoundFileEnd::cancelled
+             : how == Dropped::songReplaced ? SoundFileEnd::songReplaced
+                                            : SoundFileEnd::notLoaded,
+               { name, how == Dropped::failed ? juce::String ("Its read failed.") : why, path });
+    };
 
     // The load keeps the instrument it was aimed at, whatever is there when it ends.
     return backgroundLoader.start (aim.file, quornote::BackgroundLoader::Kind::sound,
@@ -263,15 +245,9 @@ bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard hea
         quornote::SoundFileProblem whyNot;
         if (! quornote::readSoundFileWatched (aim.file, *sample, unreadable, whyNot, watch))
         {
-            if (heard != nullptr)
-            {
-                if (! unreadable)
-                    whyNot = { aim.file.getFileName(), "It holds no audio." };
-                return [heard, whyNot] { heard (SoundFileEnd::notLoaded, whyNot); };
-            }
             if (! unreadable)
-                return [] {};
-            return [this, whyNot] { setStatusMessage ("Could not read that file: " + whyNot.sentence()); };
+                whyNot = quornote::passedOver (aim.file);
+            return [heard, whyNot] { heard (SoundFileEnd::notLoaded, whyNot); };
         }
 
         return [this, aim, heard, sample, held = whyNot]
@@ -279,16 +255,9 @@ bool QuorNoteEditor::startSoundLoad (const SoundFileAim& aim, SoundFileHeard hea
             quornote::SoundFileProblem refused;
             const auto end = putSoundFile (aim, std::move (*sample), refused);
             // Loaded, the reader's word is the rate it held, if any.
-            if (end == SoundFileEnd::loaded)
-                refused = held;
-            if (heard != nullptr)
-                heard (end, refused);
-            else if (end == SoundFileEnd::kitFull)
-                setStatusMessage (refused.reason);
-            else if (end == SoundFileEnd::loaded && held.reason.isNotEmpty())
-                setStatusMessage (quornote::wordsForSoundLoad ({}, { held }).asOneLine());
+            heard (end, end == SoundFileEnd::loaded ? held : refused);
         };
-    }, std::move (dropped));
+    }, std::move (dropped), pillText);
 }
 
 QuorNoteEditor::SoundFileEnd QuorNoteEditor::putSoundFile (const SoundFileAim& aim, core::Sample&& sample,
@@ -318,13 +287,27 @@ QuorNoteEditor::SoundFileEnd QuorNoteEditor::putSoundFile (const SoundFileAim& a
 
 bool QuorNoteEditor::loadSampleFile (const juce::File& file, SampleLoadMode mode)
 {
-    if (backgroundLoader.readsInTheBackground (file))
-        return startSoundLoad ({ file, mode, audioProcessor.getActiveInstrument() });
+    return loadOneSoundFile (file, mode);
+}
 
-    core::Sample sample;
-    if (! decodeSampleFile (file, sample))
-        return false;
-    return installDecodedSample (file, mode, audioProcessor.getActiveInstrument(), std::move (sample));
+bool QuorNoteEditor::loadOneSoundFile (const juce::File& file, SampleLoadMode mode)
+{
+    // Aimed at the instrument active now, or, with none, at a new one, whatever stands there by
+    // the time its turn comes.
+    const int active = audioProcessor.getActiveInstrument();
+    const bool stands = active >= 0 && active < (int) audioProcessor.getSong().instruments.size();
+
+    // One file is a load of one: behind another read it waits its turn rather than being refused,
+    // the loader's one rule says whether it is read beside the window, and what became of it is
+    // told as for any load.
+    auto loaded = std::make_shared<std::optional<bool>>();
+    loadSoundFiles ({ { file, mode, stands ? active : -1 } }, [this, loaded] (const SoundFilesLoaded& done)
+    {
+        *loaded = done.loaded > 0;
+        tellSoundFilesLoaded (done);
+    });
+    // Not ended yet: it is being read beside the window, or waits its turn.
+    return loaded->value_or (true);
 }
 
 bool QuorNoteEditor::installDecodedSample (const juce::File& file, SampleLoadMode mode, int index, core::Sample&& sample)
@@ -359,18 +342,8 @@ bool QuorNoteEditor::installDecodedSample (const juce::File& file, SampleLoadMod
 
 bool QuorNoteEditor::addSampleFile (const juce::File& file)
 {
-    const auto& song = audioProcessor.getSong();
-    const int index = audioProcessor.getActiveInstrument();
-    if (index < 0 || index >= (int) song.instruments.size())
-        return loadSampleFile (file, SampleLoadMode::append);
-
-    if (backgroundLoader.readsInTheBackground (file))
-        return startSoundLoad ({ file, SampleLoadMode::add, index });
-
-    core::Sample sample;
-    if (! decodeSampleFile (file, sample))
-        return false;
-    return addDecodedSample (index, std::move (sample));
+    // With no instrument active, the file comes in as a new one (putSoundFile).
+    return loadOneSoundFile (file, SampleLoadMode::add);
 }
 
 bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)

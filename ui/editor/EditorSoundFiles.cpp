@@ -1,7 +1,8 @@
 // Several sound files loaded as one (an import of several, a drop, a folder, the files for a slot or
-// an instrument): in order, small ones at once and large ones beside the window one after another,
-// and at the end one message that names every file that did not load, with why
-// (EditorSoundFileWords.cpp).
+// an instrument, a drop on the instrument bar): in order, beside the window one after another, and
+// at the end one message that names every file that did not load, with why
+// (EditorSoundFileWords.cpp). A load of one file reads it at once when its header says it decodes
+// to little.
 #include "QuorNoteEditor.h"
 
 #include <algorithm>
@@ -22,8 +23,7 @@ auto findSoundBatch (Batches& batches, std::uint64_t id)
 void QuorNoteEditor::SoundFileBatch::stopAt (std::size_t index, const juce::String& reason)
 {
     for (next = index; next < files.size(); ++next)
-        if (const auto& file = files[next].file; file != juce::File())
-            result.notLoaded.push_back ({ file.getFileName(), reason });
+        result.notLoaded.push_back ({ files[next].file.getFileName(), reason, files[next].file.getFullPathName() });
 }
 
 void QuorNoteEditor::loadSoundFiles (std::vector<SoundFileAim> files, std::function<void (const SoundFilesLoaded&)> whenDone,
@@ -33,6 +33,9 @@ void QuorNoteEditor::loadSoundFiles (std::vector<SoundFileAim> files, std::funct
     batch->id = ++soundBatchesStarted;
     // The files are meant for the song shown now, and land in no other.
     batch->song = audioProcessor.getSongIdentity();
+    // An empty path names no file: it is passed over.
+    files.erase (std::remove_if (files.begin(), files.end(), [] (const SoundFileAim& aim) { return aim.file == juce::File(); }),
+                 files.end());
     batch->files = std::move (files);
     batch->result.notLoaded = std::move (notTaken);
     batch->whenDone = std::move (whenDone);
@@ -60,11 +63,6 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
         }
 
         const auto aim = batch.files[batch.next];
-        if (aim.file == juce::File())
-        {
-            ++batch.next;
-            continue;
-        }
 
         // A file that would make a new slot finds the kit as it is now; a full kit ends the load,
         // and the files after it are not listed.
@@ -77,7 +75,11 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
             break;
         }
 
-        if (backgroundLoader.readsInTheBackground (aim.file))
+        // Each of several files is read beside the window, one after another: the window answers
+        // between them and meanwhile, and the pill shows the load with its Cancel. One file alone is
+        // read at once only when its header says it decodes to little.
+        const bool several = batch.files.size() > 1;
+        if (several || backgroundLoader.readsInTheBackground (aim.file))
         {
             // Its turn comes when no other sound or song is being read; the loader says when.
             if (! backgroundLoader.canStart (quornote::BackgroundLoader::Kind::sound))
@@ -92,11 +94,15 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
 
             ++batch.next;
             batch.reading = true;
-            if (startSoundLoad (aim, [safe = juce::Component::SafePointer<QuorNoteEditor> (this), batchId] (SoundFileEnd end, const quornote::SoundFileProblem& whyNot)
-                {
-                    if (safe != nullptr)
-                        safe->soundFileEnded (batchId, end, whyNot);
-                }))
+            const auto heard = [safe = juce::Component::SafePointer<QuorNoteEditor> (this), batchId] (SoundFileEnd end, const quornote::SoundFileProblem& whyNot)
+            {
+                if (safe != nullptr)
+                    safe->soundFileEnded (batchId, end, whyNot);
+            };
+            const auto label = several ? "Loading " + aim.file.getFileName() + " (" + juce::String (batch.next) + " of "
+                                             + juce::String (batch.files.size()) + ")"
+                                       : juce::String();
+            if (startSoundLoad (aim, heard, label))
                 return;
 
             // Refused after all: the loader said why; the file is named with the others.
@@ -112,9 +118,7 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
         if (! quornote::readSoundFile (aim.file, sample, unreadable, nullptr, &whyNot))
         {
             // What the reader passes over without a word is still a file the user chose.
-            if (! unreadable)
-                whyNot = { aim.file.getFileName(), aim.file.exists() ? "It holds no audio." : "It is no longer there." };
-            result.notLoaded.push_back (whyNot);
+            result.notLoaded.push_back (unreadable ? whyNot : quornote::passedOver (aim.file));
             continue;
         }
 

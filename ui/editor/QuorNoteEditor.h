@@ -655,9 +655,6 @@ private:
         them back as they were. */
     void setSamplerMode (int on);
 
-    /** Decodes a sound file into the sample (name, frames, rate, root and tempo analysis). False
-        for a missing or empty file; an unreadable one also says so on the status line. */
-    bool decodeSampleFile (const juce::File& file, core::Sample& sample);
     /** Where a sound file read into the song goes: a new instrument made active (append), the
         active instrument's one sample (replace; appends when no instrument is active), or one more
         sample of the active instrument (add). */
@@ -669,9 +666,10 @@ private:
         the active instrument and selected sample stay. With no active instrument it is
         loadSampleFile's append. True when it was loaded. */
     bool addSampleFile (const juce::File& file);
-    // A large sound file is read by the background loader while the editor keeps answering: the
-    // load and add above then return true once the load has started, and the song changes (one
-    // undo step) only when it completes.
+    // Each is a load of one file (loadSoundFiles): read at once or beside the window as the
+    // loader's one rule says, waiting its turn behind another read. Beside the window the two
+    // return true once the read has started or waits, and the song changes (one undo step) only
+    // when it completes; what did not load is told as for any load.
     /** The sample choosers' filter, from the formats the editor reads. */
     juce::String buildAudioWildcard() const;
     /** A sample chooser (open, files, several); `onChosen` runs only while the editor exists. */
@@ -716,8 +714,10 @@ private:
         /** The files that loaded at another rate than the one they state, and at which. */
         std::vector<quornote::SoundFileProblem> heldRates;
     };
-    /** Loads the files in order as one: small ones at once, large ones beside the window one after
-        another, each waiting for its turn on the loader rather than being refused. Once the last
+    /** Loads the files in order as one: one file alone at once when the loader's one rule says it
+        decodes to little (readsInTheBackground), else beside the window; several each beside the
+        window one after another, the pill saying which of how many. Each waits for its turn on the
+        loader rather than being refused. Once the last
         is in, or the load stopped (Cancel, another song, a full kit), `whenDone` hears what came of
         it and says so itself; without one, every file that did not load, those of `notTaken` (the
         files the route did not take) first, is named with its reason in one message
@@ -728,6 +728,10 @@ private:
     /** Says what a load of sound files did not load, the rates it held and a full kit: on the
         status line when the message fits there whole, else as a list that opens over the editor. */
     void tellSoundFilesLoaded (const SoundFilesLoaded& done);
+    /** A load of one file (loadSampleFile, addSampleFile) aimed at the instrument active now, or a
+        new one when none is, told as any load is. True when it came in, or is being read beside
+        the window or waits its turn; false when it did not load. */
+    bool loadOneSoundFile (const juce::File& file, SampleLoadMode mode);
 
     void refreshInstrumentPanels();
     void refreshSampleViews();
@@ -1143,10 +1147,10 @@ private:
     /** What came of one file read beside the window for a load of several. */
     enum class SoundFileEnd { loaded, notLoaded, kitFull, cancelled, songReplaced };
     using SoundFileHeard = std::function<void (SoundFileEnd, const quornote::SoundFileProblem&)>;
-    /** Reads the file beside the window and puts it where it was aimed once read. Without `heard`
-        a failure goes to the status line; with it, `heard` is told how the file ended, whichever
-        way. False when the loader refused to start it (it said why). */
-    bool startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard = {});
+    /** Reads the file beside the window and puts it where it was aimed once read; `heard` is told
+        how the file ended, whichever way. The pill says `pillText`, or what the loader says of a
+        sound. False when the loader refused to start it (it said why). */
+    bool startSoundLoad (const SoundFileAim& aim, SoundFileHeard heard, const juce::String& pillText = {});
     /** Puts a read sample where it was aimed, the aim checked against the song as it is now: an
         instrument that went away meanwhile is not replaced by another, the sound comes in new. */
     SoundFileEnd putSoundFile (const SoundFileAim& aim, core::Sample&& sample, quornote::SoundFileProblem& whyNot);

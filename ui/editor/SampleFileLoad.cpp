@@ -46,8 +46,9 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     std::vector<float> mono;
     try
     {
-        const bool decoded = input != nullptr && ! file.hasFileExtension ("mp3")
-                                 ? formats::decodeSampleAudio (*input, audio, error, formats::maxDecodedSampleFloats, &failure)
+        const bool decoded = input != nullptr
+                                 ? formats::decodeSoundFile (*input, file.hasFileExtension (".mp3"), audio, error,
+                                                             formats::maxDecodedSampleFloats, &failure)
                                  : formats::decodeSoundFile (file, audio, error, formats::maxDecodedSampleFloats, &failure);
         if (decoded)
         {
@@ -113,6 +114,11 @@ bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadab
     return true;
 }
 
+SoundFileProblem passedOver (const juce::File& file)
+{
+    return { file.getFileName(), file.exists() ? "It holds no audio." : "It is no longer there.", file.getFullPathName() };
+}
+
 //==============================================================================
 bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& unreadable, SoundFileProblem& whyNot,
                            formats::LoadWatch& watch)
@@ -120,6 +126,9 @@ bool readSoundFileWatched (const juce::File& file, core::Sample& sample, bool& u
     watch.setProgress (0.0f);
     unreadable = false;
     whyNot = {};
+    // A file gone meanwhile is passed over as readSoundFile passes it over.
+    if (formats::kindOfFile (file) == formats::FileKind::missing)
+        return false;
     juce::String error;
     auto opened = formats::openFileToRead (file, "a sound file", formats::maxSoundFileBytes, error);
     if (opened == nullptr)

@@ -31,14 +31,18 @@ struct SoundFileProblem
 };
 
 /** Decodes and analyses the file into the sample (name, frames, rate, root and tempo). `input`,
-    when given, is read instead of opening the file (not for MP3, which is read by name); else the
-    file is opened through the file gate. False for a file that holds no frames; `unreadable` says
-    whether it also held no audio this program reads, and `whyNot` (when given) then names it and
-    says why: what the file is when it is no file to read (a folder, device or pipe, or too large),
-    else the decoder's reason. Read, `whyNot` is empty, or names it with the rate held when the
-    file states one a sample does not keep. */
+    when given, is read instead of opening the file (its name still says whether it may be MP3);
+    else the file is opened through the file gate. False for a file that holds no frames;
+    `unreadable` says whether it also held no audio this program reads, and `whyNot` (when given)
+    then names it and says why: what the file is when it is no file to read (a folder, device or
+    pipe, or too large), else the decoder's reason. Read, `whyNot` is empty, or names it with the
+    rate held when the file states one a sample does not keep. */
 bool readSoundFile (const juce::File& file, core::Sample& sample, bool& unreadable, juce::InputStream* input = nullptr,
                     SoundFileProblem* whyNot = nullptr);
+
+/** Why a file that readSoundFile passed over without a word (gone, or holding no frames) did not
+    load, for a load that names every file the user chose. */
+SoundFileProblem passedOver (const juce::File& file);
 
 /** readSoundFile for a background load: the file, opened through the file gate, tells the watch
     how much of it was read, and runs dry once the load is cancelled, so that the decoder stops at

@@ -3,7 +3,8 @@
 // selection, with one inside, the whole sample and one reaching past its end. What each edit left
 // (the instrument's samples bit for bit with their loops, the clipboard, the history), after the
 // edit, its undo and its redo, is summed up as one hash an edit, against the hashes the edits gave
-// before they could run beside the window.
+// before they could run beside the window: made at once, and worked out on a thread of its own
+// and then put in place, as an edit of a long sample is made beside the window.
 #include "edits/SampleEditActions.h"
 #include "edits/UndoHistory.h"
 
@@ -14,11 +15,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace
 {
-using Action = bool (*) (const commands::SampleEditContext&);
-
 /** Fowler-Noll-Vo over whatever is fed to it. */
 struct Hash
 {
@@ -103,13 +103,29 @@ void addState (Hash& hash, const core::Song& song, const commands::SampleClipboa
 struct Edit
 {
     const char* name;
-    Action action;
+    commands::SampleAction action;
     std::uint64_t expected;
 };
 
+/** How an edit is made: at once, or worked out on a thread of its own (as beside the window) and
+    then put in place. */
+enum class Route { atOnce, beside };
+
+bool make (commands::SampleAction action, const commands::SampleEditContext& context, Route route)
+{
+    if (route == Route::atOnce)
+        return commands::runSampleAction (action, context);
+    auto plan = commands::planSampleAction (action, context);
+    if (! plan.has_value())
+        return false;
+    auto work = commands::beginSampleEdit (context.door.getSong(), *plan);
+    std::thread ([&] { commands::workOutSampleEdit (*plan, work); }).join();
+    return commands::landSampleEdit (context, std::move (*plan), std::move (work)) == commands::SampleEditLanding::changed;
+}
+
 /** The hash of one edit over every sample and selection: each run on a fresh song, with a stereo
     clipboard of 37 frames waiting. */
-std::uint64_t hashOfEdit (Action action)
+std::uint64_t hashOfEdit (commands::SampleAction action, Route route)
 {
     Hash hash;
     for (const int instrument : { 0, 1 })
@@ -124,7 +140,7 @@ std::uint64_t hashOfEdit (Action action)
             int told = 0;
             const commands::SampleEditContext context { door, instrument, 0, commands::SampleSelection::make (start, end),
                                                         clipboard.values, clipboard.channels, [&told] { ++told; } };
-            hash.add (action (context));
+            hash.add (make (action, context, route));
             hash.add (told);
             addState (hash, song, clipboard, history);
             history.undo();
@@ -139,21 +155,76 @@ std::uint64_t hashOfEdit (Action action)
 TEST (SampleEditResults, EveryEditGivesWhatItGaveOnTheMessageThread)
 {
     const Edit edits[] = {
-        { "Normalize", commands::normalizeSample, 15157093397260523988ull },
-        { "Reverse", commands::reverseSample, 12965898251729452474ull },
-        { "Fade In", commands::fadeInSample, 15817211620891729250ull },
-        { "Fade Out", commands::fadeOutSample, 5893145621329907622ull },
-        { "Recenter", commands::recenterSample, 53400527520612114ull },
-        { "Invert", commands::invertSample, 14195545480111381450ull },
-        { "Silence", commands::silenceSample, 10023507066372935122ull },
-        { "Snap Loop", commands::snapSampleLoop, 8083028316497484941ull },
-        { "Silence Range", commands::silenceSampleSelection, 15727811101153427820ull },
-        { "Crop", commands::cropSampleToSelection, 17901793616114407813ull },
-        { "Delete", commands::deleteSampleSelection, 3836018457423710721ull },
-        { "Cut", commands::cutSampleSelection, 3062848358512063599ull },
-        { "Copy", commands::copySampleSelection, 9234783245736000306ull },
-        { "Paste", commands::pasteIntoSample, 8146306036520814031ull },
+        { "Normalize", commands::SampleAction::normalize, 15157093397260523988ull },
+        { "Reverse", commands::SampleAction::reverse, 12965898251729452474ull },
+        { "Fade In", commands::SampleAction::fadeIn, 15817211620891729250ull },
+        { "Fade Out", commands::SampleAction::fadeOut, 5893145621329907622ull },
+        { "Recenter", commands::SampleAction::recenter, 53400527520612114ull },
+        { "Invert", commands::SampleAction::invert, 14195545480111381450ull },
+        { "Silence", commands::SampleAction::silence, 10023507066372935122ull },
+        { "Snap Loop", commands::SampleAction::snapLoop, 8083028316497484941ull },
+        { "Silence Range", commands::SampleAction::silenceRange, 15727811101153427820ull },
+        { "Crop", commands::SampleAction::crop, 17901793616114407813ull },
+        { "Delete", commands::SampleAction::deleteRange, 3836018457423710721ull },
+        { "Cut", commands::SampleAction::cut, 3062848358512063599ull },
+        { "Copy", commands::SampleAction::copy, 9234783245736000306ull },
+        { "Paste", commands::SampleAction::paste, 8146306036520814031ull },
     };
     for (const auto& edit : edits)
-        EXPECT_EQ (hashOfEdit (edit.action), edit.expected) << edit.name;
+    {
+        EXPECT_EQ (hashOfEdit (edit.action, Route::atOnce), edit.expected) << edit.name;
+        EXPECT_EQ (hashOfEdit (edit.action, Route::beside), edit.expected) << edit.name << ", made beside the window";
+    }
+}
+
+TEST (SampleEditResults, WorkMadeBesideTheWindowLandsOnlyOnTheSamplesItWasMadeFrom)
+{
+    // The edit worked out on the samples as they were lands only while they are as they were: an
+    // edit of its audio or of a loop meanwhile (a copy's too, whose loop the edit moves) leaves
+    // it out, changing nothing; an edit elsewhere lets it land.
+    struct Case
+    {
+        const char* meanwhile;
+        std::function<void (core::Song&)> change;
+        commands::SampleEditLanding landing;
+    };
+    const Case cases[] = {
+        { "nothing", [] (core::Song&) {}, commands::SampleEditLanding::changed },
+        { "another instrument's sample", [] (core::Song& song) { song.instruments[1].samples[0].frames.edit()[0] = 0.5f; },
+          commands::SampleEditLanding::changed },
+        { "the sample's audio", [] (core::Song& song) { song.instruments[0].samples[0].frames.edit()[0] = 0.5f; },
+          commands::SampleEditLanding::sampleChanged },
+        { "the sample's loop", [] (core::Song& song) { song.instruments[0].samples[0].loopEnd = 700; },
+          commands::SampleEditLanding::sampleChanged },
+        { "its copy's loop", [] (core::Song& song) { song.instruments[0].samples[1].loopType = 0; },
+          commands::SampleEditLanding::sampleChanged },
+        { "a sample added beside it", [] (core::Song& song) { song.instruments[0].samples.emplace_back(); },
+          commands::SampleEditLanding::sampleChanged },
+    };
+    for (const auto& c : cases)
+    {
+        auto song = songToEdit();
+        commands::UndoHistory history;
+        testing_support::HistoryDoor door { song, history };
+        commands::SampleClipboard clipboard;
+        const commands::SampleEditContext context { door, 0, 0, {}, clipboard.values, clipboard.channels, {} };
+        auto plan = commands::planSampleAction (commands::SampleAction::reverse, context);
+        ASSERT_TRUE (plan.has_value());
+        auto work = commands::beginSampleEdit (song, *plan);
+        commands::workOutSampleEdit (*plan, work);
+
+        c.change (song);
+        const auto before = song;
+        EXPECT_EQ (commands::landSampleEdit (context, std::move (*plan), std::move (work)), c.landing) << c.meanwhile;
+        if (c.landing == commands::SampleEditLanding::sampleChanged)
+        {
+            EXPECT_EQ (song.instruments, before.instruments) << c.meanwhile;
+            EXPECT_FALSE (history.canUndo()) << c.meanwhile;
+        }
+        else
+        {
+            EXPECT_EQ (history.getUndoName(), "Reverse") << c.meanwhile;
+            EXPECT_EQ (song.instruments[0].samples[0].frames[0], before.instruments[0].samples[0].frames[999]) << c.meanwhile;
+        }
+    }
 }

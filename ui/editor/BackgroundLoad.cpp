@@ -158,7 +158,8 @@ juce::String pillText (Kind kind, const juce::File& file)
         case Kind::sound:
         case Kind::song:
         case Kind::instrument:
-        case Kind::module:         break;
+        case Kind::module:
+        case Kind::sampleEdit:     break;
     }
     return "Loading " + file.getFileName();
 }
@@ -175,6 +176,7 @@ juce::String stillRunning (Kind kind, const juce::File& file)
         case Kind::instrument:     return "An instrument is still loading: " + name;
         case Kind::songSave:       return "A song is still being saved: " + name;
         case Kind::instrumentSave: return "An instrument is still being saved: " + name;
+        case Kind::sampleEdit:     return "A sample is still being edited.";
         case Kind::session:        break;
     }
     return "The session is still being saved.";
@@ -273,10 +275,20 @@ bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad:
     lane.song = song;
     lane.order = ++jobsStarted;
     lane.onDropped = std::move (onDropped);
+    lane.what.clear();
     lane.load = std::make_unique<BackgroundLoad> (file, std::move (read), [this, kind, song] (BackgroundLoad& ended)
     {
         finish (ended, kind, song);
     }, release);
+    showPill();
+    return true;
+}
+
+bool BackgroundLoader::startSampleEdit (const juce::String& what, BackgroundLoad::Read work, DropHandler onDropped)
+{
+    if (! start ({}, Kind::sampleEdit, std::move (work), std::move (onDropped)))
+        return false;
+    laneOf (Kind::sampleEdit).what = what;
     showPill();
     return true;
 }
@@ -293,7 +305,7 @@ void BackgroundLoader::showPill()
     // A sound file's share read is known from its first byte; the other readers say when they can.
     auto* load = shown->load.get();
     const auto kind = shown->kind;
-    pill.show (pillText (kind, load->getFile()), [load, kind]
+    pill.show (shown->what.isNotEmpty() ? shown->what : pillText (kind, load->getFile()), [load, kind]
     {
         const auto progress = load->getProgress();
         return kind == Kind::sound ? juce::jmax (0.0f, progress) : progress;
@@ -306,6 +318,7 @@ juce::String BackgroundLoader::droppedForReplacedSong (Kind kind, const juce::Fi
     {
         case Kind::song:           return file.getFileName() + " was not opened: another song came in while it loaded.";
         case Kind::module:         return file.getFileName() + " was not imported: another song came in while it loaded.";
+        case Kind::sampleEdit:     return "The sample edit was not made: another song came in while it was being made.";
         case Kind::sound:
         case Kind::instrument:
         case Kind::songSave:

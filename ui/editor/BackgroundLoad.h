@@ -103,8 +103,9 @@ private:
 class BackgroundLoader
 {
 public:
-    /** What a job reads or writes, which words its messages. */
-    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session };
+    /** What a job reads or writes, which words its messages. A sample edit works out an edit of
+        a long sample, which it adds to the song shown as a read adds a sound. */
+    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session, sampleEdit };
 
     /** `shownSong` says which song the editor shows now (the processor's song identity). */
     BackgroundLoader (core::BackgroundRelease& release, std::function<std::uint64_t()> shownSong);
@@ -133,6 +134,8 @@ public:
         another song, failed), `onDropped`, when given, hears of it in place of the status line;
         not when the loader stops. */
     bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped = {});
+    /** Starts a sample edit's work as start() starts a read, the pill saying `what` of it. */
+    bool startSampleEdit (const juce::String& what, BackgroundLoad::Read work, DropHandler onDropped);
     /** Whether a job of the kind would start now rather than be refused. */
     bool canStart (Kind kind) const { return refusalFor (kind).isEmpty(); }
     /** Runs `then` once a sound or instrument may be added (at once when it may now): after the
@@ -179,6 +182,8 @@ private:
         std::uint64_t order = 0;
         /** Who hears of the job's end without its step, instead of the status line. */
         DropHandler onDropped;
+        /** What the pill says of a job on no file. */
+        juce::String what;
     };
 
     Job& laneOf (Kind kind) noexcept;

@@ -1,7 +1,7 @@
 // Reverse and Normalize of a 256 MB sample (2^26 float frames, mono) chosen from the command
 // palette, as a musician makes them in the sample editor of QuorStation's editor, in a window of
 // the bench's own painted at 60 frames a second while keys come to it; then Undo and Redo with
-// Ctrl+Z and Ctrl+Shift+Z. Reported for each step: the longest work of the message thread a key
+// Ctrl+Z and Ctrl+Shift+Z; and Reverse of the first half of it, selected. Reported for each step: the longest work of the message thread a key
 // waited behind, from the step until a second after it landed (`*_wait_ms`, milliseconds of that
 // thread's processor time; the window's goal is under 100 ms), and how long it took to land
 // (`*_ms`, wall clock). The iteration's time is the edit's. Runs under an X display (xvfb-run),
@@ -67,7 +67,7 @@ bool runPaletteCommand (QuorNoteEditor& editor, const std::string& title)
     return false;
 }
 
-void editLongSample (benchmark::State& state, const std::string& title, const std::string& undoName)
+void editLongSample (benchmark::State& state, const std::string& title, const std::string& undoName, int selectedFrames = 0)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     for (auto _ : state)
@@ -78,6 +78,8 @@ void editLongSample (benchmark::State& state, const std::string& title, const st
         processor.setSamplerMode (1);
         processor.setSong (core::Song (songWithLongSample()), false);
         processor.setActiveInstrument ((int) processor.getSong().instruments.size() - 1);
+        if (selectedFrames > 0)
+            processor.setSampleSelection (0, selectedFrames);
 
         bench::Window window;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -121,9 +123,12 @@ void editLongSample (benchmark::State& state, const std::string& title, const st
 
 void reverseLongSample (benchmark::State& state)   { editLongSample (state, "Reverse sample", "Reverse"); }
 void normalizeLongSample (benchmark::State& state) { editLongSample (state, "Normalize sample", "Normalize"); }
+/** The first half of the sample selected: its undo puts back the half it kept, in a copy of the whole. */
+void reverseHalfOfLongSample (benchmark::State& state) { editLongSample (state, "Reverse sample", "Reverse", 1 << 25); }
 } // namespace
 
 BENCHMARK (reverseLongSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 BENCHMARK (normalizeLongSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (reverseHalfOfLongSample)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -472,11 +472,15 @@ void QuorNoteEditor::makeSampleEditBeside (commands::SampleEditPlan plan)
     // The work and what it made go with the step it hands back: nothing of it stays behind with
     // the job's thread, and a step never taken is freed on the release thread.
     const bool started = backgroundLoader.startSampleEdit ("Editing " + juce::String (sample.name) + ": " + what,
-                                                           [this, work, planned, what] (formats::LoadWatch&) mutable -> quornote::BackgroundLoad::Finish
+                                                           [this, work, planned, what] (formats::LoadWatch& watch) mutable -> quornote::BackgroundLoad::Finish
     {
         auto made = std::move (work);
         auto plannedHere = std::move (planned);
-        commands::workOutSampleEdit (*plannedHere, *made);
+        {
+            // A Cancel stops the edit at its next look, not at its end: what it made is thrown away.
+            const core::SampleEditsStop stop ([&watch] { return watch.wasCancelled(); });
+            commands::workOutSampleEdit (*plannedHere, *made);
+        }
         return [this, made, plannedHere, what]
         {
             sampleEditBeside.clear();

@@ -80,6 +80,17 @@ struct SampleEditsBesideTheWindowOnDesktop : ::testing::Test
         h.pumpUntil ([this] { return editor().dialogHost().commandPalette().get() == nullptr; });
     }
 
+    /** Starts again and asks for the palette's command with the work held at the gate; the
+        sample as it was. */
+    core::Sample askHeld (const juce::String& title)
+    {
+        startAgain();
+        auto original = longSample();
+        gate.shut();
+        chooseInPalette (title);
+        return original;
+    }
+
     /** Whether Down, pressed at the window, moves the grid's cursor a row. */
     bool keysAnswer()
     {
@@ -102,13 +113,9 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, ALongSamplesEditRunsBesideTheWindow
     auto& loader = EditorFileInternals (editor()).loader;
     auto& pill = EditorFileInternals (editor()).pill;
 
-    startAgain();
-    const auto original = longSample();
+    const auto original = askHeld ("Reverse sample");
     auto reversed = original;
     ASSERT_TRUE (core::sampleReverse (reversed, -1, -1));
-
-    gate.shut();
-    chooseInPalette ("Reverse sample");
     ASSERT_TRUE (loader.isLoading()) << "the edit runs beside the window";
     EXPECT_TRUE (pill.isVisible());
     EXPECT_EQ (pill.getText(), "Editing long: Reverse");
@@ -169,13 +176,9 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, WhatHappensMeanwhileDecidesWhetherI
     };
     for (const auto& c : cases)
     {
-        startAgain();
-        const auto original = longSample();
+        const auto original = askHeld ("Normalize sample");
         auto normalized = original;
         ASSERT_TRUE (core::sampleNormalize (normalized, -1, -1));
-
-        gate.shut();
-        chooseInPalette ("Normalize sample");
         ASSERT_TRUE (loader.isLoading()) << c.name;
         c.act();
         gate.open();

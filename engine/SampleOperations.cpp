@@ -173,7 +173,9 @@ bool sampleNormalize (Sample& sample, int start, int end)
 
 bool sampleReverse (Sample& sample, int start, int end)
 {
-    const auto [s, e] = sample.clampRange (start, end);
+    // Plain names rather than a structured binding: the lambda below captures them.
+    const auto range = sample.clampRange (start, end);
+    const int s = range.first, e = range.second;
     if (e - s < 2)
         return false;
 

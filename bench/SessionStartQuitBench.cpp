@@ -9,7 +9,7 @@
 // is started and quit once, so that the file holds what the program writes (the audio set-up too).
 // The first file is started again as an editor may have saved it, in forms the framework's reader
 // reads as well: with a byte-order mark, with its elements' names in lower case, with the session's
-// value wrapped over lines.
+// value wrapped over lines, in UTF-16 (as an editor on Windows saves it), and in UTF-16 wrapped.
 #include "core/QuorNoteAudioProcessor.h"
 #include "formats/SongFile.h"
 
@@ -316,9 +316,24 @@ std::string wrapped (const std::string& file)
     return out.append (file, end);
 }
 
+/** The file in UTF-16, little-endian, with its byte-order mark. */
+std::string inUtf16 (const std::string& file)
+{
+    const auto text = juce::String::fromUTF8 (file.data(), (int) file.size());
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve (2 * file.size() + 2);
+    for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
+    {
+        const auto unit = (std::uint16_t) *p.getAddress();
+        bytes += (char) (unit & 0xff);
+        bytes += (char) (unit >> 8);
+    }
+    return bytes;
+}
+
 struct Sessions
 {
-    Home unsaved, changed, marked, lowerCase, wrappedValue;
+    Home unsaved, changed, marked, lowerCase, wrappedValue, utf16, utf16Wrapped;
     bool made = false;
 
     Sessions()
@@ -334,7 +349,9 @@ struct Sessions
         if (! writeSettings (unsaved, chunk)
             || ! writeAsEdited (unsaved, marked, [] (std::string f) { return "\xEF\xBB\xBF" + f; })
             || ! writeAsEdited (unsaved, lowerCase, [] (std::string f) { return replacedAll (replacedAll (f, "VALUE", "value"), "PROPERTIES", "properties"); })
-            || ! writeAsEdited (unsaved, wrappedValue, wrapped))
+            || ! writeAsEdited (unsaved, wrappedValue, wrapped)
+            || ! writeAsEdited (unsaved, utf16, inUtf16)
+            || ! writeAsEdited (unsaved, utf16Wrapped, [] (std::string f) { return inUtf16 (wrapped (f)); }))
             return;
 
         // Opened from its file and changed: the session carries the song.
@@ -413,6 +430,8 @@ void changedSongWith256MBSample (benchmark::State& state) { startAndQuit (state,
 void unsavedSongOf79MBWithAByteOrderMark (benchmark::State& state) { startAndQuit (state, sessions().marked); }
 void unsavedSongOf79MBInLowerCase (benchmark::State& state) { startAndQuit (state, sessions().lowerCase); }
 void unsavedSongOf79MBWrapped (benchmark::State& state) { startAndQuit (state, sessions().wrappedValue); }
+void unsavedSongOf79MBInUtf16 (benchmark::State& state) { startAndQuit (state, sessions().utf16); }
+void unsavedSongOf79MBInUtf16Wrapped (benchmark::State& state) { startAndQuit (state, sessions().utf16Wrapped); }
 } // namespace
 
 BENCHMARK (unsavedSongOf79MB)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
@@ -420,5 +439,7 @@ BENCHMARK (changedSongWith256MBSample)->Unit (benchmark::kMillisecond)->Iteratio
 BENCHMARK (unsavedSongOf79MBWithAByteOrderMark)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 BENCHMARK (unsavedSongOf79MBInLowerCase)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 BENCHMARK (unsavedSongOf79MBWrapped)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (unsavedSongOf79MBInUtf16)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
+BENCHMARK (unsavedSongOf79MBInUtf16Wrapped)->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (3)->UseManualTime();
 
 BENCHMARK_MAIN();

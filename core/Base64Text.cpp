@@ -113,18 +113,26 @@ const std::array<std::int8_t, 256>& blockTextDigits() noexcept
 std::optional<std::size_t> blockTextSize (std::string_view value) noexcept
 {
     const auto dot = value.find ('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    return blockTextSize (value.substr (0, dot + 1), value.size() - dot - 1);
+}
+
+std::optional<std::size_t> blockTextSize (std::string_view countAndDot, std::size_t charactersAfterDot) noexcept
+{
+    const auto dot = countAndDot.find ('.');
     // The framework reads the count as a number, from its first character that is not a space.
-    const auto first = std::min (dot, value.find_first_not_of (" \t\n\r"));
+    const auto first = std::min (dot, countAndDot.find_first_not_of (" \t\n\r"));
     if (dot == std::string_view::npos || dot == first || dot - first > 10)
         return std::nullopt;
     std::uint64_t size = 0;
-    for (const auto c : value.substr (first, dot - first))
+    for (const auto c : countAndDot.substr (first, dot - first))
     {
         if (c < '0' || c > '9')
             return std::nullopt;
         size = size * 10 + (std::uint64_t) (c - '0');
     }
-    if (size > (std::uint64_t) std::numeric_limits<int>::max() || size > (value.size() - dot - 1) * 6 / 8 + 1)
+    if (size > (std::uint64_t) std::numeric_limits<int>::max() || size > charactersAfterDot * 6 / 8 + 1)
         return std::nullopt;
     return (std::size_t) size;
 }

@@ -34,6 +34,10 @@ bool readBase64 (const char* text, std::size_t size, juce::MemoryBlock& bytes);
     whatever the text). */
 std::optional<std::size_t> blockTextSize (std::string_view value) noexcept;
 
+/** blockTextSize of a value given as its start up to and with its first '.' and the count of the
+    characters after it, for a value not spelt in one string. */
+std::optional<std::size_t> blockTextSize (std::string_view countAndDot, std::size_t charactersAfterDot) noexcept;
+
 /** What each character of such a value stands for as that decoder reads it: six bits, or -1 for a
     character it skips. */
 const std::array<std::int8_t, 256>& blockTextDigits() noexcept;

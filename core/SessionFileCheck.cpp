@@ -162,15 +162,20 @@ bool isUtf16File (std::string_view file) noexcept
     return file.substr (0, 2) == "\xFF\xFE" || file.substr (0, 2) == "\xFE\xFF";
 }
 
-std::optional<std::string> utf8OfUtf16File (std::string_view file)
+FileText fileTextOf (std::string_view file) noexcept
 {
     if (! isUtf16File (file))
-        return std::nullopt;
-    const bool bigEndian = file[0] == '\xFE';
-    const auto units = (file.size() - 2) / 2;
+        return { withoutByteOrderMark (file), TextForm::utf8 };
+    const auto units = file.substr (2, (file.size() - 2) / 2 * 2);
+    return { units, file[0] == '\xFE' ? TextForm::utf16BigEndian : TextForm::utf16LittleEndian };
+}
+
+std::optional<std::string> utf8OfUtf16 (std::string_view bytes, bool bigEndian)
+{
+    const auto units = bytes.size() / 2;
     const auto unitAt = [&] (std::size_t i)
     {
-        const auto first = (unsigned char) file[2 + 2 * i], second = (unsigned char) file[3 + 2 * i];
+        const auto first = (unsigned char) bytes[2 * i], second = (unsigned char) bytes[2 * i + 1];
         return (char32_t) (bigEndian ? (first << 8 | second) : (second << 8 | first));
     };
 
@@ -213,6 +218,22 @@ std::optional<std::string> utf8OfUtf16File (std::string_view file)
         }
     }
     return text;
+}
+
+std::optional<std::string> utf8OfUtf16File (std::string_view file)
+{
+    if (! isUtf16File (file))
+        return std::nullopt;
+    const auto text = fileTextOf (file);
+    return utf8OfUtf16 (text.bytes, text.form == TextForm::utf16BigEndian);
+}
+
+std::optional<std::string> utf8Of (const FileText& text, std::size_t from, std::size_t to)
+{
+    const auto stretch = text.bytes.substr (from, to - from);
+    if (text.form == TextForm::utf8)
+        return std::string (stretch);
+    return utf8OfUtf16 (stretch, text.form == TextForm::utf16BigEndian);
 }
 
 std::optional<std::string_view> settingsTextOf (std::string_view file, std::string& converted)

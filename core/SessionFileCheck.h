@@ -29,6 +29,37 @@ bool stateChunkPassesTheDoor (const char* bytes, std::size_t size);
     in either order, as an editor may save it. */
 bool isUtf16File (std::string_view file) noexcept;
 
+/** How a settings file spells its text. */
+enum class TextForm
+{
+    utf8,
+    utf16LittleEndian,
+    utf16BigEndian
+};
+
+/** A settings file's text where it lies, unconverted: its bytes past its byte-order mark (a file in
+    UTF-16 without a last byte that makes no unit of two, as the framework's reader leaves it out)
+    and how they spell the text. */
+struct FileText
+{
+    std::string_view bytes;
+    TextForm form = TextForm::utf8;
+
+    /** Bytes a unit of the text: one in UTF-8, two in UTF-16. */
+    std::size_t unitBytes() const noexcept { return form == TextForm::utf8 ? 1 : 2; }
+};
+
+/** The text of a settings file (its bytes as mapped) where it lies: see FileText. */
+FileText fileTextOf (std::string_view file) noexcept;
+
+/** A stretch of UTF-16 (whole units of two bytes, in the byte order given) in UTF-8; none when it
+    is not UTF-16 (half a surrogate pair alone). Throws std::bad_alloc when memory runs out. */
+std::optional<std::string> utf8OfUtf16 (std::string_view units, bool bigEndian);
+
+/** The UTF-8 of the bytes [from, to) of a file's text (whole units, at places where no character
+    is cut), as utf8OfUtf16 gives it for a text in UTF-16. Throws std::bad_alloc. */
+std::optional<std::string> utf8Of (const FileText& text, std::size_t from, std::size_t to);
+
 /** The text of a settings file saved in UTF-16 (isUtf16File), in UTF-8 and without its mark: the
     whole file, which the framework's reader would read only as far as its first 8 KB. A last byte
     that makes no unit of two is left out, as that reader leaves it; none for a file whose text is

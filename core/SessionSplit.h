@@ -2,9 +2,11 @@
 // where the session's value stands in the file, the state chunk that value encodes without its
 // song's text (the small settings, restored before the window shows) and that text alone, decoded
 // beside the window. The value is read where it lies (a mapped file), never copied whole into a
-// string (only a value an editor wrapped over lines has its digits gathered apart). Free functions
-// and a value type; any thread.
+// string: a file in UTF-16 has only the text around the value converted, and a value an editor
+// wrapped over lines is read past its breaks. Free functions and a value type; any thread.
 #pragma once
+
+#include "core/SessionFileCheck.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core
 {
@@ -36,6 +39,11 @@ struct SessionElement
     UTF-8, past its byte-order mark. */
 std::optional<SessionElement> findSessionElement (std::string_view text);
 
+/** findSessionElement of a file's text where it lies (fileTextOf), in UTF-8 or UTF-16: the places
+    are bytes of `text.bytes`. Only the text before the value and after it is converted to UTF-8,
+    for the check. */
+std::optional<SessionElement> findSessionElement (const FileText& text);
+
 /** A session value in the framework's memory-block text (its byte count, a '.', six bits a
     character, the lowest first), read where it lies: any stretch of the bytes it spells is decoded
     without the ones before it. */
@@ -44,9 +52,9 @@ class SessionValue
 public:
     /** The value's reader, or none when it is not in that form or holds a character the
         framework's decoder skips (its writer writes none) other than a line break or a space, as
-        an editor may wrap it with; the digits of such a value are gathered apart, once. `value`
-        must outlive it. */
-    static std::optional<SessionValue> of (std::string_view value);
+        an editor may wrap it with; such a value is read past them. `value` is the value's bytes as
+        they lie in a file's text of the form given, and must outlive the reader. */
+    static std::optional<SessionValue> of (std::string_view value, TextForm form = TextForm::utf8);
 
     /** The bytes the value spells: the state chunk. */
     std::size_t size() const noexcept { return claimed; }
@@ -77,15 +85,25 @@ public:
     bool decodeSong (SongText text, juce::MemoryBlock& bytes, const std::function<bool()>& keepGoing,
                      const std::function<void (float)>& progress) const;
 
-private:
-    SessionValue (std::string_view digitsOfValue, std::size_t size, std::shared_ptr<const std::string> gatheredDigits) noexcept
-        : digits (digitsOfValue), claimed (size), gathered (std::move (gatheredDigits))
-    {
-    }
+    /** Writes the value as it lies, in UTF-8 (its characters are all ASCII): what a settings file
+        written again carries over. False when the stream fails. */
+    bool writeText (juce::OutputStream& out) const;
 
-    std::string_view digits;
+private:
+    SessionValue() = default;
+
+    /** Copies `count` of the value's digits from digit `first` on into `out`, past any breaks. */
+    void copyDigits (std::size_t first, std::size_t count, char* out) const noexcept;
+    /** Whether the digits lie one after another, one byte each: read where they lie. */
+    bool digitsLieTogether() const noexcept { return unitBytes == 1 && blockStarts == nullptr; }
+
+    std::string_view whole;                 // the value as it lies
+    std::string_view digits;                // its bytes after the '.'
+    std::size_t unitBytes = 1, lane = 0;    // a character's bytes, and which of them is its ASCII
+    std::size_t digitCount = 0;
     std::size_t claimed = 0;
-    std::shared_ptr<const std::string> gathered;   // the digits of a wrapped value, when it is one
+    // For a value with breaks: where every stretchDigits-th digit lies in `digits`.
+    std::shared_ptr<const std::vector<std::size_t>> blockStarts;
 };
 
 } // namespace core

@@ -1,12 +1,15 @@
 // The sampler's destructive edits on the active sample (Normalize … Delete, Cut, Copy, Paste)
 // as undoable actions, with the sample selection and clipboard they use. The processor owns
-// the selection and clipboard and calls these with a context built from its members.
+// the selection and clipboard and calls these with a context built from its members. Each action
+// is planned on the message thread from its context, then made: at once, or worked out beside the
+// window first (its work grows with the sample's length) and put in place after.
 #pragma once
 
 #include "edits/EditDoor.h"
 #include "edits/SampleEditCommand.h"
 
 #include <functional>
+#include <optional>
 
 namespace commands
 {
@@ -26,10 +29,11 @@ struct SampleSelection
     bool isValid() const noexcept { return start >= 0 && start < end; }
 };
 
-/** Interleaved frames taken by Cut or Copy, with the channel count they were taken with. */
+/** Interleaved frames taken by Cut or Copy, with the channel count they were taken with. The
+    values are shared, never copied, by a Paste that keeps them for its redo. */
 struct SampleClipboard
 {
-    std::vector<float> values;
+    core::SampleFrames values;
     std::int32_t channels = 1;
 
     bool isEmpty() const noexcept { return values.empty(); }
@@ -44,7 +48,7 @@ struct SampleEditContext
     std::int32_t activeInstrument;
     std::int32_t selectedSample;
     SampleSelection selection;
-    std::vector<float>& clipboardValues;
+    core::SampleFrames& clipboardValues;
     std::int32_t& clipboardChannels;
     std::function<void()> onEdited;
 };
@@ -58,10 +62,77 @@ const core::Sample* getActiveSample (const core::Song& song, std::int32_t active
 /** A range edit (sample, start, end) -> changed, as the functions of SampleOperations.h. */
 using SampleRangeOperation = std::function<bool (core::Sample&, int, int)>;
 
+/** The sampler's actions. */
+enum class SampleAction
+{
+    normalize, reverse, fadeIn, fadeOut, recenter, invert, silence, snapLoop,
+    silenceRange, crop, deleteRange, cut, copy, paste
+};
+
+/** What an action does to the context's sample, decided when it is asked for: the command it
+    performs (none for Copy), with what that command saves, and the range it first copies to the
+    clipboard (Cut and Copy). */
+struct SampleEditPlan
+{
+    std::int32_t instrument = -1, sample = 0;
+    SampleEditCommand::Operation operation;
+    std::string name;
+    std::int32_t snapshotMode = SampleEditCommand::loopOnly;
+    std::pair<int, int> snapshotRange { -1, -1 };
+    std::optional<std::pair<int, int>> copied;
+    std::size_t pastedValues = 0;
+
+    /** How many of the audio's values making it reads or writes, about: what decides whether it
+        is worked out beside the window. */
+    std::size_t valuesTouched (const core::Song& song) const noexcept;
+};
+
+/** The plan of an action on the context's sample; none when the action can do nothing (no sample,
+    no valid selection where it needs one, an empty clipboard, a selection past the sample's end
+    for Cut and Copy), which then changes nothing and makes no command. */
+std::optional<SampleEditPlan> planSampleAction (SampleAction action, const SampleEditContext& context);
+
+/** The plan of a range operation on the selection (or the whole sample) of the active sample. */
+std::optional<SampleEditPlan> planSampleEdit (const SampleEditContext& context, SampleRangeOperation operation,
+                                              std::string name, std::int32_t snapshotMode);
+
+/** Makes a plan at once: copies to the clipboard, performs its command through the door; true
+    when the sample changed (for Copy: when the clipboard was filled). */
+bool makeSampleEdit (const SampleEditContext& context, SampleEditPlan plan);
+
+/** What a plan's work made, worked out on copies of its instrument's samples as they stood when
+    it began: its command's first perform and what it copies to the clipboard. */
+struct SampleEditWork
+{
+    std::vector<core::Sample> samplesBefore;
+    SampleEditCommand::Outcome outcome;
+    std::vector<float> clipValues;
+    std::int32_t clipChannels = 1;
+    bool copied = false;
+};
+
+/** The instrument's samples as they stand, for workOutSampleEdit to work on (their audio shared). */
+SampleEditWork beginSampleEdit (const core::Song& song, const SampleEditPlan& plan);
+
+/** Works out what the plan makes of the samples `work` began with. Any thread. Throws
+    std::bad_alloc when memory runs out. */
+void workOutSampleEdit (const SampleEditPlan& plan, SampleEditWork& work);
+
+/** How putting worked-out work in place went. */
+enum class SampleEditLanding { changed, unchanged, sampleChanged };
+
+/** Puts the work in place as makeSampleEdit would have made the plan now, when the instrument's
+    samples are still as the work began with them (their audio, channels, rates and loops);
+    otherwise changes nothing and says the sample changed meanwhile. */
+SampleEditLanding landSampleEdit (const SampleEditContext& context, SampleEditPlan plan, SampleEditWork work);
+
 /** Runs the operation on the selection (or the whole sample) of the active sample as an edit
     through the door; true when it changed the sample. */
 bool applySampleEdit (const SampleEditContext& context, SampleRangeOperation operation,
                       std::string name, std::int32_t snapshotMode);
+
+/** Plans and makes the action at once (makeSampleEdit). */
+bool runSampleAction (SampleAction action, const SampleEditContext& context);
 
 bool normalizeSample (const SampleEditContext& context);
 bool reverseSample (const SampleEditContext& context);

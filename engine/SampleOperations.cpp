@@ -1,9 +1,31 @@
 #include "engine/SampleOperations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace core
 {
+
+namespace
+{
+    thread_local const SampleEditsStop* currentStop = nullptr;
+    constexpr std::size_t framesBetweenLooks = std::size_t (1) << 18;
+}
+
+SampleEditsStop::SampleEditsStop (std::function<bool()> stop) : stopped (std::move (stop)), previous (currentStop)
+{
+    currentStop = this;
+}
+
+SampleEditsStop::~SampleEditsStop()
+{
+    currentStop = previous;
+}
+
+bool SampleEditsStop::asked()
+{
+    return currentStop != nullptr && currentStop->stopped != nullptr && currentStop->stopped();
+}
 
 namespace
 {
@@ -62,6 +84,19 @@ namespace
         return whole ? std::pair<int, int> { 0, 0 } : range;
     }
 
+    // Calls fn (first, last) for the frames [s, e) a stretch at a time, in order, looking between
+    // stretches whether the edit was asked to stop.
+    template <typename Fn>
+    void forEachStretch (std::size_t s, std::size_t e, Fn&& fn)
+    {
+        for (auto first = s; first < e; first += framesBetweenLooks)
+        {
+            if (first != s && SampleEditsStop::asked())
+                return;
+            fn (first, std::min (e, first + framesBetweenLooks));
+        }
+    }
+
     // Calls fn (frameIndex, value) for every value of the clamped range; false when it is empty.
     template <typename Fn>
     bool forEachValue (const Sample& sample, int start, int end, Fn&& fn)
@@ -71,9 +106,12 @@ namespace
             return false;
 
         const auto c = channelsOf (sample);
-        for (auto i = (std::size_t) s; i < (std::size_t) e; ++i)
-            for (std::size_t ch = 0; ch < c; ++ch)
-                fn ((int) i, sample.frames[i * c + ch]);
+        forEachStretch ((std::size_t) s, (std::size_t) e, [&] (std::size_t first, std::size_t last)
+        {
+            for (auto i = first; i < last; ++i)
+                for (std::size_t ch = 0; ch < c; ++ch)
+                    fn ((int) i, sample.frames[i * c + ch]);
+        });
         return true;
     }
 
@@ -88,9 +126,12 @@ namespace
 
         const auto c = channelsOf (sample);
         auto& values = sample.frames.edit();
-        for (auto i = (std::size_t) s; i < (std::size_t) e; ++i)
-            for (std::size_t ch = 0; ch < c; ++ch)
-                fn ((int) i, values[i * c + ch]);
+        forEachStretch ((std::size_t) s, (std::size_t) e, [&] (std::size_t first, std::size_t last)
+        {
+            for (auto i = first; i < last; ++i)
+                for (std::size_t ch = 0; ch < c; ++ch)
+                    fn ((int) i, values[i * c + ch]);
+        });
         return true;
     }
 
@@ -132,15 +173,25 @@ bool sampleNormalize (Sample& sample, int start, int end)
 
 bool sampleReverse (Sample& sample, int start, int end)
 {
-    const auto [s, e] = sample.clampRange (start, end);
+    // Plain names rather than a structured binding: the lambda below captures them.
+    const auto range = sample.clampRange (start, end);
+    const int s = range.first, e = range.second;
     if (e - s < 2)
         return false;
 
     const auto c = channelsOf (sample);
     auto& values = sample.frames.edit();
-    for (auto a = (std::size_t) s, b = (std::size_t) e - 1; a < b; ++a, --b)
-        for (std::size_t ch = 0; ch < c; ++ch)
-            std::swap (values[a * c + ch], values[b * c + ch]);
+    // Frame s + k trades places with frame e - 1 - k, for the first half of the range.
+    const auto half = (std::size_t) (e - s) / 2;
+    forEachStretch (0, half, [&] (std::size_t first, std::size_t last)
+    {
+        for (auto k = first; k < last; ++k)
+        {
+            const auto a = (std::size_t) s + k, b = (std::size_t) e - 1 - k;
+            for (std::size_t ch = 0; ch < c; ++ch)
+                std::swap (values[a * c + ch], values[b * c + ch]);
+        }
+    });
 
     const int n = numFramesOf (sample);
     if (s == 0 && e == n && sample.loopType != 0)

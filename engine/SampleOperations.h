@@ -6,10 +6,31 @@
 #include "model/Song.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace core
 {
+
+/** While one lives on a thread, the long edits made there look now and then (every 2^18 frames)
+    whether `stopped` says to stop, and give up part way when it does, leaving the sample part
+    edited: for an edit worked out on a copy beside the window, which is thrown away once its work
+    was cancelled. */
+class SampleEditsStop
+{
+public:
+    explicit SampleEditsStop (std::function<bool()> stopped);
+    ~SampleEditsStop();
+    SampleEditsStop (const SampleEditsStop&) = delete;
+    SampleEditsStop& operator= (const SampleEditsStop&) = delete;
+
+    /** Whether the edits of the calling thread were asked to stop. */
+    static bool asked();
+
+private:
+    std::function<bool()> stopped;
+    const SampleEditsStop* previous;
+};
 
 // Every edit takes a frame range [start, end) and returns true when it changed the sample.
 // A negative bound means the whole sample (Paste reads it as an insertion at frame 0 instead).

@@ -98,12 +98,13 @@ public:
         juce::String why;   // in words for the user; empty when the file was read or there is none
     };
 
-    /** Reads the file once, at start. Its text is the file mapped past a UTF-8 byte-order mark, or
-        a file saved in UTF-16 converted to UTF-8 whole. A session that can be taken apart is:
-        the values beside it are read, its chunk without the song comes back in the reading, and
-        its value stays where it lies. Any other file is looked over whole by the session check
-        and, when it passes, read whole from the same text; otherwise nothing is read and the
-        reading says why, so that the file is set aside rather than written over at quit. */
+    /** Reads the file once, at start. A session that can be taken apart is, where it lies: the
+        text around its value (in UTF-8, from a file saved in UTF-16 too) is read with the values
+        beside it, its chunk without the song comes back in the reading, and its value stays in
+        the file. Any other file is read from one text, the file mapped past a UTF-8 byte-order
+        mark or a file saved in UTF-16 converted to UTF-8 whole: the session check looks it over
+        and, when it passes, it is read whole from that same text; otherwise nothing is read and
+        the reading says why, so that the file is set aside rather than written over at quit. */
     Reading readAtStart()
     {
         Reading reading;
@@ -125,27 +126,26 @@ public:
             return reading;
         }
         const std::string_view bytes (static_cast<const char*> (mapped->getData()), mapped->getSize());
-        // A file in UTF-16 is read from its text in UTF-8, which the session's value may lie in.
-        auto converted = std::make_shared<std::string>();
+        std::string converted;
         std::string_view text;
         try
         {
-            const auto read = core::settingsTextOf (bytes, *converted);
+            reading.session = takeSessionApart (mapped, core::fileTextOf (bytes));
+            if (reading.session != nullptr)
+                return reading;
+            const auto read = core::settingsTextOf (bytes, converted);
             if (! read.has_value())
             {
                 reading.why = "it is damaged";
                 return reading;
             }
             text = *read;
-            reading.session = takeSessionApart (core::isUtf16File (bytes) ? std::shared_ptr<const void> (converted) : mapped, text);
         }
         catch (const std::bad_alloc&)
         {
             reading.why = "it is too large for the memory left";
             return reading;
         }
-        if (reading.session != nullptr)
-            return reading;
 
         reading.why = core::whySettingsTextUnreadable (text);
         if (reading.why.isEmpty())
@@ -281,7 +281,7 @@ public:
             const auto after = at + (std::size_t) place.length();
             written = writeThrough (file, [&] (juce::OutputStream& out)
             {
-                return out.write (text.data(), at) && out.write (sessionText.data(), sessionText.size())
+                return out.write (text.data(), at) && sessionValue->writeText (out)
                     && out.write (text.data() + after, text.size() - after);
             }, known, placed);
         }
@@ -406,14 +406,15 @@ private:
     /** The session of the file's text taken apart, the values beside it read; null when the text
         holds no session, one without a song's text (it is small) or one that cannot be taken
         apart so. What is read of the text is the settings beside the session, the chunk's head
-        and tail, and a search for the value's end. */
-    std::unique_ptr<SessionBesideWindow> takeSessionApart (std::shared_ptr<const void> keeper, std::string_view text)
+        and tail, and a search for the value's end; only the text beside the value is converted
+        from UTF-16. */
+    std::unique_ptr<SessionBesideWindow> takeSessionApart (std::shared_ptr<const void> keeper, const core::FileText& text)
     {
         const auto element = core::findSessionElement (text);
         if (! element.has_value())
             return nullptr;
-        const auto valueText = text.substr (element->valueStart, element->valueEnd - element->valueStart);
-        auto value = core::SessionValue::of (valueText);
+        const auto valueText = text.bytes.substr (element->valueStart, element->valueEnd - element->valueStart);
+        auto value = core::SessionValue::of (valueText, text.form);
         if (! value.has_value())
             return nullptr;
         const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
@@ -426,15 +427,18 @@ private:
             return nullptr;
 
         // The settings beside the session were looked over as the whole file is, when it was found.
-        std::string rest (text.substr (0, element->elementStart));
-        rest.append (text.substr (element->elementEnd));
-        auto doc = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
+        auto rest = core::utf8Of (text, 0, element->elementStart);
+        const auto after = core::utf8Of (text, element->elementEnd, text.bytes.size());
+        if (! rest.has_value() || ! after.has_value())
+            return nullptr;
+        rest->append (*after);
+        auto doc = juce::parseXML (juce::String::fromUTF8 (rest->data(), (int) rest->size()));
         if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
             return nullptr;
         takeValuesOf (*doc);
         getAllProperties().remove (sessionKey);
         sessionOnDisk = std::move (keeper);
-        sessionText = valueText;
+        sessionValue = std::move (value);
         return session;
     }
 
@@ -456,7 +460,7 @@ private:
     bool needsWriting = false;
     Known known;
     std::shared_ptr<const void> sessionOnDisk;   // holds the text the session's value lies in
-    std::string_view sessionText;
+    std::optional<core::SessionValue> sessionValue;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

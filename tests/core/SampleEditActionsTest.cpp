@@ -2,40 +2,13 @@
 #include "edits/UndoHistory.h"
 #include "engine/SampleOperations.h"
 
+#include "HistoryDoor.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-
-/** The door of a song and its history, as the processor's is, without the audio thread. */
-struct HistoryDoor : commands::EditDoor
-{
-    HistoryDoor (core::Song& s, commands::UndoHistory& h) : song (s), history (h) {}
-
-    bool perform (std::unique_ptr<commands::Command> command) override { return history.perform (std::move (command)); }
-    bool performInRun (std::unique_ptr<commands::Command> command, const std::string& name) override
-    {
-        return history.performInRun (std::move (command), name);
-    }
-    void endRun() override { history.endRun(); }
-    void changedOutsideHistory() override {}
-    void publishPreview() override {}
-    void preview (const std::function<void (core::Song&)>& change) override { change (song); }
-    commands::HistoryStep undo() override { history.undo(); return { true, {}, {} }; }
-    commands::HistoryStep redo() override { history.redo(); return { true, {}, {} }; }
-    bool canUndo() const override { return history.canUndo(); }
-    bool canRedo() const override { return history.canRedo(); }
-    std::string getUndoName() const override { return history.getUndoName(); }
-    std::string getRedoName() const override { return history.getRedoName(); }
-    std::string getRefusal() const override { return history.getRefusal(); }
-    const core::Song& getSong() const override { return song; }
-
-protected:
-    core::Song& editableSong() override { return song; }
-
-    core::Song& song;
-    commands::UndoHistory& history;
-};
+using testing_support::HistoryDoor;
 
 /** A door whose history refuses every edit after trying it: the command is undone and freed. */
 struct RefusingDoor : HistoryDoor

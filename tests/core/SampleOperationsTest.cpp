@@ -395,3 +395,40 @@ TEST (SampleOperations, LoopStaysInsideAfterDeleteToOneFrame)
     EXPECT_EQ (s.loopType, 0);
     EXPECT_EQ (s.loopEnd, 0u);
 }
+
+TEST (SampleOperations, AnEditAskedToStopGivesUpAtItsNextLook)
+{
+    // An edit worked out beside the window whose work was cancelled stops part way, a stretch of
+    // 2^18 frames after it was asked to, rather than at its end; without the question it goes on.
+    constexpr int frames = 1 << 20;
+    const auto before = rampSample (frames);
+    struct Case
+    {
+        const char* name;
+        std::function<bool (core::Sample&)> edit;
+        int stopAtLook;
+        int changedUpTo;   // the first frame left as it was
+    };
+    const Case cases[] = {
+        { "Invert", [] (core::Sample& s) { return core::sampleInvert (s, -1, -1); }, 2, 2 << 18 },
+        { "Fade In", [] (core::Sample& s) { return core::sampleFadeIn (s, -1, -1); }, 2, 2 << 18 },
+        // Half the frames trade places with the other half: stretches of frame pairs.
+        { "Reverse", [] (core::Sample& s) { return core::sampleReverse (s, -1, -1); }, 1, 1 << 18 },
+    };
+    for (const auto& c : cases)
+    {
+        auto sample = before;
+        int looks = 0;
+        {
+            const core::SampleEditsStop stop ([&looks, &c] { return ++looks >= c.stopAtLook; });
+            c.edit (sample);
+        }
+        EXPECT_EQ (looks, c.stopAtLook) << c.name;
+        EXPECT_NE (sample.frames[(size_t) c.changedUpTo - 1], before.frames[(size_t) c.changedUpTo - 1]) << c.name;
+        EXPECT_EQ (sample.frames[(size_t) c.changedUpTo], before.frames[(size_t) c.changedUpTo]) << c.name;
+
+        auto whole = before;
+        c.edit (whole);
+        EXPECT_NE (whole.frames[(size_t) c.changedUpTo], before.frames[(size_t) c.changedUpTo]) << c.name << ", not asked";
+    }
+}

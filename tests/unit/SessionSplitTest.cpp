@@ -6,6 +6,7 @@
 #include "formats/SongFile.h"
 #include "standalone/SettingsFile.h"
 
+#include "AllocationCounter.h"
 #include "CraftedChunks.h"
 #include "TempFolder.h"
 
@@ -274,5 +275,83 @@ TEST (SessionSplit, ASessionInAnyFormTheFrameworkReadsIsTakenApartAndWrittenBack
         ASSERT_TRUE (kept.fromBase64Encoding (frameworkValue (again, "filterState"))) << c.name;
         EXPECT_EQ (kept, chunk) << c.name;
         EXPECT_EQ (frameworkValue (again, "shouldMuteInput"), "0") << c.name;
+    }
+}
+
+TEST (SessionSplit, ABigSessionInUtf16OrWrappedIsTakenApartWithOnlyTheTextAroundItsValueConverted)
+{
+    // Before the window only the settings around the session's value are read, in UTF-8: the
+    // value itself is read where it lies in the file, in UTF-16 or past the breaks an editor
+    // wrapped it with, never converted or gathered whole; its song decodes as from the file the
+    // framework's writer made.
+    QuorNoteAudioProcessor before;
+    before.setSong (songWithWork (2000000), false);
+    juce::MemoryBlock chunk;
+    before.getStateInformation (chunk);
+    const auto written = crafted::sessionFileOf (chunk);
+    const auto encoded = chunk.toBase64Encoding().toStdString();
+    ASSERT_GT (encoded.size(), std::size_t (8) << 20);
+
+    // Lines of 76 characters as a mail program breaks them, and of any length up to 300.
+    std::string wrapped, ragged;
+    for (std::size_t at = 0; at < encoded.size(); at += 76)
+        wrapped += encoded.substr (at, 76) + "\r\n";
+    juce::Random random (9);
+    // The byte count before the '.' is no place for a break: the framework would read another count.
+    for (std::size_t at = 0, line = encoded.find ('.') + 1; at < encoded.size(); line = 0)
+    {
+        line += (std::size_t) random.nextInt (300) + 1;
+        ragged += encoded.substr (at, line) + (random.nextBool() ? "\n" : " \t");
+        at += line;
+    }
+    const auto withValue = [&] (const std::string& value)
+    {
+        auto file = written;
+        file.replace (file.find (encoded), encoded.size(), value);
+        return file;
+    };
+
+    const auto readSong = [] (const std::string& file, std::int64_t& peakBytes)
+    {
+        TempFolder temp;
+        const auto path = temp.file ("QuorStation.settings");
+        path.replaceWithData (file.data(), file.size());
+        quorstation::SettingsFile settings (path, -1);
+        std::unique_ptr<quorstation::SessionBesideWindow> session;
+        {
+            const alloccount::Scope scope;
+            session = settings.readAtStart().session;
+            peakBytes = scope.peakBytes();
+        }
+        juce::MemoryBlock song;
+        if (session == nullptr || ! session->value.decodeSong (session->song, song, {}, {}))
+            song.reset();
+        return song;
+    };
+
+    std::int64_t plainPeak = 0;
+    const auto expected = readSong (written, plainPeak);
+    ASSERT_GT (expected.getSize(), std::size_t (4) << 20);
+
+    struct Case
+    {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        { "UTF-16, little-endian", utf16Of (written, false) },
+        { "UTF-16, big-endian", utf16Of (written, true) },
+        { "wrapped", withValue (wrapped) },
+        { "wrapped raggedly", withValue (ragged) },
+        { "UTF-16, big-endian, wrapped raggedly", utf16Of (withValue (ragged), true) },
+    };
+    for (const auto& c : cases)
+    {
+        std::int64_t peak = 0;
+        EXPECT_EQ (readSong (c.file, peak), expected) << c.name;
+        if (alloccount::countsHere)
+        {
+            EXPECT_LT (peak, (std::int64_t) encoded.size() / 16) << c.name << ": the memory the start took before the window";
+        }
     }
 }

@@ -161,6 +161,7 @@ juce::String pillText (Kind kind, const juce::File& file)
         case Kind::instrument:
         case Kind::module:
         case Kind::sessionSong:    break;
+        case Kind::sampleEdit:     break;
     }
     return "Loading " + file.getFileName();
 }
@@ -178,6 +179,7 @@ juce::String stillRunning (Kind kind, const juce::File& file)
         case Kind::instrument:     return "An instrument is still loading: " + name;
         case Kind::songSave:       return "A song is still being saved: " + name;
         case Kind::instrumentSave: return "An instrument is still being saved: " + name;
+        case Kind::sampleEdit:     return "A sample is still being edited.";
         case Kind::session:        break;
     }
     return "The session is still being saved.";
@@ -297,6 +299,11 @@ bool BackgroundLoader::start (const juce::File& file, Kind kind, BackgroundLoad:
     return true;
 }
 
+bool BackgroundLoader::startSampleEdit (const juce::String& what, BackgroundLoad::Read work, DropHandler onDropped)
+{
+    return start ({}, Kind::sampleEdit, std::move (work), std::move (onDropped), what);
+}
+
 void BackgroundLoader::showPill()
 {
     const auto* shown = shownJob();
@@ -324,6 +331,7 @@ juce::String BackgroundLoader::droppedForReplacedSong (Kind kind, const juce::Fi
         case Kind::module:         return file.getFileName() + " was not imported: another song came in while it loaded.";
         // The session's song gives way only to a song the user put in its place, asked first.
         case Kind::sessionSong:    return {};
+        case Kind::sampleEdit:     return "The sample edit was not made: another song came in while it was being made.";
         case Kind::sound:
         case Kind::instrument:
         case Kind::songSave:

@@ -107,8 +107,10 @@ class BackgroundLoader
 {
 public:
     /** What a job reads or writes, which words its messages. `sessionSong` is the song of
-        QuorStation's session, read beside the window once it shows, on a lane of its own. */
-    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session, sessionSong };
+        QuorStation's session, read beside the window once it shows, on a lane of its own. A
+        sample edit works out an edit of a long sample, which it adds to the song shown as a
+        read adds a sound. */
+    enum class Kind { sound, song, instrument, module, songSave, instrumentSave, session, sessionSong, sampleEdit };
 
     /** `shownSong` says which song the editor shows now (the processor's song identity). */
     BackgroundLoader (core::BackgroundRelease& release, std::function<std::uint64_t()> shownSong);
@@ -139,6 +141,8 @@ public:
         what the job does to the file ("Loading kick.wav"). */
     bool start (const juce::File& file, Kind kind, BackgroundLoad::Read read, DropHandler onDropped = {},
                 const juce::String& pillText = {});
+    /** Starts a sample edit's work as start() starts a read, the pill saying `what` of it. */
+    bool startSampleEdit (const juce::String& what, BackgroundLoad::Read work, DropHandler onDropped);
     /** Whether a job of the kind would start now rather than be refused. */
     bool canStart (Kind kind) const { return refusalFor (kind).isEmpty(); }
     /** Runs `then` once a sound or instrument may be added (at once when it may now): after the

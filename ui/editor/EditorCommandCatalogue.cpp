@@ -169,10 +169,7 @@ void QuorNoteEditor::CatalogueActions::performRhythmEdit (const quornote::Rhythm
 void QuorNoteEditor::CatalogueActions::openRhythmLibraryAsync (const juce::String& initialGroup) { editor.openRhythmLibraryAsync (initialGroup); }
 void QuorNoteEditor::CatalogueActions::pickRhythmScale()                         { editor.pickRhythmScale(); }
 
-void QuorNoteEditor::CatalogueActions::runSampleEdit (bool (*operation) (const commands::SampleEditContext&))
-{
-    operation (commands::makeSampleEditContext (editor.audioProcessor));
-}
+void QuorNoteEditor::CatalogueActions::runSampleEdit (commands::SampleAction action) { editor.runSampleAction (action); }
 void QuorNoteEditor::CatalogueActions::previewInstrument (int instrument, int mode) { editor.previewInstrument (instrument, mode); }
 void QuorNoteEditor::CatalogueActions::stopInstrumentPreview()                   { editor.stopInstrumentPreview(); }
 void QuorNoteEditor::CatalogueActions::applyTuneAction (quornote::QuorNoteInspector::TuneAction action) { editor.applyTuneAction (action); }

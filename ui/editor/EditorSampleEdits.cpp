@@ -3,6 +3,7 @@
 // sticks is one undoable command, published to the audio thread.
 #include "ui/editor/QuorNoteEditor.h"
 
+#include "core/ProcessorSampleEdits.h"
 #include "edits/InstrumentCommands.h"
 #include "engine/SampleOperations.h"
 #include "ui/look/NoteNames.h"
@@ -431,10 +432,73 @@ void QuorNoteEditor::wireLoopGestures (quornote::QuorNoteWaveformEditor& editor)
     editor.onContextMenu = [this] (int frame, juce::Point<int> at) { showWaveformContextMenu (frame, at); };
 }
 
+//============================================================================== the sampler's actions
+void QuorNoteEditor::runSampleAction (commands::SampleAction action)
+{
+    const auto context = commands::makeSampleEditContext (audioProcessor);
+    auto plan = commands::planSampleAction (action, context);
+    if (! plan.has_value())
+        return;
+    // An edit made now would land before the one being made beside the window, which would then
+    // find its sample changed and be left out.
+    if (sampleEditBeside.isNotEmpty())
+    {
+        setStatusMessage (sampleEditBeside + " is still being made: a sample takes one edit at a time.");
+        return;
+    }
+    if (plan->valuesTouched (audioProcessor.getSong()) < valuesEditedBeside)
+        commands::makeSampleEdit (context, std::move (*plan));
+    else
+        makeSampleEditBeside (std::move (*plan));
+}
+
+void QuorNoteEditor::makeSampleEditBeside (commands::SampleEditPlan plan)
+{
+    // A plan is made of a sample that is there.
+    const auto& sample = audioProcessor.getSong().instruments[(std::size_t) plan.instrument].samples[(std::size_t) plan.sample];
+    const auto what = plan.name.empty() ? juce::String ("Copy") : juce::String (plan.name);
+    auto work = std::make_shared<commands::SampleEditWork> (commands::beginSampleEdit (audioProcessor.getSong(), plan));
+    auto planned = std::make_shared<commands::SampleEditPlan> (std::move (plan));
+
+    using Dropped = quornote::BackgroundLoader::Dropped;
+    const auto dropped = [this, what] (Dropped how, const juce::String&)
+    {
+        sampleEditBeside.clear();
+        if (how == Dropped::songReplaced)
+            setStatusMessage (what + " was not made: another song came in while it was being made.");
+        else if (how == Dropped::failed)
+            setStatusMessage (what + " could not be made: there is not enough memory for the sample's audio.");
+    };
+    // The work and what it made go with the step it hands back: nothing of it stays behind with
+    // the job's thread, and a step never taken is freed on the release thread.
+    const bool started = backgroundLoader.startSampleEdit ("Editing " + juce::String (sample.name) + ": " + what,
+                                                           [this, work, planned, what] (formats::LoadWatch& watch) mutable -> quornote::BackgroundLoad::Finish
+    {
+        auto made = std::move (work);
+        auto plannedHere = std::move (planned);
+        {
+            // A Cancel stops the edit at its next look, not at its end: what it made is thrown away.
+            const core::SampleEditsStop stop ([&watch] { return watch.wasCancelled(); });
+            commands::workOutSampleEdit (*plannedHere, *made);
+        }
+        return [this, made, plannedHere, what]
+        {
+            sampleEditBeside.clear();
+            const auto landing = commands::landSampleEdit (commands::makeSampleEditContext (audioProcessor), std::move (*plannedHere),
+                                                           std::move (*made));
+            if (landing == commands::SampleEditLanding::sampleChanged)
+                setStatusMessage (what + " was not made: the sample changed while it was being made.");
+        };
+    }, dropped);
+    if (started)
+        sampleEditBeside = what;
+}
+
 void QuorNoteEditor::wireSampleEdits()
 {
     wireLoopGestures (waveformEditor);
     wireLoopGestures (samplerWaveformEditor);
+    samplerView.onSampleAction = [this] (commands::SampleAction action) { runSampleAction (action); };
 
     inspector.onRootClicked = [this] (juce::Point<int> at)
     {

@@ -412,33 +412,33 @@ void PaletteCatalogue::registerSampleEditingCommands (CatalogueBuilder& b)
         const char* title;
         const char* description;
         std::vector<std::string> keywords;
-        bool (*operation) (const commands::SampleEditContext&);
+        commands::SampleAction action;
         int test;   // 0 a sample, 1 a selection, 2 a clipboard
     };
     const Edit edits[] = {
         { "Normalize sample", "Lift the loudest peak to just under full (-1 dBFS). Ctrl+Z to undo.", { "peak", "loud", "gain" },
-          &commands::normalizeSample, 0 },
-        { "Reverse sample", "Flip the sample end-to-start. Ctrl+Z to undo.", { "backwards" }, &commands::reverseSample, 0 },
-        { "Fade in sample", "Ramp the start up from silence (equal-power). Ctrl+Z to undo.", { "ramp" }, &commands::fadeInSample, 0 },
-        { "Fade out sample", "Ramp the end down to silence. Ctrl+Z to undo.", { "ramp" }, &commands::fadeOutSample, 0 },
+          commands::SampleAction::normalize, 0 },
+        { "Reverse sample", "Flip the sample end-to-start. Ctrl+Z to undo.", { "backwards" }, commands::SampleAction::reverse, 0 },
+        { "Fade in sample", "Ramp the start up from silence (equal-power). Ctrl+Z to undo.", { "ramp" }, commands::SampleAction::fadeIn, 0 },
+        { "Fade out sample", "Ramp the end down to silence. Ctrl+Z to undo.", { "ramp" }, commands::SampleAction::fadeOut, 0 },
         { "Recenter sample", "Pull an off-centre wave back onto the centre line (removes DC offset). Ctrl+Z to undo.",
-          { "dc", "centre", "center", "offset" }, &commands::recenterSample, 0 },
+          { "dc", "centre", "center", "offset" }, commands::SampleAction::recenter, 0 },
         { "Invert phase", "Flip the waveform's phase (sounds the same solo). Ctrl+Z to undo.", { "phase", "polarity" },
-          &commands::invertSample, 0 },
-        { "Silence sample", "Zero the whole sample. Ctrl+Z to undo.", { "clear", "erase", "mute" }, &commands::silenceSample, 0 },
+          commands::SampleAction::invert, 0 },
+        { "Silence sample", "Zero the whole sample. Ctrl+Z to undo.", { "clear", "erase", "mute" }, commands::SampleAction::silence, 0 },
         { "Snap loop to zero-crossings", "Move both loop points to the nearest zero crossing (kills clicks). Ctrl+Z to undo.",
-          { "loop", "click", "zero" }, &commands::snapSampleLoop, 0 },
+          { "loop", "click", "zero" }, commands::SampleAction::snapLoop, 0 },
         { "Crop to selection", "Trim the sample down to just the selected range. Ctrl+Z to undo.", { "trim", "selection", "keep" },
-          &commands::cropSampleToSelection, 1 },
+          commands::SampleAction::crop, 1 },
         { "Cut selection", "Remove the selected range to the clipboard and close the gap. Ctrl+Z to undo.",
-          { "clipboard", "selection", "remove" }, &commands::cutSampleSelection, 1 },
-        { "Copy selection", "Copy the selected range to the clipboard.", { "clipboard", "selection" }, &commands::copySampleSelection, 1 },
+          { "clipboard", "selection", "remove" }, commands::SampleAction::cut, 1 },
+        { "Copy selection", "Copy the selected range to the clipboard.", { "clipboard", "selection" }, commands::SampleAction::copy, 1 },
         { "Paste at selection", "Paste the clipboard over the selection (or at the cursor). Ctrl+Z to undo.", { "clipboard", "insert" },
-          &commands::pasteIntoSample, 2 },
+          commands::SampleAction::paste, 2 },
         { "Silence selection", "Zero the selected range (leaves length unchanged). Ctrl+Z to undo.", { "mute", "clear", "selection" },
-          &commands::silenceSampleSelection, 1 },
+          commands::SampleAction::silenceRange, 1 },
         { "Delete selection", "Remove the selected range and close the gap (ripple delete). Ctrl+Z to undo.",
-          { "ripple", "remove", "selection" }, &commands::deleteSampleSelection, 1 },
+          { "ripple", "remove", "selection" }, commands::SampleAction::deleteRange, 1 },
     };
     for (const auto& e : edits)
     {
@@ -446,7 +446,7 @@ void PaletteCatalogue::registerSampleEditingCommands (CatalogueBuilder& b)
                                    : e.test == 1 ? std::function<bool()> (hasSelection)
                                                  : std::function<bool()> (hasClipboard);
         b.addCommandWithPredicate (e.title, e.description, "Sample", e.keywords, std::move (test),
-                                   [this, operation = e.operation] { actions.runSampleEdit (operation); });
+                                   [this, action = e.action] { actions.runSampleEdit (action); });
         b.explainUnavailable (e.test == 0 ? std::function<std::string()> (noSample)
                             : e.test == 1 ? std::function<std::string()> (noSampleRange)
                                           : [] { return std::string ("Nothing is copied yet. Copy or cut a range of a sample first."); });

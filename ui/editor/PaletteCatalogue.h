@@ -104,7 +104,8 @@ public:
         virtual void pickRhythmScale() = 0;
 
         // Instruments and samples.
-        virtual void runSampleEdit (bool (*operation) (const commands::SampleEditContext&)) = 0;
+        /** Makes the sampler's action on the active sample, beside the window when it is long. */
+        virtual void runSampleEdit (commands::SampleAction action) = 0;
         virtual void previewInstrument (int instrument, int mode) = 0;
         virtual void stopInstrumentPreview() = 0;
         virtual void applyTuneAction (QuorNoteInspector::TuneAction) = 0;

@@ -141,6 +141,14 @@ public:
         backgroundLoader.beforeWork = std::move (hold);
     }
 
+    /** Makes the sampler's action on the active sample as one undo step: at once, or beside the
+        window with the pill when its work grows with a long sample (its audio is copied before it
+        changes, whatever the range), landing only on the sample as it was when it began. One edit
+        at a time: another asked for meanwhile is refused, saying so. */
+    void runSampleAction (commands::SampleAction action);
+    /** Edits that read or write this many of the audio's values or more are made beside the window. */
+    static constexpr std::size_t valuesEditedBeside = std::size_t (1) << 22;
+
     /** Shows a failure on the status line, in place of the one there; empty clears it. A start
         notice not yet read stays in front of either. */
     void setStatusMessage (const juce::String& message);
@@ -780,6 +788,10 @@ private:
     void commitGestureLoop (quornote::LoopPoints after);
     void wireLoopGestures (quornote::QuorNoteWaveformEditor&);
     void wireSampleEdits();
+    /** Works the planned edit out beside the window, with the pill, and puts it in place after. */
+    void makeSampleEditBeside (commands::SampleEditPlan plan);
+    /** The sample edit being made beside the window ("Reverse"), or empty. */
+    juce::String sampleEditBeside;
     /** Shows a sampler menu of the editor; empty: showStyledPopupMenu. Tests answer menus through it. */
     std::function<void (juce::PopupMenu, juce::Point<int>, std::function<void (int)>)> presentSamplerMenu;
     void showSamplerMenu (juce::PopupMenu, juce::Point<int>, std::function<void (int)>);
@@ -1124,7 +1136,7 @@ private:
                                 const juce::String& name) override;
         void openRhythmLibraryAsync (const juce::String& initialGroup) override;
         void pickRhythmScale() override;
-        void runSampleEdit (bool (*operation) (const commands::SampleEditContext&)) override;
+        void runSampleEdit (commands::SampleAction action) override;
         void previewInstrument (int instrument, int mode) override;
         void stopInstrumentPreview() override;
         void applyTuneAction (quornote::QuorNoteInspector::TuneAction) override;

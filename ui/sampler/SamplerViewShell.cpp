@@ -316,25 +316,32 @@ void SamplerViewShell::OpButton::clicked()
     if (focus == nullptr || ! isOpEnabled())
         return;
 
-    const auto context = focus->makeSampleEditContext();
-    switch (kind)
+    using Action = commands::SampleAction;
+    const auto action = [this]
     {
-        case SampleOpKind::normalize:    commands::normalizeSample (context); break;
-        case SampleOpKind::reverse:      commands::reverseSample (context); break;
-        case SampleOpKind::fadeIn:       commands::fadeInSample (context); break;
-        case SampleOpKind::fadeOut:      commands::fadeOutSample (context); break;
-        case SampleOpKind::recenter:     commands::recenterSample (context); break;
-        case SampleOpKind::invert:       commands::invertSample (context); break;
-        case SampleOpKind::silence:      commands::silenceSample (context); break;
-        case SampleOpKind::snapLoop:     commands::snapSampleLoop (context); break;
-        case SampleOpKind::crop:         commands::cropSampleToSelection (context); break;
-        case SampleOpKind::cut:          commands::cutSampleSelection (context); break;
-        case SampleOpKind::copy:         commands::copySampleSelection (context); break;
-        case SampleOpKind::paste:        commands::pasteIntoSample (context); break;
-        case SampleOpKind::silenceRange: commands::silenceSampleSelection (context); break;
-        case SampleOpKind::deleteRange:  commands::deleteSampleSelection (context); break;
-        default: break;
-    }
+        switch (kind)
+        {
+            case SampleOpKind::normalize:    return Action::normalize;
+            case SampleOpKind::reverse:      return Action::reverse;
+            case SampleOpKind::fadeIn:       return Action::fadeIn;
+            case SampleOpKind::fadeOut:      return Action::fadeOut;
+            case SampleOpKind::recenter:     return Action::recenter;
+            case SampleOpKind::invert:       return Action::invert;
+            case SampleOpKind::silence:      return Action::silence;
+            case SampleOpKind::snapLoop:     return Action::snapLoop;
+            case SampleOpKind::crop:         return Action::crop;
+            case SampleOpKind::cut:          return Action::cut;
+            case SampleOpKind::copy:         return Action::copy;
+            case SampleOpKind::paste:        return Action::paste;
+            case SampleOpKind::silenceRange: return Action::silenceRange;
+            case SampleOpKind::deleteRange:  break;
+        }
+        return Action::deleteRange;
+    }();
+    if (owner != nullptr && owner->onSampleAction)
+        owner->onSampleAction (action);
+    else
+        commands::runSampleAction (action, focus->makeSampleEditContext());
 
     if (owner != nullptr && owner->onOpApplied)
         owner->onOpApplied();

@@ -192,6 +192,8 @@ public:
     std::function<void (int)> onZoomOut;
     std::function<void()> onZoomFit;
     std::function<void()> onOpApplied;
+    /** Makes an op button's action on the focused sample; empty: the shell makes it at once. */
+    std::function<void (commands::SampleAction)> onSampleAction;
 
     /** Shows a menu the shell built and hands the chosen id (0 when dismissed) to the answer.
         Empty: showStyledPopupMenu on the shell. Tests read and answer the menus through it. */

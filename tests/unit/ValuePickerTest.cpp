@@ -309,6 +309,56 @@ TEST (ValuePicker, AStepAfterTypedDigitsCountsFromTheNumberTheReadoutShows)
     }
 }
 
+TEST (ValuePicker, TheFaderStandsAtTheTypedNumberAndAWheelTurnCountsFromIt)
+{
+    // Opened at 145 in 20..999; 200 typed, then one notch of the wheel on the fader, either way.
+    for (const float notch : { testing_support::linuxWheelNotch, -testing_support::linuxWheelNotch })
+    {
+        SCOPED_TRACE (notch);
+        Calls calls;
+        auto picker = makePicker (calls, 145, 20, 999, 120, 1, ValuePicker::decimalWithDefault);
+        picker->setTakesTypedValue (true);
+        for (const char c : juce::String ("200"))
+            picker->keyPressed (key ((int) c, {}, (juce::juce_wchar) c));
+        EXPECT_DOUBLE_EQ (picker->getFader().getValue(), 200.0) << "the thumb shows what the readout does";
+        EXPECT_EQ (picker->getValue(), 145) << "nothing is set before Return";
+
+        auto& fader = picker->getFader();
+        fader.mouseWheelMove (mouseAt (fader, fader.getLocalBounds().getCentre()), testing_support::wheel (notch));
+        EXPECT_TRUE (picker->getTypedDigits().isEmpty());
+        const int stepped = picker->getValue();
+        EXPECT_EQ (picker->getValueText(), juce::String (stepped));
+        if (notch > 0)
+            EXPECT_TRUE (stepped > 200 && stepped <= 200 + picker->getBigStep()) << stepped;
+        else
+            EXPECT_TRUE (stepped < 200 && stepped >= 200 - picker->getBigStep()) << stepped;
+
+        // Backspace back to nothing typed puts the thumb back at the value.
+        picker->keyPressed (key ('3', {}, '3'));
+        picker->keyPressed (key (juce::KeyPress::backspaceKey));
+        EXPECT_DOUBLE_EQ (fader.getValue(), (double) stepped);
+        EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::returnKey)));
+        picker.reset();
+        EXPECT_EQ (calls.commits, (std::vector<int> { stepped }));
+    }
+
+    // Typed and set with Return: the value is the typed one even though the thumb stood there.
+    Calls calls;
+    auto picker = makePicker (calls, 145, 20, 999, 120, 1, ValuePicker::decimalWithDefault);
+    picker->setTakesTypedValue (true);
+    for (const char c : juce::String ("300"))
+        picker->keyPressed (key ((int) c, {}, (juce::juce_wchar) c));
+    EXPECT_TRUE (picker->keyPressed (key (juce::KeyPress::returnKey)));
+    EXPECT_EQ (picker->getValue(), 300);
+    EXPECT_EQ (calls.changes, (std::vector<int> { 300 }));
+    // Escape after typing goes back to the value it opened with, thumb and all.
+    for (const char c : juce::String ("50"))
+        picker->keyPressed (key ((int) c, {}, (juce::juce_wchar) c));
+    picker->cancel();
+    EXPECT_EQ (picker->getValue(), 145);
+    EXPECT_DOUBLE_EQ (picker->getFader().getValue(), 145.0);
+}
+
 TEST (ValuePicker, AValueHeldWithinASpanStopsThereWhicheverWayItComes)
 {
     // A loop start on a 1428 ms sound whose loop ends at 600 ms: the fader spans the sound, the

@@ -136,6 +136,8 @@ void ValuePicker::setFaderValue (int v)
 {
     const bool wasTyping = typedDigits.isNotEmpty();
     typedDigits.clear();
+    // The thumb stood at the typed number: from the value again, so that setting it is a change.
+    fader.setValue ((double) value, juce::dontSendNotification);
     fader.setValue ((double) held (v), juce::sendNotificationSync);
     if (wasTyping)
     {
@@ -190,11 +192,13 @@ int ValuePicker::getShownValue() const
 
 void ValuePicker::showTypedValue()
 {
-    // The readout shows what Return sets: the typed number held within the range.
+    // The readout shows what Return sets: the typed number held within the range. The thumb
+    // stands there too, so that a turn of the wheel on the fader counts from it.
     if (typedDigits.isEmpty())
         updateValueText();
     else
         valueText = juce::String (getTypedValue());
+    fader.setValue ((double) getShownValue(), juce::dontSendNotification);
     repaint();
 }
 

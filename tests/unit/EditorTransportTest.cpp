@@ -624,6 +624,18 @@ TEST_F (FoldedControls, WheelStepsAndTheLoopLabelCycles)
     EXPECT_EQ (fired.joinIntoString (","), "loop,end");
 }
 
+TEST_F (FoldedControls, AWheelStepWhileTypingCountsFromTheTypedTempo)
+{
+    // 200 typed over 120, then a notch of the wheel up on the field: the typed tempo is set and
+    // the step counts from it, as the field reads.
+    c.mouseDoubleClick (mouseAt (c, { 30, 9 }, {}, 2));
+    c.tempoEditor.setText ("200", false);
+    c.mouseWheelMove (mouseAt (c, { 30, 9 }), wheel (testing_support::linuxWheelNotch));
+    EXPECT_EQ (commits, (std::vector<double> { 200.0, 201.0 }));
+    EXPECT_FALSE (c.typing);
+    EXPECT_FALSE (c.tempoEditor.isVisible());
+}
+
 TEST_F (FoldedControls, PlugInTempoIsInertButTheLoopStillCycles)
 {
     c.tempoEditable = false;

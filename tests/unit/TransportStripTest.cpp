@@ -356,6 +356,21 @@ TEST_F (StripFixture, TypedTempoIsClampedAndEmptyOrZeroChangesNothing)
     }
 }
 
+TEST_F (StripFixture, AnAltWheelStepWhileTypingCountsFromTheTypedTempo)
+{
+    // 200 typed over 120, then Alt and a notch of the wheel on the field: the typed tempo is set
+    // and the step counts from it, as the field reads.
+    open (true, 900);
+    const auto p = strip.tempoItem.bounds.getCentre();
+    strip.mouseDoubleClick (mouseAt (strip, p, {}, 2));
+    strip.valueEditor.setText ("200", false);
+    strip.mouseWheelMove (mouseAt (strip, p, alt), wheel (testing_support::linuxWheelNotch));
+    EXPECT_EQ (tempos, (std::vector<double> { 200.0, 201.0 }));
+    EXPECT_EQ (strip.tempoItem.value, 201.0);
+    EXPECT_FALSE (strip.valueEditor.isVisible());
+    EXPECT_EQ (strip.editItem, nullptr);
+}
+
 TEST_F (StripFixture, EscapeKeepsTheOldTempoAndOnlyClosesThePopup)
 {
     open (true, 900);

@@ -192,6 +192,8 @@ void QuorNoteFoldedControls::mouseWheelMove (const juce::MouseEvent& e, const ju
         return;
     }
 
+    // A turn over the field being typed in sets what was typed first and steps from it.
+    commitTypedTempo();
     const double step = e.mods.isShiftDown() ? 0.1 : 1.0;
     tempo = clampTempo (tempo + (wheel.deltaY >= 0.0f ? step : -step));
     if (onTempoCommit)

@@ -527,6 +527,9 @@ void QuorNoteTransportStrip::mouseWheelMove (const juce::MouseEvent& e, const ju
         return;
     }
 
+    // A turn over the field being typed in sets what was typed first and steps from it.
+    if (editItem == item)
+        commitValueEdit();
     const double step = e.mods.isShiftDown() ? item->fineStep : item->wheelStep;
     const double direction = wheel.deltaY < 0.0f ? -1.0 : 1.0;
     item->value = juce::jlimit (item->minimum, item->maximum, item->value + direction * step);

@@ -374,6 +374,10 @@ std::shared_ptr<core::StateChunkWrite> QuorNoteAudioProcessor::prepareStateChunk
     const auto file = inFile != juce::File() ? inFile : songFile;
     auto state = settings.copyForSession ({}, file != juce::File() ? file.getFullPathName() : juce::String(), {},
                                           inFile != juce::File());
+    // A MIDI program change moves the instrument that plays at once; the settings learn of it only
+    // when a window follows it. The session keeps the one that plays.
+    if (const int playing = liveBlock.getActiveInstrument(); playing != whole (core::Setting::activeInstrument))
+        state.setProperty (core::stateKeys::keyOf (core::Setting::activeInstrument), playing, nullptr);
     return std::make_shared<core::StateChunkWrite> (std::move (state), inFile != juce::File() ? nullptr : prepareSongWrite(),
                                                     file, saved);
 }

@@ -4,6 +4,7 @@
 #include "core/ProcessorSampleEdits.h"
 #include "core/StateKeys.h"
 #include "TestAudio.h"
+#include "InstrumentSongs.h"
 #include "TestSongs.h"
 #include "WrapperType.h"
 
@@ -274,6 +275,28 @@ TEST (Processor, SettingTheActiveInstrumentBringsBackAMemberAProgramChangeMoved)
 
     processor.setActiveInstrument (300);
     EXPECT_EQ (processor.getActiveInstrument(), 255);
+}
+
+TEST (Processor, AHostsSaveAfterAProgramChangeWithTheWindowClosedKeepsTheInstrumentThatPlays)
+{
+    // No editor follows the change: the host saves its project and opens it again.
+    QuorNoteAudioProcessor processor;
+    processor.setSong (testsongs::defaultSongWithInstruments (4), false);
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 2), 0);
+    processor.processBlock (buffer, midi);
+    ASSERT_EQ (processor.getActiveInstrument(), 2);
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    QuorNoteAudioProcessor reopened;
+    reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (reopened.getSong().instruments.size(), 4u);
+    EXPECT_EQ (reopened.getActiveInstrument(), 2);
+    processor.releaseResources();
 }
 
 TEST (Processor, PaletteRecentsKeepTheNewestEight)

@@ -90,24 +90,38 @@ bool sendKeyEventToWindow (unsigned long window, unsigned long keySymbol, bool p
     return true;
 }
 
-/** A window of another program on the display, 320 x 240, made through the tests' own connection.
-    Shown; 0 without a display. */
-unsigned long openWindowOfAnotherProgram()
+namespace
+{
+/** A window on the display, 320 x 240, made through the tests' own connection, that says it comes
+    from `process`. Shown; 0 without a display. */
+unsigned long openWindowOfProcess (unsigned long process, const char* name)
 {
     auto* display = testDisplay();
     if (display == nullptr)
         return 0;
     const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 600, 100, 320, 240, 0, 0,
                                              WhitePixel (display, DefaultScreen (display)));
-    XStoreName (display, window, "Another program");
-    // The process it comes from, as a program's windows say: not this one.
-    const auto process = (unsigned long) getppid();
+    XStoreName (display, window, name);
     XChangeProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                      reinterpret_cast<const unsigned char*> (&process), 1);
     XSelectInput (display, window, KeyPressMask | FocusChangeMask);
     XMapRaised (display, window);
     XSync (display, False);
     return (unsigned long) window;
+}
+} // namespace
+
+/** A window of another program on the display (its process is not this one). */
+unsigned long openWindowOfAnotherProgram()
+{
+    return openWindowOfProcess ((unsigned long) getppid(), "Another program");
+}
+
+/** A window of this process that holds none of the program's windows: as a plug-in host's own
+    windows beside the one the plug-in's editor lies in (its arrangement, its mixer). */
+unsigned long openWindowOfTheHost()
+{
+    return openWindowOfProcess ((unsigned long) getpid(), "The host's arrangement");
 }
 
 void closeWindowOfAnotherProgram (unsigned long window)

@@ -177,7 +177,7 @@ bool anotherProgramHasFocus()
     // closing this moment too, until the display reverts the focus) says this process.
     const auto managed = managedWindowAround (d, focus);
     const auto process = managed != 0 ? processOf (d, managed) : -1;
-    if (process < 0 || process == (long) getpid())
+    if (process < 0)
         return false;
 
     // The window the program's own lies in: a plug-in host's.
@@ -187,6 +187,15 @@ bool anotherProgramHasFocus()
             mine.push_back ((Window) (juce::pointer_sized_uint) peer->getNativeHandle());
     for (const auto w : mine)
         if (holds (d, focus, w))
+            return false;
+    if (process != (long) getpid())
+        return true;
+
+    // A window of this process is the program's when it is one of its windows or lies around one.
+    // In a plug-in the host's other windows (its arrangement, its mixer) come from this process
+    // too: typed into, they are another program's to the musician.
+    for (const auto w : mine)
+        if (w == focus || managedWindowAround (d, w) == managed)
             return false;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "PaletteInternals.h"
 #include "TempFolder.h"
 #include "formats/SongFile.h"
+#include "platform/desktop/WindowManager.h"
 #include "ui/look/FileChooserWindow.h"
 #include "ui/panels/QuorNoteChromeBar.h"
 
@@ -309,6 +310,7 @@ TEST (KeysAfterExportOnDesktop, AfterAnInstrumentExportDownAndUpReachTheGridWith
 // does for a click into a window or Alt+Tab (DisplayAtoms.cpp).
 bool sendKeyEventToWindow (unsigned long window, unsigned long keySymbol, bool press, unsigned int modifierState);
 unsigned long openWindowOfAnotherProgram();
+unsigned long openWindowOfTheHost();
 void closeWindowOfAnotherProgram (unsigned long window);
 bool giveWindowTheFocus (unsigned long window);
 unsigned long windowWithTheFocus();
@@ -478,6 +480,37 @@ TEST (KeysBesideAnotherProgramOnDesktop, WhatComesAtTheEndOfWorkWaitsAndHasTheKe
         EXPECT_TRUE (t.h.pumpUntil ([&] { return route.arrived (t) == nullptr; }));
         EXPECT_TRUE (t.h.processor.getSong().patterns == before);
     }
+}
+
+TEST (KeysBesideAnotherProgramOnDesktop, AHostsOtherWindowKeepsTheKeysAsAnotherProgramsDoes)
+{
+    // In a plug-in the host's windows come from the same process: the musician typing in its
+    // arrangement, where the editor does not lie, keeps the keys when an import card comes.
+    OnDesktop t;
+    const auto host = openWindowOfTheHost();
+    ASSERT_NE (host, 0u);
+    ASSERT_TRUE (giveWindowTheFocus (host));
+    ASSERT_TRUE (t.h.pumpUntil ([&t] { return ! t.editor().getPeer()->isFocused(); }));
+    EXPECT_TRUE (platform::anotherProgramHasFocus());
+
+    t.folder.createDirectory();
+    t.editor().filesDropped ({ writeTinyModule (t.folder).getFullPathName() }, 300, 300);
+    ASSERT_TRUE (t.h.pumpUntil ([&t] { return t.editor().dialogHost().moduleImportModal().get() != nullptr; }));
+    const auto arrived = juce::Time::getMillisecondCounter();
+    testing_support::pumpUntilHolds ([arrived] { return juce::Time::getMillisecondCounter() > arrived + 1000; });
+    EXPECT_EQ (windowWithTheFocus(), host);
+    EXPECT_FALSE (t.editor().getPeer()->isFocused());
+
+    // The editor's own window is the program's, and the card has the keys there.
+    ASSERT_TRUE (giveWindowTheFocus (windowOf (t.editor())));
+    EXPECT_TRUE (t.h.pumpUntil ([&t]
+    {
+        auto* card = t.editor().dialogHost().moduleImportModal().get();
+        return card != nullptr && card->hasKeyboardFocus (true);
+    }));
+    EXPECT_FALSE (platform::anotherProgramHasFocus());
+    t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    closeWindowOfAnotherProgram (host);
 }
 } // namespace aimed
 

@@ -5,6 +5,7 @@
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
 #include "platform/PlainFiles.h"
+#include "platform/desktop/DisplayGone.h"
 #include "platform/desktop/QuitRequests.h"
 #include "platform/desktop/WindowManager.h"
 #include "formats/FileProblems.h"
@@ -375,6 +376,8 @@ public:
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
         keepWindowOnScreen (*window);
+        // A logout that ends the display first ends the program as a termination does.
+        platform::endNormallyWhenDisplayGoes();
         holdWorkForScriptedSessions();
         // Until the session's song is in, the settings file's session holds it; should the quit not
         // leave that session there, the song is kept from here.
@@ -398,6 +401,10 @@ public:
         // unless the quit wrote it already and nothing changed since.
         if (const auto failure = keepWorkBesideSession(); failure.isNotEmpty())
             reportOnErrorStream (failure);
+        // Ended without a quit asked for first (the display gone): another QuorStation's session
+        // written meanwhile stays, and a song held only here goes beside it, as at any quit.
+        if (! earlierSessionKept && settingsFile != nullptr && settingsFile->writtenByAnother())
+            keepSongOutsideSession (anotherKeptItsSession, true);
         bool stored = false;
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {

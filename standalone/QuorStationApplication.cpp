@@ -1240,9 +1240,10 @@ private:
         leaves its temporary file beside it (beside the file it names, for a link), named after it as
         the framework names temporary files (and perhaps the probe whyNotWritten writes). Each that
         nothing has written to for a minute (a write another instance runs adds to its file all
-        along) is removed, unless it is whole and newer than the settings file: that write had only
-        its last step left, and the newest such file whose session comes back whole, its song read
-        with every entry, takes the settings file's place. One whose song would come back without an
+        along) is removed, unless it is whole and a later write than the settings file
+        (isLaterThanSettings): that write had only its last step left, and the newest such file
+        whose session comes back whole, its song read with every entry, takes the settings file's
+        place. One whose song would come back without an
         entry is set aside under a name that says so, the settings file kept; the notice for the
         user, or empty. Only regular files of exactly those names are touched: a link, or a file of
         the user's named alike, is left as it is. */
@@ -1272,7 +1273,7 @@ private:
             const auto written = leftover.getLastModificationTime();
             if (written > settled)
                 continue;
-            if (! replaced && leftover != probe && (! file.existsAsFile() || written > file.getLastModificationTime()))
+            if (! replaced && leftover != probe && isLaterThanSettings (leftover, file))
             {
                 const auto session = readLeftover (leftover);
                 if (session.whole && session.songLacks.isEmpty())
@@ -1284,6 +1285,19 @@ private:
                 leftover.deleteFile();
         }
         return notice;
+    }
+
+    /** Whether the leftover `leftover` is a later write than the settings file `file`: by the marks
+        both hold (a backup or sync tool may have touched the file since), else by their times. */
+    static bool isLaterThanSettings (const juce::File& leftover, const juce::File& file)
+    {
+        using Settings = quorstation::SettingsFile;
+        if (! file.existsAsFile())
+            return true;
+        if (const auto later = Settings::isLaterWrite (platform::markedFileOf (leftover, Settings::markOf),
+                                                       platform::markedFileOf (file, Settings::markOf)))
+            return *later;
+        return leftover.getLastModificationTime() > file.getLastModificationTime();
     }
 
     /** Moves a leftover whose song would come back without an entry (`lacks`, the sentence that

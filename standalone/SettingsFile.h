@@ -211,6 +211,17 @@ public:
         return mark->run != known.run && mark->at >= known.at;
     }
 
+    /** Whether `later` is a later write of the settings file than `earlier`, as the marks they
+        hold say (a file's time says nothing once another program touched it); none where either
+        holds no mark or both hold the same. */
+    static std::optional<bool> isLaterWrite (const platform::MarkedFile& later, const platform::MarkedFile& earlier)
+    {
+        const auto laterMark = Mark::parse (later.mark), earlierMark = Mark::parse (earlier.mark);
+        if (! laterMark.has_value() || ! earlierMark.has_value() || later.mark == earlier.mark)
+            return std::nullopt;
+        return laterMark->at > earlierMark->at;
+    }
+
     /** The mark the settings file's writer leaves in its first bytes, or empty. */
     static juce::String markOf (std::string_view head)
     {

@@ -3,7 +3,8 @@
 # named after it (a quit killed while it wrote the session) and the probe of a failed write. At the
 # next start those nothing has written to for a while are removed, and the session is the one the
 # settings file holds; a whole one newer than the settings file (the write had only its renaming
-# left) takes its place instead, unless its song would come back without an entry: that one is set
+# left; later by the marks the writes carry, whatever the files' times) takes its place instead,
+# unless its song would come back without an entry: that one is set
 # aside under a name that says so, and the start says so; one still being written to (another
 # instance's write) is left.
 # Usage: tests/standalone/leftover_writes.sh BUILD_DIR   (needs Xvfb, libxtst-dev)
@@ -66,6 +67,30 @@ left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
 quorstation_wait_end $bound
 [ "$(session_value quantizeGrid)" = 8 ] || fail "the whole write did not become the session (quantizeGrid $(session_value quantizeGrid))"
 echo "a whole write newer than the settings file became the session"
+
+# The same, with the settings file touched after the write was cut short (a backup or a sync tool):
+# the marks the writes carry, not the files' times, say which is the later write.
+cp "$work/session" "$settings"
+python3 "$here/session_chunk.py" "$settings" set quantizeGrid 8
+python3 - "$settings" <<'LATER'
+import re, sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+text, made = re.subn(r'(name="writtenBy" val="[^" ]+ )(\d+)"', lambda m: "%s%d\"" % (m.group(1), int(m.group(2)) + 60000), text, count=1)
+assert made == 1, "the settings file holds no mark"
+open(path, "w", encoding="utf-8").write(text)
+LATER
+mv "$settings" "$folder/QuorStation_temp4a5b6c7d.settings"
+cp "$work/session" "$settings"
+touch -d '-3 minutes' "$folder/QuorStation_temp4a5b6c7d.settings"
+touch "$settings"
+quorstation_start "$tool"
+left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
+[ -z "$left" ] || fail "touched: beside the settings after the start: $left"
+"$tool" close QuorStation
+quorstation_wait_end $bound
+[ "$(session_value quantizeGrid)" = 8 ] || fail "touched: the later write did not become the session (quantizeGrid $(session_value quantizeGrid))"
+echo "a whole write later by its mark became the session, the settings file touched since"
 
 #============================================================================== names alike
 # What only looks like a leftover, or like the note a quit leaves, is neither used, removed nor

@@ -1444,7 +1444,9 @@ private:
             return {};
 
         const auto kept = damagedCopyName (file);
-        if (! file.moveFileTo (kept))
+        // A settings file that is a link stays one: what it names is moved aside, and the next
+        // write makes that file again.
+        if (! platform::writeDestinationOf (file).moveFileTo (kept))
             return "The saved session could not be read (" + why + ") nor moved aside (" + file.getFullPathName()
                    + "); QuorStation started with a new song.";
         return noticeFor (why, kept);

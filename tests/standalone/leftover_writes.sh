@@ -53,26 +53,15 @@ quorstation_wait_end $bound
 rm -f "$folder/QuorStation_temp9c0d1e2f.settings"
 echo "cut-short writes and the probe removed, the write still running left, the session read"
 
-# A whole write newer than the settings file, cut short before its renaming: it is the session.
-cp "$work/session" "$settings"
-python3 "$here/session_chunk.py" "$settings" set quantizeGrid 8
-mv "$settings" "$folder/QuorStation_temp3f4e5d6c.settings"
-cp "$work/session" "$settings"
-touch -d '-10 minutes' "$settings"
-touch -d '-3 minutes' "$folder/QuorStation_temp3f4e5d6c.settings"
-quorstation_start "$tool"
-left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
-[ -z "$left" ] || fail "beside the settings after the start: $left"
-"$tool" close QuorStation
-quorstation_wait_end $bound
-[ "$(session_value quantizeGrid)" = 8 ] || fail "the whole write did not become the session (quantizeGrid $(session_value quantizeGrid))"
-echo "a whole write newer than the settings file became the session"
-
-# The same, with the settings file touched after the write was cut short (a backup or a sync tool):
-# the marks the writes carry, not the files' times, say which is the later write.
-cp "$work/session" "$settings"
-python3 "$here/session_chunk.py" "$settings" set quantizeGrid 8
-python3 - "$settings" <<'LATER'
+# later_write HOW: a whole write of the session cut short before its renaming, settled, is the
+# session at the next start: newer than the settings file by its time (HOW "newer"), or by its mark
+# only, the settings file touched since by a backup or a sync tool (HOW "touched"): the marks the
+# writes carry, not the files' times, say which is the later write.
+later_write() {
+    cp "$work/session" "$settings"
+    python3 "$here/session_chunk.py" "$settings" set quantizeGrid 8
+    if [ $1 = touched ]; then
+        python3 - "$settings" <<'LATER'
 import re, sys
 path = sys.argv[1]
 text = open(path, encoding="utf-8").read()
@@ -80,17 +69,21 @@ text, made = re.subn(r'(name="writtenBy" val="[^" ]+ )(\d+)"', lambda m: "%s%d\"
 assert made == 1, "the settings file holds no mark"
 open(path, "w", encoding="utf-8").write(text)
 LATER
-mv "$settings" "$folder/QuorStation_temp4a5b6c7d.settings"
-cp "$work/session" "$settings"
-touch -d '-3 minutes' "$folder/QuorStation_temp4a5b6c7d.settings"
-touch "$settings"
-quorstation_start "$tool"
-left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
-[ -z "$left" ] || fail "touched: beside the settings after the start: $left"
-"$tool" close QuorStation
-quorstation_wait_end $bound
-[ "$(session_value quantizeGrid)" = 8 ] || fail "touched: the later write did not become the session (quantizeGrid $(session_value quantizeGrid))"
-echo "a whole write later by its mark became the session, the settings file touched since"
+    fi
+    mv "$settings" "$folder/QuorStation_temp3f4e5d6c.settings"
+    cp "$work/session" "$settings"
+    if [ $1 = touched ]; then touch "$settings"; else touch -d '-10 minutes' "$settings"; fi
+    touch -d '-3 minutes' "$folder/QuorStation_temp3f4e5d6c.settings"
+    quorstation_start "$tool"
+    left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
+    [ -z "$left" ] || fail "$1: beside the settings after the start: $left"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    [ "$(session_value quantizeGrid)" = 8 ] || fail "$1: the whole write did not become the session (quantizeGrid $(session_value quantizeGrid))"
+    echo "$1: a whole later write became the session"
+}
+later_write newer
+later_write touched
 
 #============================================================================== names alike
 # What only looks like a leftover, or like the note a quit leaves, is neither used, removed nor

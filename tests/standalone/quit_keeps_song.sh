@@ -150,8 +150,9 @@ for second in new dropped held; do
     kept_beside "$second" "0:48"
 done
 
-for order in first-first second-first; do
-    step "notes typed in two windows, both terminated ($order)"
+# two_with_notes: two windows from the session to start from, a note typed in each (row 0: 50 in
+# the first, 52 in the second).
+two_with_notes() {
     cp "$work/base.settings" "$settings"
     start first
     song_in $first_pid
@@ -160,6 +161,11 @@ for order in first-first second-first; do
     song_in $second_pid
     quorstation_keys "click:300,282 Escape c" "QuorStation#$second_pid"
     : > "$work/app.log"
+}
+
+for order in first-first second-first; do
+    step "notes typed in two windows, both terminated ($order)"
+    two_with_notes
     if [ $order = first-first ]; then
         end $first_pid TERM; end $second_pid TERM; session=0:50 kept=0:52
     else
@@ -238,14 +244,7 @@ display_again
 echo "display gone: the session holds the notes typed"
 
 step "notes typed in two windows, the display gone (a logout)"
-cp "$work/base.settings" "$settings"
-start first
-song_in $first_pid
-quorstation_keys "click:300,282 Escape x" "QuorStation#$first_pid"
-start second
-song_in $second_pid
-quorstation_keys "click:300,282 Escape c" "QuorStation#$second_pid"
-: > "$work/app.log"
+two_with_notes
 display_gone
 gone $first_pid
 gone $second_pid

@@ -5,6 +5,7 @@
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
 #include "platform/PlainFiles.h"
+#include "platform/desktop/DisplayGone.h"
 #include "platform/desktop/QuitRequests.h"
 #include "platform/desktop/WindowManager.h"
 #include "formats/FileProblems.h"
@@ -375,6 +376,8 @@ public:
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
         keepWindowOnScreen (*window);
+        // A logout that ends the display first ends the program as a termination does.
+        platform::endNormallyWhenDisplayGoes();
         holdWorkForScriptedSessions();
         // Until the session's song is in, the settings file's session holds it; should the quit not
         // leave that session there, the song is kept from here.
@@ -398,6 +401,10 @@ public:
         // unless the quit wrote it already and nothing changed since.
         if (const auto failure = keepWorkBesideSession(); failure.isNotEmpty())
             reportOnErrorStream (failure);
+        // Ended without a quit asked for first (the display gone): another QuorStation's session
+        // written meanwhile stays, and a song held only here goes beside it, as at any quit.
+        if (! earlierSessionKept && settingsFile != nullptr && settingsFile->writtenByAnother())
+            keepSongOutsideSession (anotherKeptItsSession, true);
         bool stored = false;
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
@@ -1233,9 +1240,10 @@ private:
         leaves its temporary file beside it (beside the file it names, for a link), named after it as
         the framework names temporary files (and perhaps the probe whyNotWritten writes). Each that
         nothing has written to for a minute (a write another instance runs adds to its file all
-        along) is removed, unless it is whole and newer than the settings file: that write had only
-        its last step left, and the newest such file whose session comes back whole, its song read
-        with every entry, takes the settings file's place. One whose song would come back without an
+        along) is removed, unless it is whole and a later write than the settings file
+        (isLaterThanSettings): that write had only its last step left, and the newest such file
+        whose session comes back whole, its song read with every entry, takes the settings file's
+        place. One whose song would come back without an
         entry is set aside under a name that says so, the settings file kept; the notice for the
         user, or empty. Only regular files of exactly those names are touched: a link, or a file of
         the user's named alike, is left as it is. */
@@ -1265,7 +1273,7 @@ private:
             const auto written = leftover.getLastModificationTime();
             if (written > settled)
                 continue;
-            if (! replaced && leftover != probe && (! file.existsAsFile() || written > file.getLastModificationTime()))
+            if (! replaced && leftover != probe && isLaterThanSettings (leftover, file))
             {
                 const auto session = readLeftover (leftover);
                 if (session.whole && session.songLacks.isEmpty())
@@ -1277,6 +1285,19 @@ private:
                 leftover.deleteFile();
         }
         return notice;
+    }
+
+    /** Whether the leftover `leftover` is a later write than the settings file `file`: by the marks
+        both hold (a backup or sync tool may have touched the file since), else by their times. */
+    static bool isLaterThanSettings (const juce::File& leftover, const juce::File& file)
+    {
+        using Settings = quorstation::SettingsFile;
+        if (! file.existsAsFile())
+            return true;
+        if (const auto later = Settings::isLaterWrite (platform::markedFileOf (leftover, Settings::markOf),
+                                                       platform::markedFileOf (file, Settings::markOf)))
+            return *later;
+        return leftover.getLastModificationTime() > file.getLastModificationTime();
     }
 
     /** Moves a leftover whose song would come back without an entry (`lacks`, the sentence that
@@ -1423,7 +1444,9 @@ private:
             return {};
 
         const auto kept = damagedCopyName (file);
-        if (! file.moveFileTo (kept))
+        // A settings file that is a link stays one: what it names is moved aside, and the next
+        // write makes that file again.
+        if (! platform::writeDestinationOf (file).moveFileTo (kept))
             return "The saved session could not be read (" + why + ") nor moved aside (" + file.getFullPathName()
                    + "); QuorStation started with a new song.";
         return noticeFor (why, kept);

@@ -195,9 +195,10 @@ public:
     }
 
     /** Whether `found`, the file at the settings file's name, is another QuorStation's session
-        written after `known`: a mark of another run, made later than this program last read or
-        wrote the file. The same write, a write of this run's own or an older one put back (a
-        backup copied in) is none. A file without a mark (a QuorStation from before the marks)
+        written after `known`: a mark of another run, made later than the mark of the file as this
+        program last read or wrote it (or, where that file held none, than when it read it). A
+        write begun before this program read the file and put in place after is another's; the
+        same write, a write of this run's own or an older one put back (a backup copied in) is none. A file without a mark (a QuorStation from before the marks)
         counts as another's only where it stands in another place than the one known (a new file
         put there): a touch, or a copy into the file, leaves it where it was. */
     static bool isAnothers (const Known& known, const platform::MarkedFile& found)
@@ -208,7 +209,19 @@ public:
         if (! mark.has_value())
             return ! known.file.identity.has_value() || known.file.identity->device != found.identity->device
                    || known.file.identity->inode != found.identity->inode;
-        return mark->run != known.run && mark->at >= known.at;
+        const auto knownMark = Mark::parse (known.file.mark);
+        return mark->run != known.run && mark->at >= (knownMark.has_value() ? knownMark->at : known.at);
+    }
+
+    /** Whether `later` is a later write of the settings file than `earlier`, as the marks they
+        hold say (a file's time says nothing once another program touched it); none where either
+        holds no mark or both hold the same. */
+    static std::optional<bool> isLaterWrite (const platform::MarkedFile& later, const platform::MarkedFile& earlier)
+    {
+        const auto laterMark = Mark::parse (later.mark), earlierMark = Mark::parse (earlier.mark);
+        if (! laterMark.has_value() || ! earlierMark.has_value() || later.mark == earlier.mark)
+            return std::nullopt;
+        return laterMark->at > earlierMark->at;
     }
 
     /** The mark the settings file's writer leaves in its first bytes, or empty. */

@@ -41,7 +41,8 @@ namespace
         errno = savedErrno;
     }
 
-    constexpr int handledSignals[] { SIGINT, SIGTERM };
+    // SIGHUP: the terminal the program was started from closed, as at a logout.
+    constexpr int handledSignals[] { SIGINT, SIGTERM, SIGHUP };
 } // namespace
 
 struct QuitSignals::Impl
@@ -66,7 +67,13 @@ struct QuitSignals::Impl
         action.sa_flags = SA_RESTART;
 
         for (const int signal : handledSignals)
+        {
+            // A program started to outlive its terminal (nohup) finds the hang-up ignored: it stays so.
+            struct sigaction before {};
+            if (signal == SIGHUP && sigaction (signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+                continue;
             sigaction (signal, &action, nullptr);
+        }
         active = true;
     }
 

@@ -1,5 +1,6 @@
 // The ways of asking QuorStation to end that do not pass through its window: the platform's quit
-// key, a keyboard break in the terminal it runs from and a polite termination (a desktop logout).
+// key, a keyboard break in the terminal it runs from, a polite termination (a desktop logout) and
+// the hang-up of that terminal closing.
 // The standalone application owns the one QuitSignals object; the plug-in never makes one.
 #pragma once
 
@@ -18,10 +19,11 @@ namespace platform
     only where none does. */
 bool isQuitKey (const juce::KeyPress& key);
 
-/** While it exists, a keyboard break (SIGINT) or a termination request (SIGTERM) no longer ends
-    the process where it stands: the first one reaches `onQuitRequested` on the message thread,
-    later ones are swallowed, so a second termination while the program shuts down cannot cut the
-    settings file short. Make it once the message manager exists and keep it until the program's
+/** While it exists, a keyboard break (SIGINT), a termination request (SIGTERM) or a hang-up
+    (SIGHUP, unless the program was started to ignore it) no longer ends the process where it
+    stands: the first one reaches `onQuitRequested` on the message thread, later ones are
+    swallowed, so a second termination while the program shuts down cannot cut the settings file
+    short. Make it once the message manager exists and keep it until the program's
     last file is written; from its end until the process exits the signals stay ignored. Where the
     system has no such signals, it does nothing. */
 class QuitSignals

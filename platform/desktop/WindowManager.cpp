@@ -21,12 +21,24 @@ namespace
     {
         struct Connection
         {
-            Display* display = XOpenDisplay (nullptr);
+            Connection()
+            {
+                // Its end never ends the program: where the display goes, the framework's handler
+                // of a broken connection ends it in order (endNormallyWhenDisplayGoes).
+                if (display != nullptr)
+                    XSetIOErrorExitHandler (display, [] (Display*, void*) {}, nullptr);
+            }
             ~Connection()
             {
-                if (display != nullptr)
-                    XCloseDisplay (display);
+                if (display == nullptr)
+                    return;
+                // Closed at the program's exit, perhaps once the display went (a logout): the
+                // library's own handler of a broken connection would end the program with a failure.
+                const auto handler = XSetIOErrorHandler ([] (Display*) { return 0; });
+                XCloseDisplay (display);
+                XSetIOErrorHandler (handler);
             }
+            Display* display = XOpenDisplay (nullptr);
         };
         static Connection connection;
         return connection.display;

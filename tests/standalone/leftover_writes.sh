@@ -3,7 +3,8 @@
 # named after it (a quit killed while it wrote the session) and the probe of a failed write. At the
 # next start those nothing has written to for a while are removed, and the session is the one the
 # settings file holds; a whole one newer than the settings file (the write had only its renaming
-# left) takes its place instead, unless its song would come back without an entry: that one is set
+# left; later by the marks the writes carry, whatever the files' times) takes its place instead,
+# unless its song would come back without an entry: that one is set
 # aside under a name that says so, and the start says so; one still being written to (another
 # instance's write) is left.
 # Usage: tests/standalone/leftover_writes.sh BUILD_DIR   (needs Xvfb, libxtst-dev)
@@ -52,20 +53,37 @@ quorstation_wait_end $bound
 rm -f "$folder/QuorStation_temp9c0d1e2f.settings"
 echo "cut-short writes and the probe removed, the write still running left, the session read"
 
-# A whole write newer than the settings file, cut short before its renaming: it is the session.
-cp "$work/session" "$settings"
-python3 "$here/session_chunk.py" "$settings" set quantizeGrid 8
-mv "$settings" "$folder/QuorStation_temp3f4e5d6c.settings"
-cp "$work/session" "$settings"
-touch -d '-10 minutes' "$settings"
-touch -d '-3 minutes' "$folder/QuorStation_temp3f4e5d6c.settings"
-quorstation_start "$tool"
-left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
-[ -z "$left" ] || fail "beside the settings after the start: $left"
-"$tool" close QuorStation
-quorstation_wait_end $bound
-[ "$(session_value quantizeGrid)" = 8 ] || fail "the whole write did not become the session (quantizeGrid $(session_value quantizeGrid))"
-echo "a whole write newer than the settings file became the session"
+# later_write HOW: a whole write of the session cut short before its renaming, settled, is the
+# session at the next start: newer than the settings file by its time (HOW "newer"), or by its mark
+# only, the settings file touched since by a backup or a sync tool (HOW "touched"): the marks the
+# writes carry, not the files' times, say which is the later write.
+later_write() {
+    cp "$work/session" "$settings"
+    python3 "$here/session_chunk.py" "$settings" set quantizeGrid 8
+    if [ $1 = touched ]; then
+        python3 - "$settings" <<'LATER'
+import re, sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+text, made = re.subn(r'(name="writtenBy" val="[^" ]+ )(\d+)"', lambda m: "%s%d\"" % (m.group(1), int(m.group(2)) + 60000), text, count=1)
+assert made == 1, "the settings file holds no mark"
+open(path, "w", encoding="utf-8").write(text)
+LATER
+    fi
+    mv "$settings" "$folder/QuorStation_temp3f4e5d6c.settings"
+    cp "$work/session" "$settings"
+    if [ $1 = touched ]; then touch "$settings"; else touch -d '-10 minutes' "$settings"; fi
+    touch -d '-3 minutes' "$folder/QuorStation_temp3f4e5d6c.settings"
+    quorstation_start "$tool"
+    left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
+    [ -z "$left" ] || fail "$1: beside the settings after the start: $left"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    [ "$(session_value quantizeGrid)" = 8 ] || fail "$1: the whole write did not become the session (quantizeGrid $(session_value quantizeGrid))"
+    echo "$1: a whole later write became the session"
+}
+later_write newer
+later_write touched
 
 #============================================================================== names alike
 # What only looks like a leftover, or like the note a quit leaves, is neither used, removed nor

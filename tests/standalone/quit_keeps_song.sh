@@ -11,6 +11,10 @@
 #   beside the session.
 # - One window, its settings file touched, then a termination; copied away and back, then a close
 #   by hand: no other QuorStation ran, so the session holds the notes, and nothing says otherwise.
+# - The display ends under one window with typed notes, and under two (a logout that ends the X
+#   server first): the session holds the notes, and the second window's go beside it; and under
+#   the untouched first of two windows, its song still held, once the second made a new song and
+#   closed: its song goes beside the second's session.
 # Each time the next start names every song file kept beside the session, once.
 # Usage: tests/standalone/quit_keeps_song.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
 set -eu
@@ -146,8 +150,9 @@ for second in new dropped held; do
     kept_beside "$second" "0:48"
 done
 
-for order in first-first second-first; do
-    step "notes typed in two windows, both terminated ($order)"
+# two_with_notes: two windows from the session to start from, a note typed in each (row 0: 50 in
+# the first, 52 in the second).
+two_with_notes() {
     cp "$work/base.settings" "$settings"
     start first
     song_in $first_pid
@@ -156,6 +161,11 @@ for order in first-first second-first; do
     song_in $second_pid
     quorstation_keys "click:300,282 Escape c" "QuorStation#$second_pid"
     : > "$work/app.log"
+}
+
+for order in first-first second-first; do
+    step "notes typed in two windows, both terminated ($order)"
+    two_with_notes
     if [ $order = first-first ]; then
         end $first_pid TERM; end $second_pid TERM; session=0:50 kept=0:52
     else
@@ -209,6 +219,58 @@ start next
 end $next_pid
 ! grep -q "QuorStation: " "$work/app.log" || fail "the next start said: $(cat "$work/app.log")"
 echo "touched and copied back: the session holds the notes, and no other QuorStation was named"
+
+# display_gone: ends the display under the running programs, as a logout that ends the X server
+# first does, and starts a new one for the steps after.
+display_gone() {
+    kill $xvfb_pid
+    wait $xvfb_pid 2>/dev/null || true
+    wait $wm_pid 2>/dev/null || true
+}
+display_again() {
+    quorstation_display
+    trap 'kill ${first_pid:-} ${second_pid:-} ${one_pid:-} ${next_pid:-} ${again_pid:-} $wm_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+}
+
+step "one window with typed notes, the display gone"
+cp "$work/base.settings" "$settings"
+start one
+song_in $one_pid
+quorstation_keys "click:300,282 Escape x" "QuorStation#$one_pid"
+display_gone
+gone $one_pid
+display_again
+[ "$(session_notes)" = "0:50" ] || fail "display gone: the session holds $(session_notes), not 0:50"
+echo "display gone: the session holds the notes typed"
+
+step "notes typed in two windows, the display gone (a logout)"
+two_with_notes
+display_gone
+gone $first_pid
+gone $second_pid
+display_again
+case $(session_notes) in
+    0:50) kept=0:52 ;;
+    0:52) kept=0:50 ;;
+    *) fail "display gone, two windows: the session holds $(session_notes)" ;;
+esac
+kept_beside "display gone, two windows" $kept
+
+step "two windows, a new song in the second, closed; the display gone under the first, its song held"
+cp "$work/base.settings" "$settings"
+start first hold
+start second
+song_in $second_pid
+quorstation_keys "click:300,560 mark:165,85,400,45 ctrl+p changed text:new wait:300 mark:240,250,440,170 Return changed" "QuorStation#$second_pid"
+quorstation_keys "mark:0,380,640,140 click:600,376 changed" "QuorStation#$second_pid"
+end $second_pid
+after=$(md5sum < "$settings")
+display_gone
+gone $first_pid
+rm -f "$hold"
+display_again
+[ "$(md5sum < "$settings")" = "$after" ] || fail "display gone: the first wrote over the second's session"
+kept_beside "display gone, the first's song held" "0:48"
 
 quorstation_keep_shots
 echo "QuorStation: a song no song file holds is kept at every quit, and the next start names it"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every ordinary way of quitting QuorStation keeps the session. For each way (the window's close
 # request as a window manager sends it, the quit key Alt+F4, a keyboard break SIGINT, a termination
-# SIGTERM) a fresh home folder: the first run closes the welcome card for good, types three notes
+# SIGTERM, the hang-up SIGHUP of a terminal closed at a logout) a fresh home folder: the first run closes the welcome card for good, types three notes
 # and steps the record quantize with Ctrl+Q (which must not quit), then quits that way; the second
 # run must start from that session, steps the quantize once more and quits the same way again.
 # Each time the program must end by itself, promptly, and leave a settings file that parses and
@@ -31,6 +31,7 @@ quit_by() {
         key)   "$tool" keys "alt+F4" QuorStation ;;
         int)   kill -INT $app_pid ;;
         term)  kill -TERM $app_pid ;;
+        hup)   kill -HUP $app_pid ;;
     esac
 }
 
@@ -71,7 +72,7 @@ CHECK
 ) || { echo "$1: $problem"; exit 1; }
 }
 
-for way in close key int term; do
+for way in close key int term hup; do
     export HOME="$work/home-$way"
     settings="$HOME/.config/QuorStation/QuorStation.settings"
     mkdir -p "$HOME"
@@ -114,4 +115,4 @@ print(sent)' $app_pid)
 check_ended "$sent terminations"
 check_session "$sent terminations" 2
 
-echo "QuorStation: the session survives the close request, Alt+F4, SIGINT, SIGTERM and repeated SIGTERM"
+echo "QuorStation: the session survives the close request, Alt+F4, SIGINT, SIGTERM, SIGHUP and repeated SIGTERM"

@@ -4,9 +4,9 @@
 # writing nothing through a link of the user's named as its probe;
 # with room again the same close quits and keeps the note; a termination on the full disk ends the
 # program with the failure on its error stream. Then each kind of damaged session file (empty, cut
-# in half, a garbled chunk, a broken encoding, a folder in its place): the program starts with a new
-# song, keeps the damaged file beside it under a name that says so, says so once, never overwrites
-# the damaged bytes, and the next start is clean.
+# in half, a garbled chunk, a broken encoding, a folder in its place, a link to a file cut in half):
+# the program starts with a new song, keeps the damaged file beside it under a name that says so,
+# says so once, never overwrites the damaged bytes, keeps a link a link, and the next start is clean.
 # Usage: tests/standalone/session_failures.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev;
 # the full disk needs a private mount namespace, which root has: without it that half is skipped)
 set -eu
@@ -97,6 +97,9 @@ damage() {
         garbled) crafted_chunk 'b"VC2!" + (40).to_bytes(4, "little") + b"<?xml version=\"1.0\"?> <QUORNOTE_ST\x01\x02" + bytes(9)' ;;
         base64)  sed -i 's/name="filterState" val="[^"]*"/name="filterState" val="12.@@@@ not the encoding"/' "$settings" ;;
         folder)  rm -f "$settings"; mkdir -p "$settings/inside" ;;
+        # Kept in a folder of the user's dotfiles, the settings file a link to it.
+        linked)  mkdir -p "$HOME/dotfiles"; head -c $(($(stat -c %s "$good") / 2)) "$good" > "$HOME/dotfiles/QuorStation.settings"
+                 rm -f "$settings"; ln -s "$HOME/dotfiles/QuorStation.settings" "$settings" ;;
         chunk-entity) crafted_session entity ;;
         chunk-deep)   crafted_session deep ;;
         chunk-names)      crafted_session names ;;
@@ -111,7 +114,7 @@ damage() {
     esac
 }
 
-for kind in empty half garbled base64 folder chunk-entity chunk-deep chunk-names chunk-elements chunk-references \
+for kind in empty half garbled base64 folder linked chunk-entity chunk-deep chunk-names chunk-elements chunk-references \
             chunk-siblings chunk-large file-entity file-deep value-entity; do
     export HOME="$work/home-$kind"
     settings="$HOME/.config/QuorStation/QuorStation.settings"
@@ -145,6 +148,7 @@ for kind in empty half garbled base64 folder chunk-entity chunk-deep chunk-names
     python3 "$here/session_chunk.py" "$settings" show > /dev/null \
         || { echo "$kind: the session written at quit does not read"; exit 1; }
     [ "$(stat -c %s "$settings")" -lt 1048576 ] || { echo "$kind: the session written at quit holds $(stat -c %s "$settings") bytes"; exit 1; }
+    [ $kind != linked ] || [ -L "$settings" ] || { echo "$kind: the link became a file of its own"; exit 1; }
 
     # The next start is clean: no new copy, no notice.
     : > "$work/app.log"

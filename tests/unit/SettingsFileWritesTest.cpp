@@ -144,6 +144,32 @@ TEST (SettingsFileWrites, AnotherQuorStationsSessionIsToldFromWhatTheFileHoldsNo
     }
 }
 
+TEST (SettingsFileWrites, AnothersWriteBegunBeforeThisOneReadTheFileAndPutInPlaceAfterIsAnothers)
+{
+    // A quit writes a long session beside its window with the mark it made when it began; a
+    // QuorStation started meanwhile read the file as it was, before that write took its place.
+    TempFolder temp;
+    const auto file = temp.file ("QuorStation.settings");
+    { Running (file).writeWith ("audioSetup", "0"); }
+    Running other (file);
+    const auto mark = other.settings.newMark();
+    const auto expected = other.settings.fileAsKnown();
+    juce::Thread::sleep (5);
+    Running self (file);
+    juce::Thread::sleep (5);
+
+    juce::StringPairArray session;
+    session.set ("shouldMuteInput", "0");
+    platform::MarkedFile placed;
+    ASSERT_EQ (quorstation::SettingsFile::writeDocument (*quorstation::SettingsFile::documentOf (session, mark), file, expected, placed),
+               Write::written);
+
+    EXPECT_TRUE (self.settings.writtenByAnother());
+    const auto before = file.loadFileAsString();
+    EXPECT_EQ (self.writeWith ("shouldMuteInput", "2"), Write::anothersKept);
+    EXPECT_EQ (file.loadFileAsString(), before) << "the other's session is left as it was";
+}
+
 TEST (SettingsFileWrites, TheFileStaysTheFrameworksAndOneWithoutAMarkIsReadAndWrittenOver)
 {
     TempFolder temp;

@@ -123,7 +123,7 @@ void editLongSample (benchmark::State& state, const std::string& title, const st
 
 void reverseLongSample (benchmark::State& state)   { editLongSample (state, "Reverse sample", "Reverse"); }
 void normalizeLongSample (benchmark::State& state) { editLongSample (state, "Normalize sample", "Normalize"); }
-/** The first half of the sample selected: its undo puts back the half it kept, in a copy of the whole. */
+/** The first half of the sample selected: its undo puts back the whole audio it kept, shared. */
 void reverseHalfOfLongSample (benchmark::State& state) { editLongSample (state, "Reverse sample", "Reverse", 1 << 25); }
 } // namespace
 

@@ -200,3 +200,47 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, WhatHappensMeanwhileDecidesWhetherI
         }
     }
 }
+
+TEST_F (SampleEditsBesideTheWindowOnDesktop, AnEditOfPartOfALongSampleIsUndoneWithoutCopyingItsAudio)
+{
+    Watchdog watchdog (std::chrono::seconds (240), "the sample edits beside the window");
+    struct Part
+    {
+        const char* title;
+        const char* undoName;
+        bool (*edit) (core::Sample&, int, int);
+    };
+    // The first half selected: the edit changes that half alone, and its undo puts back the audio
+    // it began with, which it kept, rather than a copy of all of it with that half written in.
+    const Part parts[] = {
+        { "Reverse sample", "Reverse", core::sampleReverse },
+        { "Fade in sample", "Fade In", core::sampleFadeIn },
+        { "Silence selection", "Silence Range", core::sampleSilenceRange },
+        { "Cut selection", "Cut", core::sampleSilence },
+    };
+    for (const auto& part : parts)
+    {
+        SCOPED_TRACE (part.title);
+        startAgain();
+        const auto half = (int) (longSample().frames.size() / 2);
+        // The strip clears a selection once it shows another sample: it shows this one first.
+        inside (editor()).waveformStrip.sampleChanged();
+        h.processor.setSampleSelection (0, half);
+        const auto original = longSample();
+        auto edited = original;
+        ASSERT_TRUE (part.edit (edited, 0, half));
+
+        chooseInPalette (part.title);
+        ASSERT_TRUE (h.finishLoad());
+        h.pump();
+        ASSERT_EQ (h.processor.getUndoName(), part.undoName) << editor().getStatusMessage();
+        EXPECT_EQ (longSample(), edited);
+
+        h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0));
+        EXPECT_EQ (longSample(), original);
+        EXPECT_EQ (longSample().frames.shared(), original.frames.shared()) << "the audio kept for the undo, not a copy";
+        h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier), 0));
+        EXPECT_EQ (longSample(), edited);
+        EXPECT_EQ (h.processor.getUndoName(), part.undoName);
+    }
+}

@@ -457,6 +457,10 @@ void QuorNoteEditor::makeSampleEditBeside (commands::SampleEditPlan plan)
     // A plan is made of a sample that is there.
     const auto& sample = audioProcessor.getSong().instruments[(std::size_t) plan.instrument].samples[(std::size_t) plan.sample];
     const auto what = plan.name.empty() ? juce::String ("Copy") : juce::String (plan.name);
+    // Its undo keeps all of the audio it began with, shared, even where it changes a part of it:
+    // putting back only that part would copy all of the audio on the message thread first.
+    if (plan.snapshotMode == commands::SampleEditCommand::rangeValues)
+        plan.snapshotRange = { 0, (int) framesOf (sample) };
     auto work = std::make_shared<commands::SampleEditWork> (commands::beginSampleEdit (audioProcessor.getSong(), plan));
     auto planned = std::make_shared<commands::SampleEditPlan> (std::move (plan));
 

@@ -14,9 +14,7 @@ shots=${2:-}
 rounds=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 "$tool" norepeat
 quorstation_chooser_session
 other="Other program"

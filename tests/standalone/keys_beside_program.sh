@@ -13,9 +13,7 @@ build=${1:?build folder}
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 "$tool" norepeat
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 t0=$(date +%s)

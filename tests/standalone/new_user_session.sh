@@ -11,9 +11,7 @@ build=${1:?build folder}
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 quorstation_chooser_session
 out=$work/songs
 mkdir -p "$out"

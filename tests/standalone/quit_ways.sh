@@ -12,9 +12,7 @@ set -eu
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 # A generous bound: the test machine may be running many other tests at once.
 bound=60
 

@@ -84,6 +84,24 @@ quorstation_display() {
     [ "${QUOR_WINDOW_MANAGER:-openbox}" = none ] || quorstation_window_manager
 }
 
+# quorstation_on_desktop BUILD: what a script that drives QuorStation's window through the screen
+# needs first: quorstation_prepare with XTest, the display with its window manager, and the window
+# tool ($tool).
+quorstation_on_desktop() {
+    quorstation_prepare "$1" -DWITH_XTEST -lXtst
+    quorstation_display
+    tool=$work/xwindow_tool
+}
+
+# quorstation_needs_builtin_chooser: ends the script when the program would show the desktop's own
+# file chooser (zenity or kdialog installed), which the scripts do not drive.
+quorstation_needs_builtin_chooser() {
+    if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
+        echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
+        exit 1
+    fi
+}
+
 # quorstation_window_manager: starts openbox on the display ($wm_pid; its output goes to
 # $work/wm.log) with its stock settings and waits, at most 30 s, until it manages the screen.
 quorstation_window_manager() {
@@ -102,10 +120,7 @@ quorstation_window_manager() {
 quorstation_chooser_session() {
     wav=$(cd "$here/../../testdata/sounds" 2>/dev/null && pwd)/Front_Center.wav
     [ -f "$wav" ] || { echo "no test sound $wav (run scripts/setup.sh)"; exit 1; }
-    if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
-        echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
-        exit 1
-    fi
+    quorstation_needs_builtin_chooser
     printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
     t0=$(date +%s)
 }

@@ -23,9 +23,7 @@ set -eu
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 chunk_tool=$(find "$build" -type f -name make_state_chunk -perm -u+x | head -n 1)
 [ -n "$chunk_tool" ] || { echo "make_state_chunk not built"; exit 1; }

@@ -21,9 +21,7 @@ if [ -z "${QUOR_PRIVATE_MOUNTS:-}" ] && unshare -m --propagation private true 2>
 fi
 
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 bound=60
 
 # A good session to start from: the welcome card switched off for good.

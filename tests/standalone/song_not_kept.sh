@@ -15,9 +15,7 @@ build=${1:?build folder}
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 bound=60
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 fail() { echo "$*"; [ -s "$work/app.log" ] && tail -n 5 "$work/app.log"; quorstation_keep_shots; exit 1; }

@@ -20,14 +20,9 @@ build=${1:?build folder}
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+quorstation_on_desktop "$build"
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
-if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
-    echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
-    exit 1
-fi
+quorstation_needs_builtin_chooser
 
 t0=$(date +%s)
 fail() { echo "$*"; [ -s "$work/app.log" ] && tail -n 5 "$work/app.log"; quorstation_shot failed; quorstation_keep_shots; exit 1; }

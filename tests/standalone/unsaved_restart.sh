@@ -15,10 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
 quorstation_prepare "$build" -DWITH_XTEST -lXtst
 tool=$work/xwindow_tool
-if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
-    echo "note: zenity or kdialog is installed, so the program shows their file chooser, which this script does not drive"
-    exit 1
-fi
+quorstation_needs_builtin_chooser
 out=$work/songs
 mkdir -p "$out"
 # A silent sound device (ALSA's null output): the tempo readout shows the tempo the audio plays.

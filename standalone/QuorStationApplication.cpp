@@ -921,9 +921,10 @@ private:
     static bool writeSessionSong (const quorstation::SessionBesideWindow& session, const juce::File& file, juce::String& failure)
     {
         juce::MemoryBlock bytes;
-        if (! session.value.decodeSong (session.song, bytes, [] { return true; }, [] (float) {}))
+        juce::String why;
+        if (! session.readSong (bytes, {}, {}, why))
         {
-            failure = "the last session's song is damaged";
+            failure = "the last session's song could not be read: " + why;
             return false;
         }
         // A new song's file is a few kilobytes: only a small one is read to see whether it is one.
@@ -1401,11 +1402,8 @@ private:
             return;
         editor->readSessionSongBeside (settingsFile->getFile(), [session] (formats::LoadWatch& watch, juce::MemoryBlock& bytes, juce::String& why)
         {
-            const bool read = session->value.decodeSong (session->song, bytes, [&watch] { return ! watch.wasCancelled(); },
-                                                         [&watch] (float share) { watch.setProgress (share); });
-            if (! read && ! watch.wasCancelled())
-                why = "its song is damaged";
-            return read;
+            return session->readSong (bytes, [&watch] { return ! watch.wasCancelled(); },
+                                      [&watch] (float share) { watch.setProgress (share); }, why);
         });
     }
 
@@ -1429,8 +1427,11 @@ private:
         // in for it (work done on it is kept apart, keepWorkBesideSession).
         if (processor->isSessionSongToComeInNoFile())
             return true;
+        // A session another program cut short in the file holds the song it brought no more: the
+        // song, in memory, is written again.
         const auto now = processor->getSongVersion();
-        const bool songAsKept = processor->getSongVersionAsRestored() == now || storedVersion == now;
+        const bool cutShort = settingsFile != nullptr && settingsFile->sessionCutShort();
+        const bool songAsKept = (processor->getSongVersionAsRestored() == now && ! cutShort) || storedVersion == now;
         return songAsKept && processor->getSessionSettingsChunk() == *keptSettings;
     }
 

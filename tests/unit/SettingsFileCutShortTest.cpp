@@ -1,0 +1,184 @@
+// QuorStation's settings file shortened in place by another program (an editor saving over it, a
+// truncation, a sync tool) while the session's value lies in it, mapped: the reads of that value
+// that follow (a settings save, the quit's write, the session's song read beside the window) end
+// the program where they read past the file's new end. Each runs in a child process, so that the
+// program's end shows as the child's, and what the file and the reading say after is checked there.
+#include "core/QuorNoteAudioProcessor.h"
+#include "standalone/SettingsFile.h"
+
+#include "CraftedChunks.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+using testing_support::TempFolder;
+using Write = quorstation::SettingsFile::Write;
+
+/** A settings file whose session carries a song of a few megabytes, as the framework writes it. */
+std::string settingsWithSongInSession()
+{
+    QuorNoteAudioProcessor before;
+    before.setSong (crafted::songWithWork (600000), false);
+    juce::MemoryBlock chunk;
+    before.getStateInformation (chunk);
+    return crafted::sessionFileOf (chunk);
+}
+
+/** How the other program leaves the file: the same file (its device and inode), shorter. */
+enum class Cut
+{
+    emptied,          // ": > file"
+    rewrittenShorter, // an editor's save in place: a whole settings file, without the session
+    cutInItsValue     // a sync tool's write stopped halfway
+};
+
+void cutShortInPlace (const juce::File& file, Cut cut)
+{
+    const auto path = file.getFullPathName().toRawUTF8();
+    const auto size = file.getSize();
+    const int fd = ::open (path, O_WRONLY | (cut == Cut::cutInItsValue ? 0 : O_TRUNC));
+    ASSERT_GE (fd, 0);
+    if (cut == Cut::rewrittenShorter)
+    {
+        const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                 "  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n</PROPERTIES>\n";
+        EXPECT_EQ (::write (fd, text.data(), text.size()), (ssize_t) text.size());
+    }
+    if (cut == Cut::cutInItsValue)
+    {
+        EXPECT_EQ (::ftruncate (fd, size / 2), 0);
+    }
+    ::close (fd);
+}
+
+/** What the framework's own reader finds in the file. */
+juce::StringPairArray frameworkValues (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
+    return juce::PropertiesFile (file, options).getAllProperties();
+}
+
+/** What reads the session's value once the file was cut short. */
+enum class Reader
+{
+    settingsSave,
+    quitsWrite,
+    sessionSongRead
+};
+
+/** Reads the session's value as `reader` does after the file was cut `cut`, and checks what is
+    left: the session that is gone is not invented, the settings are written, the song's read
+    says why it failed. */
+void readAfterCut (const std::string& settingsText, Cut cut, Reader reader)
+{
+    TempFolder temp;
+    const auto path = temp.file ("QuorStation.settings");
+    ASSERT_TRUE (path.replaceWithData (settingsText.data(), settingsText.size()));
+    {
+        quorstation::SettingsFile settings (path, -1);
+        auto reading = settings.readAtStart();
+        ASSERT_NE (reading.session, nullptr);
+        ASSERT_TRUE (settings.keepsSessionAsItLies());
+        EXPECT_FALSE (settings.sessionCutShort());
+
+        cutShortInPlace (path, cut);
+        EXPECT_TRUE (settings.sessionCutShort());
+        EXPECT_FALSE (reading.session->stillInFile());
+        switch (reader)
+        {
+            case Reader::settingsSave:
+                settings.setValue ("shouldMuteInput", "0");
+                EXPECT_EQ (settings.write(), Write::written);
+                EXPECT_FALSE (settings.keepsSessionAsItLies());
+                EXPECT_TRUE (settings.sessionCutShort());
+                break;
+            case Reader::quitsWrite:
+                // The settings file's owner goes with a change unsaved, as at the end of the program.
+                settings.setValue ("shouldMuteInput", "0");
+                break;
+            case Reader::sessionSongRead:
+            {
+                juce::MemoryBlock song;
+                juce::String why;
+                EXPECT_FALSE (reading.session->readSong (song, [] { return true; }, {}, why));
+                EXPECT_EQ (why, quorstation::SessionBesideWindow::cutShort);
+                EXPECT_EQ (song.getSize(), 0u);
+                EXPECT_FALSE (reading.session->isHeldBy (path));
+                return;
+            }
+        }
+    }
+    const auto values = frameworkValues (path);
+    EXPECT_EQ (values["shouldMuteInput"], "0");
+    EXPECT_FALSE (values.containsKey ("filterState"));
+}
+} // namespace
+
+TEST (SettingsFileCutShort, WhatReadsTheSessionAfterAnotherProgramShortenedTheFileLivesAndInventsNothing)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto settingsText = settingsWithSongInSession();
+    ASSERT_GT (settingsText.size(), std::size_t (1) << 20);
+
+    struct Case
+    {
+        const char* name;
+        Cut cut;
+        Reader reader;
+    };
+    const Case cases[] = {
+        { "emptied, then a settings save", Cut::emptied, Reader::settingsSave },
+        { "rewritten shorter in place, then a settings save", Cut::rewrittenShorter, Reader::settingsSave },
+        { "cut in its value, then a settings save", Cut::cutInItsValue, Reader::settingsSave },
+        { "emptied, then the quit's write", Cut::emptied, Reader::quitsWrite },
+        { "cut in its value, then the quit's write", Cut::cutInItsValue, Reader::quitsWrite },
+        { "emptied, then the session's song read", Cut::emptied, Reader::sessionSongRead },
+        { "rewritten shorter in place, then the session's song read", Cut::rewrittenShorter, Reader::sessionSongRead },
+        { "cut in its value, then the session's song read", Cut::cutInItsValue, Reader::sessionSongRead },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // The child's own checks decide its exit: a read past the file's end ends it by a signal.
+        EXPECT_EXIT (
+            {
+                readAfterCut (settingsText, c.cut, c.reader);
+                std::_Exit (::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode (0), "");
+    }
+}
+
+TEST (SettingsFileCutShort, AFileReplacedByARenameKeepsTheSessionItsMappingHolds)
+{
+    // QuorStation's own writes (and most programs') put a new file in the old one's place: the
+    // mapped file stays whole, however small the new one, and its session's song still reads.
+    const auto settingsText = settingsWithSongInSession();
+    TempFolder temp;
+    const auto path = temp.file ("QuorStation.settings");
+    ASSERT_TRUE (path.replaceWithData (settingsText.data(), settingsText.size()));
+    quorstation::SettingsFile settings (path, -1);
+    auto reading = settings.readAtStart();
+    ASSERT_NE (reading.session, nullptr);
+
+    const auto other = temp.file ("elsewhere");
+    ASSERT_TRUE (other.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES/>\n"));
+    ASSERT_TRUE (other.moveFileTo (path));
+    EXPECT_FALSE (settings.sessionCutShort());
+    EXPECT_TRUE (reading.session->stillInFile());
+
+    juce::MemoryBlock song;
+    juce::String why;
+    EXPECT_TRUE (reading.session->readSong (song, {}, {}, why));
+    EXPECT_GT (song.getSize(), 0u);
+    EXPECT_EQ (why, "");
+}

@@ -20,11 +20,12 @@ namespace
 using testing_support::TempFolder;
 using Write = quorstation::SettingsFile::Write;
 
-/** A settings file whose session carries a song of a few megabytes, as the framework writes it. */
-std::string settingsWithSongInSession()
+/** A settings file whose session carries a song (of `frames` frames of sound), as the framework
+    writes it. */
+std::string settingsWithSongInSession (std::size_t frames)
 {
     QuorNoteAudioProcessor before;
-    before.setSong (crafted::songWithWork (600000), false);
+    before.setSong (crafted::songWithWork (frames), false);
     juce::MemoryBlock chunk;
     before.getStateInformation (chunk);
     return crafted::sessionFileOf (chunk);
@@ -126,32 +127,40 @@ void readAfterCut (const std::string& settingsText, Cut cut, Reader reader)
 TEST (SettingsFileCutShort, WhatReadsTheSessionAfterAnotherProgramShortenedTheFileLivesAndInventsNothing)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    const auto settingsText = settingsWithSongInSession();
-    ASSERT_GT (settingsText.size(), std::size_t (1) << 20);
+    // A session of a few kilobytes is carried over through the writer's buffer, one of megabytes
+    // straight from the mapping.
+    const auto small = settingsWithSongInSession (1000), big = settingsWithSongInSession (600000);
+    ASSERT_LT (small.size(), std::size_t (16) << 10);
+    ASSERT_GT (big.size(), std::size_t (1) << 20);
 
     struct Case
     {
         const char* name;
+        const std::string& settings;
         Cut cut;
         Reader reader;
     };
     const Case cases[] = {
-        { "emptied, then a settings save", Cut::emptied, Reader::settingsSave },
-        { "rewritten shorter in place, then a settings save", Cut::rewrittenShorter, Reader::settingsSave },
-        { "cut in its value, then a settings save", Cut::cutInItsValue, Reader::settingsSave },
-        { "emptied, then the quit's write", Cut::emptied, Reader::quitsWrite },
-        { "cut in its value, then the quit's write", Cut::cutInItsValue, Reader::quitsWrite },
-        { "emptied, then the session's song read", Cut::emptied, Reader::sessionSongRead },
-        { "rewritten shorter in place, then the session's song read", Cut::rewrittenShorter, Reader::sessionSongRead },
-        { "cut in its value, then the session's song read", Cut::cutInItsValue, Reader::sessionSongRead },
+        { "small, emptied, then a settings save", small, Cut::emptied, Reader::settingsSave },
+        { "small, rewritten shorter in place, then the quit's write", small, Cut::rewrittenShorter, Reader::quitsWrite },
+        { "small, emptied, then the session's song read", small, Cut::emptied, Reader::sessionSongRead },
+        { "emptied, then a settings save", big, Cut::emptied, Reader::settingsSave },
+        { "rewritten shorter in place, then a settings save", big, Cut::rewrittenShorter, Reader::settingsSave },
+        { "cut in its value, then a settings save", big, Cut::cutInItsValue, Reader::settingsSave },
+        { "emptied, then the quit's write", big, Cut::emptied, Reader::quitsWrite },
+        { "cut in its value, then the quit's write", big, Cut::cutInItsValue, Reader::quitsWrite },
+        { "emptied, then the session's song read", big, Cut::emptied, Reader::sessionSongRead },
+        { "rewritten shorter in place, then the session's song read", big, Cut::rewrittenShorter, Reader::sessionSongRead },
+        { "cut in its value, then the session's song read", big, Cut::cutInItsValue, Reader::sessionSongRead },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        // The child's own checks decide its exit: a read past the file's end ends it by a signal.
+        // The child's own checks decide its exit: a read past the file's end ends it by a signal,
+        // and a write that fails on it (the system refusing to copy from the lost pages) by a check.
         EXPECT_EXIT (
             {
-                readAfterCut (settingsText, c.cut, c.reader);
+                readAfterCut (c.settings, c.cut, c.reader);
                 std::_Exit (::testing::Test::HasFailure() ? 1 : 0);
             },
             ::testing::ExitedWithCode (0), "");
@@ -162,7 +171,7 @@ TEST (SettingsFileCutShort, AFileReplacedByARenameKeepsTheSessionItsMappingHolds
 {
     // QuorStation's own writes (and most programs') put a new file in the old one's place: the
     // mapped file stays whole, however small the new one, and its session's song still reads.
-    const auto settingsText = settingsWithSongInSession();
+    const auto settingsText = settingsWithSongInSession (600000);
     TempFolder temp;
     const auto path = temp.file ("QuorStation.settings");
     ASSERT_TRUE (path.replaceWithData (settingsText.data(), settingsText.size()));

@@ -405,6 +405,7 @@ public:
         // written meanwhile stays, and a song held only here goes beside it, as at any quit.
         if (! earlierSessionKept && settingsFile != nullptr && settingsFile->writtenByAnother())
             keepSongOutsideSession (anotherKeptItsSession, true);
+        meetSessionCutShort (true);
         bool stored = false;
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
@@ -581,6 +582,13 @@ private:
         if (settings->writtenByAnother())
         {
             meetAnothersSession();
+            return;
+        }
+
+        if (meetSessionCutShort (! quitMayAsk))
+        {
+            quitting = false;
+            quit();
             return;
         }
 
@@ -976,6 +984,19 @@ private:
                                         app->quit();
                                     }
                                 });
+    }
+
+    /** The session's song, still to come, lay in the settings file only, and another program cut
+        that file short: the song is gone with it. The quit leaves the file as that program left it
+        and says so, as it does of any song it could not keep; whether it was so. */
+    bool meetSessionCutShort (bool report)
+    {
+        auto* processor = getQuorProcessor();
+        if (earlierSessionKept || processor == nullptr || settingsFile == nullptr || ! processor->isSessionSongToComeInNoFile()
+            || ! settingsFile->sessionCutShort())
+            return false;
+        keepSongOutsideSession (quorstation::SessionBesideWindow::cutShort, report);
+        return true;
     }
 
     //============================================================================== a song the session cannot hold

@@ -3,7 +3,8 @@
 # editor saving over it): the session's song, which came in from that file, lives only in the
 # window now. A session holding a typed note to start from; started again, its song in, the file
 # cut short by each way, then the window closed (and once terminated): the program ends normally,
-# and the settings file holds the song again, written from the window's.
+# and the settings file holds the song again, written from the window's. Cut short while the
+# session's song is still to come, that song is gone: the next start says so.
 # Usage: tests/standalone/settings_cut_short.sh BUILD_DIR   (needs Xvfb, libxtst-dev)
 set -eu
 
@@ -51,5 +52,25 @@ for way in "emptied close" "rewritten close" "emptied terminate"; do
     [ "$note" = 48 ] || fail "$way: the settings file holds note '$note', not the window's song"
     echo "$way: the program ended normally and the session holds the window's song again"
 done
+
+# The session's song still to come (its read held), the file emptied: that song is gone with the
+# file. The close ends normally, and the next start says what was lost and why.
+cp "$work/session" "$settings"
+: > "$work/app.log"
+printf 'session song' > "$work/hold"
+QUOR_HOLD_WORK_WHILE=$work/hold quorstation_start "$tool"
+: > "$settings"
+"$tool" close QuorStation
+quorstation_wait_end $bound
+[ "$app_status" -eq 0 ] || fail "song to come: the program ended with status $app_status"
+rm -f "$work/hold"
+: > "$work/app.log"
+quorstation_start "$tool"
+"$tool" close QuorStation
+quorstation_wait_end $bound
+notice=$(grep -m1 "QuorStation: " "$work/app.log" || true)
+echo "$notice" | grep -q "could not be kept (another program cut the settings file short)" \
+    || fail "song to come: the next start did not say why the session's song was lost: $notice"
+echo "song to come: the program ended normally and the next start said: $notice"
 
 echo "QuorStation: a settings file cut short in place loses neither the program nor the song"

@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
+using crafted::frameworkValues;
 using testing_support::TempFolder;
 using Write = quorstation::SettingsFile::Write;
 
@@ -58,16 +60,6 @@ void cutShortInPlace (const juce::File& file, Cut cut)
     ::close (fd);
 }
 
-/** What the framework's own reader finds in the file. */
-juce::StringPairArray frameworkValues (const juce::File& file)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    options.doNotSave = true;
-    return juce::PropertiesFile (file, options).getAllProperties();
-}
-
 /** What reads the session's value once the file was cut short. */
 enum class Reader
 {
@@ -76,17 +68,32 @@ enum class Reader
     sessionSongRead
 };
 
+/** A settings file of a text in a folder of its own, read as QuorStation reads it at start. */
+struct Started
+{
+    explicit Started (const std::string& text)
+    {
+        path.replaceWithData (text.data(), text.size());
+        settings.emplace (path, -1);
+        reading = settings->readAtStart();
+    }
+
+    TempFolder temp;
+    const juce::File path = temp.file ("QuorStation.settings");
+    std::optional<quorstation::SettingsFile> settings;   // reset: the program ends
+    quorstation::SettingsFile::Reading reading;
+};
+
 /** Reads the session's value as `reader` does after the file was cut `cut`, and checks what is
     left: the session that is gone is not invented, the settings are written, the song's read
     says why it failed. */
 void readAfterCut (const std::string& settingsText, Cut cut, Reader reader)
 {
-    TempFolder temp;
-    const auto path = temp.file ("QuorStation.settings");
-    ASSERT_TRUE (path.replaceWithData (settingsText.data(), settingsText.size()));
+    Started started (settingsText);
+    const auto& path = started.path;
     {
-        quorstation::SettingsFile settings (path, -1);
-        auto reading = settings.readAtStart();
+        auto& settings = *started.settings;
+        const auto& reading = started.reading;
         ASSERT_NE (reading.session, nullptr);
         ASSERT_TRUE (settings.keepsSessionAsItLies());
         EXPECT_FALSE (settings.sessionCutShort());
@@ -118,6 +125,7 @@ void readAfterCut (const std::string& settingsText, Cut cut, Reader reader)
             }
         }
     }
+    started.settings.reset();
     const auto values = frameworkValues (path);
     EXPECT_EQ (values["shouldMuteInput"], "0");
     EXPECT_FALSE (values.containsKey ("filterState"));
@@ -171,18 +179,14 @@ TEST (SettingsFileCutShort, AFileReplacedByARenameKeepsTheSessionItsMappingHolds
 {
     // QuorStation's own writes (and most programs') put a new file in the old one's place: the
     // mapped file stays whole, however small the new one, and its session's song still reads.
-    const auto settingsText = settingsWithSongInSession (600000);
-    TempFolder temp;
-    const auto path = temp.file ("QuorStation.settings");
-    ASSERT_TRUE (path.replaceWithData (settingsText.data(), settingsText.size()));
-    quorstation::SettingsFile settings (path, -1);
-    auto reading = settings.readAtStart();
+    Started started (settingsWithSongInSession (600000));
+    const auto& reading = started.reading;
     ASSERT_NE (reading.session, nullptr);
 
-    const auto other = temp.file ("elsewhere");
+    const auto other = started.temp.file ("elsewhere");
     ASSERT_TRUE (other.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES/>\n"));
-    ASSERT_TRUE (other.moveFileTo (path));
-    EXPECT_FALSE (settings.sessionCutShort());
+    ASSERT_TRUE (other.moveFileTo (started.path));
+    EXPECT_FALSE (started.settings->sessionCutShort());
     EXPECT_TRUE (reading.session->stillInFile());
 
     juce::MemoryBlock song;

@@ -11,11 +11,9 @@ set -eu
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
-quorstation_prepare "$build" -DWITH_XTEST -lXtst
-quorstation_display
-tool=$work/xwindow_tool
+# The measuring scripts' start: the window tool with XTest ($tool), a display, a silent sound card.
+quorstation_measuring "$build"
 bound=60
-printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 fail() { echo "$*"; [ -s "$work/app.log" ] && tail -n 5 "$work/app.log"; exit 1; }
 
 # first_note: the first row's note of the session's song.

@@ -3,6 +3,7 @@
 #include "core/Base64Text.h"
 #include "core/SessionFileCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -523,14 +524,22 @@ bool SessionValue::decodeSong (SongText text, juce::MemoryBlock& bytes, const st
     return read;
 }
 
-bool SessionValue::writeText (juce::OutputStream& out) const
+bool SessionValue::writeText (juce::OutputStream& out, const std::function<bool()>& keepGoing) const
 {
     if (unitBytes == 1)
-        return out.write (whole.data(), whole.size());
+    {
+        constexpr std::size_t stretch = std::size_t (4) << 20;
+        for (std::size_t at = 0; at < whole.size(); at += stretch)
+            if ((keepGoing != nullptr && ! keepGoing()) || ! out.write (whole.data() + at, std::min (stretch, whole.size() - at)))
+                return false;
+        return true;
+    }
     // Every character of the value is ASCII: a unit's ASCII byte is its UTF-8.
     std::vector<char> ascii (1 << 16);
     for (std::size_t at = 0; at < whole.size();)
     {
+        if (keepGoing != nullptr && ! keepGoing())
+            return false;
         std::size_t n = 0;
         for (; n < ascii.size() && at < whole.size(); ++n, at += 2)
             ascii[n] = whole[at + lane];

@@ -86,8 +86,9 @@ public:
                      const std::function<void (float)>& progress) const;
 
     /** Writes the value as it lies, in UTF-8 (its characters are all ASCII): what a settings file
-        written again carries over. False when the stream fails. */
-    bool writeText (juce::OutputStream& out) const;
+        written again carries over. False when the stream fails, or when `keepGoing`, asked before
+        every stretch of the value is read, said to stop. */
+    bool writeText (juce::OutputStream& out, const std::function<bool()>& keepGoing = {}) const;
 
 private:
     SessionValue() = default;

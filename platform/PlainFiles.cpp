@@ -9,6 +9,7 @@
 #include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,34 @@ namespace
         return true;
     }
 } // namespace
+
+MappedFile::MappedFile (const juce::File& file)
+{
+    descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (descriptor < 0 || ::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size <= 0)
+        return;
+    void* mapped = ::mmap (nullptr, (std::size_t) info.st_size, PROT_READ, MAP_SHARED, descriptor, 0);
+    if (mapped == MAP_FAILED)
+        return;
+    ::madvise (mapped, (std::size_t) info.st_size, MADV_SEQUENTIAL);
+    address = static_cast<const char*> (mapped);
+    length = (std::size_t) info.st_size;
+}
+
+MappedFile::~MappedFile()
+{
+    if (address != nullptr)
+        ::munmap (const_cast<char*> (address), length);
+    if (descriptor >= 0)
+        ::close (descriptor);
+}
+
+bool MappedFile::stillWhole() const noexcept
+{
+    struct stat info {};
+    return address != nullptr && ::fstat (descriptor, &info) == 0 && info.st_size >= 0 && (std::size_t) info.st_size >= length;
+}
 
 bool isPlainFile (const juce::File& file)
 {

@@ -31,6 +31,35 @@ juce::String writePlainFile (const juce::File& file, const void* bytes, std::siz
     asking for one name at once: one of them gets it); whether it made it. */
 bool createNewPlainFile (const juce::File& file);
 
+/** A regular file's bytes mapped where they lie, its descriptor held: a file far larger than
+    memory is read without being copied. Another program that shortens the file in place (an editor
+    saving over it, a truncation) leaves the mapped pages past its new end unreadable, and a read
+    there ends the program: the mapped bytes are read only while stillWhole() says the file holds
+    them all. A file replaced by a rename leaves the mapping whole. */
+class MappedFile
+{
+public:
+    /** Maps the file `file` names (a link's target); nothing mapped when it is no regular file,
+        is empty or cannot be mapped. */
+    explicit MappedFile (const juce::File& file);
+    ~MappedFile();
+
+    const char* data() const noexcept { return address; }
+    std::size_t size() const noexcept { return length; }
+    std::string_view bytes() const noexcept { return { address, length }; }
+
+    /** Whether the file still holds every byte mapped: it was not shortened since. It says so of
+        this moment only: another program may still shorten the file after. */
+    bool stillWhole() const noexcept;
+
+private:
+    int descriptor = -1;
+    const char* address = nullptr;
+    std::size_t length = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (MappedFile)
+};
+
 /** Which file a name stands for at a moment: a write that puts a new file in its place, or
     changes it, makes another identity. */
 struct FileIdentity

@@ -405,6 +405,7 @@ public:
         // written meanwhile stays, and a song held only here goes beside it, as at any quit.
         if (! earlierSessionKept && settingsFile != nullptr && settingsFile->writtenByAnother())
             keepSongOutsideSession (anotherKeptItsSession, true);
+        meetSessionCutShort (true);
         bool stored = false;
         if (! earlierSessionKept && ! sessionStillStored() && ! sessionAsKept())
         {
@@ -581,6 +582,13 @@ private:
         if (settings->writtenByAnother())
         {
             meetAnothersSession();
+            return;
+        }
+
+        if (meetSessionCutShort (! quitMayAsk))
+        {
+            quitting = false;
+            quit();
             return;
         }
 
@@ -921,9 +929,10 @@ private:
     static bool writeSessionSong (const quorstation::SessionBesideWindow& session, const juce::File& file, juce::String& failure)
     {
         juce::MemoryBlock bytes;
-        if (! session.value.decodeSong (session.song, bytes, [] { return true; }, [] (float) {}))
+        juce::String why;
+        if (! session.readSong (bytes, {}, {}, why))
         {
-            failure = "the last session's song is damaged";
+            failure = "the last session's song could not be read: " + why;
             return false;
         }
         // A new song's file is a few kilobytes: only a small one is read to see whether it is one.
@@ -975,6 +984,19 @@ private:
                                         app->quit();
                                     }
                                 });
+    }
+
+    /** The session's song, still to come, lay in the settings file only, and another program cut
+        that file short: the song is gone with it. The quit leaves the file as that program left it
+        and says so, as it does of any song it could not keep; whether it was so. */
+    bool meetSessionCutShort (bool report)
+    {
+        auto* processor = getQuorProcessor();
+        if (earlierSessionKept || processor == nullptr || settingsFile == nullptr || ! processor->isSessionSongToComeInNoFile()
+            || ! settingsFile->sessionCutShort())
+            return false;
+        keepSongOutsideSession (quorstation::SessionBesideWindow::cutShort, report);
+        return true;
     }
 
     //============================================================================== a song the session cannot hold
@@ -1401,11 +1423,8 @@ private:
             return;
         editor->readSessionSongBeside (settingsFile->getFile(), [session] (formats::LoadWatch& watch, juce::MemoryBlock& bytes, juce::String& why)
         {
-            const bool read = session->value.decodeSong (session->song, bytes, [&watch] { return ! watch.wasCancelled(); },
-                                                         [&watch] (float share) { watch.setProgress (share); });
-            if (! read && ! watch.wasCancelled())
-                why = "its song is damaged";
-            return read;
+            return session->readSong (bytes, [&watch] { return ! watch.wasCancelled(); },
+                                      [&watch] (float share) { watch.setProgress (share); }, why);
         });
     }
 
@@ -1429,8 +1448,11 @@ private:
         // in for it (work done on it is kept apart, keepWorkBesideSession).
         if (processor->isSessionSongToComeInNoFile())
             return true;
+        // A session another program cut short in the file holds the song it brought no more: the
+        // song, in memory, is written again.
         const auto now = processor->getSongVersion();
-        const bool songAsKept = processor->getSongVersionAsRestored() == now || storedVersion == now;
+        const bool cutShort = settingsFile != nullptr && settingsFile->sessionCutShort();
+        const bool songAsKept = (processor->getSongVersionAsRestored() == now && ! cutShort) || storedVersion == now;
         return songAsKept && processor->getSessionSettingsChunk() == *keptSettings;
     }
 

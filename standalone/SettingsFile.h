@@ -7,7 +7,9 @@
 // program read or last wrote, or one no other QuorStation made since: another QuorStation's session
 // written meanwhile is never written over unseen, and a file another program only touched, copied
 // back or rewrote in place is no other QuorStation's. A settings file that is a link stays one; the
-// file it names takes the session. Owned by the application object; message thread.
+// file it names takes the session. A session another program cut short in the file, writing over
+// it in place, is left out, never read past the file's end. Owned by the application object;
+// message thread.
 #pragma once
 
 #include "core/SessionFileCheck.h"
@@ -31,20 +33,46 @@ namespace quorstation
     restored before the window, and where that text lies, read beside it. */
 struct SessionBesideWindow
 {
-    std::shared_ptr<const void> text;   // holds the file's text the value lies in
+    std::shared_ptr<const platform::MappedFile> text;   // the file as mapped, the value lying in it
     core::SessionValue value;
     core::SessionValue::SongText song;
     juce::MemoryBlock chunk;
     std::string_view valueText;         // the value as it lies in the text
 
+    /** Why the session's value is gone from where it lay: the settings file was shortened in
+        place since it was read, by a program that writes over a file (an editor, a truncation,
+        a sync tool) rather than putting a new one in its place as QuorStation does. */
+    static constexpr const char* cutShort = "another program cut the settings file short";
+
+    /** Whether the settings file read at start still holds every byte of the value where it lay;
+        its bytes are read only then. */
+    bool stillInFile() const { return text != nullptr && text->stillWhole(); }
+
+    /** Decodes the session's song where it lies (SessionValue::decodeSong) while the file still
+        holds it. False, with `why` in words for the user, when its text is not the song's or is
+        gone from the file (cutShort); false with nothing said when `keepGoing` said to stop. */
+    bool readSong (juce::MemoryBlock& bytes, const std::function<bool()>& keepGoing, const std::function<void (float)>& progress,
+                   juce::String& why) const
+    {
+        bool stopped = false;
+        const bool read = value.decodeSong (song, bytes, [&]
+        {
+            stopped = keepGoing != nullptr && ! keepGoing();
+            return ! stopped && stillInFile();
+        }, progress);
+        if (! read && ! stopped)
+            why = stillInFile() ? "its song is damaged" : cutShort;
+        return read;
+    }
+
     /** Whether the settings file at `file` holds this very session now, its value as it lay
         (another QuorStation carried it over): a song that came in with it is still kept there. */
     bool isHeldBy (const juce::File& file) const
     {
-        const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
-        if (mapped.getData() == nullptr)
+        const platform::MappedFile mapped (file);
+        const auto now = mapped.bytes();
+        if (now.empty() || ! stillInFile())
             return false;
-        const std::string_view now (static_cast<const char*> (mapped.getData()), mapped.getSize());
         const auto element = core::findSessionElement (now);
         return element.has_value() && now.substr (element->valueStart, element->valueEnd - element->valueStart) == valueText;
     }
@@ -119,13 +147,13 @@ public:
         if (reading.why.isNotEmpty())
             return reading;
 
-        auto mapped = std::make_shared<const juce::MemoryMappedFile> (file, juce::MemoryMappedFile::readOnly);
-        if (mapped->getData() == nullptr)
+        auto mapped = std::make_shared<const platform::MappedFile> (file);
+        if (mapped->data() == nullptr)
         {
             reading.why = "it cannot be read";
             return reading;
         }
-        const std::string_view bytes (static_cast<const char*> (mapped->getData()), mapped->getSize());
+        const auto bytes = mapped->bytes();
         std::string converted;
         std::string_view text;
         try
@@ -158,6 +186,15 @@ public:
     bool keepsSessionAsItLies() const
     {
         return sessionOnDisk != nullptr && ! containsKey (sessionKey);
+    }
+
+    /** Whether the session the file held as it lay is gone from it: another program shortened the
+        file in place since it was read (SessionBesideWindow::cutShort). A write leaves it out
+        then, and never reads what is gone. */
+    bool sessionCutShort() const
+    {
+        const juce::ScopedLock sl (getLock());
+        return cutShort || (keepsSessionAsItLies() && ! sessionOnDisk->stillWhole());
     }
 
     bool needsToBeSaved() const
@@ -267,6 +304,9 @@ public:
         if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
             return Write::failed;
 
+        // A session cut short in the file is gone: the settings are written without it.
+        if (keepsSessionAsItLies() && ! sessionOnDisk->stillWhole())
+            leaveOutSessionCutShort();
         const bool carryOver = keepsSessionAsItLies();
         auto doc = documentOf (getAllProperties(), newMark());
         // The session's place, held here by a value no setting has, takes the value as it lies in
@@ -294,9 +334,15 @@ public:
             const auto after = at + (std::size_t) place.length();
             written = writeThrough (file, [&] (juce::OutputStream& out)
             {
-                return out.write (text.data(), at) && sessionValue->writeText (out)
+                return out.write (text.data(), at) && sessionValue->writeText (out, [this] { return sessionOnDisk->stillWhole(); })
                     && out.write (text.data() + after, text.size() - after);
             }, known, placed);
+            // Cut short while it was carried over: written again without it.
+            if (written == Write::failed && ! sessionOnDisk->stillWhole())
+            {
+                leaveOutSessionCutShort();
+                return write();
+            }
         }
 
         if (written == Write::written)
@@ -354,6 +400,15 @@ protected:
 
 private:
     void timerCallback() override { saveIfNeeded(); }
+
+    /** The session's value is gone from the file it lay in (sessionCutShort): nothing of it is
+        read or carried over from here on. */
+    void leaveOutSessionCutShort()
+    {
+        cutShort = true;
+        sessionOnDisk.reset();
+        sessionValue.reset();
+    }
 
     /** What a mark says: the run that wrote the file, and when (its clock, milliseconds). */
     struct Mark
@@ -421,7 +476,7 @@ private:
         apart so. What is read of the text is the settings beside the session, the chunk's head
         and tail, and a search for the value's end; only the text beside the value is converted
         from UTF-16. */
-    std::unique_ptr<SessionBesideWindow> takeSessionApart (std::shared_ptr<const void> keeper, const core::FileText& text)
+    std::unique_ptr<SessionBesideWindow> takeSessionApart (std::shared_ptr<const platform::MappedFile> keeper, const core::FileText& text)
     {
         const auto element = core::findSessionElement (text);
         if (! element.has_value())
@@ -472,8 +527,9 @@ private:
     const int saveDelay;
     bool needsWriting = false;
     Known known;
-    std::shared_ptr<const void> sessionOnDisk;   // holds the text the session's value lies in
+    std::shared_ptr<const platform::MappedFile> sessionOnDisk;   // the file the session's value lies in
     std::optional<core::SessionValue> sessionValue;
+    bool cutShort = false;   // the session's value was left out, gone from the file
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

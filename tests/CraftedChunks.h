@@ -87,6 +87,16 @@ inline std::string utf16Of (const std::string& utf8, bool bigEndian)
     return bytes;
 }
 
+/** What the framework's own reader finds in a settings file. */
+inline juce::StringPairArray frameworkValues (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
+    return juce::PropertiesFile (file, options).getAllProperties();
+}
+
 /** The settings file QuorStation keeps with `chunk` as its session, and one more value when given. */
 inline std::string sessionFileOf (const juce::MemoryBlock& chunk, const juce::String& extraKey = {}, const juce::String& extraValue = {})
 {

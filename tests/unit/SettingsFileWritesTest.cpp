@@ -4,6 +4,7 @@
 // by the build before the marks; a settings file that is a link stays one.
 #include "standalone/SettingsFile.h"
 
+#include "CraftedChunks.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 namespace
 {
+using crafted::frameworkValues;
 using testing_support::TempFolder;
 using Write = quorstation::SettingsFile::Write;
 
@@ -29,16 +31,6 @@ struct Running
         return settings.write();
     }
 };
-
-/** What the framework's own reader finds in the file. */
-juce::StringPairArray frameworkValues (const juce::File& file)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    options.doNotSave = true;
-    return juce::PropertiesFile (file, options).getAllProperties();
-}
 
 /** Copies `from` into the file that is there (its device and inode stay), its time set back to
     what it was, as a program that rewrites a file in place and then puts its time back does. */

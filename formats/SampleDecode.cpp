@@ -1057,9 +1057,11 @@ SoundFileExtent measureSoundFile (const juce::File& file)
         {
             // What the header claims: the decoder refuses a claim its data cannot back before it
             // reads any of it.
+            // A header no plain reader takes (a WAV of MPEG audio, say) is left to the name, as
+            // decodeSoundFile leaves it.
             const auto opened = openUncompressed (*input, container);
             if (opened.reader == nullptr || opened.reader->lengthInSamples < 0)
-                return {};
+                break;
             const auto channels = std::min<std::uint64_t> (opened.reader->numChannels, 2);
             return { SoundFileExtent::Kind::plain, (std::uint64_t) opened.reader->lengthInSamples * channels };
         }

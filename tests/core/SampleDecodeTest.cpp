@@ -376,6 +376,9 @@ TEST (SampleDecode, TheHeaderTellsWhatAPlainFileDecodesToAndCompressedAudioSaysN
         { "noise.mp3", noise, Kind::compressed, 0 },
         { "tagged.flac", id3Tagged, Kind::compressed, 0 },
         { "noise.wav", noise, Kind::unreadable, 0 },
+        // A WAV holding MPEG audio (format 0x55) has no plain audio: named .mp3, it is tried as MP3.
+        { "wrapped.mp3", crafted::rawWav (0x55, 2, 44100, 0, noise), Kind::compressed, 0 },
+        { "wrapped.wav", crafted::rawWav (0x55, 2, 44100, 0, noise), Kind::unreadable, 0 },
         { "nothing.ogg", juce::MemoryBlock(), Kind::unreadable, 0 },
     };
     for (const auto& c : cases)
@@ -387,12 +390,18 @@ TEST (SampleDecode, TheHeaderTellsWhatAPlainFileDecodesToAndCompressedAudioSaysN
         EXPECT_EQ (extent.kind, c.kind);
         EXPECT_EQ (extent.values, c.values);
 
-        // What the header says of a plain file is what it decodes to.
+        // What the header says of a plain file is what it decodes to; what it cannot read, the
+        // decoder refuses too (or it would be decoded at once, however long).
         DecodedSampleAudio audio;
         juce::String error;
-        if (c.kind == Kind::plain && decodeSoundFile (file, audio, error))
+        const auto decoded = decodeSoundFile (file, audio, error);
+        if (c.kind == Kind::plain && decoded)
         {
             EXPECT_EQ (audio.frames.size(), c.values);
+        }
+        if (c.kind == Kind::unreadable)
+        {
+            EXPECT_FALSE (decoded);
         }
     }
 

@@ -1,6 +1,7 @@
 // libFuzzer target: a sound file on its own, as the user drops or chooses one. The input is decoded
 // from memory (WAV, AIFF, FLAC, Ogg Vorbis), and, where that finds no such audio, from a file named
-// .mp3 as the program reads a dropped MP3 (through libmpg123). A crash, overread, hang or runaway
+// .mp3 as the program reads a dropped MP3 (through libmpg123); the file's header is measured as the
+// loader measures it to decide where the file is read. A crash, overread, hang or runaway
 // allocation in the decoders or the framework's readers beneath them shows up under the sanitizers.
 #include "formats/SampleDecode.h"
 
@@ -42,8 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (formats::decodeSampleAudio (input, audio, error, maxFloats, &why))
         expectFinite (audio);
 
-    if (why == formats::SampleDecodeFailure::unreadable && soundFile().replaceWithData (data, size)
+    if (! soundFile().replaceWithData (data, size))
+        return 0;
+
+    // Where a file is read (beside the window or at once) is told from its header alone; a header
+    // that cannot be read is one the decoder refuses as well.
+    const auto extent = formats::measureSoundFile (soundFile());
+    if (extent.kind == formats::SoundFileExtent::Kind::unreadable
         && formats::decodeSoundFile (soundFile(), audio, error, maxFloats))
+        __builtin_trap();
+
+    if (why == formats::SampleDecodeFailure::unreadable && formats::decodeSoundFile (soundFile(), audio, error, maxFloats))
         expectFinite (audio);
     return 0;
 }

@@ -435,6 +435,30 @@ std::optional<double> statedRate (juce::InputStream& input, Container container,
     return rate;
 }
 
+/** Whether a WAV header that starts at `start` has, within `length` bytes, a format chunk the
+    framework's reader would divide by its rate taken as a signed number (a depth over 64 bits, a
+    rate of 2^31 Hz or more): one such division traps and ends the program. No readable WAV has
+    such a rate, so the header is refused before the framework sees it. The position is kept. */
+bool trapsTheFrameworksReader (juce::InputStream& input, juce::int64 start, juce::int64 length)
+{
+    const auto kept = input.getPosition();
+    bool traps = false;
+    for (juce::int64 position = 12; position + 8 <= length && ! traps;)
+    {
+        std::uint8_t header[8];
+        if (! input.setPosition (start + position) || input.read (header, 8) != 8)
+            break;
+        const auto size = (juce::int64) (juce::uint32) juce::ByteOrder::littleEndianInt (header + 4);
+        std::uint8_t fields[16] = {};
+        if (std::memcmp (header, "fmt ", 4) == 0 && size >= 16 && input.read (fields, 16) == 16)
+            traps = (unsigned int) (int) (std::int16_t) juce::ByteOrder::littleEndianShort (fields + 14) > 64
+                    && (std::int32_t) juce::ByteOrder::littleEndianInt (fields + 4) < 0;
+        position += 8 + size + (size & 1);
+    }
+    input.setPosition (kept);
+    return traps;
+}
+
 /** The framework's reader of a WAV or AIFF stream as the decoder sees it: a streamed WAV through
     its mended header, and no further than the bytes that can be trusted. Null when the framework
     reads no audio there. */
@@ -462,6 +486,9 @@ UncompressedReader openUncompressed (juce::InputStream& input, Container contain
     auto& source = opened.mended != nullptr ? *opened.mended : input;
     opened.sourceStart = source.getPosition();
     opened.dataBytes = trustworthyLength (source, container);
+
+    if (container == Container::wav && trapsTheFrameworksReader (source, opened.sourceStart, opened.dataBytes))
+        return opened;
 
     // The reader owns its stream; this one only looks through to the source, which outlives it.
     auto* view = new juce::SubregionStream (&source, opened.sourceStart, opened.dataBytes, false);

@@ -26,6 +26,39 @@ void QuorNoteEditor::SoundFileBatch::stopAt (std::size_t index, const juce::Stri
         result.notLoaded.push_back ({ files[next].file.getFileName(), reason, files[next].file.getFullPathName() });
 }
 
+void QuorNoteEditor::SoundFileBatch::book (SoundFileEnd end, const quornote::SoundFileProblem& whyNot)
+{
+    switch (end)
+    {
+        case SoundFileEnd::loaded:
+            ++result.loaded;
+            // Read, the reader's word is the rate it held, if any.
+            if (whyNot.reason.isNotEmpty())
+                result.heldRates.push_back (whyNot);
+            break;
+        case SoundFileEnd::notLoaded:
+            result.notLoaded.push_back (whyNot);
+            break;
+        case SoundFileEnd::kitFull:
+            // A full kit ends the load, and the files after it are not listed.
+            result.kitFull = true;
+            next = files.size();
+            break;
+        case SoundFileEnd::cancelled:
+        case SoundFileEnd::songReplaced:
+        {
+            // The user's Cancel, or another song, ends the whole load: this file and those after it.
+            // A single file cancelled is what the user asked for, and needs no word.
+            const bool replaced = end == SoundFileEnd::songReplaced;
+            result.songReplaced = replaced;
+            if (replaced || files.size() > 1)
+                stopAt (next - 1, replaced ? soundSongReplaced : soundLoadCancelled);
+            next = files.size();
+            break;
+        }
+    }
+}
+
 void QuorNoteEditor::loadSoundFiles (std::vector<SoundFileAim> files, std::function<void (const SoundFilesLoaded&)> whenDone,
                                      std::vector<quornote::SoundFileProblem> notTaken)
 {
@@ -118,27 +151,11 @@ void QuorNoteEditor::continueSoundFiles (std::uint64_t batchId)
         if (! quornote::readSoundFile (aim.file, sample, unreadable, nullptr, &whyNot))
         {
             // What the reader passes over without a word is still a file the user chose.
-            result.notLoaded.push_back (unreadable ? whyNot : quornote::passedOver (aim.file));
+            batch.book (SoundFileEnd::notLoaded, unreadable ? whyNot : quornote::passedOver (aim.file));
             continue;
         }
 
-        const auto end = putSoundFile (aim, std::move (sample), whyNot);
-        if (end == SoundFileEnd::loaded)
-        {
-            ++result.loaded;
-            // Read, the reader's word is the rate it held, if any.
-            if (whyNot.reason.isNotEmpty())
-                result.heldRates.push_back (whyNot);
-        }
-        else if (end == SoundFileEnd::kitFull)
-        {
-            result.kitFull = true;
-            break;
-        }
-        else
-        {
-            result.notLoaded.push_back (whyNot);
-        }
+        batch.book (putSoundFile (aim, std::move (sample), whyNot), whyNot);
     }
 
     // The last file is in (or the load stopped): one message names what did not load, the caller's
@@ -161,33 +178,6 @@ void QuorNoteEditor::soundFileEnded (std::uint64_t batchId, SoundFileEnd end, co
     auto& batch = **found;
     batch.reading = false;
 
-    auto& result = batch.result;
-    switch (end)
-    {
-        case SoundFileEnd::loaded:
-            ++result.loaded;
-            if (whyNot.reason.isNotEmpty())
-                result.heldRates.push_back (whyNot);
-            break;
-        case SoundFileEnd::notLoaded:
-            result.notLoaded.push_back (whyNot);
-            break;
-        case SoundFileEnd::kitFull:
-            result.kitFull = true;
-            batch.next = batch.files.size();
-            break;
-        case SoundFileEnd::cancelled:
-        case SoundFileEnd::songReplaced:
-        {
-            // The user's Cancel, or another song, ends the whole load: this file and those after it.
-            // A single file cancelled is what the user asked for, and needs no word.
-            const bool replaced = end == SoundFileEnd::songReplaced;
-            result.songReplaced = replaced;
-            if (replaced || batch.files.size() > 1)
-                batch.stopAt (batch.next - 1, replaced ? soundSongReplaced : soundLoadCancelled);
-            batch.next = batch.files.size();
-            break;
-        }
-    }
+    batch.book (end, whyNot);
     continueSoundFiles (batchId);
 }

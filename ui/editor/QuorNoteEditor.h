@@ -1180,6 +1180,8 @@ private:
         /** Ends the load at the file of that index, naming it and those after it as not loaded
             for `reason`. */
         void stopAt (std::size_t index, const juce::String& reason);
+        /** Books how the file last taken (read at once or beside the window) ended. */
+        void book (SoundFileEnd end, const quornote::SoundFileProblem& whyNot);
     };
     std::vector<std::unique_ptr<SoundFileBatch>> soundBatches;
     std::uint64_t soundBatchesStarted = 0;

@@ -12,9 +12,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -83,9 +85,22 @@ struct FrameSink
     static float finite (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
 };
 
-juce::String tooLongMessage (std::uint64_t maxFloats)
+/** What a sound too long for the cap says, in time at its own rate and channels: "The audio is
+    longer than a sample may be (about 50 minutes of stereo at 44.1 kHz at most)." A rate that
+    says nothing of time leaves the values. */
+juce::String tooLongMessage (std::uint64_t maxFloats, int channels, double rate)
 {
-    return "The audio is longer than a sample may be (" + juce::String ((juce::int64) maxFloats) + " values at most).";
+    const auto kept = juce::jlimit (1, 2, channels);
+    const auto most = std::isfinite (rate) && rate >= 1.0
+                          ? roughDurationText ((double) (maxFloats / (std::uint64_t) kept) / rate) + " of "
+                                + (kept == 1 ? "mono" : "stereo") + " at " + kilohertzText (rate)
+                          : groupedDigits (maxFloats) + " values";
+    return "The audio is longer than a sample may be (" + most + " at most).";
+}
+
+juce::String tooLongMessage (const FrameSink& sink)
+{
+    return tooLongMessage (sink.maxFloats, sink.audio.channels, sink.audio.sampleRate);
 }
 
 const juce::String unreadableMessage ("The audio data could not be decoded.");
@@ -110,6 +125,38 @@ bool isDecodableDepth (const juce::AudioFormatReader& reader)
 bool isValidText (const juce::String& text)
 {
     return juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+}
+
+/** The number a metadata key of a numbered entry carries ("Cue12Offset", "CueLabel3Text",
+    "Loop0Start"), up to one past `most`; -1 for a key without one. */
+int entryNumber (const juce::String& key, int most)
+{
+    auto p = key.getCharPointer();
+    while (! p.isEmpty() && ! p.isDigit())
+        ++p;
+    if (p.isEmpty())
+        return -1;
+    int number = 0;
+    for (; p.isDigit() && number <= most; ++p)
+        number = number * 10 + (int) (*p - '0');
+    return std::min (number, most + 1);
+}
+
+/** Hands on the reader's metadata that a sample keeps: every value of the file's own (root note,
+    tempo, loop, text), and of its numbered entries (cue points, markers, their labels, loops)
+    the first keptMetadataEntries of each kind. A file may number tens of thousands; what is kept
+    stays small, and it goes in at once rather than one look-up each, so the copy costs in
+    proportion to what the reader found. Text chunks hold whatever bytes the file had; only
+    readable text is handed on. */
+void keepMetadata (const juce::StringPairArray& found, juce::StringPairArray& kept)
+{
+    const auto& keys = found.getAllKeys();
+    const auto& values = found.getAllValues();
+    std::map<juce::String, juce::String> chosen;
+    for (int i = 0; i < keys.size(); ++i)
+        if (entryNumber (keys[i], keptMetadataEntries) < keptMetadataEntries && isValidText (keys[i]) && isValidText (values[i]))
+            chosen.emplace (keys[i], values[i]);
+    kept.addMap (chosen);
 }
 
 const juce::String shortDataMessage ("The audio claims more frames than its data holds.");
@@ -144,12 +191,7 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
     audio.bitsPerSample = (std::int32_t) reader.bitsPerSample;
     audio.floatingPoint = reader.usesFloatingPointData;
 
-    // Text chunks hold whatever bytes the file had; only readable text is handed on.
-    const auto& keys = reader.metadataValues.getAllKeys();
-    const auto& values = reader.metadataValues.getAllValues();
-    for (int i = 0; i < keys.size(); ++i)
-        if (isValidText (keys[i]) && isValidText (values[i]))
-            audio.metadata.set (keys[i], values[i]);
+    keepMetadata (reader.metadataValues, audio.metadata);
 
     const auto length = reader.lengthInSamples;
     if (length <= 0)
@@ -165,7 +207,7 @@ bool decodeUncompressed (juce::AudioFormatReader& reader, juce::int64 dataBytes,
 
     if (! sink.fits ((std::uint64_t) length))
     {
-        error = tooLongMessage (sink.maxFloats);
+        error = tooLongMessage (sink);
         return false;
     }
 
@@ -459,6 +501,46 @@ bool trapsTheFrameworksReader (juce::InputStream& input, juce::int64 start, juce
     return traps;
 }
 
+// What a header read at once may hold: recorders and editors write a dozen chunks and a few
+// kilobytes of metadata before or after the sound data.
+constexpr int mostChunksAtOnce = 256;
+constexpr juce::int64 mostMetadataBytesAtOnce = 64 * 1024;
+
+/** Whether the WAV or AIFF header from the stream's position holds more chunks, or more bytes of
+    chunks other than the sound data, than a header read at once may. The walk stops at those
+    bounds, so it reads little whatever the file holds. The position is kept. */
+bool headerIsLong (juce::InputStream& input, Container container)
+{
+    const auto start = input.getPosition();
+    const auto total = std::max<juce::int64> (0, input.getTotalLength() - start);
+    const bool aiff = container == Container::aiff;
+    juce::int64 metadata = 0;
+    bool isLong = false;
+    int chunks = 0;
+    for (juce::int64 position = 12; position + 8 <= total && ! isLong; ++chunks)
+    {
+        std::uint8_t header[8];
+        if (! input.setPosition (start + position) || input.read (header, 8) != 8)
+            break;
+        const auto size = (juce::int64) (juce::uint32) (aiff ? juce::ByteOrder::bigEndianInt (header + 4)
+                                                             : juce::ByteOrder::littleEndianInt (header + 4));
+        if (std::memcmp (header, aiff ? "SSND" : "data", 4) == 0)
+        {
+            // Sound data whose size a streaming recorder left unset runs to the end of the file.
+            if (size == 0 || size == 0xffffffffLL)
+                break;
+        }
+        else
+        {
+            metadata += std::min (size, total - (position + 8));
+        }
+        isLong = chunks + 1 > mostChunksAtOnce || metadata > mostMetadataBytesAtOnce;
+        position += 8 + size + (size & 1);
+    }
+    input.setPosition (start);
+    return isLong;
+}
+
 /** The framework's reader of a WAV or AIFF stream as the decoder sees it: a streamed WAV through
     its mended header, and no further than the bytes that can be trusted. Null when the framework
     reads no audio there. */
@@ -527,6 +609,8 @@ struct FlacSession
     FrameSink& sink;
     bool haveInfo = false;
     bool failedAllocation = false;
+    std::uint64_t statedFrames = 0;   // the header's count, 0 when it does not say
+    unsigned blockSize = 0;           // the largest block, that of every frame of a stream of fixed blocks
 };
 
 FLAC__StreamDecoderReadStatus flacRead (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
@@ -576,6 +660,8 @@ void flacMetadata (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metad
     s.sink.audio.channels = (int) std::clamp<unsigned> (info.channels, 1, 2);
     s.sink.audio.sampleRate = (double) info.sample_rate;
     s.sink.audio.bitsPerSample = (std::int32_t) info.bits_per_sample;
+    s.statedFrames = info.total_samples;
+    s.blockSize = info.max_blocksize;
 }
 
 FLAC__StreamDecoderWriteStatus flacWrite (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
@@ -616,6 +702,92 @@ void flacError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void
     // Damaged frames are skipped; the frames that decode are kept.
 }
 
+// A stream's last frame or page lies within this many bytes of its end (an Ogg page holds at
+// most 65,307; a FLAC frame is smaller than its largest block of raw samples only in practice, so
+// a stream whose last frame is longer simply says nothing here).
+constexpr juce::int64 tailBytes = 1 << 17;
+
+/** The last `tailBytes` of the stream from `start` on; the position is kept. Nothing of an
+    archive's entry: reaching its end inflates all of it, and the decode would inflate it again
+    (a song's audio is held to the song's budget as it decodes instead). */
+std::vector<std::uint8_t> readTail (juce::InputStream& input, juce::int64 start)
+{
+    if (dynamic_cast<ClaimedLengthInput*> (&input) != nullptr)
+        return {};
+    const auto kept = input.getPosition();
+    const auto end = input.getTotalLength();
+    const auto from = std::max (start, end - tailBytes);
+    std::vector<std::uint8_t> tail ((std::size_t) std::max<juce::int64> (0, end - from));
+    if (tail.empty() || ! input.setPosition (from) || input.read (tail.data(), (int) tail.size()) != (int) tail.size())
+        tail.clear();
+    input.setPosition (kept);
+    return tail;
+}
+
+/** The frames a FLAC stream holds by its last frame's header (its place in the stream and its
+    block), found among the stream's last bytes and checked by its CRC; 0 when none is found. */
+std::uint64_t flacFramesByItsLastFrame (const std::vector<std::uint8_t>& tail, unsigned fixedBlockSize)
+{
+    for (auto i = (std::int64_t) tail.size() - 6; i >= 0; --i)
+    {
+        const auto* b = tail.data() + i;
+        const auto left = (std::int64_t) tail.size() - i;
+        if (b[0] != 0xFF || (b[1] & 0xFE) != 0xF8)
+            continue;
+        const int sizeCode = b[2] >> 4, rateCode = b[2] & 0x0F;
+        if (sizeCode == 0 || rateCode == 15 || (b[3] >> 4) >= 11 || ((b[3] >> 1) & 7) == 3 || (b[3] & 1) != 0)
+            continue;
+
+        // The frame's or first sample's number, coded as UTF-8 is, up to 36 bits.
+        int at = 4;
+        int extra = 0;
+        std::uint64_t number = b[at];
+        if ((b[at] & 0x80) != 0)
+        {
+            while (extra < 7 && (b[at] & (0x40 >> extra)) != 0)
+                ++extra;
+            if (extra == 0 || extra > 6)
+                continue;
+            number = b[at] & (0x3F >> extra);
+        }
+        if (left < at + 1 + extra + 4)
+            continue;
+        bool coded = true;
+        for (int k = 1; k <= extra; ++k)
+        {
+            coded = coded && (b[at + k] & 0xC0) == 0x80;
+            number = (number << 6) | (b[at + k] & 0x3F);
+        }
+        if (! coded)
+            continue;
+        at += 1 + extra;
+
+        std::uint64_t block = sizeCode == 1 ? 192u : sizeCode <= 5 ? (576u << (sizeCode - 2)) : sizeCode >= 8 ? (256u << (sizeCode - 8)) : 0u;
+        if (sizeCode == 6)
+            block = (std::uint64_t) b[at++] + 1;
+        else if (sizeCode == 7)
+        {
+            block = (((std::uint64_t) b[at] << 8) | b[at + 1]) + 1;
+            at += 2;
+        }
+        at += rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14) ? 2 : 0;
+
+        std::uint8_t crc = 0;
+        for (int k = 0; k < at; ++k)
+        {
+            crc ^= b[k];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (std::uint8_t) ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+        }
+        if (crc != b[at])
+            continue;
+
+        const bool variableBlocks = (b[1] & 1) != 0;
+        return (variableBlocks ? number : number * fixedBlockSize) + block;
+    }
+    return 0;
+}
+
 bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
 {
     std::unique_ptr<FLAC__StreamDecoder, void (*) (FLAC__StreamDecoder*)> decoder (FLAC__stream_decoder_new(),
@@ -629,7 +801,17 @@ bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
         != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         throw std::bad_alloc();
 
-    FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+    // A stream whose header and last frame both say it is longer than a sample may be is refused
+    // before any of it is decoded; the header alone is not trusted. Any other stream stops
+    // decoding as soon as it passes the cap.
+    FLAC__stream_decoder_process_until_end_of_metadata (decoder.get());
+    const bool toldTooLong = session.haveInfo && session.statedFrames > 0 && ! sink.fits (session.statedFrames)
+                          && ! sink.fits (flacFramesByItsLastFrame (readTail (input, session.start), session.blockSize));
+    if (! toldTooLong)
+    {
+        sink.tooLong = false;
+        FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+    }
     FLAC__stream_decoder_finish (decoder.get());
 
     if (session.failedAllocation)
@@ -643,7 +825,7 @@ bool decodeFlac (juce::InputStream& input, FrameSink& sink, juce::String& error)
 
     if (sink.tooLong)
     {
-        error = tooLongMessage (sink.maxFloats);
+        error = tooLongMessage (sink);
         return false;
     }
 
@@ -669,32 +851,103 @@ size_t oggRead (void* ptr, size_t size, size_t count, void* data)
     return (size_t) std::max (0, static_cast<juce::InputStream*> (data)->read (ptr, (int) wanted)) / size;
 }
 
-/** The rate the Vorbis identification header on the stream's first page states, read from the
-    stream's position; none when the page holds no such header. The position is kept. */
-std::optional<double> statedVorbisRate (juce::InputStream& input)
+/** What the Vorbis identification header on the stream's first page states, and the page's
+    stream. */
+struct VorbisStart
+{
+    double rate = 0.0;
+    int channels = 0;
+    juce::uint32 serial = 0;
+};
+
+/** The Vorbis identification header on the stream's first page, read from the stream's position;
+    none when the page holds no such header. The position is kept. */
+std::optional<VorbisStart> statedVorbisStart (juce::InputStream& input)
 {
     const auto start = input.getPosition();
-    std::optional<double> rate;
+    std::optional<VorbisStart> stated;
     std::uint8_t page[27], segments[255];
     if (input.read (page, 27) == 27 && std::memcmp (page, "OggS", 4) == 0 && input.read (segments, page[26]) == page[26])
     {
         // Packet type 1, "vorbis", a 32-bit version, the channel count, then the rate.
         std::uint8_t packet[16];
         if (input.read (packet, 16) == 16 && std::memcmp (packet, "\x01vorbis", 7) == 0)
-            rate = (double) (juce::uint32) juce::ByteOrder::littleEndianInt (packet + 12);
+            stated = VorbisStart { (double) (juce::uint32) juce::ByteOrder::littleEndianInt (packet + 12), packet[11],
+                                   (juce::uint32) juce::ByteOrder::littleEndianInt (page + 14) };
     }
     input.setPosition (start);
-    return rate;
+    return stated;
+}
+
+/** The checksum of an Ogg page, its own field taken as zero. */
+juce::uint32 oggPageChecksum (const std::uint8_t* page, std::size_t length)
+{
+    static const auto table = []
+    {
+        std::array<juce::uint32, 256> t {};
+        for (juce::uint32 i = 0; i < 256; ++i)
+        {
+            auto r = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    juce::uint32 crc = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        crc = (crc << 8) ^ table[((crc >> 24) ^ (i >= 22 && i < 26 ? 0u : page[i])) & 0xff];
+    return crc;
+}
+
+/** The frames an Ogg stream of one link says it holds: the position its last page, which ends the
+    stream and belongs to the first page's stream, gives after its checksum is checked. 0 when the
+    stream does not end so (cut short, recorded as it was sent, or a chain of streams). */
+std::uint64_t oggFramesByItsLastPage (const std::vector<std::uint8_t>& tail, juce::uint32 serial)
+{
+    for (auto i = (std::int64_t) tail.size() - 27; i >= 0; --i)
+    {
+        const auto* page = tail.data() + i;
+        if (std::memcmp (page, "OggS", 4) != 0 || page[4] != 0)
+            continue;
+        auto length = (std::int64_t) 27 + page[26];
+        if (i + length > (std::int64_t) tail.size())
+            continue;
+        for (int k = 0; k < page[26]; ++k)
+            length += page[27 + k];
+        if (i + length > (std::int64_t) tail.size()
+            || oggPageChecksum (page, (std::size_t) length) != (juce::uint32) juce::ByteOrder::littleEndianInt (page + 22))
+            continue;
+
+        // The last whole page found: it tells only if it ends the stream it belongs to.
+        const auto position = (std::int64_t) juce::ByteOrder::littleEndianInt64 (page + 6);
+        const bool ends = (page[5] & 0x04) != 0 && (juce::uint32) juce::ByteOrder::littleEndianInt (page + 14) == serial;
+        return ends && position > 0 ? (std::uint64_t) position : 0;
+    }
+    return 0;
 }
 
 bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
 {
-    const auto rate = statedVorbisRate (input);
-    if (rate.has_value() && *rate < 1.0)
+    const auto stated = statedVorbisStart (input);
+    if (stated.has_value() && stated->rate < 1.0)
     {
         // The decoder refuses a rate of 0 as a damaged header; the user is told the rate.
-        error = refusedRateMessage (*rate, "an Ogg Vorbis file", 1.0, highestOggRate);
+        error = refusedRateMessage (stated->rate, "an Ogg Vorbis file", 1.0, highestOggRate);
         return false;
+    }
+
+    // A stream whose last page says it is longer than a sample may be is refused before any of
+    // it is decoded. Any other stream stops decoding as soon as it passes the cap.
+    if (stated.has_value() && stated->channels > 0)
+    {
+        sink.audio.channels = std::min (stated->channels, 2);
+        sink.audio.sampleRate = stated->rate;
+        if (! sink.fits (oggFramesByItsLastPage (readTail (input, input.getPosition()), stated->serial)))
+        {
+            error = tooLongMessage (sink);
+            return false;
+        }
     }
 
     // Opened as a stream that cannot seek: the decoder then reads the pages in order instead of
@@ -742,7 +995,7 @@ bool decodeOgg (juce::InputStream& input, FrameSink& sink, juce::String& error)
 
         if (! sink.fits ((std::uint64_t) got))
         {
-            error = tooLongMessage (sink.maxFloats);
+            error = tooLongMessage (sink);
             return false;
         }
 
@@ -893,7 +1146,7 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
     const auto most = (bytes / mp3MinBlockBytes + 1) * mp3FramesPerBlock;
     if (! sink.fits ((std::uint64_t) std::clamp<juce::int64> (reader->lengthInSamples, 0, most)))
     {
-        error = tooLongMessage (sink.maxFloats);
+        error = tooLongMessage (sink);
         return false;
     }
 
@@ -914,7 +1167,7 @@ bool decodeMp3 (juce::InputStream& input, FrameSink& sink, juce::String& error)
         const int got = whole ? count : (int) std::clamp<juce::int64> (reader->lengthInSamples - done, 0, count);
         if (! sink.fits ((std::uint64_t) got))
         {
-            error = tooLongMessage (sink.maxFloats);
+            error = tooLongMessage (sink);
             return false;
         }
 
@@ -1082,6 +1335,8 @@ SoundFileExtent measureSoundFile (const juce::File& file)
         case Container::wav:
         case Container::aiff:
         {
+            if (headerIsLong (*input, container))
+                return { SoundFileExtent::Kind::longHeader, 0 };
             // What the header claims: the decoder refuses a claim its data cannot back before it
             // reads any of it.
             // A header no plain reader takes (a WAV of MPEG audio, say) is left to the name, as

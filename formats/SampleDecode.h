@@ -17,6 +17,10 @@ namespace formats
     playable for long anyway. */
 constexpr std::uint64_t maxDecodedSampleFloats = std::uint64_t (1) << 28;
 
+/** Of each kind of numbered metadata entry (cue points, markers, their labels, loops) a decoded
+    sound keeps the first this many: a short file may hold tens of thousands. */
+constexpr int keptMetadataEntries = 64;
+
 /** Decoded audio, ready to become a sample's frames. */
 struct DecodedSampleAudio
 {
@@ -24,7 +28,8 @@ struct DecodedSampleAudio
     std::int32_t channels = 1;          // 1 or 2: a file with more channels gives its first two
     double sampleRate = 44100.0;        // within what a sample keeps (core::isKeptSampleRate)
     double fileSampleRate = 0.0;        // the rate the data states, before it was held within those bounds
-    juce::StringPairArray metadata;     // the WAV or AIFF reader's metadata values (loop, root note)
+    juce::StringPairArray metadata;     // the WAV or AIFF reader's metadata values (loop, root note), numbered
+                                        // entries up to keptMetadataEntries of each kind
     std::int32_t bitsPerSample = 0;     // the data's depth (WAV, AIFF, FLAC); 0 for lossy audio, which has none
     bool floatingPoint = false;         // the data held floating-point values
 
@@ -103,11 +108,14 @@ bool decodeSoundFile (juce::InputStream& input, bool namedMp3, DecodedSampleAudi
 /** What decoding a sound file would give, told from its first bytes and header without decoding
     any audio: a WAV or AIFF file says how many values (frames times the channels kept, at most
     two) it holds; compressed audio (FLAC, Ogg Vorbis, MP3) says nothing that can be trusted, as
-    a file of a few megabytes may decode to an hour. A file that is none of these, or cannot be
-    opened, is unreadable: decodeSoundFile refuses it without reading its data. */
+    a file of a few megabytes may decode to an hour. A WAV or AIFF file whose header holds more
+    chunks or metadata than recorders write (thousands of cue points or markers, say) has a long
+    header: only its first chunks are looked at, and its length is not read here. A file that is
+    none of these, or cannot be opened, is unreadable: decodeSoundFile refuses it without reading
+    its data. Whatever the file holds, the measure reads a few kilobytes of it at most. */
 struct SoundFileExtent
 {
-    enum class Kind { unreadable, plain, compressed };
+    enum class Kind { unreadable, plain, compressed, longHeader };
     Kind kind = Kind::unreadable;
     std::uint64_t values = 0;   // plain: what the header claims
 };

@@ -1,12 +1,16 @@
 // A stream a background load reads through: it tells the load's watch how much of its source was
 // read, and reads nothing more once the load is cancelled, so that a long decode or inflate ends.
-// Owned by whoever reads; the watch outlives it.
+// Cancelled, it also stands at its end whatever it is asked: a reader that steps through a chunk's
+// parts until it reaches the chunk's end (the framework's WAV reader through a list of cue labels)
+// would otherwise read nothing, move nowhere and never get there. Owned by whoever reads; the
+// watch outlives it.
 #pragma once
 
 #include "formats/LoadWatch.h"
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <memory>
 
 namespace formats
@@ -25,8 +29,14 @@ public:
 
     juce::int64 getTotalLength() override { return input->getTotalLength(); }
     bool isExhausted() override { return watch.wasCancelled() || input->isExhausted(); }
-    juce::int64 getPosition() override { return input->getPosition(); }
-    bool setPosition (juce::int64 position) override { return input->setPosition (position); }
+    juce::int64 getPosition() override
+    {
+        if (! watch.wasCancelled())
+            return input->getPosition();
+        const auto total = input->getTotalLength();
+        return total >= 0 ? total : std::numeric_limits<juce::int64>::max();
+    }
+    bool setPosition (juce::int64 position) override { return ! watch.wasCancelled() && input->setPosition (position); }
 
     int read (void* destination, int bytes) override
     {

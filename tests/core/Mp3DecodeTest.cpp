@@ -396,6 +396,6 @@ TEST (Mp3Decode, AStreamCountedPastTheCapIsRefusedBeforeItIsDecoded)
     auto why = SampleDecodeFailure::none;
     EXPECT_FALSE (decodeSoundFile (file, audio, error, cap, &why));
     EXPECT_EQ (why, SampleDecodeFailure::tooLong);
-    EXPECT_EQ (error, "The audio is longer than a sample may be (176398 values at most).");
+    EXPECT_EQ (error, "The audio is longer than a sample may be (about 2 seconds of stereo at 44.1 kHz at most).");
     EXPECT_TRUE (audio.frames.empty());
 }

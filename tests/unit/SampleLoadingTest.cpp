@@ -9,6 +9,8 @@
 #include "GridTestSupport.h"
 #include "GuiEvents.h"
 #include "BadSoundFiles.h"
+#include "LongSoundFiles.h"
+#include "Watchdog.h"
 #include "TestAudio.h"
 #include "WorkGate.h"
 #include "formats/SongFile.h"
@@ -1146,6 +1148,99 @@ TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole
         EXPECT_EQ (landed.samples.back().frames.size(), decodedValues (file)) << "the whole sound came in";
         EXPECT_TRUE (editor().getStatusMessage().isEmpty()) << editor().getStatusMessage();
     }
+}
+
+TEST_F (Loading, ASecondOfSoundWithTensOfThousandsOfMarkersIsReadBesideTheWindowByEveryRoute)
+{
+    // Short by their sound, long by their headers: the window does not read them itself.
+    struct Kind { const char* name; juce::MemoryBlock bytes; };
+    const Kind kinds[] = { { "cues.wav", longsound::wavWithCuePoints (10000) }, { "markers.aiff", longsound::aiffWithMarkers (5000) } };
+    testing_support::WorkGate gate;
+    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+
+    for (const auto& kind : kinds)
+    {
+        const auto folder = temp.dir.getChildFile (juce::File (kind.name).getFileNameWithoutExtension());
+        ASSERT_TRUE (folder.createDirectory());
+        const auto file = folder.getChildFile (kind.name);
+        writeBytes (file, kind.bytes);
+        for (const auto& route : soundRoutes (folder))
+        {
+            SCOPED_TRACE (juce::String (kind.name) + ", " + route.name);
+            songOfOneInstrument (*this);
+            const auto before = song();
+            gate.shut();
+
+            route.load (*this, file);
+
+            EXPECT_TRUE (song() == before);
+            EXPECT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+            EXPECT_TRUE (EditorFileInternals (editor()).pill.isVisible());
+
+            gate.open();
+            ASSERT_TRUE (h.finishLoad());
+            h.pump();
+            const auto& landed = route.lands == 0 ? song().instruments.at (0) : song().instruments.back();
+            ASSERT_FALSE (landed.samples.empty());
+            EXPECT_EQ (landed.samples.back().name, file.getFileNameWithoutExtension().toStdString());
+            EXPECT_EQ (landed.samples.back().frames.size(), 44100u) << "the whole sound came in";
+        }
+    }
+
+    // A second of sound followed by two million empty chunks: its header is not walked here either.
+    const auto chunks = temp.file ("chunks.wav");
+    writeBytes (chunks, longsound::wavWithEmptyChunks (2000000));
+    songOfOneInstrument (*this);
+    gate.shut();
+    editor().filesDropped ({ chunks.getFullPathName() }, 10, 10);
+    EXPECT_TRUE (EditorFileInternals (editor()).loader.isLoading());
+    EditorFileInternals (editor()).pill.cancelButton.onClick();
+    gate.open();
+    ASSERT_TRUE (h.finishLoad());
+}
+
+TEST_F (Loading, ABatchsCancelAnswersWhileAFileOfTensOfThousandsOfCuePointsIsRead)
+{
+    // Read as they were, the points of one file held the read for over a minute, and the Cancel
+    // waited for it: the window with it.
+    const testing_support::Watchdog watchdog (std::chrono::seconds (40), "the Cancel");
+    juce::Array<juce::File> files;
+    for (int i = 0; i < 4; ++i)
+    {
+        files.add (temp.file ("cues" + juce::String (i) + ".wav"));
+        writeBytes (files.getLast(), longsound::wavWithCuePoints (10000));
+    }
+    const auto before = song();
+    inside (editor()).chooseSamplesToImport();
+    answer ("Import sample(s)", files);
+
+    // Cancelled once a read has gone through its file's points, or once a file is in.
+    auto& loader = EditorFileInternals (editor()).loader;
+    ASSERT_TRUE (h.pumpUntil ([&] { return ! loader.isLoading() || loader.getProgress() > 0.9f || steps() > 0; }));
+    ASSERT_TRUE (loader.isLoading()) << "the load ended before its Cancel";
+    const auto taken = steps();
+    EditorFileInternals (editor()).pill.cancelButton.onClick();
+
+    EXPECT_FALSE (loader.isLoading());
+    EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
+    h.pump();
+    EXPECT_EQ (steps(), taken) << "nothing more came in after the Cancel";
+    EXPECT_TRUE (editor().getStatusMessage().contains (files.getLast().getFileName())) << editor().getStatusMessage();
+    if (taken == 0)
+        EXPECT_TRUE (song() == before);
+}
+
+TEST_F (Loading, AnHourOfOggIsRefusedBeforeItIsDecodedInWordsOfTime)
+{
+    const auto hour = temp.file ("mix.ogg");
+    writeBytes (hour, longsound::silentOgg (3600.0));
+    editor().filesDropped ({ hour.getFullPathName() }, 10, 10);
+    ASSERT_TRUE (h.finishLoad());
+    h.pump();
+    EXPECT_EQ (steps(), 0u);
+    EXPECT_TRUE (editor().getStatusMessage().contains ("mix.ogg")) << editor().getStatusMessage();
+    EXPECT_TRUE (editor().getStatusMessage().contains ("longer than a sample may be (about 50 minutes of stereo at 44.1 kHz at most)"))
+        << editor().getStatusMessage();
 }
 
 TEST_F (Loading, SeveralFilesAreReadOneAfterAnotherBesideTheWindowWithThePillAndItsCancel)

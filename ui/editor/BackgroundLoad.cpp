@@ -200,10 +200,13 @@ BackgroundLoader::~BackgroundLoader()
 bool BackgroundLoader::readsInTheBackground (const juce::File& soundFile) const
 {
     // A few megabytes of Ogg or MP3 can hold an hour of audio: what the file decodes to decides,
-    // told by its header where it says so, never its size on disk.
+    // told by its header where it says so, never its size on disk. A header that would itself
+    // take long to read (thousands of cue points or chunks in a second of sound) is read beside
+    // the window too.
     using Extent = formats::SoundFileExtent::Kind;
     const auto extent = formats::measureSoundFile (soundFile);
-    return extent.kind == Extent::compressed || (extent.kind == Extent::plain && extent.values >= backgroundValues);
+    return extent.kind == Extent::compressed || extent.kind == Extent::longHeader
+        || (extent.kind == Extent::plain && extent.values >= backgroundValues);
 }
 
 BackgroundLoader::Job& BackgroundLoader::laneOf (Kind kind) noexcept

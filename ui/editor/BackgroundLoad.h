@@ -175,8 +175,9 @@ public:
 
     /** Whether a sound file is read in the background rather than at once, decided by what it
         decodes to: compressed audio always (its size says nothing of its length), a WAV or AIFF
-        file whose header claims this many values or more. What is no sound file is refused at
-        once, without its data being read. */
+        file whose header claims this many values or more, or whose header alone is long (more
+        chunks or metadata than recorders write). What is no sound file is refused at once,
+        without its data being read. */
     bool readsInTheBackground (const juce::File& soundFile) const;
     void setBackgroundValues (std::uint64_t values) noexcept { backgroundValues = values; }
 

@@ -1225,9 +1225,14 @@ TEST_F (Loading, ABatchsCancelAnswersWhileAFileOfTensOfThousandsOfCuePointsIsRea
     EXPECT_FALSE (EditorFileInternals (editor()).pill.isVisible());
     h.pump();
     EXPECT_EQ (steps(), taken) << "nothing more came in after the Cancel";
-    EXPECT_TRUE (editor().getStatusMessage().contains (files.getLast().getFileName())) << editor().getStatusMessage();
+    auto message = editor().getStatusMessage();
+    if (auto* list = editor().dialogHost().activeModal().get())
+        message << list->getTitle() << ": " << list->getMessage();
+    EXPECT_TRUE (message.contains (files.getLast().getFileName())) << message;
     if (taken == 0)
+    {
         EXPECT_TRUE (song() == before);
+    }
 }
 
 TEST_F (Loading, AnHourOfOggIsRefusedBeforeItIsDecodedInWordsOfTime)
@@ -1238,9 +1243,12 @@ TEST_F (Loading, AnHourOfOggIsRefusedBeforeItIsDecodedInWordsOfTime)
     ASSERT_TRUE (h.finishLoad());
     h.pump();
     EXPECT_EQ (steps(), 0u);
-    EXPECT_TRUE (editor().getStatusMessage().contains ("mix.ogg")) << editor().getStatusMessage();
-    EXPECT_TRUE (editor().getStatusMessage().contains ("longer than a sample may be (about 50 minutes of stereo at 44.1 kHz at most)"))
-        << editor().getStatusMessage();
+    // On the status line, or in the list that opens when that is too long for it.
+    auto message = editor().getStatusMessage();
+    if (auto* list = editor().dialogHost().activeModal().get())
+        message << list->getTitle() << ": " << list->getMessage();
+    EXPECT_TRUE (message.contains ("mix.ogg")) << message;
+    EXPECT_TRUE (message.contains ("longer than a sample may be (about 50 minutes of stereo at 44.1 kHz at most)")) << message;
 }
 
 TEST_F (Loading, SeveralFilesAreReadOneAfterAnotherBesideTheWindowWithThePillAndItsCancel)

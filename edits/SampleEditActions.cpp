@@ -229,21 +229,26 @@ SampleEditWork beginSampleEdit (const core::Song& song, const SampleEditPlan& pl
     return work;
 }
 
-void workOutSampleEdit (const SampleEditPlan& plan, SampleEditWork& work)
+SampleEditWorkOut workOutSampleEdit (const SampleEditPlan& plan, SampleEditWork& work, std::function<bool()> stopped)
 {
     const auto& samples = work.samplesBefore;
     if (plan.sample < 0 || plan.sample >= (std::int32_t) samples.size())
-        return;
+        return SampleEditWorkOut::made;
+    const core::SampleEditsStop stop (std::move (stopped));
     if (plan.copied.has_value())
         work.copied = core::sampleCopyRange (samples[(std::size_t) plan.sample], plan.copied->first, plan.copied->second,
                                              work.clipValues, work.clipChannels);
-    if (plan.operation)
+    if (plan.operation && ! stop.gaveUp())
         work.outcome = SampleEditCommand::workOut (samples, plan.sample, plan.operation, plan.snapshotMode,
                                                    plan.snapshotRange.first, plan.snapshotRange.second);
+    work.stopped = stop.gaveUp();
+    return work.stopped ? SampleEditWorkOut::stopped : SampleEditWorkOut::made;
 }
 
 SampleEditLanding landSampleEdit (const SampleEditContext& context, SampleEditPlan plan, SampleEditWork work)
 {
+    if (work.stopped)
+        return SampleEditLanding::stopped;
     if (! stillAsBefore (context.door.getSong(), plan.instrument, work.samplesBefore))
         return SampleEditLanding::sampleChanged;
     if (plan.copied.has_value())

@@ -109,21 +109,29 @@ struct SampleEditWork
     std::vector<float> clipValues;
     std::int32_t clipChannels = 1;
     bool copied = false;
+    /** The work gave up part way, asked to stop: what it made is no edit and never lands. */
+    bool stopped = false;
 };
 
 /** The instrument's samples as they stand, for workOutSampleEdit to work on (their audio shared). */
 SampleEditWork beginSampleEdit (const core::Song& song, const SampleEditPlan& plan);
 
-/** Works out what the plan makes of the samples `work` began with. Any thread. Throws
-    std::bad_alloc when memory runs out. */
-void workOutSampleEdit (const SampleEditPlan& plan, SampleEditWork& work);
+/** How working out an edit ended. */
+enum class SampleEditWorkOut { made, stopped };
+
+/** Works out what the plan makes of the samples `work` began with. Any thread. `stopped`, when
+    given, is asked now and then while the audio is copied and changed (core::SampleEditsStop);
+    once it says so the work gives up part way and says it stopped. Throws std::bad_alloc when
+    memory runs out. */
+SampleEditWorkOut workOutSampleEdit (const SampleEditPlan& plan, SampleEditWork& work, std::function<bool()> stopped = {});
 
 /** How putting worked-out work in place went. */
-enum class SampleEditLanding { changed, unchanged, sampleChanged };
+enum class SampleEditLanding { changed, unchanged, sampleChanged, stopped };
 
 /** Puts the work in place as makeSampleEdit would have made the plan now, when the instrument's
     samples are still as the work began with them (their audio, channels, rates and loops);
-    otherwise changes nothing and says the sample changed meanwhile. */
+    otherwise changes nothing and says the sample changed meanwhile. Work that stopped part way
+    changes nothing either, and says so. */
 SampleEditLanding landSampleEdit (const SampleEditContext& context, SampleEditPlan plan, SampleEditWork work);
 
 /** Runs the operation on the selection (or the whole sample) of the active sample as an edit

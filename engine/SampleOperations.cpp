@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace core
 {
@@ -24,7 +26,10 @@ SampleEditsStop::~SampleEditsStop()
 
 bool SampleEditsStop::asked()
 {
-    return currentStop != nullptr && currentStop->stopped != nullptr && currentStop->stopped();
+    if (currentStop == nullptr || currentStop->stopped == nullptr || ! currentStop->stopped())
+        return false;
+    currentStop->stoppedPartWay = true;
+    return true;
 }
 
 namespace
@@ -97,6 +102,67 @@ namespace
         }
     }
 
+    using Values = std::vector<float>;
+
+    // Appends `count` values from `first` a stretch at a time, looking before each whether the
+    // edit was asked to stop; false when it was.
+    bool appendLooking (Values& into, const float* first, std::size_t count)
+    {
+        for (std::size_t done = 0; done < count; done += framesBetweenLooks)
+        {
+            if (SampleEditsStop::asked())
+                return false;
+            const auto n = std::min (framesBetweenLooks, count - done);
+            into.insert (into.end(), first + done, first + done + n);
+        }
+        return true;
+    }
+
+    // Makes the pieces (a start and a count of values each), one after another, the sample's
+    // audio, copied a stretch at a time; false, the sample untouched, when the edit was asked to
+    // stop meanwhile. A copy of hundreds of megabytes takes long enough to need the looks.
+    bool rebuildValues (Sample& sample, std::initializer_list<std::pair<const float*, std::size_t>> pieces)
+    {
+        std::size_t total = 0;
+        for (const auto& piece : pieces)
+            total += piece.second;
+        Values values;
+        values.reserve (total);
+        for (const auto& piece : pieces)
+            if (! appendLooking (values, piece.first, piece.second))
+                return false;
+        sample.frames = std::move (values);
+        return true;
+    }
+
+    // The sample's audio to change in place. Anything else holding it (a published snapshot, an
+    // undo step, the song an edit beside the window works on a copy of) keeps it as it is, so it
+    // is copied first; null, the sample untouched, when the edit was asked to stop meanwhile.
+    Values* valuesToChange (Sample& sample)
+    {
+        if (! sample.frames.isUnshared())
+        {
+            const auto& shared = sample.frames.values();
+            if (! rebuildValues (sample, { { shared.data(), shared.size() } }))
+                return nullptr;
+        }
+        return &sample.frames.edit();
+    }
+
+    // Replaces the values [from, to) by `count` values from `first`: in place when the audio is
+    // the sample's alone, else into a new buffer that copies the values kept once; false, the
+    // sample untouched, when the edit was asked to stop meanwhile.
+    bool replaceValues (Sample& sample, std::size_t from, std::size_t to, const float* first, std::size_t count)
+    {
+        if (sample.frames.isUnshared())
+        {
+            sample.frames.replace (from, to, first, first + count);
+            return true;
+        }
+        const auto& old = sample.frames.values();
+        return rebuildValues (sample, { { old.data(), from }, { first, count }, { old.data() + to, old.size() - to } });
+    }
+
     // Calls fn (frameIndex, value) for every value of the clamped range; false when it is empty.
     template <typename Fn>
     bool forEachValue (const Sample& sample, int start, int end, Fn&& fn)
@@ -125,12 +191,14 @@ namespace
             return false;
 
         const auto c = channelsOf (sample);
-        auto& values = sample.frames.edit();
+        auto* values = valuesToChange (sample);
+        if (values == nullptr)
+            return false;
         forEachStretch ((std::size_t) s, (std::size_t) e, [&] (std::size_t first, std::size_t last)
         {
             for (auto i = first; i < last; ++i)
                 for (std::size_t ch = 0; ch < c; ++ch)
-                    fn ((int) i, values[i * c + ch]);
+                    fn ((int) i, (*values)[i * c + ch]);
         });
         return true;
     }
@@ -180,7 +248,10 @@ bool sampleReverse (Sample& sample, int start, int end)
         return false;
 
     const auto c = channelsOf (sample);
-    auto& values = sample.frames.edit();
+    auto* changing = valuesToChange (sample);
+    if (changing == nullptr)
+        return false;
+    auto& values = *changing;
     // Frame s + k trades places with frame e - 1 - k, for the first half of the range.
     const auto half = (std::size_t) (e - s) / 2;
     forEachStretch (0, half, [&] (std::size_t first, std::size_t last)
@@ -300,7 +371,8 @@ bool sampleDeleteRange (Sample& sample, int start, int end)
     if (length < 1)
         return false;
 
-    sample.frames.erase (valueAt (sample, s), valueAt (sample, e));
+    if (! replaceValues (sample, valueAt (sample, s), valueAt (sample, e), nullptr, 0))
+        return false;
 
     if (sample.loopType != 0)
     {
@@ -323,8 +395,15 @@ bool sampleCropToRange (Sample& sample, int start, int end)
     if (length < 1)
         return false;
 
-    sample.frames.erase (valueAt (sample, e), sample.frames.size());
-    sample.frames.erase (0, valueAt (sample, s));
+    if (sample.frames.isUnshared())
+    {
+        sample.frames.erase (valueAt (sample, e), sample.frames.size());
+        sample.frames.erase (0, valueAt (sample, s));
+    }
+    else if (! rebuildValues (sample, { { sample.frames.data() + valueAt (sample, s), valueAt (sample, e) - valueAt (sample, s) } }))
+    {
+        return false;
+    }
 
     if (sample.loopType != 0)
         storeLoop (sample, std::max<std::int64_t> (0, (std::int64_t) sample.loopStart - s),
@@ -341,9 +420,12 @@ bool sampleCopyRange (const Sample& sample, int start, int end,
         return false;
 
     const auto c = channelsOf (sample);
+    Values values;
+    values.reserve ((std::size_t) (e - s) * c);
+    if (! appendLooking (values, sample.frames.data() + (std::size_t) s * c, (std::size_t) (e - s) * c))
+        return false;
     clipChannels = (std::int32_t) c;
-    clipValues.assign (sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) s * c),
-                       sample.frames.begin() + (std::ptrdiff_t) ((std::size_t) e * c));
+    clipValues = std::move (values);
     return true;
 }
 
@@ -363,7 +445,8 @@ bool samplePasteRange (Sample& sample, int start, int end,
     const int b = std::max (a, std::min (end, n));
     const auto pastedFrames = (std::int64_t) (converted.size() / c);
 
-    sample.frames.replace (valueAt (sample, a), valueAt (sample, b), converted.data(), converted.data() + converted.size());
+    if (! replaceValues (sample, valueAt (sample, a), valueAt (sample, b), converted.data(), converted.size()))
+        return false;
 
     if (sample.loopType != 0)
     {
@@ -386,6 +469,8 @@ std::vector<float> convertChannels (const std::vector<float>& values, int source
     std::vector<float> out (numFrames * d);
     for (std::size_t i = 0; i < numFrames; ++i)
     {
+        if (i % framesBetweenLooks == 0 && i != 0 && SampleEditsStop::asked())
+            return {};
         const float* frame = values.data() + i * n;
         float* dest = out.data() + i * d;
 

@@ -12,10 +12,11 @@
 namespace core
 {
 
-/** While one lives on a thread, the long edits made there look now and then (every 2^18 frames)
-    whether `stopped` says to stop, and give up part way when it does, leaving the sample part
-    edited: for an edit worked out on a copy beside the window, which is thrown away once its work
-    was cancelled. */
+/** While one lives on a thread, the long edits made there look now and then (every 2^18 frames,
+    and every 2^18 values of the audio they copy before they change it) whether `stopped` says to
+    stop, and give up part way when it does: the sample is then left as it was when the copy was
+    given up, else part edited, and gaveUp() says so, whatever the edit returned. For an edit
+    worked out on a copy beside the window, which is thrown away once its work stopped. */
 class SampleEditsStop
 {
 public:
@@ -27,9 +28,13 @@ public:
     /** Whether the edits of the calling thread were asked to stop. */
     static bool asked();
 
+    /** Whether an edit made while this lived gave up part way: what it left is no edit. */
+    bool gaveUp() const noexcept { return stoppedPartWay; }
+
 private:
     std::function<bool()> stopped;
     const SampleEditsStop* previous;
+    mutable bool stoppedPartWay = false;
 };
 
 // Every edit takes a frame range [start, end) and returns true when it changed the sample.
@@ -65,7 +70,8 @@ bool samplePasteRange (Sample& sample, int start, int end,
                        const std::vector<float>& clipValues, std::int32_t clipChannels);
 
 /** Interleaved values of `sourceChannels` converted to `targetChannels`: a mix down to mono
-    averages the channels, other changes repeat the last channel or drop surplus ones. */
+    averages the channels, other changes repeat the last channel or drop surplus ones. Empty when
+    an edit asked to stop (SampleEditsStop) made it. */
 std::vector<float> convertChannels (const std::vector<float>& values, int sourceChannels, int targetChannels);
 
 /** The frame nearest to `frame` (within 2048 frames) where the first channel changes sign,

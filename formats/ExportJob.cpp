@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace quornote
 {
@@ -83,8 +85,9 @@ void removeOldLeftoversOf (const juce::File& target)
     }
 }
 
-/** The highest magnitude the closed file decodes to, over all its frames and channels. */
-float decodedPeakOf (const juce::File& file, int format)
+/** The highest magnitude the closed file decodes to, over all its frames and channels; empty when
+    `goOn` said to stop before the end (the decode of an hour's Ogg Vorbis takes a while). */
+std::optional<float> decodedPeakOf (const juce::File& file, int format, const std::function<bool()>& goOn)
 {
     const auto reader = readerFor (file, format);
     if (reader == nullptr || reader->numChannels < 1)
@@ -95,6 +98,8 @@ float decodedPeakOf (const juce::File& file, int format)
     float peak = 0.0f;
     for (juce::int64 at = 0; at < reader->lengthInSamples; at += block)
     {
+        if (! goOn())
+            return std::nullopt;
         const auto n = (int) std::min<juce::int64> (block, reader->lengthInSamples - at);
         if (! reader->read (&buffer, 0, n, at, true, true))
             break;
@@ -134,8 +139,10 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
 
     const int channels = juce::jlimit (1, 2, (int) settings.numChannels);
     auto renderer = std::make_unique<engine::OfflineRenderer>();
-    const auto report = [&progress] (const engine::OfflineRenderer::Progress& p)
+    float reached = 0.0f;
+    const auto report = [&progress, &reached] (const engine::OfflineRenderer::Progress& p)
     {
+        reached = p.fraction;
         return progress == nullptr || progress (p.fraction);
     };
 
@@ -238,7 +245,16 @@ bool runExportJob (const engine::SongSnapshot& snapshot, const juce::File& targe
             why = "The written file did not read back whole (is the disk full?): " + folder.getFullPathName();
             return false;
         }
-        decodedPeak = lossy && take < lossyTakes ? decodedPeakOf (written, settings.format) : 0.0f;
+        if (! lossy || take >= lossyTakes)
+            return true;
+        // A cancel during the read-back is seen there as during the render.
+        const auto peak = decodedPeakOf (written, settings.format, [&progress, &reached] { return progress == nullptr || progress (reached); });
+        if (! peak.has_value())
+        {
+            why = "The export was cancelled.";
+            return false;
+        }
+        decodedPeak = *peak;
         return decodedPeak <= lossyCeiling;
     };
 

@@ -228,3 +228,23 @@ TEST (SampleEditResults, WorkMadeBesideTheWindowLandsOnlyOnTheSamplesItWasMadeFr
         }
     }
 }
+
+TEST (SampleEditResults, WorkAskedToStopSaysSoAndNeverLands)
+{
+    // Stopped part way (a Cancel), what the work made is no edit: it says so, and putting it in
+    // place changes nothing, whoever asks.
+    auto song = songToEdit();
+    commands::UndoHistory history;
+    testing_support::HistoryDoor door { song, history };
+    commands::SampleClipboard clipboard;
+    const commands::SampleEditContext context { door, 0, 0, {}, clipboard.values, clipboard.channels, {} };
+    auto plan = commands::planSampleAction (commands::SampleAction::reverse, context);
+    ASSERT_TRUE (plan.has_value());
+    auto work = commands::beginSampleEdit (song, *plan);
+    EXPECT_EQ (commands::workOutSampleEdit (*plan, work, [] { return true; }), commands::SampleEditWorkOut::stopped);
+
+    const auto before = song;
+    EXPECT_EQ (commands::landSampleEdit (context, std::move (*plan), std::move (work)), commands::SampleEditLanding::stopped);
+    EXPECT_EQ (song.instruments, before.instruments);
+    EXPECT_FALSE (history.canUndo());
+}

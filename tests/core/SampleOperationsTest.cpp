@@ -417,11 +417,14 @@ TEST (SampleOperations, AnEditAskedToStopGivesUpAtItsNextLook)
     };
     for (const auto& c : cases)
     {
+        // Audio of its own, which the edit changes in place: shared audio is copied first (below).
         auto sample = before;
+        sample.frames = before.frames.values();
         int looks = 0;
         {
             const core::SampleEditsStop stop ([&looks, &c] { return ++looks >= c.stopAtLook; });
             c.edit (sample);
+            EXPECT_TRUE (stop.gaveUp()) << c.name;
         }
         EXPECT_EQ (looks, c.stopAtLook) << c.name;
         EXPECT_NE (sample.frames[(size_t) c.changedUpTo - 1], before.frames[(size_t) c.changedUpTo - 1]) << c.name;
@@ -430,5 +433,53 @@ TEST (SampleOperations, AnEditAskedToStopGivesUpAtItsNextLook)
         auto whole = before;
         c.edit (whole);
         EXPECT_NE (whole.frames[(size_t) c.changedUpTo], before.frames[(size_t) c.changedUpTo]) << c.name << ", not asked";
+    }
+}
+
+TEST (SampleOperations, AnEditAskedToStopWhileItCopiesSharedAudioGivesUpThere)
+{
+    // The audio an edit beside the window works on is shared with the song shown, so each edit of
+    // it starts with a copy of all of it (hundreds of megabytes, some): the copy looks whether to
+    // stop every 2^18 values as well, and a stop asked there leaves the sample as it was.
+    constexpr int frames = 1 << 20;
+    const auto before = rampSample (frames, 1, 1000, 3000);
+    const std::vector<float> clip (1 << 10, 0.25f);
+    struct Case
+    {
+        const char* name;
+        std::function<bool (core::Sample&)> edit;
+    };
+    const Case cases[] = {
+        { "Invert", [] (core::Sample& s) { return core::sampleInvert (s, -1, -1); } },
+        { "Reverse", [] (core::Sample& s) { return core::sampleReverse (s, -1, -1); } },
+        { "Delete", [] (core::Sample& s) { return core::sampleDeleteRange (s, 10, 20); } },
+        { "Crop", [] (core::Sample& s) { return core::sampleCropToRange (s, 10, frames - 10); } },
+        { "Paste", [&clip] (core::Sample& s) { return core::samplePasteRange (s, 10, 20, clip, 1); } },
+        { "Copy", [] (core::Sample& s)
+          {
+              std::vector<float> values;
+              std::int32_t channels = 0;
+              return core::sampleCopyRange (s, -1, -1, values, channels) || ! values.empty() || channels != 0;
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        auto sample = before;
+        int looks = 0;
+        bool changed = true;
+        {
+            const core::SampleEditsStop stop ([&looks] { return ++looks >= 2; });
+            changed = c.edit (sample);
+            EXPECT_TRUE (stop.gaveUp()) << c.name;
+        }
+        EXPECT_EQ (looks, 2) << c.name << ": asked once more, not again after it gave up";
+        EXPECT_FALSE (changed) << c.name;
+        EXPECT_EQ (sample.frames.shared(), before.frames.shared()) << c.name << ": the copy given up, the audio as it was";
+        EXPECT_EQ (sample.loopStart, before.loopStart) << c.name;
+
+        auto whole = before;
+        const core::SampleEditsStop never ([] { return false; });
+        EXPECT_TRUE (c.edit (whole)) << c.name << ", not asked";
+        EXPECT_FALSE (never.gaveUp()) << c.name;
     }
 }

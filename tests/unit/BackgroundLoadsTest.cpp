@@ -477,9 +477,11 @@ TEST (BackgroundLoad, GoingStopsTheReadAtItsNextLookNotAtItsEnd)
             [&finished] (quornote::BackgroundLoad&) { finished = true; }, release);
         ASSERT_TRUE (reading.wait (60000));
     }
-    gone = true;
+    // The load went without waiting; the release thread waits for the read, which ends at its
+    // next look at the cancel.
     pumpMessages();
     release.waitUntilFreed();
+    gone = true;
     EXPECT_TRUE (sawCancel);
     EXPECT_FALSE (finished);
 }

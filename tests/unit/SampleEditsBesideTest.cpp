@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace testing_support;
 
@@ -242,5 +244,61 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, AnEditOfPartOfALongSampleIsUndoneWi
         h.pressKey (juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier), 0));
         EXPECT_EQ (longSample(), edited);
         EXPECT_EQ (h.processor.getUndoName(), part.undoName);
+    }
+}
+
+TEST_F (SampleEditsBesideTheWindowOnDesktop, CancelAndAQuitAnswerAtOnceWhateverTheWorkIsDoing)
+{
+    Watchdog watchdog (std::chrono::seconds (240), "the sample edits beside the window");
+    auto& loader = EditorFileInternals (editor()).loader;
+    auto& pill = EditorFileInternals (editor()).pill;
+
+    // Work that does not look at its stop, as the copy of a long sample's audio once did: it goes
+    // on until the test lets it go, whatever Cancel says. The wait's bound only keeps a window
+    // that waits for it from hanging the test.
+    struct Hold
+    {
+        juce::WaitableEvent entered, letGo { true };
+        std::atomic<bool> ended { false };
+    };
+    struct Stop
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Stop stops[] = {
+        { "Cancel clicked in the pill", [&pill] { clickOnDisplay (pill.cancelButton); } },
+        { "the reads stopped for a quit", [this] { editor().stopReadsForQuit(); } },
+    };
+    for (const auto& stop : stops)
+    {
+        SCOPED_TRACE (stop.name);
+        startAgain();
+        const auto original = longSample();
+        auto hold = std::make_shared<Hold>();
+        loader.beforeWork = [hold] (quornote::BackgroundLoader::Kind, const formats::LoadWatch&)
+        {
+            hold->entered.signal();
+            hold->letGo.wait (20000);
+            hold->ended = true;
+        };
+        chooseInPalette ("Reverse sample");
+        ASSERT_TRUE (loader.isLoading());
+        ASSERT_TRUE (hold->entered.wait (60000));
+
+        stop.act();
+        EXPECT_FALSE (hold->ended) << "the window went on before the work ended";
+        EXPECT_FALSE (loader.isLoading());
+        EXPECT_FALSE (pill.isVisible());
+        EXPECT_TRUE (keysAnswer()) << "keys answer while the work still runs";
+        EXPECT_FALSE (hold->ended);
+
+        // Let go, the work sees its stop and ends off the window's thread; nothing of it lands.
+        hold->letGo.signal();
+        inside (h.processor).releaser.waitUntilFreed();
+        EXPECT_TRUE (hold->ended);
+        h.pump();
+        EXPECT_EQ (longSample().frames.shared(), original.frames.shared());
+        EXPECT_FALSE (h.processor.canUndo());
     }
 }

@@ -9,55 +9,90 @@
 namespace quornote
 {
 
+/** The load's thread with the read it runs and what the read handed back. Destroyed on the
+    message thread only once its read has ended; else on the release thread, which waits there. */
+class BackgroundLoad::Work : private juce::Thread
+{
+public:
+    Work (Read readToRun, std::shared_ptr<BackgroundLoad*> target)
+        : juce::Thread ("Background load"), read (std::move (readToRun)), self (std::move (target))
+    {
+        startThread();
+    }
+
+    ~Work() override
+    {
+        watch.cancel();
+        // The readers look at the cancel between entries and every few thousand frames they
+        // decode, so the thread ends soon after; only the release thread waits here for a read
+        // still running.
+        stopThread (-1);
+    }
+
+    formats::LoadWatch watch;
+    Finish finish;
+
+private:
+    void run() override
+    {
+        Finish result;
+        {
+            const formats::LoadWatch::Scope scope (watch);
+            try
+            {
+                result = read (watch);
+            }
+            catch (...)
+            {
+                result = nullptr;
+            }
+        }
+
+        // A cancelled read frees what it holds here, not on the message thread.
+        if (watch.wasCancelled())
+            result = nullptr;
+        finish = std::move (result);
+        watch.setProgress (1.0f);
+
+        juce::MessageManager::callAsync ([target = self]
+        {
+            if (auto* load = *target)
+                if (load->onFinished)
+                    load->onFinished (*load);
+        });
+    }
+
+    Read read;
+    std::shared_ptr<BackgroundLoad*> self;
+};
+
 BackgroundLoad::BackgroundLoad (const juce::File& fileToLoad, Read readToRun, std::function<void (BackgroundLoad&)> finished,
                                 core::BackgroundRelease& releaseThread)
-    : juce::Thread ("Background load"), file (fileToLoad), read (std::move (readToRun)), onFinished (std::move (finished)),
-      release (releaseThread),
+    : file (fileToLoad), onFinished (std::move (finished)), release (releaseThread),
       self (std::make_shared<BackgroundLoad*> (this))
 {
-    startThread();
+    work = std::make_unique<Work> (std::move (readToRun), self);
 }
 
 BackgroundLoad::~BackgroundLoad()
 {
     cancel();
     *self = nullptr;
-    // The readers look at the cancel between entries and every few thousand frames they decode,
-    // so the thread ends soon after.
-    stopThread (-1);
-    // What it read goes with it, a song or instrument that was never installed, and is freed on
-    // the release thread.
-    if (finish != nullptr)
-        release.release (std::move (finish));
+    // The read may still run: the release thread waits for it to see the cancel, and frees what
+    // it read, a song or instrument that was never installed, with it.
+    release.release (std::move (work));
+    // Only when not even the hand-over could be made does the load wait for its read here.
+    work = nullptr;
 }
 
-void BackgroundLoad::run()
+float BackgroundLoad::getProgress() const noexcept { return work->watch.getProgress(); }
+void BackgroundLoad::cancel() noexcept               { work->watch.cancel(); }
+bool BackgroundLoad::wasCancelled() const noexcept   { return work->watch.wasCancelled(); }
+
+BackgroundLoad::Finish BackgroundLoad::takeFinish()
 {
-    Finish result;
-    {
-        const formats::LoadWatch::Scope scope (watch);
-        try
-        {
-            result = read (watch);
-        }
-        catch (...)
-        {
-            result = nullptr;
-        }
-    }
-
-    // A cancelled read frees what it holds here, not on the message thread.
-    if (wasCancelled())
-        result = nullptr;
-    finish = std::move (result);
-    watch.setProgress (1.0f);
-
-    juce::MessageManager::callAsync ([target = self]
-    {
-        if (auto* load = *target)
-            if (load->onFinished)
-                load->onFinished (*load);
-    });
+    // Posted after the read handed it over: the read's thread no longer touches it.
+    return std::move (work->finish);
 }
 
 //==============================================================================

@@ -18,14 +18,21 @@
 namespace quornote
 {
 
+/** Work on this many of a sample's audio values or more is done beside the window, with the pill:
+    a sound file whose header claims that many (readsInTheBackground) and a sample edit that reads
+    or writes that many. Less is done at once, which costs the window no more than a few frames. */
+inline constexpr std::uint64_t valuesWorkedBeside = std::uint64_t (1) << 22;
+
 /** Runs a read on its own thread with a formats::LoadWatch set up for it, so that the readers see
     a cancel between entries and inside their long decode loops and report how much of the file
     they have read. The read hands back the step that puts its result in place (or says why there
     is none); the editor takes that step on the message thread when `onFinished` runs, once, unless
-    the load was destroyed first. A cancelled load drops what it read on its own thread, and a load
-    destroyed after its read ended hands what nobody took to `release`'s thread: a song of hundreds
-    of megabytes is not freed in the window's way. */
-class BackgroundLoad : private juce::Thread
+    the load was destroyed first. A load that goes (a Cancel, another song, a closed window) waits
+    for nothing: it cancels the read and hands its thread to `release`'s thread, which waits there
+    for the read to see the cancel and frees what it read, so a song of hundreds of megabytes is
+    not freed in the window's way and the window never waits on work beside it. The read must
+    therefore hold what it uses on its thread (by value or shared), never the editor. */
+class BackgroundLoad
 {
 public:
     /** The step a read hands back, for the message thread. */
@@ -35,28 +42,30 @@ public:
 
     BackgroundLoad (const juce::File& file, Read read, std::function<void (BackgroundLoad&)> onFinished,
                     core::BackgroundRelease& release);
-    ~BackgroundLoad() override;
+    ~BackgroundLoad();
 
     const juce::File& getFile() const noexcept { return file; }
     /** The share of the file read so far, or below 0 while the reader has not said. */
-    float getProgress() const noexcept { return watch.getProgress(); }
-    void cancel() noexcept { watch.cancel(); }
-    bool wasCancelled() const noexcept { return watch.wasCancelled(); }
+    float getProgress() const noexcept;
+    void cancel() noexcept;
+    bool wasCancelled() const noexcept;
 
     /** After the finish: the step the read handed back (null when it failed unexpectedly or was
         cancelled). Taken once. */
-    Finish takeFinish() { return std::move (finish); }
+    Finish takeFinish();
+
+    BackgroundLoad (const BackgroundLoad&) = delete;
+    BackgroundLoad& operator= (const BackgroundLoad&) = delete;
 
 private:
-    void run() override;
+    class Work;
 
     const juce::File file;
-    Read read;
     std::function<void (BackgroundLoad&)> onFinished;
     core::BackgroundRelease& release;
-    formats::LoadWatch watch;
-    Finish finish;
-    // The finish is posted through this, which dies with the load.
+    // The thread and what it reads, which outlive the load when it goes before its read ends.
+    std::unique_ptr<Work> work;
+    // The finish is posted through this, which says nothing once the load is gone.
     std::shared_ptr<BackgroundLoad*> self;
 };
 
@@ -231,7 +240,7 @@ private:
     /** Songs, instruments and modules are always read in the background (their size says little
         of what they decode to), and so is compressed sound; a WAV or AIFF file from this many
         values on. */
-    std::uint64_t backgroundValues = std::uint64_t (1) << 22;
+    std::uint64_t backgroundValues = valuesWorkedBeside;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundLoader)
 };

@@ -446,7 +446,7 @@ void QuorNoteEditor::runSampleAction (commands::SampleAction action)
         setStatusMessage (sampleEditBeside + " is still being made: a sample takes one edit at a time.");
         return;
     }
-    if (plan->valuesTouched (audioProcessor.getSong()) < valuesEditedBeside)
+    if (plan->valuesTouched (audioProcessor.getSong()) < quornote::valuesWorkedBeside)
         commands::makeSampleEdit (context, std::move (*plan));
     else
         makeSampleEditBeside (std::move (*plan));
@@ -480,11 +480,11 @@ void QuorNoteEditor::makeSampleEditBeside (commands::SampleEditPlan plan)
     {
         auto made = std::move (work);
         auto plannedHere = std::move (planned);
-        {
-            // A Cancel stops the edit at its next look, not at its end: what it made is thrown away.
-            const core::SampleEditsStop stop ([&watch] { return watch.wasCancelled(); });
-            commands::workOutSampleEdit (*plannedHere, *made);
-        }
+        // A Cancel stops the edit at its next look, its first copy of the audio included, not at
+        // its end; what it made is thrown away with the job, which nobody waits for.
+        if (commands::workOutSampleEdit (*plannedHere, *made, [&watch] { return watch.wasCancelled(); })
+            == commands::SampleEditWorkOut::stopped)
+            return nullptr;
         return [this, made, plannedHere, what]
         {
             sampleEditBeside.clear();

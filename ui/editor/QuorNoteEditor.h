@@ -146,8 +146,6 @@ public:
         changes, whatever the range), landing only on the sample as it was when it began. One edit
         at a time: another asked for meanwhile is refused, saying so. */
     void runSampleAction (commands::SampleAction action);
-    /** Edits that read or write this many of the audio's values or more are made beside the window. */
-    static constexpr std::size_t valuesEditedBeside = std::size_t (1) << 22;
 
     /** Shows a failure on the status line, in place of the one there; empty clears it. A start
         notice not yet read stays in front of either. */

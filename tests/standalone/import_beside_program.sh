@@ -94,13 +94,13 @@ while [ $round -le "$rounds" ]; do
         quorstation_keys "wait:300 Escape wait:500"
         closing="Escape after Alt+Tab back"
     else
-        step "a click on the grid back to QuorStation: the card stays; a second click there closes it"
-        quorstation_keys "click:300,282"
+        step "a click on the grid beside the card back to QuorStation: the card stays; a second click there closes it"
+        quorstation_keys "click:100,282"
         quorstation_wait_focus QuorStation
         sleep 1
         card_shows "$round-back" || fail "the click that brought the musician back closed the import card unread"
         echo "$round-back" >> "$work/shots.list"
-        quorstation_keys "click:300,282 wait:500"
+        quorstation_keys "click:100,282 wait:500"
         closing="a second click on the grid"
     fi
     tries=0

@@ -369,7 +369,8 @@ public:
         restoreSessionSettings (session.get());
         if (reading.why.isEmpty())
             problem = joinSentences (problem, keepCopyOfRefusedSession());
-        problem = joinSentences (problem, takeNoteOfSongNotKept());
+        untoldNote = takeNoteOfSongNotKept();
+        problem = joinSentences (problem, untoldNote);
         reserveNoteRoom();
 
         window = std::make_unique<QuorStationWindow> (*holder);
@@ -393,12 +394,16 @@ public:
             std::cerr << "QuorStation: " << problem.replace ("\n", " ") << std::endl;
             if (auto* content = dynamic_cast<QuorStationContent*> (window->getContentComponent()))
                 if (auto* editor = content->getQuorEditor())
-                    editor->showStartNotice (problem);
+                    editor->showStartNotice (problem, [this] { untoldNote = {}; });
         }
     }
 
     void shutdown() override
     {
+        // The songs the last quits kept, not yet seen (the card or the status line never before the
+        // musician in a window with the focus): the next start names them again.
+        for (const auto& sentence : juce::StringArray::fromLines (std::exchange (untoldNote, {})))
+            leaveNoteForNextStart (sentence);
         // Every way of ending the program passes here, whether or not it asked systemRequestedQuit
         // first, so the session is written here (again, with what the holder adds as it goes),
         // unless the quit wrote it already and nothing changed since.
@@ -1751,6 +1756,8 @@ private:
     std::unique_ptr<platform::ReservedNote> noteRoom;
     /** The song being kept beside the session, beside the window (keepBesideWindow). */
     std::shared_ptr<KeepingBeside> keepingBeside;
+    /** The note the last quits left, taken at start, until the musician has seen it. */
+    juce::String untoldNote;
 };
 } // namespace
 

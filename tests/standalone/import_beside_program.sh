@@ -4,14 +4,17 @@
 # (192 MB of samples) through Import module..., and while "Loading big.xm" shows clicks into the
 # other program and types there; the card comes later and waits: the other program keeps the focus
 # and every key, a Return typed there included (which the card would take for Import). Back in
-# QuorStation with Alt+Tab, the card has the keys: Escape closes it. The song is left as it was.
+# QuorStation with Alt+Tab, the card has the keys: Escape closes it. Back with a click on the grid
+# (the card's backdrop), as a click-to-focus desktop has it: the click only brings the musician back
+# and the card stays; a second click there closes it. The song is left as it was.
 # Usage: tests/standalone/import_beside_program.sh BUILD_DIR [SCREENSHOT_FOLDER] [ROUNDS]
-#        (needs libxtst-dev; ROUNDS imports in a row, 2 when not given)
+#        (needs libxtst-dev; ROUNDS imports in a row, 3 when not given: back with Alt+Tab in the
+#        odd ones, with a click in the even ones)
 set -eu
 
 build=${1:?build folder}
 shots=${2:-}
-rounds=${3:-2}
+rounds=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/quorstation_session.sh"
 quorstation_on_desktop "$build"
@@ -84,14 +87,26 @@ while [ $round -le "$rounds" ]; do
     [ "$given" = "$sent" ] || fail "the other program was given \"$given\" of \"$sent\""
     echo "the card came $(((came - released) / 1000000)) ms after the read went on, $waited keys later: the other program keeps the focus and every key"
 
-    step "Alt+Tab back to QuorStation: the card has the keys, Escape closes it"
-    quorstation_keys "alt+Tab wait:500" "$other"
-    quorstation_wait_focus QuorStation
-    quorstation_keys "wait:300 Escape wait:500"
+    if [ $((round % 2)) = 1 ]; then
+        step "Alt+Tab back to QuorStation: the card has the keys, Escape closes it"
+        quorstation_keys "alt+Tab wait:500" "$other"
+        quorstation_wait_focus QuorStation
+        quorstation_keys "wait:300 Escape wait:500"
+        closing="Escape after Alt+Tab back"
+    else
+        step "a click on the grid beside the card back to QuorStation: the card stays; a second click there closes it"
+        quorstation_keys "click:100,282"
+        quorstation_wait_focus QuorStation
+        sleep 1
+        card_shows "$round-back" || fail "the click that brought the musician back closed the import card unread"
+        echo "$round-back" >> "$work/shots.list"
+        quorstation_keys "click:100,282 wait:500"
+        closing="a second click on the grid"
+    fi
     tries=0
     while card_shows "$round-closed"; do
         tries=$((tries + 1))
-        [ $tries -le 20 ] || fail "Escape after Alt+Tab back left the import card open"
+        [ $tries -le 20 ] || fail "$closing left the import card open"
         sleep 0.5
     done
     echo "$round-closed" >> "$work/shots.list"

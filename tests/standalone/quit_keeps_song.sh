@@ -89,7 +89,7 @@ gone() {
 }
 
 # kept_beside ROUTE NOTES...: fails unless the song files beside the session are one a NOTES, each
-# holding those notes, and unless the next start names every one of them, once; then removes them.
+# holding those notes, and unless the next start names every one of them, once read; then removes them.
 kept_beside() {
     route=$1
     shift
@@ -102,6 +102,8 @@ kept_beside() {
     done
     : > "$work/app.log"
     start next
+    # Read: a click beside the card that names them, or on the grid under the status line's notice.
+    quorstation_keys "wait:1500 click:100,282 wait:500" "QuorStation#$next_pid"
     end $next_pid
     while read -r file; do
         grep "QuorStation: " "$work/app.log" | grep -qF "$file" || fail "$route: the next start did not name $file"

@@ -183,6 +183,8 @@ else
 fi
 "$tool" close QuorStation
 quorstation_wait_end 60
+# Closed before it was read, it waits for the next start: the steps below start without it.
+rm -f "$settings.not-kept"
 
 step "notes typed before the session's song is in, the window closed"
 start_held typed

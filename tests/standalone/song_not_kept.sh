@@ -5,7 +5,8 @@
 # the program stays open and asks, Return stays, and the settings file is as the earlier session
 # left it. Closed again and "Quit anyway" chosen, the program ends, the settings file is still the
 # earlier session's, the song is in a song file beside it (a song file's own limits hold it), and
-# the next start says what it could not restore, names that file and has the earlier song.
+# the next start says what it could not restore, names that file and has the earlier song; closed
+# before it was read, the start after says it again.
 # Last, a termination with such a song: no one can answer, the program ends, says why on its error
 # stream and leaves the earlier session.
 # Usage: tests/standalone/song_not_kept.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
@@ -75,11 +76,21 @@ rm -f "$beside"
 "$tool" close QuorStation
 quorstation_wait_end $bound
 [ "$(first_notes)" = "$earlier" ] || fail "the session after the next start holds notes $(first_notes), not $earlier"
+# Closed a moment after it showed, before it could be read: the start after says it again. Read
+# there (a click once it shows, beside its card should it open in one), it is not said at the start
+# after that.
+: > "$work/app.log"
+quorstation_start "$tool"
+again=$(grep -m1 "QuorStation: " "$work/app.log" || true)
+echo "$again" | grep -qF "it is kept as $beside" || fail "the notice closed unread was not said again at the next start: $again"
+quorstation_keys "wait:1500 click:100,282 wait:500"
+"$tool" close QuorStation
+quorstation_wait_end $bound
 : > "$work/app.log"
 quorstation_start "$tool"
 "$tool" close QuorStation
 quorstation_wait_end $bound
-! grep -q "could not be kept" "$work/app.log" || fail "the notice came again at a later start"
+! grep -q "could not be kept" "$work/app.log" || fail "the notice came again at a start after it was read"
 echo "the next start said: $notice"
 
 # A termination cannot ask: the earlier session stays and the error stream says why.

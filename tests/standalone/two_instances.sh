@@ -60,7 +60,7 @@ two_open() {
 quorstation_first_run
 
 # kept_beside NOTE: fails unless one song file beside the session holds NOTE on its first row and
-# the next start names it; then removes it.
+# the next start names it; read there, then removed.
 kept_beside() {
     beside=$(find "$(dirname "$settings")" -name "Song of * beside the session*.quor")
     [ "$(echo "$beside" | grep -c .)" = 1 ] || fail "songs beside the session: $beside"
@@ -69,6 +69,8 @@ kept_beside() {
     : > "$work/app.log"
     quorstation_start "$tool"
     grep "QuorStation: " "$work/app.log" | grep -qF "$beside" || fail "the next start did not name $beside"
+    # Read (a click once it shows), it is not named again at the start after.
+    quorstation_keys "wait:1500 click:100,282 wait:500"
     "$tool" close QuorStation
     quorstation_wait_end $bound
     rm -f "$beside"

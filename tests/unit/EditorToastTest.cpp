@@ -398,7 +398,8 @@ TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
     auto& e = *r.e;
     const juce::String notice = "The song of the last session could not be kept (another QuorStation saved its session after "
                                 "this one started); it is kept as /home/me/Song.quor.";
-    e.showStartNotice (notice);
+    int seen = 0;
+    e.showStartNotice (notice, [&seen] { ++seen; });
     ASSERT_TRUE (e.showsStatusMessageWhole());
     ASSERT_TRUE (r.waitUntilSeen());
     const auto reading = EditorInternals::StatusLine::readingTimeMs (notice);
@@ -409,6 +410,7 @@ TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
     EXPECT_TRUE (e.isShowing()) << "the window still shows, behind the other";
     r.wait (60000);
     EXPECT_EQ (e.getStatusMessage(), notice) << "its reading time ran behind another program's window";
+    EXPECT_EQ (seen, 0);
 
     // Back in front with the focus, it goes once it has been there its reading time.
     ASSERT_TRUE (giveWindowTheFocus ((unsigned long) (juce::pointer_sized_uint) e.getPeer()->getNativeHandle()));
@@ -417,6 +419,7 @@ TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
     EXPECT_EQ (e.getStatusMessage(), notice);
     r.wait (1200);
     EXPECT_TRUE (e.getStatusMessage().isEmpty());
+    EXPECT_EQ (seen, 1);
     closeWindowOfAnotherProgram (other);
 }
 
@@ -445,6 +448,36 @@ TEST (StatusLine, AStartNoticeTheLineCannotShowWholeOpensInACardOfItsOwn)
     EXPECT_EQ (card->getTitle(), "Since the last session");
     EXPECT_EQ (card->getMessage(), kept + "\n\n" + other);
     EXPECT_TRUE (e.getStatusMessage().isEmpty()) << "nothing of it is cut on the status line";
+}
+
+TEST (StatusLine, AStartNoticeInACardIsSeenOnlyOnceItIsAnswered)
+{
+    // The songs the last quits kept are named again at the next start unless the musician answered
+    // the card: one another question took the place of is not seen.
+    const juce::String kept = "The song changed while the last session's song came in is kept as "
+                              "/home/musician/.config/QuorStation/Song of 2026-12-18 03-17-42 beside the session.quor.";
+    const auto notice = kept + "\n" + kept.replace ("session.quor", "session (2).quor");
+    struct Case { const char* what; std::function<void (QuorNoteEditor&, quornote::QuorModal&)> then; int seen; };
+    const Case cases[] = {
+        { "answered OK", [] (QuorNoteEditor&, quornote::QuorModal& card) { card.confirm(); }, 1 },
+        { "closed with Escape", [] (QuorNoteEditor&, quornote::QuorModal& card) { card.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, 1 },
+        { "another question over it", [] (QuorNoteEditor& e, quornote::QuorModal&)
+          { e.openModalAsync ("Replace song?", "Sure?", false, {}, "Replace", "Cancel", false, {}); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EditorHarness h;
+        auto& e = h.open();
+        int seen = 0;
+        e.showStartNotice (notice, [&seen] { ++seen; });
+        ASSERT_TRUE (h.pumpUntil ([&e] { return e.dialogHost().activeModal().get() != nullptr; }));
+        h.pump();
+        EXPECT_EQ (seen, 0) << "shown is not seen";
+        c.then (e, *e.dialogHost().activeModal().get());
+        h.pump();
+        EXPECT_EQ (seen, c.seen);
+    }
 }
 
 TEST (StatusLine, AStartNoticeStaysWhateverComesInBesideTheWindow)

@@ -512,6 +512,63 @@ TEST (KeysBesideAnotherProgramOnDesktop, AHostsOtherWindowKeepsTheKeysAsAnotherP
     t.h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     closeWindowOfAnotherProgram (host);
 }
+
+/** A press and release on `target` at `at` (its coordinates) as the window's peer hears them. */
+void pressOnPeer (juce::Component& target, juce::Point<int> at)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto position = peer->getComponent().getLocalPoint (&target, at).toFloat();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto time = juce::Time::currentTimeMillis();
+    auto& mods = juce::ModifierKeys::currentModifiers;
+    mods = mods.withoutMouseButtons();
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time);
+    mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
+    mods = mods.withoutMouseButtons();
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time + 60);
+}
+
+TEST (KeysBesideAnotherProgramOnDesktop, ACardThatCameWhileAwayStaysThroughTheClickThatBringsTheMusicianBack)
+{
+    // On a click-to-focus desktop the way back is a click into the window, nearly all of which is
+    // the backdrop of a card that came meanwhile: that click only brings the musician back, and the
+    // card stays to be read and answered; the click after it answers.
+    struct Away { const char* where; unsigned long (*open)(); };
+    const Away aways[] = { { "another program", openWindowOfAnotherProgram },
+                           { "the host's other window, around the plug-in", openWindowOfTheHost } };
+    for (const auto& away : aways)
+    {
+        SCOPED_TRACE (away.where);
+        OnDesktop t;
+        const auto before = t.h.processor.getSong().patterns;
+        const auto other = away.open();
+        ASSERT_NE (other, 0u);
+        ASSERT_TRUE (giveWindowTheFocus (other));
+        ASSERT_TRUE (t.h.pumpUntil ([&t] { return ! t.editor().getPeer()->isFocused(); }));
+
+        t.folder.createDirectory();
+        t.editor().filesDropped ({ writeTinyModule (t.folder).getFullPathName() }, 300, 300);
+        const auto card = [&t] { return t.editor().dialogHost().moduleImportModal().get(); };
+        ASSERT_TRUE (t.h.pumpUntil ([&] { return card() != nullptr; }));
+        const juce::Point<int> backdrop { 12, 12 };
+        ASSERT_FALSE (card()->getCardBounds().contains (backdrop));
+
+        // The window manager gives the window the focus for the press, then the press reaches it.
+        ASSERT_TRUE (giveWindowTheFocus (windowOf (t.editor())));
+        ASSERT_TRUE (t.h.pumpUntil ([&t] { return t.editor().getPeer()->isFocused(); }));
+        pressOnPeer (*card(), backdrop);
+        t.h.pump();
+        ASSERT_NE (card(), nullptr) << "the click that brought the musician back closed the card unread";
+        EXPECT_TRUE (t.h.pumpUntil ([&] { return card() != nullptr && card()->hasKeyboardFocus (true); }));
+
+        pressOnPeer (*card(), backdrop);
+        EXPECT_TRUE (t.h.pumpUntil ([&] { return card() == nullptr; })) << "a click on the backdrop once back";
+        EXPECT_TRUE (t.h.processor.getSong().patterns == before);
+        closeWindowOfAnotherProgram (other);
+    }
+}
 } // namespace aimed
 
 //============================================================================== a command that cannot run

@@ -335,3 +335,108 @@ TEST (ModalSlot, OwnerDestructionDeletesTheOpenModal)
     pumpMessages();
     EXPECT_EQ (layer.getNumChildComponents(), 0);
 }
+
+//============================================================================== the press that brings the musician back
+namespace
+{
+/** What the desktop says of another program's focus while a test runs; the desktop's after. */
+struct AnotherProgramHasFocus
+{
+    explicit AnotherProgramHasFocus (bool has)
+    {
+        UnseenWhileAway::anotherProgramHasFocus = [has] { return has; };
+    }
+    ~AnotherProgramHasFocus() { UnseenWhileAway::anotherProgramHasFocus = std::move (saved); }
+
+    std::function<bool()> saved = UnseenWhileAway::anotherProgramHasFocus;
+};
+
+/** A press and release at `at` (in `target`'s coordinates) through the window's peer. */
+void pressThroughPeer (juce::Component& target, juce::Point<int> at)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto position = peer->getComponent().getLocalPoint (&target, at).toFloat();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto time = juce::Time::currentTimeMillis();
+    auto& mods = juce::ModifierKeys::currentModifiers;
+    mods = mods.withoutMouseButtons();
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time);
+    mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
+    mods = mods.withoutMouseButtons();
+    peer->handleMouseEvent (mouse, position, mods, juce::MouseInputSource::defaultPressure, 0.0f, time + 60);
+    pumpMessages();
+}
+} // namespace
+
+TEST (ModalSeen, ThePressThatBringsTheMusicianBackClosesAndAnswersNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool away;           // another program held the focus when the modal showed
+        int pressesToAnswer; // presses until the modal is closed or answered
+    };
+    const Case cases[] = { { "shown while the musician was here", false, 1 }, { "shown while away", true, 2 } };
+
+    // Each press lands where the musician's hand does: the backdrop of a card, the backdrop of a
+    // question, the question's own button.
+    struct Target
+    {
+        const char* where;
+        std::function<std::unique_ptr<juce::Component> (int& answers)> make;
+        std::function<juce::Point<int> (juce::Component&)> at;
+    };
+    const Target targets[] = {
+        { "the card's backdrop",
+          [] (int& answers) -> std::unique_ptr<juce::Component>
+          {
+              auto shell = std::make_unique<TestShell>();
+              shell->onClose = [&answers] { ++answers; };
+              return shell;
+          },
+          [] (juce::Component&) { return juce::Point<int> (4, 4); } },
+        { "the question's backdrop",
+          [] (int& answers) -> std::unique_ptr<juce::Component>
+          {
+              auto modal = makeModal ("Sure?", false, "Cancel", false, {});
+              modal->onClose = [&answers] { ++answers; };
+              return modal;
+          },
+          [] (juce::Component&) { return juce::Point<int> (4, 4); } },
+        { "the question's OK button",
+          [] (int& answers) -> std::unique_ptr<juce::Component>
+          {
+              return makeModal ("Sure?", false, "Cancel", false, [&answers] (const juce::String&) { ++answers; });
+          },
+          [] (juce::Component& modal)
+          {
+              auto& button = static_cast<QuorModal&> (modal).getConfirmButton();
+              return modal.getLocalPoint (&button, button.getLocalBounds().getCentre());
+          } },
+    };
+
+    for (const auto& c : cases)
+        for (const auto& target : targets)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", a press on " + target.where);
+            AnotherProgramHasFocus focus (c.away);
+            juce::Component window;
+            window.setSize (800, 600);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            int answers = 0;
+            auto modal = target.make (answers);
+            window.addAndMakeVisible (*modal);
+            modal->setBounds (window.getLocalBounds());
+
+            for (int press = 1; press <= c.pressesToAnswer; ++press)
+            {
+                EXPECT_EQ (answers, 0) << "before press " << press;
+                pressThroughPeer (*modal, target.at (*modal));
+            }
+            EXPECT_EQ (answers, 1);
+            window.removeChildComponent (modal.get());
+        }
+}

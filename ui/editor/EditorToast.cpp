@@ -30,17 +30,35 @@ void QuorNoteEditor::setStatusMessage (const juce::String& message)
         statusLine.repaint (changed.expanded (24));
 }
 
-void QuorNoteEditor::showStartNotice (const juce::String& notice)
+void QuorNoteEditor::showStartNotice (const juce::String& notice, std::function<void()> onSeen)
 {
     // More than the status line shows whole (the songs the last quits kept beside the session, each
     // named with its folder) is read in a card of its own, a paragraph a line, until answered.
     if (! statusLine.fitsWhole (notice))
     {
-        openModalAsync ("Since the last session", notice.replace ("\n", "\n\n"), false, {}, "OK", {}, false,
-                        [] (const juce::String&) {});
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorNoteEditor> (this), notice,
+                                          onSeen = std::move (onSeen)]
+        {
+            if (safe == nullptr)
+                return;
+            auto& editor = *safe;
+            editor.showModalNow ("Since the last session", notice.replace ("\n", "\n\n"), false, {}, "OK", {}, false,
+                                 [] (const juce::String&) {});
+            // Answered however it closes: a key reaches it only in a window with the focus, and the
+            // press that brought the musician back to the window did not close it. Replaced by
+            // another card or gone with the window, it was not answered.
+            if (auto* card = editor.dialogs.activeModal().get(); card != nullptr && onSeen)
+                card->onClose = [release = std::move (card->onClose), onSeen]
+                {
+                    onSeen();
+                    if (release)
+                        release();
+                };
+        });
         return;
     }
     startNotice = notice;
+    startNoticeSeen = std::move (onSeen);
     setStatusMessage (notice);
 }
 

@@ -155,8 +155,9 @@ public:
         has read it, whatever comes in beside the window meanwhile: a song put in place, another
         message (shown after it). Only the status line's own ways of taking a read message away (a
         click or key once it was in view, its reading time) take it away. A notice the status line
-        cannot show whole opens in a card of its own over the editor instead. */
-    void showStartNotice (const juce::String& notice);
+        cannot show whole opens in a card of its own over the editor instead. `onSeen` runs once
+        the musician has seen it: read on the status line, or the card answered. */
+    void showStartNotice (const juce::String& notice, std::function<void()> onSeen = {});
     /** The failure the status line shows; empty when none. */
     const juce::String& getStatusMessage() const noexcept { return statusMessage; }
     /** Whether the status line has the room to show its whole message, or would cut it. */
@@ -637,6 +638,8 @@ private:
     /** The status line's message was read: it goes, a start notice too. */
     void statusMessageRead()
     {
+        if (startNotice.isNotEmpty() && startNoticeSeen)
+            std::exchange (startNoticeSeen, nullptr)();
         startNotice = {};
         clearStatusMessage();
     }
@@ -950,6 +953,8 @@ private:
     juce::String statusMessage;
     /** What the program said of its start, on the status line until it is read. */
     juce::String startNotice;
+    /** Runs once the start notice on the status line has been read. */
+    std::function<void()> startNoticeSeen;
     StatusLine statusLine { *this };
 
     /** What the MIDI drag-out reads of the editor. */

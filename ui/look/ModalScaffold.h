@@ -1,7 +1,10 @@
 // What every dialog over the editor's content does alike, written once: it takes its parent's
 // whole area, a press outside its card closes it, and it answers the dialog keys. Held by each
-// dialog whose base classes are its own (the modal shell does the same for the cards built on it).
+// dialog whose base classes are its own (the modal shell does the same for the cards built on it),
+// and the press that brings the musician back from another program answers nothing.
 #pragma once
+
+#include "UnseenWhileAway.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +34,7 @@ private:
     juce::Component& dialog;
     std::function<juce::Rectangle<int>()> cardBounds;
     std::function<void()> close;
+    UnseenWhileAway unseen { dialog };
 
     JUCE_DECLARE_NON_COPYABLE (ModalScaffold)
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FontSet.h"
+#include "UnseenWhileAway.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,6 +81,7 @@ protected:
 
 private:
     bool closing = false;
+    UnseenWhileAway unseen { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorModalShell)
 };

@@ -52,6 +52,23 @@ ended() {
     echo "$1: ended normally; said: $(grep -m1 'QuorStation: ' "$work/app.log" || echo nothing)"
 }
 
+# shown WAY: waits for the window as quorstation_await_window does; a program that ends first
+# fails the script with its status (a signal's number above 128).
+shown() {
+    tries=0
+    until "$tool" size QuorStation > /dev/null 2>&1; do
+        if ! kill -0 $app_pid 2>/dev/null; then
+            app_status=0
+            wait $app_pid || app_status=$?
+            fail "$1: the program ended before its window showed, status $app_status"
+        fi
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "$1: no window within a minute"
+        sleep 0.2
+    done
+    quorstation_await_window "$tool" QuorStation $app_pid
+}
+
 # fresh: the large session back in place, nothing beside it, the log empty.
 fresh() {
     rm -f "$settings".damaged-* "$settings".not-kept "$(dirname "$settings")"/Song\ of\ *
@@ -68,7 +85,7 @@ for delay in ${QUOR_CUT_DELAYS:-0.1 0.3 0.6 1 0.05 0.2}; do
     app_pid=$!
     sleep "$delay"
     cut
-    quorstation_await_window "$tool" QuorStation $app_pid
+    shown "start's read, cut after $delay s"
     "$tool" close QuorStation
     ended "start's read, cut after $delay s"
 

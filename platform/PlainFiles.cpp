@@ -1,7 +1,9 @@
 #include "platform/PlainFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -67,11 +69,94 @@ namespace
     /** Locks the file open at `fd` for the look and the renaming. A file system that refuses locks
         (ENOLCK from a home on NFS without its lock service, EOPNOTSUPP, ENOSYS) leaves it unlocked:
         the lock guards two writers, it never decides whether the file is written. */
-    void lockUnlessRefused (int fd)
+    void lockUnlessRefused (int fd, LockCall lock)
     {
-        while (lockFileCall (fd, LOCK_EX) != 0 && errno == EINTR)
+        while (lock (fd, LOCK_EX) != 0 && errno == EINTR)
         {
         }
+    }
+
+    //========================================================================== mapped files' guard
+    // A mapped file another program shortens in place leaves the pages past its new end unreadable:
+    // a read there raises SIGBUS, which ends the program. Every mapping a MappedFile makes is
+    // listed here; a bus error inside one puts zero pages in the place of the lost ones, marks the
+    // mapping as no longer whole, and the read goes on. Its reader asks stillWhole() before it
+    // trusts what it read. A bus error anywhere else takes the road it would have taken.
+    struct GuardedMapping
+    {
+        std::atomic<bool> taken { false };
+        std::atomic<std::uintptr_t> start { 0 };
+        std::atomic<std::size_t> length { 0 };
+        std::atomic<bool> lost { false };
+    };
+    // Far more than the program ever holds at once (the settings file, a leftover, the file at
+    // the quit's look); a mapping finding none free is not made.
+    constexpr std::size_t guardedMappings = 64;
+    GuardedMapping guarded[guardedMappings];
+    static_assert (std::atomic<std::uintptr_t>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
+
+    struct sigaction busErrorBefore {};
+    std::uintptr_t pageBytes = 4096;
+
+    void onBusError (int signal, siginfo_t* info, void* context)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t> (info->si_addr);
+        for (auto& mapping : guarded)
+        {
+            const auto start = mapping.start.load (std::memory_order_acquire);
+            const auto length = mapping.length.load (std::memory_order_acquire);
+            if (start == 0 || at < start || at - start >= length)
+                continue;
+            // What lay past the file's new end is gone from it: zeros stand in for it to the end.
+            const auto from = at & ~(pageBytes - 1);
+            if (::mmap (reinterpret_cast<void*> (from), start + length - from, PROT_READ,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+                break;
+            mapping.lost.store (true, std::memory_order_release);
+            return;
+        }
+        if ((busErrorBefore.sa_flags & SA_SIGINFO) != 0 && busErrorBefore.sa_sigaction != nullptr)
+            return busErrorBefore.sa_sigaction (signal, info, context);
+        if ((busErrorBefore.sa_flags & SA_SIGINFO) == 0 && busErrorBefore.sa_handler != SIG_DFL && busErrorBefore.sa_handler != SIG_IGN)
+            return busErrorBefore.sa_handler (signal);
+        // The fault comes again on return, and ends the program as it would have.
+        struct sigaction fallBack {};
+        fallBack.sa_handler = SIG_DFL;
+        sigemptyset (&fallBack.sa_mask);
+        ::sigaction (SIGBUS, &fallBack, nullptr);
+    }
+
+    /** Lists a mapping with the guard (set up with the first): its index, or -1 when none is free. */
+    int guardMapping (const void* address, std::size_t length)
+    {
+        static const bool installed = []
+        {
+            pageBytes = (std::uintptr_t) ::sysconf (_SC_PAGESIZE);
+            struct sigaction action {};
+            action.sa_sigaction = onBusError;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset (&action.sa_mask);
+            return ::sigaction (SIGBUS, &action, &busErrorBefore) == 0;
+        }();
+        if (! installed)
+            return -1;
+        for (std::size_t i = 0; i < guardedMappings; ++i)
+        {
+            if (guarded[i].taken.exchange (true))
+                continue;
+            guarded[i].lost.store (false);
+            guarded[i].length.store (length, std::memory_order_release);
+            guarded[i].start.store (reinterpret_cast<std::uintptr_t> (address), std::memory_order_release);
+            return (int) i;
+        }
+        return -1;
+    }
+
+    void unguardMapping (int index)
+    {
+        guarded[index].start.store (0, std::memory_order_release);
+        guarded[index].length.store (0, std::memory_order_release);
+        guarded[index].taken.store (false);
     }
 
     /** Puts `from` at `to` only where no file stands yet. */
@@ -98,6 +183,12 @@ MappedFile::MappedFile (const juce::File& file)
     void* mapped = ::mmap (nullptr, (std::size_t) info.st_size, PROT_READ, MAP_SHARED, descriptor, 0);
     if (mapped == MAP_FAILED)
         return;
+    guard = guardMapping (mapped, (std::size_t) info.st_size);
+    if (guard < 0)
+    {
+        ::munmap (mapped, (std::size_t) info.st_size);
+        return;
+    }
     ::madvise (mapped, (std::size_t) info.st_size, MADV_SEQUENTIAL);
     address = static_cast<const char*> (mapped);
     length = (std::size_t) info.st_size;
@@ -106,7 +197,11 @@ MappedFile::MappedFile (const juce::File& file)
 MappedFile::~MappedFile()
 {
     if (address != nullptr)
+    {
+        // Off the list first: a new mapping may take these addresses once they are unmapped.
+        unguardMapping (guard);
         ::munmap (const_cast<char*> (address), length);
+    }
     if (descriptor >= 0)
         ::close (descriptor);
 }
@@ -114,13 +209,28 @@ MappedFile::~MappedFile()
 bool MappedFile::stillWhole() const noexcept
 {
     struct stat info {};
-    return address != nullptr && ::fstat (descriptor, &info) == 0 && info.st_size >= 0 && (std::size_t) info.st_size >= length;
+    return address != nullptr && ! guarded[guard].lost.load (std::memory_order_acquire) && ::fstat (descriptor, &info) == 0
+           && info.st_size >= 0 && (std::size_t) info.st_size >= length;
 }
 
 bool isPlainFile (const juce::File& file)
 {
     struct stat info {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+juce::String specialFileKind (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
+        return "a device";
+    if (S_ISFIFO (info.st_mode))
+        return "a pipe";
+    if (S_ISSOCK (info.st_mode))
+        return "a socket";
+    return {};
 }
 
 std::optional<juce::MemoryBlock> readSmallPlainFile (const juce::File& file, std::size_t maxBytes)
@@ -229,11 +339,11 @@ bool isSameWrite (const MarkedFile& expected, const MarkedFile& found)
     return expected.identity->isSameFileAs (*found.identity);
 }
 
-int (*lockFileCall) (int, int) = ::flock;
-
 Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target, const MarkedFile& expected,
-                                const MarkReader& markOf, MarkedFile& placed)
+                                const MarkReader& markOf, MarkedFile& placed, LockCall lock)
 {
+    if (lock == nullptr)
+        lock = ::flock;
     const auto from = replacement.getFullPathName().toStdString();
     const auto to = writeDestinationOf (target).getFullPathName().toStdString();
     // Another program may put a new file in place between the looks below: each time it did, the
@@ -256,7 +366,14 @@ Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File&
             return Replacement::failed;
         }
 
-        lockUnlessRefused (held);
+        // Only a regular file is replaced: a device, a pipe or a socket named so stays as it is.
+        if (struct stat kind {}; ::fstat (held, &kind) != 0 || ! S_ISREG (kind.st_mode))
+        {
+            ::close (held);
+            return Replacement::failed;
+        }
+
+        lockUnlessRefused (held, lock);
 
         struct stat named {};
         const auto found = markedFileAt (held, markOf);

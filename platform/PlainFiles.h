@@ -18,6 +18,11 @@ namespace platform
     is not. */
 bool isPlainFile (const juce::File& file);
 
+/** What `file` names (a link's target) when it is a device, a pipe or a socket, in words ("a
+    device", "a pipe", "a socket"): a read of it may wait or never end, and it is no file to copy
+    or set aside. Empty for a regular file, a folder or nothing. */
+juce::String specialFileKind (const juce::File& file);
+
 /** The bytes of a regular file of at most `maxBytes` (isPlainFile), read without following a link
     or waiting on a pipe; none for anything else or a larger file. */
 std::optional<juce::MemoryBlock> readSmallPlainFile (const juce::File& file, std::size_t maxBytes);
@@ -33,9 +38,10 @@ bool createNewPlainFile (const juce::File& file);
 
 /** A regular file's bytes mapped where they lie, its descriptor held: a file far larger than
     memory is read without being copied. Another program that shortens the file in place (an editor
-    saving over it, a truncation) leaves the mapped pages past its new end unreadable, and a read
-    there ends the program: the mapped bytes are read only while stillWhole() says the file holds
-    them all. A file replaced by a rename leaves the mapping whole. */
+    saving over it, a truncation) takes the mapped pages past its new end away; a read there, which
+    would end the program, finds zeros instead, and from then on stillWhole() is false: what was
+    read is trusted only when stillWhole() says so after the read. A file replaced by a rename
+    leaves the mapping whole. */
 class MappedFile
 {
 public:
@@ -48,12 +54,13 @@ public:
     std::size_t size() const noexcept { return length; }
     std::string_view bytes() const noexcept { return { address, length }; }
 
-    /** Whether the file still holds every byte mapped: it was not shortened since. It says so of
-        this moment only: another program may still shorten the file after. */
+    /** Whether the file still holds every byte mapped and no read found one gone: it was not
+        shortened since. Asked after a read, it says whether what was read is the file's. */
     bool stillWhole() const noexcept;
 
 private:
     int descriptor = -1;
+    int guard = -1;   // the mapping's place in the list of mappings a bus error is looked up in
     const char* address = nullptr;
     std::size_t length = 0;
 
@@ -119,13 +126,15 @@ enum class Replacement
     every program that replaces the file this way: the file in place is locked meanwhile, a lock
     that ends with its holder. A file system that refuses locks (ENOLCK, EOPNOTSUPP, ENOSYS) is
     written all the same, unlocked: the lock guards two writers, it is never a condition of writing.
-    The replacement must lie in the folder of the file it replaces. */
-Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target, const MarkedFile& expected,
-                                const MarkReader& markOf, MarkedFile& placed);
+    The replacement must lie in the folder of the file it replaces. Anything but a regular file
+    found in the target's place (a device, a pipe, a folder) is never replaced: failed. */
+/** The call that locks a file in place, as the system's flock does. */
+using LockCall = int (*) (int descriptor, int operation);
 
-/** The call that locks a file in place (the system's flock); a test puts in one that fails as a
-    file system without locks does. */
-extern int (*lockFileCall) (int descriptor, int operation);
+/** As above, `lock` (none: the system's flock) locking the file in place: a test passes one that
+    fails as a file system without locks does. */
+Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File& target, const MarkedFile& expected,
+                                const MarkReader& markOf, MarkedFile& placed, LockCall lock = nullptr);
 
 /** Adds `text` to the end of a regular file at `file`, made when there is none, in one write (two
     programs adding lines at once never mix them), never through a link and never waiting on a pipe

@@ -349,6 +349,14 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Without a display no window can be made: the start ends here, before any file is read.
+        if (const auto why = platform::whyNoDisplay(); why.isNotEmpty())
+        {
+            std::cerr << "QuorStation: " << why << "; QuorStation needs a desktop to start." << std::endl;
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
         // A settings file that cannot be read at all is moved aside before the framework opens it
         // (it would start empty and overwrite the file at quit); one whose session the processor
         // refuses is copied aside once the processor has said so. Either way the user is told.
@@ -400,6 +408,9 @@ public:
 
     void shutdown() override
     {
+        // Never started (no display): nothing was read, so nothing is written.
+        if (holder == nullptr)
+            return;
         // The songs the last quits kept, not yet seen (the card or the status line never before the
         // musician in a window with the focus): the next start names them again.
         for (const auto& sentence : juce::StringArray::fromLines (std::exchange (untoldNote, {})))
@@ -482,9 +493,11 @@ private:
         work beside the window (a read or a write) waits before it starts, its pill up, so that a
         script sees the window while it runs however fast the machine is; a file that says "session
         song" holds only the read of the session's song, and lets what the window is asked to read
-        meanwhile run. Cancel lets it go. */
+        meanwhile run. Cancel lets it go. Only a build with the tests reads it: the program a user
+        runs never waits on a file named in its environment. */
     void holdWorkForScriptedSessions()
     {
+       #if defined(QUOR_SCRIPTED_SESSION_SWITCHES)
         const auto gate = juce::SystemStats::getEnvironmentVariable ("QUOR_HOLD_WORK_WHILE", {});
         auto* editor = getQuorEditor();
         if (gate.isEmpty() || ! juce::File::isAbsolutePath (gate) || editor == nullptr)
@@ -497,6 +510,7 @@ private:
             while (file.exists() && ! watch.wasCancelled())
                 juce::Thread::sleep (10);
         });
+       #endif
     }
 
     /** A termination signal: no one can answer, so a failure to write goes to the error stream. */
@@ -1162,13 +1176,15 @@ private:
     //============================================================================== a song the session cannot hold
     /** The limits the session's song is measured against: the song file's own, unless a scripted
         session of the tests names fewer bytes in QUOR_SESSION_SONG_LIMIT, so that a song past them
-        is cheap to make. */
+        is cheap to make. Only a build with the tests reads it. */
     static formats::LoadBudget sessionSongLimits()
     {
+       #if defined(QUOR_SCRIPTED_SESSION_SWITCHES)
         const auto bytes = juce::SystemStats::getEnvironmentVariable ("QUOR_SESSION_SONG_LIMIT", {}).getLargeIntValue();
-        if (bytes <= 0)
-            return {};
-        return { (std::uint64_t) bytes, std::min ((std::uint64_t) bytes, formats::LoadBudget::defaultStructureBytes) };
+        if (bytes > 0)
+            return { (std::uint64_t) bytes, std::min ((std::uint64_t) bytes, formats::LoadBudget::defaultStructureBytes) };
+       #endif
+        return {};
     }
 
     /** Why the session cannot hold the song as it stands (the song file's own rule: the session
@@ -1455,6 +1471,8 @@ private:
         juce::String cause;
         // Beside the file the write replaces: what a link names.
         const auto destination = platform::writeDestinationOf (file);
+        if (platform::specialFileKind (destination).isNotEmpty())
+            return formats::whyNotReplaceable (destination);
         const auto probe = destination.getSiblingFile ("." + destination.getFileName() + ".probe");
         if (! probe.isSymbolicLink() && (! probe.exists() || platform::isPlainFile (probe)))
         {
@@ -1579,10 +1597,12 @@ private:
 
     static LeftoverSession readLeftover (const juce::File& candidate)
     {
-        const juce::MemoryMappedFile text (candidate, juce::MemoryMappedFile::readOnly);
-        if (text.getData() == nullptr)
+        // Another program may cut the leftover short as it is read: what was read then counts
+        // for nothing (MappedFile::stillWhole).
+        const platform::MappedFile text (candidate);
+        if (text.data() == nullptr)
             return {};
-        const std::string_view file (static_cast<const char*> (text.getData()), text.getSize());
+        const auto file = text.bytes();
         auto bytes = file;
         while (! bytes.empty() && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) bytes.back()))
             bytes.remove_suffix (1);
@@ -1602,12 +1622,12 @@ private:
         // A session naming its song's file carries no song: that file is read as at any start.
         const auto song = value->findSongText ((std::size_t) formats::maxXmlBytesBesidesLargestValue);
         if (! song.has_value() || song->end == song->start)
-            return { true, {} };
+            return { text.stillWhole(), {} };
         try
         {
             juce::MemoryBlock songBytes;
             juce::String error, lacks;
-            if (! value->decodeSong (*song, songBytes, [] { return true; }, [] (float) {})
+            if (! value->decodeSong (*song, songBytes, [&text] { return text.stillWhole(); }, [] (float) {})
                 || formats::readSongFromMemory (songBytes.getData(), songBytes.getSize(), error, &lacks) == nullptr)
                 return {};
             return { true, lacks };
@@ -1675,10 +1695,17 @@ private:
         if (why.isEmpty() || ! file.exists())
             return {};
 
+        // A device, a pipe or a socket under the settings file's name (or named by its link) is
+        // no file to move: moved across file systems it would be copied, perhaps without end.
+        const auto destination = platform::writeDestinationOf (file);
+        if (! platform::isPlainFile (destination) && ! destination.isDirectory())
+            return "The saved session could not be read (" + why + "); QuorStation started with a new song. "
+                   "The settings file is left where it is, and the session cannot be kept in it: " + file.getFullPathName()
+                   + (destination != file ? " (a link to " + destination.getFullPathName() + ")." : juce::String ("."));
         const auto kept = damagedCopyName (file);
         // A settings file that is a link stays one: what it names is moved aside, and the next
         // write makes that file again.
-        if (! platform::writeDestinationOf (file).moveFileTo (kept))
+        if (! destination.moveFileTo (kept))
             return "The saved session could not be read (" + why + ") nor moved aside (" + file.getFullPathName()
                    + "); QuorStation started with a new song.";
         return noticeFor (why, kept);
@@ -1706,7 +1733,8 @@ private:
         const auto why = processor->getStateRestoreProblem().trimCharactersAtEnd (".");
         const auto file = appProperties.getStorageParameters().getDefaultFile();
         const auto kept = damagedCopyName (file);
-        if (! file.copyFileTo (kept))
+        // Only a regular file is copied: what else stands there (another program's) may never end.
+        if (! platform::isPlainFile (platform::writeDestinationOf (file)) || ! file.copyFileTo (kept))
             return why + ". Its copy could not be kept beside " + file.getFullPathName() + ".";
         return why + ". The session file as it was is kept as " + kept.getFullPathName() + ".";
     }

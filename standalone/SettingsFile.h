@@ -75,7 +75,10 @@ struct SessionBesideWindow
         if (now.empty() || ! stillInFile())
             return false;
         const auto element = core::findSessionElement (now);
-        return element.has_value() && now.substr (element->valueStart, element->valueEnd - element->valueStart) == valueText;
+        // Either file may be cut short while it is read: what was read counts only when both were
+        // still whole after.
+        return element.has_value() && now.substr (element->valueStart, element->valueEnd - element->valueStart) == valueText
+               && mapped.stillWhole() && stillInFile();
     }
 };
 
@@ -132,21 +135,46 @@ public:
         the file. Any other file is read from one text, the file mapped past a UTF-8 byte-order
         mark or a file saved in UTF-16 converted to UTF-8 whole: the session check looks it over
         and, when it passes, it is read whole from that same text; otherwise nothing is read and
-        the reading says why, so that the file is set aside rather than written over at quit. */
+        the reading says why, so that the file is set aside rather than written over at quit. A
+        device, a pipe or a socket under the name is never read. A file another program cuts short
+        while it is read is read again as it then stands, a few times at most. */
     Reading readAtStart()
     {
-        Reading reading;
-        known.file = platform::markedFileOf (file, markOf);
-        if (! file.exists())
-            return reading;
-        if (file.isDirectory())
-            reading.why = "it is a folder";
-        else if (file.getSize() == 0)
-            reading.why = "it is empty";
-        if (reading.why.isNotEmpty())
-            return reading;
+        // Another program that cuts the file short while it is read leaves zeros where its bytes
+        // were: the file as it stands then is read again.
+        for (int look = 0; look < 3; ++look)
+        {
+            Reading reading;
+            known.file = platform::markedFileOf (file, markOf);
+            if (! file.exists())
+                return {};
+            // A device, a pipe or a socket (or a link to one) is never read: it may never end.
+            if (const auto kind = platform::specialFileKind (file); kind.isNotEmpty())
+                reading.why = "it is " + kind + ", not a file";
+            else if (file.isDirectory())
+                reading.why = "it is a folder";
+            else if (file.getSize() == 0)
+                reading.why = "it is empty";
+            if (reading.why.isNotEmpty())
+                return reading;
 
-        auto mapped = std::make_shared<const platform::MappedFile> (file);
+            reading = readMapped (std::make_shared<const platform::MappedFile> (file));
+            if (! readCutShort)
+                return reading;
+            getAllProperties().clear();
+            sessionOnDisk.reset();
+            sessionValue.reset();
+        }
+        return { nullptr, "another program cut it short while it was read" };
+    }
+
+private:
+    /** Reads the file as readAtStart does, from its mapping; readCutShort says whether another
+        program cut the file short meanwhile, which leaves what was read untrustworthy. */
+    Reading readMapped (std::shared_ptr<const platform::MappedFile> mapped)
+    {
+        Reading reading;
+        readCutShort = false;
         if (mapped->data() == nullptr)
         {
             reading.why = "it cannot be read";
@@ -159,10 +187,14 @@ public:
         {
             reading.session = takeSessionApart (mapped, core::fileTextOf (bytes));
             if (reading.session != nullptr)
+            {
+                readCutShort = ! mapped->stillWhole();
                 return reading;
+            }
             const auto read = core::settingsTextOf (bytes, converted);
             if (! read.has_value())
             {
+                readCutShort = ! mapped->stillWhole();
                 reading.why = "it is damaged";
                 return reading;
             }
@@ -178,9 +210,11 @@ public:
         if (reading.why.isEmpty())
             if (auto doc = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size())); doc != nullptr && doc->hasTagName ("PROPERTIES"))
                 takeValuesOf (*doc);
+        readCutShort = ! mapped->stillWhole();
         return reading;
     }
 
+public:
     /** Whether the file still holds a session that was not read into the settings. */
     bool keepsSessionAsItLies() const
     {
@@ -338,8 +372,9 @@ public:
             const auto after = at + (std::size_t) place.length();
             written = writeThrough (file, [&] (juce::OutputStream& out)
             {
+                // Asked after the last stretch too: one cut short as it was read holds zeros.
                 return out.write (text.data(), at) && sessionValue->writeText (out, [this] { return sessionOnDisk->stillWhole(); })
-                    && out.write (text.data() + after, text.size() - after);
+                    && sessionOnDisk->stillWhole() && out.write (text.data() + after, text.size() - after);
             }, known, placed);
             // Cut short while it was carried over: written again without it.
             if (written == Write::failed && ! sessionOnDisk->stillWhole())
@@ -490,6 +525,9 @@ private:
     static Write writeThrough (const juce::File& target, const std::function<bool (juce::OutputStream&)>& fill,
                                const Known& expected, platform::MarkedFile& placed)
     {
+        // A device, a pipe or a socket under the name takes no write, and nothing is made beside it.
+        if (platform::specialFileKind (target).isNotEmpty())
+            return Write::failed;
         juce::TemporaryFile temporary (platform::writeDestinationOf (target));
         {
             juce::FileOutputStream out (temporary.getFile());
@@ -579,6 +617,7 @@ private:
     std::shared_ptr<const platform::MappedFile> sessionOnDisk;   // the file the session's value lies in
     std::optional<core::SessionValue> sessionValue;
     bool cutShort = false;   // the session's value was left out, gone from the file
+    bool readCutShort = false;   // the last readMapped found the file cut short as it read it
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

@@ -11,6 +11,19 @@
 namespace platform
 {
 #if JUCE_LINUX
+juce::String whyNoDisplay()
+{
+    // The framework falls back to the first display of this machine when none is named; a start
+    // over ssh would then open its window on another's screen, or fail there later.
+    const auto named = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    if (named.trim().isEmpty())
+        return "No display to open a window on (DISPLAY is not set)";
+    auto* system = juce::XWindowSystem::getInstance();
+    if (system == nullptr || system->getDisplay() == nullptr)
+        return "The display " + named + " cannot be opened (no display server answers there)";
+    return {};
+}
+
 bool endNormallyWhenDisplayGoes()
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -24,6 +37,11 @@ bool endNormallyWhenDisplayGoes()
     return true;
 }
 #else
+juce::String whyNoDisplay()
+{
+    return {};
+}
+
 bool endNormallyWhenDisplayGoes()
 {
     return false;

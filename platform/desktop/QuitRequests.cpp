@@ -41,8 +41,9 @@ namespace
         errno = savedErrno;
     }
 
-    // SIGHUP: the terminal the program was started from closed, as at a logout.
-    constexpr int handledSignals[] { SIGINT, SIGTERM, SIGHUP };
+    // SIGHUP: the terminal the program was started from closed, as at a logout. SIGQUIT (Ctrl+\ in
+    // that terminal) would end the program where it stands, with a core and no song kept.
+    constexpr int handledSignals[] { SIGINT, SIGQUIT, SIGTERM, SIGHUP };
 } // namespace
 
 struct QuitSignals::Impl

@@ -1,6 +1,6 @@
 // The ways of asking QuorStation to end that do not pass through its window: the platform's quit
-// key, a keyboard break in the terminal it runs from, a polite termination (a desktop logout) and
-// the hang-up of that terminal closing.
+// key, a keyboard break or quit key (Ctrl+\) in the terminal it runs from, a polite termination (a
+// desktop logout) and the hang-up of that terminal closing.
 // The standalone application owns the one QuitSignals object; the plug-in never makes one.
 #pragma once
 
@@ -19,7 +19,8 @@ namespace platform
     only where none does. */
 bool isQuitKey (const juce::KeyPress& key);
 
-/** While it exists, a keyboard break (SIGINT), a termination request (SIGTERM) or a hang-up
+/** While it exists, a keyboard break (SIGINT), the terminal's quit key (SIGQUIT), a termination
+    request (SIGTERM) or a hang-up
     (SIGHUP, unless the program was started to ignore it) no longer ends the process where it
     stands: the first one reaches `onQuitRequested` on the message thread, later ones are
     swallowed, so a second termination while the program shuts down cannot cut the settings file

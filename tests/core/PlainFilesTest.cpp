@@ -69,17 +69,10 @@ juce::File replacementBeside (const juce::File& destination, const juce::String&
 }
 
 platform::Replacement replace (const juce::File& target, const juce::File& replacement, const platform::MarkedFile& expected,
-                               platform::MarkedFile& placed)
+                               platform::MarkedFile& placed, platform::LockCall lock = nullptr)
 {
-    return platform::replaceIfUnchanged (replacement, target, expected, markOf, placed);
+    return platform::replaceIfUnchanged (replacement, target, expected, markOf, placed, lock);
 }
-
-/** Puts the system's lock back once a test is done with its own. */
-struct LockCallSet
-{
-    explicit LockCallSet (int (*call) (int, int)) { platform::lockFileCall = call; }
-    ~LockCallSet() { platform::lockFileCall = ::flock; }
-};
 
 int refusal = 0;
 int refuseLocks (int, int)
@@ -201,15 +194,73 @@ TEST (PlainFiles, AFileSystemThatRefusesLocksIsWrittenAllTheSame)
         const auto expected = platform::markedFileOf (file, markOf);
 
         refusal = error;
-        const LockCallSet refused (refuseLocks);
         platform::MarkedFile placed;
-        EXPECT_EQ (replace (file, replacementBeside (file, "run-1 200"), expected, placed), platform::Replacement::done) << error;
+        EXPECT_EQ (replace (file, replacementBeside (file, "run-1 200"), expected, placed, refuseLocks), platform::Replacement::done) << error;
         EXPECT_EQ (file.loadFileAsString(), fileText ("run-1 200", "the new write")) << error;
 
         // Without a lock another's write is still found by what the file holds, and left.
         writeFile (temp.file ("other"), fileText ("run-2 300", "the other's session"));
         ASSERT_TRUE (temp.file ("other").moveFileTo (file));
-        EXPECT_EQ (replace (file, replacementBeside (file, "run-1 400"), placed, placed), platform::Replacement::changedMeanwhile) << error;
+        EXPECT_EQ (replace (file, replacementBeside (file, "run-1 400"), placed, placed, refuseLocks), platform::Replacement::changedMeanwhile) << error;
         EXPECT_EQ (file.loadFileAsString(), fileText ("run-2 300", "the other's session")) << error;
     }
+}
+
+TEST (PlainFiles, AMappedFileCutShortAsItIsReadGivesZerosAndSaysSoInsteadOfEndingTheProgram)
+{
+    // Another program shortens the file in place between the look and the read (an editor saving
+    // over it, ": > file", a sync tool's write stopped halfway): the read goes on, and the file
+    // says after it that it no longer holds what was mapped.
+    const auto page = (std::size_t) ::sysconf (_SC_PAGESIZE);
+    for (const std::size_t left : { std::size_t (0), page / 2, page + 10, 7 * page })
+    {
+        TempFolder temp;
+        const auto file = temp.file ("QuorStation.settings");
+        const std::string text (16 * page, 'v');
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+        const platform::MappedFile mapped (file);
+        ASSERT_EQ (mapped.size(), text.size());
+        ASSERT_TRUE (mapped.stillWhole());
+
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) left), 0);
+        std::size_t kept = 0;
+        for (const char c : mapped.bytes())
+            kept += c == 'v' ? 1 : 0;
+        EXPECT_EQ (kept, left);
+        EXPECT_FALSE (mapped.stillWhole()) << left;
+
+        // Grown again to its old length, the bytes read while it was short are still not its own.
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) text.size()), 0);
+        EXPECT_FALSE (mapped.stillWhole()) << left;
+    }
+}
+
+TEST (PlainFiles, OnlyARegularFileIsReplacedAndADeviceOrPipeIsToldApart)
+{
+    TempFolder temp;
+    const auto pipe = temp.file ("pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto linkToDevice = temp.file ("QuorStation.settings");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (linkToDevice, false));
+    const auto plain = temp.file ("plain");
+    writeFile (plain, fileText ("run-1 100", "the session"));
+
+    struct Case { juce::File file; const char* kind; };
+    const Case cases[] {
+        { juce::File ("/dev/null"), "a device" },
+        { linkToDevice, "a device" },
+        { pipe, "a pipe" },
+        { plain, "" },
+        { temp.file ("none"), "" },
+        { temp.dir, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (platform::specialFileKind (c.file), c.kind) << c.file.getFullPathName();
+
+    // A pipe where the file was, known as it is: no write goes in its place.
+    const auto expected = platform::markedFileOf (pipe, markOf);
+    ASSERT_TRUE (expected.identity.has_value());
+    platform::MarkedFile placed;
+    EXPECT_EQ (replace (pipe, replacementBeside (pipe, "run-1 200"), expected, placed), platform::Replacement::failed);
+    EXPECT_EQ (platform::specialFileKind (pipe), "a pipe");
 }

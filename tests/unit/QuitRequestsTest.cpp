@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
+#include <iterator>
 
 namespace
 {
@@ -29,24 +30,25 @@ TEST (QuitKey, IsAltF4AloneAndNotTheGridsCtrlQ)
 }
 
 #if JUCE_LINUX || JUCE_BSD
-/** Puts back the test program's own handling of the two signals when the test ends. */
+/** Puts back the test program's own handling of the signals when the test ends. */
 class KeepSignalHandling
 {
 public:
     KeepSignalHandling()
     {
-        sigaction (SIGINT, nullptr, &savedInt);
-        sigaction (SIGTERM, nullptr, &savedTerm);
+        for (std::size_t i = 0; i < std::size (signals); ++i)
+            sigaction (signals[i], nullptr, &saved[i]);
     }
 
     ~KeepSignalHandling()
     {
-        sigaction (SIGINT, &savedInt, nullptr);
-        sigaction (SIGTERM, &savedTerm, nullptr);
+        for (std::size_t i = 0; i < std::size (signals); ++i)
+            sigaction (signals[i], &saved[i], nullptr);
     }
 
 private:
-    struct sigaction savedInt {}, savedTerm {};
+    static constexpr int signals[] { SIGINT, SIGQUIT, SIGTERM };
+    struct sigaction saved[std::size (signals)] {};
 };
 
 TEST (QuitSignals, FirstSignalAsksOnceOnTheMessageThreadAndLaterOnesAreSwallowed)
@@ -88,14 +90,18 @@ TEST (QuitSignals, FirstSignalAsksOnceOnTheMessageThreadAndLaterOnesAreSwallowed
     }
 }
 
-TEST (QuitSignals, KeyboardBreakAsksToo)
+TEST (QuitSignals, KeyboardBreakAndTerminalQuitKeyAskToo)
 {
-    KeepSignalHandling keep;
-    int asked = 0;
-    platform::QuitSignals signals ([&] { ++asked; });
-    std::raise (SIGINT);
-    testing_support::pumpMessages();
-    EXPECT_EQ (1, asked);
+    // Ctrl+C and Ctrl+\ in the terminal: each quits as a termination does, the song kept.
+    for (const int signal : { SIGINT, SIGQUIT })
+    {
+        KeepSignalHandling keep;
+        int asked = 0;
+        platform::QuitSignals signals ([&] { ++asked; });
+        std::raise (signal);
+        testing_support::pumpMessages();
+        EXPECT_EQ (1, asked) << signal;
+    }
 }
 #endif
 } // namespace

@@ -65,7 +65,10 @@ enum class Reader
 {
     settingsSave,
     quitsWrite,
-    sessionSongRead
+    sessionSongRead,
+    /** The song's text read with no look at the file first, as a read does when the cut lands
+        inside the stretch it reads. */
+    songReadAsTheCutLands
 };
 
 /** A settings file of a text in a folder of its own, read as QuorStation reads it at start. */
@@ -123,6 +126,14 @@ void readAfterCut (const std::string& settingsText, Cut cut, Reader reader)
                 EXPECT_FALSE (reading.session->isHeldBy (path));
                 return;
             }
+            case Reader::songReadAsTheCutLands:
+            {
+                juce::MemoryBlock song;
+                reading.session->value.decodeSong (reading.session->song, song, {}, {});
+                EXPECT_FALSE (reading.session->stillInFile());
+                EXPECT_FALSE (reading.session->isHeldBy (path));
+                return;
+            }
         }
     }
     started.settings.reset();
@@ -160,6 +171,8 @@ TEST (SettingsFileCutShort, WhatReadsTheSessionAfterAnotherProgramShortenedTheFi
         { "emptied, then the session's song read", big, Cut::emptied, Reader::sessionSongRead },
         { "rewritten shorter in place, then the session's song read", big, Cut::rewrittenShorter, Reader::sessionSongRead },
         { "cut in its value, then the session's song read", big, Cut::cutInItsValue, Reader::sessionSongRead },
+        { "emptied as the session's song is read", big, Cut::emptied, Reader::songReadAsTheCutLands },
+        { "cut in its value as the session's song is read", big, Cut::cutInItsValue, Reader::songReadAsTheCutLands },
     };
     for (const auto& c : cases)
     {
@@ -194,4 +207,21 @@ TEST (SettingsFileCutShort, AFileReplacedByARenameKeepsTheSessionItsMappingHolds
     EXPECT_TRUE (reading.session->readSong (song, {}, {}, why));
     EXPECT_GT (song.getSize(), 0u);
     EXPECT_EQ (why, "");
+}
+
+TEST (SettingsFileCutShort, ASettingsFileThatIsALinkToADeviceIsNeverReadAndSaysWhatItIs)
+{
+    // /dev/zero never ends, /dev/null is always empty: neither is a settings file to read, copy or
+    // set aside.
+    for (const char* device : { "/dev/zero", "/dev/null" })
+    {
+        TempFolder temp;
+        const auto path = temp.file ("QuorStation.settings");
+        ASSERT_TRUE (juce::File (device).createSymbolicLink (path, false));
+        quorstation::SettingsFile settings (path, -1);
+        const auto reading = settings.readAtStart();
+        EXPECT_EQ (reading.session, nullptr) << device;
+        EXPECT_EQ (reading.why, "it is a device, not a file") << device;
+        EXPECT_TRUE (path.isSymbolicLink()) << device;
+    }
 }

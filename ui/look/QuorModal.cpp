@@ -96,12 +96,14 @@ juce::Font QuorModal::titleFont() const
 
 int QuorModal::messageHeightAt (int width) const
 {
-    if (width != measuredWidth)
-    {
-        measuredWidth = width;
-        measuredHeight = wrappedTextHeight (message, messageFont(), (float) width);
-    }
-    return measuredHeight;
+    // A card that scrolls asks for two widths in turn: the one without its scroll bar and the one
+    // beside it.
+    for (const auto& known : measured)
+        if (known.first == width)
+            return known.second;
+    std::swap (measured[0], measured[1]);
+    measured[0] = { width, wrappedTextHeight (message, messageFont(), (float) width) };
+    return measured[0].second;
 }
 
 QuorModalLayout::Output QuorModal::getLayout() const

@@ -7,6 +7,7 @@
 #include "QuorModalLayout.h"
 
 #include <functional>
+#include <utility>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quornote
@@ -90,10 +91,10 @@ private:
     juce::Font messageFont() const;
     juce::Font titleFont() const;
     juce::TextLayout layoutTitle (float width) const;
-    /** The message's height at a width, remembered for the last width asked: the card's bounds
-        are asked for at every paint and press. */
+    /** The message's height at a width, remembered for the last two widths asked: the card's
+        bounds are asked for at every paint and press. */
     int messageHeightAt (int width) const;
-    mutable int measuredWidth = -1, measuredHeight = 0;
+    mutable std::pair<int, int> measured[2] { { -1, 0 }, { -1, 0 } };
 
     ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 

@@ -3,7 +3,8 @@
 // files a load of several could not read; the editor in sampler mode and in steps
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
 // generator opened by hand); and over it, opened through the editor's openers, a destructive
-// confirmation, a list picker, a value picker of each kind, the palette's lines-per-beat picker
+// confirmation, the "Since the last session" card naming two long paths (at 100 % and at 200 % in
+// the smallest window), a list picker, a value picker of each kind, the palette's lines-per-beat picker
 // and its tempo and loop-start pickers holding a typed number.
 #include "WrapperType.h"
 #include "BadSoundFiles.h"
@@ -132,6 +133,23 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
                                              false, {}, "Delete", "Cancel", true, {});
     confirm->harness.pump();
     pictures.push_back (pictureOf ("editor-confirm", confirm));
+
+    // What the last session left, two songs kept beside it named by their long paths, at 100 % and
+    // at 200 % in the smallest window, where the card scrolls.
+    for (const int zoom : { 100, 200 })
+    {
+        auto since = std::make_shared<EditorPicture> (context, [zoom] (QuorNoteAudioProcessor& p) { p.setUserZoomPercent (zoom); });
+        const auto smallest = QuorNoteEditor::smallestSizeAt (zoom);
+        since->harness.setSize (smallest.x, smallest.y);
+        since->editor().showStartNotice ("The song changed while the last session's song came in is kept as "
+                                         "/home/musician/.config/QuorStation/Song of 2026-12-18 03-17-42 beside the session.quor.\n"
+                                         "The saved session could not be read (the file was cut short); QuorStation started with a "
+                                         "new song. The damaged file is kept as /home/musician-with-a-long-name/.config/QuorStation/"
+                                         "QuorStation.settings.damaged-20261218-031742.");
+        since->harness.pumpUntil ([&since] { return since->editor().dialogHost().activeModal().get() != nullptr; });
+        since->harness.pump();
+        pictures.push_back (pictureOf ("editor-since-last-session-zoom" + juce::String (zoom), since));
+    }
 
     auto picker = std::make_shared<EditorPicture> (context);
     std::vector<quornote::QuorPickerItem> items;

@@ -504,3 +504,68 @@ TEST (StatusLine, AStartNoticeStaysWhateverComesInBesideTheWindow)
     EXPECT_EQ (e.getStatusMessage(), notice + " The song opened without samples/0.wav.");
     song.deleteFile();
 }
+
+namespace
+{
+struct MessageTipProbe : juce::Component, juce::TooltipClient
+{
+    juce::String getTooltip() override { return "Probe\nA control with a tip."; }
+};
+} // namespace
+
+TEST (StatusLineOnDesktop, NoTipCoversAFailureMessage)
+{
+    // A drop's failure is read in the middle of the editor while the pointer still rests where the
+    // files were let go, over the grid and its tips.
+    StatusLineRig r;
+    auto& e = *r.e;
+    ASSERT_NE (inside (e).tooltipWindow, nullptr);
+    auto& tips = *inside (e).tooltipWindow;
+    auto& tick = tips.getTick();
+    const auto ownClock = tick.clock;
+    double now = ownClock();
+    tick.clock = [&now] { return now; };
+    const auto restFor = [&] (double ms) { now += ms; tick.tick(); };
+
+    MessageTipProbe probe;
+    e.addAndMakeVisible (probe);
+    probe.setBounds (e.getLocalBounds().withSizeKeepingCentre (500, 260));
+    const auto centre = e.getLocalBounds().getCentre();
+    const auto pointAt = [&] (juce::Point<int> at)
+    {
+        e.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                       juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
+                                       juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        r.h.pump();
+    };
+    const auto card = [&] { return e.getLocalArea (&inside (e).statusLine, inside (e).statusLine.getCardBounds()); };
+    const auto coversTheCard = [&] { return tips.isVisible() && tips.getBounds().intersects (card()); };
+
+    // A tip read when the failure comes goes with it.
+    pointAt (centre);
+    restFor (700);
+    ASSERT_TRUE (tips.isVisible());
+    r.dropBadFile();
+    ASSERT_FALSE (card().isEmpty());
+    ASSERT_TRUE (card().contains (centre));
+    EXPECT_FALSE (coversTheCard()) << "the tip shown before the message stays over it";
+
+    // The pointer resting there shows none over it.
+    pointAt (centre + juce::Point<int> (3, 2));
+    restFor (700);
+    EXPECT_FALSE (coversTheCard());
+    pointAt (centre + juce::Point<int> (-40, 10));
+    restFor (100);
+    EXPECT_FALSE (coversTheCard()) << "a tip that follows at once goes over it";
+
+    // With the message gone, the tips are back.
+    ASSERT_TRUE (r.waitUntilSeen());
+    r.wait (EditorInternals::StatusLine::readingTimeMs (inside (e).statusMessage) + 400);
+    ASSERT_TRUE (inside (e).statusMessage.isEmpty());
+    pointAt (centre + juce::Point<int> (1, 1));
+    restFor (700);
+    EXPECT_TRUE (tips.isVisible());
+
+    tick.clock = ownClock;
+    e.removeChildComponent (&probe);
+}

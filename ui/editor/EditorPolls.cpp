@@ -85,6 +85,12 @@ void QuorNoteEditor::TransportPoll::timerCallback()
 void QuorNoteEditor::makeTooltipWindow()
 {
     tooltipWindow = std::make_unique<quornote::QuorTooltipWindow> (*this, 600);
+    // A file action's failure is read on the status line's card, with the pointer often still
+    // over the grid where the files were dropped: no tip of the grid goes over it.
+    tooltipWindow->areaToKeepClear = [this]
+    {
+        return statusLine.isCovered() ? juce::Rectangle<int>() : getLocalArea (&statusLine, statusLine.getPaintedArea());
+    };
 }
 
 void QuorNoteEditor::pointerMovedForTips (const juce::MouseEvent& e)

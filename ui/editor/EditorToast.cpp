@@ -2,6 +2,7 @@
 // failures on its card over the panels, and the action toast that confirms and fades; and the
 // accent cover while files hover over the editor.
 #include "QuorNoteEditor.h"
+#include "ui/look/WrappedText.h"
 
 namespace QuorColourId = quornote::QuorColourId;
 
@@ -28,6 +29,8 @@ void QuorNoteEditor::setStatusMessage (const juce::String& message)
     const auto changed = before.isEmpty() ? after : after.isEmpty() ? before : before.getUnion (after);
     if (! changed.isEmpty())
         statusLine.repaint (changed.expanded (24));
+    if (tooltipWindow != nullptr)
+        tooltipWindow->areaToKeepClearChanged();
 }
 
 void QuorNoteEditor::showStartNotice (const juce::String& notice, std::function<void()> onSeen)
@@ -133,16 +136,11 @@ void QuorNoteEditor::StatusLine::timerCallback()
 
 namespace
 {
-/** The status line's text laid out in lines at a width. */
+/** The status line's text laid out in lines at a width: a file's path too long for a line breaks
+    where it runs out, as the card measured it. */
 juce::TextLayout layoutStatusText (const juce::String& text, const juce::Font& font, juce::Colour colour, float width)
 {
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::centred);
-    attributed.setWordWrap (juce::AttributedString::byWord);
-    attributed.append (text, font, colour);
-    juce::TextLayout layout;
-    layout.createLayout (attributed, width);
-    return layout;
+    return quornote::layOutWrapped (text, font, colour, width, juce::Justification::centred);
 }
 
 constexpr int statusPadX = 20, statusPadY = 14, statusMaxWidth = 620, statusMaxLines = 3;

@@ -2,14 +2,10 @@
 #include "ColourTheme.h"
 #include "FocusCycle.h"
 #include "QuorModalShell.h"
+#include "WrappedText.h"
 
 namespace quornote
 {
-namespace
-{
-    constexpr int messageLayoutWidth = 390;
-}
-
 QuorModal::QuorModal (juce::String titleToUse, juce::String messageToUse, bool withTextField, const juce::String& initialText,
                       const juce::String& confirmText, const juce::String& cancelText, bool isDestructive,
                       juce::Colour accent, FontSet fontsToUse, std::function<void (const juce::String&)> resultCallback)
@@ -86,50 +82,68 @@ void QuorModal::focusInitialControl()
         confirmButton.grabKeyboardFocus();
 }
 
+juce::Font QuorModal::messageFont() const
+{
+    return makeUiFont (fonts.regular, 15.0f);
+}
+
+juce::Font QuorModal::titleFont() const
+{
+    auto font = makeUiFont (fonts.bold, 20.0f);
+    font.setExtraKerningFactor (0.06f);
+    return font;
+}
+
+int QuorModal::messageHeightAt (int width) const
+{
+    // A card that scrolls asks for two widths in turn: the one without its scroll bar and the one
+    // beside it.
+    for (const auto& known : measured)
+        if (known.first == width)
+            return known.second;
+    std::swap (measured[0], measured[1]);
+    measured[0] = { width, wrappedTextHeight (message, messageFont(), (float) width) };
+    return measured[0].second;
+}
+
+QuorModalLayout::Output QuorModal::getLayout() const
+{
+    QuorModalLayout::Input in;
+    in.width = getWidth();
+    in.height = getHeight();
+    in.hasMessage = message.isNotEmpty();
+    in.hasTextField = hasTextField;
+    in.scrollBarThickness = messageViewport.getScrollBarThickness();
+    in.titleHeightAt = [this] (int width) { return wrappedTextHeight (title, titleFont(), (float) width); };
+    in.messageHeightAt = [this] (int width) { return messageHeightAt (width); };
+    return QuorModalLayout::compute (in);
+}
+
 int QuorModal::getMessageHeight() const
 {
-    if (message.isEmpty())
-        return 0;
-
-    juce::AttributedString text;
-    text.setJustification (juce::Justification::topLeft);
-    text.append (message, makeUiFont (fonts.regular, 15.0f));
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) messageLayoutWidth);
-    return (int) std::ceil (layout.getHeight());
+    return message.isEmpty() ? 0 : getLayout().messageHeight;
 }
 
-juce::TextLayout QuorModal::layoutMessage (float width) const
+juce::TextLayout QuorModal::layoutMessage() const
 {
-    juce::AttributedString text;
-    text.setJustification (juce::Justification::topLeft);
-    text.append (message, makeUiFont (fonts.regular, 15.0f), findColour (QuorColourId::textDim));
-    juce::TextLayout layout;
-    layout.createLayout (text, width);
-    return layout;
+    return layOutWrapped (message, messageFont(), findColour (QuorColourId::textDim), (float) getLayout().textWidth);
 }
 
-int QuorModal::messageRoom() const
+juce::TextLayout QuorModal::layoutTitle (float width) const
 {
-    // The card holds the title (26 + 5), the field (43), the gap and the buttons (11 + 34) whole.
-    const int ih = juce::jmax (getCardBounds().getHeight() - 40, 0);
-    return juce::jmin (getMessageHeight(), juce::jmax (0, ih - 26 - 5 - (hasTextField ? 43 : 0) - 11 - 34));
+    const auto accent = destructive ? findColour (QuorColourId::bad) : accentColour;
+    return layOutWrapped (title, titleFont(), accent, width);
 }
 
 void QuorModal::MessageView::paint (juce::Graphics& g)
 {
-    modal.layoutMessage ((float) getWidth()).draw (g, getLocalBounds().toFloat());
+    const auto layout = modal.layoutMessage();
+    layout.draw (g, getLocalBounds().toFloat().withHeight (layout.getHeight()));
 }
 
 juce::Rectangle<int> QuorModal::getCardBounds() const
 {
-    const int W = getWidth(), H = getHeight();
-    const int width = juce::jmin (W - 32, 430);
-    int height = message.isEmpty() ? 111 : 116 + getMessageHeight();
-    if (hasTextField)
-        height += 43;
-    height = juce::jmin (H - 32, height);
-    return { W / 2 - width / 2, H / 2 - height / 2, width, height };
+    return getLayout().card;
 }
 
 //==============================================================================
@@ -179,46 +193,17 @@ bool QuorModal::keyPressed (const juce::KeyPress& key)
 
 void QuorModal::resized()
 {
-    const auto card = getCardBounds();
-    const int x = card.getX(), w = card.getWidth();
-    const int iw = juce::jmax (w - 40, 0), ih = juce::jmax (card.getHeight() - 40, 0);
-
-    int y = card.getY() + 20;
-    int remaining = ih;
-    auto take = [&remaining] (int wanted) { const int got = juce::jlimit (0, juce::jmax (0, remaining), wanted); remaining -= got; return got; };
-
-    y += take (26);
-
-    if (message.isNotEmpty())
+    const auto layout = getLayout();
+    messageViewport.setVisible (layout.scrolls);
+    if (layout.scrolls)
     {
-        const int room = messageRoom();
-        const bool scrolls = room < getMessageHeight();
-        messageViewport.setVisible (scrolls);
-        if (scrolls)
-        {
-            messageViewport.setBounds (x + 20, card.getY() + 51, iw, room);
-            const int width = juce::jmax (0, iw - messageViewport.getScrollBarThickness());
-            messageView.setSize (width, (int) std::ceil (layoutMessage ((float) width).getHeight()));
-        }
-        y += take (room + 5);
+        messageViewport.setBounds (layout.message);
+        messageView.setSize (layout.textWidth, layout.messageHeight);
     }
-
     if (hasTextField)
-    {
-        y += take (11);
-        const int fieldHeight = take (32);
-        textField.setBounds (x + 20, y, iw, fieldHeight);
-        y += fieldHeight;
-    }
-
-    y += take (11);
-    const int buttonHeight = take (34);
-    const int confirmWidth = juce::jmin (iw, 108);
-    const int confirmX = card.getRight() - 20 - confirmWidth;
-    confirmButton.setBounds (confirmX, y, confirmWidth, buttonHeight);
-
-    const int cancelWidth = juce::jmax (0, juce::jmin (108, confirmX - 9 - (x + 20)));
-    cancelButton.setBounds (confirmX - 9 - cancelWidth, y, cancelWidth, buttonHeight);
+        textField.setBounds (layout.field);
+    confirmButton.setBounds (layout.confirm);
+    cancelButton.setBounds (layout.cancel);
 }
 
 void QuorModal::paint (juce::Graphics& g)
@@ -239,24 +224,22 @@ void QuorModal::paint (juce::Graphics& g)
     g.setColour (atAlphaByte (accent, destructive ? 0xBF : 0x8C));
     g.drawRoundedRectangle (cardF.reduced (0.5f), 10.0f, destructive ? 1.8f : 1.4f);
 
-    const int iw = juce::jmax (card.getWidth() - 40, 0), ih = juce::jmax (card.getHeight() - 40, 0);
-    const int titleHeight = juce::jmin (ih, 26);
-
-    g.setColour (accent);
-    auto titleFont = makeUiFont (fonts.bold, 20.0f);
-    titleFont.setExtraKerningFactor (0.06f);
-    g.setFont (titleFont);
-    g.drawText (title, juce::Rectangle<int> (card.getX() + 20, card.getY() + 20, iw, titleHeight),
-                juce::Justification::centredLeft, false);
-
-    if (message.isNotEmpty() && ! isMessageScrolling())
+    const auto layout = getLayout();
     {
-        const auto area = juce::Rectangle<int> (card.getX() + 20, card.getY() + 51, iw, messageRoom());
-        const auto layout = layoutMessage ((float) iw);
-
+        // A title longer than the card is wide goes on in a second line, as its height counted.
         juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (area);
-        layout.draw (g, area.toFloat().withHeight (layout.getHeight()));
+        g.reduceClipRegion (layout.title);
+        const auto lines = layoutTitle ((float) layout.title.getWidth());
+        const float top = (float) layout.title.getY() + juce::jmax (0.0f, ((float) QuorModalLayout::titleLeast - lines.getHeight()) * 0.5f);
+        lines.draw (g, layout.title.toFloat().withY (top).withHeight (lines.getHeight()));
+    }
+
+    if (message.isNotEmpty() && ! layout.scrolls)
+    {
+        const auto lines = layoutMessage();
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (layout.message);
+        lines.draw (g, layout.message.toFloat().withHeight (lines.getHeight()));
     }
 }
 } // namespace quornote

@@ -4,8 +4,10 @@
 
 #include "FontSet.h"
 #include "ModalScaffold.h"
+#include "QuorModalLayout.h"
 
 #include <functional>
+#include <utility>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quornote
@@ -35,7 +37,12 @@ public:
 
     bool isClosing() const noexcept                 { return closing; }
     juce::Rectangle<int> getCardBounds() const;
+    /** The message's whole height at the width it is drawn at. */
     int getMessageHeight() const;
+    /** Where the card puts its parts at its present size. */
+    QuorModalLayout::Output getLayout() const;
+    /** The message laid out as it is drawn: at the layout's text width, in lines broken there. */
+    juce::TextLayout layoutMessage() const;
     /** True when the message is taller than the card leaves it and scrolls (wheel, scroll bar,
         Up, Down, Page Up, Page Down, Home, End), so that all of it can be read. */
     bool isMessageScrolling() const noexcept        { return messageViewport.isVisible(); }
@@ -81,10 +88,13 @@ private:
     MessageView messageView { *this };
     juce::Viewport messageViewport;
 
-    /** The message's text for painting at a width, in the modal's colours. */
-    juce::TextLayout layoutMessage (float width) const;
-    /** The height the card leaves for the message: what it is, or less when it scrolls. */
-    int messageRoom() const;
+    juce::Font messageFont() const;
+    juce::Font titleFont() const;
+    juce::TextLayout layoutTitle (float width) const;
+    /** The message's height at a width, remembered for the last two widths asked: the card's
+        bounds are asked for at every paint and press. */
+    int messageHeightAt (int width) const;
+    mutable std::pair<int, int> measured[2] { { -1, 0 }, { -1, 0 } };
 
     ModalScaffold scaffold { *this, [this] { return getCardBounds(); }, [this] { close(); } };
 

@@ -83,14 +83,36 @@ void QuorTooltipWindow::displayTip (juce::Point<int> screenPosition, const juce:
     if (parent == nullptr || tip.isEmpty())
         return;
 
+    // A message being read is never covered: the tip waits until it has gone.
+    const auto bounds = getLookAndFeel().getTooltipBounds (tip, parent->getLocalPoint (nullptr, screenPosition), parent->getLocalBounds());
+    if (wouldCoverKeptArea (bounds))
+    {
+        hideTip();
+        return;
+    }
+
     if (tip != tipShowing)
     {
         tipShowing = tip;
         repaint();
     }
-    setBounds (getLookAndFeel().getTooltipBounds (tip, parent->getLocalPoint (nullptr, screenPosition), parent->getLocalBounds()));
+    setBounds (bounds);
     setVisible (true);
     toFront (false);
+}
+
+bool QuorTooltipWindow::wouldCoverKeptArea (juce::Rectangle<int> tipBounds) const
+{
+    if (! areaToKeepClear)
+        return false;
+    const auto kept = areaToKeepClear();
+    return ! kept.isEmpty() && kept.intersects (tipBounds);
+}
+
+void QuorTooltipWindow::areaToKeepClearChanged()
+{
+    if (isVisible() && wouldCoverKeptArea (getBounds()))
+        hideTip();
 }
 
 void QuorTooltipWindow::hideTip()

@@ -5,6 +5,7 @@
 
 #include "SharedTick.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quornote
@@ -32,6 +33,12 @@ public:
     void displayTip (juce::Point<int> screenPosition, const juce::String& tip);
     void hideTip();
 
+    /** The area of the parent (in its coordinates) no tip covers: a message being read there.
+        A tip that would cover it is not shown; none when empty or unset. */
+    std::function<juce::Rectangle<int>()> areaToKeepClear;
+    /** The area to keep clear changed: a tip showing over it goes. */
+    void areaToKeepClearChanged();
+
     /** The tip shown; empty when none is. */
     const juce::String& getTipShowing() const noexcept { return tipShowing; }
     /** Whether a tip waits for the pointer's rest (the only time this window runs anything). */
@@ -49,6 +56,8 @@ private:
     void timerCallback() override;
     /** The tip `component` gives now: none while a button is held or a modal component blocks it. */
     static juce::String tipFor (juce::Component& component);
+    /** Whether a tip at these bounds (in the parent) would cover the area kept clear. */
+    bool wouldCoverKeptArea (juce::Rectangle<int> tipBounds) const;
 
     int delayMs;
     juce::Component::SafePointer<juce::Component> under;

@@ -3,6 +3,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/SessionFileCheck.h"
 #include "formats/PlainXml.h"
+#include "platform/SameBytes.h"
 #include "standalone/SettingsFile.h"
 
 #include "CraftedChunks.h"
@@ -138,7 +139,7 @@ struct Read
     std::string why;
     juce::MemoryBlock session;
 
-    bool operator== (const Read& other) const { return why == other.why && session == other.session; }
+    bool operator== (const Read& other) const { return why == other.why && platform::sameBytes (session, other.session); }
 };
 
 std::ostream& operator<< (std::ostream& out, const Read& read)

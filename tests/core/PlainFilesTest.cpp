@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace plain_files_test
+{
 namespace
 {
 using testing_support::TempFolder;
@@ -205,3 +207,4 @@ TEST (PlainFiles, AFileSystemThatRefusesLocksIsWrittenAllTheSame)
         EXPECT_EQ (file.loadFileAsString(), fileText ("run-2 300", "the other's session")) << error;
     }
 }
+} // namespace plain_files_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+namespace sample_edit_results_test
+{
 namespace
 {
 /** Fowler-Noll-Vo over whatever is fed to it. */
@@ -228,3 +230,4 @@ TEST (SampleEditResults, WorkMadeBesideTheWindowLandsOnlyOnTheSamplesItWasMadeFr
         }
     }
 }
+} // namespace sample_edit_results_test

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace sample_edits_beside_test
+{
 using namespace testing_support;
 
 namespace
@@ -244,3 +246,4 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, AnEditOfPartOfALongSampleIsUndoneWi
         EXPECT_EQ (h.processor.getUndoName(), part.undoName);
     }
 }
+} // namespace sample_edits_beside_test

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace settings_file_cut_short_test
+{
 namespace
 {
 using crafted::frameworkValues;
@@ -195,3 +197,4 @@ TEST (SettingsFileCutShort, AFileReplacedByARenameKeepsTheSessionItsMappingHolds
     EXPECT_GT (song.getSize(), 0u);
     EXPECT_EQ (why, "");
 }
+} // namespace settings_file_cut_short_test

@@ -16,6 +16,7 @@
 #include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     EXPECT_FALSE (files().pill.isVisible());
     juce::MemoryBlock after;
     ASSERT_TRUE (file.loadFileAsData (after));
-    EXPECT_TRUE (after == before);
+    EXPECT_TRUE (platform::sameBytes (after, before));
     EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
     EXPECT_EQ (temp.names(), juce::StringArray ("big.quor"));
 

@@ -16,6 +16,7 @@
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
 #include "ui/editor/EditorFileRules.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -610,7 +611,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     EXPECT_EQ (requests.size(), 1u);
     juce::MemoryBlock afterBytes;
     ASSERT_TRUE (before.loadFileAsData (afterBytes));
-    EXPECT_TRUE (afterBytes == beforeBytes);
+    EXPECT_TRUE (platform::sameBytes (afterBytes, beforeBytes));
 }
 
 TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_toast_test
+{
 using testing_support::EditorHarness;
 using Toast = EditorInternals::ActionToast;
 
@@ -471,3 +473,4 @@ TEST (StatusLine, AStartNoticeStaysWhateverComesInBesideTheWindow)
     EXPECT_EQ (e.getStatusMessage(), notice + " The song opened without samples/0.wav.");
     song.deleteFile();
 }
+} // namespace editor_toast_test

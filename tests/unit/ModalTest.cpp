@@ -8,6 +8,8 @@
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorModalShell.h"
 
+namespace modal_test
+{
 using namespace quornote;
 using testing_support::pumpMessages;
 
@@ -335,3 +337,4 @@ TEST (ModalSlot, OwnerDestructionDeletesTheOpenModal)
     pumpMessages();
     EXPECT_EQ (layer.getNumChildComponents(), 0);
 }
+} // namespace modal_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace sample_operations_test
+{
 namespace
 {
 
@@ -432,3 +434,4 @@ TEST (SampleOperations, AnEditAskedToStopGivesUpAtItsNextLook)
         EXPECT_NE (whole.frames[(size_t) c.changedUpTo], before.frames[(size_t) c.changedUpTo]) << c.name << ", not asked";
     }
 }
+} // namespace sample_operations_test

@@ -22,6 +22,8 @@
 
 #include <chrono>
 
+namespace background_saves_test
+{
 using namespace testing_support;
 
 namespace
@@ -314,3 +316,4 @@ TEST (SessionSongOnDesktop, ASessionThatNamedItsSongsFileReadsItBesideTheWindow)
     EXPECT_EQ (typed.processor.getSong().name, "Big");
     EXPECT_EQ (typed.processor.getSongFile(), file);
 }
+} // namespace background_saves_test

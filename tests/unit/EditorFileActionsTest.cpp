@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_file_actions_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -1780,3 +1782,4 @@ TEST (SongWordsOnDesktop, ReplacingAnImportedModuleSaysWhatIsTrueOfIt)
     question->close();
     t.h.pump();
 }
+} // namespace editor_file_actions_test

@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+namespace quit_requests_test
+{
 namespace
 {
 TEST (QuitKey, IsAltF4AloneAndNotTheGridsCtrlQ)
@@ -99,3 +101,4 @@ TEST (QuitSignals, KeyboardBreakAsksToo)
 }
 #endif
 } // namespace
+} // namespace quit_requests_test

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace sample_loading_test
+{
 using namespace testing_support;
 
 namespace
@@ -1262,3 +1264,4 @@ TEST_F (Loading, EveryWayOfLoadingASoundWaitsItsTurnBehindAnotherRead)
         h.pump();
     }
 }
+} // namespace sample_loading_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace session_file_check_test
+{
 namespace
 {
 using crafted::sessionFileOf;
@@ -334,3 +336,4 @@ TEST (SessionFileCheck, AStateOfNoChunkFormIsRefusedFromItsFirstBytes)
     noise[0] = 'x';
     EXPECT_EQ (core::whySettingsFileUnreadable (sessionFileOf (noise)), "its session is damaged");
 }
+} // namespace session_file_check_test

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <set>
 
+namespace song_encoded_once_test
+{
 using testing_support::TempFolder;
 
 namespace
@@ -337,3 +339,4 @@ TEST (SongEncodedOnce, QuorStationsSessionNamesTheFileOfASavedUnchangedSong)
     EXPECT_EQ (named->getStringAttribute ("songFile"), file.getFullPathName());
     EXPECT_TRUE (named->getBoolAttribute ("songInFile"));
 }
+} // namespace song_encoded_once_test

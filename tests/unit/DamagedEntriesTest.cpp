@@ -29,6 +29,7 @@
 
 namespace damaged_entries_test
 {
+using testing_support::EditorHarness;
 using testing_support::ThreadReads;
 
 namespace

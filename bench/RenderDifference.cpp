@@ -6,6 +6,7 @@
 // form of the arithmetic) instead of stepping them.
 //   RenderDifference <module folder> <reference folder> write|compare [max seconds, default 600] [exact]
 #include "ModuleRenderCompare.h"
+#include "platform/SameBytes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -112,7 +113,7 @@ int main (int argc, char** argv)
                 squares += (double) (a - b) * (double) (a - b);
             }
             const double rms = compared > 0 ? std::sqrt (squares / (double) compared) : 0.0;
-            const bool identical = oldCount == render.size() && std::memcmp (old, render.data(), bytes.getSize()) == 0;
+            const bool identical = platform::sameBytes (old, bytes.getSize(), render.data(), render.size() * sizeof (float));
             const double db = peak > 0.0f ? 20.0 * std::log10 ((double) peak) : -1000.0;
             const double rmsDb = rms > 0.0 ? 20.0 * std::log10 (rms) : -1000.0;
             worst = std::max (worst, db);

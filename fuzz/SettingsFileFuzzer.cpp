@@ -6,6 +6,7 @@
 #include "core/Base64Text.h"
 #include "core/SessionFileCheck.h"
 #include "core/SessionSplit.h"
+#include "platform/SameBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock whole;
     core::readBlockText (written, whole);
     juce::MemoryOutputStream back;
-    if (value->decodeAll() != whole || ! value->writeText (back)
+    if (! platform::sameBytes (value->decodeAll(), whole) || ! value->writeText (back)
         || std::string_view (static_cast<const char*> (back.getData()), back.getDataSize()) != written)
         __builtin_trap();
     return 0;

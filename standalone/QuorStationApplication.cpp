@@ -6,6 +6,7 @@
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
 #include "platform/PlainFiles.h"
+#include "platform/SameBytes.h"
 #include "platform/desktop/DisplayGone.h"
 #include "platform/desktop/QuitRequests.h"
 #include "platform/desktop/WindowManager.h"
@@ -1683,7 +1684,7 @@ private:
         const auto now = processor->getSongVersion();
         const bool cutShort = settingsFile != nullptr && settingsFile->sessionCutShort();
         const bool songAsKept = (processor->getSongVersionAsRestored() == now && ! cutShort) || storedVersion == now;
-        return songAsKept && processor->getSessionSettingsChunk() == *keptSettings;
+        return songAsKept && platform::sameBytes (processor->getSessionSettingsChunk(), *keptSettings);
     }
 
     /** Moves a settings file that cannot be read (empty, cut short, no settings, a folder: `why`,

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+namespace background_release_test
+{
 namespace
 {
 /** Records the thread that destroys it. */
@@ -52,3 +54,4 @@ TEST (BackgroundRelease, FreesEverythingHandedOverBeforeItEnds)
     }
     EXPECT_EQ (freed.load(), 100);
 }
+} // namespace background_release_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace classic_module_details_test
+{
 using namespace referenceplay;
 
 namespace
@@ -263,3 +265,4 @@ TEST (ModuleDetails, XmKeyOffEndsANoteThatHasNothingToFade)
                 EXPECT_GT (at (keyOff + tickSeconds), -30.0) << where;
         }
 }
+} // namespace classic_module_details_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+namespace exact_sums_test
+{
 namespace
 {
 
@@ -87,3 +89,4 @@ TEST (ExactSums, RandomRunsMatchTheChainedSums)
     }
     EXPECT_GT (longRuns, 5000);   // most runs take the whole count: the shortcut is taken
 }
+} // namespace exact_sums_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace frame_windows_test
+{
 namespace
 {
 
@@ -145,3 +147,4 @@ TEST (FrameWindows, RunningPositionsAreTheSumsOneAfterTheOther)
     double end = 0.0;
     EXPECT_FALSE (engine::runningPositions (1536.0 + 3.0 * lastPlace, 1.0, halfway.data(), 5.0, 4, positions.data(), end));
 }
+} // namespace frame_windows_test

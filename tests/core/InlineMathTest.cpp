@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace inline_math_test
+{
 namespace
 {
 
@@ -115,3 +117,4 @@ TEST (InlineMath, EdgeValuesMatchTheLibrary)
     engine::inlinemath::exp2Block (&nan, 1);
     EXPECT_TRUE (std::isnan (nan));
 }
+} // namespace inline_math_test

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace instrument_commands_test
+{
 using namespace commands;
 
 namespace
@@ -395,3 +397,4 @@ TEST (InstrumentCommands, KeymapLayoutRestoresZonesAndKeyTracking)
             EXPECT_FALSE (sample.keyTracking);
     });
 }
+} // namespace instrument_commands_test

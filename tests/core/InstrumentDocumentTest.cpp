@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace instrument_document_test
+{
 using namespace formats;
 
 namespace
@@ -305,3 +307,4 @@ TEST (InstrumentDocument, SamplesNamingOneEntryShareOneDecodedCopyBookedOnce)
     EXPECT_NE (inst.samples[2].frames.data(), shared.data());
     EXPECT_EQ (inst.samples[2].channels, 1);
 }
+} // namespace instrument_document_test

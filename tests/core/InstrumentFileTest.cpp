@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace instrument_file_test
+{
 using namespace formats;
 
 namespace
@@ -422,3 +424,4 @@ TEST (InstrumentFile, ASampleEntryThatIsMissingIsNamedAndOneWithoutAudioIsNot)
     EXPECT_EQ (instrument.samples[0].frames, threeSampleInstrument().samples[0].frames);
     EXPECT_EQ (instrument.samples[2].frames, threeSampleInstrument().samples[2].frames);
 }
+} // namespace instrument_file_test

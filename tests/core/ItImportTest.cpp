@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 
+namespace it_import_test
+{
 namespace
 {
 
@@ -770,3 +772,4 @@ TEST (ItImport, AChannelVolumeSlideRunsOnAChannelThatHasNoNoteYet)
     ASSERT_GT (full, 0.001);
     EXPECT_NEAR (levelOfNote ({ { 0, 3, -1, -1, -1, N, 0x08 }, { 2, 3, 60, 1 } }) / full, 24.0 / 64.0, 0.01);
 }
+} // namespace it_import_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace it_keyboard_test
+{
 using namespace referenceplay;
 
 namespace
@@ -151,3 +153,4 @@ TEST (ItKeyboard, KeysPlayTheNotesTheKeyboardNames)
         EXPECT_NEAR (cents (meanFrequency (c.ours.mono, from, to), meanFrequency (c.theirs.mono, from, to)), 0.0, 3.0) << "row " << e.row;
     }
 }
+} // namespace it_keyboard_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keymap_layout_test
+{
 namespace
 {
 using core::KeymapLayoutMode;
@@ -140,3 +142,4 @@ TEST (KeymapLayout, AutoChoiceIgnoresUnknownRoots)
     EXPECT_EQ (instrumentWithRoots ({ 48, 60, 60 }).pickAutoLayoutMode(), KeymapLayoutMode::OnePerKey);
     EXPECT_EQ (instrumentWithRoots ({ 48, 60 }, core::RootSource::None).pickAutoLayoutMode(), KeymapLayoutMode::OnePerKey);
 }
+} // namespace keymap_layout_test

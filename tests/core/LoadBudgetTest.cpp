@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace load_budget_test
+{
 using namespace formats;
 
 namespace
@@ -111,3 +113,4 @@ TEST (LoadBudget, JsonParseCostGrowsWithTheValuesATextHolds)
     const auto emptyObjects = juce::String::repeatedString ("{},", 10000);
     EXPECT_GT (jsonParseCost ("[" + emptyObjects + "{}]"), 10000u * 96u);
 }
+} // namespace load_budget_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+namespace load_watch_test
+{
 namespace
 {
 /** A mono sample of noise, which no archive makes smaller: its file is read a piece at a time. */
@@ -143,3 +145,4 @@ TEST (LoadWatch, AModuleImportReadsTheSameAndACancelledOneHandsBackNothing)
     // Off the watched thread nothing is cancelled.
     EXPECT_TRUE (importItData (bytes.b.data(), bytes.b.size()).has_value());
 }
+} // namespace load_watch_test

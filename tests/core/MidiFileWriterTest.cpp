@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+namespace midi_file_writer_test
+{
 using namespace formats;
 
 namespace
@@ -333,3 +335,4 @@ TEST (PatternDragOut, DefaultsToTheSystemTemporaryFolder)
     EXPECT_EQ (file.getParentDirectory(), juce::File::getSpecialLocation (juce::File::tempDirectory));
     EXPECT_TRUE (file.existsAsFile());
 }
+} // namespace midi_file_writer_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <map>
 
+namespace mod_import_test
+{
 namespace
 {
 
@@ -339,3 +341,4 @@ TEST (ModImport, RealModulesImport)
         expectPlayableImportedSong (result->song, file.getFileName().toStdString());
     }
 }
+} // namespace mod_import_test

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace module_conversion_test
+{
 using namespace moduleimport;
 
 TEST (ModuleByteReader, WordsRunIntoTheOverrunMarkAndThenReadZeros)
@@ -259,3 +261,4 @@ TEST (ModuleSamples, LoopsAreClampedAndEmptyLoopsRemoved)
     EXPECT_EQ (instrument.regions[0], (core::KeyRegion { 0, 0, 119 }));
     EXPECT_EQ (instrument.name, "Bass");
 }
+} // namespace module_conversion_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_effect_codes_test
+{
 using namespace moduleimport;
 namespace Code = engine::EffectCode;
 namespace Ext = engine::ExtendedCode;
@@ -72,3 +74,4 @@ TEST (ModuleEffectCodes, LetterCommonEffectsUseTheRenderersCodes)
         for (const auto& c : cases)
             expectConverted (convertLetterEffect (c.effect, c.param, format), c);
 }
+} // namespace module_effect_codes_test

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 
+namespace module_file_import_test
+{
 namespace
 {
 
@@ -237,3 +239,4 @@ TEST (ModuleFileImport, BytesThatCannotBeReadAgainAreReported)
     EXPECT_EQ (formats::openFileToRead (temp.getFile(), "a module", 100, why), nullptr);
     EXPECT_EQ (why, temp.getFile().getFullPathName() + " is too large to be a module (100 bytes at most).");
 }
+} // namespace module_file_import_test

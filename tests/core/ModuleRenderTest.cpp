@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_render_test
+{
 namespace
 {
 
@@ -76,3 +78,4 @@ TEST (ModuleRender, LoudnessFollowsOpenmpt)
     EXPECT_GE (modulecompare::median (correlations), 0.95);
     EXPECT_LE (std::abs (modulecompare::median (levels)), 3.0);
 }
+} // namespace module_render_test

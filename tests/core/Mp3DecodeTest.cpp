@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace mp3_decode_test
+{
 using namespace formats;
 
 namespace
@@ -399,3 +401,4 @@ TEST (Mp3Decode, AStreamCountedPastTheCapIsRefusedBeforeItIsDecoded)
     EXPECT_EQ (error, "The audio is longer than a sample may be (about 2 seconds of stereo at 44.1 kHz at most).");
     EXPECT_TRUE (audio.frames.empty());
 }
+} // namespace mp3_decode_test

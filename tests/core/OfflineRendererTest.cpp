@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace offline_renderer_test
+{
 using enginetest::makeInstrument;
 using enginetest::makeSample;
 
@@ -308,3 +310,4 @@ TEST (OfflineRenderer, ASampleOfNonFiniteValuesRendersFiniteOutput)
     for (size_t i = 0; i < out.left.size(); ++i)
         ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << i;
 }
+} // namespace offline_renderer_test

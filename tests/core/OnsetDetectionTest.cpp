@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace onset_detection_test
+{
 namespace
 {
 
@@ -150,3 +152,4 @@ TEST (OnsetDetection, SensitivityMapsToAThresholdFallingToZero)
     for (const auto& [sensitivity, threshold] : cases)
         EXPECT_FLOAT_EQ (engine::onsetThresholdForSensitivity (sensitivity), threshold) << sensitivity;
 }
+} // namespace onset_detection_test

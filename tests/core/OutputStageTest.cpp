@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace output_stage_test
+{
 TEST (SoftLimit, TransparentBelowTheKneeAndBelowFullScaleAbove)
 {
     EXPECT_EQ (engine::softLimitSample (0.8f), 0.8f);
@@ -398,3 +400,4 @@ TEST (MetronomeClick, RisesThenDecaysToSilenceAcrossBlocks)
         EXPECT_EQ (l[i], 0.0f);
     EXPECT_EQ (l, r);
 }
+} // namespace output_stage_test

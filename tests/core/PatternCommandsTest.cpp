@@ -1,6 +1,8 @@
 #include "CommandCases.h"
 #include "edits/PatternCommands.h"
 
+namespace pattern_commands_test
+{
 using namespace commands;
 using core::NoteColumn;
 using core::Song;
@@ -364,3 +366,4 @@ TEST (PatternLimit, TypedAndNewLengthsAreHeldWithinTheLimit)
     EXPECT_FALSE (p.doubleRows());
     EXPECT_EQ (p.getNumRows(), core::maxPatternRows / 2 + 1);
 }
+} // namespace pattern_commands_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pitch_test
+{
 namespace
 {
 
@@ -42,3 +44,4 @@ TEST (Pitch, SemitoneIsTwelfthRootOfTwo)
     EXPECT_NEAR (core::pitchRatio (44100, 44100, 61, 60, true, 0, 0, 0), std::exp2 (1.0 / 12.0), 1e-15);
     EXPECT_NEAR (core::pitchRatio (44100, 44100, 60, 60, true, 0.5, 0, 0), std::exp2 (0.5 / 12.0), 1e-15);
 }
+} // namespace pitch_test

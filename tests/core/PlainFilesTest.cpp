@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace plain_files_test
+{
 namespace
 {
 using testing_support::TempFolder;
@@ -264,3 +266,4 @@ TEST (PlainFiles, OnlyARegularFileIsReplacedAndADeviceOrPipeIsToldApart)
     EXPECT_EQ (replace (pipe, replacementBeside (pipe, "run-1 200"), expected, placed), platform::Replacement::failed);
     EXPECT_EQ (platform::specialFileKind (pipe), "a pipe");
 }
+} // namespace plain_files_test

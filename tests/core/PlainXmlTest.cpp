@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace plain_xml_test
+{
 namespace
 {
 bool plain (const std::string& text, std::string_view largeValueName = {})
@@ -130,3 +132,4 @@ TEST (PlainXml, ACharacterSpeltLongerThanItsShortestFormIsRefused)
     // Past the last character there is.
     EXPECT_FALSE (plain ("<a x=\"\xf4\x90\x80\x80\"/>"));
 }
+} // namespace plain_xml_test

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace render_checksum_test
+{
 namespace
 {
 
@@ -138,3 +140,4 @@ TEST (RenderChecksum, RealModulesRenderAsBefore)
     if (checked == 0)
         GTEST_SKIP() << "no modules in the test data";
 }
+} // namespace render_checksum_test

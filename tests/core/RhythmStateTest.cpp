@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rhythm_state_test
+{
 using quornote::RhythmState;
 
 TEST (RhythmState, DefaultTextHasGapsSeventh)
@@ -137,3 +139,4 @@ TEST (RhythmState, DamagedUtf8InTheStoredTextIsReadWithinItsBytes)
     EXPECT_EQ (state.hits, 1);   // the first piece is empty: 0, sanitised to 1
     EXPECT_GE (state.steps, 2);
 }
+} // namespace rhythm_state_test

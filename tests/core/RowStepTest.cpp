@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace row_step_test
+{
 using enginetest::makeInstrument;
 using enginetest::makeSample;
 
@@ -490,3 +492,4 @@ TEST (TrackerEffects, AmigaPortamentoMovesThePeriodPerTick)
         rig.ctx.processTick (tick % 6 == 0 ? 1 : tick % 6);
     EXPECT_NEAR (constant / v.step, 113.0, 1e-9) << "periods stop at 113";
 }
+} // namespace row_step_test

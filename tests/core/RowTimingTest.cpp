@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace row_timing_test
+{
 TEST (RowTiming, TicksPerRowDerivedFromLinesPerBeat)
 {
     struct Case { int lines; int setting; int ticks; };
@@ -129,3 +131,4 @@ TEST (PanLaw, ConstantPower)
     EXPECT_EQ (l, 1.0f);
     EXPECT_NEAR (r, 0.0f, 1e-7f);
 }
+} // namespace row_timing_test

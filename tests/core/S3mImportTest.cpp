@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace s3m_import_test
+{
 namespace
 {
 
@@ -301,3 +303,4 @@ TEST (S3mImport, GlobalAndMasterVolumesAndChannelSettings)
     ASSERT_TRUE (result.has_value());
     EXPECT_FLOAT_EQ (result->song.tracks[1].pan, 0.5f);
 }
+} // namespace s3m_import_test

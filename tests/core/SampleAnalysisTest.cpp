@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace sample_analysis_test
+{
 namespace
 {
 
@@ -240,3 +242,4 @@ TEST (SampleAnalysis, UnusableInputFindsNothing)
     EXPECT_EQ (result.tempoSource, 0);
     EXPECT_EQ (engine::detectPitchYin (nullptr, 4096, 44100.0, 40.0, 2000.0, 0.15).note, -1);
 }
+} // namespace sample_analysis_test

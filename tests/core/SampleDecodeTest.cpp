@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+namespace sample_decode_test
+{
 using namespace formats;
 
 namespace
@@ -428,3 +430,4 @@ TEST (SampleDecode, TheHeaderTellsWhatAPlainFileDecodesToAndCompressedAudioSaysN
         EXPECT_EQ (measureSoundFile (path).kind, Kind::unreadable) << path.getFullPathName();
     folder.deleteRecursively();
 }
+} // namespace sample_decode_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sample_edit_actions_test
+{
 namespace
 {
 using testing_support::HistoryDoor;
@@ -300,3 +302,4 @@ TEST_F (SampleEditFixture, AnEditTheDoorRefusesReportsNoChangeAndTellsNoOne)
     EXPECT_EQ (edits, 0);
     EXPECT_EQ (history.getNumUndoEntries(), 0u);
 }
+} // namespace sample_edit_actions_test

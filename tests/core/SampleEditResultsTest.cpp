@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+namespace sample_edit_results_test
+{
 namespace
 {
 /** Fowler-Noll-Vo over whatever is fed to it. */
@@ -248,3 +250,4 @@ TEST (SampleEditResults, WorkAskedToStopSaysSoAndNeverLands)
     EXPECT_EQ (song.instruments, before.instruments);
     EXPECT_FALSE (history.canUndo());
 }
+} // namespace sample_edit_results_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace sample_operations_test
+{
 namespace
 {
 
@@ -483,3 +485,4 @@ TEST (SampleOperations, AnEditAskedToStopWhileItCopiesSharedAudioGivesUpThere)
         EXPECT_FALSE (never.gaveUp()) << c.name;
     }
 }
+} // namespace sample_operations_test

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <limits>
 
+namespace sample_rates_test
+{
 namespace
 {
 enum class Source { s3m, it, wav, aiff, flac, ogg };
@@ -406,3 +408,4 @@ TEST (SampleRates, ARateNoFileKeepsIsNamedAndNeverWritten)
         EXPECT_TRUE (core::isKeptSampleRate (set.sampleRate));
     }
 }
+} // namespace sample_rates_test

@@ -11,6 +11,7 @@
 #include "formats/SampleWavInput.h"
 #include "formats/SongFile.h"
 #include "formats/ZipEntries.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <set>
 
+namespace shared_bodies_saved_test
+{
 namespace
 {
 using testing_support::TempFolder;
@@ -133,12 +136,12 @@ TEST (SampleWavInput, MakesTheFrameworkWritersBytesABlockAtATime)
         ASSERT_NE (input, nullptr);
         const auto expected = frameworkWav (sample, c.bits);
         EXPECT_EQ (input->getTotalLength(), (juce::int64) expected.getSize());
-        EXPECT_TRUE (readAll (*input) == expected);
+        EXPECT_TRUE (platform::sameBytes (readAll (*input), expected));
         EXPECT_TRUE (input->isExhausted());
 
         juce::MemoryBlock encoded;
         ASSERT_TRUE (formats::encodeSampleWav (sample, encoded, c.bits));
-        EXPECT_TRUE (encoded == expected);
+        EXPECT_TRUE (platform::sameBytes (encoded, expected));
     }
 
     // No audio, no stream; the audio it reads is the sample's as it was when the stream was made.
@@ -147,7 +150,7 @@ TEST (SampleWavInput, MakesTheFrameworkWritersBytesABlockAtATime)
     const auto expected = frameworkWav (sample, 24);
     auto input = formats::SampleWavInput::of (sample, 24);
     sample.frames.edit()[0] = 0.0f;
-    EXPECT_TRUE (readAll (*input) == expected);
+    EXPECT_TRUE (platform::sameBytes (readAll (*input), expected));
 }
 
 TEST (SharedBodiesSaved, AudioSharedInMemoryIsWrittenOnceAndReadBackShared)
@@ -278,7 +281,7 @@ TEST (SharedBodiesSaved, ASaveTheUserStopsLeavesTheEarlierFile)
     EXPECT_EQ (error, formats::saveCancelledMessage);
     juce::MemoryBlock after;
     ASSERT_TRUE (file.loadFileAsData (after));
-    EXPECT_TRUE (after == before);
+    EXPECT_TRUE (platform::sameBytes (after, before));
     // Nothing is left beside it, not even a hidden temporary file.
     EXPECT_EQ (temp.dir.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
 
@@ -290,3 +293,4 @@ TEST (SharedBodiesSaved, ASaveTheUserStopsLeavesTheEarlierFile)
     }
     EXPECT_FLOAT_EQ (going.getProgress(), 1.0f);
 }
+} // namespace shared_bodies_saved_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 
+namespace shared_sample_bodies_test
+{
 namespace
 {
 struct DecodedAudio
@@ -132,3 +134,4 @@ TEST (SharedSampleBodies, ADecodedTotalStaysWithinWhatTheFileCanHold)
         EXPECT_LE (decodedAudioOf (result->song).frames, (std::uint64_t) file.getSize() * (it ? 4 : 1));
     }
 }
+} // namespace shared_sample_bodies_test

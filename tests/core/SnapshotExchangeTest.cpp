@@ -9,6 +9,8 @@
 #include <new>
 #include <thread>
 
+namespace snapshot_exchange_test
+{
 // The reader side of the exchange must never allocate or free (AllocationCounter.h counts it).
 namespace
 {
@@ -128,3 +130,4 @@ TEST (SnapshotExchange, PublishingWithoutAReaderCyclesTheTwoFreeSlots)
     EXPECT_TRUE (exchange.acquire());
     EXPECT_EQ (exchange.current().bpm, 19.0);
 }
+} // namespace snapshot_exchange_test

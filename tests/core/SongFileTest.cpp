@@ -10,11 +10,14 @@
 #include "TestAudio.h"
 #include "TestSongs.h"
 #include "Watchdog.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+namespace song_file_test
+{
 using namespace formats;
 
 namespace
@@ -243,7 +246,7 @@ TEST (SongFile, SampleValuesSurviveSaveOpenSaveBitForBit)
         {
             SCOPED_TRACE ("cycle " + juce::String (cycle + 1));
             EXPECT_EQ (valuesThatDiffer (opened[cycle]->instruments[0].samples[0].frames, opened[0]->instruments[0].samples[0].frames), 0);
-            EXPECT_TRUE (audioEntryOf (saved[cycle], "instruments/0001/0.wav") == audioEntryOf (saved[0], "instruments/0001/0.wav"));
+            EXPECT_TRUE (platform::sameBytes (audioEntryOf (saved[cycle], "instruments/0001/0.wav"), audioEntryOf (saved[0], "instruments/0001/0.wav")));
             EXPECT_TRUE (*opened[cycle] == *opened[0]) << "the whole song";
         }
     }
@@ -955,3 +958,4 @@ TEST (SongFile, AnEntryNameThatIsNoTextIsLookedAtAsBytes)
     EXPECT_EQ (missing, "The song opened without 2 of its entries: tracks.json (the song has one track of default settings) "
                         "and instruments/0001.json (instrument 2 after it was not read).");
 }
+} // namespace song_file_test

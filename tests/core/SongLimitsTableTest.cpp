@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace song_limits_table_test
+{
 namespace
 {
 constexpr std::uint64_t unbounded = std::uint64_t (1) << 40;
@@ -250,3 +252,4 @@ TEST (SongFileLimitsTable, WhatTheDoorKeepsOfEarlierMeasuresGivesWhatAFreshMeasu
     song.instruments.push_back (song.instruments[1]);
     same ("an instrument duplicated");
 }
+} // namespace song_limits_table_test

@@ -16,6 +16,8 @@
 #include <functional>
 #include <limits>
 
+namespace song_limits_test
+{
 namespace
 {
 /** An IT module of about 100 KB, nearly all of it sample headers, that asks for 1,000 samples and
@@ -282,3 +284,4 @@ TEST (SongFileLimits, TheReadBackOfAWrittenArchiveHoldsEachEntryToWhatItsReaderT
         }
     }
 }
+} // namespace song_limits_test

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace song_model_test
+{
 using core::NoteColumn;
 using core::Song;
 using testsongs::invariantsHold;
@@ -283,3 +285,4 @@ TEST (SongQueries, APatternIsFoundByItsIdentityWhereverItStands)
     EXPECT_EQ (song.addPatternCopy (7), -1);
     EXPECT_NE (Song (song).getPatternId (0), core::Pattern (8, 1).id) << "a new pattern never takes an identity in use";
 }
+} // namespace song_model_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_snapshot_test
+{
 using enginetest::makeInstrument;
 using enginetest::makeSample;
 
@@ -291,3 +293,4 @@ TEST (SongSnapshot, AnEditOfAudioNothingElseHoldsChangesItInPlace)
     ASSERT_TRUE (core::sampleDeleteRange (sample, 0, 8));
     EXPECT_EQ (sample.frames.data(), audio) << "an edit copied audio that nothing else held";
 }
+} // namespace song_snapshot_test

@@ -1,6 +1,8 @@
 #include "CommandCases.h"
 #include "edits/TrackCommands.h"
 
+namespace track_commands_test
+{
 using namespace commands;
 using core::Song;
 using testsongs::CommandCase;
@@ -187,3 +189,4 @@ TEST (TrackCommands, DeleteUndoneAfterTheSongShrankInsertsNothingOutOfPlace)
     history.undo(); // index 2 is beyond a one-track song
     EXPECT_TRUE (song == shrunk);
 }
+} // namespace track_commands_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace undo_history_test
+{
 using commands::Command;
 using commands::MacroCommand;
 using commands::UndoHistory;
@@ -305,3 +307,4 @@ TEST (MacroCommand, PerformsInOrderUndoesInReverseAndCountsNoBytes)
     EXPECT_EQ (log, (std::vector<std::string> { "A", "B", "C", "-C", "-B", "-A" }));
     EXPECT_EQ (history.getRedoName(), "Stamp rhythm");
 }
+} // namespace undo_history_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace voice_test
+{
 using enginetest::makeInstrument;
 using enginetest::makeSample;
 
@@ -647,3 +649,4 @@ TEST (Voice, OneChannelFramesMixAsReadOneByOne)
         EXPECT_EQ (v.lastRight, lastGain * lastFrame * 0.45f) << what;
     }
 }
+} // namespace voice_test

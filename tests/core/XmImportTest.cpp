@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace xm_import_test
+{
 namespace
 {
 
@@ -773,3 +775,4 @@ TEST (ModuleFormat, BytesDecideOverTheFilesName)
     EXPECT_EQ (detectModuleFormat (bytes.data(), 3), ModuleFormat::unknown);
     EXPECT_FALSE (importModuleData (bytes.data(), 10, ModuleFormat::unknown).has_value());
 }
+} // namespace xm_import_test

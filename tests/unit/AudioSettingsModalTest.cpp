@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace audio_settings_modal_test
+{
 using namespace quornote;
 
 namespace
@@ -258,3 +260,4 @@ TEST (AudioSettingsModal, AnOutputThatStoppedIsMarkedAndOpensAgainByItsNameOrTes
         layer.setLookAndFeel (nullptr);
     }
 }
+} // namespace audio_settings_modal_test

@@ -12,6 +12,8 @@
 #include "AllocationCounter.h"
 #include "DisplayInput.h"
 
+namespace audio_thread_allocation_test
+{
 namespace
 {
 constexpr double rate = 44100.0;
@@ -199,3 +201,4 @@ TEST (AudioThreadMemory, AudioAVoiceLetsGoOfIsFreedWithoutAnotherEdit)
     EXPECT_FALSE (oldSample.expired());
     EXPECT_TRUE (testing_support::pumpUntilHolds ([&oldSample] { return oldSample.expired(); }));
 }
+} // namespace audio_thread_allocation_test

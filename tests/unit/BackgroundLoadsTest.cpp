@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <mutex>
 
+namespace background_loads_test
+{
 using namespace testing_support;
 
 namespace
@@ -543,3 +545,4 @@ TEST (LoadPill, SweepMovesWithItsClock)
     EXPECT_TRUE (same (first, paintAt (2600.0)));
     pill.setLookAndFeel (nullptr);
 }
+} // namespace background_loads_test

@@ -16,11 +16,14 @@
 #include "ProcessorInternals.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+namespace background_saves_test
+{
 using namespace testing_support;
 
 namespace
@@ -162,7 +165,7 @@ TEST_F (BackgroundSavesOnDesktop, SavesWriteBesideTheWindowAndKeepWhatIsDoneMean
     EXPECT_FALSE (files().pill.isVisible());
     juce::MemoryBlock after;
     ASSERT_TRUE (file.loadFileAsData (after));
-    EXPECT_TRUE (after == before);
+    EXPECT_TRUE (platform::sameBytes (after, before));
     EXPECT_TRUE (h.processor.isSongChangedSinceSaved());
     EXPECT_EQ (temp.names(), juce::StringArray ("big.quor"));
 
@@ -313,3 +316,4 @@ TEST (SessionSongOnDesktop, ASessionThatNamedItsSongsFileReadsItBesideTheWindow)
     EXPECT_EQ (typed.processor.getSong().name, "Big");
     EXPECT_EQ (typed.processor.getSongFile(), file);
 }
+} // namespace background_saves_test

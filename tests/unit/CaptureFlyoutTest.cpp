@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace capture_flyout_test
+{
 using testing_support::mouseAt;
 using testing_support::wheel;
 
@@ -167,3 +169,4 @@ TEST (CaptureFlyout, PaintsItsCardInTheAccent)
     const auto border = image.getPixelAt (card.getX() + 40, card.getY());
     EXPECT_GT (border.getGreen(), border.getRed());
 }
+} // namespace capture_flyout_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace capture_takes_test
+{
 using testing_support::EditorHarness;
 using testing_support::pumpMessages;
 
@@ -367,3 +369,4 @@ TEST_F (CaptureTakes, PostedStepsDoNothingOnceTheEditorOrFlyoutIsGone)
     pumpMessages();
     EXPECT_EQ (again.dialogHost().previewThroughPicker().get(), nullptr);   // the flyout closed before the picker's step
 }
+} // namespace capture_takes_test

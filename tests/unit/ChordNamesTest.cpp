@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace chord_names_test
+{
 namespace
 {
 int noteNumber (const std::string& name)
@@ -135,3 +137,4 @@ TEST (LanePlanning, TimedPlannerReusesLanesOnceNotesEnd)
 
     EXPECT_TRUE (planTimedLaneAssignment ({}, 3, 2, 0, {}).lanes.empty());
 }
+} // namespace chord_names_test

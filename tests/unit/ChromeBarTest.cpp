@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chrome_bar_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using testing_support::ScopedWrapperType;
@@ -594,3 +596,4 @@ TEST_F (EditorChromeBar, MidiDragHandsOverThePatternFile)
     EXPECT_TRUE (path.endsWith (".mid"));
     EXPECT_TRUE (juce::File (path).existsAsFile());
 }
+} // namespace chrome_bar_test

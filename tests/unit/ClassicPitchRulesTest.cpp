@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace classic_pitch_rules_test
+{
 using namespace referenceplay;
 
 namespace
@@ -388,3 +390,4 @@ TEST (ClassicPitchRules, ItGxxSharesItsMemoryWithEAndFUnlessCompatible)
         EXPECT_EQ (rise > 100.0, ! compatible) << what;
     }
 }
+} // namespace classic_pitch_rules_test

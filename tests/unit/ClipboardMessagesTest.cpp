@@ -2,6 +2,8 @@
 // or wrote, and of a scope, which part of the cells. Driven by the keys a user presses.
 #include "GridTestSupport.h"
 
+namespace clipboard_messages_test
+{
 using namespace testing_support;
 
 namespace
@@ -79,3 +81,4 @@ TEST_F (ClipboardMessages, APasteCutShortByTheEndOfThePatternNamesTheBlockItWrot
     EXPECT_TRUE (press (named ('V', ctrlMod)));
     EXPECT_EQ (grid->getStatusMessage(), "Pasted: block");
 }
+} // namespace clipboard_messages_test

@@ -3,6 +3,8 @@
 #include "ui/look/ColourTheme.h"
 #include "ui/look/QuorLookAndFeel.h"
 
+namespace colour_theme_test
+{
 using namespace quornote;
 
 namespace
@@ -131,3 +133,4 @@ TEST (ColourTheme, DerivedShadesTruncate)
     EXPECT_EQ (atAlpha (c, 0.55f).getAlpha(), 140);
     EXPECT_EQ (atAlphaByte (c, 0x8C).getARGB(), 0x8C102030u);
 }
+} // namespace colour_theme_test

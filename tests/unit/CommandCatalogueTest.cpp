@@ -17,6 +17,8 @@
 #include <cmath>
 #include <set>
 
+namespace command_catalogue_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -582,3 +584,4 @@ TEST_F (Catalogue, TheLinesPerBeatPickerSpansTheWholeRange)
     EXPECT_EQ (h.processor.getNumUndoEntries(), steps + 1);
     EXPECT_EQ (h.processor.getUndoName(), "Change LPB");
 }
+} // namespace command_catalogue_test

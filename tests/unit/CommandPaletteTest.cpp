@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_palette_test
+{
 using namespace quornote;
 
 namespace
@@ -576,3 +578,4 @@ TEST (CommandPalette, AnAccentedTitleIsDrawnAsTheSameTextInTheLooksFont)
         EXPECT_EQ (differing, 0);
     }
 }
+} // namespace command_palette_test

@@ -27,6 +27,9 @@
 #include <time.h>
 #include <unistd.h>
 
+namespace damaged_entries_test
+{
+using testing_support::EditorHarness;
 using testing_support::ThreadReads;
 
 namespace
@@ -496,3 +499,4 @@ TEST (MissingEntries, ASongOpenedWithoutAnEntryStaysNamedByItsFileInTheSession)
     EXPECT_EQ (xml->getStringAttribute ("songFile"), file.getFullPathName());
     EXPECT_FALSE (xml->hasAttribute ("quorBlob"));
 }
+} // namespace damaged_entries_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display_input_test
+{
 // A look at the display may read what it sent into the framework's queue: a condition about the
 // queue then holds at one look and not at the next, and the wait goes on until it holds again.
 TEST (DisplayInputWaits, AConditionThatHoldsOnlyOnceDoesNotEndTheWait)
@@ -11,3 +13,4 @@ TEST (DisplayInputWaits, AConditionThatHoldsOnlyOnceDoesNotEndTheWait)
     EXPECT_TRUE (testing_support::pumpUntilHolds ([&looks] { return ++looks != 2; }));
     EXPECT_GT (looks, 2);
 }
+} // namespace display_input_test

@@ -2,6 +2,8 @@
 
 #include "ui/help/DocModel.h"
 
+namespace doc_model_test
+{
 using namespace quornote;
 
 namespace
@@ -139,3 +141,4 @@ TEST (DocModel, StaticHelpListsAreBuiltOnce)
     // The plug-in's list keeps everything the standalone program drops.
     EXPECT_GE (buildHelpPages (DocWording::forPlugin()).size(), buildHelpPages (DocWording::forStandalone()).size());
 }
+} // namespace doc_model_test

@@ -4,6 +4,8 @@
 #include "GuiEvents.h"
 #include "ui/look/ColourTheme.h"
 
+namespace doc_pane_in_editor_test
+{
 using namespace quornote;
 
 TEST (DocPaneInEditor, SettingsPageWritesThroughTheProcessorAndWearsTheEditorsTheme)
@@ -37,3 +39,4 @@ TEST (DocPaneInEditor, SettingsPageWritesThroughTheProcessorAndWearsTheEditorsTh
     EXPECT_EQ (pane.flashPageId, "grid.page_mode");
     pane.settings = nullptr;
 }
+} // namespace doc_pane_in_editor_test

@@ -8,6 +8,8 @@
 #include "ui/help/QuorNoteDocPane.h"
 #include "ui/look/QuorLookAndFeel.h"
 
+namespace doc_pane_settings_rows_test
+{
 using namespace quornote;
 
 namespace
@@ -338,3 +340,4 @@ TEST_F (SettingsRows, PollRunsOnlyWhileThePaneIsShowing)
     EXPECT_FALSE (pane.liveControlsPoll.isTimerRunning());
     window.removeChildComponent (&pane);
 }
+} // namespace doc_pane_settings_rows_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace doc_pane_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 using testing_support::wheel;
@@ -433,3 +435,4 @@ TEST_F (PaneFixture, TypefaceReachesTheSearchFieldAndItsText)
     EXPECT_EQ (pane.searchField.getFont().getTypefaceName(), face->getName());
     EXPECT_FLOAT_EQ (pane.searchField.getFont().getHeight(), 13.5f);
 }
+} // namespace doc_pane_test

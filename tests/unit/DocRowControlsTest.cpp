@@ -4,6 +4,8 @@
 #include "ui/help/QuorNoteDocPane.h"
 #include "ui/look/QuorLookAndFeel.h"
 
+namespace doc_row_controls_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 using testing_support::wheel;
@@ -253,3 +255,4 @@ TEST (DocChoiceControl, MenuIsAtLeast180Wide)
     narrow.setSize (400, 32);
     EXPECT_EQ (narrow.menuOptions().getMinimumWidth(), 400);
 }
+} // namespace doc_row_controls_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dock_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -277,3 +279,4 @@ TEST (Dock, TheTabPaintsItsAccentBar)
     EXPECT_GT (bar.getRed(), 120);
     EXPECT_GT (bar.getRed(), bar.getBlue() + 60);
 }
+} // namespace dock_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_cell_actions_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -307,3 +309,4 @@ TEST (EditorCellActions, CellMenuArpeggioOpensThePickerAndApplyIsOneUndoStep)
     EXPECT_EQ (song.patterns[0].getCell (3, 0).param, 0x47);
     EXPECT_EQ (h.processor.getNumUndoEntries(), entries + 1);
 }
+} // namespace editor_cell_actions_test

@@ -16,9 +16,12 @@
 #include "formats/SongFile.h"
 #include "formats/XmImport.h"
 #include "ui/editor/EditorFileRules.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
+namespace editor_file_actions_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -610,7 +613,7 @@ TEST_F (FileActions, ImportInstallsTheChosenStyleAndThenSaveAsksForAFile)
     EXPECT_EQ (requests.size(), 1u);
     juce::MemoryBlock afterBytes;
     ASSERT_TRUE (before.loadFileAsData (afterBytes));
-    EXPECT_TRUE (afterBytes == beforeBytes);
+    EXPECT_TRUE (platform::sameBytes (afterBytes, beforeBytes));
 }
 
 TEST_F (FileActions, OfTwoImportsOnlyTheSecondSongIsInstalled)
@@ -1779,3 +1782,4 @@ TEST (SongWordsOnDesktop, ReplacingAnImportedModuleSaysWhatIsTrueOfIt)
     question->close();
     t.h.pump();
 }
+} // namespace editor_file_actions_test

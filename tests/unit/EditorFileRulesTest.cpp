@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_file_rules_test
+{
 using namespace quornote;
 using exporttest::makeToneSong;
 
@@ -240,3 +242,4 @@ TEST (EditorFileRules, ModuleImportReport)
     for (const auto& c : { Case { "/m/a.s3m", "S3M" }, Case { "/m/a.IT", "IT" }, Case { "/m/a.xm", "XM" }, Case { "/m/a.umx", "XM" } })
         EXPECT_EQ (makeModuleImportReport (result, juce::File (c.file), false).format, juce::String (c.format)) << c.file;
 }
+} // namespace editor_file_rules_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_folds_test
+{
 using testing_support::EditorHarness;
 using quornote::FoldablePanel;
 
@@ -266,3 +268,4 @@ TEST (FoldGroup, SnapshotReadsEachPanelsFold)
     EXPECT_EQ (entries[2].panel, &rhythm);
     EXPECT_FALSE (entries[2].folded);
 }
+} // namespace editor_folds_test

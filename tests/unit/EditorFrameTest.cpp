@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_frame_test
+{
 namespace keys = core::stateKeys;
 using testing_support::EditorHarness;
 
@@ -312,3 +314,4 @@ TEST (EditorFrame, ZoomedOrNotNothingUnderTheGridFillsItsBackgroundThere)
         holder.removeChildComponent (&e);
     }
 }
+} // namespace editor_frame_test

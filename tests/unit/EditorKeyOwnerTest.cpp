@@ -16,6 +16,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace editor_key_owner_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -702,3 +704,4 @@ TEST (KeyRoutesOnDesktop, HelpAndSettingsEachOpenOnTheirOwnLastSearch)
     EXPECT_EQ (help.helpPane.searchField.getText(), "fade");
     closeHelp();
 }
+} // namespace editor_key_owner_test

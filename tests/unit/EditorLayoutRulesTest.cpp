@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_layout_rules_test
+{
 using quornote::EditorLayout;
 
 namespace
@@ -255,3 +257,4 @@ TEST (EditorLayoutRules, AZeroSizedEditorLaysOutNothing)
     EXPECT_TRUE (EditorLayout::compute (foldedAbove (800, 0)).empty);
     EXPECT_FALSE (EditorLayout::compute (foldedAbove (1, 1)).empty);
 }
+} // namespace editor_layout_rules_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_layout_test
+{
 namespace keys = core::stateKeys;
 using testing_support::EditorHarness;
 
@@ -213,3 +215,4 @@ TEST (EditorLayout, ModeTabsSitAfterTheRhythmTitle)
     e.setSize (700, 667);           // 350 logical
     EXPECT_FALSE (inside (e).modeTabs.isVisible());
 }
+} // namespace editor_layout_test

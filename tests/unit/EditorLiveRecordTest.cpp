@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_live_record_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -233,3 +235,4 @@ TEST_F (EditorLiveRecord, StoppingOrDisarmingEndsTheTake)
     EXPECT_EQ (p.getNumUndoEntries(), 3u);   // re-arming starts a new one
     EXPECT_EQ (p.getUndoName(), "Record take");
 }
+} // namespace editor_live_record_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_minimum_size_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -446,3 +448,4 @@ TEST (EditorMinimumSizeOnDesktop, EveryFoldRoundTripInTheSmallestWindowGivesBack
         EXPECT_EQ (h.logicalBounds (*grid).getBottom(), tracker->getBottom() - 7) << "the grid fills TRACKER";
     }
 }
+} // namespace editor_minimum_size_test

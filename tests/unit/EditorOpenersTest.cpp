@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_openers_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -270,3 +272,4 @@ TEST (EditorOpenersOnDesktop, ClosingTheEditorWithAValuePickerOpenCallsNothing)
     h.pump();
     EXPECT_EQ (calls, 0);
 }
+} // namespace editor_openers_test

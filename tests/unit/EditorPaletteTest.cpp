@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace editor_palette_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -636,3 +638,4 @@ TEST (EditorPaletteOnDesktop, ALoopPointTypedPastTheOtherIsHeldWhereTheLoopStays
         EXPECT_GT (loaded().loopEnd, loaded().loopStart);
     }
 }
+} // namespace editor_palette_test

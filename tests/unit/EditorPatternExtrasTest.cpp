@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_pattern_extras_test
+{
 using namespace testing_support;
 
 namespace
@@ -83,3 +85,4 @@ TEST_F (EditorGridExtras, CtrlWheelOverTheGridZoomsTheEditor)
     EXPECT_GT (inside (*harness.editor).userZoom, zoom);
     EXPECT_EQ (harness.processor.canUndo(), false);
 }
+} // namespace editor_pattern_extras_test

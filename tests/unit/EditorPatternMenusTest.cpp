@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_pattern_menus_test
+{
 using namespace testing_support;
 
 namespace
@@ -68,3 +70,4 @@ TEST_F (EditorGridMenusOnDesktop, ACellMenuEffectGoesThroughTheEditorsValuePicke
     EXPECT_EQ (cell.effect, 12);
     EXPECT_EQ (cell.param, 0x71);
 }
+} // namespace editor_pattern_menus_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_pattern_wiring_test
+{
 using namespace testing_support;
 
 namespace
@@ -194,3 +196,4 @@ TEST_F (EditorGrid, EveryPanelEditUndoAndRedoTellsTheHost)
     EXPECT_EQ (host.count, atStart);
     harness.pump();
 }
+} // namespace editor_pattern_wiring_test

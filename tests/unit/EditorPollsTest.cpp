@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_polls_test
+{
 namespace keys = core::stateKeys;
 using testing_support::EditorHarness;
 
@@ -734,3 +736,4 @@ TEST (EditorPollsOnDesktop, ATipWaitsForThePointersRestFollowsItAndGoesWithAPres
     e.removeChildComponent (&probe);
     e.removeChildComponent (&other);
 }
+} // namespace editor_polls_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_rest_test
+{
 using quornote::SharedTick;
 using testing_support::EditorHarness;
 
@@ -74,3 +76,4 @@ TEST (EditorRestOnDesktop, TheUsersKeysWakeThePolls)
     r.settle();
     EXPECT_TRUE (r.resting());
 }
+} // namespace editor_rest_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_rhythm_wiring_test
+{
 namespace keys = core::stateKeys;
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
@@ -447,3 +449,4 @@ TEST (EditorRhythm, ScaleChoiceRefreshesThePanelEvenWithoutAnEdit)
     EXPECT_EQ (inside (e).rhythmPanel.state, p.getRhythmState());
     harness.pump();
 }
+} // namespace editor_rhythm_wiring_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_shown_columns_test
+{
 using namespace testing_support;
 
 namespace
@@ -108,3 +110,4 @@ TEST_F (EditorShownColumnsOnDesktop, APasteEndingOnAHiddenLaneLeavesTheCursorOnA
     EXPECT_EQ (pattern().getCell (8, 0).note, 48);
     EXPECT_EQ (pattern().getCell (8, 1).note, core::NoteColumn::emptyNote);
 }
+} // namespace editor_shown_columns_test

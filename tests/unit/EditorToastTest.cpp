@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_toast_test
+{
 using testing_support::EditorHarness;
 using Toast = EditorInternals::ActionToast;
 
@@ -569,3 +571,4 @@ TEST (StatusLineOnDesktop, NoTipCoversAFailureMessage)
     tick.clock = ownClock;
     e.removeChildComponent (&probe);
 }
+} // namespace editor_toast_test

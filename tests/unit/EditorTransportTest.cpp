@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_transport_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using testing_support::wheel;
@@ -660,3 +662,4 @@ TEST_F (FoldedControls, OnlyTheTwoZonesTakeTheMouse)
     EXPECT_TRUE (c.tooltipAt ({ 110, 9 }).startsWith ("Loop -- click to cycle: Off, loop the current Pattern"));
     EXPECT_EQ (c.tooltipAt ({ 30, 9 }), "Tempo in beats per minute. Drag up/down, scroll, or double-click to type. Saved with the song.");
 }
+} // namespace editor_transport_test

@@ -10,6 +10,8 @@
 
 #include <map>
 
+namespace edits_while_playing_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 
@@ -442,3 +444,4 @@ TEST (EditsWhilePlaying, EveryPanelsLateEditLandsInItsPatternOrSaysItIsGone)
             EXPECT_EQ (t.grid().getPatternIndex(), view) << "the view stays where it is";
         }
 }
+} // namespace edits_while_playing_test

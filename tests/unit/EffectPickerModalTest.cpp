@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace effect_picker_modal_test
+{
 using namespace quornote;
 
 namespace
@@ -187,3 +189,4 @@ TEST (EffectPickerModal, TheFaderLookTakesTheThemeColours)
     EXPECT_EQ (p.faderLook->thumbColour.getRed(), 255 - (255 - surface.getRed()) * 5 / 7);
     EXPECT_EQ (p.valueReadout.findColour (juce::Label::textColourId), p.findColour (QuorColourId::effectText));
 }
+} // namespace effect_picker_modal_test

@@ -6,6 +6,8 @@
 
 #include <set>
 
+namespace effect_vocabulary_test
+{
 TEST (EffectVocabulary, DescribesCodesAndParametersAsTheStatusLineShowsThem)
 {
     struct Case { int code, param; const char* text; };
@@ -199,3 +201,4 @@ TEST (ComputerKeyboard, VelocityBecomesAVolumeByte)
     EXPECT_EQ (velocityToVolume (0.5f), 64);    // 63.5 rounds up
     EXPECT_EQ (velocityToVolume (0.001f), 0);
 }
+} // namespace effect_vocabulary_test

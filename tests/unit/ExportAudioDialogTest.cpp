@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+namespace export_audio_dialog_test
+{
 using namespace quornote;
 using exporttest::makeToneSong;
 using exporttest::ScratchFolder;
@@ -608,3 +610,4 @@ TEST (ExportDialog, ProgressBarFillsInTheAccent)
     EXPECT_EQ (image.getPixelAt (240, 235).withAlpha (1.0f), accentColour);
     EXPECT_EQ (image.getPixelAt (232 + 300, 235).withAlpha (1.0f), d.findColour (QuorColourId::background).withAlpha (1.0f));
 }
+} // namespace export_audio_dialog_test

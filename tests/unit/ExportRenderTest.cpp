@@ -5,6 +5,7 @@
 #include "formats/XmImport.h"
 #include "formats/ExportJob.h"
 #include "ui/editor/EditorFileRules.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace export_render_test
+{
 using namespace quornote;
 using exporttest::makeToneSong;
 using exporttest::readBack;
@@ -433,7 +436,7 @@ TEST (ExportJob, IntegerFilesHoldTheBytesTheFrameworksOwnWritersWrite)
                     }
                 }
                 ASSERT_GT (ours.getSize(), left.size());
-                EXPECT_TRUE (ours == theirs);
+                EXPECT_TRUE (platform::sameBytes (ours, theirs));
             }
 }
 
@@ -681,3 +684,4 @@ TEST (ExportJob, AKilledExportLeavesTheEarlierTakeAndTheNextExportTakesItsLeftov
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (" "), ".take_templates.wav take.wav");
 }
+} // namespace export_render_test

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+namespace file_chooser_window_test
+{
 unsigned long windowOwnerOf (unsigned long window);   // DisplayAtoms.cpp
 
 using testing_support::EditorHarness;
@@ -360,3 +362,4 @@ TEST (FileChooserOnDesktop, TheExportChooserRefusesADeviceAndAsksOnlyAboutTheFil
     dialog->close();
     chooser.h.pump();
 }
+} // namespace file_chooser_window_test

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace file_gate_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -179,3 +181,4 @@ TEST (FileGate, SaysWhatAPathIsWithoutOpeningIt)
     EXPECT_EQ (formats::openFileToRead (temp.dir.getChildFile ("none"), "a sound file", 10, why), nullptr);
     EXPECT_EQ (why, "File does not exist: " + temp.dir.getChildFile ("none").getFullPathName());
 }
+} // namespace file_gate_test

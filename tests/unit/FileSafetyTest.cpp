@@ -28,6 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace file_safety_test
+{
 namespace
 {
 using testing_support::TempFolder;
@@ -429,3 +431,4 @@ TEST (QuickRefusals, RunningOutOfMemoryWhileReadingAModuleFileIsARefusal)
     }
     EXPECT_EQ (why, "There is not enough memory to import this file.");
 }
+} // namespace file_safety_test

@@ -3,6 +3,8 @@
 #include "GuiEvents.h"
 #include "ui/look/FoldablePanel.h"
 
+namespace foldable_panel_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -185,3 +187,4 @@ TEST (FoldablePanel, ANewSummaryRepaintsTheSummaryAlone)
     EXPECT_FALSE (asked.containsPoint ({ 20, 10 })) << "the title";
     EXPECT_FALSE (asked.containsPoint ({ f.panel.getWidth() - 10, 10 })) << "the chevron";
 }
+} // namespace foldable_panel_test

@@ -2,6 +2,8 @@
 
 #include "ui/look/FontSet.h"
 
+namespace font_set_test
+{
 using namespace quornote;
 
 TEST (FontSet, EmbeddedFacesCarryTheirFamilyAndStyle)
@@ -90,3 +92,4 @@ TEST (FontSet, SpacedFontOnlyAddsKerning)
     EXPECT_EQ (spaced.getTypefacePtr().get(), set.bold.get());
     EXPECT_FLOAT_EQ (base.getExtraKerningFactor(), 0.0f);
 }
+} // namespace font_set_test

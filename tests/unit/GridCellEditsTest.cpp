@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grid_cell_edits_test
+{
 using gridedits::GridCursor;
 using testsongs::filledSong;
 using testsongs::markedCell;
@@ -193,3 +195,4 @@ TEST (GridCellEdits, PageJumpsLandOnBeatsBarsOrRowCountsWithinThePattern)
         EXPECT_EQ (gridedits::pageTarget (64, c.row, c.linesPerBeat, c.pageMode, c.direction), c.expected);
     }
 }
+} // namespace grid_cell_edits_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grid_key_map_test
+{
 TEST (GridKeyMap, NoBindingIsHiddenBehindOneAboveIt)
 {
     const auto& bindings = PatternEditorInternals::keyBindings();
@@ -31,3 +33,4 @@ TEST (GridKeyMap, NoBindingIsHiddenBehindOneAboveIt)
         }
     }
 }
+} // namespace grid_key_map_test

@@ -7,6 +7,8 @@
 
 #include "ui/look/ColourTheme.h"
 
+namespace grid_pictures_test
+{
 using namespace testing_support;
 
 namespace
@@ -148,3 +150,4 @@ TEST_F (GridPictures, AFrameThatOnlyScrollsDrawsNoRowAgain)
     paintAt (1.0f);
     EXPECT_LE (inside (*grid).paintCache.getRowPicturesMade(), made + 1);
 }
+} // namespace grid_pictures_test

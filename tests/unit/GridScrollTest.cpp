@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+namespace grid_scroll_test
+{
 using namespace testing_support;
 
 // The tests' own connection to the display (DisplayAtoms.cpp).
@@ -382,3 +384,4 @@ TEST_F (GridScrollOnDisplay, RowsMovedOutFromUnderAnotherWindowOrUncoveredAreSho
     cover.removeFromDesktop();
     expectDisplayAsPaintedWhole ("the window above gone");
 }
+} // namespace grid_scroll_test

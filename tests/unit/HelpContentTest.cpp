@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+namespace help_content_test
+{
 using namespace quornote;
 
 namespace
@@ -431,3 +433,4 @@ TEST (HelpContent, KeyListItemsHoldKeysATabAndWhatTheyDo)
                 }
             }
 }
+} // namespace help_content_test

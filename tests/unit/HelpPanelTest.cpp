@@ -8,6 +8,8 @@
 #include "ui/look/AppIcon.h"
 #include "ui/look/QuorLookAndFeel.h"
 
+namespace help_panel_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -196,3 +198,4 @@ TEST (ApplicationIcon, IsCompiledIntoTheProgram)
     EXPECT_EQ (icon.getHeight(), 256);
     EXPECT_EQ (icon.getPixelAt (128, 60).getARGB(), 0xFF3A7FBFu);   // the ring, in the default accent
 }
+} // namespace help_panel_test

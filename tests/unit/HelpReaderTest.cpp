@@ -6,6 +6,8 @@
 #include "ui/help/SettingsCatalogue.h"
 #include "ui/look/QuorLookAndFeel.h"
 
+namespace help_reader_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -231,3 +233,4 @@ TEST_F (ReaderFixture, ContentsColumnScrollsAndItsThumbDrags)
     pane.mouseUp (mouseAt (pane, thumb.getCentre()));
     EXPECT_EQ (pane.dragZone, 0);
 }
+} // namespace help_reader_test

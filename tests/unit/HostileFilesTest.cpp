@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace hostile_files_test
+{
 namespace
 {
 // Far below what the files ask for (gigabytes), far above what reading them needs.
@@ -280,3 +282,4 @@ TEST (HostileFiles, RunningOutOfMemoryRefusesInstrumentsAndModules)
     }
     EXPECT_EQ (why, "There is not enough memory to import this file.");
 }
+} // namespace hostile_files_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inspector_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 using Inspector = QuorNoteInspector;
@@ -452,3 +454,4 @@ TEST (Inspector, TooltipsSpliceInTheValues)
     EXPECT_EQ (formatSlotHex (300), "12C");
     EXPECT_EQ (formatSlotHex (-4), "00");
 }
+} // namespace inspector_test

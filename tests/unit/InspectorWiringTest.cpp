@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inspector_wiring_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 
@@ -275,3 +277,4 @@ TEST (InspectorWiring, ANarrowWindowShowsTheTabWithoutStoringACollapse)
     EXPECT_EQ (inside (e).dock.getWidth(), 280);
     EXPECT_TRUE (inside (e).managerPanel.isVisible());
 }
+} // namespace inspector_wiring_test

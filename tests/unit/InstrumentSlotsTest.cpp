@@ -11,6 +11,8 @@
 
 #include <array>
 
+namespace instrument_slots_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using testing_support::countDifferingPixels;
@@ -839,3 +841,4 @@ TEST_F (Slots, AListRowDraggedOntoTheGridWritesANoteWithIt)
             written = written || cell.instrument == 3;
     EXPECT_TRUE (written);
 }
+} // namespace instrument_slots_test

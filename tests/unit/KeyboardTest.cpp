@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyboard_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using testing_support::wheel;
@@ -224,3 +226,4 @@ TEST_F (EditorKeyboard, KeysLightAsTheAuditionerPlaysThem)
     kb.onNoteOff (60);
     EXPECT_FALSE (kb.litNotes[60]);
 }
+} // namespace keyboard_test

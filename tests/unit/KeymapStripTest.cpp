@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keymap_strip_test
+{
 using namespace quornote;
 
 namespace
@@ -356,3 +358,4 @@ TEST (KeymapStrip, SelectedZoneIsPaintedInItsSampleColour)
     EXPECT_NE (other, zoneColour (9)) << "an unselected zone is see-through";
     EXPECT_NEAR (other.getHue(), zoneColour (9).getHue(), 0.05f);
 }
+} // namespace keymap_strip_test

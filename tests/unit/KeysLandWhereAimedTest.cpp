@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace keys_land_where_aimed_test
+{
 using testing_support::EditorHarness;
 
 namespace aimed
@@ -669,3 +671,4 @@ TEST (SamplerRoundTripOnDesktop, TheGridShowsItsRowsFromTheTopAndTheCursorRowSta
     }
 }
 } // namespace aimed
+} // namespace keys_land_where_aimed_test

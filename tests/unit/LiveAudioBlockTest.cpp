@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+namespace live_audio_block_test
+{
 namespace
 {
 constexpr double rate = 44100.0;
@@ -861,3 +863,4 @@ TEST_F (LiveBlock, PrepareToPlayTakesThePublishedSongNotTheEditedOne)
     EXPECT_EQ (liveInside (p).render.linesPerBeat, 8);
     EXPECT_EQ (liveInside (p).render.ticksPerRow, 3);
 }
+} // namespace live_audio_block_test

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace live_rings_test
+{
 namespace
 {
 core::PreviewEvent previewOf (int n)
@@ -222,3 +224,4 @@ TEST (CaptureBuffer, CopyUnderAFastWriterHoldsOnlyWholeConsecutiveEntries)
     EXPECT_TRUE (consistent) << "copy " << copies;
     EXPECT_GT (nonEmpty, 0);
 }
+} // namespace live_rings_test

@@ -12,6 +12,8 @@
 #include "ui/look/ScaledPopupLnf.h"
 #include "ui/look/FontSet.h"
 
+namespace look_and_feel_test
+{
 using namespace quornote;
 
 using testing_support::paintToImage;
@@ -244,3 +246,4 @@ TEST (QuorLookAndFeel, ToggledOnTextUsesTextOnAccent)
     EXPECT_LT (darkest, 0.2f);
     button.setLookAndFeel (nullptr);
 }
+} // namespace look_and_feel_test

@@ -8,6 +8,8 @@
 #include "ui/look/QuorModal.h"
 #include "ui/look/QuorModalShell.h"
 
+namespace modal_test
+{
 using namespace quornote;
 using testing_support::pumpMessages;
 
@@ -440,3 +442,4 @@ TEST (ModalSeen, ThePressThatBringsTheMusicianBackClosesAndAnswersNothing)
             window.removeChildComponent (modal.get());
         }
 }
+} // namespace modal_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_import_modal_test
+{
 using namespace quornote;
 using testing_support::EditorHarness;
 
@@ -307,3 +309,4 @@ TEST (ModuleImportModal, ARealModuleInstallsTheChoiceAndEscapeKeepsTheOldSong)
     EXPECT_FALSE (h.processor.canUndo());
     EXPECT_EQ (e.dialogHost().moduleImportModal().get(), nullptr);
 }
+} // namespace module_import_modal_test

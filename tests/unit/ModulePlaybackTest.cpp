@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace module_playback_test
+{
 namespace EffectCode = engine::EffectCode;
 
 namespace
@@ -568,3 +570,4 @@ TEST (ModulePlayback, HostTempoChangeReplacesTheSongTempo)
     EXPECT_EQ (liveInside (live.p).render.timing.samplesPerTick, std::floor (playbackRate * 2.5 / 130.0));
     live.p.setPlayHead (nullptr);
 }
+} // namespace module_playback_test

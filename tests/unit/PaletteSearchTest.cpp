@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace palette_search_test
+{
 using namespace quornote;
 
 namespace
@@ -333,3 +335,4 @@ TEST (PaletteSearch, EqualScoresSortByTitleBytes)
     EXPECT_EQ (titlesOf (matches), (std::vector<std::string> { "UNDO", "Undo", "Undo" }));
     EXPECT_EQ (matches[1].entry->category, "History");
 }
+} // namespace palette_search_test

@@ -6,6 +6,8 @@
 
 #include "edits/UndoHistory.h"
 
+namespace pattern_blocks_test
+{
 using namespace testing_support;
 
 namespace
@@ -388,3 +390,4 @@ TEST_F (GridBlocks, ClearEffectOverASelectionIsOneSetEffect)
     }
     EXPECT_TRUE (grid->hasSelection());
 }
+} // namespace pattern_blocks_test

@@ -6,6 +6,8 @@
 
 #include "edits/UndoHistory.h"
 
+namespace pattern_bookmarks_test
+{
 using namespace testing_support;
 
 namespace
@@ -258,3 +260,4 @@ TEST_F (Bookmarks, AnAnswerAfterTheGridClosedIsIgnored)
     EXPECT_EQ (marks()[2], "");
     EXPECT_EQ (marks().size(), 1u);
 }
+} // namespace pattern_bookmarks_test

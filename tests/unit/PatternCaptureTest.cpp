@@ -3,6 +3,8 @@
 #include "GridTestSupport.h"
 #include "ProcessorInternals.h"
 
+namespace pattern_capture_test
+{
 using namespace testing_support;
 
 namespace
@@ -302,3 +304,4 @@ TEST_F (GridCapture, AGrowingCaptureRedoesAsOneStepWithItsLanes)
         EXPECT_EQ (at (0, 0).note, 255);
     }
 }
+} // namespace pattern_capture_test

@@ -7,6 +7,8 @@
 #include "edits/UndoHistory.h"
 #include "ui/pattern/PatternDialogs.h"
 
+namespace pattern_cell_menu_test
+{
 using namespace testing_support;
 
 namespace
@@ -327,3 +329,4 @@ TEST_F (CellMenu, ThePopupsChooseTheirValues)
     EXPECT_EQ (parseHexPrompt ("1234567890"), 0x34567890);
     EXPECT_LT (parseHexPrompt ("FFFFFFFF"), 0);
 }
+} // namespace pattern_cell_menu_test

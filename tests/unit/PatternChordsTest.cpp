@@ -3,6 +3,8 @@
 #include "GridTestSupport.h"
 #include "ProcessorInternals.h"
 
+namespace pattern_chords_test
+{
 using namespace testing_support;
 
 namespace
@@ -167,3 +169,4 @@ TEST_F (GridChords, AChordThatGrowsTheTrackUndoesAndRedoesWithItsLanes)
     EXPECT_EQ (cell (2, 1).note, 52);
     EXPECT_EQ (undoName(), "Chord");
 }
+} // namespace pattern_chords_test

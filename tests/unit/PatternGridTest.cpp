@@ -5,6 +5,8 @@
 
 #include "ui/look/ColourTheme.h"
 
+namespace pattern_grid_test
+{
 using namespace testing_support;
 using namespace quornote;
 
@@ -552,3 +554,4 @@ TEST_F (Grid, CinemaHitTestsFromTopRowWhenThePatternIsInNoSlot)
     inside (*grid).cinemaAnchorRow = 12;
     EXPECT_EQ (inside (*grid).getFirstVisibleRow(), 12 - grid->getVisibleRowCount() / 3);
 }
+} // namespace pattern_grid_test

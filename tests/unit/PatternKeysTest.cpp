@@ -5,6 +5,8 @@
 
 #include "edits/PatternCommands.h"
 
+namespace pattern_keys_test
+{
 using namespace testing_support;
 
 namespace
@@ -602,3 +604,4 @@ TEST_F (GridKeys, TheInstrumentNumberReportsOnlyRealChanges)
     EXPECT_EQ (grid->getCurrentInstrument(), 4);
     EXPECT_EQ (processor.getActiveInstrument(), 3) << "kept where every writer reads it";
 }
+} // namespace pattern_keys_test

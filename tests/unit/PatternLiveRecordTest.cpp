@@ -3,6 +3,8 @@
 #include "GridTestSupport.h"
 #include "ProcessorInternals.h"
 
+namespace pattern_live_record_test
+{
 using namespace testing_support;
 
 namespace
@@ -250,3 +252,4 @@ TEST_F (GridLiveRecord, NothingHappensWithoutAPatternShown)
     EXPECT_EQ (at (0, 0).note, 255);
     EXPECT_EQ (edits, 0);
 }
+} // namespace pattern_live_record_test

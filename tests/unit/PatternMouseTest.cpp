@@ -6,6 +6,8 @@
 
 #include "edits/UndoHistory.h"
 
+namespace pattern_mouse_test
+{
 using namespace testing_support;
 
 namespace
@@ -316,3 +318,4 @@ TEST_F (GridMouse, ADoubleClickOnTheLaneButtonRemovesLanesThenAsksForAName)
     EXPECT_EQ (specs.size(), 1u);
     EXPECT_FALSE (processor.getSong().tracks[0].muted);
 }
+} // namespace pattern_mouse_test

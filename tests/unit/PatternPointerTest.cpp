@@ -7,6 +7,8 @@
 #include "edits/UndoHistory.h"
 #include "ui/look/ScrollDispatcher.h"
 
+namespace pattern_pointer_test
+{
 using namespace testing_support;
 
 namespace
@@ -253,3 +255,4 @@ TEST_F (Pointer, ThePointingHandShowsOverButtonsAndHeaders)
     EXPECT_TRUE (grid->wantsPointingHandAt ({ inside (*grid).getTrackX (0) + 10, 10 }));
     EXPECT_FALSE (grid->wantsPointingHandAt (cellPoint (3, 0)));
 }
+} // namespace pattern_pointer_test

@@ -8,6 +8,8 @@
 #include "ui/pattern/PatternDialogs.h"
 #include "ui/pattern/PatternPresets.h"
 
+namespace pattern_presets_test
+{
 using namespace testing_support;
 
 namespace
@@ -292,3 +294,4 @@ TEST_F (Presets, WithoutAPickerThePopupsAskAndWrite)
     EXPECT_EQ (cell (2, 0).param, 120);
     EXPECT_EQ (undoSteps(), 2);
 }
+} // namespace pattern_presets_test

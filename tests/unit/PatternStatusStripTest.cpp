@@ -7,6 +7,8 @@
 #include "ui/look/ColourTheme.h"
 #include "ui/pattern/PatternStatusStrip.h"
 
+namespace pattern_status_strip_test
+{
 using namespace testing_support;
 using namespace quornote;
 
@@ -182,3 +184,4 @@ TEST_F (StatusStrip, BothScrollBarsAndTheBubblesPaint)
     const int y = inside (*grid).getLaneStripHeight() + (3 - inside (*grid).getFirstVisibleRow()) * 16 + 29;
     EXPECT_TRUE (areaHolds (image, { 50, y + 4, 10, 10 }, colour (QuorColourId::accent), 20));
 }
+} // namespace pattern_status_strip_test

@@ -8,6 +8,8 @@
 #include "edits/UndoHistory.h"
 #include "ui/pattern/PatternDialogs.h"
 
+namespace pattern_tracks_test
+{
 using namespace testing_support;
 
 namespace
@@ -352,3 +354,4 @@ TEST_F (GridTracks, RenameGoesThroughTheModalAndIgnoresEmptyText)
     EXPECT_EQ (song().tracks[1].name, "Lead");
     EXPECT_EQ (undoName(), "Rename track");
 }
+} // namespace pattern_tracks_test

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace processor_sample_edits_test
+{
 namespace
 {
 void giveActiveSample (QuorNoteAudioProcessor& processor)
@@ -196,3 +198,4 @@ TEST (ProcessorSampleEdits, AnEditThatMovesLoopsMovesEachCopysOwnLoop)
     EXPECT_EQ (samples[2].loopStart, 96u);
     EXPECT_EQ (samples[2].loopEnd, 256u);
 }
+} // namespace processor_sample_edits_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace processor_test
+{
 using testing_support::ScopedWrapperType;
 
 TEST (Processor, HoldsTheDefaultSong)
@@ -523,3 +525,4 @@ TEST (Processor, EveryEditOfTheDocumentTellsTheHostItsStateChanged)
 
     processor.removeListener (&host);
 }
+} // namespace processor_test

@@ -6,6 +6,8 @@
 #include "ui/look/DrawingHelpers.h"
 #include "ui/look/QuorLookAndFeel.h"
 
+namespace quick_help_modal_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -160,3 +162,4 @@ TEST (QuickHelp, MeasureTextWidth)
     EXPECT_GT (one, 0);
     EXPECT_NEAR (measureTextWidth (font, "MMMM"), 4 * one, 3);
 }
+} // namespace quick_help_modal_test

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <iterator>
 
+namespace quit_requests_test
+{
 namespace
 {
 TEST (QuitKey, IsAltF4AloneAndNotTheGridsCtrlQ)
@@ -105,3 +107,4 @@ TEST (QuitSignals, KeyboardBreakAndTerminalQuitKeyAskToo)
 }
 #endif
 } // namespace
+} // namespace quit_requests_test

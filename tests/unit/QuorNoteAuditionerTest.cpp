@@ -3,6 +3,8 @@
 
 #include "ui/panels/QuorNoteAuditioner.h"
 
+namespace quor_note_auditioner_test
+{
 using namespace testing_support;
 
 namespace
@@ -169,3 +171,4 @@ TEST_F (Auditioner, ThePreviewSoundsInALaneOfItsOwnBesideTheKeysOfItsNote)
     ASSERT_EQ (events.size(), 1u) << "destruction ends the preview too";
     EXPECT_EQ (events[0].lane, core::instrumentPreviewLane);
 }
+} // namespace quor_note_auditioner_test

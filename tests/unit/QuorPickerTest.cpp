@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace quor_picker_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -197,3 +199,4 @@ TEST (QuorPicker, EmptyPickerReadsNoMatches)
     picker->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (picker->isClosed());
 }
+} // namespace quor_picker_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace recent_songs_test
+{
 namespace
 {
 class RecentSongs : public ::testing::Test
@@ -150,3 +152,4 @@ TEST (RecentSongsText, AByteOrderMarkIsNoPartOfTheFirstPath)
         EXPECT_EQ (core::readRecentSongsList (input), c.expected) << c.bytes.size();
     }
 }
+} // namespace recent_songs_test

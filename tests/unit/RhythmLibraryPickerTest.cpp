@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rhythm_library_picker_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -385,3 +387,4 @@ TEST (RhythmLibraryPicker, MiniRingDotsTheHitsFromTheTop)
     }
     EXPECT_EQ (none.getPixelAt (14, 2).getAlpha(), 0);
 }
+} // namespace rhythm_library_picker_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rhythm_panel_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 using testing_support::wheel;
@@ -471,3 +473,4 @@ TEST (ModeTabs, SelectionAndReports)
     tabs.mouseUp (mouseAt (tabs, { 10, 20 }));
     EXPECT_EQ (reported.size(), 2u);
 }
+} // namespace rhythm_panel_test

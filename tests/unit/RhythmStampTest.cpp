@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rhythm_stamp_test
+{
 using namespace quornote;
 
 namespace
@@ -226,3 +228,4 @@ TEST (RhythmStamp, LanesOfAWideTrack)
     plan = planRhythmStamp (song, targetAt (0, 9), RhythmState());
     EXPECT_EQ (plan.track, 1) << "the cursor track is clamped";
 }
+} // namespace rhythm_stamp_test

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace rhythm_tables_test
+{
 using namespace quornote;
 
 namespace
@@ -166,3 +168,4 @@ TEST (RhythmTables, PlayModeTexts)
     EXPECT_EQ (playModeLibraryText (12, 11), "scl? Blues");
     EXPECT_EQ (playModeLibraryText (13, 0), "");
 }
+} // namespace rhythm_tables_test

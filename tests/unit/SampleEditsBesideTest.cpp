@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+namespace sample_edits_beside_test
+{
 using namespace testing_support;
 
 namespace
@@ -302,3 +304,4 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, CancelAndAQuitAnswerAtOnceWhateverT
         EXPECT_FALSE (h.processor.canUndo());
     }
 }
+} // namespace sample_edits_beside_test

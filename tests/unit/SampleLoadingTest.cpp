@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace sample_loading_test
+{
 using namespace testing_support;
 
 namespace
@@ -1365,3 +1367,4 @@ TEST_F (Loading, EveryWayOfLoadingASoundWaitsItsTurnBehindAnotherRead)
         h.pump();
     }
 }
+} // namespace sample_loading_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sampler_edits_test
+{
 using testing_support::EditorHarness;
 using testing_support::keyRegion;
 using testing_support::sineSample;
@@ -910,3 +912,4 @@ TEST (SampleSounds, TheHudReadsTimeAtTheSamplesOwnRate)
     EXPECT_EQ (timeAt (44100), "1.00 s") << "a device at 48 kHz";
     EXPECT_EQ (timeAt (66150), "1.50 s");
 }
+} // namespace sampler_edits_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sampler_keyzones_test
+{
 using namespace quornote;
 using testing_support::keyRegion;
 using testing_support::mouseAt;
@@ -512,3 +514,4 @@ TEST (SamplerKeyzones, HeaderButtons)
     testing_support::pumpMessages();
     EXPECT_EQ (r.menus.size(), 1u);
 }
+} // namespace sampler_keyzones_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sampler_loop_picker_test
+{
 using testing_support::EditorHarness;
 using testing_support::keyRegion;
 using testing_support::sineSample;
@@ -178,3 +180,4 @@ TEST (LoopPointPickerOnDesktop, GeneralPickerCommitsThroughItsFunction)
     EXPECT_EQ (committed, 4);
     EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
+} // namespace sampler_loop_picker_test

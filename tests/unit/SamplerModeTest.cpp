@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+namespace sampler_mode_test
+{
 namespace keys = core::stateKeys;
 using testing_support::EditorHarness;
 using quornote::FoldablePanel;
@@ -228,3 +230,4 @@ TEST (SamplerMode, ZoomButtonsDriveTheSamplerWaveformEditor)
     EXPECT_DOUBLE_EQ (w.getZoom(), 1.0);
     EXPECT_EQ (w.getViewStart(), 0);
 }
+} // namespace sampler_mode_test

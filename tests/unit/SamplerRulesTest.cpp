@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sampler_rules_test
+{
 using namespace quornote;
 
 TEST (SamplerRules, NoteNamesCountOctavesFromZero)
@@ -98,3 +100,4 @@ TEST (SamplerRules, HudTextOffersOxxOnlyPastTheReachOfNineXX)
     const auto oneFrame = buildOffsetHudText (0, 1, 44100.0, true);
     EXPECT_EQ (oneFrame.primary, "O 00") << "a sample of one frame gives Oxx 0";
 }
+} // namespace sampler_rules_test

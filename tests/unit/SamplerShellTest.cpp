@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sampler_shell_test
+{
 using namespace quornote;
 using testing_support::ShellRig;
 using testing_support::sineSample;
@@ -473,3 +475,4 @@ TEST (SamplerShell, SelectionUnderlinesTheScopedButtons)
     EXPECT_LT (std::abs (after.getRed() - selection.getRed()) + std::abs (after.getGreen() - selection.getGreen())
                    + std::abs (after.getBlue() - selection.getBlue()), 30);
 }
+} // namespace sampler_shell_test

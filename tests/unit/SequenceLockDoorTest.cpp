@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace sequence_lock_door_test
+{
 namespace
 {
 using Build = commands::EditDoor::CommandBuilder;
@@ -113,3 +115,4 @@ TEST (SequenceLockAtTheDoor, EveryEditOfAPatternsRowsIsRefusedWhileLocked)
         }
     }
 }
+} // namespace sequence_lock_door_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sequence_preview_player_test
+{
 using quornote::SequencePreviewPlayer;
 
 namespace
@@ -125,3 +127,4 @@ TEST (SequencePreviewPlayer, DestructionSendsTheNoteOffs)
     }
     EXPECT_EQ (log, juce::StringArray ({ "on 60", "off 60" }));
 }
+} // namespace sequence_preview_player_test

@@ -4,8 +4,10 @@
 #include "SequenceStripRig.h"
 #include "ProcessorInternals.h"
 
-using namespace sequence_strip_testing;
-
+// Inside the rig's namespace, so that its names (Rig, leftButton) are found before another
+// file's of the same unity batch.
+namespace sequence_strip_testing::sequence_strip_edits_test
+{
 namespace
 {
 std::pair<int, int> markers (const core::Song& song) { return { song.seqLoopStart, song.seqLoopEnd }; }
@@ -652,3 +654,4 @@ TEST (SequenceStripDialogs, AnAnswerLandsInItsPatternAfterThePatternsChangedOrWr
         }
     }
 }
+} // namespace sequence_strip_testing::sequence_strip_edits_test

@@ -3,7 +3,10 @@
 // reordering by drag and drop, and what it paints.
 #include "SequenceStripRig.h"
 
-using namespace sequence_strip_testing;
+// Inside the rig's namespace, so that its names (Rig, leftButton) are found before another
+// file's of the same unity batch.
+namespace sequence_strip_testing::sequence_strip_test
+{
 
 TEST (SequenceStripLayout, WideFrom468PixelsNarrowBelow)
 {
@@ -636,3 +639,4 @@ TEST (SequenceStripPainting, ThePlayingSlotIsGreenTheCurrentOutlinedInAmber)
     const auto outline = image.getPixelAt (80 + 16, 3);
     EXPECT_GT (outline.getRed(), outline.getBlue() + 60) << "slot 0 is current";
 }
+} // namespace sequence_strip_testing::sequence_strip_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sequence_strip_wiring_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 
@@ -339,3 +341,4 @@ TEST (SequenceStripWiringOnDesktop, TheEditBadgeSwitchedOnGivesTheGridTheFocus)
     w.h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
+} // namespace sequence_strip_wiring_test

@@ -3,6 +3,7 @@
 #include "core/QuorNoteAudioProcessor.h"
 #include "core/SessionFileCheck.h"
 #include "formats/PlainXml.h"
+#include "platform/SameBytes.h"
 #include "standalone/SettingsFile.h"
 
 #include "CraftedChunks.h"
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace session_file_check_test
+{
 namespace
 {
 using crafted::sessionFileOf;
@@ -138,7 +141,7 @@ struct Read
     std::string why;
     juce::MemoryBlock session;
 
-    bool operator== (const Read& other) const { return why == other.why && session == other.session; }
+    bool operator== (const Read& other) const { return why == other.why && platform::sameBytes (session, other.session); }
 };
 
 std::ostream& operator<< (std::ostream& out, const Read& read)
@@ -333,3 +336,4 @@ TEST (SessionFileCheck, AStateOfNoChunkFormIsRefusedFromItsFirstBytes)
     noise[0] = 'x';
     EXPECT_EQ (core::whySettingsFileUnreadable (sessionFileOf (noise)), "its session is damaged");
 }
+} // namespace session_file_check_test

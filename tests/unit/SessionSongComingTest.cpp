@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace session_song_coming_test
+{
 using namespace testing_support;
 
 namespace
@@ -359,3 +361,4 @@ TEST (SessionSongComing, TheQuestionSaysWhatCancelKeepsOnceItsReadWasCancelled)
     EXPECT_TRUE (s.h.processor.isSessionSongToCome());
     EXPECT_FALSE (s.showsTheSessionsSong());
 }
+} // namespace session_song_coming_test

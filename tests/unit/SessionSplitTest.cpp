@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace session_split_test
+{
 namespace
 {
 using crafted::songWithWork;
@@ -355,3 +357,4 @@ TEST (SessionSplit, ABigSessionInUtf16OrWrappedIsTakenApartWithOnlyTheTextAround
         }
     }
 }
+} // namespace session_split_test

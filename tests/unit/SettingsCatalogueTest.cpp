@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <tuple>
 
+namespace settings_catalogue_test
+{
 using namespace quornote;
 
 namespace
@@ -241,3 +243,4 @@ TEST (SettingsCatalogue, StaticListsAreBuiltOnce)
     EXPECT_EQ (&settingsSections(), &settingsSections());
     EXPECT_EQ (settingsCatalogue().size(), 29u);
 }
+} // namespace settings_catalogue_test

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace settings_file_cut_short_test
+{
 namespace
 {
 using crafted::frameworkValues;
@@ -225,3 +227,4 @@ TEST (SettingsFileCutShort, ASettingsFileThatIsALinkToADeviceIsNeverReadAndSaysW
         EXPECT_TRUE (path.isSymbolicLink()) << device;
     }
 }
+} // namespace settings_file_cut_short_test

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace settings_file_writes_test
+{
 namespace
 {
 using crafted::frameworkValues;
@@ -249,3 +251,4 @@ TEST (SettingsFileWrites, ASettingsFileThatIsALinkStaysOneAndWhatItNamesTakesEve
     EXPECT_EQ (home.names(), juce::StringArray ("QuorStation.settings"));
     EXPECT_EQ (dotfiles.names(), juce::StringArray ("QuorStation.settings"));
 }
+} // namespace settings_file_writes_test

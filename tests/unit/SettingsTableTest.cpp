@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+namespace settings_table_test
+{
 namespace
 {
 juce::String pageOf (core::Setting setting)
@@ -246,3 +248,4 @@ TEST (SettingsTable, EveryAudioRowReachesTheLiveBlock)
     }
     EXPECT_GT (audioRows, 0);
 }
+} // namespace settings_table_test

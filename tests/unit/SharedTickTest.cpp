@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace shared_tick_test
+{
 using quornote::SharedTick;
 using quornote::TickTimer;
 
@@ -127,3 +129,4 @@ TEST (SharedTick, ACallbackMayStopStartOrDeleteTimers)
     EXPECT_EQ (late.calls, 1);
     EXPECT_EQ (r.first.calls, 1);
 }
+} // namespace shared_tick_test

@@ -8,6 +8,8 @@
 #include "ui/look/QuorSegmentedControl.h"
 #include "ui/look/SurfaceShadow.h"
 
+namespace small_widgets_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 
@@ -152,3 +154,4 @@ TEST (QuorSegmentedControl, DisabledLabelIsFaint)
     EXPECT_GT (brightest (30), 0.9f);
     EXPECT_LT (brightest (60), 0.45f);
 }
+} // namespace small_widgets_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_edit_rules_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 
@@ -170,3 +172,4 @@ TEST (SongEditRulesOnDesktop, AnEditToTheValueAlreadyThereLeavesTheSongSaved)
         EXPECT_EQ (d.h.processor.getNumUndoEntries(), 0u);
     }
 }
+} // namespace song_edit_rules_test

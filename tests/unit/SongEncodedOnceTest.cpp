@@ -14,12 +14,15 @@
 #include "edits/PatternCommands.h"
 #include "formats/InstrumentFile.h"
 #include "formats/SongFile.h"
+#include "platform/SameBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
+namespace song_encoded_once_test
+{
 using testing_support::TempFolder;
 
 namespace
@@ -107,7 +110,7 @@ TEST (SongEncodedOnce, AnUnchangedSongIsHandedBackAsItCameAndEncodedAgainOnlyOnc
             processor.getStateInformation (back);
             peak = counting.peakBytes();
         }
-        EXPECT_TRUE (songBytesOf (back) == songFile) << round;
+        EXPECT_TRUE (platform::sameBytes (songBytesOf (back), songFile)) << round;
         if (alloccount::countsHere)
         {
             EXPECT_LT (peak, (std::int64_t) 16 * chunk.getSize()) << round;
@@ -117,12 +120,12 @@ TEST (SongEncodedOnce, AnUnchangedSongIsHandedBackAsItCameAndEncodedAgainOnlyOnc
     // A changed song is encoded as it now stands, and the bytes of that go to the next hand-back.
     processor.setTempo (133.0);
     const auto changed = songBytesOf (handBack (processor));
-    EXPECT_FALSE (changed == songFile);
+    EXPECT_FALSE (platform::sameBytes (changed, songFile));
     const auto read = songIn (changed);
     ASSERT_NE (read, nullptr);
     EXPECT_EQ (read->bpm, 133.0);
     EXPECT_EQ (buffersOf (*read).size(), 1u);
-    EXPECT_TRUE (songBytesOf (handBack (processor)) == changed);
+    EXPECT_TRUE (platform::sameBytes (songBytesOf (handBack (processor)), changed));
 
     // An edit through the history is a change too.
     ASSERT_TRUE (processor.perform (commands::makeSetPatternNameCommand (inside (processor).song, 0, "Renamed")));
@@ -173,7 +176,7 @@ TEST (SongEncodedOnce, AnUnchangedSongIsHandedBackHoldingItsTextOnceInTheChunk)
         processor.getStateInformation (second);
         peak = counting.peakBytes();
     }
-    EXPECT_TRUE (second == first);
+    EXPECT_TRUE (platform::sameBytes (second, first));
     EXPECT_GT (second.getSize(), (size_t) 8 << 20);
     EXPECT_LT ((double) peak, 1.05 * (double) second.getSize() + (1 << 20)) << "peak " << peak / (1 << 20) << " MB";
 }
@@ -261,12 +264,12 @@ TEST (SongEncodedOnce, ASavedUnchangedSongIsWrittenAgainFromItsFile)
     ASSERT_TRUE (processor.saveSongFile (copy, error)) << error;
     juce::MemoryBlock copyBytes;
     ASSERT_TRUE (copy.loadFileAsData (copyBytes));
-    EXPECT_TRUE (copyBytes == originalBytes);
+    EXPECT_TRUE (platform::sameBytes (copyBytes, originalBytes));
     EXPECT_EQ (processor.getSongFile(), copy);
     EXPECT_FALSE (processor.isSongChangedSinceSaved());
 
     // The state handed back is the file's bytes too.
-    EXPECT_TRUE (songBytesOf (handBack (processor)) == originalBytes);
+    EXPECT_TRUE (platform::sameBytes (songBytesOf (handBack (processor)), originalBytes));
 
     // Once the file changed on disk it stands for nothing: the song is written as it is.
     auto other = songWithNoise (100);
@@ -350,3 +353,4 @@ TEST (SongEncodedOnce, QuorStationsSessionNamesTheFileOfASavedUnchangedSong)
     EXPECT_EQ (named->getStringAttribute ("songFile"), file.getFullPathName());
     EXPECT_TRUE (named->getBoolAttribute ("songInFile"));
 }
+} // namespace song_encoded_once_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_limits_door_test
+{
 namespace
 {
 /** Patterns of the longest length across 64 tracks: two megabytes each in the reader's budget. */
@@ -120,3 +122,4 @@ TEST (SongLimitsAtTheDoor, ASongThatCameInBeyondItsFileCanStillBeEditedDownToIt)
     EXPECT_TRUE (processor.performBuilt (removeTrack));
     EXPECT_EQ (processor.getSong().tracks.size(), 64u);
 }
+} // namespace song_limits_door_test

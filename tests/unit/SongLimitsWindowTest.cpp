@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace song_limits_window_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -97,3 +99,4 @@ TEST (SongLimitsOnDesktop, AppendingAPatternPastTheSongFileIsRefusedInTheWindowW
     ASSERT_NE (reopened, nullptr) << error;
     EXPECT_EQ (reopened->patterns.size(), kept);
 }
+} // namespace song_limits_window_test

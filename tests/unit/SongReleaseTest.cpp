@@ -8,6 +8,8 @@
 
 #include "AllocationCounter.h"
 
+namespace song_release_test
+{
 namespace
 {
 /** A song of one 64 MB sample and a thousand patterns. */
@@ -58,3 +60,4 @@ TEST (SongRelease, AReplacedSongIsFreedAwayFromTheMessageThread)
     inside (processor).releaser.waitUntilFreed();
     EXPECT_TRUE (audio.expired());
 }
+} // namespace song_release_test

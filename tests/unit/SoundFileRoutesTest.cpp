@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sound_file_routes_test
+{
 using namespace testing_support;
 
 namespace
@@ -449,3 +451,4 @@ TEST (SoundFileRoutes, SoundsDroppedWithAModuleAreNamedAsTheModuleAloneIsImporte
     EXPECT_NE (editor.dialogHost().moduleImportModal().get(), nullptr);
     EXPECT_EQ (rig.h.processor.getSong().instruments.size(), 0u);
 }
+} // namespace sound_file_routes_test

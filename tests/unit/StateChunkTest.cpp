@@ -7,6 +7,7 @@
 #include "core/StateKeys.h"
 #include "formats/PlainXml.h"
 #include "formats/SongFile.h"
+#include "platform/SameBytes.h"
 
 #include "CraftedChunks.h"
 #include "CraftedFiles.h"
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace state_chunk_test
+{
 namespace
 {
 juce::MemoryBlock stateOf (QuorNoteAudioProcessor& processor)
@@ -760,7 +763,7 @@ TEST (StateChunk, IsByteForByteWhatTheFrameworksWriterMakesOfTheSameSettingsAndS
         juce::MemoryBlock frameworks;
         juce::AudioProcessor::copyXmlToBinary (*expected.createXml(), frameworks);
         EXPECT_EQ (chunk.getSize(), frameworks.getSize());
-        EXPECT_TRUE (chunk == frameworks);
+        EXPECT_TRUE (platform::sameBytes (chunk, frameworks));
     }
 
     // The processor reads the chunk back: settings, parameter, song and the file it is saved in.
@@ -786,10 +789,6 @@ TEST (StateChunk, IsByteForByteWhatTheFrameworksWriterMakesOfTheSameSettingsAndS
 
 TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
 {
-    // The framework's own comparison hands memcmp the null data of two empty blocks.
-    const auto sameBytes = [] (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-    { return a.getSize() == b.getSize() && (a.isEmpty() || a == b); };
-
     // What the writer makes, and what a host's project may hold instead: '=' inside the text, a
     // group cut short, characters of no alphabet, a line break.
     const char* const texts[] = { "", "QQ==", "QUI=", "QUJD", "/+9aZQ==", "QQ==QUJD", "QUI=QQ==", "QQ=A", "Q===",
@@ -806,7 +805,7 @@ TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
         juce::MemoryBlock ours;
         EXPECT_EQ (core::readBase64 (text, std::strlen (text), ours), frameworksWhole);
         if (frameworksWhole)
-            EXPECT_TRUE (sameBytes (ours, frameworks));
+            EXPECT_TRUE (platform::sameBytes (ours, frameworks));
         else
             EXPECT_EQ (ours.getSize(), 0u);
     }
@@ -822,7 +821,7 @@ TEST (StateChunk, TheSongsTextIsReadAsTheFrameworksDecoderReadsIt)
         EXPECT_EQ (juce::String (text), juce::Base64::toBase64 (bytes.getData(), (size_t) size)) << size;
         juce::MemoryBlock back;
         ASSERT_TRUE (core::readBase64 (text.data(), text.size(), back)) << size;
-        EXPECT_TRUE (sameBytes (back, juce::MemoryBlock (bytes.getData(), (size_t) size))) << size;
+        EXPECT_TRUE (platform::sameBytes (back, juce::MemoryBlock (bytes.getData(), (size_t) size))) << size;
     }
 }
 
@@ -853,11 +852,11 @@ TEST (StateChunk, TheSessionsTextIsReadAsTheFrameworksDecoderReadsIt)
         ASSERT_TRUE (frameworks.fromBase64Encoding (juce::String::fromUTF8 (text.data(), (int) text.size())));
         juce::MemoryBlock ours;
         ASSERT_TRUE (core::readBlockText (text, ours));
-        EXPECT_TRUE (ours == frameworks);
+        EXPECT_TRUE (platform::sameBytes (ours, frameworks));
         juce::MemoryBlock head;
         ASSERT_TRUE (core::readBlockText (text, head, 8));
         EXPECT_EQ (head.getSize(), std::min<size_t> (8, frameworks.getSize()));
-        EXPECT_EQ (std::memcmp (head.getData(), frameworks.getData(), head.getSize()), 0);
+        EXPECT_TRUE (platform::sameBytes (head.getData(), head.getSize(), frameworks.getData(), head.getSize()));
     }
 
     // A count the framework would make a block of whatever the text holds is not read.
@@ -881,6 +880,7 @@ TEST (StateChunk, TheSessionsTextFormIsTheFrameworksCharacterForCharacter)
         EXPECT_EQ (text, block.toBase64Encoding()) << size << " bytes";
         juce::MemoryBlock back;
         ASSERT_TRUE (core::readBlockText (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), back)) << size;
-        EXPECT_TRUE (back == block) << size;
+        EXPECT_TRUE (platform::sameBytes (back, block)) << size;
     }
 }
+} // namespace state_chunk_test

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace steps_panel_editor_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using testing_support::paintToImage;
@@ -233,3 +235,4 @@ TEST (StepsPanelInEditorOnDesktop, ALaneEmptiedByUndoTakesTheInstrumentSelectedN
     EXPECT_TRUE (chipText().startsWith ("Instrument 2"));
     harness.pump();
 }
+} // namespace steps_panel_editor_test

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace steps_panel_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 using testing_support::paintToImage;
@@ -985,3 +987,4 @@ TEST (StepsPanelStale, GoneLanesAndStepsPastTheRowsWriteNothing)
     EXPECT_FALSE (p.writeCell (rig.song.getPatternId (0), 0, 0, 64, core::NoteColumn()));
     EXPECT_TRUE (p.writeCell (rig.song.getPatternId (0), 0, 0, 63, core::NoteColumn()));
 }
+} // namespace steps_panel_test

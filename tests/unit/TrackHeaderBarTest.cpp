@@ -5,6 +5,8 @@
 #include "GuiEvents.h"
 #include "MessagePump.h"
 
+namespace track_header_bar_test
+{
 using namespace testing_support;
 
 namespace
@@ -145,3 +147,4 @@ TEST_F (HeaderStripThroughWindow, TheStripTellsWhatItsZonesDoAndTheRowsBelowItAr
         EXPECT_EQ (under->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), c.hand) << c.name;
     }
 }
+} // namespace track_header_bar_test

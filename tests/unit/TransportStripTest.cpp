@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transport_strip_test
+{
 using quornote::QuorNoteTransportStrip;
 using quornote::TransportStripControl;
 using testing_support::mouseAt;
@@ -634,3 +636,4 @@ TEST_F (StripFixture, PlugInTooltipsSpeakOfTheHost)
     open (false, 560);
     EXPECT_TRUE (strip.tooltipAt (strip.moreRect.getCentre()).startsWith ("More\nThe controls that don't fit at this width."));
 }
+} // namespace transport_strip_test

@@ -2,6 +2,8 @@
 
 #include "ui/look/ValueDragSession.h"
 
+namespace value_drag_session_test
+{
 using namespace quornote;
 
 namespace
@@ -110,3 +112,4 @@ TEST (WheelEditSession, ABurstOfNotchesIsOneCommitAndANewTargetStartsAnother)
     wheel.finishIfIdle (clock + 350);
     EXPECT_EQ (commitsB, (std::vector<std::pair<int, int>> { { 50, 40 } }));
 }
+} // namespace value_drag_session_test

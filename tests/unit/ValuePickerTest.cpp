@@ -4,6 +4,8 @@
 #include "MessagePump.h"
 #include "ui/look/ValuePicker.h"
 
+namespace value_picker_test
+{
 using namespace quornote;
 using testing_support::mouseAt;
 using testing_support::pumpMessages;
@@ -419,3 +421,4 @@ TEST (ValuePicker, WithoutTypingDigitsAreNotTaken)
     EXPECT_EQ (picker->getValueText(), "4");
     EXPECT_TRUE (picker->getTypedDigits().isEmpty());
 }
+} // namespace value_picker_test

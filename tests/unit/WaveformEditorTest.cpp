@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace waveform_editor_test
+{
 using namespace quornote;
 using Editor = QuorNoteWaveformEditor;
 
@@ -599,3 +601,4 @@ TEST (WaveformEditor, OverviewOfALongSampleShowsItsFirstAndLastFrame)
     ASSERT_FALSE (peaks.empty());
     EXPECT_EQ (inside (r.editor).well.drawnStart + inside (r.editor).well.drawnCount, (int) r.editor.getViewStart() + 500000);
 }
+} // namespace waveform_editor_test

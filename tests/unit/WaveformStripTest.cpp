@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace waveform_strip_test
+{
 namespace
 {
 /** A sample whose first channel is positive except on [from, to): crossings at from and to. */
@@ -225,3 +227,4 @@ TEST (WaveformStrip, SearchAfterEditsUndoAndRemovalAnswersForTheCurrentSample)
     r.strip.performAction (23, 0);
     EXPECT_EQ (r.steps(), 0u);
 }
+} // namespace waveform_strip_test

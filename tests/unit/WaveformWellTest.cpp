@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace waveform_well_test
+{
 using namespace quornote;
 
 namespace
@@ -318,3 +320,4 @@ TEST (WaveformWell, ALongSampleIsDrawnASliceAPaintUntilItsPeaksAreWhole)
     scan.finish (whole);
     EXPECT_EQ (p, whole);
 }
+} // namespace waveform_well_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace waveform_wiring_test
+{
 using testing_support::EditorHarness;
 using Editor = quornote::QuorNoteWaveformEditor;
 
@@ -169,3 +171,4 @@ TEST (WaveformWiring, ZoomButtonsStopAtTheirEnds)
     e.zoomOut();
     EXPECT_NEAR (e.getZoom(), 512.0 / 1.2, 1e-9);
 }
+} // namespace waveform_wiring_test

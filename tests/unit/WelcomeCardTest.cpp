@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace welcome_card_test
+{
 using testing_support::EditorHarness;
 using testing_support::mouseAt;
 using quornote::WelcomeCard;
@@ -429,3 +431,4 @@ TEST (WelcomeCardInEditorOnDesktop, WhatsNewFocusesTheHelpPanelAndCloseTheGrid)
     h.pumpUntil ([&] { return EditorHarness::focused() == &inside (e).patternEditor; });
     EXPECT_EQ (EditorHarness::focused(), &inside (e).patternEditor);
 }
+} // namespace welcome_card_test

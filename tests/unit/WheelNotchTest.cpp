@@ -8,6 +8,8 @@
 
 #include "ui/look/WheelSteps.h"
 
+namespace wheel_notch_test
+{
 using testing_support::linuxWheelNotch;
 
 TEST (WheelSteps, NotchesMoveAtLeastOneStepAndFractionsCarry)
@@ -81,9 +83,8 @@ TEST_F (GridWheel, OneLinuxNotchMovesOneRowAndWithShiftOneTrack)
 
 TEST (StripWheel, OneLinuxNotchScrollsTheStripBySlot)
 {
-    using namespace sequence_strip_testing;
     std::vector<std::int32_t> sequence (40, 0);
-    sequence_strip_testing::Rig rig (makeSong (1, sequence));
+    sequence_strip_testing::Rig rig (sequence_strip_testing::makeSong (1, sequence));
     ASSERT_EQ (inside (*rig.strip).scrollX, 0);
 
     rig.wheel ({ 300, 20 }, -linuxWheelNotch);
@@ -181,3 +182,4 @@ TEST (CtrlWheelOnDesktop, OverTheKeyzonesAPlainNotchZoomsTheKeysAndCtrlTheEditor
     EXPECT_EQ (span(), spanZoomed) << "Ctrl+wheel leaves the keys";
     EXPECT_EQ (h.processor.getUserZoomPercent(), 105);
 }
+} // namespace wheel_notch_test

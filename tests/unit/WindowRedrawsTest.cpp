@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace window_redraws_test
+{
 /** Has the display ask for the whole window to be drawn again, as when another window that
     covered it goes (DisplayAtoms.cpp). */
 void exposeWindow (unsigned long window);
@@ -213,3 +215,4 @@ TEST (WindowRedrawsOnDesktop, TextFieldsLeaveThePointerUnwatched)
 
     window.removeFromDesktop();
 }
+} // namespace window_redraws_test

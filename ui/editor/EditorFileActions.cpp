@@ -953,12 +953,6 @@ void QuorNoteEditor::appendSampleFiles (const juce::Array<juce::File>& files, st
     loadSoundFiles (std::move (aims), std::move (whenDone), std::move (notTaken));
 }
 
-void QuorNoteEditor::reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles)
-{
-    const auto report = quornote::makeFolderReport (loaded, kitFull, noAudioFiles, false);
-    openModalAsync (report.title, report.message, false, {}, "OK", {}, false, [] (const juce::String&) {});
-}
-
 //============================================================================== deleting an instrument
 void QuorNoteEditor::deleteInstrument (int index)
 {

@@ -622,7 +622,6 @@ private:
     void showLoadSampleFolderDialog();
     void sampleFolderChosen (const juce::File& chosen);
     void loadSampleFolder (const juce::File& folder);
-    void reportFolderLoad (int loaded, bool kitFull, bool noAudioFiles);
     struct SoundFilesLoaded;
     /** The report of a folder load, or of a drop that held folders (`dropped`): what came in and,
         in the same report, every file that did not load and every rate held. */

@@ -2,8 +2,8 @@
 // plain, once with an action toast and a status line and once with the status line naming the
 // files a load of several could not read; the editor in sampler mode and in steps
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
-// generator opened by hand); and over it, opened through the editor's openers, a destructive
-// confirmation, a list picker, a value picker of each kind, the palette's lines-per-beat picker
+// generator opened by hand); and over it the Delete instrument question as the palette asks it
+// (for the song's first instrument that notes use), and, opened through the editor's openers, a list picker, a value picker of each kind, the palette's lines-per-beat picker
 // and its tempo and loop-start pickers holding a typed number.
 #include "WrapperType.h"
 #include "BadSoundFiles.h"
@@ -128,9 +128,22 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     pictures.push_back (pictureOf ("editor-minimum-euclid-zoom200", euclid));
 
     auto confirm = std::make_shared<EditorPicture> (context);
-    confirm->harness.editor->openModalAsync ("Delete instrument?", "\"Bass\" and its 3 samples go; notes that play it stay.",
-                                             false, {}, "Delete", "Cancel", true, {});
-    confirm->harness.pump();
+    {
+        auto& confirmEditor = confirm->editor();
+        const int count = (int) confirm->harness.processor.getSong().instruments.size();
+        for (int i = 0; i < count; ++i)
+            if (inside (confirmEditor).countInstrumentNotes (i) > 0)
+            {
+                inside (confirmEditor).selectInstrument (i, true);
+                break;
+            }
+        quornote::CatalogueBuilder catalogue;
+        PaletteCatalogueInternals::of (confirmEditor).registerFixedCommands (catalogue);
+        for (const auto& entry : catalogue.entries)
+            if (entry.title == "Delete instrument")
+                entry.action();
+        confirm->harness.pump();
+    }
     pictures.push_back (pictureOf ("editor-confirm", confirm));
 
     auto picker = std::make_shared<EditorPicture> (context);

@@ -130,13 +130,14 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     auto confirm = std::make_shared<EditorPicture> (context);
     {
         auto& confirmEditor = confirm->editor();
-        const int count = (int) confirm->harness.processor.getSong().instruments.size();
-        for (int i = 0; i < count; ++i)
-            if (inside (confirmEditor).countInstrumentNotes (i) > 0)
-            {
-                inside (confirmEditor).selectInstrument (i, true);
-                break;
-            }
+        // The first instrument a cell plays.
+        int used = 0;
+        for (const auto& pattern : confirm->harness.processor.getSong().patterns)
+            for (const auto& row : pattern.rows)
+                for (const auto& cell : row)
+                    if (used == 0 && cell.instrument != 0)
+                        used = cell.instrument;
+        inside (confirmEditor).selectInstrument (std::max (0, used - 1), true);
         quornote::CatalogueBuilder catalogue;
         PaletteCatalogueInternals::of (confirmEditor).registerFixedCommands (catalogue);
         for (const auto& entry : catalogue.entries)

@@ -137,6 +137,40 @@ std::optional<std::size_t> blockTextSize (std::string_view countAndDot, std::siz
     return (std::size_t) size;
 }
 
+juce::String blockText (const void* data, std::size_t size)
+{
+    static constexpr char table[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const auto count = juce::String ((juce::uint64) size) + ".";
+    const auto characters = (size * 8 + 5) / 6;
+    juce::String text;
+    text.preallocateBytes ((std::size_t) count.getNumBytesAsUTF8() + characters + 1);
+    auto* out = text.getCharPointer().getAddress();
+    std::memcpy (out, count.toRawUTF8(), (std::size_t) count.getNumBytesAsUTF8());
+    out += count.getNumBytesAsUTF8();
+    const auto* in = static_cast<const std::uint8_t*> (data);
+    // Six bits a character, the lowest first: three bytes make four characters.
+    std::size_t i = 0;
+    for (; i + 3 <= size; i += 3)
+    {
+        const auto bits = (std::uint32_t) in[i] | ((std::uint32_t) in[i + 1] << 8) | ((std::uint32_t) in[i + 2] << 16);
+        out[0] = table[bits & 63];
+        out[1] = table[(bits >> 6) & 63];
+        out[2] = table[(bits >> 12) & 63];
+        out[3] = table[(bits >> 18) & 63];
+        out += 4;
+    }
+    if (i < size)
+    {
+        std::uint32_t bits = 0;
+        for (std::size_t b = i; b < size; ++b)
+            bits |= (std::uint32_t) in[b] << (8 * (b - i));
+        for (std::size_t c = 0, left = (( size - i) * 8 + 5) / 6; c < left; ++c)
+            *out++ = table[(bits >> (6 * c)) & 63];
+    }
+    *out = 0;
+    return text;
+}
+
 bool readBlockText (std::string_view value, juce::MemoryBlock& bytes, std::size_t limit)
 {
     bytes.reset();

@@ -42,6 +42,11 @@ std::optional<std::size_t> blockTextSize (std::string_view countAndDot, std::siz
     character it skips. */
 const std::array<std::int8_t, 256>& blockTextDigits() noexcept;
 
+/** The framework's own text form of the bytes, as juce::MemoryBlock::toBase64Encoding spells it,
+    character for character, but spelt straight into a text sized once. Throws std::bad_alloc when
+    memory runs out. */
+juce::String blockText (const void* data, std::size_t size);
+
 /** The first `limit` bytes (all by default) of those such a value claims, into `bytes`, as
     MemoryBlock::fromBase64Encoding reads them: characters outside its table are skipped, bytes the
     characters do not reach are zero. False, with `bytes` empty, when blockTextSize gives none.

@@ -242,7 +242,7 @@ void QuorNoteAudioProcessor::importSong (engine::ReadySong&& imported)
 
 bool QuorNoteAudioProcessor::openSongFile (const juce::File& file, juce::String& error)
 {
-    const auto stamp = core::FileStamp::of (file);
+    const auto stamp = core::FileStamp::withContentsOf (file);
     auto loaded = formats::loadSongFile (file, error);
     if (loaded == nullptr)
         return false;
@@ -309,6 +309,25 @@ bool QuorNoteAudioProcessor::saveSongFile (const juce::File& file, juce::String&
 
     songWritten (*write, file);
     return true;
+}
+
+bool QuorNoteAudioProcessor::isSavedSongGoneFromItsFile() const
+{
+    if (songFile == juce::File() || isSongChangedSinceSaved())
+        return false;
+    const auto destination = formats::writeDestinationOf (songFile);
+    if (! destination.existsAsFile())
+        return true;
+    // What the last write or read left says which bytes the file held then; where it kept the
+    // song's bytes instead (a session that carried the song saved in that file), those bytes.
+    if (keptSong.holds (getSongVersion()))
+    {
+        if (keptSong.hasFile() && keptSong.file == destination && keptSong.stamp.contents.isNotEmpty())
+            return ! keptSong.fileUnchanged();
+        if (keptSong.bytes != nullptr && keptSong.fingerprint.isNotEmpty())
+            return core::fileFingerprint (destination) != keptSong.fingerprint;
+    }
+    return false;
 }
 
 //============================================================================== Writes beside the window
@@ -995,7 +1014,7 @@ void QuorNoteAudioProcessor::restoreSongFromFile (const juce::File& file)
     }
 
     // Elsewhere the state is whole when the host's call returns.
-    const auto stamp = core::FileStamp::of (file);
+    const auto stamp = core::FileStamp::withContentsOf (file);
     juce::String error, whatWasMissing;
     auto read = formats::loadSongFile (file, error, &whatWasMissing);
     if (read == nullptr || ! installOpenedSong (engine::makeReadySong (std::move (*read)), file, error,

@@ -135,6 +135,12 @@ public:
         until it is saved. "Save" writes here. */
     const juce::File& getSongFile() const noexcept { return songFile; }
 
+    /** Whether the song counts as saved in its file (isSongChangedSinceSaved is false) while that
+        file no longer holds it: it is gone, or holds other bytes than this program wrote there or
+        read from it (another program wrote it, whatever size and time it was left with). Decided
+        from the file, read whole; false for a song that has no file. */
+    bool isSavedSongGoneFromItsFile() const;
+
     /** Names the installed song: it changes with every install (new, opened, imported, restored),
         so that work started for one song can tell it is no longer there when it ends. */
     std::uint64_t getSongIdentity() const noexcept { return songIdentity; }

@@ -15,7 +15,20 @@ FileStamp FileStamp::of (const juce::File& file)
 {
     if (! file.existsAsFile())
         return {};
-    return { file.getSize(), file.getLastModificationTime().toMilliseconds() };
+    return { file.getSize(), file.getLastModificationTime().toMilliseconds(), {} };
+}
+
+FileStamp FileStamp::withContentsOf (const juce::File& file)
+{
+    auto stamp = of (file);
+    if (stamp.isValid())
+        stamp.contents = fileFingerprint (file);
+    return stamp;
+}
+
+bool FileStamp::stillHeldBy (const juce::File& file) const
+{
+    return contents.isNotEmpty() && file.existsAsFile() && fileFingerprint (file) == contents;
 }
 
 juce::String FileStamp::toText() const
@@ -29,7 +42,7 @@ FileStamp FileStamp::parse (const juce::String& text)
     const auto time = text.fromFirstOccurrenceOf (":", false, false);
     if (size.isEmpty() || time.isEmpty() || ! size.containsOnly ("0123456789") || ! time.containsOnly ("-0123456789"))
         return {};
-    return { size.getLargeIntValue(), time.getLargeIntValue() };
+    return { size.getLargeIntValue(), time.getLargeIntValue(), {} };
 }
 
 juce::String songFingerprint (const void* data, std::size_t size)
@@ -38,6 +51,18 @@ juce::String songFingerprint (const void* data, std::size_t size)
     for (const auto* byte = static_cast<const std::uint8_t*> (data), * end = byte + size; byte != end; ++byte)
         hash = (hash ^ *byte) * 1099511628211ull;
     return juce::String::toHexString ((juce::int64) hash);
+}
+
+juce::String fileFingerprint (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+    if (file.getSize() == 0)
+        return songFingerprint (nullptr, 0);
+    const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+    if (mapped.getData() == nullptr)
+        return {};
+    return songFingerprint (mapped.getData(), mapped.getSize());
 }
 
 //==============================================================================
@@ -78,7 +103,7 @@ bool SongWrite::copyKeptFile (const juce::File& target, juce::String& error)
     {
         // The song's file was written again meanwhile (another program, another window): what was
         // copied may be neither, and the song is encoded instead.
-        sourceMoved = FileStamp::of (kept.file) != kept.stamp || written.getSize() != kept.stamp.size;
+        sourceMoved = ! kept.stamp.stillHeldBy (written);
         return ! sourceMoved;
     });
 
@@ -127,7 +152,9 @@ bool SongWrite::writeTo (const juce::File& target, juce::String& error)
         return false;
 
     result.file = destination;
+    // What the file holds is known from here on by its bytes, not its size and time.
     result.stamp = FileStamp::of (destination);
+    result.stamp.contents = result.fingerprint.isNotEmpty() ? result.fingerprint : fileFingerprint (destination);
     return true;
 }
 
@@ -144,8 +171,7 @@ std::shared_ptr<const juce::MemoryBlock> SongWrite::bytes (juce::String& error)
         if (kept.fileUnchanged())
         {
             auto read = std::make_shared<juce::MemoryBlock>();
-            if (kept.file.loadFileAsData (*read) && (juce::int64) read->getSize() == kept.stamp.size
-                && FileStamp::of (kept.file) == kept.stamp)
+            if (kept.file.loadFileAsData (*read) && songFingerprint (read->getData(), read->getSize()) == kept.stamp.contents)
             {
                 result = kept;
                 result.bytes = read;

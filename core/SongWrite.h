@@ -28,18 +28,28 @@ struct SongVersion
     bool operator!= (const SongVersion& other) const noexcept { return ! operator== (other); }
 };
 
-/** A file's size and modification time when it was looked at: a file that still shows both was not
-    written since. */
+/** A file's size and modification time when it was looked at, and, once worked out, the
+    fingerprint of the bytes it held then (`contents`). Size and time changing tell a reader that
+    the file was written meanwhile; only the bytes tell that it still holds what was written or
+    read, since another program can write a file in place and put its size and time back. */
 struct FileStamp
 {
     juce::int64 size = -1;
     juce::int64 modifiedMs = 0;
+    juce::String contents;
 
-    /** The file's stamp now; none (size -1) when it is no regular file. */
+    /** The file's stamp now, without its contents; none (size -1) when it is no regular file. */
     static FileStamp of (const juce::File& file);
+    /** The same with the fingerprint of the bytes the file holds (it reads the whole file). */
+    static FileStamp withContentsOf (const juce::File& file);
     bool isValid() const noexcept { return size >= 0; }
+    /** The same size and time (the contents are not compared: see stillHeldBy). */
     bool operator== (const FileStamp& other) const noexcept { return size == other.size && modifiedMs == other.modifiedMs; }
     bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
+
+    /** Whether `file` holds the bytes this stamp's contents name, as it stands now (it reads the
+        whole file); false for a stamp without contents or a file that is gone. */
+    bool stillHeldBy (const juce::File& file) const;
 
     /** "size:milliseconds", as a session keeps it; parse() gives an invalid stamp for anything else. */
     juce::String toText() const;
@@ -60,12 +70,17 @@ struct KeptSong
     /** Whether anything is kept for that song. */
     bool holds (const SongVersion& song) const noexcept { return version == song && (bytes != nullptr || hasFile()); }
     bool hasFile() const noexcept { return file != juce::File() && stamp.isValid(); }
-    /** Whether the kept file still stands as it was written or read. */
-    bool fileUnchanged() const { return hasFile() && FileStamp::of (file) == stamp; }
+    /** Whether the kept file still holds the bytes it held when it was written or read (it reads
+        the whole file). */
+    bool fileUnchanged() const { return hasFile() && stamp.stillHeldBy (file); }
 };
 
 /** Tells one song file's bytes from another's (64-bit FNV-1a, in hexadecimal). */
 juce::String songFingerprint (const void* data, std::size_t size);
+
+/** songFingerprint of the bytes a regular file holds, read where they lie; empty when it cannot be
+    read. */
+juce::String fileFingerprint (const juce::File& file);
 
 class SongWrite
 {

@@ -388,7 +388,10 @@ bool buildSongArchive (const core::Song& song, ZipWriter& zip, const std::shared
             }
             progress->total += input->getTotalLength();
             input->onRead = [progress] (int bytes) { progress->add (bytes); };
-            addStreamEntry (zip, instrumentEntryBase (number) + "/" + juce::String ((int) s) + ".wav", std::move (input), 9);
+            // Stored, not deflated: deflate saves little on recorded sound (an eighth at best) at
+            // most of a big song's write, and a quit must have the song whole on disk within
+            // seconds. The reader takes either.
+            addStreamEntry (zip, instrumentEntryBase (number) + "/" + juce::String ((int) s) + ".wav", std::move (input), 0);
         }
     });
     if (! encoded)

@@ -697,16 +697,56 @@ bool writeArchiveInPlace (const ZipWriter& zip, const juce::File& target, juce::
     }, readsBackWhole);
 }
 
+namespace
+{
+    /** Writes into a memory block that it grows as it goes and never shrinks on its own: the
+        framework's memory stream gives back what it did not use as it goes, and when memory runs
+        out there, it throws from its destructor, which ends the process. */
+    class BlockOutput : public juce::OutputStream
+    {
+    public:
+        explicit BlockOutput (juce::MemoryBlock& target) : block (target) {}
+
+        bool write (const void* data, size_t count) override
+        {
+            const auto end = position + count;
+            if (end > block.getSize())
+                block.setSize (std::max (end, block.getSize() * 2), false);
+            std::memcpy (static_cast<char*> (block.getData()) + position, data, count);
+            position = end;
+            written = std::max (written, end);
+            return true;
+        }
+        bool setPosition (juce::int64 at) override
+        {
+            if (at < 0 || (size_t) at > written)
+                return false;
+            position = (size_t) at;
+            return true;
+        }
+        juce::int64 getPosition() override { return (juce::int64) position; }
+        void flush() override {}
+
+        /** Gives back the room beyond what was written; throws std::bad_alloc when it cannot. */
+        void trim() { block.setSize (written, false); }
+
+    private:
+        juce::MemoryBlock& block;
+        size_t position = 0, written = 0;
+    };
+} // namespace
+
 bool writeArchiveToMemory (const ZipWriter& zip, juce::MemoryBlock& bytes, juce::String& error)
 {
     bytes.reset();
     {
-        juce::MemoryOutputStream out (bytes, false);
+        BlockOutput out (bytes);
         if (! zip.writeToStream (out))
         {
             error = "the archive could not be put together";
             return false;
         }
+        out.trim();
     }
     const auto cause = whyArchiveIsNotWhole (std::make_unique<juce::MemoryInputStream> (bytes, false));
     if (cause.isEmpty())

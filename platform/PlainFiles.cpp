@@ -226,7 +226,7 @@ bool isSameWrite (const MarkedFile& expected, const MarkedFile& found)
         return false;
     if (expected.mark.isNotEmpty() || found.mark.isNotEmpty())
         return expected.mark == found.mark;
-    return expected.identity->device == found.identity->device && expected.identity->inode == found.identity->inode;
+    return expected.identity->isSameFileAs (*found.identity);
 }
 
 int (*lockFileCall) (int, int) = ::flock;
@@ -260,8 +260,7 @@ Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File&
 
         struct stat named {};
         const auto found = markedFileAt (held, markOf);
-        if (! found.identity.has_value() || ::stat (to.c_str(), &named) != 0
-            || (std::uint64_t) named.st_dev != found.identity->device || (std::uint64_t) named.st_ino != found.identity->inode)
+        if (! found.identity.has_value() || ::stat (to.c_str(), &named) != 0 || ! identityFrom (named).isSameFileAs (*found.identity))
         {
             // Replaced while this waited for the lock.
             ::close (held);
@@ -282,6 +281,66 @@ Replacement replaceIfUnchanged (const juce::File& replacement, const juce::File&
         return renamed ? Replacement::done : Replacement::failed;
     }
     return Replacement::failed;
+}
+
+ReservedNote::ReservedNote (const juce::File& fileToUse, std::size_t bytes) : file (fileToUse)
+{
+    const auto path = file.getFullPathName().toRawUTF8();
+    const int fd = ::open (path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // Locked first: a start that finds the file unlocked takes it for one a run left behind.
+    if (::flock (fd, LOCK_EX | LOCK_NB) != 0 || ::posix_fallocate (fd, 0, (off_t) bytes) != 0)
+    {
+        ::unlink (path);
+        ::close (fd);
+        return;
+    }
+    descriptor = fd;
+    room = bytes;
+}
+
+ReservedNote::~ReservedNote()
+{
+    if (descriptor < 0)
+        return;
+    if (used == 0)
+        ::unlink (file.getFullPathName().toRawUTF8());
+    else
+        while (::ftruncate (descriptor, (off_t) used) != 0 && errno == EINTR) {}
+    ::close (descriptor);
+}
+
+juce::String ReservedNote::add (const juce::String& text)
+{
+    if (descriptor < 0)
+        return "no room was kept for it";
+    const auto size = text.getNumBytesAsUTF8();
+    if (used + size > room)
+        return std::strerror (ENOSPC);
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const auto n = ::pwrite (descriptor, text.toRawUTF8() + done, size - done, (off_t) (used + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::strerror (n < 0 ? errno : EIO);
+        done += (std::size_t) n;
+    }
+    used += size;
+    ::fsync (descriptor);
+    return {};
+}
+
+bool ReservedNote::isHeld (const juce::File& file)
+{
+    const int fd = openPlain (file, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock (fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close (fd);
+    return held;
 }
 
 juce::String appendToPlainFile (const juce::File& file, const juce::String& text)

@@ -60,18 +60,17 @@ private:
     JUCE_DECLARE_NON_COPYABLE (MappedFile)
 };
 
-/** Which file a name stands for at a moment: a write that puts a new file in its place, or
-    changes it, makes another identity. */
+/** Which file a name stands for at a moment, and its size and time then. */
 struct FileIdentity
 {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0;
 
-    bool operator== (const FileIdentity& other) const noexcept
-    {
-        return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs;
-    }
-    bool operator!= (const FileIdentity& other) const noexcept { return ! operator== (other); }
+    /** The one meaning of "the same file" here: the same file in the same place (device and
+        inode). A touch or bytes copied into it leave it the same file; a new file put in its
+        place is another. Its size and time say nothing of which write it holds (a program can put
+        both back), so they take no part. */
+    bool isSameFileAs (const FileIdentity& other) const noexcept { return device == other.device && inode == other.inode; }
 };
 
 /** The identity of the file `file` names (a link's target); none when there is none. */
@@ -100,8 +99,8 @@ constexpr std::size_t markSearchBytes = 64 * 1024;
 MarkedFile markedFileOf (const juce::File& file, const MarkReader& markOf);
 
 /** Whether `found` is the write `expected` describes: the same mark, where either holds one; else
-    the same file in the same place (device and inode: a touch, or bytes copied into it, is no other
-    write). A file gone since is no other write; a file where none was expected is one. */
+    the same file (FileIdentity::isSameFileAs: a touch, or bytes copied into it, is no other write).
+    A file gone since is no other write; a file where none was expected is one. */
 bool isSameWrite (const MarkedFile& expected, const MarkedFile& found);
 
 /** How replaceIfUnchanged ended. */
@@ -132,4 +131,36 @@ extern int (*lockFileCall) (int descriptor, int operation);
     programs adding lines at once never mix them), never through a link and never waiting on a pipe
     or device found there; the system's word for why it could not, or empty. */
 juce::String appendToPlainFile (const juce::File& file, const juce::String& text);
+
+/** Room on the disk taken at the start of a run for the few lines it may have to leave for the
+    next start, so that they can still be written once the disk has filled up: a regular file of
+    the run's own, its room reserved (filled with nothing), locked for as long as the run holds it.
+    What is written goes into that room; the file keeps just what was written when the run lets it
+    go, and goes itself when nothing was (a run killed first leaves what it wrote followed by the
+    room's empty bytes). */
+class ReservedNote
+{
+public:
+    /** Makes `file` where nothing stands under its name and reserves `bytes` for it; nothing is
+        reserved (isReserved false) where it cannot be. */
+    ReservedNote (const juce::File& file, std::size_t bytes);
+    ~ReservedNote();
+
+    bool isReserved() const noexcept { return descriptor >= 0; }
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** Writes `text` after what was written before, within the room; the system's word for why it
+        could not (no room left, none reserved), or empty. */
+    juce::String add (const juce::String& text);
+
+    /** Whether a running program holds the reserved note at `file` (its lock). */
+    static bool isHeld (const juce::File& file);
+
+private:
+    juce::File file;
+    int descriptor = -1;
+    std::size_t room = 0, used = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ReservedNote)
+};
 } // namespace platform

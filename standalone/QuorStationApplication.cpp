@@ -1,6 +1,7 @@
 // QuorStation's application object, main window and content: builds the framework's standalone
 // holder around the processor, keeps the session in the settings file. Standalone program only.
 #include "core/QuorNoteAudioProcessor.h"
+#include "core/Base64Text.h"
 #include "ui/editor/QuorNoteEditor.h"
 #include "ui/look/AppIcon.h"
 #include "platform/Platform.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -368,6 +370,7 @@ public:
         if (reading.why.isEmpty())
             problem = joinSentences (problem, keepCopyOfRefusedSession());
         problem = joinSentences (problem, takeNoteOfSongNotKept());
+        reserveNoteRoom();
 
         window = std::make_unique<QuorStationWindow> (*holder);
         window->setResizable (true, false);
@@ -427,6 +430,7 @@ public:
             // What the holder wrote as it went is left out with the song: the file stays as it was.
             if (auto* settings = settingsFile.get())
                 settings->setNeedsToBeSaved (false);
+            endKeepingBeside();
             return;
         }
         const auto saved = saveSettingsFile();
@@ -638,7 +642,7 @@ private:
                     if (auto* app = running())
                         app->askBeforeLeavingSongOut (written->songLeftOut);
                 };
-            written->value = state.toBase64Encoding();
+            written->value = core::blockText (state.getData(), state.getSize());
             state.reset();
             written->properties.set ("filterState", written->value);
             written->failure = writeSettingsFile (written->properties, mark, file, expected, *written);
@@ -724,8 +728,9 @@ private:
         {
             reportOnErrorStream (failure);
             if (songLeftOut)
-                keepSongOutsideSession (sessionNotWritten (failure), true);
-            quit();
+                keepOutsideSessionAndQuit (sessionNotWritten (failure), true);
+            else
+                quit();
             return;
         }
 
@@ -744,8 +749,9 @@ private:
                                     if (auto* app = running())
                                     {
                                         if (songLeftOut)
-                                            app->keepSongOutsideSession (sessionNotWritten (failure), false);
-                                        app->quit();
+                                            app->keepOutsideSessionAndQuit (sessionNotWritten (failure), false);
+                                        else
+                                            app->quit();
                                     }
                                 });
     }
@@ -771,10 +777,9 @@ private:
                                            const quorstation::SettingsFile::Known& expected, SessionWritten& written)
     {
         using Write = quorstation::SettingsFile::Write;
-        const auto doc = quorstation::SettingsFile::documentOf (properties, mark);
-        const auto result = quorstation::SettingsFile::writeDocument (*doc, file, expected, written.placed);
+        const auto result = quorstation::SettingsFile::writeWithSession (properties, mark, file, expected, written.placed);
         written.anothersKept = result == Write::anothersKept;
-        return result == Write::failed ? whyNotWritten (file, *doc) : juce::String();
+        return result == Write::failed ? whyNotWritten (file, *quorstation::SettingsFile::documentOf (properties, mark)) : juce::String();
     }
 
     //============================================================================== what a quit keeps
@@ -803,9 +808,11 @@ private:
 
     /** Whether the window holds a song that no song file holds as it stands: a song typed,
         changed, imported or restored from the session and never saved to a file (the processor's
-        saved mark: isSongChangedSinceSaved), or, while the session's song has not come in, that
-        song, when only the settings file's session carries it. Work on a song standing in for the
-        session's is kept apart (keepWorkBesideSession). */
+        saved mark: isSongChangedSinceSaved), or one whose file no longer holds it, gone or written
+        over by another program (isSavedSongGoneFromItsFile: decided from the file's bytes); or,
+        while the session's song has not come in, that song, when only the settings file's session
+        carries it. Work on a song standing in for the session's is kept apart
+        (keepWorkBesideSession). */
     bool holdsSongOnlyHere() const
     {
         auto* processor = getQuorProcessor();
@@ -813,7 +820,9 @@ private:
             return false;
         if (processor->isSessionSongToCome())
             return processor->isSessionSongToComeInNoFile() && sessionAtStart != nullptr;
-        return processor->isSongChangedSinceSaved() && keptBesideSession != processor->getSongVersion();
+        if (keptBesideSession == processor->getSongVersion())
+            return false;
+        return processor->isSongChangedSinceSaved() || processor->isSavedSongGoneFromItsFile();
     }
 
     /** The song holdsSongOnlyHere speaks of, ready to be written; none when there is none. */
@@ -849,6 +858,127 @@ private:
         songLeftOutOfSession (kept, failure, why, report);
     }
 
+    /** keepSongOutsideSession with the song written beside the window, then the quit. */
+    void keepOutsideSessionAndQuit (const juce::String& why, bool report)
+    {
+        keepBesideWindow (takeSongHeldOnlyHere(), why, [why, report] (const juce::File& kept, const juce::String& failure)
+        {
+            if (auto* app = running())
+            {
+                app->songLeftOutOfSession (kept, failure, why, report);
+                app->quit();
+            }
+        });
+    }
+
+    /** A song being written into a song file of its own beside the session, beside the window. */
+    struct KeepingBeside
+    {
+        SongToKeep keep;
+        juce::String why;                  // why the session does not hold it
+        juce::File file;                   // written by the job: the file it kept the song in
+        juce::String failure;              // or why it could not
+        std::atomic<bool> worked { false };   // the job's work ran to its end, uncancelled
+        bool done = false;                 // its end was taken on the message thread
+    };
+
+    /** Writes `keep` into a song file of its own beside the session (writeBesideSession) beside
+        the window, with the pill, as the session itself is written: a big changed song takes
+        seconds to encode. Then, on the message thread, hands `then` the file it wrote (none when
+        there was nothing to keep) and why it could not. Where no window can take the work, it is
+        written at once. The pill's Cancel stops a quit the user asked for: the window stays. A
+        termination writes the song at once then, and so does the end of the program (shutdown)
+        when it comes first. */
+    void keepBesideWindow (const SongToKeep& keep, const juce::String& why, std::function<void (const juce::File&, const juce::String&)> then)
+    {
+        auto* editor = getQuorEditor();
+        if (keep.isEmpty() || editor == nullptr)
+        {
+            juce::String failure;
+            const auto kept = keep.isEmpty() ? juce::File() : writeBesideSession (keep, failure);
+            then (kept, failure);
+            return;
+        }
+
+        auto keeping = std::make_shared<KeepingBeside>();
+        keeping->keep = keep;
+        keeping->why = why;
+        const auto settings = appProperties.getStorageParameters().getDefaultFile();
+        const auto session = sessionAtStart;
+        const bool earlierKept = earlierSessionKept;
+        // From here on the settings file keeps the session that stands there.
+        earlierSessionKept = true;
+        quitting = true;
+        keepingBeside = keeping;
+        if (settingsFile != nullptr)
+            settingsFile->cancelTimedSave();
+        const bool started = editor->writeSessionBeside (settings, [keeping, settings, session, then] (formats::LoadWatch& watch) -> quornote::BackgroundLoad::Finish
+        {
+            keeping->file = writeSongBesideSettings (keeping->keep, settings, session.get(), keeping->failure);
+            keeping->worked = ! watch.wasCancelled();
+            return [keeping, then]
+            {
+                keeping->done = true;
+                auto* app = running();
+                if (app == nullptr)
+                    return;
+                app->quitting = false;
+                app->keepingBeside = nullptr;
+                app->songKeptBeside (keeping->keep, keeping->file);
+                then (keeping->file, keeping->failure);
+            };
+        });
+
+        if (! started)
+        {
+            keepingBeside = nullptr;
+            quitting = false;
+            juce::String failure;
+            const auto kept = writeBesideSession (keep, failure);
+            then (kept, failure);
+            return;
+        }
+
+        // The pill's Cancel, or a write that ended without its step.
+        editor->whenSavesEnd ([keeping, then, earlierKept]
+        {
+            auto* app = running();
+            if (app == nullptr || keeping->done)
+                return;
+            keeping->done = true;
+            app->quitting = false;
+            app->keepingBeside = nullptr;
+            if (! app->quitMayAsk)
+            {
+                juce::String failure;
+                const auto kept = app->writeBesideSession (keeping->keep, failure);
+                then (kept, failure);
+                return;
+            }
+            app->earlierSessionKept = earlierKept;
+            if (auto* e = app->getQuorEditor())
+                e->setStatusMessage ("QuorStation did not quit: the song was not kept beside the session.");
+        });
+    }
+
+    /** The program ends while a song is being kept beside the window (keepBesideWindow): its
+        write, which the window took with it, ended or was stopped; what it left is taken, or the
+        song written now. */
+    void endKeepingBeside()
+    {
+        const auto keeping = std::exchange (keepingBeside, nullptr);
+        if (keeping == nullptr || keeping->done)
+            return;
+        keeping->done = true;
+        auto kept = keeping->file;
+        auto failure = keeping->failure;
+        if (keeping->worked)
+            songKeptBeside (keeping->keep, kept);
+        else
+            kept = writeBesideSession (keeping->keep, failure);
+        songLeftOutOfSession (kept, failure, keeping->why, true);
+    }
+
     /** From here on the quit leaves the settings file as it is, whose session does not hold this
         window's song (`why`): the song was kept in `kept`, or could not be (`failure`), or was held
         in a song file already (neither). The next start says so, naming the file; `report` says so
@@ -876,12 +1006,32 @@ private:
         once read, holds nothing a new song does not). */
     juce::File writeBesideSession (const SongToKeep& keep, juce::String& failure)
     {
-        const auto settings = appProperties.getStorageParameters().getDefaultFile();
+        const auto file = writeSongBesideSettings (keep, appProperties.getStorageParameters().getDefaultFile(), sessionAtStart.get(), failure);
+        songKeptBeside (keep, file);
+        return file;
+    }
+
+    /** `keep` went into `file` (none: it did not): the quits keep it no more, and the recent songs
+        list it. */
+    void songKeptBeside (const SongToKeep& keep, const juce::File& file)
+    {
+        if (file == juce::File())
+            return;
+        if (keep.version.has_value())
+            keptBesideSession = *keep.version;
+        core::addRecentSong (file);
+    }
+
+    /** The write of writeBesideSession beside the settings file `settings`, `session` the one the
+        start read: the file, or none with `failure` said. Any thread. */
+    static juce::File writeSongBesideSettings (const SongToKeep& keep, const juce::File& settings,
+                                               const quorstation::SessionBesideWindow* session, juce::String& failure)
+    {
         failure = keep.failure;
         if (failure.isNotEmpty())
             return {};
         // Another QuorStation that carried the same session over keeps the song in it.
-        if (keep.asSessionAtStart && sessionAtStart != nullptr && sessionAtStart->isHeldBy (settings))
+        if (keep.asSessionAtStart && session != nullptr && session->isHeldBy (settings))
             return {};
         if (const auto made = settings.getParentDirectory().createDirectory(); made.failed())
         {
@@ -917,9 +1067,6 @@ private:
             file.deleteFile();
             return {};
         }
-        if (keep.version.has_value())
-            keptBesideSession = *keep.version;
-        core::addRecentSong (file);
         return file;
     }
 
@@ -958,10 +1105,18 @@ private:
     void meetAnothersSession()
     {
         quitting = false;
+        keepBesideWindow (takeSongHeldOnlyHere(), anotherKeptItsSession, [] (const juce::File& kept, const juce::String& failure)
+        {
+            if (auto* app = running())
+                app->anothersSessionMet (kept, failure);
+        });
+    }
+
+    /** meetAnothersSession, once the song held only here was kept (`kept`) or could not be (`failure`). */
+    void anothersSessionMet (const juce::File& kept, const juce::String& failure)
+    {
+        quitting = false;
         auto* editor = getQuorEditor();
-        const auto keep = takeSongHeldOnlyHere();
-        juce::String failure;
-        const auto kept = keep.isEmpty() ? juce::File() : writeBesideSession (keep, failure);
         if (failure.isEmpty() || editor == nullptr || ! quitMayAsk)
         {
             songLeftOutOfSession (kept, failure, anotherKeptItsSession, ! quitMayAsk);
@@ -1033,8 +1188,7 @@ private:
         auto* processor = getQuorProcessor();
         if (editor == nullptr || processor == nullptr || ! quitMayAsk)
         {
-            keepSongOutsideSession (why, true);
-            quit();
+            keepOutsideSessionAndQuit (why, true);
             return;
         }
 
@@ -1050,10 +1204,7 @@ private:
                                 [why] (const juce::String&)
                                 {
                                     if (auto* app = running())
-                                    {
-                                        app->keepSongOutsideSession (why, false);
-                                        app->quit();
-                                    }
+                                        app->keepOutsideSessionAndQuit (why, false);
                                 });
     }
 
@@ -1097,14 +1248,42 @@ private:
         return file.getSiblingFile (file.getFileName() + ".not-kept");
     }
 
+    /** The note a room kept for it (`room`, named after it) stands for. */
+    static juce::File notKeptNoteFileOf (const juce::File& room)
+    {
+        return room.getFileName().contains (roomSuffix) ? room.getSiblingFile (room.getFileName().upToLastOccurrenceOf (roomSuffix, false, false))
+                                                        : room;
+    }
+
+    /** What the name of a room kept for the note adds to the note's. */
+    static constexpr const char* roomSuffix = ".room-";
+
+    /** Keeps room on the disk for this run's lines of the note, should the disk fill up before
+        the quit (the note's own file could not take them then): a file of this run's own beside
+        it, which the next start reads with the note. */
+    void reserveNoteRoom()
+    {
+        const auto note = notKeptNoteFile();
+        if (! note.getParentDirectory().createDirectory())
+            return;
+        const auto name = note.getFileName() + roomSuffix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        noteRoom = std::make_unique<platform::ReservedNote> (note.getSiblingFile (name), 8 * 1024);
+    }
+
     /** The sentences of the note at `file`, one a line, when it is the note: a regular file of its
         own (never a link, a pipe or a device) of at most 16 KB, whose lines are each a sentence
         this program writes there. None for anything else, which is neither read further nor
         removed nor written to. */
     static std::optional<juce::StringArray> readNote (const juce::File& file)
     {
-        const auto bytes = platform::readSmallPlainFile (file, 16 * 1024);
-        if (! bytes.has_value() || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()))
+        auto bytes = platform::readSmallPlainFile (file, 16 * 1024);
+        if (! bytes.has_value())
+            return std::nullopt;
+        // A room kept for the note (ReservedNote) that its run never let go of ends in empty bytes.
+        if (file != notKeptNoteFileOf (file))
+            if (const auto* end = static_cast<const char*> (std::memchr (bytes->getData(), 0, bytes->getSize())))
+                bytes->setSize ((std::size_t) (end - static_cast<const char*> (bytes->getData())));
+        if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()))
             return std::nullopt;
         juce::StringArray lines;
         lines.addLines (juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()));
@@ -1126,14 +1305,40 @@ private:
         juce::String why = "something that is not its note stands in its place";
         if (placeFree || readNote (note).has_value())
             why = platform::appendToPlainFile (note, sentence + "\n");
+        // A full disk takes no more lines: they go into the room this run kept for them.
+        if (why.isNotEmpty() && noteRoom != nullptr && noteRoom->add (sentence + "\n").isEmpty())
+            why.clear();
         if (why.isNotEmpty())
             std::cerr << "QuorStation: " << sentence << " (The next start cannot be told: " << why << ", "
                       << note.getFullPathName() << ".)" << std::endl;
     }
 
-    /** What the last quits could not keep in the session, read once; empty when they kept
-        everything. */
+    /** What the last quits could not keep in the session, read once: the note, then the lines runs
+        that ended wrote into the rooms they kept for it; empty when they kept everything. */
     juce::String takeNoteOfSongNotKept()
+    {
+        juce::StringArray lines;
+        lines.add (takeNote());
+        const auto note = notKeptNoteFile();
+        if (note.getParentDirectory().isDirectory())
+            for (const auto& room : note.getParentDirectory().findChildFiles (juce::File::findFiles, false, note.getFileName() + roomSuffix + "*"))
+            {
+                // A running program's room, or anything but a regular file, stays as it is.
+                if (! platform::isPlainFile (room) || platform::ReservedNote::isHeld (room))
+                    continue;
+                if (const auto read = readNote (room); read.has_value() || room.getSize() == 0)
+                {
+                    if (read.has_value())
+                        lines.addArray (*read);
+                    room.deleteFile();
+                }
+            }
+        lines.removeEmptyStrings();
+        return lines.joinIntoString ("\n");
+    }
+
+    /** The note itself, read once; empty when there is none. */
+    juce::String takeNote()
     {
         const auto note = notKeptNoteFile();
         if (! readNote (note).has_value())
@@ -1542,6 +1747,10 @@ private:
     std::shared_ptr<quorstation::SessionBesideWindow> sessionAtStart;
     /** The settings the settings file's session holds beside its song, when known. */
     std::optional<juce::MemoryBlock> keptSettings;
+    /** Room kept on the disk for this run's lines of the note for the next start. */
+    std::unique_ptr<platform::ReservedNote> noteRoom;
+    /** The song being kept beside the session, beside the window (keepBesideWindow). */
+    std::shared_ptr<KeepingBeside> keepingBeside;
 };
 } // namespace
 

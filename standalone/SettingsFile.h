@@ -3,7 +3,7 @@
 // as it lies (mapped, never read into a string) until the session is written again; every write
 // of the file carries it over. The file is read once, at start, from one text that the session
 // check looks over and the reader then reads. Every write leaves a mark of this run in the file
-// (which run wrote it, and when) and replaces the file only while it is still the write this
+// (which run wrote it, and which write of the file it is) and replaces the file only while it is still the write this
 // program read or last wrote, or one no other QuorStation made since: another QuorStation's session
 // written meanwhile is never written over unseen, and a file another program only touched, copied
 // back or rewrote in place is no other QuorStation's. A settings file that is a link stays one; the
@@ -19,6 +19,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -85,17 +86,16 @@ public:
     /** The key the session is kept under. */
     static constexpr const char* sessionKey = "filterState";
 
-    /** The value that marks which run of QuorStation wrote the file, and when; it stands first in
-        the file, where a look at the file's first bytes finds it. No setting: it never goes into
-        the settings. */
+    /** The value that marks which run of QuorStation wrote the file, and which write of the file
+        it is; it stands first in the file, where a look at the file's first bytes finds it. No
+        setting: it never goes into the settings. */
     static constexpr const char* markKey = "writtenBy";
 
-    /** The settings file as this program last read or wrote it: which file and the mark it holds,
-        when that was (this program's clock, milliseconds), and this program's run. */
+    /** The settings file as this program last read or wrote it (which file, and the mark it
+        holds), and this program's run. */
     struct Known
     {
         platform::MarkedFile file;
-        juce::int64 at = 0;
         juce::String run;
     };
 
@@ -111,7 +111,7 @@ public:
 
     SettingsFile (const juce::File& fileToUse, int msBeforeSaving)
         : PropertySet (false), file (fileToUse), saveDelay (msBeforeSaving),
-          known { platform::markedFileOf (fileToUse, markOf), juce::Time::currentTimeMillis(), juce::Uuid().toDashedString() }
+          known { platform::markedFileOf (fileToUse, markOf), juce::Uuid().toDashedString() }
     {
     }
 
@@ -137,7 +137,6 @@ public:
     {
         Reading reading;
         known.file = platform::markedFileOf (file, markOf);
-        known.at = juce::Time::currentTimeMillis();
         if (! file.exists())
             return reading;
         if (file.isDirectory())
@@ -232,33 +231,36 @@ public:
     }
 
     /** Whether `found`, the file at the settings file's name, is another QuorStation's session
-        written after `known`: a mark of another run, made later than the mark of the file as this
-        program last read or wrote it (or, where that file held none, than when it read it). A
-        write begun before this program read the file and put in place after is another's; the
-        same write, a write of this run's own or an older one put back (a backup copied in) is none. A file without a mark (a QuorStation from before the marks)
-        counts as another's only where it stands in another place than the one known (a new file
-        put there): a touch, or a copy into the file, leaves it where it was. */
+        written after `known`: a mark of another run that counts at least as many writes as the
+        file as this program last read or wrote it (a write made over that file, or over one as old:
+        two written unseen by each other, neither is taken for older).
+        The order is the files' own, never a clock's: two machines sharing a home may disagree on
+        the time. A write begun before this program read the file and put in place after is
+        another's; the same write, a write of this run's own or an older one put back (a backup
+        copied in) is none. A file without a mark (a QuorStation from before the marks) counts as
+        another's only where it is another file than the one known (a new file put there): a
+        touch, or a copy into the file, leaves it the same file. */
     static bool isAnothers (const Known& known, const platform::MarkedFile& found)
     {
         if (platform::isSameWrite (known.file, found))
             return false;
         const auto mark = Mark::parse (found.mark);
         if (! mark.has_value())
-            return ! known.file.identity.has_value() || known.file.identity->device != found.identity->device
-                   || known.file.identity->inode != found.identity->inode;
-        const auto knownMark = Mark::parse (known.file.mark);
-        return mark->run != known.run && mark->at >= (knownMark.has_value() ? knownMark->at : known.at);
+            return ! known.file.identity.has_value() || ! known.file.identity->isSameFileAs (*found.identity);
+        return mark->run != known.run && mark->writes >= writesOf (known.file);
     }
 
     /** Whether `later` is a later write of the settings file than `earlier`, as the marks they
-        hold say (a file's time says nothing once another program touched it); none where either
-        holds no mark or both hold the same. */
+        hold count their writes (a file's time says nothing once another program touched it, nor
+        between two machines' clocks); none where either holds no mark, both hold the same, or
+        both count alike. */
     static std::optional<bool> isLaterWrite (const platform::MarkedFile& later, const platform::MarkedFile& earlier)
     {
         const auto laterMark = Mark::parse (later.mark), earlierMark = Mark::parse (earlier.mark);
-        if (! laterMark.has_value() || ! earlierMark.has_value() || later.mark == earlier.mark)
+        if (! laterMark.has_value() || ! earlierMark.has_value() || later.mark == earlier.mark
+            || laterMark->writes == earlierMark->writes)
             return std::nullopt;
-        return laterMark->at > earlierMark->at;
+        return laterMark->writes > earlierMark->writes;
     }
 
     /** The mark the settings file's writer leaves in its first bytes, or empty. */
@@ -277,10 +279,12 @@ public:
         return juce::String::fromUTF8 (head.data() + start, (int) (end - start));
     }
 
-    /** A new mark of this run, made now: the text a write puts under markKey. */
+    /** The mark of this run's next write, made over the file as it knows it: the text a write
+        puts under markKey. */
     juce::String newMark() const
     {
-        return Mark { fileAsKnown().run, juce::Time::currentTimeMillis() }.toText();
+        const auto over = fileAsKnown();
+        return Mark { over.run, writesOf (over.file) + 1 }.toText();
     }
 
     /** A write is made elsewhere (writeDocument), with every value: the save a change of a value
@@ -364,6 +368,43 @@ public:
         }, expected, placed);
     }
 
+    /** writeDocument of the settings `properties` (documentOf, `mark` first) whose session, the
+        value under sessionKey, is the framework's text form of a memory block (its characters need
+        no escaping in XML): that value, hundreds of megabytes at times, is written as it stands,
+        after the other values, rather than a character at a time through the XML writer. Any
+        thread. */
+    static Write writeWithSession (const juce::StringPairArray& properties, const juce::String& mark, const juce::File& target,
+                                   const Known& expected, platform::MarkedFile& placed)
+    {
+        const auto session = properties[sessionKey];
+        auto others = properties;
+        others.remove (sessionKey);
+        auto doc = documentOf (others, mark);
+        // The session's place, held here by a value no setting has, takes the value as it stands.
+        const auto place = "session-" + juce::Uuid().toString();
+        auto* value = doc->createNewChildElement ("VALUE");
+        value->setAttribute ("name", sessionKey);
+        value->setAttribute ("val", place);
+        const auto text = doc->toString().toStdString();
+        const auto at = text.rfind (place.toStdString());
+        const std::string_view raw (session.toRawUTF8(), session.getNumBytesAsUTF8());
+        const auto needsEscaping = [raw]
+        {
+            for (const char c : { '"', '&', '<', '>', '\'', '\n', '\r', '\t' })
+                if (std::memchr (raw.data(), c, raw.size()) != nullptr)
+                    return true;
+            return false;
+        };
+        if (at == std::string::npos || needsEscaping())
+            return writeDocument (*documentOf (properties, mark), target, expected, placed);
+        const auto after = at + (std::size_t) place.length();
+        return writeThrough (target, [&] (juce::OutputStream& out)
+        {
+            return out.write (text.data(), at) && out.write (raw.data(), raw.size())
+                && out.write (text.data() + after, text.size() - after);
+        }, expected, placed);
+    }
+
     /** The settings in the framework's form of its settings file, `mark` (newMark) first: a value
         that is XML (the audio device's setup) is kept as XML, as the framework keeps it. */
     static std::unique_ptr<juce::XmlElement> documentOf (const juce::StringPairArray& properties, const juce::String& mark)
@@ -410,29 +451,37 @@ private:
         sessionValue.reset();
     }
 
-    /** What a mark says: the run that wrote the file, and when (its clock, milliseconds). */
+    /** What a mark says: the run that wrote the file, and how many writes of the file led to it:
+        each write counts one more than the file it was made over. (The marks of the builds that
+        put the time of the write there instead read as large counts: a write over such a file
+        counts on from it.) */
     struct Mark
     {
         juce::String run;
-        juce::int64 at = 0;
+        juce::int64 writes = 0;
 
-        juce::String toText() const { return run + " " + juce::String (at); }
+        juce::String toText() const { return run + " " + juce::String (writes); }
         static std::optional<Mark> parse (const juce::String& text)
         {
             const auto space = text.lastIndexOfChar (' ');
-            const auto time = text.substring (space + 1);
-            if (space <= 0 || time.isEmpty() || ! time.containsOnly ("0123456789"))
+            const auto count = text.substring (space + 1);
+            if (space <= 0 || count.isEmpty() || count.length() > 18 || ! count.containsOnly ("0123456789"))
                 return std::nullopt;
-            return Mark { text.substring (0, space), time.getLargeIntValue() };
+            return Mark { text.substring (0, space), count.getLargeIntValue() };
         }
     };
+
+    /** The writes that led to `file` as its mark counts them; none for a file without a mark. */
+    static juce::int64 writesOf (const platform::MarkedFile& file)
+    {
+        const auto mark = Mark::parse (file.mark);
+        return mark.has_value() ? mark->writes : 0;
+    }
 
     /** The file this program wrote stands in place: it is the one known from now on. */
     void takePlaced (const platform::MarkedFile& placed)
     {
         known.file = placed;
-        if (const auto mark = Mark::parse (placed.mark))
-            known.at = mark->at;
     }
 
     /** Writes what `fill` writes into the framework's temporary file beside `target` (beside the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +20,12 @@ namespace
 using testing_support::TempFolder;
 
 /** The mark a test's writer leaves: its file's first line, "mark " and the mark. */
+/** Whether two looks found the same file with the same size and time. */
+bool asLookedAt (const std::optional<platform::FileIdentity>& a, const std::optional<platform::FileIdentity>& b)
+{
+    return a.has_value() && b.has_value() && a->isSameFileAs (*b) && a->size == b->size && a->modifiedNs == b->modifiedNs;
+}
+
 juce::String markOf (std::string_view head)
 {
     const auto line = head.substr (0, head.find ('\n'));
@@ -99,7 +107,7 @@ TEST (PlainFiles, AFileReachedThroughALinkKeepsItsLinkAndWhatItNamesTakesTheWrit
     EXPECT_EQ (link.getLinkedTarget(), target);
     EXPECT_EQ (target.loadFileAsString(), fileText ("run-1 200", "the new write"));
     EXPECT_EQ (placed.mark, "run-1 200");
-    EXPECT_EQ (placed.identity, platform::identityOf (target));
+    EXPECT_TRUE (asLookedAt (placed.identity, platform::identityOf (target)));
     EXPECT_EQ (dotfiles.names(), juce::StringArray ("QuorStation.settings")) << "nothing is left beside it";
 }
 
@@ -173,7 +181,7 @@ TEST (PlainFiles, AnotherWriteRewrittenInPlaceWithTheSameSizeAndTimeIsLeftAsItIs
     ASSERT_EQ (others.length(), file.loadFileAsString().length());
     rewriteInPlace (file, others);
     setTime (file, 1000000);
-    ASSERT_EQ (platform::identityOf (file), expected.identity);
+    ASSERT_TRUE (asLookedAt (platform::identityOf (file), expected.identity));
 
     platform::MarkedFile placed;
     EXPECT_EQ (replace (file, replacementBeside (file, "run-1 200"), expected, placed), platform::Replacement::changedMeanwhile);

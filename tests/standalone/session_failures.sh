@@ -3,7 +3,8 @@
 # typed and the window closed, the program must stay open and ask (the session cannot be written),
 # writing nothing through a link of the user's named as its probe;
 # with room again the same close quits and keeps the note; a termination on the full disk ends the
-# program with the failure on its error stream. Then each kind of damaged session file (empty, cut
+# program with the failure on its error stream; a logout of two windows on the full disk loses
+# both songs, and the next start names both. Then each kind of damaged session file (empty, cut
 # in half, a garbled chunk, a broken encoding, a folder in its place, a link to a file cut in half):
 # the program starts with a new song, keeps the damaged file beside it under a name that says so,
 # says so once, never overwrites the damaged bytes, keeps a link a link, and the next start is clean.
@@ -79,6 +80,31 @@ if [ -n "${QUOR_PRIVATE_MOUNTS:-}" ]; then
         || { echo "full disk: a termination said nothing:"; cat "$work/app.log"; exit 1; }
     echo "full disk: a termination reported: $(grep -m1 'could not be saved' "$work/app.log")"
     rm -f "$HOME/filler"
+
+    # A logout with two windows on the full disk: neither session nor song can be written, and the
+    # next start names both songs that were lost.
+    rm -f "$settings".not-kept*
+    quorstation_start "$tool"
+    quorstation_keys "click:300,282 Escape c"
+    first=$app_pid
+    "$app" >> "$work/app.log" 2>&1 &
+    app_pid=$!
+    quorstation_await_window "$tool" "QuorStation#$app_pid" $app_pid
+    quorstation_keys "click:300,282 Escape v" "QuorStation#$app_pid"
+    fill
+    : > "$work/app.log"
+    kill -TERM $first $app_pid
+    quorstation_wait_end $bound
+    app_pid=$first
+    quorstation_wait_end $bound
+    rm -f "$HOME/filler"
+    : > "$work/app.log"
+    quorstation_start "$tool"
+    lost=$(grep "^QuorStation: " "$work/app.log" | grep -o "The song of the last session could not be kept" | wc -l)
+    [ "$lost" -eq 2 ] || { echo "full disk: the start after a logout of two windows named $lost lost songs, not 2:"; cat "$work/app.log"; exit 1; }
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    echo "full disk: a logout of two windows lost both songs and the next start named both"
     umount "$HOME"
 else
     echo "full disk: skipped (no private mount namespace to mount a small filesystem in)"

@@ -7,7 +7,11 @@
 #   song goes into a song file beside the session, which the next start names;
 # - with a note typed, a termination (no one can answer): the same, and the error stream says so;
 # - with nothing changed, its window closed: it quits at once and leaves the first's session; the
-#   song it showed, the session both started from, is in no file any more and is kept beside it.
+#   song it showed, the session both started from, is in no file any more and is kept beside it;
+# - with a note typed, its window closed while the song kept beside the session is held being
+#   written: the window answers keys meanwhile (the write runs beside it);
+# - showing, unchanged, the song of the file the session names, which another program deletes or
+#   rewrites in place (its size and time put back) once the first quit: its song is kept beside.
 # Usage: tests/standalone/two_instances.sh BUILD_DIR [SHOTS_FOLDER]   (needs Xvfb, libxtst-dev)
 set -eu
 
@@ -103,6 +107,63 @@ quorstation_wait_end $bound
 # Its song, the session it started from, is in no file now: it is kept beside the first's session.
 kept_beside 52
 echo "a second that changed nothing quit at once, left the first's session and kept its song beside it"
+
+# The song kept beside the session is written beside the window, with the pill: the window answers
+# keys meanwhile. The program's work beside the window waits while the hold file exists
+# (QUOR_HOLD_WORK_WHILE), made only once the first has quit.
+grid=40,420,560,150
+hold=$work/hold-work
+export QUOR_HOLD_WORK_WHILE="$hold"
+two_open z 48
+quorstation_keys "click:300,282 Escape x"
+: > "$hold"
+"$tool" close QuorStation
+thread=$(quorstation_work_thread) || fail "the song kept beside the session was not written beside the window"
+answers=$("$tool" answerswhile "$thread" "$grid" 4 QuorStation)
+rm -f "$hold"
+[ "${answers% *}" -ge 4 ] || fail "${answers% *} keys were answered while the song was kept beside the session"
+quorstation_wait_end $bound
+[ "$app_status" -eq 0 ] || fail "the second QuorStation ended with status $app_status"
+kept_beside 50
+unset QUOR_HOLD_WORK_WHILE
+echo "the song kept beside the session was written beside the window: ${answers% *} keys answered meanwhile"
+
+# A song file that stops holding the song: the second shows the song the session names, unchanged;
+# once the first's session is written, another program deletes that file, or writes other bytes
+# into it and puts its size and time back. Closed, the second keeps its song beside the session.
+song=$work/named.quor
+for meanwhile in deleted rewritten; do
+    quorstation_start "$tool"
+    quorstation_keys "click:300,282 Escape z"
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    python3 "$here/session_chunk.py" "$settings" song "$song" 133
+    python3 "$here/session_chunk.py" "$settings" name "$song"
+    two_open c 52
+    if [ $meanwhile = deleted ]; then
+        rm "$song"
+    else
+        python3 - "$song" <<'PYTHON'
+import os, sys
+path = sys.argv[1]
+info = os.stat(path)
+data = bytearray(open(path, "rb").read())
+data[len(data) // 2] ^= 0x5A
+with open(path, "r+b") as out:
+    out.write(data)
+os.utime(path, ns=(info.st_atime_ns, info.st_mtime_ns))
+after = os.stat(path)
+assert (after.st_ino, after.st_size, after.st_mtime_ns) == (info.st_ino, info.st_size, info.st_mtime_ns)
+PYTHON
+    fi
+    before=$(md5sum < "$settings")
+    "$tool" close QuorStation
+    quorstation_wait_end $bound
+    [ "$(md5sum < "$settings")" = "$before" ] || fail "the second wrote over the first's session (song file $meanwhile)"
+    kept_beside 48
+    rm -f "$song"
+    echo "the song file $meanwhile by another program: the second's song was kept beside the session"
+done
 
 quorstation_keep_shots
 echo "QuorStation: two at once never write over each other's session unseen"

@@ -120,7 +120,10 @@ TEST (SettingsFileWrites, AnotherQuorStationsSessionIsToldFromWhatTheFileHoldsNo
                 ASSERT_EQ (others.getSize(), file.getSize());
                 const auto known = platform::identityOf (file);
                 rewriteInPlaceKeepingTheTime (file, others);
-                ASSERT_EQ (platform::identityOf (file), known) << "device, inode, size and time are as they were";
+                const auto now = platform::identityOf (file);
+                ASSERT_TRUE (known.has_value() && now.has_value());
+                ASSERT_TRUE (now->isSameFileAs (*known) && now->size == known->size && now->modifiedNs == known->modifiedNs)
+                    << "device, inode, size and time are as they were";
                 break;
             }
         }
@@ -160,6 +163,40 @@ TEST (SettingsFileWrites, AnothersWriteBegunBeforeThisOneReadTheFileAndPutInPlac
     const auto before = file.loadFileAsString();
     EXPECT_EQ (self.writeWith ("shouldMuteInput", "2"), Write::anothersKept);
     EXPECT_EQ (file.loadFileAsString(), before) << "the other's session is left as it was";
+}
+
+TEST (SettingsFileWrites, WhoseWriteIsLaterNeverHangsOnTwoMachinesClocks)
+{
+    // Two machines share a home. The file was last written by a QuorStation on a machine whose clock
+    // runs a day ahead, in the mark it leaves; this machine's two QuorStations read it, and the
+    // other one writes its session first. Its write came later, whatever the clocks say.
+    TempFolder temp;
+    const auto file = temp.file ("QuorStation.settings");
+    juce::StringPairArray settings;
+    settings.set ("shouldMuteInput", "1");
+    platform::MarkedFile placed;
+    const auto aDayAhead = juce::String (juce::Time::currentTimeMillis() + 24 * 3600 * 1000);
+    ASSERT_EQ (quorstation::SettingsFile::writeDocument (*quorstation::SettingsFile::documentOf (settings, "machine-ahead " + aDayAhead),
+                                                         file, {}, placed),
+               Write::written);
+
+    Running self (file), other (file);
+    ASSERT_EQ (other.writeWith ("shouldMuteInput", "0"), Write::written);
+    EXPECT_TRUE (self.settings.writtenByAnother());
+    const auto before = file.loadFileAsString();
+    EXPECT_EQ (self.writeWith ("shouldMuteInput", "2"), Write::anothersKept);
+    EXPECT_EQ (file.loadFileAsString(), before) << "the other's session is left as it was";
+
+    // A leftover of a write made over the file now is a later write than it, and the file an
+    // earlier one than the leftover, whatever times the files carry.
+    const auto now = platform::markedFileOf (file, quorstation::SettingsFile::markOf);
+    const auto leftover = temp.file ("leftover");
+    juce::StringPairArray next;
+    next.set ("shouldMuteInput", "3");
+    ASSERT_TRUE (quorstation::SettingsFile::documentOf (next, other.settings.newMark())->writeTo (leftover));
+    const auto later = platform::markedFileOf (leftover, quorstation::SettingsFile::markOf);
+    EXPECT_EQ (quorstation::SettingsFile::isLaterWrite (later, now), std::optional<bool> (true));
+    EXPECT_EQ (quorstation::SettingsFile::isLaterWrite (now, later), std::optional<bool> (false));
 }
 
 TEST (SettingsFileWrites, TheFileStaysTheFrameworksAndOneWithoutAMarkIsReadAndWrittenOver)

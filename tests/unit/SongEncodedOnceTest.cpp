@@ -311,17 +311,31 @@ TEST (SongEncodedOnce, QuorStationsSessionNamesTheFileOfASavedUnchangedSong)
     EXPECT_TRUE (next.getStateRestoreProblem().isEmpty());
     EXPECT_EQ (chunkXmlOf (handBack (next))->getStringAttribute ("songFile"), file.getFullPathName());
     ASSERT_TRUE (next.installSessionSong (engine::makeReadySong (std::move (*formats::loadSongFile (file, error))), file,
-                                          core::FileStamp::of (file), error));
+                                          core::FileStamp::withContentsOf (file), error));
     EXPECT_EQ (next.getSongFile(), file);
     EXPECT_FALSE (next.isSongChangedSinceSaved());
     EXPECT_EQ (next.getSessionSongFile(), juce::File());
 
-    // A changed song goes into the session whole, and so does one whose file changed on disk.
+    // A changed song goes into the session whole, and so does one whose file holds other bytes
+    // now, even with its size and time put back; a file only touched still holds the song.
     processor.setTempo (140.0);
     EXPECT_TRUE (chunkXmlOf (handBack (processor))->hasAttribute ("quorBlob"));
     ASSERT_TRUE (next.saveSongFile (file, error)) << error;
     EXPECT_FALSE (chunkXmlOf (handBack (next))->hasAttribute ("quorBlob"));
     ASSERT_TRUE (file.setLastModificationTime (juce::Time (2001, 1, 1, 0, 0)));
+    EXPECT_FALSE (chunkXmlOf (handBack (next))->hasAttribute ("quorBlob")) << "a touch changes no byte";
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        const auto time = file.getLastModificationTime();
+        // Another program writes other bytes of the same size in place and puts the time back.
+        static_cast<char*> (bytes.getData())[bytes.getSize() / 2] ^= 0x5a;
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && out.setPosition (0));
+        ASSERT_TRUE (out.write (bytes.getData(), bytes.getSize()));
+        out.flush();
+        ASSERT_TRUE (file.setLastModificationTime (time));
+    }
     EXPECT_TRUE (chunkXmlOf (handBack (next))->hasAttribute ("quorBlob"));
 
     // Until its song has come in, a session names the file still, whatever was done meanwhile to

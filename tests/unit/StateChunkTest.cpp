@@ -865,3 +865,22 @@ TEST (StateChunk, TheSessionsTextIsReadAsTheFrameworksDecoderReadsIt)
     for (const std::string text : { "999999999.AB", "x12.ABCD", "12", "99999999999.A", "300.ABCDEFGH" })
         EXPECT_FALSE (core::readBlockText (text, none)) << text;
 }
+
+TEST (StateChunk, TheSessionsTextFormIsTheFrameworksCharacterForCharacter)
+{
+    // QuorStation's settings file keeps the session in the framework's text form of a memory
+    // block; it is spelt at once into a text sized once, every length's tail included.
+    juce::Random random (7);
+    for (const int count : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 63, 64, 65, 1000, 4097 })
+    {
+        const auto size = (std::size_t) count;
+        juce::MemoryBlock block (size);
+        for (std::size_t i = 0; i < size; ++i)
+            static_cast<char*> (block.getData())[i] = (char) random.nextInt (256);
+        const auto text = core::blockText (block.getData(), block.getSize());
+        EXPECT_EQ (text, block.toBase64Encoding()) << size << " bytes";
+        juce::MemoryBlock back;
+        ASSERT_TRUE (core::readBlockText (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), back)) << size;
+        EXPECT_TRUE (back == block) << size;
+    }
+}

@@ -11,8 +11,13 @@
 // song with its first eighth packing little, a file of tens of megabytes whose save takes seconds); with
 // --module <module file> <output file> the chunk of the song imported from a tracker module, in
 // song-loop mode (for the standalone measurements); with --silence <MB> <samples> <output file> the
-// chunk of a song whose samples all name one deflated entry of MB megabytes of silence.
+// chunk of a song whose samples all name one deflated entry of MB megabytes of silence; with
+// --two-recordings <output file> the chunk of a song never saved that holds two instruments of a
+// 298-second 16-bit stereo recording each (about 105 MB of audio, noise shaped like music, which
+// packs little) and a note, at 133 BPM, with the welcome card off, in the framework's text form of
+// a memory block, as QuorStation's settings file holds it.
 #include "core/QuorNoteAudioProcessor.h"
+#include "core/Base64Text.h"
 #include "formats/ModuleFormat.h"
 #include "formats/SongFile.h"
 
@@ -22,6 +27,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -146,6 +152,49 @@ int writeBigSampleSong (const juce::File& file, double denseShare = 0.0)
     return 1;
 }
 
+/** Two instruments of a 298-second stereo recording each, 16-bit values of noise that wanders as
+    music does (each value near the one before), and a note on the first row. */
+int writeTwoRecordingsChunk (const juce::File& file)
+{
+    auto song = makeDefaultSong();
+    song.bpm = 133.0;
+    juce::Random random (298);
+    for (int i = 0; i < 2; ++i)
+    {
+        core::Sample s;
+        s.name = "recording " + std::to_string (i + 1);
+        s.channels = 2;
+        s.sampleRate = 44100.0;
+        s.frames.resize ((size_t) 298 * 44100 * 2);
+        auto& values = s.frames.edit();
+        float left = 0.0f, right = 0.0f;
+        for (size_t f = 0; f < s.frames.size(); f += 2)
+        {
+            left = juce::jlimit (-0.9f, 0.9f, 0.98f * left + 0.05f * (random.nextFloat() - 0.5f));
+            right = juce::jlimit (-0.9f, 0.9f, 0.98f * right + 0.05f * (random.nextFloat() - 0.5f));
+            values[f] = (float) (int) (left * 32767.0f) / 32768.0f;
+            values[f + 1] = (float) (int) (right * 32767.0f) / 32768.0f;
+        }
+        core::Instrument inst;
+        inst.name = s.name;
+        inst.samples.push_back (std::move (s));
+        inst.regions.push_back ({ 0, 0, 119 });
+        song.instruments.push_back (std::move (inst));
+    }
+    song.patterns[0].rows[0][0].note = 48;
+    juce::MemoryBlock chunk;
+    {
+        QuorNoteAudioProcessor processor;
+        // As its user left it: no welcome card, nothing new to tell.
+        processor.setWelcomeShown (false);
+        processor.setLastSeenVersion (JucePlugin_VersionString);
+        processor.setSong (std::move (song), false);
+        processor.getStateInformation (chunk);
+    }
+    // In the text a settings file holds it in: a script splices it in without decoding it.
+    return file.replaceWithText (core::blockText (chunk.getData(), chunk.getSize())) ? 0 : 1;
+}
+
 /** The chunk of the song a module imports to, or 1 when the module does not import. */
 int writeModuleChunk (const juce::File& module, const juce::File& file)
 {
@@ -172,6 +221,8 @@ int main (int argc, char** argv)
         return writeCraftedChunks (juce::File (juce::String (argv[2])));
     if (argc == 3 && juce::String (argv[1]) == "--big-sample")
         return writeBigSampleChunk (juce::File (juce::String (argv[2])));
+    if (argc == 3 && juce::String (argv[1]) == "--two-recordings")
+        return writeTwoRecordingsChunk (juce::File (juce::String (argv[2])));
     if (argc == 3 && juce::String (argv[1]) == "--big-song")
         return writeBigSampleSong (juce::File (juce::String (argv[2])));
     if (argc == 3 && juce::String (argv[1]) == "--busy-song")

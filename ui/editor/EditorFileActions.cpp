@@ -315,7 +315,7 @@ void EditorFileRules::openSongNow (const juce::File& file)
     loader.start (file, LoadKind::song, [this, file, stateAtStart, changedAtStart] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
         // The file stands for the song's bytes while it stays as it was read.
-        const auto stamp = core::FileStamp::of (file);
+        const auto stamp = core::FileStamp::withContentsOf (file);
         juce::String error, whatWasMissing;
         auto read = formats::loadSongFile (file, error, &whatWasMissing);
         if (read == nullptr)
@@ -720,7 +720,7 @@ void EditorFileRules::loadSessionSong()
 
     loader.start (file, LoadKind::sessionSong, [this, file] (formats::LoadWatch&) -> BackgroundLoad::Finish
     {
-        const auto stamp = core::FileStamp::of (file);
+        const auto stamp = core::FileStamp::withContentsOf (file);
         juce::String error, whatWasMissing;
         auto read = formats::loadSongFile (file, error, &whatWasMissing);
         if (read == nullptr)

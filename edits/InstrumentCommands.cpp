@@ -1,5 +1,7 @@
 #include "edits/InstrumentCommands.h"
 
+#include "engine/EffectCodes.h"
+
 #include <algorithm>
 
 namespace commands
@@ -79,6 +81,59 @@ void restoreCells (core::Song& song, const CellFixList& fixes)
         if (fix.column < 0 || fix.column >= (int) row.size())
             continue;
         row[(size_t) fix.column].instrument = fix.previousInstrument;
+    }
+}
+
+/** The cell without its note: empty but for the effects that reach past the note. */
+core::NoteColumn withoutItsNote (const core::NoteColumn& cell) noexcept
+{
+    core::NoteColumn kept;
+    if (engine::reachesPastTheNote (cell.effect, cell.param))
+    {
+        kept.effect = cell.effect;
+        kept.param = cell.param;
+    }
+    if (engine::reachesPastTheNote (cell.effect2, cell.param2))
+    {
+        kept.effect2 = cell.effect2;
+        kept.param2 = cell.param2;
+    }
+    return kept;
+}
+
+/** Clears the note of every cell written with the instrument number, recording each cell whole. */
+ClearedCellList clearNotesOf (core::Song& song, std::uint8_t number)
+{
+    ClearedCellList cleared;
+    for (size_t p = 0; p < song.patterns.size(); ++p)
+    {
+        auto& rows = song.patterns[p].rows;
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+            {
+                auto& cell = rows[r][c];
+                if (cell.instrument != number)
+                    continue;
+                cleared.push_back ({ (std::int32_t) p, (std::int32_t) r, (std::int32_t) c, cell });
+                cell = withoutItsNote (cell);
+            }
+    }
+    return cleared;
+}
+
+void restoreCells (core::Song& song, const ClearedCellList& cleared)
+{
+    for (const auto& entry : cleared)
+    {
+        if (! song.isValidPattern (entry.pattern))
+            continue;
+        auto& rows = song.patterns[(size_t) entry.pattern].rows;
+        if (entry.row < 0 || entry.row >= (int) rows.size())
+            continue;
+        auto& row = rows[(size_t) entry.row];
+        if (entry.column < 0 || entry.column >= (int) row.size())
+            continue;
+        row[(size_t) entry.column] = entry.previous;
     }
 }
 
@@ -185,10 +240,9 @@ void DeleteInstrumentCommand::perform()
     savedInstrument = std::move (song.instruments[k]);
 
     const int deletedNumber = instrumentIndex + 1;
+    clearedCells = deletedNumber <= 255 ? clearNotesOf (song, (std::uint8_t) deletedNumber) : ClearedCellList {};
     cellFixes = renumberCells (song, [deletedNumber] (std::uint8_t v) -> std::uint8_t
     {
-        if (v == deletedNumber)
-            return 0;
         if (v > deletedNumber)
             return (std::uint8_t) (v - 1);
         return v;
@@ -207,6 +261,7 @@ void DeleteInstrumentCommand::undo()
     song.instruments.insert (song.instruments.begin() + (std::ptrdiff_t) at, std::move (savedInstrument));
     savedInstrument = {};
     restoreCells (song, cellFixes);
+    restoreCells (song, clearedCells);
 }
 
 std::uint64_t DeleteInstrumentCommand::getSizeInBytes() const

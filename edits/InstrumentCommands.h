@@ -19,6 +19,17 @@ struct CellInstrumentFix
 
 using CellFixList = std::vector<CellInstrumentFix>;
 
+/** One cell as it was before its note was cleared, so that undo can put the whole note back. */
+struct ClearedCell
+{
+    std::int32_t pattern = 0;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    core::NoteColumn previous;
+};
+
+using ClearedCellList = std::vector<ClearedCell>;
+
 /** Appends an empty instrument with a name. */
 class AddInstrumentCommand : public Command
 {
@@ -71,8 +82,11 @@ private:
     CellFixList cellFixes;
 };
 
-/** Removes an instrument; its cells lose their instrument and those behind it move down. Its undo
-    puts the instrument back as the current one. */
+/** Removes an instrument: the notes written with it are cleared, with what in their cells plays
+    them (volume, and the effects that act on the note; an effect that steers the song or the
+    channel stays), and the cells of the instruments behind it move down. Left behind, a note
+    without instrument would play with whatever the channel played before. Its undo puts the
+    instrument and every cell back, the instrument as the current one. */
 class DeleteInstrumentCommand : public Command
 {
 public:
@@ -90,6 +104,7 @@ private:
     bool succeeded = false;
     core::Instrument savedInstrument;
     CellFixList cellFixes;
+    ClearedCellList clearedCells;
 };
 
 /** Puts an instrument built around a newly loaded sample into the song: appended as a new

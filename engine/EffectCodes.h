@@ -74,4 +74,25 @@ namespace ExtendedCode
     }
 }
 
+/** Whether an effect reaches past the note of its cell: the song's course, speed and overall
+    volume, or what the channel keeps for the notes after it. A cell whose note goes (its
+    instrument deleted) keeps these and loses the rest. */
+constexpr bool reachesPastTheNote (std::uint8_t effect, std::uint8_t param) noexcept
+{
+    switch (effect)
+    {
+        case EffectCode::jumpToSlot: case EffectCode::patternBreak: case EffectCode::setTempo: case EffectCode::setSpeed:
+        case EffectCode::setGlobalVolume: case EffectCode::globalVolumeSlide:
+        case EffectCode::setPanning: case EffectCode::setChannelVolume: case EffectCode::channelVolumeSlide:
+            return true;
+        case EffectCode::extended:
+        {
+            const auto sub = (std::uint8_t) (param >> 4);
+            return sub == ExtendedCode::filter || sub == ExtendedCode::patternLoop || sub == ExtendedCode::patternDelay;
+        }
+        default:
+            return false;
+    }
+}
+
 } // namespace engine

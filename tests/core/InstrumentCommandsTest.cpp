@@ -149,6 +149,50 @@ TEST (InstrumentCommands, DeleteRenumbersTheCellsBehindIt)
     });
 }
 
+TEST (InstrumentCommands, DeleteClearsTheNotesOfTheInstrumentAndUndoBringsThemBack)
+{
+    // Each case: a cell of instrument 2 with a volume and two effects; the note, its volume and
+    // the effects that act on the note go, an effect that steers the song or the channel stays.
+    struct Case { const char* what; std::uint8_t effect, param, effect2, param2; bool keepFirst, keepSecond; };
+    const Case cases[] = {
+        { "vibrato and volume slide", 0x04, 0x48, 0x0A, 0x0F, false, false },
+        { "sample offset and arpeggio", 0x09, 0x10, 0x00, 0x37, false, false },
+        { "note delay and note cut", 0x0E, 0xD3, 0x0E, 0xC2, false, false },
+        { "speed and tempo", 0x1D, 0x03, 0x0F, 0x90, true, true },
+        { "pattern break and slot jump", 0x0D, 0x00, 0x0B, 0x02, true, true },
+        { "global volume and pattern loop", 0x10, 0x20, 0x0E, 0x63, true, true },
+        { "channel volume and panning", 0x1E, 0x20, 0x08, 0x40, true, true },
+        { "pattern delay and portamento", 0x0E, 0xE2, 0x03, 0x10, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto song = songWithInstruments (4);
+        auto& written = song.patterns[1].getCell (3, 1);
+        written = { 62, 2, 40, c.effect, c.param, c.effect2, c.param2 };
+        song.patterns[1].getCell (4, 1) = { 64, 3, 20, 0x04, 0x22, 0, 0 };
+
+        checkRoundTrip (song, std::make_unique<DeleteInstrumentCommand> (song, 1), [&] (const core::Song& s)
+        {
+            const auto& cell = s.patterns[1].getCell (3, 1);
+            EXPECT_EQ (cell.note, core::NoteColumn::emptyNote);
+            EXPECT_EQ (cell.instrument, 0);
+            EXPECT_EQ (cell.volume, core::NoteColumn::noVolume);
+            EXPECT_EQ (cell.effect, c.keepFirst ? c.effect : 0);
+            EXPECT_EQ (cell.param, c.keepFirst ? c.param : 0);
+            EXPECT_EQ (cell.effect2, c.keepSecond ? c.effect2 : 0);
+            EXPECT_EQ (cell.param2, c.keepSecond ? c.param2 : 0);
+
+            // The first pattern's note of instrument 2 is gone too; the others keep their notes.
+            EXPECT_EQ (s.patterns[0].getCell (2, 0).note, core::NoteColumn::emptyNote);
+            EXPECT_EQ (s.patterns[0].getCell (1, 0).note, 60);
+            EXPECT_EQ (s.patterns[0].getCell (3, 0).note, 60);
+            EXPECT_TRUE ((s.patterns[1].getCell (4, 1) == core::NoteColumn { 64, 2, 20, 0x04, 0x22, 0, 0 }))
+                << "the note behind it is renumbered and keeps the rest";
+        });
+    }
+}
+
 TEST (InstrumentCommands, DeleteReportsTheAudioItHolds)
 {
     auto song = songWithInstruments (2);

@@ -2,9 +2,10 @@
 // plain, once with an action toast and a status line and once with the status line naming the
 // files a load of several could not read; the editor in sampler mode and in steps
 // mode; at its smallest size at 100, 150, 160 and 200 % zoom (at 200 % also with RHYTHM's
-// generator opened by hand); and over it, opened through the editor's openers, a destructive
-// confirmation, the "Since the last session" card naming two long paths (at 100 % and at 200 % in
-// the smallest window), a list picker, a value picker of each kind, the palette's lines-per-beat picker
+// generator opened by hand); and over it the Delete instrument question as the palette asks it
+// (for the song's first instrument that notes use), the "Since the last session" card naming two long
+// paths (at 100 % and at 200 % in the smallest window), and, opened through the editor's openers, a list
+// picker, a value picker of each kind, the palette's lines-per-beat picker
 // and its tempo and loop-start pickers holding a typed number.
 #include "WrapperType.h"
 #include "BadSoundFiles.h"
@@ -129,9 +130,23 @@ static const GalleryRegistrar editorPictures ("editor", [] (const GalleryContext
     pictures.push_back (pictureOf ("editor-minimum-euclid-zoom200", euclid));
 
     auto confirm = std::make_shared<EditorPicture> (context);
-    confirm->harness.editor->openModalAsync ("Delete instrument?", "\"Bass\" and its 3 samples go; notes that play it stay.",
-                                             false, {}, "Delete", "Cancel", true, {});
-    confirm->harness.pump();
+    {
+        auto& confirmEditor = confirm->editor();
+        // The first instrument a cell plays.
+        int used = 0;
+        for (const auto& pattern : confirm->harness.processor.getSong().patterns)
+            for (const auto& row : pattern.rows)
+                for (const auto& cell : row)
+                    if (used == 0 && cell.instrument != 0)
+                        used = cell.instrument;
+        inside (confirmEditor).selectInstrument (std::max (0, used - 1), true);
+        quornote::CatalogueBuilder catalogue;
+        PaletteCatalogueInternals::of (confirmEditor).registerFixedCommands (catalogue);
+        for (const auto& entry : catalogue.entries)
+            if (entry.title == "Delete instrument")
+                entry.action();
+        confirm->harness.pump();
+    }
     pictures.push_back (pictureOf ("editor-confirm", confirm));
 
     // What the last session left, two songs kept beside it named by their long paths, at 100 % and

@@ -10,6 +10,7 @@
 #include "TestAudio.h"
 #include "DisplayInput.h"
 #include "InstrumentSongs.h"
+#include "S3mFixture.h"
 #include "XmFixture.h"
 #include "core/RecentSongs.h"
 #include "formats/InstrumentFile.h"
@@ -1466,6 +1467,116 @@ void pressTitleInPalette (ReplacedSong& t, const juce::String& title)
     t.h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
 }
 } // namespace
+
+//============================================================================== deleting a used instrument
+namespace
+{
+/** An S3M of three instruments: instrument 2 plays two notes, one with a volume and a vibrato, one
+    beside a speed change; instruments 1 and 3 one note each. */
+juce::File writeS3mOfThreeInstruments (const juce::File& folder)
+{
+    std::vector<S3mInstrumentDesc> instruments;
+    for (int i = 0; i < 3; ++i)
+        instruments.push_back ({ 1, "ins" + std::to_string (i + 1), std::vector<std::uint8_t> (64, (std::uint8_t) (0x80 + 20 * i)) });
+    const std::vector<S3mCellDesc> cells = { { 0, 0, 0x40, 1 }, { 1, 0, 0x42, 2, 32, 8, 0x44 }, { 2, 1, 0x47, 3 },
+                                             { 3, 1, 0x40, 2, -1, 1, 3 } };
+    const auto module = makeS3m ({ 0 }, instruments, { cells });
+    auto file = folder.getChildFile ("three.s3m");
+    file.replaceWithData (module.b.data(), module.b.size());
+    return file;
+}
+
+int cellsOfInstrument (const core::Song& song, int number)
+{
+    int uses = 0;
+    for (const auto& pattern : song.patterns)
+        for (const auto& row : pattern.rows)
+            for (const auto& cell : row)
+                uses += cell.instrument == number ? 1 : 0;
+    return uses;
+}
+} // namespace
+
+TEST (DeleteInstrumentOnDesktop, TheNotesItCountsGoTheRestAreRenumberedAndOneUndoBringsEveryCellBack)
+{
+    struct Case { const char* name; std::function<bool (ReplacedSong&)> prepare; };
+    const auto importByThePalette = [] (const juce::File& module)
+    {
+        return [module] (ReplacedSong& t)
+        {
+            pressTitleInPalette (t, "Import module");
+            return t.answerChooser (module) && t.confirmImport();
+        };
+    };
+    const juce::File realS3m (QUOR_TEST_DATA_DIR "/modules/autonom.s3m");
+    std::vector<Case> cases = {
+        { "two notes typed in a native song", [] (ReplacedSong& t)
+          {
+              inside (t.h.processor).song.patterns[0].getCell (5, 0) = { 67, 3, 30, 0x04, 0x33, 0, 0 };
+              inside (t.editor()).selectInstrument (1, true);
+              t.typeANote();
+              t.h.pressKey (testing_support::typed ('x'));
+              return true;
+          } },
+        { "an S3M imported", [importByThePalette] (ReplacedSong& t)
+          {
+              return importByThePalette (writeS3mOfThreeInstruments (t.temp.dir)) (t);
+          } },
+    };
+    if (realS3m.existsAsFile())
+        cases.push_back ({ "a real S3M imported", [importByThePalette, realS3m] (ReplacedSong& t) { return importByThePalette (realS3m) (t); } });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ReplacedSong t;
+        ASSERT_TRUE (c.prepare (t));
+        inside (t.editor()).selectInstrument (1, true);
+        t.h.pump();
+
+        const auto before = t.h.processor.getSong();
+        const int uses = cellsOfInstrument (before, 2);
+        ASSERT_GT (uses, 0);
+        ASSERT_GT (cellsOfInstrument (before, 3), 0) << "an instrument behind it to renumber";
+
+        pressTitleInPalette (t, "Delete instrument");
+        t.h.pumpUntil ([&t] { return t.editor().dialogHost().activeModal().get() != nullptr; });
+        auto* question = t.editor().dialogHost().activeModal().get();
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->getMessage().contains (" is used by " + juce::String (uses) + " notes"));
+        question->confirm();
+        t.h.pump();
+
+        const auto& after = t.h.processor.getSong();
+        ASSERT_EQ (after.instruments.size(), before.instruments.size() - 1);
+        EXPECT_EQ (cellsOfInstrument (after, 2), cellsOfInstrument (before, 3));
+        ASSERT_EQ (after.patterns.size(), before.patterns.size());
+        for (size_t p = 0; p < before.patterns.size(); ++p)
+            for (size_t r = 0; r < before.patterns[p].rows.size(); ++r)
+                for (size_t k = 0; k < before.patterns[p].rows[r].size(); ++k)
+                {
+                    const auto& was = before.patterns[p].rows[r][k];
+                    const auto& is = after.patterns[p].rows[r][k];
+                    if (was.instrument == 2)
+                    {
+                        EXPECT_EQ (is.note, core::NoteColumn::emptyNote) << "pattern " << p << " row " << r << " cell " << k;
+                        EXPECT_EQ (is.instrument, 0);
+                        EXPECT_EQ (is.volume, core::NoteColumn::noVolume);
+                        continue;
+                    }
+                    auto renumbered = was;
+                    if (was.instrument > 2)
+                        renumbered.instrument = (std::uint8_t) (was.instrument - 1);
+                    EXPECT_TRUE (is == renumbered) << "pattern " << p << " row " << r << " cell " << k;
+                }
+
+        t.h.pumpUntil ([&t] { return EditorHarness::focused() == t.h.find<PatternEditor>(); });
+        t.h.pressKey (testing_support::named ('z', testing_support::ctrlMod));
+        t.h.pump();
+        EXPECT_EQ (t.h.processor.getSong().instruments.size(), before.instruments.size());
+        EXPECT_TRUE (t.h.processor.getSong().patterns == before.patterns) << "one undo brings every cell back";
+    }
+}
 
 TEST (SongReplacementOnDesktop, EveryRouteLeavesAnInstrumentTheNewSongHasCurrentEverywhere)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "formats/SoundFileKinds.h"
 #include "ui/help/DocModel.h"
 #include "ui/help/SettingsCatalogue.h"
 
@@ -432,5 +433,36 @@ TEST (HelpContent, KeyListItemsHoldKeysATabAndWhatTheyDo)
                     EXPECT_GT (item.indexOfChar ('\t'), 0) << item;
                 }
             }
+}
+
+TEST (HelpContent, TheKindsOfSoundFileAPageNamesAreThoseItsRouteReads)
+{
+    using Route = formats::SoundFileRoute;
+    const auto kinds = [] (std::vector<std::string> names) { return juce::String (formats::listInWords (names, " or ")); };
+    // Each page's words that name kinds, and what follows them: the kinds of the route they speak of.
+    struct Case { const char* page; const char* before; juce::String kinds; };
+    const Case cases[] = {
+        { "daw.import_export", "Import sample... loads ", kinds (formats::kindNamesTaken (Route::chooser)) },
+        { "daw.import_export", "A drop on the window does the same with ", kinds (formats::kindNamesTaken (Route::editorDrop)) },
+        { "daw.import_export", "a drop on the sample list or the keyboard of SAMPLES adds ", kinds (formats::kindNamesTaken (Route::sampleDrop)) },
+        { "quickstart.first_sound", "Drag an audio file -- ", kinds (formats::kindNamesTaken (Route::editorDrop)) },
+        { "samples.instrument_list", "Drop ", kinds (formats::kindNamesTaken (Route::editorDrop)) },
+        { "glossary.sound_sample", "loaded into a tab -- a ", kinds (formats::kindNamesTakenAnywhere()) },
+    };
+    const auto pages = buildHelpPages (DocWording::forStandalone());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.page) + ": " + c.before);
+        const auto page = std::find_if (pages.begin(), pages.end(), [&c] (const DocPage& p) { return p.id == c.page; });
+        ASSERT_NE (page, pages.end());
+        bool found = false;
+        for (const auto& text : allTexts (*page))
+            if (const int at = text.indexOf (c.before); at >= 0)
+            {
+                found = true;
+                EXPECT_TRUE (text.substring (at + juce::String (c.before).length()).startsWith (c.kinds + " ")) << text;
+            }
+        EXPECT_TRUE (found);
+    }
 }
 } // namespace help_content_test

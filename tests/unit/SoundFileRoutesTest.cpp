@@ -10,6 +10,8 @@
 #include "S3mFixture.h"
 #include "TempFolder.h"
 #include "TestAudio.h"
+#include "formats/SoundFileKinds.h"
+#include "ui/editor/EditorFileRules.h"
 #include "ui/editor/SoundFileWords.h"
 #include "ui/sampler/QuorNoteInstrumentBar.h"
 #include "ui/sampler/SamplerViewShell.h"
@@ -300,6 +302,119 @@ TEST (SoundFileRoutes, EveryFileIsLoadedOrNamedOnceWithWhy)
         if (editor.dialogHost().activeModal().get() == nullptr)
         {
             EXPECT_TRUE (editor.showsStatusMessageWhole()) << told;
+        }
+    }
+}
+
+namespace
+{
+/** The drop target a user's drag meets at the point: the innermost component there that is one. */
+juce::FileDragAndDropTarget* dropTargetAt (QuorNoteEditor& editor, juce::Point<int> where)
+{
+    for (auto* c = editor.getComponentAt (where); c != nullptr; c = c->getParentComponent())
+        if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (c))
+            return target;
+    return nullptr;
+}
+
+/** Every kind of the table, in both cases, and names of kinds no route reads. */
+juce::StringArray extensionsToTry()
+{
+    juce::StringArray extensions;
+    for (const auto& kind : formats::soundFileKinds)
+        extensions.add (kind.extension);
+    extensions.addArray ({ ".wave", ".txt", ".m4a", ".opus", "" });
+    for (int i = extensions.size(); --i >= 0;)
+        if (extensions[i].isNotEmpty())
+            extensions.add (extensions[i].toUpperCase());
+    return extensions;
+}
+} // namespace
+
+TEST (SoundFileRoutes, EveryTargetsHoverLetsInWhatItsRoutesKindsSay)
+{
+    using Route = formats::SoundFileRoute;
+    // Each place a user lets go of files (the rig's letter as above), and the route it takes them by.
+    struct Target { char rig; Route route; };
+    const Target targets[] = { { 'G', Route::editorDrop }, { 'W', Route::editorDrop }, { 'S', Route::sampleDrop },
+                               { 'K', Route::sampleDrop }, { 'B', Route::instrumentBarDrop } };
+    TempFolder temp;
+    const auto extensions = extensionsToTry();
+
+    for (const auto& t : targets)
+    {
+        SCOPED_TRACE (juce::String ("target ") + t.rig);
+        RouteRig rig (t.rig);
+        auto& editor = rig.editor();
+        juce::Component* over = nullptr;
+        switch (t.rig)
+        {
+            case 'G': over = shownChild<PatternEditor> (editor); break;
+            case 'W': over = shownChild<quornote::QuorNoteWaveformEditor> (editor); break;
+            case 'S': over = &shownChild<quornote::SamplerViewShell> (editor)->sampleList; break;
+            case 'K': over = &shownChild<quornote::SamplerViewShell> (editor)->keymapStrip; break;
+            case 'B': over = shownChild<QuorNoteInstrumentBar> (editor); break;
+            default: break;
+        }
+        ASSERT_NE (over, nullptr);
+        const auto where = t.rig == 'B' ? editor.getLocalArea (over, static_cast<QuorNoteInstrumentBar*> (over)->addBounds()).getCentre()
+                                        : centreInEditor (editor, *over);
+        auto* target = dropTargetAt (editor, where);
+        ASSERT_NE (target, nullptr);
+
+        for (const auto& extension : extensions)
+        {
+            const auto path = temp.file ("sound" + extension).getFullPathName();
+            EXPECT_EQ (target->isInterestedInFileDrag ({ path }),
+                       formats::hoverLetsIn (t.route, extension.toLowerCase().toStdString()))
+                << path;
+        }
+    }
+
+    // The choosers offer what their route reads, and a folder load takes it.
+    RouteRig rig ('I');
+    juce::StringArray offered;
+    offered.addTokens (inside (rig.editor()).buildAudioWildcard(), ";", {});
+    const auto folder = temp.file ("every kind");
+    folder.createDirectory();
+    for (const auto& extension : extensions)
+        if (extension.isNotEmpty() && extension == extension.toLowerCase())
+            folder.getChildFile ("sound" + extension).replaceWithText ("-");
+    const auto listed = quornote::listFolderForLoad (folder).audioFiles;
+    for (const auto& extension : extensions)
+    {
+        if (extension.isEmpty() || extension != extension.toLowerCase())
+            continue;
+        SCOPED_TRACE (extension);
+        EXPECT_EQ (offered.contains ("*" + extension), formats::routeTakes (Route::chooser, extension.toStdString()));
+        EXPECT_EQ (listed.contains (folder.getChildFile ("sound" + extension)), formats::routeTakes (Route::folderLoad, extension.toStdString()));
+    }
+}
+
+TEST (SoundFileRoutes, EveryKindARouteTakesIsOneTheEditorDecodesAndEveryPointerLeadsToTheChooser)
+{
+    RouteRig rig ('I');
+    auto& formatsRead = inside (rig.editor()).formatManager;
+    for (const auto& kind : formats::soundFileKinds)
+    {
+        SCOPED_TRACE (kind.extension);
+        EXPECT_EQ (juce::String (kind.extension), juce::String (kind.extension).toLowerCase());
+        EXPECT_TRUE (juce::String (kind.extension).startsWithChar ('.'));
+        EXPECT_STRNE (kind.name, "");
+        bool takenSomewhere = false;
+        for (const auto route : formats::allSoundFileRoutes)
+        {
+            const auto meets = formats::onRoute (route, kind.extension);
+            takenSomewhere = takenSomewhere || meets == formats::OnRoute::taken;
+            if (meets == formats::OnRoute::pointedOn || meets == formats::OnRoute::letInToPoint)
+            {
+                EXPECT_TRUE (formats::routeTakes (formats::SoundFileRoute::chooser, kind.extension))
+                    << "the words send the user to Import sample...";
+            }
+        }
+        if (takenSomewhere)
+        {
+            EXPECT_NE (formatsRead.findFormatForFileExtension (kind.extension), nullptr) << "no decoder reads it";
         }
     }
 }

@@ -17,7 +17,7 @@ juce::String lowerExtensionOf (const juce::String& path)
 
 bool isAudioExtension (const juce::String& e)
 {
-    return e == ".wav" || e == ".aif" || e == ".aiff" || e == ".flac" || e == ".ogg";
+    return routeTakesExtension (SoundFileRoute::editorDrop, e) && routeTakesExtension (SoundFileRoute::folderLoad, e);
 }
 
 bool isModuleExtension (const juce::String& e)
@@ -70,7 +70,25 @@ int compareFileNamesNaturally (const juce::File& a, const juce::File& b)
 
 bool routeTakesExtension (SoundFileRoute route, const juce::String& e)
 {
-    return isAudioExtension (e) || (route == SoundFileRoute::sampleDrop && e == ".mp3");
+    return formats::routeTakes (route, e.toStdString());
+}
+
+namespace
+{
+juce::String inWords (const std::vector<std::string>& items, const juce::String& lastJoin)
+{
+    return juce::String (formats::listInWords (items, lastJoin.toStdString()));
+}
+} // namespace
+
+juce::String extensionsInWords (SoundFileRoute route, const juce::String& lastJoin)
+{
+    return inWords (formats::extensionsTaken (route), lastJoin);
+}
+
+juce::String kindsInWords (SoundFileRoute route, const juce::String& lastJoin)
+{
+    return inWords (formats::kindNamesTaken (route), lastJoin);
 }
 
 juce::String whyRouteDoesNotTake (SoundFileRoute route, const juce::String& path)
@@ -84,15 +102,14 @@ juce::String whyRouteDoesNotTake (SoundFileRoute route, const juce::String& path
     if (taken)
         return {};
 
-    const juce::String fiveKinds (".wav, .aif, .aiff, .flac and .ogg");
-    const auto takes = route == SoundFileRoute::folderLoad ? "A folder load takes " + fiveKinds
-                     : route == SoundFileRoute::sampleDrop ? juce::String ("A drop here takes .wav, .aif, .aiff, .flac, .ogg and .mp3")
-                                                           : "A drop here takes " + fiveKinds;
+    const auto takes = (route == SoundFileRoute::folderLoad ? "A folder load takes " : "A drop here takes ")
+                     + extensionsInWords (route);
     if (folder)
         return route == SoundFileRoute::folderLoad ? "It is a folder inside the folder; only the folder's own files load."
                                                    : "It is a folder; a drop on the grid loads the sound files in it.";
-    if (extension == ".mp3")
-        return takes + "; " + importSampleMenuItem + " in the menu reads MP3.";
+    const auto onRoute = formats::onRoute (route, extension.toStdString());
+    if (onRoute == formats::OnRoute::pointedOn || onRoute == formats::OnRoute::letInToPoint)
+        return takes + "; " + importSampleMenuItem + " in the menu reads " + juce::String (formats::kindName (extension.toStdString())) + ".";
     if (editor)
         return takes + " files, folders of them, modules and songs.";
     return takes + " files.";
@@ -147,7 +164,8 @@ FolderReport makeFolderReport (int loaded, bool kitFull, bool noAudioFiles, bool
 {
     if (noAudioFiles)
         return { "No samples found", juce::String (dropped ? "The drop held no audio files" : "That folder has no audio files")
-                                         + " (.wav, .aif, .aiff, .flac, .ogg)." };
+                                         + " (" + extensionsInWords (dropped ? SoundFileRoute::editorDrop : SoundFileRoute::folderLoad, ", ")
+                                         + ")." };
 
     auto message = juce::String (loaded) + (loaded == 1 ? " sample loaded" : " samples loaded") + ", one per slot.";
     if (kitFull)

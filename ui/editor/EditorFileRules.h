@@ -7,6 +7,7 @@
 #include "core/SongWrite.h"
 #include "engine/ReadySong.h"
 #include "engine/SongSnapshot.h"
+#include "formats/SoundFileKinds.h"
 #include "formats/ModuleImportResult.h"
 #include "ui/dialogs/ExportAudioDialog.h"
 #include "ui/dialogs/ModuleImportModal.h"
@@ -30,7 +31,8 @@ constexpr int maxInstruments = 256;
     lies in a folder's name or there is none. */
 juce::String lowerExtensionOf (const juce::String& path);
 
-/** ".wav", ".aif", ".aiff", ".flac", ".ogg" (lower-cased extensions). */
+/** Whether a drop on the editor or a folder load reads a file of the lower-cased extension (the
+    kinds of formats/SoundFileKinds.h the two share). */
 bool isAudioExtension (const juce::String& lowerExtension);
 
 /** ".xm", ".mod", ".s3m", ".it". */
@@ -41,14 +43,17 @@ inline constexpr const char* importModuleMenuItem = "Import module (.xm / .mod /
 /** The main menu's item that imports sound files as instruments, MP3 too. */
 inline constexpr const char* importSampleMenuItem = "Import sample...";
 
-/** The places that take sound files dropped on them or found in a folder, each by the extensions
-    it reads: a drop on the editor (the grid and every panel that is no drop target of its own),
-    on the sample list or keymap strip, on the instrument bar, and a folder's files. */
-enum class SoundFileRoute { editorDrop, sampleDrop, instrumentBarDrop, folderLoad };
+/** The ways sound files come in; which kinds each reads is the table of formats/SoundFileKinds.h. */
+using SoundFileRoute = formats::SoundFileRoute;
 
-/** Whether the route takes a file of the lower-cased extension: .wav, .aif, .aiff, .flac and .ogg,
-    and on the sample list and keymap strip .mp3 too. */
+/** Whether the route takes a file of the lower-cased extension, as the table of kinds says. */
 bool routeTakesExtension (SoundFileRoute route, const juce::String& lowerExtension);
+
+/** The extensions the route reads as words: ".wav, .aif, .aiff, .flac and .ogg". */
+juce::String extensionsInWords (SoundFileRoute route, const juce::String& lastJoin = " and ");
+
+/** The kinds the route reads as words: "WAV, AIFF, FLAC or OGG". */
+juce::String kindsInWords (SoundFileRoute route, const juce::String& lastJoin = " or ");
 
 /** Why the route does not take what the path names, as the user is told it (an MP3 where
     Import sample... reads it, a folder, a file of another kind); empty when it takes it. */

@@ -101,11 +101,11 @@ bool QuorNoteEditor::isInterestedInFileDrag (const juce::StringArray& paths)
     {
         if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
             return true;
-        // An MP3 is no file a drop here takes, but a drop of one is let in so that the user
-        // learns where it is read (wrongly refused, it would come to nothing without a word).
+        // A sound read only elsewhere (an MP3) is let in too, so that the user learns where it is
+        // read (wrongly refused, it would come to nothing without a word).
         const auto extension = quornote::lowerExtensionOf (path);
-        if (quornote::isModuleExtension (extension) || quornote::isAudioExtension (extension) || extension == ".quor"
-            || extension == ".mp3")
+        if (quornote::isModuleExtension (extension) || extension == ".quor"
+            || formats::hoverLetsIn (quornote::SoundFileRoute::editorDrop, extension.toStdString()))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // SAMPLES in both of its modes: the sampler view, the waveform strips and editors, and the
 // editor's sample actions that those panels reach.
 #include "QuorNoteEditor.h"
+
 #include "formats/FileGate.h"
 #include "SampleFileLoad.h"
 
@@ -10,6 +11,7 @@
 #include "engine/SampleAnalysis.h"
 #include "engine/SampleOperations.h"
 #include "formats/SampleDecode.h"
+#include "formats/SoundFileKinds.h"
 #include "platform/Platform.h"
 #include "ui/editor/EditorFileRules.h"
 
@@ -375,10 +377,15 @@ bool QuorNoteEditor::addDecodedSample (int index, core::Sample&& sample)
 
 juce::String QuorNoteEditor::buildAudioWildcard() const
 {
+    // What the choosers read (formats/SoundFileKinds.h), as far as a registered format decodes it.
     juce::StringArray patterns;
     for (int i = 0; i < formatManager.getNumKnownFormats(); ++i)
         for (auto extension : formatManager.getKnownFormat (i)->getFileExtensions())
-            patterns.add ("*" + (extension.startsWithChar ('.') ? extension : "." + extension));
+        {
+            extension = (extension.startsWithChar ('.') ? extension : "." + extension).toLowerCase();
+            if (formats::routeTakes (formats::SoundFileRoute::chooser, extension.toStdString()))
+                patterns.addIfNotAlreadyThere ("*" + extension);
+        }
 
     return patterns.isEmpty() ? juce::String ("*.wav;*.aif;*.aiff;*.flac") : patterns.joinIntoString (";");
 }

@@ -7,6 +7,7 @@
 #include "core/RecentSongs.h"
 #include "core/StateKeys.h"
 #include "edits/PatternCommands.h"
+#include "formats/SoundFileKinds.h"
 #include "ui/look/MonoButtonLnf.h"
 #include "ui/sampler/LoopPoints.h"
 
@@ -54,6 +55,18 @@ void PaletteCatalogue::registerFixedCommands (CatalogueBuilder& catalogue)
     registerPatternViewTrackBookmarkCommands (catalogue);
 }
 
+namespace
+{
+/** The kinds the sample choosers read, joined: "WAV / AIFF / FLAC". */
+std::string chooserKinds (const std::string& join)
+{
+    std::string words;
+    for (const auto& name : formats::kindNamesTaken (formats::SoundFileRoute::chooser))
+        words += (words.empty() ? "" : join) + name;
+    return words;
+}
+} // namespace
+
 void PaletteCatalogue::registerFileEditViewCommands (CatalogueBuilder& b)
 {
     b.addCommand ("New song", "Start a fresh, empty song.", "File", {}, { "clear" }, [this] { actions.confirmNewSong(); });
@@ -62,7 +75,7 @@ void PaletteCatalogue::registerFileEditViewCommands (CatalogueBuilder& b)
     b.addCommand ("Open...", "Open a .quor song from disk.", "File", {}, { "load" }, [this] { actions.showOpenSongDialog(); });
     b.addCommand ("Import module...", "Load an XM / MOD / S3M / IT tracker module.", "File", {},
                   { "xm", "mod", "it", "s3m" }, [this] { actions.showImportModuleDialog(); });
-    b.addCommand ("Import sample...", "Load a WAV / AIFF / FLAC as an instrument.", "File", {}, { "wav", "audio" },
+    b.addCommand ("Import sample...", "Load a " + chooserKinds (" / ") + " as an instrument.", "File", {}, { "wav", "audio" },
                   [this] { actions.chooseSamplesToImport(); });
     b.addCommand ("Export audio...", "Render the song, loop or pattern to an audio file.", "File", {},
                   { "render", "bounce", "wav", "mixdown" }, [this] { actions.showExportAudioDialog(); });
@@ -712,7 +725,8 @@ void PaletteCatalogue::registerInstrumentPlaybackCommands (CatalogueBuilder& b)
                                "Instrument", { "remove", "clear" }, activeValid,
                                [&bar, active] { if (bar.onDelete) bar.onDelete (active()); });
     b.explainUnavailable (noInstrument);
-    b.addCommandWithPredicate ("Load / replace sample in instrument...", "Pick a WAV or AIFF to load into the selected instrument.",
+    b.addCommandWithPredicate ("Load / replace sample in instrument...", "Pick a " + formats::listInWords (formats::kindNamesTaken (formats::SoundFileRoute::chooser), " or ")
+                                   + " to load into the selected instrument.",
                                "Instrument", { "sample", "wav", "replace", "import" }, activeValid,
                                [&bar, active] { if (bar.onLoadSample) bar.onLoadSample (active()); });
     b.explainUnavailable (noInstrument);

@@ -111,7 +111,10 @@ void writeDawPages (HelpWriter& w)
         S ("Instruments"),
         P ("Export instrument (.quorinst)... saves the active instrument -- its samples, key map, loop points and tune -- to one file. Import instrument (.quorinst)... adds one to your song as a new instrument."),
         S ("Modules + samples"),
-        P ("Import module... opens an .xm, .mod, .s3m or .it song (replacing the current one) or adds an .xi instrument. Import sample... loads WAV, AIFF, FLAC or OGG files as new instruments -- the same as dropping them on the window."),
+        P ("Import module... opens an .xm, .mod, .s3m or .it song (replacing the current one) or adds an .xi instrument. Import sample... loads "
+           + soundKinds (formats::SoundFileRoute::chooser) + " files as new instruments. A drop on the window does the same with "
+           + soundKinds (formats::SoundFileRoute::editorDrop) + " files; a drop on the sample list or the keyboard of SAMPLES adds "
+           + soundKinds (formats::SoundFileRoute::sampleDrop) + " files to the active instrument."),
     });
 
     w.add ("daw.open_recent", "Open Recent", {
@@ -459,7 +462,7 @@ void writeGlossaryPages (HelpWriter& w)
     entry ("glossary.pattern", "Pattern", { P ("The spreadsheet of cells in the tracker grid. Each " + pw + " instance can hold many patterns chained in a sequence (see the row of slots at the top of the TRACKER card). Each pattern has its own row count -- click any slot's chip in the bottom-right corner to change it.") });
     entry ("glossary.playhead", "Playhead", { P ("The bright vertical line that moves across the waveform strip during playback, showing where in the sound you are right now. There's one per voice; chord-stacked loops show several at once.") });
     entry ("glossary.slice", "Slice", { P ("A detected hit (transient) inside a loop. " + pw + " scans loops on drop and tells you how many it found; the sensitivity slider tunes detection.") });
-    entry ("glossary.sound_sample", "Sound / Sample", { P ("The actual audio loaded into a tab -- a WAV, AIF, FLAC, or OGG file. \"Sample\" is the technical term; \"sound\" is the friendly one. Both mean the same thing here.") });
+    entry ("glossary.sound_sample", "Sound / Sample", { P ("The actual audio loaded into a tab -- a " + anySoundKind() + " file. \"Sample\" is the technical term; \"sound\" is the friendly one. Both mean the same thing here.") });
     entry ("glossary.tab", "Tab", { P ("One of the rectangular buttons above the strip (\"01 Sample 1\", \"02 Sample 2\", etc.). Each tab is one kit slot. The active tab's sound is what QWERTY and strip clicks play.") });
     entry ("glossary.transport", "Transport", { P ("Play / stop / loop / tempo. " + pw + " has its own transport bar at the top AND follows your DAW: in the VST it mirrors the host (and the Play button auditions the pattern while the host is stopped); in the standalone app the transport drives playback itself.") });
     entry ("glossary.zc", "Zero crossing (ZC)", { P ("A spot in the waveform where the signal crosses from positive to negative (or vice versa). Looping between two zero crossings sounds clean; looping anywhere else can click. Hold Alt while dragging a loop cap to snap to the nearest zero crossing.") });

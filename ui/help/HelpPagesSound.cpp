@@ -17,7 +17,7 @@ void writeQuickstartPages (HelpWriter& w)
 
     w.add ("quickstart.first_sound", "First sound in 30 seconds", {
         P ("Three steps to sound:"),
-        N ({ "Drag an audio file -- WAV, AIFF, FLAC or OGG -- onto the waveform strip in the middle of the window.",
+        N ({ "Drag an audio file -- " + soundKinds (formats::SoundFileRoute::editorDrop) + " -- onto the waveform strip in the middle of the window.",
              w.pick ("Click the window so it has keyboard focus, then play it: tap your computer keys (laid out like two rows of a piano), or send MIDI from a keyboard.",
                      "Click the plugin window so it has keyboard focus, then play it: tap your computer keys (laid out like two rows of a piano), or send MIDI from a clip or keyboard."),
              w.pick ("Want it in time? Press Play on the transport bar (or SPACE), and set the tempo right there on the bar.",
@@ -77,7 +77,7 @@ void writeSamplesPages (HelpWriter& w)
         S ("Pick + preview"),
         P ("Click an instrument to make it active. With Auto-preview on, the click also plays it once so you hear it; turn Auto-preview off to select silently."),
         S ("Loading sounds"),
-        P ("Drop WAV, AIFF, FLAC or OGG files on the window to add each one as a new instrument, or drop a whole folder to load every sound in it. The + of the list offers Add empty slot, Load sample(s)... and Load folder...; dropping a file on an instrument's chip in the instrument bar replaces that instrument's sound."),
+        P ("Drop " + soundKinds (formats::SoundFileRoute::editorDrop) + " files on the window to add each one as a new instrument, or drop a whole folder to load every sound in it. The + of the list offers Add empty slot, Load sample(s)... and Load folder...; dropping a file on an instrument's chip in the instrument bar replaces that instrument's sound."),
         S ("Managing slots"),
         P ("Right-click an instrument for Replace sample(s)..., Rename..., Duplicate and Delete. Deleting an instrument that notes still use asks first, because those notes are cleared and the later instruments move up one number."),
         S ("Layout"),

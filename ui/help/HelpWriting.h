@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocModel.h"
+#include "formats/SoundFileKinds.h"
 
 namespace quornote::helpwriting
 {
@@ -29,6 +30,18 @@ struct HelpWriter
         pages.push_back (makeDocPage (id, topic, title, std::move (blocks), collapsible, pluginOnly));
     }
 };
+
+/** The kinds of sound file a route reads, as the help names them: "WAV, AIFF, FLAC or OGG". */
+inline juce::String soundKinds (formats::SoundFileRoute route, const char* lastJoin = " or ")
+{
+    return juce::String (formats::listInWords (formats::kindNamesTaken (route), lastJoin));
+}
+
+/** The kinds of sound file the program reads by any route. */
+inline juce::String anySoundKind (const char* lastJoin = " or ")
+{
+    return juce::String (formats::listInWords (formats::kindNamesTakenAnywhere(), lastJoin));
+}
 
 inline DocBlock P (const juce::String& text)              { return makeParagraph (text); }
 inline DocBlock S (const juce::String& text)              { return makeSubheading (text); }

@@ -2,6 +2,7 @@
 #include "WelcomeCard.h"
 
 #include "core/ProductName.h"
+#include "formats/SoundFileKinds.h"
 #include "WelcomeCardPainting.h"
 #include "ui/look/ColourTheme.h"
 
@@ -41,7 +42,8 @@ std::vector<WelcomeCard::Carousel::Tip> WelcomeCard::Carousel::makeDeck (bool st
           Keys { { "Ctrl+Shift+C", "Copy one column - Alt+X cut" } }, {} },
         { "Spotlight: the sampler", 4, 2, 2,
           { "Drop a sound in and it just plays.",
-            "WAV, AIF, FLAC or OGG -- or a whole .xm / .mod / .s3m / .it module. One-shots tune themselves and loops "
+            juce::String (formats::listInWords (formats::kindNamesTaken (formats::SoundFileRoute::editorDrop), " or "))
+                + " -- or a whole .xm / .mod / .s3m / .it module. One-shots tune themselves and loops "
             "keep their pitch, then you can tune, loop, slice, reverse or crop them right in the editor." }, {}, {} },
         { "Spotlight: the command palette", 3, 2, 2,
           { "Press Ctrl+P. Type what you want. It runs.",

@@ -1,6 +1,7 @@
 #include "QuorNoteInstrumentBar.h"
 
 #include "QuorNoteInstrumentList.h"
+#include "formats/SoundFileKinds.h"
 #include "ui/look/ColourTheme.h"
 
 #include <cmath>
@@ -270,14 +271,15 @@ void QuorNoteInstrumentBar::mouseWheelMove (const juce::MouseEvent& e, const juc
 //============================================================================== file drops
 bool QuorNoteInstrumentBar::isDroppableAudio (const juce::File& file)
 {
-    const auto ext = file.getFileExtension().toLowerCase();
-    return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".flac" || ext == ".ogg";
+    return formats::routeTakes (formats::SoundFileRoute::instrumentBarDrop, file.getFileExtension().toLowerCase().toStdString());
 }
 
 bool QuorNoteInstrumentBar::isInterestedInFileDrag (const juce::StringArray& files)
 {
     for (const auto& path : files)
-        if (juce::File::isAbsolutePath (path) && isDroppableAudio (juce::File (path)))
+        if (juce::File::isAbsolutePath (path)
+            && formats::hoverLetsIn (formats::SoundFileRoute::instrumentBarDrop,
+                                     juce::File (path).getFileExtension().toLowerCase().toStdString()))
             return true;
     return false;
 }

@@ -83,7 +83,7 @@ public:
     float flashLevel (int index, juce::uint32 now) const;
 
     static juce::Colour chipColour (juce::uint32 base, int note);
-    /** The audio extensions a drop takes (lower case, with the dot). */
+    /** Whether a drop on the bar reads the file, by its extension (formats/SoundFileKinds.h). */
     static bool isDroppableAudio (const juce::File& file);
 
     void mouseMove (const juce::MouseEvent&) override;

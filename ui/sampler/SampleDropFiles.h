@@ -1,6 +1,8 @@
 // Which dropped files the sampler's drop targets (sample list, keymap strip) take an interest
-// in: names ending, in any case, in an audio extension the sample loader may read.
+// in: names ending, in any case, in an extension their route lets in (formats/SoundFileKinds.h).
 #pragma once
+
+#include "formats/SoundFileKinds.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,7 +11,7 @@ namespace quornote
 inline bool hasSampleDropExtension (const juce::String& path)
 {
     const auto ext = juce::File::createFileWithoutCheckingPath (path).getFileExtension().toLowerCase();
-    return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".flac" || ext == ".ogg" || ext == ".mp3";
+    return formats::hoverLetsIn (formats::SoundFileRoute::sampleDrop, ext.toStdString());
 }
 
 inline bool anyHasSampleDropExtension (const juce::StringArray& paths)

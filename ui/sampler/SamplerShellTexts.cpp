@@ -1,5 +1,6 @@
 #include "SamplerShellTexts.h"
 
+#include "formats/SoundFileKinds.h"
 #include "ui/look/NoteNames.h"
 
 #include <cmath>
@@ -69,13 +70,19 @@ const char* const splitHandle =
     "Reset:  double-click to go back to automatic.\n"
     "Saved:  your split is remembered.";
 
-const char* const addSample =
-    "Add sample\n"
-    "Load one or more sounds into this instrument.\n\n"
-    "Maps:  each sample lands on the keys its pitch suggests, automatically.\n"
-    "Drag:  drop audio files on the keyboard or the list -- same thing.\n"
-    "Reads:  WAV, AIFF, FLAC, OGG and MP3.\n"
-    "Note:  dropping on the tracker grid makes NEW instruments instead.";
+juce::String addSample()
+{
+    const auto kinds = [] (formats::SoundFileRoute route, const char* lastJoin)
+    {
+        return juce::String (formats::listInWords (formats::kindNamesTaken (route), lastJoin));
+    };
+    return "Add sample\n"
+           "Load one or more sounds into this instrument.\n\n"
+           "Maps:  each sample lands on the keys its pitch suggests, automatically.\n"
+           "Drag:  drop " + kinds (formats::SoundFileRoute::sampleDrop, " or ") + " files on the keyboard or the list -- same thing.\n"
+           "Reads:  " + kinds (formats::SoundFileRoute::chooser, " and ") + ".\n"
+           "Note:  dropping on the tracker grid makes NEW instruments instead.";
+}
 
 const char* const fitKeys =
     "Fit\n"

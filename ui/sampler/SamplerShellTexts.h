@@ -19,7 +19,8 @@ extern const char* const zoomFit;
 extern const char* const zoomIn;
 extern const char* const help;
 extern const char* const splitHandle;
-extern const char* const addSample;
+/** The add button's tooltip, naming the kinds its chooser and a drop on the list read. */
+juce::String addSample();
 extern const char* const fitKeys;
 extern const char* const fullKeys;
 extern const char* const layout;

@@ -535,7 +535,7 @@ SamplerViewShell::SamplerViewShell (commands::EditDoor& d, core::SamplerFocus& f
     zoomButtons[1].setTooltip (samplerTips::zoomFit);
     zoomButtons[2].setTooltip (samplerTips::zoomIn);
     zoomButtons[3].setTooltip (samplerTips::help);
-    addSampleButton.setTooltip (samplerTips::addSample);
+    addSampleButton.setTooltip (samplerTips::addSample());
     fitButton.setTooltip (samplerTips::fitKeys);
     fullButton.setTooltip (samplerTips::fullKeys);
     layoutButton.setTooltip (samplerTips::layout);

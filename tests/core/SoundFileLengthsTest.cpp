@@ -15,10 +15,10 @@
 
 #include <filesystem>
 
+namespace sound_file_lengths_test
+{
 using namespace formats;
 
-namespace soundlengths_test
-{
 /** The keys of the metadata that belong to a numbered entry at or past `number`. */
 int keysNumberedFrom (const juce::StringPairArray& metadata, int number)
 {
@@ -31,7 +31,6 @@ int keysNumberedFrom (const juce::StringPairArray& metadata, int number)
     }
     return count;
 }
-} // namespace soundlengths_test
 
 TEST (SoundFileLengths, TensOfThousandsOfCuePointsAndMarkersAreReadInOnePassKeepingTheFirstFew)
 {
@@ -56,7 +55,7 @@ TEST (SoundFileLengths, TensOfThousandsOfCuePointsAndMarkersAreReadInOnePassKeep
         EXPECT_TRUE (audio.metadata.containsKey ("Cue0Offset"));
         EXPECT_EQ (audio.metadata["CueLabel0Text"], "Marker 1");
         EXPECT_TRUE (audio.metadata.containsKey ("Cue" + juce::String (keptMetadataEntries - 1) + "Offset"));
-        EXPECT_EQ (soundlengths_test::keysNumberedFrom (audio.metadata, keptMetadataEntries), 0);
+        EXPECT_EQ (keysNumberedFrom (audio.metadata, keptMetadataEntries), 0);
         EXPECT_LT (audio.metadata.size(), 12 * keptMetadataEntries);
     }
 }
@@ -210,3 +209,4 @@ TEST (SoundFileLengths, ACancelWhileTheReaderStepsThroughCueLabelsEndsTheRead)
     EXPECT_TRUE (watch.wasCancelled());
     EXPECT_TRUE (audio.frames.empty());
 }
+} // namespace sound_file_lengths_test

@@ -514,7 +514,7 @@ TEST (ReadySong, ASnapshotBuiltWhereTheSongWasReadTakesTheSettingsGivenAfter)
 // whole turn of 1.6 s brings it back.
 TEST (LoadPill, SweepMovesWithItsClock)
 {
-    QuorLookAndFeel lnf;
+    quornote::QuorLookAndFeel lnf;
     quornote::LoadPill pill;
     pill.setLookAndFeel (&lnf);
     pill.setSize (500, 40);

@@ -1,3 +1,4 @@
+#include "DisplayAtoms.h"
 #include "PaletteInternals.h"
 #include "EditorHarness.h"
 #include "GuiEvents.h"
@@ -325,10 +326,6 @@ TEST (EditorPaletteOnDesktop, AfterARunTheGridHasTheFocus)
     EXPECT_EQ (inside (e).helpPanel.currentTab, 1);
     EXPECT_TRUE (inside (e).helpPanel.hasKeyboardFocus (true));
 }
-
-// The tests' own connection to the display (DisplayAtoms.cpp).
-bool sendKeyToWindow (unsigned long window, unsigned long keySymbol);
-std::vector<std::uint32_t> windowPixels (unsigned long window, int x, int y, int width, int height);
 
 namespace
 {

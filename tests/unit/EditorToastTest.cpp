@@ -1,4 +1,5 @@
 // The action toast's timing and colours, and the status line drawn over the editor.
+#include "DisplayAtoms.h"
 #include "EditorHarness.h"
 #include "GuiEvents.h"
 #include "formats/SongFile.h"
@@ -385,12 +386,6 @@ TEST (StatusLineOnDesktop, IsNeverDrawnOverAnOpenDialogAndWaitsBehindIt)
         inside (e).clearStatusMessage();
     }
 }
-
-// Another program's window, made through the tests' own connection to the display, and the focus
-// given as a window manager gives it (DisplayAtoms.cpp).
-unsigned long openWindowOfAnotherProgram();
-void closeWindowOfAnotherProgram (unsigned long window);
-bool giveWindowTheFocus (unsigned long window);
 
 TEST (StatusLineOnDesktop, AStartNoticeIsReadOnlyWhileItsWindowHasTheFocus)
 {

@@ -2,6 +2,7 @@
 // the keys from the start in every kind of chooser the editor opens and keeps what was typed when
 // they come back to it, a typed path is chosen as it stands, Return in the folder box moves there
 // and hands the keys back, and the chooser's window belongs to the editor's for the window manager.
+#include "DisplayAtoms.h"
 #include "EditorHarness.h"
 #include "core/ProductName.h"
 #include "formats/FileGate.h"
@@ -13,7 +14,6 @@
 
 namespace file_chooser_window_test
 {
-unsigned long windowOwnerOf (unsigned long window);   // DisplayAtoms.cpp
 
 using testing_support::EditorHarness;
 using Browser = juce::FileBrowserComponent;

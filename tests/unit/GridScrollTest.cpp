@@ -4,6 +4,7 @@
 // and at the window's opening size and a large one; a frame of a glide step paints only what came
 // into view and what stays in place; and on the display, whose window the grid moves there and
 // sends only what it painted, the window shows the grid as painted whole, hidden in part or uncovered.
+#include "DisplayAtoms.h"
 #include "GuiEvents.h"
 #include "GridTestSupport.h"
 #include "MessagePump.h"
@@ -19,9 +20,6 @@
 namespace grid_scroll_test
 {
 using namespace testing_support;
-
-// The tests' own connection to the display (DisplayAtoms.cpp).
-std::vector<std::uint32_t> windowPixels (unsigned long window, int x, int y, int width, int height);
 
 namespace
 {

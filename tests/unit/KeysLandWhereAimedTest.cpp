@@ -2,6 +2,7 @@
 // nothing selected, keys go to what is on top and back to the grid when it closes, the grid shows
 // after the sampler the rows it showed before, and a command that cannot run says why. Keys and
 // clicks go in through the window's peer, as the display delivers them.
+#include "DisplayAtoms.h"
 #include "DisplayInput.h"
 #include "EditorHarness.h"
 #include "InstrumentSongs.h"
@@ -310,12 +311,6 @@ TEST (KeysAfterExportOnDesktop, AfterAnInstrumentExportDownAndUpReachTheGridWith
 //============================================================================== beside another program
 // What the tests' own connection to the display does as another program, and as a window manager
 // does for a click into a window or Alt+Tab (DisplayAtoms.cpp).
-bool sendKeyEventToWindow (unsigned long window, unsigned long keySymbol, bool press, unsigned int modifierState);
-unsigned long openWindowOfAnotherProgram();
-unsigned long openWindowOfTheHost();
-void closeWindowOfAnotherProgram (unsigned long window);
-bool giveWindowTheFocus (unsigned long window);
-unsigned long windowWithTheFocus();
 
 namespace aimed
 {

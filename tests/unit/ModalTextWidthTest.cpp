@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modal_text_width_test
+{
 using testing_support::EditorHarness;
 
 namespace
@@ -164,3 +166,4 @@ TEST (QuorModalText, LongPathsBreakInsideTheCardAndTheMessageScrollsWhereTheCard
             }
         }
 }
+} // namespace modal_text_width_test

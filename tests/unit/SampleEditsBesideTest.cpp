@@ -302,6 +302,13 @@ TEST_F (SampleEditsBesideTheWindowOnDesktop, CancelAndAQuitAnswerAtOnceWhateverT
         h.pump();
         EXPECT_EQ (longSample().frames.shared(), original.frames.shared());
         EXPECT_FALSE (h.processor.canUndo());
+
+        // A quit the musician then stays from leaves the sampler taking edits again.
+        loader.beforeWork = nullptr;
+        chooseInPalette ("Reverse sample");
+        EXPECT_TRUE (loader.isLoading()) << "the next edit was refused as if the stopped one still ran";
+        h.pumpUntil ([&loader] { return ! loader.isLoading(); });
+        EXPECT_TRUE (h.processor.canUndo());
     }
 }
 } // namespace sample_edits_beside_test

@@ -2,16 +2,13 @@
 // asks for repaints, not at all once nothing has for a while, and at once again when something
 // does or when the window system asks for a part of the window to be drawn again; a text field
 // blinks its caret only while it has the keys, and text fields leave the pointer unwatched.
+#include "DisplayAtoms.h"
 #include "DisplayInput.h"
 
 #include <gtest/gtest.h>
 
 namespace window_redraws_test
 {
-/** Has the display ask for the whole window to be drawn again, as when another window that
-    covered it goes (DisplayAtoms.cpp). */
-void exposeWindow (unsigned long window);
-
 namespace pacing = juce::LinuxRepaintPacing;
 using testing_support::pumpUntilHolds;
 

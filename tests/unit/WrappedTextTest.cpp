@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace wrapped_text_test
+{
 using namespace quornote;
 
 TEST (WrappedText, EveryLineFitsItsWidthAndNothingOfTheTextIsLost)
@@ -112,3 +114,4 @@ TEST (QuorModalLayout, TheMessageIsMeasuredAtTheWidthItIsDrawnAt)
     EXPECT_EQ (out.title.getHeight(), 48);
     EXPECT_EQ (out.card.getHeight(), 111 + 48 - 26);
 }
+} // namespace wrapped_text_test

@@ -111,8 +111,13 @@ public:
     juce::File getFileBeingSaved() const { return backgroundLoader.getSavingFile(); }
     /** Runs `then` once no save runs beside the window (at once when none does). */
     void whenSavesEnd (std::function<void()> then) { backgroundLoader.whenWritesEnd (std::move (then)); }
-    /** Stops the reads running beside the window without a word: the program is quitting. */
-    void stopReadsForQuit() { backgroundLoader.stopReads(); }
+    /** Stops the reads running beside the window without a word: the program is quitting. A
+        sample edit stopped so is no longer being made, should the musician stay after all. */
+    void stopReadsForQuit()
+    {
+        backgroundLoader.stopReads();
+        sampleEditBeside.clear();
+    }
     /** Runs `write` beside the window with the pill ("Saving the session"); false, saying why,
         when another save runs. */
     bool writeSessionBeside (const juce::File& settingsFile, quornote::BackgroundLoad::Read write)

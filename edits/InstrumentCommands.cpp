@@ -68,20 +68,26 @@ CellFixList renumberCells (core::Song& song, Renumber&& renumber)
     return fixes;
 }
 
+/** The cell a record of the undo names, or none where the song no longer has it. */
+template <typename Place>
+core::NoteColumn* cellAt (core::Song& song, const Place& place)
+{
+    if (! song.isValidPattern (place.pattern))
+        return nullptr;
+    auto& rows = song.patterns[(size_t) place.pattern].rows;
+    if (place.row < 0 || place.row >= (int) rows.size())
+        return nullptr;
+    auto& row = rows[(size_t) place.row];
+    if (place.column < 0 || place.column >= (int) row.size())
+        return nullptr;
+    return &row[(size_t) place.column];
+}
+
 void restoreCells (core::Song& song, const CellFixList& fixes)
 {
     for (const auto& fix : fixes)
-    {
-        if (! song.isValidPattern (fix.pattern))
-            continue;
-        auto& rows = song.patterns[(size_t) fix.pattern].rows;
-        if (fix.row < 0 || fix.row >= (int) rows.size())
-            continue;
-        auto& row = rows[(size_t) fix.row];
-        if (fix.column < 0 || fix.column >= (int) row.size())
-            continue;
-        row[(size_t) fix.column].instrument = fix.previousInstrument;
-    }
+        if (auto* cell = cellAt (song, fix))
+            cell->instrument = fix.previousInstrument;
 }
 
 /** The cell without its note: empty but for the effects that reach past the note. */
@@ -124,17 +130,8 @@ ClearedCellList clearNotesOf (core::Song& song, std::uint8_t number)
 void restoreCells (core::Song& song, const ClearedCellList& cleared)
 {
     for (const auto& entry : cleared)
-    {
-        if (! song.isValidPattern (entry.pattern))
-            continue;
-        auto& rows = song.patterns[(size_t) entry.pattern].rows;
-        if (entry.row < 0 || entry.row >= (int) rows.size())
-            continue;
-        auto& row = rows[(size_t) entry.row];
-        if (entry.column < 0 || entry.column >= (int) row.size())
-            continue;
-        row[(size_t) entry.column] = entry.previous;
-    }
+        if (auto* cell = cellAt (song, entry))
+            *cell = entry.previous;
 }
 
 void removeLastInstrument (core::Song& song)

@@ -42,7 +42,8 @@ touch -d '-10 minutes' "$settings"
 before=$(md5sum < "$settings")
 : > "$work/app.log"
 quorstation_start "$tool"
-left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
+# The running program's room for its note of songs not kept is its own, not a leftover.
+left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | grep -v '^QuorStation.settings.not-kept.room-' | tr '\n' ' ')
 [ "$left" = "QuorStation_temp9c0d1e2f.settings " ] || fail "beside the settings after the start: $left"
 [ "$(md5sum < "$settings")" = "$before" ] || fail "a cut-short write took the settings file's place"
 ! grep -q "QuorStation: " "$work/app.log" || fail "a notice at the start: $(cat "$work/app.log")"
@@ -73,7 +74,7 @@ LATER
     if [ $1 = touched ]; then touch "$settings"; else touch -d '-10 minutes' "$settings"; fi
     touch -d '-3 minutes' "$folder/QuorStation_temp3f4e5d6c.settings"
     quorstation_start "$tool"
-    left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ')
+    left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | grep -v '^QuorStation.settings.not-kept.room-' | tr '\n' ' ')
     [ -z "$left" ] || fail "$1: beside the settings after the start: $left"
     "$tool" close QuorStation
     quorstation_wait_end $bound

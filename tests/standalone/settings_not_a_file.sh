@@ -26,7 +26,8 @@ for kind in device pipe; do
     quorstation_start "$tool"
     sleep 1
     kill -0 $app_pid 2>/dev/null || fail "$kind: the program ended"
-    left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | tr '\n' ' ' || true)
+    # The running program's room for its note of songs not kept is its own.
+    left=$(cd "$folder" && ls -A | grep -v '^QuorStation.settings$' | grep -v '^QuorStation.settings.not-kept.room-' | tr '\n' ' ' || true)
     [ -z "$left" ] || fail "$kind: beside the settings file: $left"
     notice=$(grep -m1 "QuorStation: " "$work/app.log" || true)
     echo "$notice" | grep -q "it is a $kind, not a file" || fail "$kind: the start did not say what the settings file is: $notice"

@@ -48,7 +48,8 @@ beside() { find "$folder" -name "Song of * beside the session*.quor" | sort; }
 # held before it is read when HOLD is given, and waits until its window settles.
 start() {
     if [ -n "${2:-}" ]; then
-        touch "$hold"
+        # Only the session's song is held: the quit's own writes beside the window go on.
+        echo "session song" > "$hold"
         QUOR_HOLD_WORK_WHILE=$hold "$app" >> "$work/app.log" 2>&1 &
     else
         "$app" >> "$work/app.log" 2>&1 &

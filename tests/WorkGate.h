@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 namespace testing_support
@@ -17,47 +19,69 @@ namespace testing_support
 class WorkGate
 {
 public:
+    WorkGate() = default;
+    WorkGate (const WorkGate&) = delete;
+    WorkGate& operator= (const WorkGate&) = delete;
+
+    /** A job let go of is not waited for where it goes: its thread may reach the gate after the
+        test that made it has ended. It finds the gate open then, its state kept by `holder`. */
+    ~WorkGate() { open(); }
+
     void shut()
     {
-        const std::scoped_lock lock (mutex);
-        isOpen = false;
-        passes = 0;
+        const std::scoped_lock lock (state->mutex);
+        state->isOpen = false;
+        state->passes = 0;
     }
 
     void open()
     {
         {
-            const std::scoped_lock lock (mutex);
-            isOpen = true;
+            const std::scoped_lock lock (state->mutex);
+            state->isOpen = true;
         }
-        opened.notify_all();
+        state->opened.notify_all();
     }
 
     /** Lets the next `count` jobs through while the gate stays shut for those after them. */
     void letThrough (int count)
     {
         {
-            const std::scoped_lock lock (mutex);
-            passes += count;
+            const std::scoped_lock lock (state->mutex);
+            state->passes += count;
         }
-        opened.notify_all();
+        state->opened.notify_all();
     }
 
     /** What the loader's jobs call before their work. */
-    void hold (const formats::LoadWatch& watch)
+    void hold (const formats::LoadWatch& watch) { holdAt (*state, watch); }
+
+    /** The same as a function that keeps the gate's state for as long as a job holds it, for a
+        gate that may go before the jobs it held. */
+    std::function<void (const formats::LoadWatch&)> holder() const
     {
-        std::unique_lock lock (mutex);
-        // A cancel says nothing to the gate: the job looks at it now and then.
-        while (! isOpen && passes == 0 && ! watch.wasCancelled())
-            opened.wait_for (lock, std::chrono::milliseconds (5));
-        if (! isOpen && passes > 0 && ! watch.wasCancelled())
-            --passes;
+        return [kept = state] (const formats::LoadWatch& watch) { holdAt (*kept, watch); };
     }
 
 private:
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool isOpen = true;
-    int passes = 0;
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool isOpen = true;
+        int passes = 0;
+    };
+
+    static void holdAt (State& gate, const formats::LoadWatch& watch)
+    {
+        std::unique_lock lock (gate.mutex);
+        // A cancel says nothing to the gate: the job looks at it now and then.
+        while (! gate.isOpen && gate.passes == 0 && ! watch.wasCancelled())
+            gate.opened.wait_for (lock, std::chrono::milliseconds (5));
+        if (! gate.isOpen && gate.passes > 0 && ! watch.wasCancelled())
+            --gate.passes;
+    }
+
+    std::shared_ptr<State> state = std::make_shared<State>();
 };
 } // namespace testing_support

@@ -941,7 +941,7 @@ TEST_F (Loading, AFolderOfLargeFilesLoadsThemAllOneAfterAnotherAndThenSaysSo)
     EditorFileInternals (editor()).loader.setBackgroundValues (1 << 19);
 
     testing_support::WorkGate gate;
-    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    editor().holdWorkBesideTheWindow (gate.holder());
     const auto report = [this]
     {
         h.pump();
@@ -996,7 +996,7 @@ TEST_F (Loading, FilesWaitingTheirTurnKeepTheInstrumentTheyWereAimedAt)
         writeBytes (temp.dir.getChildFile (name), testaudio::makeWav (1, 1 << 19));
     EditorFileInternals (editor()).loader.setBackgroundValues (1 << 19);
     testing_support::WorkGate gate;
-    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    editor().holdWorkBesideTheWindow (gate.holder());
 
     // Added to instrument 1; the user goes on to instrument 2 while they load.
     h.processor.setActiveInstrument (1);
@@ -1117,7 +1117,7 @@ TEST_F (Loading, CompressedSoundIsReadBesideTheWindowByEveryRouteAndComesInWhole
     ASSERT_GT (decodedValues (flac), 0u);
 
     testing_support::WorkGate gate;
-    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    editor().holdWorkBesideTheWindow (gate.holder());
 
     for (const auto& route : soundRoutes (folder))
     {
@@ -1158,7 +1158,7 @@ TEST_F (Loading, ASecondOfSoundWithTensOfThousandsOfMarkersIsReadBesideTheWindow
     struct Kind { const char* name; juce::MemoryBlock bytes; };
     const Kind kinds[] = { { "cues.wav", longsound::wavWithCuePoints (10000) }, { "markers.aiff", longsound::aiffWithMarkers (5000) } };
     testing_support::WorkGate gate;
-    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    editor().holdWorkBesideTheWindow (gate.holder());
 
     for (const auto& kind : kinds)
     {
@@ -1258,7 +1258,7 @@ TEST_F (Loading, SeveralFilesAreReadOneAfterAnotherBesideTheWindowWithThePillAnd
     // Short WAVs, each of which alone is read at once.
     const auto files = wavs (3);
     testing_support::WorkGate gate;
-    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    editor().holdWorkBesideTheWindow (gate.holder());
     const auto pillText = [this] { return EditorFileInternals (editor()).pill.getText(); };
 
     struct Case { const char* name; int cancelAfter; };
@@ -1332,7 +1332,7 @@ TEST_F (Loading, EveryWayOfLoadingASoundWaitsItsTurnBehindAnotherRead)
     ASSERT_TRUE (second.copyFileTo (folder.getChildFile ("second.ogg")));
 
     testing_support::WorkGate gate;
-    editor().holdWorkBesideTheWindow ([&gate] (const formats::LoadWatch& watch) { gate.hold (watch); });
+    editor().holdWorkBesideTheWindow (gate.holder());
 
     for (const auto& route : soundRoutes (folder))
     {
